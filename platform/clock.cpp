@@ -1,0 +1,75 @@
+#include "platform/clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+std::shared_ptr<Clock>& Installed()
+{
+    static std::shared_ptr<Clock> clock = std::make_shared<Clock>();
+    return clock;
+}
+
+} // namespace
+
+QDateTime Clock::Now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+qint64 Clock::MonotonicMs() const
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+void Clock::Sleep(qint64 ms)
+{
+    const qint64 until = MonotonicMs() + ms;
+    while (MonotonicMs() < until) {
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const qint64 left = until - MonotonicMs();
+        if (left > 0)
+            QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, 10)));
+    }
+}
+
+Clock& Clock::Instance()
+{
+    return *Installed();
+}
+
+void Clock::SetInstance(std::shared_ptr<Clock> clock)
+{
+    Installed() = clock ? std::move(clock) : std::make_shared<Clock>();
+}
+
+ManualClock::ManualClock(QDateTime start) : m_start(std::move(start)) {}
+
+QDateTime ManualClock::Now() const
+{
+    return m_start.addMSecs(m_elapsedMs);
+}
+
+qint64 ManualClock::MonotonicMs() const
+{
+    return m_elapsedMs;
+}
+
+void ManualClock::Sleep(qint64 ms)
+{
+    m_sleptMs += ms;
+    Advance(ms);
+}
+
+void ManualClock::Advance(qint64 ms)
+{
+    m_elapsedMs += ms;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <memory>
+
+// The one source of time for everything that waits, paces, retries or stamps.
+// Tests install a ManualClock so that waiting neither sleeps nor depends on the
+// machine's speed.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    // Wall-clock time, local.
+    virtual QDateTime Now() const;
+    // Milliseconds on a monotonic scale; only differences are meaningful.
+    virtual qint64 MonotonicMs() const;
+    // Waits the given time. The real clock lets the event loop run meanwhile.
+    virtual void Sleep(qint64 ms);
+
+    static Clock& Instance();
+    // Replaces the program-wide clock; nullptr restores the real one.
+    static void SetInstance(std::shared_ptr<Clock> clock);
+};
+
+// A clock that only moves when told to: Sleep advances it at once.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+
+    QDateTime Now() const override;
+    qint64 MonotonicMs() const override;
+    void Sleep(qint64 ms) override;
+
+    void Advance(qint64 ms);
+    qint64 TotalSleptMs() const { return m_sleptMs; }
+
+private:
+    QDateTime m_start;
+    qint64 m_elapsedMs = 0;
+    qint64 m_sleptMs = 0;
+};

@@ -1,0 +1,71 @@
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/trace_log.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+
+namespace {
+
+class TraceLogTest : public TempHomeTest {};
+
+TEST_F(TraceLogTest, SecretArgumentsNeverReachTheLog)
+{
+    TraceLog::Settings settings;
+    settings.writeToDisk = 2; // entries and exits too
+    TraceLog::Instance().Configure(settings);
+    {
+        TraceScope trace(QStringLiteral("CEmail"), QStringLiteral("Function Send"),
+                         {{QStringLiteral("sUser"), QStringLiteral("alice")},
+                          {QStringLiteral("sPassword"), QStringLiteral("hunter2-secret")},
+                          {QStringLiteral("sApiKey"), QStringLiteral("k-123456")},
+                          {QStringLiteral("sKeyword"), QStringLiteral("blue widgets")}});
+        trace.Error(AppError(5, QStringLiteral("failed"), QStringLiteral("CEmail")));
+    }
+    const QByteArray log = ReadFile(TraceLog::Instance().LogFilePath());
+    EXPECT_TRUE(log.contains("alice"));
+    EXPECT_TRUE(log.contains("blue widgets"));
+    EXPECT_FALSE(log.contains("hunter2-secret"));
+    EXPECT_FALSE(log.contains("k-123456"));
+    EXPECT_TRUE(log.contains("error 5 in CEmail.Function Send: failed"));
+    EXPECT_TRUE(log.contains("exit CEmail.Function Send"));
+}
+
+TEST_F(TraceLogTest, LogLivesInUserDataFolderAndObeysWriteToDisk)
+{
+    EXPECT_EQ(TraceLog::Instance().LogFilePath(), PathIn(QStringLiteral("scerror.log")));
+
+    // Default: errors only, no entries.
+    {
+        TraceScope trace(QStringLiteral("M"), QStringLiteral("P"), {{QStringLiteral("a"), 1}});
+        trace.Error(7, QStringLiteral("boom"));
+    }
+    QByteArray log = ReadFile(TraceLog::Instance().LogFilePath());
+    EXPECT_TRUE(log.contains("boom"));
+    EXPECT_FALSE(log.contains("enter M.P"));
+
+    TraceLog::Settings off;
+    off.writeToDisk = 0;
+    off.logFile = PathIn(QStringLiteral("other.log"));
+    TraceLog::Instance().Configure(off);
+    TraceLog::Instance().ReportError(QStringLiteral("M"), QStringLiteral("P"), 1, QStringLiteral("x"));
+    EXPECT_FALSE(QFile::exists(off.logFile));
+    EXPECT_TRUE(TraceLog::Instance().RecentLines().last().contains(QStringLiteral("error 1")));
+}
+
+TEST_F(TraceLogTest, StampsComeFromTheInjectedClock)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))));
+    TraceLog::Instance().Note(QStringLiteral("hello"));
+    EXPECT_EQ(TraceLog::Instance().RecentLines().last(), QStringLiteral("2001-02-03 04:05:06 hello"));
+}
+
+TEST_F(TraceLogTest, DisplayModeMinusOneTurnsHandlingOff)
+{
+    TraceLog::Settings settings;
+    settings.displayMode = -1;
+    TraceLog::Instance().Configure(settings);
+    EXPECT_FALSE(TraceLog::Instance().ErrorHandlingOn());
+}
+
+} // namespace
