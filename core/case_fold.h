@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Comparing text without regard to letter case, the same on every machine:
+// each UTF-16 code unit is mapped on its own to upper case (QChar::toUpper,
+// one unit for one unit) and then the code units are compared. The user's
+// locale plays no part, so stored files sort alike everywhere.
+namespace CaseFold {
+
+// The text with every code unit mapped to upper case.
+inline QString ToUpper(QStringView text)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const QChar c : text)
+        *out++ = c.toUpper();
+    return result;
+}
+
+// As above; a text that upper-casing leaves unchanged is handed back shared,
+// without a copy.
+inline QString ToUpper(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).toUpper() != text.at(i))
+            return ToUpper(QStringView(text));
+    }
+    return text;
+}
+
+// Negative, zero or positive as a sorts before, equal to or after b.
+inline int Compare(QStringView a, QStringView b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ua = a[i].toUpper().unicode();
+        const char16_t ub = b[i].toUpper().unicode();
+        if (ua != ub)
+            return ua < ub ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+// Exact comparison of the code units.
+inline int CompareBinary(QStringView a, QStringView b)
+{
+    const int c = a.compare(b, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+} // namespace CaseFold

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "core/data_store_record.h"
+
+#include <QString>
+#include <optional>
+
+class QFileInfo;
+class TraceScope;
+
+// The keyed record store: named records, each a list of named text fields,
+// held whole in memory and written to one binary data file.
+//
+// Records are kept in ascending name order, and the fields of each record
+// likewise, under the store's comparison: in text mode (the default) each
+// UTF-16 unit is taken to upper case on its own (QChar::toUpper) and the units
+// are compared, whatever the user's locale; in binary mode the units are
+// compared as they are. Names that compare equal name one record (or field),
+// which keeps the spelling it was first added with.
+//
+// Positions count from 1; a cursor or look-up of -1 stands on nothing. The
+// record cursor and the field cursor move only as each member says; only
+// Clear resets them.
+//
+// In multi-user mode (Load(true)) several instances of the program share the
+// data file: each load and save holds the lock file of FileLock (readers
+// share, a writer alone), every change stamps the record and field it touches
+// with the store's edit stamp, deletions are remembered, and Save first merges
+// what another instance saved since this store loaded.
+//
+// Members that add or rename take the name by reference when the caller gives
+// a variable: the name is trimmed of surrounding spaces in place.
+class CDataStore {
+public:
+    CDataStore();
+    ~CDataStore();
+    CDataStore(const CDataStore&) = delete;
+    CDataStore& operator=(const CDataStore&) = delete;
+
+    // Empties the records and the memory of deletions and resets both cursors.
+    // The file name, the comparison, the mode and the time stamps stay.
+    void Clear();
+
+    QString FileName() const { return m_sFileName; }
+    void SetFileName(const QString& fileName) { m_sFileName = fileName; }
+    // True selects binary comparison. Set it before records are added or loaded.
+    bool CaseSensitive() const { return m_nCompareMode == 0; }
+    void SetCaseSensitive(bool caseSensitive) { m_nCompareMode = caseSensitive ? 0 : 1; }
+
+    // Reads the data file into the store (without emptying it first). True when
+    // a data file of this format was read whole; a missing file, another kind of
+    // file or a damaged one gives False and leaves the records as they were.
+    // Sets the mode from OpenForMultiUser.
+    bool Load(bool OpenForMultiUser = false);
+    // Writes the store to the data file, replacing the file as a whole. In
+    // multi-user mode the write lock is taken first (a single attempt with
+    // bOnlyTryToLockOnceThenFail) and what another instance saved meanwhile is
+    // merged in. bAllowFailWithoutError: a failure to write reports nothing.
+    bool Save(bool bOnlyTryToLockOnceThenFail = false, bool bAllowFailWithoutError = false);
+
+    // ---- records ----
+    void FirstRecord();
+    void LastRecord();
+    void NextRecord();
+    void PreviousRecord();
+    bool BadRecord() const { return m_nRecord == -1; }
+    QString RecordName();
+    void FindRecord(const QString& sName);
+    // The number of records (our own addition for callers and tests).
+    qint32 RecordCount() const { return static_cast<qint32>(m_Records.size()); }
+
+    // ---- fields of the current record ----
+    qint32 FieldCount();
+    void FindField(const QString& sFieldName);
+    void FirstField();
+    void LastField();
+    void NextField();
+    void PreviousField();
+    QString FieldName() const;
+    QString FieldValue() const;
+    void SetFieldValue(const QString& sValue);
+    bool BadField() const { return m_nField == -1 || m_nRecord == -1; }
+
+    // ---- values by name ----
+    QString GetValue(const QString& sRecordName, const QString& sFieldName,
+                     const QString& sDefault = {});
+    bool SetValue(const QString& sRecordName, const QString& sFieldName, const QString& sValue);
+    QString GetRecordValue(const QString& sFieldName, const QString& sDefault = {});
+    bool SetRecordValue(QString& sFieldName, const QString& sValue);
+    bool SetRecordValue(const QString& sFieldName, const QString& sValue);
+
+    // ---- adding, renaming, deleting ----
+    bool AddRecord(QString& sName);
+    bool AddRecord(const QString& sName);
+    bool RenameRecord(const QString& sName, QString& sNewName);
+    bool RenameRecord(const QString& sName, const QString& sNewName);
+    bool DeleteRecord(const QString& sName);
+    bool AddField(QString& sName);
+    bool AddField(const QString& sName);
+    bool RenameField(const QString& sName, QString& sNewName);
+    bool RenameField(const QString& sName, const QString& sNewName);
+    bool DeleteField(const QString& sName);
+    bool DeleteAllFields();
+
+    // ---- read-only views of the multi-user state (for diagnostics and tests) ----
+    bool MultiUser() const { return m_bMultiUser; }
+    // The store time stamp of the data file as last loaded.
+    double LoadStamp() const { return m_dStoreTime; }
+    // The time stamps of record nRecord (1-based); empty times for a bad index.
+    RecordTimes RecordTimesAt(qint32 nRecord) const;
+
+    // The comparison of names: <0, 0, >0. Text mode takes every UTF-16 unit to
+    // upper case on its own before comparing.
+    static int CompareNames(const QString& a, const QString& b, bool caseSensitive);
+
+private:
+    int Compare(const QString& a, const QString& b) const;
+    bool HasRecord(qint32 nRecord) const;
+    StoreEntry& Entry(qint32 nRecord) { return *m_Records[static_cast<size_t>(nRecord - 1)]; }
+    const StoreEntry& Entry(qint32 nRecord) const
+    {
+        return *m_Records[static_cast<size_t>(nRecord - 1)];
+    }
+
+    bool AddRecordImpl(QString& sName);
+    bool AddFieldImpl(QString& sName);
+    bool RenameRecordImpl(const QString& sName, QString& sNewName);
+    bool RenameFieldImpl(const QString& sName, QString& sNewName);
+    bool SetRecordValueImpl(QString& sFieldName, const QString& sValue);
+    bool DeleteRecordImpl(const QString& sName);
+    bool DeleteFieldImpl(const QString& sName);
+    // Sets field nField of record nRecord and stamps it.
+    void StoreValue(qint32 nRecord, qint32 nField, const QString& sValue);
+
+    // ---- look-ups ----
+    qint32 LookupRecord(const QString& sRecordName) const;
+    qint32 LookupField(qint32 nRecord, const QString& sFieldName) const;
+    qint32 LookupDeletedRecord(const QString& sRecordName) const;
+    qint32 LookupDeletedField(qint32 nRecord, const QString& sFieldName) const;
+    qint32 ReverseLookupMergeRecord(const QString& sRecordName, qint32 nStartPos) const;
+    qint32 ReverseLookupMergeField(qint32 nRecordNbr, const QString& sFieldName,
+                                   qint32 nStartPos) const;
+    // The 0-based place where a new name goes: after every name that does not sort after it.
+    size_t InsertionPlace(const QString& sName) const;
+
+    // ---- multi-user state ----
+    double TimeStamp();
+    qint32 RememberDeletedRecord(const QString& sName);
+    void RememberDeletedField(const QString& sRecordName, const QString& sFieldName);
+    bool IsRecordDeleted(const QString& RecordName) const;
+    bool IsFieldDeleted(const QString& RecordName, const QString& FieldName) const;
+    void MergeData(bool bAllowFailWithoutError);
+    bool LoadForMerge();
+    bool IsDiskFileChanged(bool bAllowFailWithoutError);
+    // Gives every record and field the stamp.
+    static void StampAll(StoreEntryList& records, double stamp);
+    static double LastModified(const QFileInfo& info);
+
+    bool SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithoutError, qint64 startMs,
+                  TraceScope& trace);
+
+    QString m_sFileName;
+    StoreEntryList m_Records;  // with the time stamps of each record (multi-user mode)
+    double m_dStoreTime = 0.0;
+    qint64 m_nFileLength = 0;
+    qint32 m_nRecord = -1;
+    qint32 m_nField = -1;
+    qint32 m_nCompareMode = 1;
+    bool m_bMultiUser = false;
+    QList<DeletedRecord> m_Deleted;
+    StoreEntryList m_DiskRecords;
+    double m_dDiskStoreTime = 0.0;
+    qint64 m_nDiskFileLength = 0;
+    std::optional<double> m_vTimeStamp;
+};

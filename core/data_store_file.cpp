@@ -1,0 +1,365 @@
+#include "core/data_store_file.h"
+
+#include "platform/text_codec.h"
+
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Smallest stored sizes, which bound every count read from a file by the bytes left.
+constexpr qint64 MinRecordEntry = 2 + 4 + 2;  // empty name, field count, empty list
+constexpr qint64 MinFieldEntry = 2 + 2;       // empty name, empty value
+constexpr qint64 MinTimeEntry = 8 + 2;        // time, empty list
+constexpr qint64 FieldTimeSize = 8;
+
+bool IsAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The Windows-1252 bytes of the text, when every character of it survives the
+// conversion.
+bool ToWindows1252(const QString& text, QByteArray* bytes)
+{
+    if (IsAscii(text)) {
+        *bytes = text.toLatin1();
+        return true;
+    }
+    *bytes = TextCodec::Encode(text, TextCodec::DefaultCodePage);
+    return TextCodec::Decode(*bytes, TextCodec::DefaultCodePage) == text;
+}
+
+QByteArray Coded(const QString& text)
+{
+    return DataStoreFile::Utf8Prefix() + text.toUtf8();
+}
+
+// Sequential reading that never passes the end of the bytes.
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes)
+        : m_data(reinterpret_cast<const uchar*>(bytes.constData())), m_size(bytes.size())
+    {
+    }
+
+    qint64 Left() const { return m_size - m_pos; }
+    bool AtEnd() const { return m_pos >= m_size; }
+
+    bool Bytes(qint64 n, QByteArray* out)
+    {
+        if (n < 0 || n > Left())
+            return false;
+        *out = QByteArray(reinterpret_cast<const char*>(m_data + m_pos), n);
+        m_pos += n;
+        return true;
+    }
+    bool Int16(quint16* out)
+    {
+        if (Left() < 2)
+            return false;
+        *out = qFromLittleEndian<quint16>(m_data + m_pos);
+        m_pos += 2;
+        return true;
+    }
+    bool Int32(qint32* out)
+    {
+        if (Left() < 4)
+            return false;
+        *out = qFromLittleEndian<qint32>(m_data + m_pos);
+        m_pos += 4;
+        return true;
+    }
+    bool Double(double* out)
+    {
+        if (Left() < 8)
+            return false;
+        const quint64 bits = qFromLittleEndian<quint64>(m_data + m_pos);
+        std::memcpy(out, &bits, sizeof bits);
+        m_pos += 8;
+        return true;
+    }
+    bool String(QString* out)
+    {
+        quint16 length = 0;
+        if (!Int16(&length) || length > Left())
+            return false;
+        *out = DataStoreFile::DecodeText(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(m_data + m_pos), length));
+        m_pos += length;
+        return true;
+    }
+    // A list header: the element count and the index of the first element.
+    // False for a header that is cut off or not of the two forms written.
+    bool ListHeader(qint32* count, qint32* lowerBound)
+    {
+        quint16 dims = 0;
+        if (!Int16(&dims))
+            return false;
+        if (dims == 0) {
+            *count = 0;
+            *lowerBound = 1;
+            return true;
+        }
+        if (dims != 1)
+            return false;
+        return Int32(count) && *count >= 0 && Int32(lowerBound);
+    }
+
+private:
+    const uchar* m_data;
+    qint64 m_size;
+    qint64 m_pos = 0;
+};
+
+class Writer {
+public:
+    explicit Writer(QByteArray* out) : m_out(out) {}
+
+    void Raw(const QByteArray& bytes) { m_out->append(bytes); }
+    void Int16(quint16 value)
+    {
+        uchar buffer[2];
+        qToLittleEndian(value, buffer);
+        m_out->append(reinterpret_cast<const char*>(buffer), 2);
+    }
+    void Int32(qint32 value)
+    {
+        uchar buffer[4];
+        qToLittleEndian(value, buffer);
+        m_out->append(reinterpret_cast<const char*>(buffer), 4);
+    }
+    void Double(double value)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        uchar buffer[8];
+        qToLittleEndian(bits, buffer);
+        m_out->append(reinterpret_cast<const char*>(buffer), 8);
+    }
+    bool String(const QByteArray& bytes)
+    {
+        if (bytes.size() > DataStoreFile::MaxStoredLength)
+            return false;
+        Int16(static_cast<quint16>(bytes.size()));
+        m_out->append(bytes);
+        return true;
+    }
+    void ListHeader(qint32 count)
+    {
+        if (count <= 0) {
+            Int16(0);
+            return;
+        }
+        Int16(1);
+        Int32(count);
+        Int32(1);
+    }
+
+private:
+    QByteArray* m_out;
+};
+
+QString Shortened(const QString& text)
+{
+    return text.size() > 60 ? text.left(60) + QStringLiteral("...") : text;
+}
+
+} // namespace
+
+const QByteArray& DataStoreFile::Magic()
+{
+    static const QByteArray magic("BMDS0000");
+    return magic;
+}
+
+const QByteArray& DataStoreFile::TimeMarker()
+{
+    static const QByteArray marker("SCO2FILETIMESTAMP");
+    return marker;
+}
+
+const QByteArray& DataStoreFile::Utf8Prefix()
+{
+    static const QByteArray prefix("%EF%BB%BF");
+    return prefix;
+}
+
+bool DataStoreFile::HasWideChars(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x100)
+            return true;
+    }
+    return false;
+}
+
+QByteArray DataStoreFile::EncodeValue(const QString& value)
+{
+    if (HasWideChars(value) || value.startsWith(QLatin1String(Utf8Prefix())))
+        return Coded(value);
+    QByteArray bytes;
+    if (ToWindows1252(value, &bytes))
+        return bytes;
+    return Coded(value);
+}
+
+QByteArray DataStoreFile::EncodeName(const QString& name)
+{
+    QByteArray bytes;
+    if (!name.startsWith(QLatin1String(Utf8Prefix())) && ToWindows1252(name, &bytes))
+        return bytes;
+    return Coded(name);
+}
+
+QString DataStoreFile::DecodeText(const QByteArray& bytes)
+{
+    if (IsAscii(bytes) && !bytes.startsWith(Utf8Prefix()))
+        return QString::fromLatin1(bytes);
+    if (bytes.startsWith(Utf8Prefix())) {
+        // Keeps a leading byte-order mark of the value itself; text that is not
+        // UTF-8 after all is read as Windows-1252, prefix and all.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                         QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder.decode(QByteArrayView(bytes).sliced(Utf8Prefix().size()));
+        if (!decoder.hasError())
+            return text;
+    }
+    return TextCodec::Decode(bytes, TextCodec::DefaultCodePage);
+}
+
+DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool readTimes,
+                                              Content* content)
+{
+    if (bytes.size() < MagicLength || !bytes.startsWith(Magic()))
+        return ReadResult::NotAStore;
+    Reader in(bytes);
+    QByteArray magic;
+    in.Bytes(MagicLength, &magic);
+
+    qint32 recordCount = 0;
+    if (!in.Int32(&recordCount) || recordCount < 0 || recordCount > in.Left() / MinRecordEntry)
+        return ReadResult::Damaged;
+
+    StoreEntryList records;
+    records.reserve(static_cast<size_t>(recordCount));
+    // The file index of each record's first kept field; the kept fields follow
+    // it without gaps, and each shares its time's index.
+    std::vector<qint32> firstIndexes(static_cast<size_t>(recordCount), 1);
+    for (qint32 i = 0; i < recordCount; ++i) {
+        auto entry = std::make_unique<StoreEntry>();
+        qint32 fieldCount = 0;
+        qint32 count = 0;
+        qint32 lowerBound = 0;
+        if (!in.String(&entry->Record.Name) || !in.Int32(&fieldCount) || fieldCount < 0 ||
+            !in.ListHeader(&count, &lowerBound) || count > in.Left() / MinFieldEntry)
+            return ReadResult::Damaged;
+        firstIndexes[static_cast<size_t>(i)] = qMax(1, lowerBound);
+        entry->Record.Fields.reserve(qMin(qMin(count, fieldCount), 256));
+        for (qint32 k = 0; k < count; ++k) {
+            StoreField field;
+            if (!in.String(&field.Name) || !in.String(&field.Value))
+                return ReadResult::Damaged;
+            const qint64 index = static_cast<qint64>(lowerBound) + k;
+            if (index >= 1 && index <= fieldCount)
+                entry->Record.Fields.append(std::move(field));
+        }
+        records.push_back(std::move(entry));
+    }
+
+    bool timesPresent = false;
+    double storeTime = 0.0;
+    if (readTimes && !in.AtEnd()) {
+        if (recordCount > in.Left() / MinTimeEntry)
+            return ReadResult::Damaged;
+        for (qint32 i = 0; i < recordCount; ++i) {
+            StoreEntry& entry = *records[static_cast<size_t>(i)];
+            qint32 count = 0;
+            qint32 lowerBound = 0;
+            if (!in.Double(&entry.Times.Time) || !in.ListHeader(&count, &lowerBound) ||
+                count > in.Left() / FieldTimeSize)
+                return ReadResult::Damaged;
+            QList<double> listed(count);
+            for (qint32 k = 0; k < count; ++k) {
+                if (!in.Double(&listed[k]))
+                    return ReadResult::Damaged;
+            }
+            const qint32 fields = entry.Record.FieldCount();
+            const qint64 first = firstIndexes[static_cast<size_t>(i)];
+            entry.Times.FieldTimes.reserve(fields);
+            for (qint32 j = 0; j < fields; ++j) {
+                const qint64 k = first + j - lowerBound;
+                entry.Times.FieldTimes.append(k >= 0 && k < count ? listed[k] : entry.Times.Time);
+            }
+        }
+        QByteArray marker;
+        if (!in.Bytes(TimeMarkerLength, &marker) || marker != TimeMarker() || !in.Double(&storeTime))
+            return ReadResult::Damaged;
+        timesPresent = true;
+    }
+
+    if (content != nullptr) {
+        content->Records = std::move(records);
+        content->TimesPresent = timesPresent;
+        content->StoreTime = storeTime;
+    }
+    return ReadResult::Read;
+}
+
+bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double storeTime,
+                          QByteArray* bytes, QString* failure)
+{
+    QByteArray out;
+    Writer w(&out);
+    w.Raw(Magic());
+    w.Int32(static_cast<qint32>(records.size()));
+    for (const StoreEntry* entry : records) {
+        const StoreRecord& record = entry->Record;
+        if (!w.String(EncodeName(record.Name))) {
+            if (failure != nullptr)
+                *failure = QStringLiteral("The record name \"%1\" is too long to be stored.")
+                               .arg(Shortened(record.Name));
+            return false;
+        }
+        w.Int32(record.FieldCount());
+        w.ListHeader(record.FieldCount());
+        for (const StoreField& field : record.Fields) {
+            if (!w.String(EncodeName(field.Name)) || !w.String(EncodeValue(field.Value))) {
+                if (failure != nullptr)
+                    *failure = QStringLiteral("The field \"%1\" of record \"%2\" is too long to be stored.")
+                                   .arg(Shortened(field.Name), Shortened(record.Name));
+                return false;
+            }
+        }
+    }
+    if (writeTimes) {
+        for (const StoreEntry* entry : records) {
+            const RecordTimes& times = entry->Times;
+            const qint32 fieldCount = entry->Record.FieldCount();
+            w.Double(times.Time);
+            w.ListHeader(fieldCount);
+            for (qint32 j = 0; j < fieldCount; ++j)
+                w.Double(j < times.FieldTimes.size() ? times.FieldTimes[j] : times.Time);
+        }
+        w.Raw(TimeMarker());
+        w.Double(storeTime);
+    }
+    *bytes = std::move(out);
+    return true;
+}

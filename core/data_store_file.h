@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/data_store_record.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The bytes of a record-store data file ("BMDS0000").
+//
+// Layout (integers little-endian, date-times 8-byte IEEE doubles of the
+// system's date, a stored string is a 16-bit byte count and that many bytes):
+//   "BMDS0000", record count (32-bit), the record entries,
+//   and in multi-user files: one time entry per record,
+//   "SCO2FILETIMESTAMP" and the store time stamp.
+// A record entry is its name, its field count (32-bit), a list header and the
+// field entries (name, value). A time entry is the record's time, a list
+// header and the field times. A list header is 16-bit 0 for an empty list, or
+// 16-bit 1, the element count and the index of the first element (32-bit each).
+//
+// Text is written in Windows-1252. A value with a character that Windows-1252
+// lacks, or any UTF-16 unit of 0x100 or above, is written as "%EF%BB%BF"
+// followed by its UTF-8 bytes; so is a name that Windows-1252 cannot hold, and
+// any text that itself starts with "%EF%BB%BF", so that it reads back as it was.
+class DataStoreFile {
+public:
+    static const QByteArray& Magic();       // "BMDS0000"
+    static const QByteArray& TimeMarker();  // "SCO2FILETIMESTAMP"
+    static const QByteArray& Utf8Prefix();  // "%EF%BB%BF"
+    static constexpr int MagicLength = 8;
+    static constexpr int TimeMarkerLength = 17;
+    // The marker and the store stamp that end a multi-user file.
+    static constexpr int TrailerLength = 25;
+    // The longest stored string: its count is 16-bit, and 65,535 is kept clear.
+    static constexpr int MaxStoredLength = 65534;
+
+    enum class ReadResult {
+        Read,       // the whole content was read
+        NotAStore,  // empty, or another magic
+        Damaged,    // ends early, or counts and lengths exceed the bytes left
+    };
+
+    // What a file holds.
+    struct Content {
+        StoreEntryList Records;
+        // Multi-user content: the time entries, the marker and the stamp were read.
+        bool TimesPresent = false;
+        double StoreTime = 0.0;
+    };
+
+    // Reads the bytes of a file. With readTimes, a file that goes on after its
+    // records must hold the time entries, the marker and the stamp; a file that
+    // ends with its records has no times (TimesPresent False). Without it,
+    // whatever follows the records is ignored. Field and time lists keep their
+    // entries of indexes 1 to the record's field count; a field that has no
+    // time of its own takes the record's time. Nothing is allocated beyond what
+    // the bytes left can hold. content is written only when the result is Read.
+    static ReadResult Read(const QByteArray& bytes, bool readTimes, Content* content);
+
+    // The bytes of a file holding the records; with writeTimes the time entries,
+    // the marker and storeTime follow. False (with the reason in *failure) when a
+    // name or value would need more than MaxStoredLength bytes.
+    static bool Write(const StoreEntryList& records, bool writeTimes, double storeTime,
+                      QByteArray* bytes, QString* failure = nullptr);
+
+    // True when any UTF-16 unit of the text is 0x100 or above.
+    static bool HasWideChars(const QString& text);
+    // The stored bytes of a value and of a name (without the count).
+    static QByteArray EncodeValue(const QString& value);
+    static QByteArray EncodeName(const QString& name);
+    // The text of stored bytes: "%EF%BB%BF" and valid UTF-8 give the UTF-8 text,
+    // everything else is Windows-1252.
+    static QString DecodeText(const QByteArray& bytes);
+};

@@ -1,0 +1,201 @@
+#include "core/html_char_encoding.h"
+
+#include <QList>
+#include <QStringView>
+
+namespace modHTMLCharEncoding {
+
+namespace {
+
+struct EntityRow {
+    QString entity; // "&nbsp;"
+    QString hex;    // "A0"
+    char16_t code;
+};
+
+// The 96 Latin-1 entity names of HTML 4, from U+00A0 to U+00FF in code order.
+const char* const kLatin1Names[96] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
+    "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
+    "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
+    "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
+    "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
+    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
+    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
+    "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
+    "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
+    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+};
+
+EntityRow MakeRow(const char* name, char16_t code)
+{
+    return EntityRow{QLatin1Char('&') + QLatin1String(name) + QLatin1Char(';'),
+                     QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0')), code};
+}
+
+const QList<EntityRow>& EntityTable()
+{
+    static const QList<EntityRow> table = [] {
+        QList<EntityRow> rows;
+        rows.reserve(99);
+        for (int i = 0; i < 96; ++i)
+            rows.append(MakeRow(kLatin1Names[i], static_cast<char16_t>(0xA0 + i)));
+        rows.append(MakeRow("lt", 0x3C));
+        rows.append(MakeRow("gt", 0x3E));
+        rows.append(MakeRow("quot", 0x22));
+        return rows;
+    }();
+    return table;
+}
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+constexpr char32_t kMaxCodePoint = 0x10FFFF;
+// "&curren;", "&plusmn;" and the other longest rows of the table.
+constexpr qsizetype kLongestNamedEntity = 8;
+
+QString CharacterOf(char32_t code)
+{
+    if (code > 0xFFFF)
+        return QString::fromUcs4(&code, 1);
+    return QString(QChar(static_cast<char16_t>(code)));
+}
+
+// The entity from "&" to ";" inclusive, as a view into the scanned text.
+QString Decode(QStringView entity)
+{
+    if (entity.size() < 3 || entity.front() != QLatin1Char('&') || entity.back() != QLatin1Char(';'))
+        return QString();
+    const QStringView body = entity.mid(1, entity.size() - 2);
+
+    if (body.startsWith(QLatin1String("#x"))) {
+        // Hex digits up to the first non-digit; 0 (or no digits) gives nothing.
+        char32_t value = 0;
+        for (qsizetype i = 2; i < body.size(); ++i) {
+            const int digit = HexDigit(body[i]);
+            if (digit < 0)
+                break;
+            value = value * 16 + static_cast<char32_t>(digit);
+            if (value > kMaxCodePoint)
+                return QString();
+        }
+        return value == 0 ? QString() : CharacterOf(value);
+    }
+    if (body.startsWith(QLatin1Char('#'))) {
+        // Plain decimal digits only (leading zeros allowed); "&#0;" is U+0000.
+        const QStringView digits = body.mid(1);
+        if (digits.isEmpty())
+            return QString();
+        char32_t value = 0;
+        for (const QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QString();
+            value = value * 10 + static_cast<char32_t>(c.unicode() - '0');
+            if (value > kMaxCodePoint)
+                return QString();
+        }
+        return CharacterOf(value);
+    }
+    if (entity.size() > kLongestNamedEntity)
+        return QString();
+    for (const EntityRow& row : EntityTable()) {
+        if (row.entity == entity)
+            return QString(QChar(row.code));
+    }
+    return QString();
+}
+
+} // namespace
+
+void InitEntityTable()
+{
+    EntityTable();
+}
+
+QString DecodeEntity(const QString& entity)
+{
+    return Decode(entity);
+}
+
+QString DecodeEntities(const QString& text)
+{
+    QString result;
+    qsizetype copied = 0;    // text before this position is in result
+    qsizetype search = 0;    // where the next "&" is looked for
+    qsizetype semicolon = -1; // the ";" last found (reused while it lies ahead)
+    for (;;) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), search);
+        if (amp < 0)
+            break;
+        search = amp + 1;
+        if (semicolon < search)
+            semicolon = text.indexOf(QLatin1Char(';'), search);
+        if (semicolon < 0)
+            break;
+        const QString decoded = Decode(QStringView(text).mid(amp, semicolon - amp + 1));
+        if (decoded.isEmpty())
+            continue;
+        if (result.isEmpty())
+            result.reserve(text.size());
+        result += QStringView(text).mid(copied, amp - copied);
+        result += decoded;
+        copied = semicolon + 1;
+        search = copied;
+    }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).mid(copied);
+    return result;
+}
+
+void GetEntityForms(QChar character, QString& namedForm, QString& decimalForm, QString& hexForm)
+{
+    for (const EntityRow& row : EntityTable()) {
+        if (row.code == character.unicode()) {
+            namedForm = row.entity;
+            decimalForm = QLatin1String("&#") + QString::number(row.code) + QLatin1Char(';');
+            hexForm = QLatin1String("&#x") + row.hex + QLatin1Char(';');
+            return;
+        }
+    }
+    namedForm.clear();
+    decimalForm.clear();
+    hexForm.clear();
+}
+
+void EncodeEntityForms(const QString& text, QString& namedText, QString& decimalText,
+                       QString& hexText)
+{
+    namedText.clear();
+    decimalText.clear();
+    hexText.clear();
+    QString namedForm;
+    QString decimalForm;
+    QString hexForm;
+    for (const QChar c : text) {
+        GetEntityForms(c, namedForm, decimalForm, hexForm);
+        if (namedForm.isEmpty()) {
+            namedText += c;
+            decimalText += c;
+            hexText += c;
+        } else {
+            namedText += namedForm;
+            decimalText += decimalForm;
+            hexText += hexForm;
+        }
+    }
+}
+
+} // namespace modHTMLCharEncoding

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+struct StoreEntry;
+
+// The records of a store in their order, each held by pointer and owned by
+// the list. Inserting into a long list moves pointers only (one memmove), which
+// keeps adding records in random order fast.
+class StoreEntryList {
+public:
+    using const_iterator = std::vector<StoreEntry*>::const_iterator;
+
+    StoreEntryList() = default;
+    ~StoreEntryList();
+    StoreEntryList(StoreEntryList&& other) noexcept;
+    StoreEntryList& operator=(StoreEntryList&& other) noexcept;
+    StoreEntryList(const StoreEntryList&) = delete;
+    StoreEntryList& operator=(const StoreEntryList&) = delete;
+
+    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    // The entry at a 0-based position.
+    StoreEntry* operator[](std::size_t i) const { return m_entries[i]; }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+
+    void reserve(std::size_t n) { m_entries.reserve(n); }
+    void push_back(std::unique_ptr<StoreEntry> entry);
+    // Inserts before the 0-based position.
+    void insert(std::size_t place, std::unique_ptr<StoreEntry> entry);
+    void erase(std::size_t place);
+    void clear();
+
+private:
+    std::vector<StoreEntry*> m_entries;
+};

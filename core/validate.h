@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// Checks that windows run on what the user types: e-mail addresses, a
+// key-press filter driven by codes a window registers per control, and two
+// small text routines.
+//
+// Addresses that ValidateEmail and ValidateEmailAddresses accept never hold a
+// control character (CR, LF, tab ...), "<" or ">": they end up in SMTP
+// commands and mail headers.
+namespace Validate {
+
+// The example address the messages show.
+QString ExampleAddress();
+
+// True when the text of Email has the form of an e-mail address. When it has
+// not and silent is False, says so in a message box.
+bool ValidateEmail(const QVariant& Email, bool silent);
+
+// The text box that ValidateEmailAddresses tidies and checks. Positions are
+// 0-based into Text(), whose lines end in CR LF.
+class EmailTextBox {
+public:
+    virtual ~EmailTextBox() = default;
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
+    // Selects length characters from start (length 0: the caret at start).
+    virtual void Select(int start, int length) = 0;
+    virtual void Focus() = 0;
+};
+
+// Kinds of address field.
+constexpr qint32 FromField = 1;
+constexpr qint32 ToField = 2;
+
+// Tidies a field of one address a line (blank lines and surrounding blanks
+// go), checks every line and, when all are valid, writes them back in their
+// standard form ('"Display Name" <name@host>' or the bare address). With
+// namesAllowed False a line must be a bare address. On failure, unless silent,
+// a message names the kind of field and the offending line is selected.
+bool ValidateEmailAddresses(EmailTextBox& textBox, bool namesAllowed, bool silent, qint32 kind);
+// The same on a window's own text boxes.
+bool ValidateEmailAddresses(QPlainTextEdit* textBox, bool namesAllowed, bool silent, qint32 kind);
+bool ValidateEmailAddresses(QLineEdit* textBox, bool namesAllowed, bool silent, qint32 kind);
+
+// Filters a typed key by the validation codes the window registered for its
+// active control ("[NOINPUT]", "[CAPS]", "[NUM]", "[CC]"). KeyAscii becomes 0
+// for a refused key. The window tells its codes through
+// ValidationMethodProvider; a window without it has none.
+void ValidateKeys(qint16& KeyAscii, QWidget* form);
+// The same with the codes given (for windows that hold them otherwise).
+void ValidateKeysWithCodes(qint16& KeyAscii, const QString& codes);
+// What sounds the beep of a refused key (tests count them); nullptr: the
+// application's beep.
+void SetBeepHook(std::function<void()> hook);
+
+// The text of cTag between the opening delimiter that follows cKeyword and the
+// closing delimiter (the first and last characters of Delimiters); keyword
+// found without regard to case. An empty text when the keyword is absent; no
+// value (an invalid QVariant), after a message, when the closing delimiter is
+// missing.
+QVariant GetParam(const QString& cTag, const QString& cKeyword, const QString& Delimiters);
+
+// The 1-based position of the ">" that closes the tag whose text starts at the
+// 1-based position start, skipping quoted attribute values; 0 when none.
+qint32 FindTagEnd(const QString& text, qint32 start);
+
+} // namespace Validate

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/http_request.h"
+#include "platform/http_response.h"
+#include "shell/iabort_form.h"
+
+#include <QString>
+#include <memory>
+
+// The single-file downloader: fetches one address into a local file with the
+// connection's proxy settings, shows its progress in the status line, and can
+// run inside the cancel box. One object per download; destroy it afterwards.
+class DialUpNotFound : public IAbortWorker {
+public:
+    DialUpNotFound();
+    ~DialUpNotFound() override;
+
+    // Downloads sURLin into sLocalFilein: a GET, or a POST of sBodyIn when that is not
+    // empty. nTimeoutin seconds, times the setting [HTTPDownload] TimeOutFactor (default
+    // 1). bEmulateNetscapein: browser-like request headers (for the engine Enginenamein
+    // when one is given). GaugeMaximumin above 0: the progress shows "of" that total.
+    // DisplayAbortFormin: runs inside the cancel box with sUserDescriptionin as message.
+    // HeaderReturned: the answer's status line and headers, each line ended by CR LF.
+    // DoGUnzipin: gzip data is unpacked in the file also without a Content-Encoding
+    // (bodies sent with a Content-Encoding always arrive decoded). lCriticSizeLimit above
+    // 0: the transfer stops once that many bytes arrived and keeps them
+    // (m_bAbortForSize). Redirects are followed (at most 10, only to http and https).
+    // True when the transfer finished and at least one body byte was written, whatever
+    // the HTTP status; False after "Connection Error: %1" in the status line otherwise.
+    bool DownloadFile(const QString& sURLin, const QString& sLocalFilein, qint32 nTimeoutin,
+                      const QString& sUserDescriptionin, bool bEmulateNetscapein,
+                      qint32 GaugeMaximumin, bool DisplayAbortFormin, QString& HeaderReturned,
+                      const QString& Enginenamein = {}, bool DoGUnzipin = false,
+                      qint32 lCriticSizeLimit = 0, const QString& sBodyIn = {});
+
+    // The download loop (the cancel box's worker): -1 when the file was downloaded, else 0.
+    qint32 Run() override;
+
+    // Unpacks a gzip file in place. True when the file can now be read as the page:
+    // unpacked, or left as it was because it is not gzip data. False after the message
+    // "GUnzip Error" otherwise, and for an empty path or a path without a folder.
+    static bool PerformGUnzip(const QString& sFile);
+
+    // True: progress texts leave the status line's gauge as it is.
+    bool KeepStatusGauge = false;
+    // True when the size limit stopped the last download.
+    bool m_bAbortForSize = false;
+
+    // The answer of the last download (tests, callers that want more than the header).
+    const HttpResponse& LastResponse() const;
+
+private:
+    struct Job;
+    std::unique_ptr<Job> m_job;
+};

@@ -1,0 +1,585 @@
+#include "platform/config_store.h"
+
+#include "platform/app_error.h"
+#include "platform/trace_log.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr auto SealAlgorithmName = "argon2id13";
+constexpr qsizetype SaltBytes = crypto_pwhash_argon2id_SALTBYTES;
+constexpr qsizetype KeyBytes = crypto_secretbox_KEYBYTES;
+constexpr qsizetype NonceBytes = crypto_secretbox_NONCEBYTES;
+constexpr qsizetype MacBytes = crypto_secretbox_MACBYTES;
+
+void EnsureSodium()
+{
+    static const int state = sodium_init();
+    if (state < 0)
+        throw AppError(AppError::FileError, QStringLiteral("The cipher library could not be started."),
+                       QStringLiteral("ConfigStore"));
+}
+
+// Names are compared with each UTF-16 code unit upper-cased on its own.
+QString NameKey(const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            if (unit >= u'a' && unit <= u'z')
+                c = QChar(unit - (u'a' - u'A'));
+        } else {
+            c = c.toUpper();
+        }
+    }
+    return key;
+}
+
+QByteArray EncipheredPrefix()
+{
+    return QByteArray(ConfigStore::FormatLine) + " enciphered ";
+}
+
+void AppendEscaped(QString& out, QStringView text, bool isName)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'=':
+            if (isName)
+                out += u"\\=";
+            else
+                out += c;
+            break;
+        default:
+            if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            } else if (c.isSurrogate()) {
+                // A lone surrogate has no UTF-8 form; keep it exactly.
+                out += u"\\u";
+                out += QString::number(c.unicode(), 16).rightJustified(4, u'0');
+            } else {
+                out += c;
+            }
+        }
+    }
+}
+
+bool Unescape(QStringView text, QString& out)
+{
+    if (!text.contains(u'\\')) {
+        out = text.toString();
+        return true;
+    }
+    const qsizetype n = text.size();
+    out.resize(n);
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\\') {
+            *to++ = c;
+            continue;
+        }
+        if (++i >= n)
+            return false;
+        switch (text[i].unicode()) {
+        case u'\\':
+            *to++ = u'\\';
+            break;
+        case u'r':
+            *to++ = u'\r';
+            break;
+        case u'n':
+            *to++ = u'\n';
+            break;
+        case u'=':
+            *to++ = u'=';
+            break;
+        case u'u': {
+            if (i + 4 >= n)
+                return false;
+            bool ok = false;
+            const ushort unit = text.mid(i + 1, 4).toUShort(&ok, 16);
+            if (!ok)
+                return false;
+            *to++ = QChar(unit);
+            i += 4;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    out.truncate(to - out.constData());
+    return true;
+}
+
+const char* const DateTimeForm = "yyyy-MM-dd HH:mm:ss";
+const char* const DateTimeFormMs = "yyyy-MM-dd HH:mm:ss.zzz";
+const char* const DateForm = "yyyy-MM-dd";
+
+QDateTime ParseDateTime(const QString& text, bool* ok)
+{
+    *ok = true;
+    if (text.isEmpty())
+        return {};
+    for (const char* form : {DateTimeForm, DateTimeFormMs, "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP"}) {
+        const QDateTime value = QDateTime::fromString(text, QLatin1StringView(form));
+        if (value.isValid())
+            return value;
+    }
+    const QDate date = QDate::fromString(text, QLatin1StringView(DateForm));
+    if (date.isValid())
+        return date.startOfDay();
+    *ok = false;
+    return {};
+}
+
+// The tag and text of a value.
+void ValueText(const QVariant& value, QString& out)
+{
+    switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        out += u"i16:";
+        out += QString::number(value.toInt());
+        return;
+    case QMetaType::Int:
+    case QMetaType::UShort:
+        out += u"i32:";
+        out += QString::number(value.toInt());
+        return;
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        out += u"i64:";
+        out += QString::number(value.toLongLong());
+        return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        if (value.toULongLong() <= static_cast<qulonglong>(std::numeric_limits<qint64>::max())) {
+            out += u"i64:";
+            out += QString::number(value.toLongLong());
+        } else {
+            out += u"s:";
+            out += QString::number(value.toULongLong());
+        }
+        return;
+    case QMetaType::Bool:
+        out += value.toBool() ? u"b:true" : u"b:false";
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // QString::number always writes "." and the shortest text that reads back exactly.
+        out += u"f:";
+        out += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return;
+    case QMetaType::QDateTime: {
+        out += u"t:";
+        const QDateTime stamp = value.toDateTime().toLocalTime();
+        if (stamp.isValid())
+            out += stamp.toString(QLatin1StringView(stamp.time().msec() ? DateTimeFormMs : DateTimeForm));
+        return;
+    }
+    case QMetaType::QDate: {
+        out += u"d:";
+        const QDate date = value.toDate();
+        if (date.isValid())
+            out += date.toString(QLatin1StringView(DateForm));
+        return;
+    }
+    case QMetaType::QByteArray:
+        out += u"x:";
+        out += QString::fromLatin1(value.toByteArray().toBase64());
+        return;
+    default:
+        out += u"s:";
+        AppendEscaped(out, value.toString(), false);
+        return;
+    }
+}
+
+double ParseDouble(QString text, bool* ok)
+{
+    text.replace(u',', u'.');
+    return text.toDouble(ok);
+}
+
+bool ParseValue(QStringView tag, const QString& text, QVariant& value)
+{
+    bool ok = true;
+    if (tag == u"s") {
+        value = text;
+    } else if (tag == u"i16") {
+        value = QVariant::fromValue<qint16>(text.toShort(&ok));
+    } else if (tag == u"i32") {
+        value = QVariant::fromValue<qint32>(text.toInt(&ok));
+    } else if (tag == u"i64") {
+        value = QVariant::fromValue<qint64>(text.toLongLong(&ok));
+    } else if (tag == u"b") {
+        if (text.compare(u"true", Qt::CaseInsensitive) == 0)
+            value = true;
+        else if (text.compare(u"false", Qt::CaseInsensitive) == 0)
+            value = false;
+        else
+            ok = false;
+    } else if (tag == u"f") {
+        value = ParseDouble(text, &ok);
+    } else if (tag == u"t") {
+        value = ParseDateTime(text, &ok);
+    } else if (tag == u"d") {
+        QDate date;
+        if (!text.isEmpty()) {
+            date = QDate::fromString(text, QLatin1StringView(DateForm));
+            if (!date.isValid())
+                date = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
+            ok = date.isValid();
+        }
+        value = date;
+    } else if (tag == u"x") {
+        auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        ok = bool(decoded);
+        value = decoded.decoded;
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
+bool DeriveKey(const QString& passPhrase, const QByteArray& salt, unsigned long long opsLimit, size_t memLimit,
+               QByteArray& key)
+{
+    QByteArray phrase = passPhrase.toUtf8();
+    key.resize(KeyBytes);
+    const int result = crypto_pwhash(reinterpret_cast<unsigned char*>(key.data()), KeyBytes, phrase.constData(),
+                                     static_cast<unsigned long long>(phrase.size()),
+                                     reinterpret_cast<const unsigned char*>(salt.constData()), opsLimit, memLimit,
+                                     crypto_pwhash_ALG_ARGON2ID13);
+    sodium_memzero(phrase.data(), static_cast<size_t>(phrase.size()));
+    if (result != 0) {
+        sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+        key.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ConfigStore::~ConfigStore()
+{
+    if (!m_sealKey.key.isEmpty())
+        sodium_memzero(m_sealKey.key.data(), static_cast<size_t>(m_sealKey.key.size()));
+}
+
+bool ConfigStore::Load(const QString& path, const QString& passPhrase, bool* ok, QString* errorText)
+{
+    TraceScope trace(QStringLiteral("ConfigStore"), QStringLiteral("Function Load"),
+                     {{QStringLiteral("sPath"), path}, {QStringLiteral("sPassPhrase"), passPhrase}});
+    Clear();
+    m_fileName.clear();
+    m_passPhrase.clear();
+
+    QString error;
+    bool loaded = false;
+    QFile file(path);
+    if (path.isEmpty()) {
+        error = QStringLiteral("No file name was given.");
+    } else if (!QFileInfo::exists(path)) {
+        // A store whose file does not exist yet: the first save creates it.
+        m_fileName = path;
+        m_passPhrase = passPhrase;
+        error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, file.errorString());
+    } else {
+        const QByteArray bytes = file.readAll();
+        const bool enciphered = bytes.startsWith(EncipheredPrefix());
+        QByteArray plain;
+        bool readable = true;
+        if (enciphered)
+            readable = Unseal(bytes, passPhrase, plain, error);
+        QHash<QString, Entry> entries;
+        if (readable && ParsePlain(enciphered ? plain : bytes, entries, error)) {
+            m_entries = std::move(entries);
+            m_fileName = path;
+            m_passPhrase = enciphered ? passPhrase : QString();
+            loaded = true;
+        }
+        if (!plain.isEmpty())
+            sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+        if (!loaded)
+            TraceLog::Instance().Note(QStringLiteral("ConfigStore: \"%1\" was not loaded: %2").arg(path, error));
+    }
+
+    if (ok)
+        *ok = loaded;
+    if (errorText)
+        *errorText = loaded ? QString() : error;
+    return loaded;
+}
+
+bool ConfigStore::ReadFile(const QString& path, const QString& passPhrase)
+{
+    return Load(path, passPhrase);
+}
+
+bool ConfigStore::Save(const QString& path, const QString& passPhrase, bool* ok)
+{
+    TraceScope trace(QStringLiteral("ConfigStore"), QStringLiteral("Function Save"),
+                     {{QStringLiteral("sPath"), path}, {QStringLiteral("sPassPhrase"), passPhrase}});
+    QString target = path;
+    QString phrase = passPhrase;
+    if (target.isEmpty()) {
+        target = m_fileName;
+        if (phrase.isEmpty())
+            phrase = m_passPhrase;
+    }
+
+    bool saved = false;
+    if (!target.isEmpty()) {
+        QByteArray plain = PlainBytes();
+        QByteArray bytes;
+        const bool sealed = phrase.isEmpty() || Seal(plain, phrase, bytes);
+        if (phrase.isEmpty())
+            bytes = plain;
+        else
+            sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+
+        QSaveFile file(target);
+        saved = sealed && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        if (!saved)
+            TraceLog::Instance().Note(
+                QStringLiteral("ConfigStore: \"%1\" could not be written: %2").arg(target, file.errorString()));
+    }
+    // A new store remembers the first file it is written to.
+    if (saved && m_fileName.isEmpty()) {
+        m_fileName = target;
+        m_passPhrase = phrase;
+    }
+    if (ok)
+        *ok = saved;
+    return saved;
+}
+
+QVariant ConfigStore::Get(const QString& name, const QVariant& defaultValue) const
+{
+    const auto it = m_entries.constFind(NameKey(name));
+    return it == m_entries.cend() ? defaultValue : it->value;
+}
+
+bool ConfigStore::Set(const QString& name, const QVariant& value, bool commit)
+{
+    Entry& entry = m_entries[NameKey(name)];
+    if (entry.name.isNull())
+        entry.name = name.isNull() ? QStringLiteral("") : name;
+    entry.value = value;
+    if (!commit)
+        return true;
+    if (m_fileName.isEmpty())
+        return false;
+    return Save();
+}
+
+void ConfigStore::Delete(const QString& name)
+{
+    m_entries.remove(NameKey(name));
+}
+
+bool ConfigStore::Exists(const QString& name) const
+{
+    return m_entries.contains(NameKey(name));
+}
+
+QStringList ConfigStore::Names() const
+{
+    QStringList keys = m_entries.keys();
+    std::sort(keys.begin(), keys.end());
+    QStringList names;
+    names.reserve(keys.size());
+    for (const QString& key : keys)
+        names.append(m_entries.value(key).name);
+    return names;
+}
+
+void ConfigStore::Clear()
+{
+    m_entries.clear();
+}
+
+QByteArray ConfigStore::PlainBytes() const
+{
+    QStringList keys = m_entries.keys();
+    std::sort(keys.begin(), keys.end());
+    QString text = QLatin1StringView(FormatLine) + u'\n';
+    for (const QString& key : keys) {
+        const Entry& entry = *m_entries.constFind(key);
+        AppendEscaped(text, entry.name, true);
+        text += u'=';
+        ValueText(entry.value, text);
+        text += u'\n';
+    }
+    QByteArray bytes = text.toUtf8();
+    if (!text.isEmpty())
+        text.fill(u'\0');
+    return bytes;
+}
+
+bool ConfigStore::ParsePlain(const QByteArray& bytes, QHash<QString, Entry>& entries, QString& errorText) const
+{
+    QStringDecoder decoder(QStringDecoder::Utf8); // skips a BOM
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        errorText = QStringLiteral("The file is not valid UTF-8.");
+        return false;
+    }
+
+    entries.reserve(text.count(u'\n'));
+    QStringView rest(text);
+    qsizetype lineNumber = 0;
+    QString name;
+    QString valueText;
+    while (!rest.isEmpty()) {
+        qsizetype end = rest.indexOf(u'\n');
+        QStringView line = end < 0 ? rest : rest.left(end);
+        rest = end < 0 ? QStringView() : rest.mid(end + 1);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        ++lineNumber;
+        if (lineNumber == 1) {
+            if (line != QLatin1StringView(FormatLine)) {
+                errorText = QStringLiteral("The file is not a configuration store of this program.");
+                return false;
+            }
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+
+        qsizetype sep = -1;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] == u'\\') {
+                ++i;
+            } else if (line[i] == u'=') {
+                sep = i;
+                break;
+            }
+        }
+        const qsizetype colon = sep < 0 ? -1 : line.indexOf(u':', sep + 1);
+        QVariant value;
+        if (colon < 0 || !Unescape(line.left(sep), name) || !Unescape(line.mid(colon + 1), valueText)
+            || !ParseValue(line.mid(sep + 1, colon - sep - 1), valueText, value)) {
+            errorText = QStringLiteral("Line %1 of the file is damaged.").arg(lineNumber);
+            return false;
+        }
+        const QString key = NameKey(name);
+        entries.insert(key, Entry{name, std::move(value)});
+    }
+    if (lineNumber == 0) {
+        errorText = QStringLiteral("The file is empty.");
+        return false;
+    }
+    return true;
+}
+
+bool ConfigStore::Seal(const QByteArray& plain, const QString& passPhrase, QByteArray& out)
+{
+    EnsureSodium();
+    const unsigned long long opsLimit = crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE;
+    const size_t memLimit = crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE;
+    if (m_sealKey.key.isEmpty() || m_sealKey.passPhrase != passPhrase) {
+        QByteArray salt(SaltBytes, Qt::Uninitialized);
+        randombytes_buf(salt.data(), static_cast<size_t>(salt.size()));
+        QByteArray key;
+        if (!DeriveKey(passPhrase, salt, opsLimit, memLimit, key))
+            return false;
+        m_sealKey = SealKey{passPhrase, salt, key};
+    }
+
+    out = EncipheredPrefix() + SealAlgorithmName + ' ' + QByteArray::number(opsLimit) + ' '
+          + QByteArray::number(static_cast<qulonglong>(memLimit)) + ' ' + m_sealKey.salt.toBase64() + '\n';
+    const qsizetype headerSize = out.size();
+    out.resize(headerSize + NonceBytes + MacBytes + plain.size());
+    auto* nonce = reinterpret_cast<unsigned char*>(out.data() + headerSize);
+    randombytes_buf(nonce, NonceBytes);
+    crypto_secretbox_easy(nonce + NonceBytes, reinterpret_cast<const unsigned char*>(plain.constData()),
+                          static_cast<unsigned long long>(plain.size()), nonce,
+                          reinterpret_cast<const unsigned char*>(m_sealKey.key.constData()));
+    return true;
+}
+
+bool ConfigStore::Unseal(const QByteArray& bytes, const QString& passPhrase, QByteArray& plain, QString& errorText)
+{
+    if (passPhrase.isEmpty()) {
+        errorText = QStringLiteral("The file is enciphered and no pass phrase was given.");
+        return false;
+    }
+    const qsizetype lineEnd = bytes.indexOf('\n');
+    const QList<QByteArray> fields =
+        lineEnd < 0 ? QList<QByteArray>() : bytes.mid(EncipheredPrefix().size(), lineEnd - EncipheredPrefix().size()).split(' ');
+    bool opsOk = false;
+    bool memOk = false;
+    const unsigned long long opsLimit = fields.size() == 4 ? fields[1].toULongLong(&opsOk) : 0;
+    const qulonglong memLimit = fields.size() == 4 ? fields[2].toULongLong(&memOk) : 0;
+    const auto salt = fields.size() == 4
+                          ? QByteArray::fromBase64Encoding(fields[3], QByteArray::AbortOnBase64DecodingErrors)
+                          : QByteArray::FromBase64Result{};
+    const qsizetype sealedSize = lineEnd < 0 ? 0 : bytes.size() - lineEnd - 1;
+    // Limits are bounded so that a hostile file cannot make us spend unbounded memory or time.
+    if (fields.size() != 4 || fields[0] != SealAlgorithmName || !opsOk || !memOk
+        || opsLimit < crypto_pwhash_argon2id_OPSLIMIT_MIN || opsLimit > crypto_pwhash_argon2id_OPSLIMIT_SENSITIVE
+        || memLimit < crypto_pwhash_argon2id_MEMLIMIT_MIN || memLimit > crypto_pwhash_argon2id_MEMLIMIT_MODERATE
+        || !salt || salt.decoded.size() != SaltBytes || sealedSize < NonceBytes + MacBytes) {
+        errorText = QStringLiteral("The header of the enciphered file is damaged.");
+        return false;
+    }
+
+    EnsureSodium();
+    QByteArray key;
+    if (!DeriveKey(passPhrase, salt.decoded, opsLimit, static_cast<size_t>(memLimit), key)) {
+        errorText = QStringLiteral("The key of the enciphered file could not be derived.");
+        return false;
+    }
+    const auto* nonce = reinterpret_cast<const unsigned char*>(bytes.constData() + lineEnd + 1);
+    plain.resize(sealedSize - NonceBytes - MacBytes);
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + NonceBytes,
+                                   static_cast<unsigned long long>(sealedSize - NonceBytes), nonce,
+                                   reinterpret_cast<const unsigned char*>(key.constData()))
+        != 0) {
+        sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+        plain.clear();
+        errorText = QStringLiteral("The pass phrase is wrong or the enciphered file is damaged.");
+        return false;
+    }
+    // Kept only when the limits are ours, so that writing back uses our limits.
+    if (opsLimit == crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE && memLimit == crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE)
+        m_sealKey = SealKey{passPhrase, salt.decoded, key};
+    else
+        sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+    return true;
+}

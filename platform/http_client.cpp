@@ -1,0 +1,689 @@
+#include "platform/http_client.h"
+
+#include <QEventLoop>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <tuple>
+
+namespace {
+
+constexpr int MaxRedirectHops = 10;
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The status code of a status line "HTTP/1.1 200 OK" (0 when none).
+int StatusCodeOf(const QString& statusLine)
+{
+    const QStringList words = statusLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return 0;
+    bool ok = false;
+    const int code = words.at(1).toInt(&ok);
+    return ok ? code : 0;
+}
+
+bool IsTlsError(CURLcode code)
+{
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The cookie-file line of a cookie handed in: sent to this host only, every path.
+QByteArray CookieLine(const QString& host, const QString& name, const QString& value)
+{
+    return host.toUtf8() + "\tFALSE\t/\tFALSE\t0\t" + name.toUtf8() + '\t' + value.toUtf8();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+class HttpClient::Private {
+public:
+    struct Transfer {
+        qint64 id = 0;
+        CURL* easy = nullptr;
+        HttpRequest request;
+        IHttpXComNotify* notify = nullptr;
+        HttpResponse response;
+        curl_slist* headerList = nullptr;
+        qint64 contentLength = -1;
+        bool headersAnnounced = false;
+        bool progressPending = false;
+        bool sinkFailed = false;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+    };
+
+    struct SocketWatch {
+        QSocketNotifier* read = nullptr;
+        QSocketNotifier* write = nullptr;
+    };
+
+    explicit Private(HttpClient* owner)
+        : q(owner)
+    {
+        GlobalInit();
+        multi = curl_multi_init();
+        timer = new QTimer(q);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, q, [this] { SocketAction(CURL_SOCKET_TIMEOUT, 0); });
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::SocketCallback);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Private::TimerCallback);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    }
+
+    ~Private()
+    {
+        destroying = true;
+        for (Transfer* transfer : std::as_const(transfers)) {
+            curl_multi_remove_handle(multi, transfer->easy);
+            Release(transfer);
+        }
+        transfers.clear();
+        for (SocketWatch* watch : std::as_const(sockets))
+            DropWatch(watch);
+        sockets.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    qint64 Start(const HttpRequest& request, IHttpXComNotify* notify);
+    void Abort(qint64 id);
+    void SocketAction(curl_socket_t fd, int events);
+    void CollectFinished();
+    void AnnounceProgress();
+    void Finish(Transfer* transfer, CURLcode code);
+    void Release(Transfer* transfer);
+    void Emit(qint64 id, IHttpXComNotify* notify, const HttpResponse& response);
+
+    static int SocketCallback(CURL* easy, curl_socket_t fd, int what, void* userp, void* socketp);
+    static int TimerCallback(CURLM* multi, long timeoutMs, void* userp);
+    static size_t WriteCallback(char* data, size_t size, size_t count, void* userp);
+    static size_t HeaderCallback(char* data, size_t size, size_t count, void* userp);
+
+    void Watch(curl_socket_t fd, int what);
+    void DropWatch(SocketWatch* watch);
+
+    HttpClient* q;
+    CURLM* multi = nullptr;
+    QTimer* timer = nullptr;
+    QHash<qint64, Transfer*> transfers;
+    QHash<curl_socket_t, SocketWatch*> sockets;
+    qint64 nextId = 1;
+    bool destroying = false;
+};
+
+qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* notify)
+{
+    auto* transfer = new Transfer;
+    transfer->id = nextId++;
+    transfer->request = request;
+    transfer->notify = notify;
+    transfer->response.effectiveUrl = HttpClient::NormalizeUrl(request.url);
+
+    CURL* easy = curl_easy_init();
+    transfer->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.toUtf8().constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Private::HeaderCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
+                     request.allowHttp2 ? long(CURL_HTTP_VERSION_2TLS) : long(CURL_HTTP_VERSION_1_1));
+
+    // Method and body.
+    const QByteArray method = request.method.toUpper();
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
+    } else if (method == "GET" || method.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+        if (!request.body.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
+        }
+    }
+
+    // Headers, as given; no "Expect: 100-continue" pause before a body.
+    bool hasExpect = false;
+    for (const auto& header : request.headers) {
+        const QString name = header.first.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
+            hasExpect = true;
+        const QByteArray line = header.second.isEmpty() ? name.toUtf8() + ';'
+                                                         : name.toUtf8() + ": " + header.second.toUtf8();
+        transfer->headerList = curl_slist_append(transfer->headerList, line.constData());
+    }
+    if (!hasExpect && !request.body.isEmpty())
+        transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+    if (transfer->headerList != nullptr)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+
+    if (request.decodeContent)
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    else
+        curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+
+    // Cookies: the engine is on for every request, so that cookies set on one hop of a
+    // redirect go with the next; the cookies handed in belong to the request's host.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    const QString host = QUrl(request.url).host();
+    for (const QString& entry : request.cookies) {
+        for (const QString& part : entry.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const int eq = part.indexOf(QLatin1Char('='));
+            const QString name = (eq < 0 ? part : part.left(eq)).trimmed();
+            if (name.isEmpty() || host.isEmpty())
+                continue;
+            const QString value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+            curl_easy_setopt(easy, CURLOPT_COOKIELIST, CookieLine(host, name, value).constData());
+        }
+    }
+
+    // Redirects.
+    if (request.followRedirects) {
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(std::clamp(request.maxRedirects, 0, MaxRedirectHops)));
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
+
+    // Time-outs.
+    if (request.timeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
+    const qint64 connectMs = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : request.timeoutMs;
+    if (connectMs > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectMs));
+
+    // Proxy: the one given, never one from the environment.
+    if (request.proxy.IsSet()) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.host.toUtf8().constData());
+        if (request.proxy.port > 0)
+            curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(request.proxy.port));
+        long type = CURLPROXY_HTTP;
+        if (request.proxy.type == HttpRequest::ProxyType::Socks4)
+            type = CURLPROXY_SOCKS4;
+        else if (request.proxy.type == HttpRequest::ProxyType::Socks5)
+            type = CURLPROXY_SOCKS5_HOSTNAME;
+        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, type);
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+        if (!request.proxy.userName.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxy.userName.toUtf8().constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxy.password.toUtf8().constData());
+        }
+    } else {
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    }
+
+    if (!request.caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.toLocal8Bit().constData());
+
+    transfers.insert(transfer->id, transfer);
+    const CURLMcode added = curl_multi_add_handle(multi, easy);
+    if (added != CURLM_OK) {
+        // Finish from the event loop, never inside Start.
+        const qint64 id = transfer->id;
+        QTimer::singleShot(0, q, [this, id] {
+            if (Transfer* t = transfers.value(id))
+                Finish(t, CURLE_FAILED_INIT);
+        });
+    }
+    return transfer->id;
+}
+
+void HttpClient::Private::Abort(qint64 id)
+{
+    Transfer* transfer = transfers.value(id);
+    if (transfer == nullptr)
+        return;
+    curl_multi_remove_handle(multi, transfer->easy);
+    Finish(transfer, CURLE_ABORTED_BY_CALLBACK);
+}
+
+int HttpClient::Private::SocketCallback(CURL*, curl_socket_t fd, int what, void* userp, void*)
+{
+    auto* self = static_cast<Private*>(userp);
+    if (!self->destroying)
+        self->Watch(fd, what);
+    return 0;
+}
+
+void HttpClient::Private::Watch(curl_socket_t fd, int what)
+{
+    if (what == CURL_POLL_REMOVE) {
+        if (SocketWatch* watch = sockets.take(fd))
+            DropWatch(watch);
+        return;
+    }
+    SocketWatch* watch = sockets.value(fd);
+    if (watch == nullptr) {
+        watch = new SocketWatch;
+        sockets.insert(fd, watch);
+    }
+    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (wantRead && watch->read == nullptr) {
+        watch->read = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, q);
+        QObject::connect(watch->read, &QSocketNotifier::activated, q,
+                         [this, fd] { SocketAction(fd, CURL_CSELECT_IN); });
+    }
+    if (wantWrite && watch->write == nullptr) {
+        watch->write = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, q);
+        QObject::connect(watch->write, &QSocketNotifier::activated, q,
+                         [this, fd] { SocketAction(fd, CURL_CSELECT_OUT); });
+    }
+    if (watch->read != nullptr)
+        watch->read->setEnabled(wantRead);
+    if (watch->write != nullptr)
+        watch->write->setEnabled(wantWrite);
+}
+
+void HttpClient::Private::DropWatch(SocketWatch* watch)
+{
+    // A notifier may be the sender of the signal being handled: disable it now (which
+    // takes it off the event dispatcher) and delete it later.
+    for (QSocketNotifier* notifier : {watch->read, watch->write}) {
+        if (notifier != nullptr) {
+            notifier->setEnabled(false);
+            notifier->disconnect();
+            notifier->deleteLater();
+        }
+    }
+    delete watch;
+}
+
+int HttpClient::Private::TimerCallback(CURLM*, long timeoutMs, void* userp)
+{
+    auto* self = static_cast<Private*>(userp);
+    if (self->destroying)
+        return 0;
+    if (timeoutMs < 0)
+        self->timer->stop();
+    else
+        self->timer->start(int(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
+    return 0;
+}
+
+void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
+{
+    int running = 0;
+    curl_multi_socket_action(multi, fd, events, &running);
+    CollectFinished();
+}
+
+void HttpClient::Private::CollectFinished()
+{
+    // Take every finished transfer out of libcurl first; events are raised afterwards,
+    // outside libcurl, so that a handler may start or abort requests.
+    QList<std::pair<Transfer*, CURLcode>> done;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        if (transfer != nullptr)
+            done.append({transfer, message->data.result});
+    }
+    for (const auto& entry : done)
+        curl_multi_remove_handle(multi, entry.first->easy);
+
+    AnnounceProgress();
+    const QPointer<HttpClient> guard(q);
+    for (const auto& entry : done) {
+        if (guard.isNull())
+            return;
+        Finish(entry.first, entry.second);
+    }
+}
+
+void HttpClient::Private::AnnounceProgress()
+{
+    const QList<Transfer*> all = transfers.values();
+    QList<std::tuple<qint64, IHttpXComNotify*, bool, bool>> events;
+    for (Transfer* transfer : all) {
+        const bool headers = !transfer->headersAnnounced && transfer->response.bytesReceived > 0;
+        if (headers)
+            transfer->headersAnnounced = true;
+        const bool progress = transfer->progressPending;
+        transfer->progressPending = false;
+        if (headers || progress)
+            events.append({transfer->id, transfer->notify, headers, progress});
+    }
+    const QPointer<HttpClient> guard(q);
+    for (const auto& [id, notify, headers, progress] : events) {
+        if (guard.isNull())
+            return;
+        Transfer* transfer = transfers.value(id);
+        if (transfer == nullptr)
+            continue;
+        if (headers) {
+            const HttpResponse snapshot = transfer->response;
+            if (notify != nullptr)
+                notify->HeadersReceived(id, snapshot);
+            if (guard.isNull())
+                return;
+            emit q->HeadersReceived(id, snapshot);
+        }
+        transfer = transfers.value(id);
+        if (progress && transfer != nullptr) {
+            const qint64 received = transfer->response.bytesReceived;
+            const qint64 total = transfer->contentLength;
+            if (notify != nullptr)
+                notify->DataReceived(id, received, total);
+            if (guard.isNull())
+                return;
+            emit q->DataReceived(id, received, total);
+        }
+    }
+}
+
+void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
+{
+    HttpResponse& response = transfer->response;
+    CURL* easy = transfer->easy;
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status > 0)
+        response.statusCode = int(status);
+    char* effective = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
+        response.effectiveUrl = QString::fromUtf8(effective);
+    char* redirect = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr)
+        response.redirectUrl = QString::fromUtf8(redirect);
+    long redirects = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    response.redirectCount = int(redirects);
+    curl_slist* cookies = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies != nullptr) {
+        for (curl_slist* item = cookies; item != nullptr; item = item->next)
+            response.cookieJar.append(QString::fromUtf8(item->data));
+        curl_slist_free_all(cookies);
+    }
+    long connectCode = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+
+    response.curlCode = int(code);
+    const QString curlText = transfer->errorBuffer[0] != '\0' ? QString::fromUtf8(transfer->errorBuffer)
+                                                               : QString::fromUtf8(curl_easy_strerror(code));
+    using F = HttpResponse::Failure;
+    F failure = F::None;
+    switch (code) {
+    case CURLE_OK:
+        break;
+    case CURLE_WRITE_ERROR:
+        if (!response.truncatedForSize)
+            failure = F::Other;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        failure = F::TimedOut;
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        failure = F::HostNotFound;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        failure = F::ConnectionRefused;
+        break;
+    case CURLE_PROXY:
+        failure = F::Proxy;
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        failure = F::TooManyRedirects;
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        failure = response.redirectCount > 0 || (response.statusCode >= 300 && response.statusCode < 400)
+                      ? F::RedirectRefused
+                      : F::BadUrl;
+        break;
+    case CURLE_URL_MALFORMAT:
+        failure = F::BadUrl;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        failure = F::Cancelled;
+        break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        failure = F::ConnectionClosed;
+        break;
+    default:
+        failure = IsTlsError(code) ? F::Tls : F::Other;
+        break;
+    }
+    if (failure != F::None && failure != F::Cancelled && transfer->request.proxy.IsSet() && connectCode >= 400)
+        failure = F::Proxy;
+    if (transfer->sinkFailed)
+        failure = F::Other;
+
+    if ((failure == F::None || failure == F::ConnectionClosed) && response.statusCode == 407 &&
+        transfer->request.proxy.IsSet()) {
+        failure = F::Proxy;
+        response.failureText = QStringLiteral("the proxy refused the log-in (407)");
+    } else if (failure == F::None && response.statusCode >= 400) {
+        failure = F::HttpStatus;
+        response.failureText = QStringLiteral("HTTP status ") +
+                               response.statusLine.section(QLatin1Char(' '), 1).trimmed();
+    } else if (failure == F::Cancelled) {
+        response.failureText = QStringLiteral("cancelled");
+    } else if (transfer->sinkFailed) {
+        response.failureText = QStringLiteral("the body could not be written");
+    } else if (failure == F::Proxy && connectCode >= 400) {
+        response.failureText = QStringLiteral("the proxy answered %1").arg(connectCode);
+    } else if (failure != F::None) {
+        response.failureText = HttpResponse::FailureName(failure) + QStringLiteral(": ") + curlText;
+    }
+    response.failure = failure;
+    if (failure != F::None && failure != F::HttpStatus && response.statusCode == 0)
+        response.statusLine.clear();
+
+    const qint64 id = transfer->id;
+    IHttpXComNotify* notify = transfer->notify;
+    const HttpResponse result = response;
+    const bool announceHeaders = !transfer->headersAnnounced && !result.statusLine.isEmpty();
+    transfer->headersAnnounced = true;
+    transfers.remove(id);
+    Release(transfer);
+
+    const QPointer<HttpClient> guard(q);
+    if (announceHeaders) {
+        if (notify != nullptr)
+            notify->HeadersReceived(id, result);
+        if (guard.isNull())
+            return;
+        emit q->HeadersReceived(id, result);
+        if (guard.isNull())
+            return;
+    }
+    Emit(id, notify, result);
+}
+
+void HttpClient::Private::Emit(qint64 id, IHttpXComNotify* notify, const HttpResponse& response)
+{
+    const QPointer<HttpClient> guard(q);
+    if (notify != nullptr)
+        notify->RequestFinished(id, response);
+    if (!guard.isNull())
+        emit q->RequestFinished(id, response);
+}
+
+void HttpClient::Private::Release(Transfer* transfer)
+{
+    curl_easy_cleanup(transfer->easy);
+    curl_slist_free_all(transfer->headerList);
+    delete transfer;
+}
+
+size_t HttpClient::Private::WriteCallback(char* data, size_t size, size_t count, void* userp)
+{
+    auto* transfer = static_cast<Transfer*>(userp);
+    const qint64 bytes = qint64(size * count);
+    qint64 take = bytes;
+    const qint64 limit = transfer->request.sizeLimit;
+    if (limit > 0 && transfer->response.bytesReceived + bytes > limit) {
+        take = limit - transfer->response.bytesReceived;
+        transfer->response.truncatedForSize = true;
+    }
+    if (take > 0) {
+        if (transfer->request.bodySink != nullptr) {
+            if (transfer->request.bodySink->write(data, take) != take) {
+                transfer->sinkFailed = true;
+                return 0;
+            }
+        } else {
+            transfer->response.body.append(data, take);
+        }
+        transfer->response.bytesReceived += take;
+        transfer->progressPending = true;
+    }
+    // Answering fewer bytes than offered stops the transfer.
+    return transfer->response.truncatedForSize ? size_t(take) : size_t(bytes);
+}
+
+size_t HttpClient::Private::HeaderCallback(char* data, size_t size, size_t count, void* userp)
+{
+    auto* transfer = static_cast<Transfer*>(userp);
+    const size_t bytes = size * count;
+    const QString line = QString::fromLatin1(data, qsizetype(bytes)).trimmed();
+    HttpResponse& response = transfer->response;
+    if (line.startsWith(QLatin1String("HTTP/"), Qt::CaseInsensitive)) {
+        // A new answer: interim, redirect or final. Only the last one's headers stay.
+        response.statusLine = line;
+        response.statusCode = StatusCodeOf(line);
+        response.headers.clear();
+        transfer->contentLength = -1;
+    } else if (!line.isEmpty()) {
+        const int colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0) {
+            const QString name = line.left(colon).trimmed();
+            const QString value = line.mid(colon + 1).trimmed();
+            response.headers.append({name, value});
+            if (name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0)
+                response.setCookies.append(value);
+            else if (name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0)
+                transfer->contentLength = value.toLongLong();
+        }
+    }
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+
+HttpClient::HttpClient(QObject* parent)
+    : QObject(parent),
+      d(std::make_unique<Private>(this))
+{
+}
+
+HttpClient::~HttpClient() = default;
+
+qint64 HttpClient::Start(const HttpRequest& request, IHttpXComNotify* notify)
+{
+    return d->Start(request, notify);
+}
+
+void HttpClient::Abort(qint64 requestId)
+{
+    d->Abort(requestId);
+}
+
+void HttpClient::AbortAll()
+{
+    const QList<qint64> ids = d->transfers.keys();
+    for (qint64 id : ids)
+        d->Abort(id);
+}
+
+bool HttpClient::IsRunning(qint64 requestId) const
+{
+    return d->transfers.contains(requestId);
+}
+
+int HttpClient::RunningCount() const
+{
+    return int(d->transfers.size());
+}
+
+HttpResponse HttpClient::Execute(const HttpRequest& request)
+{
+    HttpResponse result;
+    bool finished = false;
+    QEventLoop loop;
+    qint64 id = 0;
+    const auto connection = connect(this, &HttpClient::RequestFinished, &loop,
+                                    [&](qint64 finishedId, const HttpResponse& response) {
+                                        if (finishedId != id)
+                                            return;
+                                        result = response;
+                                        finished = true;
+                                        loop.quit();
+                                    });
+    id = Start(request);
+    if (!finished)
+        loop.exec();
+    disconnect(connection);
+    return result;
+}
+
+QString HttpClient::NormalizeUrl(const QString& url)
+{
+    CURLU* handle = curl_url();
+    QString result = url;
+    if (curl_url_set(handle, CURLUPART_URL, url.trimmed().toUtf8().constData(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr) {
+            curl_url_set(handle, CURLUPART_HOST, QByteArray(host).toLower().constData(), 0);
+            curl_free(host);
+        }
+        char* text = nullptr;
+        if (curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) {
+            result = QString::fromUtf8(text);
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(handle);
+    return result;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/http_request.h"
+#include "platform/http_response.h"
+#include "platform/ihttp_xcom_notify.h"
+
+#include <QObject>
+#include <memory>
+
+// The HTTP client that all HTTP of the program goes through: libcurl's multi
+// interface driven from the Qt event loop (one socket notifier per socket, one
+// timer), so that everything runs on the GUI thread.
+//
+// Start() queues a request and answers its id at once; the events come through
+// the IHttpXComNotify handed in and as signals. Execute() is the blocking form:
+// it runs a nested event loop until the request has ended, so window events keep
+// flowing meanwhile.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    // Starts the request; answers its id (above 0). A request that cannot start (bad
+    // URL) still finishes through RequestFinished, from the event loop.
+    qint64 Start(const HttpRequest& request, IHttpXComNotify* notify = nullptr);
+    // Stops a running request; it finishes with Failure::Cancelled.
+    void Abort(qint64 requestId);
+    void AbortAll();
+    bool IsRunning(qint64 requestId) const;
+    int RunningCount() const;
+
+    // Runs the request to its end while the event loop keeps running.
+    HttpResponse Execute(const HttpRequest& request);
+
+    // The URL as the client sends it (scheme and host in lower case, an empty path made
+    // "/"); the text itself when it does not parse.
+    static QString NormalizeUrl(const QString& url);
+
+signals:
+    void HeadersReceived(qint64 requestId, const HttpResponse& response);
+    void DataReceived(qint64 requestId, qint64 bytesReceived, qint64 bytesTotal);
+    void RequestFinished(qint64 requestId, const HttpResponse& response);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

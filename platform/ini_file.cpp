@@ -1,0 +1,359 @@
+#include "platform/ini_file.h"
+
+#include "platform/text_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Case-blind comparison of names: one code unit for one, upper-cased.
+bool SameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i) != b.at(i) && a.at(i).toUpper() != b.at(i).toUpper())
+            return false;
+    }
+    return true;
+}
+
+// The name of a section header line, or a null text when the line is no header.
+QString HeaderName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return {};
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    const QString name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+bool IsComment(const QString& line)
+{
+    return line.trimmed().startsWith(QLatin1Char(';'));
+}
+
+// Splits a key line into key and value; false for a line that holds no key.
+bool SplitKeyLine(const QString& line, QString* key, QString* value)
+{
+    if (IsComment(line))
+        return false;
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    const QString k = line.left(eq).trimmed();
+    if (k.isEmpty() || k.startsWith(QLatin1Char('[')))
+        return false;
+    if (key != nullptr)
+        *key = k;
+    if (value != nullptr)
+        *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// A file's identity for the read cache: device, inode, size and change time in nanoseconds.
+struct FileStamp {
+    qint64 device = -1;
+    qint64 inode = -1;
+    qint64 size = -1;
+    qint64 mtimeNs = -1;
+    qint64 ctimeNs = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& path)
+{
+    struct stat st {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.device = static_cast<qint64>(st.st_dev);
+    stamp.inode = static_cast<qint64>(st.st_ino);
+    stamp.size = static_cast<qint64>(st.st_size);
+    stamp.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+// Files read by ReadValue, kept while their stamp stays the same.
+struct CachedIni {
+    FileStamp stamp;
+    IniFile file{QString()};
+};
+
+QHash<QString, CachedIni>& ReadCache()
+{
+    static QHash<QString, CachedIni> cache;
+    return cache;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+bool IniFile::Load()
+{
+    m_lines.clear();
+    m_bom = false;
+    m_crlf = false;
+    m_endsWithNewline = true;
+    QFile file(m_path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        m_bom = true;
+        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        // A Windows "Unicode" profile file; it is written back as UTF-8 with a mark.
+        m_bom = true;
+        text = TextCodec::Decode(bytes.mid(2), 1200);
+    } else if (TextCodec::IsValidUtf8(bytes)) {
+        text = QString::fromUtf8(bytes);
+    } else {
+        text = TextCodec::Decode(bytes, TextCodec::Windows1252);
+    }
+    m_crlf = text.contains(QLatin1String("\r\n"));
+    if (text.isEmpty())
+        return true;
+    m_endsWithNewline = text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_lines = text.split(QLatin1Char('\n'));
+    if (m_endsWithNewline && !m_lines.isEmpty())
+        m_lines.removeLast();
+    return true;
+}
+
+bool IniFile::Save() const
+{
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString text = m_lines.join(eol);
+    if (!m_lines.isEmpty())
+        text += eol;
+    QByteArray bytes;
+    if (m_bom)
+        bytes = "\xEF\xBB\xBF";
+    bytes += text.toUtf8();
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int IniFile::SectionLine(const QString& section) const
+{
+    const QString wanted = section.trimmed();
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString name = HeaderName(m_lines.at(i));
+        if (!name.isNull() && SameName(name, wanted))
+            return i;
+    }
+    return -1;
+}
+
+int IniFile::SectionEnd(int headerLine) const
+{
+    int i = headerLine + 1;
+    while (i < m_lines.size() && HeaderName(m_lines.at(i)).isNull())
+        ++i;
+    return i;
+}
+
+int IniFile::KeyLine(int headerLine, const QString& key) const
+{
+    const QString wanted = key.trimmed();
+    const int end = SectionEnd(headerLine);
+    for (int i = headerLine + 1; i < end; ++i) {
+        QString k;
+        if (SplitKeyLine(m_lines.at(i), &k, nullptr) && SameName(k, wanted))
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::Value(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const int header = SectionLine(section);
+    if (header < 0)
+        return defaultValue;
+    const int line = KeyLine(header, key);
+    if (line < 0)
+        return defaultValue;
+    QString value;
+    SplitKeyLine(m_lines.at(line), nullptr, &value);
+    return value;
+}
+
+bool IniFile::Contains(const QString& section, const QString& key) const
+{
+    const int header = SectionLine(section);
+    return header >= 0 && KeyLine(header, key) >= 0;
+}
+
+bool IniFile::SetValue(const QString& section, const QString& key, const QString& value)
+{
+    const QString sectionName = section.trimmed();
+    const QString keyName = key.trimmed();
+    if (sectionName.isEmpty() || HasLineBreak(sectionName) || sectionName.contains(QLatin1Char(']')))
+        return false;
+    if (keyName.isEmpty() || HasLineBreak(keyName) || keyName.contains(QLatin1Char('=')) ||
+        keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('[')))
+        return false;
+    QString stored = value;
+    stored.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    stored.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    stored.replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    const int header = SectionLine(sectionName);
+    if (header < 0) {
+        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+            m_lines.append(QString());
+        m_lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
+        m_lines.append(keyName + QLatin1Char('=') + stored);
+        return true;
+    }
+    const int line = KeyLine(header, keyName);
+    if (line >= 0) {
+        QString existingKey;
+        SplitKeyLine(m_lines.at(line), &existingKey, nullptr);
+        m_lines[line] = existingKey + QLatin1Char('=') + stored;
+        return true;
+    }
+    // After the section's last line that is not blank.
+    int insertAt = SectionEnd(header);
+    while (insertAt > header + 1 && m_lines.at(insertAt - 1).trimmed().isEmpty())
+        --insertAt;
+    m_lines.insert(insertAt, keyName + QLatin1Char('=') + stored);
+    return true;
+}
+
+bool IniFile::RemoveKey(const QString& section, const QString& key)
+{
+    bool removed = false;
+    const QString sectionName = section.trimmed();
+    const QString keyName = key.trimmed();
+    bool inSection = false;
+    for (int i = 0; i < m_lines.size();) {
+        const QString name = HeaderName(m_lines.at(i));
+        if (!name.isNull()) {
+            inSection = SameName(name, sectionName);
+            ++i;
+            continue;
+        }
+        QString k;
+        if (inSection && SplitKeyLine(m_lines.at(i), &k, nullptr) && SameName(k, keyName)) {
+            m_lines.removeAt(i);
+            removed = true;
+            continue;
+        }
+        ++i;
+    }
+    return removed;
+}
+
+bool IniFile::RemoveSection(const QString& section)
+{
+    bool removed = false;
+    for (int header = SectionLine(section); header >= 0; header = SectionLine(section)) {
+        const int end = SectionEnd(header);
+        m_lines.erase(m_lines.begin() + header, m_lines.begin() + end);
+        removed = true;
+    }
+    return removed;
+}
+
+QStringList IniFile::Sections() const
+{
+    QStringList names;
+    for (const QString& line : m_lines) {
+        const QString name = HeaderName(line);
+        if (name.isNull())
+            continue;
+        bool seen = false;
+        for (const QString& known : std::as_const(names))
+            seen = seen || SameName(known, name);
+        if (!seen)
+            names.append(name);
+    }
+    return names;
+}
+
+QStringList IniFile::Keys(const QString& section) const
+{
+    QStringList keys;
+    const QString sectionName = section.trimmed();
+    bool inSection = false;
+    for (const QString& line : m_lines) {
+        const QString name = HeaderName(line);
+        if (!name.isNull()) {
+            inSection = SameName(name, sectionName);
+            continue;
+        }
+        QString k;
+        if (!inSection || !SplitKeyLine(line, &k, nullptr))
+            continue;
+        bool seen = false;
+        for (const QString& known : std::as_const(keys))
+            seen = seen || SameName(known, k);
+        if (!seen)
+            keys.append(k);
+    }
+    return keys;
+}
+
+QString IniFile::ReadValue(const QString& path, const QString& section, const QString& key,
+                           const QString& defaultValue)
+{
+    const FileStamp stamp = StampOf(path);
+    if (stamp.inode < 0)
+        return defaultValue;
+    auto& cache = ReadCache();
+    auto it = cache.find(path);
+    if (it == cache.end() || !(it->stamp == stamp)) {
+        CachedIni entry;
+        entry.file = IniFile(path);
+        if (!entry.file.Load())
+            return defaultValue;
+        entry.stamp = stamp;
+        it = cache.insert(path, entry);
+    }
+    return it->file.Value(section, key, defaultValue);
+}
+
+bool IniFile::WriteValue(const QString& path, const QString& section, const QString& key,
+                         const QString& value)
+{
+    IniFile file(path);
+    if (!file.Load())
+        return false;
+    if (!file.SetValue(section, key, value))
+        return false;
+    ReadCache().remove(path);
+    return file.Save();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// An INI file with the semantics of Windows profile files.
+//
+// Sections and keys are compared without regard to letter case; the first of
+// duplicate sections or keys wins. A value is everything after the first "="
+// of its line ("=", "," and ";" included), trimmed of surrounding blanks only.
+// Lines starting with ";" are comments. A UTF-8 byte-order mark and CR LF or
+// LF line ends are read; a file without a byte-order mark that is not valid
+// UTF-8 is read as Windows-1252. Writing keeps every other line (comments,
+// blank lines, unknown lines) as it was, keeps the byte-order mark and the line
+// ends of the file, writes UTF-8, makes the file, its folder and the section
+// when missing, and replaces the file atomically.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    // Reads the file; a missing or unreadable file reads as empty. False when unreadable
+    // (a missing file is not a failure).
+    bool Load();
+    // Writes the file atomically (its folder is made when missing). False on failure.
+    bool Save() const;
+
+    const QString& Path() const { return m_path; }
+
+    // The value of the key, or defaultValue when the section or key is missing.
+    QString Value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    bool Contains(const QString& section, const QString& key) const;
+    // Sets the value (line breaks in it become blanks), adding the key and section when
+    // missing. False when the section or key name cannot be stored (empty, a line break,
+    // a key with "=" or starting with ";" or "[").
+    bool SetValue(const QString& section, const QString& key, const QString& value);
+    // Removes the key (every duplicate too). True when something was removed.
+    bool RemoveKey(const QString& section, const QString& key);
+    // Removes the section with its keys and comments inside it. True when it existed.
+    bool RemoveSection(const QString& section);
+
+    // Section names in file order, each once (first spelling).
+    QStringList Sections() const;
+    // Key names of a section in file order, each once (first spelling).
+    QStringList Keys(const QString& section) const;
+
+    // The file's lines as they will be written (for tests).
+    const QStringList& Lines() const { return m_lines; }
+
+    // One-call forms: read a value; write a value (load, set, save). WriteValue answers
+    // False when the value could not be stored.
+    static QString ReadValue(const QString& path, const QString& section, const QString& key,
+                             const QString& defaultValue = {});
+    static bool WriteValue(const QString& path, const QString& section, const QString& key,
+                           const QString& value);
+
+private:
+    // Index of the header line of the first section of that name, -1 when none.
+    int SectionLine(const QString& section) const;
+    // Index of the end of a section (the line after its last line), given its header line.
+    int SectionEnd(int headerLine) const;
+    // Index of the first line holding the key inside a section, -1 when none.
+    int KeyLine(int headerLine, const QString& key) const;
+
+    QString m_path;
+    QStringList m_lines;
+    bool m_bom = false;
+    bool m_crlf = false;
+    bool m_endsWithNewline = true;
+};

@@ -1,0 +1,139 @@
+#include "platform/string_cipher.h"
+
+#include "platform/app_error.h"
+#include "platform/app_identity.h"
+#include "platform/ini_file.h"
+
+#include <QByteArray>
+
+#include <sodium.h>
+
+namespace {
+
+// Separates our key derivation from every other use of BLAKE2b.
+constexpr char KeyContext[] = "Rankwright StringCipher key v1";
+
+constexpr qsizetype NonceBytes = crypto_secretbox_NONCEBYTES;
+constexpr qsizetype MacBytes = crypto_secretbox_MACBYTES;
+
+void EnsureSodium()
+{
+    static const int state = sodium_init();
+    if (state < 0)
+        throw AppError(AppError::FileError, QStringLiteral("The cipher library could not be started."),
+                       QStringLiteral("StringCipher"));
+}
+
+struct DerivedKey {
+    unsigned char bytes[crypto_secretbox_KEYBYTES];
+    DerivedKey() = default;
+    DerivedKey(const DerivedKey&) = delete;
+    DerivedKey& operator=(const DerivedKey&) = delete;
+    ~DerivedKey() { sodium_memzero(bytes, sizeof bytes); }
+};
+
+void DeriveKey(const QString& keyText, DerivedKey& key)
+{
+    QByteArray text = keyText.toUtf8();
+    crypto_generichash(key.bytes, sizeof key.bytes, reinterpret_cast<const unsigned char*>(text.constData()),
+                       static_cast<unsigned long long>(text.size()),
+                       reinterpret_cast<const unsigned char*>(KeyContext), sizeof KeyContext - 1);
+    sodium_memzero(text.data(), static_cast<size_t>(text.size()));
+}
+
+QLatin1StringView MarkerText()
+{
+    return QLatin1StringView(StringCipher::Marker);
+}
+
+// The nonce and sealed bytes of a marked value; empty when the value is not
+// well formed.
+QByteArray SealedBytes(const QString& text)
+{
+    if (!text.startsWith(MarkerText()))
+        return {};
+    const QByteArray base64 = QStringView(text).mid(MarkerText().size()).toLatin1();
+    auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() < NonceBytes + MacBytes)
+        return {};
+    return decoded.decoded;
+}
+
+} // namespace
+
+QString StringCipher::Encipher(const QString& plainText, const QString& keyText)
+{
+    if (plainText.isEmpty())
+        return {};
+    EnsureSodium();
+    DerivedKey key;
+    DeriveKey(keyText, key);
+
+    QByteArray plain = plainText.toUtf8();
+    QByteArray sealed(NonceBytes + MacBytes + plain.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(out, NonceBytes);
+    crypto_secretbox_easy(out + NonceBytes, reinterpret_cast<const unsigned char*>(plain.constData()),
+                          static_cast<unsigned long long>(plain.size()), out, key.bytes);
+    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+    return MarkerText() + QString::fromLatin1(sealed.toBase64());
+}
+
+QString StringCipher::Decipher(const QString& text, const QString& keyText, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    if (!text.startsWith(MarkerText()))
+        return text;
+
+    const QByteArray sealed = SealedBytes(text);
+    if (sealed.isEmpty()) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    EnsureSodium();
+    DerivedKey key;
+    DeriveKey(keyText, key);
+
+    const auto* in = reinterpret_cast<const unsigned char*>(sealed.constData());
+    QByteArray plain(sealed.size() - NonceBytes - MacBytes, Qt::Uninitialized);
+    const int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), in + NonceBytes,
+                                                  static_cast<unsigned long long>(sealed.size() - NonceBytes),
+                                                  in, key.bytes);
+    if (opened != 0) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    QString result = QString::fromUtf8(plain);
+    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+    return result;
+}
+
+bool StringCipher::IsEnciphered(const QString& text)
+{
+    return !SealedBytes(text).isEmpty();
+}
+
+QString StringCipher::KeyText(const QString& settingName, const QString& defaultKeyText)
+{
+    const QString value = IniFile::ReadValue(AppIdentity::Instance().SettingsFile(),
+                                             QLatin1StringView(SecretsSection), settingName);
+    return value.isEmpty() ? defaultKeyText : value;
+}
+
+QString StringCipher::StoredPasswordKey()
+{
+    return KeyText(QStringLiteral("StoredPasswordKey"), QStringLiteral("Keep clear of gulls!"));
+}
+
+QString StringCipher::ConfigPassPhrase()
+{
+    return KeyText(QStringLiteral("ConfigPassPhrase"), QStringLiteral("Oriel Bram Tesk Wynne Corla"));
+}
+
+QString StringCipher::PreviousLogInPasswordKey()
+{
+    return KeyText(QStringLiteral("PreviousLogInPasswordKey"), QStringLiteral("QRX 7.1 was a grand plan!"));
+}

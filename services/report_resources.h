@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class CReportsTemplateMgr;
+class TemplateResources;
+
+// Shared objects of the report writers and the one value the scheduler's log
+// links to.
+namespace GlobalModule {
+
+// The program's one report-template manager, made on first request.
+CReportsTemplateMgr& GetTemplateManager();
+// The report-template resources of the current user-interface language, opened
+// once on first request from data/templates/<language id>/ of the program
+// data. A missing folder still gives the object; it then finds no resources.
+TemplateResources& GetTemplateResources();
+
+// The report file of the latest run (the Reporter's report menu, the
+// Submitter's results file), which the scheduler's log row links to.
+void SetLastReportFile(const QString& sReportFile);
+// The remembered path trimmed of surrounding spaces; "" before any is set.
+QString GetLastReportFile();
+
+// The meta-tag tool and the link-check tool are companion components of the
+// original platform that do not exist here: both answer false.
+bool IsTagComponentAvailable();
+bool IsLinkComponentAvailable();
+
+// Forgets the shared objects and the last report file (tests).
+void ResetReportResources();
+
+} // namespace GlobalModule

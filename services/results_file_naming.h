@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+class EngineClass;
+
+// The naming of the results files of a search and the small naming routines
+// beside it. GetLocalFilename is the one rule by which the pages of a search
+// are written and read back: every writer and reader calls it.
+namespace modSerpcompass {
+
+// The results file of the search, without extension:
+// folder / prefix LL TT "-M" id, with prefix "kw-search-", "url-search-",
+// "link-search-" or "site-search-", LL and TT the list and term indexes in the
+// number format "00" and id the mission's MissionID. The folder is the
+// mission's OutputPath, or the Reporter results folder / the mission name's key
+// when it has none; it is created when missing. Empty when it cannot be
+// created (after a message) or on any other failure (reported).
+QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex);
+
+// The results file name from its parts (what GetLocalFilename returns once the
+// folder stands).
+QString ResultsFileName(const QString& folder, qint16 listIndex, qint16 searchTermIndex,
+                        qint16 missionId, bool urlSearch, bool domainLinkSearch,
+                        bool domainSiteSearch);
+
+// sPrefix + the file-name form of the first domain of a comma list (blanks,
+// scheme, "/" and a leading "www." removed, forbidden characters made "_") + sSuffix.
+QString DomainToFilename(const QString& sDomain, const QString& sPrefix = {}, const QString& sSuffix = {});
+// Each of : / \ * ? " < > | . replaced by "_".
+QString MakeValidFilename(const QString& text);
+
+// Base-36 date stamp "day-fraction" (fraction in 1/100000 of a day), and back.
+QString DateToBase36Stamp(double date);
+double Base36StampToDate(const QString& stamp);
+// The digits of n in the radix (2 to 36, else empty), left-filled with "0" to
+// minimumLength; a negative n counts as 0.
+QString NumberToBase(qint32 n, qint16 radix, qint16 minimumLength = 0);
+// The number of the leading digits of the text in the radix (2 to 36, else 0);
+// raises the overflow error (AppError 6) beyond 32 bits.
+qint32 BaseToNumber(const QString& text, qint16 radix);
+
+void SetBitFlag(qint32& flags, qint32 mask, bool set);
+// The part before (first) or after (not first) the first "|".
+QString GetPipeField(bool first, const QString& text);
+
+} // namespace modSerpcompass
+
+namespace GlobalModule {
+
+// "ID" and the eight upper-case hexadecimal digits of the identifier
+// (two's complement for a negative one).
+QString CreateEngineIDString(qint32 nID);
+
+} // namespace GlobalModule

@@ -1,0 +1,401 @@
+// The record store's data file: its bytes, load and save, and damaged files.
+#include "core/data_store.h"
+#include "core/data_store_file.h"
+#include "platform/clock.h"
+#include "platform/ole_date.h"
+#include "platform/trace_log.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray Hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
+
+// The one-record store of the format's description: record Rec, field Fld = Val.
+const QByteArray& SingleUserGolden()
+{
+    static const QByteArray bytes = Hex("42 4D 44 53 30 30 30 30"  // BMDS0000
+                                        "01 00 00 00"              // one record
+                                        "03 00 52 65 63"           // Rec
+                                        "01 00 00 00"              // one field
+                                        "01 00 01 00 00 00 01 00 00 00"
+                                        "03 00 46 6C 64"           // Fld
+                                        "03 00 56 61 6C");         // Val
+    return bytes;
+}
+
+// The same store saved in multi-user mode, stamped 6 September 2005 14:30:00,
+// the store stamp one second later.
+const QByteArray& MultiUserGolden()
+{
+    static const QByteArray bytes =
+        SingleUserGolden() + Hex("55 55 55 55 33 D9 E2 40"  // record time
+                                 "01 00 01 00 00 00 01 00 00 00"
+                                 "55 55 55 55 33 D9 E2 40"  // field time
+                                 "53 43 4F 32 46 49 4C 45 54 49 4D 45 53 54 41 4D 50"
+                                 "1E 9B 6D 55 33 D9 E2 40");  // store time
+    return bytes;
+}
+
+const QDateTime GoldenTime(QDate(2005, 9, 6), QTime(14, 30));
+
+bool SetModified(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+QByteArray Int16(quint16 v)
+{
+    return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8));
+}
+
+QByteArray Int32(qint32 v)
+{
+    QByteArray out;
+    for (int i = 0; i < 4; ++i)
+        out += char((quint32(v) >> (8 * i)) & 0xFF);
+    return out;
+}
+
+QByteArray Str(const QByteArray& bytes)
+{
+    return Int16(quint16(bytes.size())) + bytes;
+}
+
+class DataStoreFileTest : public TempHomeTest {
+protected:
+    QString Path() const { return PathIn(QStringLiteral("store.dat")); }
+};
+
+} // namespace
+
+TEST_F(DataStoreFileTest, WritesTheDescribedBytesExactly)
+{
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(Path()), Hex("42 4D 44 53 30 30 30 30 00 00 00 00"));
+
+    store.AddRecord(QStringLiteral("Rec"));
+    store.SetRecordValue(QStringLiteral("Fld"), QStringLiteral("Val"));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(Path()), SingleUserGolden());
+    EXPECT_EQ(ReadFile(Path()).size(), 41);
+
+    store.SetRecordValue(QStringLiteral("Fld"), QString(QChar(0x03A9)));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(Path()).mid(36), Hex("0B 00 25 45 46 25 42 42 25 42 46 CE A9"));
+}
+
+TEST_F(DataStoreFileTest, WritesTheMultiUserExampleFromTheSingleUserOne)
+{
+    // A single-user file loaded for several users stamps everything with the
+    // file's time; with the clock standing at that time, the edit stamp is one
+    // second later and becomes the store stamp.
+    WriteFile(QStringLiteral("store.dat"), SingleUserGolden());
+    ASSERT_TRUE(SetModified(Path(), GoldenTime));
+    Clock::SetInstance(std::make_shared<ManualClock>(GoldenTime));
+
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load(true));
+    EXPECT_EQ(store.LoadStamp(), OleDate::FromDateTime(GoldenTime));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(Path()), MultiUserGolden());
+    EXPECT_EQ(ReadFile(Path()).size(), 92);
+
+    CDataStore empty;
+    empty.SetFileName(PathIn(QStringLiteral("empty.dat")));
+    ASSERT_FALSE(empty.Load(true));  // no file yet
+    ASSERT_TRUE(empty.Save());
+    const QByteArray bytes = ReadFile(empty.FileName());
+    ASSERT_EQ(bytes.size(), 37);
+    EXPECT_EQ(bytes.mid(12, 17), QByteArray("SCO2FILETIMESTAMP"));
+}
+
+TEST_F(DataStoreFileTest, ReadsTheMultiUserExampleBack)
+{
+    WriteFile(QStringLiteral("store.dat"), MultiUserGolden());
+    CDataStore multi;
+    multi.SetFileName(Path());
+    ASSERT_TRUE(multi.Load(true));
+    EXPECT_EQ(multi.GetValue(QStringLiteral("rec"), QStringLiteral("FLD")), "Val");
+    EXPECT_EQ(multi.LoadStamp(), OleDate::FromDateAndTime(QDate(2005, 9, 6), QTime(14, 30, 1)));
+    EXPECT_EQ(multi.RecordTimesAt(1).Time, OleDate::FromDateTime(GoldenTime));
+    EXPECT_EQ(multi.RecordTimesAt(1).FieldTimes, QList<double>({OleDate::FromDateTime(GoldenTime)}));
+
+    // Read for one user, the stamps are ignored and the next save drops them.
+    CDataStore single;
+    single.SetFileName(Path());
+    ASSERT_TRUE(single.Load(false));
+    EXPECT_EQ(single.GetValue(QStringLiteral("Rec"), QStringLiteral("Fld")), "Val");
+    ASSERT_TRUE(single.Save());
+    EXPECT_EQ(ReadFile(Path()), SingleUserGolden());
+}
+
+TEST_F(DataStoreFileTest, CodesWideValuesAndNamesWindows1252CannotHold)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        QString value;
+        QByteArray storedValue;  // empty: not checked
+    };
+    const QString omega(QChar(0x03A9));
+    const QList<Case> cases = {
+        {"ascii", "Plain", "hello world", "hello world"},
+        {"accented stays one byte", "Café", "é", Hex("E9")},
+        {"accented and Greek coded whole", "Mixed", QStringLiteral("é") + omega,
+         QByteArray("%EF%BB%BF") + Hex("C3 A9 CE A9")},
+        {"euro sign is wide", "Euro €", "5 €", QByteArray("%EF%BB%BF5 ") + Hex("E2 82 AC")},
+        {"greek", QStringLiteral("Ωμέγα"), QStringLiteral("Καλημέρα κόσμε"), {}},
+        {"chinese", QStringLiteral("关键词"), QStringLiteral("搜索引擎排名"), {}},
+        {"outside the basic plane", "Emoji", QStringLiteral("rank \U0001F680"), {}},
+        {"value that starts with the prefix", "%EF%BB%BFname", "%EF%BB%BFplain",
+         QByteArray("%EF%BB%BF%EF%BB%BFplain")},
+        {"empty value", "Empty", "", QByteArray()},
+        {"CR LF inside", "Lines", "line 1\r\nline 2\ttab", "line 1\r\nline 2\ttab"},
+        // Byte 0x80 is the euro sign in Windows-1252, so U+0080 cannot be written as it.
+        {"a C1 control whose byte is another letter", "C1", QStringLiteral("a\u0080b"),
+         QByteArray("%EF%BB%BFa") + Hex("C2 80") + "b"},
+        {"a C1 control kept as its own byte", "C1b", QStringLiteral("a\u0081b"), Hex("61 81 62")},
+        {"byte-order mark at the start", "Bom", QStringLiteral("\uFEFFx"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDataStore store;
+        store.SetFileName(Path());
+        store.AddRecord(c.name);
+        store.SetRecordValue(c.name, c.value);
+        ASSERT_TRUE(store.Save());
+        if (!c.storedValue.isNull() || QByteArray(c.what) == "empty value") {
+            const QByteArray bytes = ReadFile(Path());
+            EXPECT_TRUE(bytes.endsWith(Str(c.storedValue))) << bytes.toHex(' ').toStdString();
+        }
+        for (bool multi : {false, true}) {
+            CDataStore back;
+            back.SetFileName(Path());
+            ASSERT_TRUE(back.Load(multi));
+            back.FirstRecord();
+            EXPECT_EQ(back.RecordName(), c.name);
+            back.FirstField();
+            EXPECT_EQ(back.FieldName(), c.name);
+            EXPECT_EQ(back.FieldValue(), c.value);
+            EXPECT_EQ(back.FieldValue().isEmpty(), c.value.isEmpty());
+        }
+    }
+    // A plain Windows-1252 name keeps its one byte per character.
+    CDataStore store;
+    store.SetFileName(Path());
+    store.AddRecord(QStringLiteral("Euro €"));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(Path()).mid(12, 8), Str(Hex("45 75 72 6F 20 80")));
+}
+
+TEST_F(DataStoreFileTest, ReadsValuesWrittenByEarlierVersions)
+{
+    // An earlier writer left a value starting with the prefix uncoded, and one
+    // whose bytes after the prefix are not UTF-8 at all.
+    const QByteArray bytes = QByteArray("BMDS0000") + Int32(1) + Str("R") + Int32(2) +
+                             Int16(1) + Int32(2) + Int32(1) + Str("a") +
+                             Str("%EF%BB%BFplain") + Str("b") + Str(QByteArray("%EF%BB%BF") + Hex("E9 74 E9"));
+    WriteFile(QStringLiteral("store.dat"), bytes);
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("R"), QStringLiteral("a")), "plain");
+    EXPECT_EQ(store.GetValue(QStringLiteral("R"), QStringLiteral("b")), QStringLiteral("%EF%BB%BFété"));
+}
+
+TEST_F(DataStoreFileTest, TakesOnlyIndexesOneToFieldCountFromTheLists)
+{
+    // Record A: field count 0 but a list of two fields. Record B: two fields;
+    // its time list starts at index 0 with one element more.
+    const auto time = [](double d) {
+        QByteArray out(8, '\0');
+        std::memcpy(out.data(), &d, 8);
+        return out;
+    };
+    const QByteArray bytes =
+        QByteArray("BMDS0000") + Int32(2) +
+        Str("A") + Int32(0) + Int16(1) + Int32(2) + Int32(1) + Str("x") + Str("1") + Str("y") + Str("2") +
+        Str("B") + Int32(2) + Int16(1) + Int32(2) + Int32(1) + Str("f") + Str("3") + Str("g") + Str("4") +
+        time(100.0) + Int16(1) + Int32(2) + Int32(1) + time(101.0) + time(102.0) +
+        time(200.0) + Int16(1) + Int32(3) + Int32(0) + time(999.0) + time(201.0) + time(202.0) +
+        QByteArray("SCO2FILETIMESTAMP") + time(300.0);
+    WriteFile(QStringLiteral("store.dat"), bytes);
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load(true));
+    store.FindRecord(QStringLiteral("A"));
+    EXPECT_EQ(store.FieldCount(), 0);
+    EXPECT_TRUE(store.RecordTimesAt(1).FieldTimes.isEmpty());
+    EXPECT_EQ(store.GetValue(QStringLiteral("B"), QStringLiteral("g")), "4");
+    EXPECT_EQ(store.RecordTimesAt(2).Time, 200.0);
+    EXPECT_EQ(store.RecordTimesAt(2).FieldTimes, QList<double>({201.0, 202.0}));
+    EXPECT_EQ(store.LoadStamp(), 300.0);
+}
+
+TEST_F(DataStoreFileTest, LoadsNamesOutOfOrderAsTheyStand)
+{
+    const QByteArray bytes = QByteArray("BMDS0000") + Int32(3) +
+                             Str("c") + Int32(0) + Int16(0) + Str("a") + Int32(0) + Int16(0) +
+                             Str("b") + Int32(0) + Int16(0);
+    WriteFile(QStringLiteral("store.dat"), bytes);
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load());
+    QStringList names;
+    for (store.FirstRecord(); !store.BadRecord(); store.NextRecord())
+        names << store.RecordName();
+    EXPECT_EQ(names, QStringList({"c", "a", "b"}));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(Path()), bytes);
+}
+
+TEST_F(DataStoreFileTest, SingleUserFileLoadedForSeveralUsersTakesTheFileTime)
+{
+    WriteFile(QStringLiteral("store.dat"), SingleUserGolden());
+    const QDateTime when(QDate(2021, 3, 4), QTime(5, 6, 7, 890));
+    ASSERT_TRUE(SetModified(Path(), when));
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load(true));
+    const double stamp = OleDate::FromDateTime(when);
+    EXPECT_EQ(store.LoadStamp(), stamp);
+    EXPECT_EQ(store.RecordTimesAt(1).Time, stamp);
+    EXPECT_EQ(store.RecordTimesAt(1).FieldTimes, QList<double>({stamp}));
+}
+
+TEST_F(DataStoreFileTest, MissingAndForeignFilesLoadAsFalseAndKeepTheStore)
+{
+    CDataStore store;
+    store.AddRecord(QStringLiteral("Kept"));
+    store.SetFileName(PathIn(QStringLiteral("missing.dat")));
+    EXPECT_FALSE(store.Load());
+    EXPECT_FALSE(store.Load(true));
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("missing.dat"))));
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("BMDS"), QByteArray("BMDS0001") + Int32(0),
+                                    QByteArray("<html>not a store</html>")}) {
+        WriteFile(QStringLiteral("foreign.dat"), bytes);
+        store.SetFileName(PathIn(QStringLiteral("foreign.dat")));
+        EXPECT_FALSE(store.Load());
+        EXPECT_FALSE(store.Load(true));
+    }
+    EXPECT_EQ(store.RecordCount(), 1);
+    EXPECT_EQ(store.GetValue(QStringLiteral("Kept"), QStringLiteral("x"), QStringLiteral("d")), "d");
+}
+
+TEST_F(DataStoreFileTest, DamagedFilesLoadAsFalseAndLeaveNothingHalfLoaded)
+{
+    CDataStore store;
+    store.SetFileName(PathIn(QStringLiteral("good.dat")));
+    store.AddRecord(QStringLiteral("Kept"));
+    store.SetRecordValue(QStringLiteral("f"), QStringLiteral("v"));
+    ASSERT_TRUE(store.Save());
+
+    const auto expectRefused = [&](const QByteArray& bytes, bool multi, const std::string& what) {
+        SCOPED_TRACE(what);
+        WriteFile(QStringLiteral("damaged.dat"), bytes);
+        store.SetFileName(PathIn(QStringLiteral("damaged.dat")));
+        EXPECT_FALSE(store.Load(multi));
+        ASSERT_EQ(store.RecordCount(), 1);
+        EXPECT_EQ(store.GetValue(QStringLiteral("Kept"), QStringLiteral("f")), "v");
+    };
+
+    // Cut at every byte: inside the magic, the count, the name, the field count,
+    // the list header, the field entries, the time entry, the marker and the stamp.
+    const QByteArray multi = MultiUserGolden();
+    for (int length = 0; length < multi.size(); ++length) {
+        if (length == SingleUserGolden().size())
+            continue;  // exactly a single-user file: loads, with the file's time as stamps
+        expectRefused(multi.left(length), true, "multi-user cut at " + std::to_string(length));
+        if (length < SingleUserGolden().size())
+            expectRefused(multi.left(length), false, "single-user cut at " + std::to_string(length));
+    }
+
+    const QByteArray head = QByteArray("BMDS0000");
+    const QByteArray rec = Str("R") + Int32(1);
+    const QList<std::pair<std::string, QByteArray>> damaged = {
+        {"huge record count", head + Int32(0x7FFFFFFF) + rec + Int16(0)},
+        {"negative record count", head + Int32(-1)},
+        {"huge name length", head + Int32(1) + Int16(0xFFFF) + "abc"},
+        {"negative field count", head + Int32(1) + Str("R") + Int32(-5) + Int16(0)},
+        {"huge field list", head + Int32(1) + rec + Int16(1) + Int32(0x7FFFFFFF) + Int32(1) + Str("f") + Str("v")},
+        {"negative field list", head + Int32(1) + rec + Int16(1) + Int32(-1) + Int32(1)},
+        {"two-dimensional list", head + Int32(1) + rec + Int16(2) + Int32(1) + Int32(1) + Str("f") + Str("v")},
+        {"value longer than the file", head + Int32(1) + rec + Int16(1) + Int32(1) + Int32(1) + Str("f") + Int16(500) + "v"},
+    };
+    for (const auto& [what, bytes] : damaged)
+        expectRefused(bytes, false, what);
+
+    const QByteArray oneRecord = head + Int32(1) + rec + Int16(1) + Int32(1) + Int32(1) + Str("f") + Str("v");
+    QByteArray stamp(8, '\0');
+    const QList<std::pair<std::string, QByteArray>> damagedTimes = {
+        {"huge time list", oneRecord + stamp + Int16(1) + Int32(0x7FFFFFFF) + Int32(1) + stamp},
+        {"time entries cut short", oneRecord + stamp + Int16(1) + Int32(1) + Int32(1)},
+        {"no marker after the times", oneRecord + stamp + Int16(0) + QByteArray(25, 'x')},
+    };
+    for (const auto& [what, bytes] : damagedTimes)
+        expectRefused(bytes, true, what);
+}
+
+TEST_F(DataStoreFileTest, SaveRefusesValuesTooLongToStoreAndKeepsTheOldFile)
+{
+    CDataStore store;
+    store.SetFileName(Path());
+    store.AddRecord(QStringLiteral("R"));
+    store.SetRecordValue(QStringLiteral("f"), QString(DataStoreFile::MaxStoredLength, QLatin1Char('x')));
+    ASSERT_TRUE(store.Save());
+    const QByteArray saved = ReadFile(Path());
+    CDataStore back;
+    back.SetFileName(Path());
+    ASSERT_TRUE(back.Load());
+    EXPECT_EQ(back.GetValue(QStringLiteral("R"), QStringLiteral("f")).size(), DataStoreFile::MaxStoredLength);
+
+    // 21,845 CJK characters are 65,535 UTF-8 bytes plus the prefix.
+    store.SetRecordValue(QStringLiteral("g"), QString(21845, QChar(0x4E2D)));
+    TraceLog::Instance().ClearRecent();
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadFile(Path()), saved);
+    EXPECT_TRUE(TraceLog::Instance().RecentLines().join('\n').contains("too long"));
+    EXPECT_EQ(store.GetValue(QStringLiteral("R"), QStringLiteral("g")).size(), 21845);
+
+    store.SetRecordValue(QStringLiteral("g"), QString());
+    store.AddRecord(QString(DataStoreFile::MaxStoredLength + 1, QLatin1Char('n')));
+    EXPECT_FALSE(store.Save(false, true));
+    EXPECT_EQ(ReadFile(Path()), saved);
+}
+
+TEST_F(DataStoreFileTest, SaveReplacesTheFileWholeAndFailsCleanlyWhereItCannotWrite)
+{
+    WriteFile(QStringLiteral("store.dat"), QByteArray(5000, 'z'));
+    CDataStore store;
+    store.SetFileName(Path());
+    store.AddRecord(QStringLiteral("a"));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(Path()), QByteArray("BMDS0000") + Int32(1) + Str("a") + Int32(0) + Int16(0));
+
+    CDataStore nowhere;
+    nowhere.SetFileName(PathIn(QStringLiteral("no/such/folder/store.dat")));
+    nowhere.AddRecord(QStringLiteral("a"));
+    TraceLog::Instance().ClearRecent();
+    EXPECT_FALSE(nowhere.Save(false, true));
+    EXPECT_FALSE(nowhere.Save());
+    EXPECT_TRUE(TraceLog::Instance().RecentLines().join('\n').contains("Error opening"));
+    EXPECT_FALSE(nowhere.Load(true));  // no lock file can be made there, and no data file exists
+    EXPECT_EQ(nowhere.RecordCount(), 1);
+
+    CDataStore unnamed;
+    unnamed.AddRecord(QStringLiteral("a"));
+    EXPECT_FALSE(unnamed.Load(true));
+    EXPECT_FALSE(unnamed.Save(false, true));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("~.lck")));
+}

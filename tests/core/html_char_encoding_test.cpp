@@ -1,0 +1,101 @@
+#include "core/html_char_encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace modHTMLCharEncoding;
+
+TEST(HtmlCharEncodingTest, DecodesNamedDecimalAndHexEntities)
+{
+    struct Case {
+        const char* in;
+        QString out;
+    };
+    const Case cases[] = {
+        {"&eacute;", QStringLiteral("é")},
+        {"&#233;", QStringLiteral("é")},
+        {"&#xe9;", QStringLiteral("é")},
+        {"&#xE9;", QStringLiteral("é")},
+        {"&#00233;", QStringLiteral("é")},
+        {"&Eacute;", QStringLiteral("É")},
+        {"&EACUTE;", QStringLiteral("&EACUTE;")},   // names are exact
+        {"&#XE9;", QStringLiteral("&#XE9;")},       // "&#X" is no hex reference
+        {"&amp;", QStringLiteral("&amp;")},         // no row for the ampersand
+        {"&#38;lt;", QStringLiteral("&lt;")},       // an inserted "&" starts nothing
+        {"&nbsp x;", QStringLiteral("&nbsp x;")},
+        {"&#x;", QStringLiteral("&#x;")},
+        {"&#xZZ;", QStringLiteral("&#xZZ;")},
+        {"&#x0;", QStringLiteral("&#x0;")},
+        {"&#abc;", QStringLiteral("&#abc;")},
+        {"&#;", QStringLiteral("&#;")},
+        {"&#-5;", QStringLiteral("&#-5;")},
+        {"&#8364; &#x20AC;", QStringLiteral("€ €")},
+        {"&#x41g;", QStringLiteral("A")},           // hex digits up to the first non-digit
+        {"&#x1F600;&#128512;", QStringLiteral("😀😀")}, // beyond U+FFFF: a surrogate pair
+        {"&#x110000;&#1114112;", QStringLiteral("&#x110000;&#1114112;")},
+        {"&#99999999999999999999;", QStringLiteral("&#99999999999999999999;")},
+        {"AT&T; &lt;", QStringLiteral("AT&T; <")},
+        {"&lt;b&gt; &quot;x&quot; &yuml;&nbsp;&THORN;&szlig;&ETH;", QStringLiteral("<b> \"x\" ÿ\u00A0ÞßÐ")},
+        {"a && b &lt;", QStringLiteral("a && b <")},
+        {"no entities & no semicolon", QStringLiteral("no entities & no semicolon")},
+        {"&lt", QStringLiteral("&lt")},
+        {"", QString()},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.in);
+        EXPECT_EQ(DecodeEntities(QString::fromUtf8(tc.in)), tc.out);
+    }
+    EXPECT_EQ(DecodeEntities(QStringLiteral("x&#0;y")), QString::fromUtf16(u"x\0y", 3));
+}
+
+TEST(HtmlCharEncodingTest, DecodeEntityTakesOneEntity)
+{
+    EXPECT_EQ(DecodeEntity(QStringLiteral("&copy;")), QStringLiteral("©"));
+    EXPECT_EQ(DecodeEntity(QStringLiteral("&Agrave;")), QStringLiteral("À"));
+    EXPECT_EQ(DecodeEntity(QStringLiteral("&agrave;")), QStringLiteral("à"));
+    EXPECT_EQ(DecodeEntity(QStringLiteral("&bogus;")), QString());
+    EXPECT_EQ(DecodeEntity(QStringLiteral("copy")), QString());
+}
+
+TEST(HtmlCharEncodingTest, EncodesTheThreeForms)
+{
+    QString named, decimal, hex;
+    EncodeEntityForms(QStringLiteral("<café> & \"€\""), named, decimal, hex);
+    EXPECT_EQ(named, QStringLiteral("&lt;caf&eacute;&gt; & &quot;€&quot;"));
+    EXPECT_EQ(decimal, QStringLiteral("&#60;caf&#233;&#62; & &#34;€&#34;"));
+    EXPECT_EQ(hex, QStringLiteral("&#x3C;caf&#xE9;&#x3E; & &#x22;€&#x22;"));
+
+    named = decimal = hex = QStringLiteral("stale");
+    EncodeEntityForms(QString(), named, decimal, hex);
+    EXPECT_TRUE(named.isEmpty() && decimal.isEmpty() && hex.isEmpty());
+
+    GetEntityForms(QChar(0xA0), named, decimal, hex);
+    EXPECT_EQ(named, QStringLiteral("&nbsp;"));
+    EXPECT_EQ(decimal, QStringLiteral("&#160;"));
+    EXPECT_EQ(hex, QStringLiteral("&#xA0;"));
+    GetEntityForms(QLatin1Char('&'), named, decimal, hex);
+    EXPECT_TRUE(named.isEmpty() && decimal.isEmpty() && hex.isEmpty());
+
+    // Every character of the table survives the round trip in all three forms.
+    QString all;
+    for (char16_t c = 0xA0; c <= 0xFF; ++c)
+        all += QChar(c);
+    all += QStringLiteral("<>\"");
+    EncodeEntityForms(all, named, decimal, hex);
+    EXPECT_EQ(named.count(QLatin1Char('&')), 99);
+    EXPECT_EQ(DecodeEntities(named), all);
+    EXPECT_EQ(DecodeEntities(decimal), all);
+    EXPECT_EQ(DecodeEntities(hex), all);
+}
+
+TEST(HtmlCharEncodingTest, ManyAmpersandsDecodeQuickly)
+{
+    // A page full of stray ampersands far from any ";" stays linear.
+    const QString text = QString(300000, QLatin1Char('&')) + QStringLiteral("&lt;");
+    const QString decoded = DecodeEntities(text);
+    EXPECT_EQ(decoded.size(), 300001);
+    EXPECT_TRUE(decoded.endsWith(QLatin1Char('<')));
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "platform/config_store.h"
+#include "platform/trace_log.h"
+#include "tests/support/temp_home.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+class ConfigStoreTest : public TempHomeTest {};
+
+const QString Phrase = QStringLiteral("Oriel Bram Tesk Wynne Corla");
+
+struct Case {
+    QString name;
+    QVariant value;
+};
+
+QList<Case> Cases()
+{
+    const QString lone(QChar(0xD800));
+    return {
+        {QStringLiteral("Plain"), QStringLiteral("just text")},
+        {QStringLiteral("Equals=In=Name"), QStringLiteral("a=b=c")},
+        {QStringLiteral("Back\\slash\\"), QStringLiteral("C:\\Results\\\\n not a line break\\")},
+        {QStringLiteral("Line\r\nBreak"), QStringLiteral("first\r\nsecond\nthird\rfourth\r\n")},
+        {QStringLiteral("Ключ 鍵 😀"), QStringLiteral("Значение 値 κείμενο 😀")},
+        {QStringLiteral(" blanks kept "), QStringLiteral("  both ends  ")},
+        {QStringLiteral("Colon:Name"), QStringLiteral("s:looks like a tag")},
+        {QString(), QStringLiteral("empty name")},
+        {QStringLiteral("EmptyText"), QString()},
+        {QStringLiteral("Lone") + lone, QStringLiteral("half ") + lone + QStringLiteral(" pair")},
+        {QStringLiteral("Int16"), QVariant::fromValue<qint16>(-32768)},
+        {QStringLiteral("Int32"), QVariant::fromValue<qint32>(2147483647)},
+        {QStringLiteral("Int64"), QVariant::fromValue<qint64>(-9007199254740993LL)},
+        {QStringLiteral("BoolTrue"), true},
+        {QStringLiteral("BoolFalse"), false},
+        {QStringLiteral("Double"), 0.1},
+        {QStringLiteral("Huge"), -1.7976931348623157e308},
+        {QStringLiteral("Stamp"), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58))},
+        {QStringLiteral("StampMs"), QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0, 7))},
+        {QStringLiteral("NoStamp"), QDateTime()},
+        {QStringLiteral("Day"), QDate(2001, 2, 3)},
+        {QStringLiteral("Bytes"), QByteArray("\0\x01\xff=\n", 5)},
+    };
+}
+
+void ExpectSame(const ConfigStore& store, const QList<Case>& cases)
+{
+    ASSERT_EQ(store.Count(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_TRUE(store.Exists(c.name));
+        const QVariant got = store.Get(c.name, QStringLiteral("absent"));
+        EXPECT_EQ(got.typeId(), c.value.typeId());
+        EXPECT_EQ(got, c.value);
+    }
+}
+
+TEST_F(ConfigStoreTest, RoundTripsNamesValuesAndTypes)
+{
+    ConfigStore store;
+    for (const Case& c : Cases())
+        store.Set(c.name, c.value);
+    const QString path = PathIn(QStringLiteral("round.cfg"));
+    bool ok = false;
+    ASSERT_TRUE(store.Save(path, {}, &ok));
+    EXPECT_TRUE(ok);
+
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_TRUE(bytes.startsWith("RankwrightConfigStore 1\n"));
+    // One line per name: breaks inside names and values are escaped.
+    EXPECT_EQ(bytes.count('\n'), Cases().size() + 1);
+    EXPECT_FALSE(bytes.contains('\r'));
+
+    ConfigStore loaded;
+    QString error = QStringLiteral("untouched");
+    ASSERT_TRUE(loaded.Load(path, {}, &ok, &error));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(loaded.FileName(), path);
+    ExpectSame(loaded, Cases());
+
+    // Writing the loaded store again gives the same bytes: the order is stable.
+    ASSERT_TRUE(loaded.Save());
+    EXPECT_EQ(ReadFile(path), bytes);
+}
+
+TEST_F(ConfigStoreTest, NamesIgnoreLetterCaseAndKeepTheirSpelling)
+{
+    ConfigStore store;
+    store.Set(QStringLiteral("SubmitURL"), QStringLiteral("one"));
+    store.Set(QStringLiteral("submitURL"), QStringLiteral("two"));
+    store.Set(QStringLiteral("straße"), 1);
+    EXPECT_EQ(store.Get(QStringLiteral("SUBMITurl")), QVariant(QStringLiteral("two")));
+    EXPECT_EQ(store.Names(), (QStringList{QStringLiteral("straße"), QStringLiteral("SubmitURL")}));
+    // One code unit for one: "ß" does not become "SS".
+    EXPECT_TRUE(store.Exists(QStringLiteral("STRAßE")));
+    EXPECT_FALSE(store.Exists(QStringLiteral("STRASSE")));
+    store.Delete(QStringLiteral("SUBMITURL"));
+    EXPECT_FALSE(store.Exists(QStringLiteral("SubmitURL")));
+    EXPECT_EQ(store.Count(), 1);
+    store.Clear();
+    EXPECT_EQ(store.Count(), 0);
+}
+
+TEST_F(ConfigStoreTest, AbsentNameGivesExactlyTheDefault)
+{
+    ConfigStore store;
+    store.Set(QStringLiteral("Present"), QVariant::fromValue<qint16>(5));
+    const QList<QVariant> defaults = {QVariant::fromValue<qint16>(7), QVariant::fromValue<qint32>(-1), true,
+                                      QStringLiteral("0"), QString(), QVariant()};
+    for (const QVariant& def : defaults) {
+        const QVariant got = store.Get(QStringLiteral("Absent"), def);
+        EXPECT_EQ(got.typeId(), def.typeId());
+        EXPECT_EQ(got, def);
+        EXPECT_EQ(store.GetConfig(QStringLiteral("Absent"), def), def);
+    }
+    // A stored value keeps its own type whatever the default.
+    EXPECT_EQ(store.Get(QStringLiteral("present"), QStringLiteral("x")).typeId(), QMetaType::Short);
+}
+
+TEST_F(ConfigStoreTest, MissingFileLeavesStoreEmptyAndFirstSaveCreatesIt)
+{
+    const QString path = PathIn(QStringLiteral("new.cfg"));
+    ConfigStore store;
+    store.Set(QStringLiteral("Stale"), 1);
+    bool ok = true;
+    QString error;
+    EXPECT_FALSE(store.Load(path, {}, &ok, &error));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_EQ(store.Get(QStringLiteral("Stale"), 9), QVariant(9));
+    EXPECT_EQ(store.FileName(), path);
+
+    EXPECT_TRUE(store.Set(QStringLiteral("Made"), QStringLiteral("yes"), true));
+    ConfigStore again;
+    ASSERT_TRUE(again.Load(path));
+    EXPECT_EQ(again.Get(QStringLiteral("Made")), QVariant(QStringLiteral("yes")));
+}
+
+TEST_F(ConfigStoreTest, DamagedFileLeavesStoreEmptyAndIsNeverWrittenBack)
+{
+    const QList<QPair<const char*, QByteArray>> files = {
+        {"empty file", QByteArray()},
+        {"another format", "[Section]\nKey=Value\n"},
+        {"later version", "RankwrightConfigStore 2\nA=s:x\n"},
+        {"line without =", "RankwrightConfigStore 1\nA=s:x\njunk\n"},
+        {"value without tag", "RankwrightConfigStore 1\nA=x\n"},
+        {"unknown tag", "RankwrightConfigStore 1\nA=q:x\n"},
+        {"bad escape", "RankwrightConfigStore 1\nA=s:x\\t\n"},
+        {"escape at end", "RankwrightConfigStore 1\nA=s:x\\\n"},
+        {"16-bit overflow", "RankwrightConfigStore 1\nA=i16:32768\n"},
+        {"not a number", "RankwrightConfigStore 1\nA=i32:12a\n"},
+        {"not a Boolean", "RankwrightConfigStore 1\nA=b:yes\n"},
+        {"bad date", "RankwrightConfigStore 1\nA=t:2024-13-01 00:00:00\n"},
+        {"invalid UTF-8", "RankwrightConfigStore 1\nA=s:\xc3\x28\n"},
+        {"enciphered header cut", "RankwrightConfigStore 1 enciphered argon2id13 2\n"},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const QString path = WriteFile(QStringLiteral("damaged.cfg"), bytes);
+        ConfigStore store;
+        store.Set(QStringLiteral("Stale"), 1);
+        bool ok = true;
+        QString error;
+        EXPECT_FALSE(store.Load(path, Phrase, &ok, &error));
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(store.Count(), 0);
+        EXPECT_TRUE(store.FileName().isEmpty());
+        // Neither a save back nor a commit may replace the damaged file.
+        EXPECT_FALSE(store.Set(QStringLiteral("New"), 1, true));
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(ReadFile(path), bytes);
+    }
+}
+
+TEST_F(ConfigStoreTest, ReadsHandWrittenForms)
+{
+    // BOM, CR LF, "," decimals, the US date form, blank lines, last duplicate wins.
+    const QString path = WriteFile(QStringLiteral("hand.cfg"),
+                                   "\xef\xbb\xbfRankwrightConfigStore 1\r\n"
+                                   "Ratio=f:1,5\r\n"
+                                   "\r\n"
+                                   "When=t:2/3/2001 4:05:06 PM\r\n"
+                                   "Flag=b:TRUE\r\n"
+                                   "Dup=s:first\r\n"
+                                   "DUP=s:second");
+    ConfigStore store;
+    ASSERT_TRUE(store.Load(path));
+    EXPECT_EQ(store.Get(QStringLiteral("Ratio")), QVariant(1.5));
+    EXPECT_EQ(store.Get(QStringLiteral("When")), QVariant(QDateTime(QDate(2001, 2, 3), QTime(16, 5, 6))));
+    EXPECT_EQ(store.Get(QStringLiteral("Flag")), QVariant(true));
+    EXPECT_EQ(store.Get(QStringLiteral("dup")), QVariant(QStringLiteral("second")));
+    EXPECT_EQ(store.Count(), 4);
+}
+
+TEST_F(ConfigStoreTest, NumbersAreWrittenWithAPointInAnyLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ConfigStore store;
+    store.Set(QStringLiteral("Ratio"), 1234.5);
+    store.Set(QStringLiteral("Count"), 1234567);
+    const QString path = PathIn(QStringLiteral("numbers.cfg"));
+    const bool saved = store.Save(path);
+    QLocale::setDefault(previous);
+    ASSERT_TRUE(saved);
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_TRUE(bytes.contains("Ratio=f:1234.5\n"));
+    EXPECT_TRUE(bytes.contains("Count=i32:1234567\n"));
+}
+
+TEST_F(ConfigStoreTest, EncipheredFileHidesEverythingAndNeedsItsPassPhrase)
+{
+    TraceLog::Settings tracing;
+    tracing.writeToDisk = 2; // every entry with its arguments
+    TraceLog::Instance().Configure(tracing);
+    ConfigStore store;
+    for (const Case& c : Cases())
+        store.Set(c.name, c.value);
+    store.Set(QStringLiteral("SecretName"), QStringLiteral("SecretValue"));
+    const QString path = PathIn(QStringLiteral("KeywordLists.dat"));
+    ASSERT_TRUE(store.Save(path, Phrase));
+
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_TRUE(bytes.startsWith("RankwrightConfigStore 1 enciphered argon2id13 "));
+    for (const QByteArray& needle :
+         {QByteArray("SecretName"), QByteArray("SecretValue"), QByteArray("just text"), QByteArray("Plain"),
+          QStringLiteral("Значение").toUtf8(), QByteArray("Int16"), QByteArray("i32:"), Phrase.toUtf8()})
+        EXPECT_FALSE(bytes.contains(needle)) << needle.constData();
+
+    for (const QString& wrong : {QString(), QStringLiteral("oriel bram tesk wynne corla"), Phrase + u' '}) {
+        ConfigStore refused;
+        refused.Set(QStringLiteral("Stale"), 1);
+        bool ok = true;
+        EXPECT_FALSE(refused.Load(path, wrong, &ok));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(refused.Count(), 0);
+        EXPECT_FALSE(refused.Save());
+    }
+
+    QByteArray tampered = bytes;
+    tampered[tampered.size() - 3] = char(tampered[tampered.size() - 3] ^ 0x01);
+    const QString tamperedPath = WriteFile(QStringLiteral("tampered.dat"), tampered);
+    ConfigStore damaged;
+    EXPECT_FALSE(damaged.Load(tamperedPath, Phrase));
+    EXPECT_EQ(damaged.Count(), 0);
+
+    ConfigStore loaded;
+    ASSERT_TRUE(loaded.Load(path, Phrase));
+    EXPECT_EQ(loaded.Get(QStringLiteral("secretname")), QVariant(QStringLiteral("SecretValue")));
+    loaded.Delete(QStringLiteral("SecretName"));
+    ExpectSame(loaded, Cases());
+
+    // A commit writes back enciphered with the pass phrase of the load.
+    ASSERT_TRUE(loaded.Set(QStringLiteral("Added"), QStringLiteral("later"), true));
+    EXPECT_FALSE(ReadFile(path).contains("later"));
+    ConfigStore reread;
+    ASSERT_TRUE(reread.Load(path, Phrase));
+    EXPECT_EQ(reread.Get(QStringLiteral("Added")), QVariant(QStringLiteral("later")));
+
+    const QByteArray log = ReadFile(TraceLog::Instance().LogFilePath());
+    EXPECT_TRUE(log.contains("ConfigStore.Function Load"));
+    EXPECT_FALSE(log.contains(Phrase.toUtf8()));
+}
+
+TEST_F(ConfigStoreTest, PlainFileStaysPlainWhenLoadedWithAPassPhrase)
+{
+    ConfigStore store;
+    store.Set(QStringLiteral("Version"), QStringLiteral("4.0"));
+    const QString path = PathIn(QStringLiteral("scconfig40.cfg"));
+    ASSERT_TRUE(store.Save(path));
+
+    ConfigStore withPhrase;
+    ASSERT_TRUE(withPhrase.Load(path, Phrase));
+    ASSERT_TRUE(withPhrase.Set(QStringLiteral("Filler"), 1, true));
+    // Still readable by those who load it as the plain file it is.
+    ConfigStore plain;
+    ASSERT_TRUE(plain.Load(path));
+    EXPECT_EQ(plain.Get(QStringLiteral("Filler")), QVariant(1));
+}
+
+TEST_F(ConfigStoreTest, CommitFlagWritesAndPlainSetDoesNot)
+{
+    const QString path = PathIn(QStringLiteral("scuser40.cfg"));
+    ConfigStore store;
+    store.Set(QStringLiteral("Kept"), 1);
+    ASSERT_TRUE(store.Save(path));
+    ASSERT_TRUE(store.Load(path));
+
+    EXPECT_TRUE(store.Set(QStringLiteral("InMemory"), 2));
+    EXPECT_FALSE(ReadFile(path).contains("InMemory"));
+    EXPECT_TRUE(store.Set(QStringLiteral("Committed"), 3, true));
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_TRUE(bytes.contains("InMemory=i32:2\n"));
+    EXPECT_TRUE(bytes.contains("Committed=i32:3\n"));
+
+    ConfigStore fresh;
+    EXPECT_FALSE(fresh.Set(QStringLiteral("Nowhere"), 1, true));
+    EXPECT_TRUE(fresh.Exists(QStringLiteral("Nowhere")));
+}
+
+TEST_F(ConfigStoreTest, SaveReportsAFileThatCannotBeWritten)
+{
+    ConfigStore store;
+    store.Set(QStringLiteral("A"), 1);
+    for (const QString& path : {PathIn(QStringLiteral("no/such/folder/x.cfg")), Home(), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        bool ok = true;
+        EXPECT_FALSE(store.Save(path, {}, &ok));
+        EXPECT_FALSE(ok);
+    }
+}
+
+TEST_F(ConfigStoreTest, LoadsAStoreOfManyNames)
+{
+    ConfigStore store;
+    for (int i = 0; i < 30000; ++i)
+        store.Set(QStringLiteral("engine%1Pattern").arg(i), QStringLiteral("<a href=\"%1\">\r\n").arg(i));
+    const QString path = PathIn(QStringLiteral("engines40.cfg"));
+    ASSERT_TRUE(store.Save(path));
+    ConfigStore loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_EQ(loaded.Count(), 30000);
+    EXPECT_EQ(loaded.Get(QStringLiteral("ENGINE29999PATTERN")), QVariant(QStringLiteral("<a href=\"29999\">\r\n")));
+}
+
+} // namespace

@@ -1,0 +1,438 @@
+#include "platform/http_client.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/microsocks_peer.h"
+#include "tests/support/peer_process.h"
+#include "tests/support/socks4_relay.h"
+#include "tests/support/tinyproxy_peer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Failure = HttpResponse::Failure;
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_server.Start()); }
+
+    HttpRequest Get(const QString& path) const
+    {
+        HttpRequest request;
+        request.url = m_server.Url(path);
+        request.timeoutMs = 10000;
+        return request;
+    }
+
+    HttpResponse Run(const HttpRequest& request) { return m_client.Execute(request); }
+
+    LocalHttpServer m_server;
+    HttpClient m_client;
+};
+
+// Records the order of the events of one request.
+class EventLog : public IHttpXComNotify {
+public:
+    void HeadersReceived(qint64, const HttpResponse& response) override
+    {
+        events << QStringLiteral("headers ") + QString::number(response.statusCode);
+    }
+    void DataReceived(qint64, qint64 received, qint64) override
+    {
+        if (events.isEmpty() || !events.last().startsWith(QLatin1String("data")))
+            events << QStringLiteral("data");
+        lastReceived = received;
+    }
+    void RequestFinished(qint64, const HttpResponse& response) override
+    {
+        events << QStringLiteral("finished");
+        last = response;
+        ++finished;
+    }
+    QStringList events;
+    qint64 lastReceived = 0;
+    HttpResponse last;
+    int finished = 0;
+};
+
+TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServer)
+{
+    HttpRequest get = Get(QStringLiteral("/echo?q=1"));
+    get.headers = {{QStringLiteral("X-Test"), QStringLiteral("one")},
+                   {QStringLiteral("User-Agent"), QStringLiteral("Rankwright-Test")}};
+    HttpResponse response = Run(get);
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.statusLine, QStringLiteral("HTTP/1.1 200 OK"));
+    EXPECT_TRUE(response.body.contains("method=GET\n"));
+    EXPECT_TRUE(response.body.contains("target=/echo?q=1\n"));
+    EXPECT_TRUE(response.body.contains("header.x-test=one\n"));
+    EXPECT_TRUE(response.body.contains("header.user-agent=Rankwright-Test\n"));
+    EXPECT_EQ(response.Header(QStringLiteral("content-type")), QStringLiteral("text/plain"));
+    EXPECT_TRUE(response.HeaderText().startsWith(QStringLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n")));
+
+    HttpRequest post = Get(QStringLiteral("/echo"));
+    post.method = "POST";
+    post.body = QByteArray("a=1&b=") + QByteArray(4000, 'x'); // large enough for an Expect pause
+    response = Run(post);
+    ASSERT_TRUE(response.Succeeded());
+    EXPECT_TRUE(response.body.contains("method=POST\n"));
+    EXPECT_TRUE(response.body.endsWith("\n\n" + post.body));
+    EXPECT_FALSE(response.body.contains("header.expect="));
+
+    HttpRequest put = Get(QStringLiteral("/echo"));
+    put.method = "PUT";
+    put.body = "payload";
+    response = Run(put);
+    EXPECT_TRUE(response.body.contains("method=PUT\n"));
+    EXPECT_TRUE(response.body.endsWith("\n\npayload"));
+
+    HttpRequest head = Get(QStringLiteral("/large?size=5000"));
+    head.method = "HEAD";
+    response = Run(head);
+    ASSERT_TRUE(response.Succeeded());
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.Header(QStringLiteral("Content-Length")), QStringLiteral("5000"));
+    EXPECT_TRUE(response.body.isEmpty());
+    EXPECT_EQ(m_server.Requests().last().method, QByteArray("HEAD"));
+}
+
+TEST_F(HttpClientTest, RedirectsAreHandedBackUnlessTheClientFollowsThem)
+{
+    HttpResponse response = Run(Get(QStringLiteral("/redirect/relative")));
+    EXPECT_TRUE(response.Succeeded());
+    EXPECT_EQ(response.statusCode, 302);
+    EXPECT_EQ(response.statusLine, QStringLiteral("HTTP/1.1 302 Found"));
+    EXPECT_EQ(response.Header(QStringLiteral("Location")), QStringLiteral("landing"));
+    EXPECT_EQ(response.redirectUrl, m_server.Url(QStringLiteral("/redirect/landing")));
+    EXPECT_EQ(m_server.RequestCount(QStringLiteral("/redirect/landing")), 0);
+
+    struct Case {
+        const char* path;
+        Failure failure;
+        int hops;
+    };
+    const Case cases[] = {
+        {"/redirect/relative", Failure::None, 1},
+        {"/redirect/root", Failure::None, 1},
+        {"/redirect/absolute", Failure::None, 1},
+        {"/redirect/chain?n=9", Failure::None, 10}, // ten hops are allowed
+        {"/redirect/chain?n=10", Failure::TooManyRedirects, 0},
+        {"/redirect/loop", Failure::TooManyRedirects, 0},
+        {"/redirect/ftp", Failure::RedirectRefused, 0},
+    };
+    for (const Case& c : cases) {
+        HttpRequest request = Get(QString::fromLatin1(c.path));
+        request.followRedirects = true;
+        request.maxRedirects = 50; // never more than 10 anyway
+        response = Run(request);
+        EXPECT_EQ(response.failure, c.failure) << c.path << " " << response.failureText.toStdString();
+        if (c.failure == Failure::None) {
+            EXPECT_EQ(response.body, QByteArray("landed")) << c.path;
+            EXPECT_EQ(response.redirectCount, c.hops) << c.path;
+            EXPECT_TRUE(response.effectiveUrl.endsWith(QLatin1String("landing"))) << c.path;
+        } else {
+            EXPECT_FALSE(response.failureText.isEmpty());
+        }
+    }
+}
+
+TEST_F(HttpClientTest, CompressedBodiesAreDecodedByTheirContentEncodingOnly)
+{
+    const QByteArray text = LocalHttpServer::CompressedText();
+    struct Case {
+        const char* path;
+        bool decode;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"/gzip", true, text},
+        {"/deflate", true, text},
+        {"/deflate-raw", true, text},
+        {"/gzip-plain", true, LocalHttpServer::Gzip(text)},
+        {"/deflate-plain", true, LocalHttpServer::Deflate(text, false)},
+        {"/gzip", false, LocalHttpServer::Gzip(text)},
+    };
+    for (const Case& c : cases) {
+        HttpRequest request = Get(QString::fromLatin1(c.path));
+        request.decodeContent = c.decode;
+        const HttpResponse response = Run(request);
+        ASSERT_TRUE(response.Succeeded()) << c.path << " " << response.failureText.toStdString();
+        EXPECT_EQ(response.body, c.expected) << c.path;
+    }
+}
+
+TEST_F(HttpClientTest, FailuresComeWithTheirReasonNeverAsEmptySuccess)
+{
+    struct Case {
+        QString url;
+        qint64 timeoutMs;
+        Failure failure;
+    };
+    const quint16 closedPort = PeerProcess::FreeLoopbackPort();
+    const QList<Case> cases = {
+        {QStringLiteral("http://127.0.0.1:%1/").arg(closedPort), 5000, Failure::ConnectionRefused},
+        {QStringLiteral("http://no-such-host.invalid/"), 10000, Failure::HostNotFound},
+        {m_server.Url(QStringLiteral("/slow?ms=5000")), 600, Failure::TimedOut},
+        {m_server.Url(QStringLiteral("/close")), 5000, Failure::ConnectionClosed},
+        {QStringLiteral("ftp://127.0.0.1/file"), 5000, Failure::BadUrl},
+        {QStringLiteral("not a url"), 5000, Failure::BadUrl},
+    };
+    for (const Case& c : cases) {
+        HttpRequest request;
+        request.url = c.url;
+        request.timeoutMs = c.timeoutMs;
+        const HttpResponse response = Run(request);
+        EXPECT_EQ(response.failure, c.failure) << c.url.toStdString() << ": " << response.failureText.toStdString();
+        EXPECT_FALSE(response.Succeeded());
+        EXPECT_FALSE(response.HasResponse());
+        EXPECT_FALSE(response.failureText.isEmpty());
+        EXPECT_TRUE(response.statusLine.isEmpty());
+    }
+
+    // An HTTP error status is a failure that keeps the whole answer.
+    const HttpResponse notFound = Run(Get(QStringLiteral("/status?code=404")));
+    EXPECT_EQ(notFound.failure, Failure::HttpStatus);
+    EXPECT_TRUE(notFound.HasResponse());
+    EXPECT_EQ(notFound.statusCode, 404);
+    EXPECT_EQ(notFound.body, QByteArray("status 404"));
+    EXPECT_EQ(notFound.failureText, QStringLiteral("HTTP status 404 Not Found"));
+}
+
+TEST_F(HttpClientTest, SizeLimitStopsTheTransferAndKeepsThePartialBody)
+{
+    HttpRequest request = Get(QStringLiteral("/large?size=200000"));
+    request.sizeLimit = 1000;
+    HttpResponse response = Run(request);
+    EXPECT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.truncatedForSize);
+    EXPECT_EQ(response.body.size(), 1000);
+    EXPECT_TRUE(response.body.startsWith("0123456789abcdef"));
+
+    // A body exactly as long as the limit is complete.
+    request = Get(QStringLiteral("/large?size=1000"));
+    request.sizeLimit = 1000;
+    response = Run(request);
+    EXPECT_FALSE(response.truncatedForSize);
+    EXPECT_EQ(response.body.size(), 1000);
+
+    // The same into a sink.
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    request = Get(QStringLiteral("/large?size=200000"));
+    request.sizeLimit = 7000;
+    request.bodySink = &sink;
+    response = Run(request);
+    EXPECT_TRUE(response.truncatedForSize);
+    EXPECT_TRUE(response.body.isEmpty());
+    EXPECT_EQ(response.bytesReceived, 7000);
+    EXPECT_EQ(sink.data().size(), 7000);
+}
+
+TEST_F(HttpClientTest, CookiesGoInAndComeOut)
+{
+    HttpRequest request = Get(QStringLiteral("/cookies/echo"));
+    request.cookies = {QStringLiteral("a=1"), QStringLiteral("b=2; c=3")};
+    HttpResponse response = Run(request);
+    for (const char* cookie : {"a=1", "b=2", "c=3"})
+        EXPECT_TRUE(response.body.contains(cookie)) << response.body.constData();
+
+    response = Run(Get(QStringLiteral("/cookies/set")));
+    EXPECT_EQ(response.setCookies,
+              QStringList({QStringLiteral("session=abc123; Path=/"), QStringLiteral("theme=dark; Path=/")}));
+    ASSERT_EQ(response.cookieJar.size(), 2);
+    EXPECT_TRUE(response.cookieJar.join(QLatin1Char('\n')).contains(QLatin1String("\tsession\tabc123")));
+
+    // A cookie set on one hop goes with the next hop of a followed redirect.
+    request = Get(QStringLiteral("/redirect/cookie"));
+    request.followRedirects = true;
+    response = Run(request);
+    EXPECT_EQ(response.body, QByteArray("hop=1"));
+    EXPECT_EQ(response.setCookies, QStringList(QStringLiteral("hop=1; Path=/")));
+
+    // Cookies handed in belong to the request's host: a redirect to another host does not
+    // carry them.
+    LocalHttpServer other;
+    ASSERT_TRUE(other.Start());
+    const QByteArray elsewhere = QStringLiteral("http://localhost:%1/cookies/echo").arg(other.Port()).toUtf8();
+    m_server.Route(QStringLiteral("/to-other"), [elsewhere](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response::Redirect(elsewhere);
+    });
+    request = Get(QStringLiteral("/to-other"));
+    request.cookies = {QStringLiteral("secret=1")};
+    request.followRedirects = true;
+    response = Run(request);
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_EQ(other.RequestCount(QStringLiteral("/cookies/echo")), 1);
+    EXPECT_FALSE(response.body.contains("secret"));
+}
+
+TEST_F(HttpClientTest, HttpsNeedsATrustedCertificate)
+{
+    LocalHttpServer tls;
+    ASSERT_TRUE(tls.Start(true));
+    HttpRequest request;
+    request.url = tls.Url(QStringLiteral("/echo"));
+    request.timeoutMs = 10000;
+    HttpResponse response = Run(request);
+    EXPECT_EQ(response.failure, Failure::Tls) << response.failureText.toStdString();
+
+    request.caFile = LocalHttpServer::CertificateFile();
+    response = Run(request);
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.body.contains("method=GET"));
+}
+
+TEST_F(HttpClientTest, EventsArriveInOrderAndNeverInsideStart)
+{
+    EventLog log;
+    HttpRequest request = Get(QStringLiteral("/large?size=300000"));
+    QList<qint64> signalled;
+    QObject::connect(&m_client, &HttpClient::RequestFinished, &m_client,
+            [&](qint64 id, const HttpResponse&) { signalled << id; });
+    const qint64 id = m_client.Start(request, &log);
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(log.events.isEmpty());
+    EXPECT_TRUE(m_client.IsRunning(id));
+    while (log.finished == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(log.events, QStringList({QStringLiteral("headers 200"), QStringLiteral("data"),
+                                       QStringLiteral("finished")}));
+    EXPECT_EQ(log.lastReceived, 300000);
+    EXPECT_EQ(signalled, QList<qint64>({id}));
+    EXPECT_FALSE(m_client.IsRunning(id));
+
+    // A bad URL also finishes from the event loop.
+    EventLog bad;
+    HttpRequest wrong;
+    wrong.url = QStringLiteral("::");
+    m_client.Start(wrong, &bad);
+    EXPECT_EQ(bad.finished, 0);
+    while (bad.finished == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(bad.last.failure, Failure::BadUrl);
+}
+
+TEST_F(HttpClientTest, ManyRequestsRunAtOnceAndOneCanBeAborted)
+{
+    EventLog logs[6];
+    qint64 ids[6];
+    for (int i = 0; i < 6; ++i)
+        ids[i] = m_client.Start(Get(QStringLiteral("/slow?ms=%1").arg(i == 5 ? 20000 : 50 * i)), &logs[i]);
+    EXPECT_EQ(m_client.RunningCount(), 6);
+    while (logs[0].finished + logs[1].finished + logs[2].finished + logs[3].finished + logs[4].finished < 5)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(logs[i].last.body, QByteArray("slow"));
+    EXPECT_TRUE(m_client.IsRunning(ids[5]));
+    m_client.Abort(ids[5]);
+    EXPECT_EQ(logs[5].finished, 1);
+    EXPECT_EQ(logs[5].last.failure, Failure::Cancelled);
+    EXPECT_EQ(m_client.RunningCount(), 0);
+}
+
+TEST_F(HttpClientTest, WindowEventsKeepFlowingDuringExecute)
+{
+    bool ticked = false;
+    QTimer::singleShot(10, &m_client, [&] { ticked = true; });
+    const HttpResponse response = Run(Get(QStringLiteral("/slow?ms=300")));
+    EXPECT_TRUE(response.Succeeded());
+    EXPECT_TRUE(ticked);
+}
+
+TEST(HttpClientNormalize, UrlsAreNormalisedAsSent)
+{
+    EXPECT_EQ(HttpClient::NormalizeUrl(QStringLiteral("HTTP://Example.COM")), QStringLiteral("http://example.com/"));
+    EXPECT_EQ(HttpClient::NormalizeUrl(QStringLiteral(" http://a.b/c?d=e ")), QStringLiteral("http://a.b/c?d=e"));
+    EXPECT_EQ(HttpClient::NormalizeUrl(QStringLiteral("::")), QStringLiteral("::"));
+}
+
+// ---- proxies ----
+
+class HttpClientProxyTest : public HttpClientTest {
+protected:
+    HttpResponse ViaProxy(HttpRequest::ProxyType type, quint16 port, const QString& user = {},
+                          const QString& password = {}, const QString& path = QStringLiteral("/echo"))
+    {
+        HttpRequest request = Get(path);
+        request.proxy.type = type;
+        request.proxy.host = QStringLiteral("127.0.0.1");
+        request.proxy.port = port;
+        request.proxy.userName = user;
+        request.proxy.password = password;
+        return Run(request);
+    }
+};
+
+TEST_F(HttpClientProxyTest, HttpProxyWithAndWithoutBasicAuth)
+{
+    TinyProxyPeer open;
+    ASSERT_TRUE(open.Start()) << open.ErrorText().toStdString();
+    HttpResponse response = ViaProxy(HttpRequest::ProxyType::Http, open.Port());
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.body.contains("method=GET"));
+    EXPECT_EQ(m_server.RequestCount(QStringLiteral("/echo")), 1);
+
+    TinyProxyPeer guarded;
+    ASSERT_TRUE(guarded.Start(QStringLiteral("proxyuser"), QStringLiteral("s3cret"))) << guarded.ErrorText().toStdString();
+    response = ViaProxy(HttpRequest::ProxyType::Http, guarded.Port(), QStringLiteral("proxyuser"), QStringLiteral("s3cret"));
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.body.contains("method=GET"));
+    EXPECT_FALSE(response.body.contains("proxy-authorization")); // the proxy keeps its log-in
+
+    // Refused log-ins: tinyproxy answers 407 without credentials and 401 with wrong ones;
+    // either way the request fails with the proxy's status and never reaches the server.
+    response = ViaProxy(HttpRequest::ProxyType::Http, guarded.Port());
+    EXPECT_EQ(response.failure, Failure::Proxy) << response.failureText.toStdString();
+    response = ViaProxy(HttpRequest::ProxyType::Http, guarded.Port(), QStringLiteral("proxyuser"), QStringLiteral("wrong"));
+    EXPECT_FALSE(response.Succeeded());
+    EXPECT_EQ(response.statusCode, 401) << response.failureText.toStdString();
+    EXPECT_EQ(m_server.RequestCount(QStringLiteral("/echo")), 2);
+
+    // HTTPS through the proxy's tunnel.
+    LocalHttpServer tls;
+    ASSERT_TRUE(tls.Start(true));
+    HttpRequest request;
+    request.url = tls.Url(QStringLiteral("/echo"));
+    request.caFile = LocalHttpServer::CertificateFile();
+    request.timeoutMs = 10000;
+    request.proxy = {HttpRequest::ProxyType::Http, QStringLiteral("127.0.0.1"), guarded.Port(),
+                     QStringLiteral("proxyuser"), QStringLiteral("s3cret")};
+    response = Run(request);
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.body.contains("method=GET"));
+}
+
+TEST_F(HttpClientProxyTest, Socks5ProxyWithAndWithoutCredentials)
+{
+    MicroSocksPeer open;
+    ASSERT_TRUE(open.Start()) << open.ErrorText().toStdString();
+    HttpResponse response = ViaProxy(HttpRequest::ProxyType::Socks5, open.Port());
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.body.contains("method=GET"));
+
+    MicroSocksPeer guarded;
+    ASSERT_TRUE(guarded.Start(QStringLiteral("sockuser"), QStringLiteral("p4ss"))) << guarded.ErrorText().toStdString();
+    response = ViaProxy(HttpRequest::ProxyType::Socks5, guarded.Port(), QStringLiteral("sockuser"), QStringLiteral("p4ss"));
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    response = ViaProxy(HttpRequest::ProxyType::Socks5, guarded.Port(), QStringLiteral("sockuser"), QStringLiteral("bad"));
+    EXPECT_EQ(response.failure, Failure::Proxy) << response.failureText.toStdString();
+    EXPECT_EQ(m_server.RequestCount(QStringLiteral("/echo")), 2);
+}
+
+TEST_F(HttpClientProxyTest, Socks4ProxyCarriesTheUserId)
+{
+    Socks4Relay relay;
+    ASSERT_TRUE(relay.Start(QStringLiteral("rwuser")));
+    HttpResponse response = ViaProxy(HttpRequest::ProxyType::Socks4, relay.Port(), QStringLiteral("rwuser"));
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.body.contains("method=GET"));
+    EXPECT_EQ(relay.UsersSeen(), QStringList(QStringLiteral("rwuser")));
+
+    response = ViaProxy(HttpRequest::ProxyType::Socks4, relay.Port(), QStringLiteral("intruder"));
+    EXPECT_EQ(response.failure, Failure::Proxy) << response.failureText.toStdString();
+}
+
+} // namespace

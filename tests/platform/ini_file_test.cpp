@@ -1,0 +1,165 @@
+#include "platform/common_procs.h"
+#include "platform/ini_file.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class IniFileTest : public TempHomeTest {};
+
+struct ReadCase {
+    const char* name;
+    QByteArray content;
+    const char* section;
+    const char* key;
+    const char* expected; // the default is "<default>"
+};
+
+TEST_F(IniFileTest, ReadsLikeWindowsProfileFiles)
+{
+    const QByteArray common = "; comment line\r\n"
+                              "top=before any section\r\n"
+                              "[Application]\r\n"
+                              "  BrowserPath  =  /usr/bin/firefox  \r\n"
+                              "Query=a=b,c;d\r\n"
+                              "Empty=\r\n"
+                              "Dup=first\r\n"
+                              "dup=second\r\n"
+                              ";Commented=yes\r\n"
+                              "no equals sign here\r\n"
+                              "[application]\r\n"
+                              "Later=from the duplicate section\r\n"
+                              "[Other]\r\n"
+                              "Key=other\r\n";
+    const ReadCase cases[] = {
+        {"trimmed value", common, "Application", "BrowserPath", "/usr/bin/firefox"},
+        {"section and key case", common, "APPLICATION", "browserpath", "/usr/bin/firefox"},
+        {"= , ; kept whole", common, "Application", "Query", "a=b,c;d"},
+        {"empty value is no default", common, "Application", "Empty", ""},
+        {"first duplicate key wins", common, "Application", "DUP", "first"},
+        {"commented key is missing", common, "Application", "Commented", "<default>"},
+        {"line without = is no key", common, "Application", "no equals sign here", "<default>"},
+        {"missing key", common, "Application", "Nope", "<default>"},
+        {"missing section", common, "Nowhere", "Key", "<default>"},
+        {"first duplicate section wins", common, "Application", "Later", "<default>"},
+        {"key before any section", common, "", "top", "<default>"},
+        {"other section", common, "Other", "Key", "other"},
+        {"LF only", "[S]\nK=v\n", "S", "K", "v"},
+        {"no final line end", "[S]\nK=last", "S", "K", "last"},
+        {"UTF-8 BOM", "\xEF\xBB\xBF[S]\nK=caf\xC3\xA9\n", "S", "K", "caf\xC3\xA9"},
+        {"UTF-8 without BOM", "[S]\nK=\xE2\x82\xAC\n", "S", "K", "\xE2\x82\xAC"},
+        {"Windows-1252 fallback", "[S]\nK=caf\xE9 \x80\n", "S", "K", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"blanks around section name", "[ S ]\nK=v\n", "S", "K", "v"},
+        {"tab-indented key", "[S]\n\tK\t=\tv\t\n", "S", "K", "v"},
+    };
+    for (const ReadCase& c : cases) {
+        const QString path = WriteFile(QStringLiteral("read.ini"), c.content);
+        EXPECT_EQ(CommonProcs::ReadSetting(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                           QStringLiteral("<default>")),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+    }
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefaultAndCreatesNothing)
+{
+    const QString path = PathIn(QStringLiteral("sub/missing.ini"));
+    EXPECT_EQ(CommonProcs::ReadSetting(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("sub"))));
+}
+
+struct WriteCase {
+    const char* name;
+    QByteArray before;
+    const char* section;
+    const char* key;
+    const char* value;
+    QByteArray after;
+};
+
+TEST_F(IniFileTest, WritesKeepEveryOtherLine)
+{
+    const WriteCase cases[] = {
+        {"new file", "", "S", "K", "v", "[S]\nK=v\n"},
+        {"replace keeps comments and CR LF",
+         "; top comment\r\n[S]\r\n; about K\r\nK=old\r\nJunk line\r\n\r\n[T]\r\nX=1\r\n", "s", "k", "new",
+         "; top comment\r\n[S]\r\n; about K\r\nK=new\r\nJunk line\r\n\r\n[T]\r\nX=1\r\n"},
+        {"new key goes after the section's last line", "[S]\nA=1\n\n[T]\nX=1\n", "S", "B", "2",
+         "[S]\nA=1\nB=2\n\n[T]\nX=1\n"},
+        {"new section appended", "[S]\nA=1\n", "New", "K", "v", "[S]\nA=1\n\n[New]\nK=v\n"},
+        {"value with = , ;", "[S]\n", "S", "Q", "a=b,c;d", "[S]\nQ=a=b,c;d\n"},
+        {"first duplicate replaced", "[S]\nK=1\nK=2\n", "S", "K", "x", "[S]\nK=x\nK=2\n"},
+        {"BOM kept", "\xEF\xBB\xBF[S]\nK=1\n", "S", "K", "2", "\xEF\xBB\xBF[S]\nK=2\n"},
+        {"line break in value becomes blank", "", "S", "K", "a\r\nb", "[S]\nK=a b\n"},
+        {"1252 file comes back as UTF-8", "[S]\nA=caf\xE9\n", "S", "B", "x", "[S]\nA=caf\xC3\xA9\nB=x\n"},
+    };
+    for (const WriteCase& c : cases) {
+        const QString path = PathIn(QStringLiteral("write.ini"));
+        QFile::remove(path);
+        if (!c.before.isEmpty())
+            WriteFile(QStringLiteral("write.ini"), c.before);
+        EXPECT_TRUE(CommonProcs::WriteSetting(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                              QString::fromUtf8(c.value)))
+            << c.name;
+        EXPECT_EQ(ReadFile(path), c.after) << c.name;
+        EXPECT_EQ(CommonProcs::ReadSetting(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key)),
+                  QString::fromUtf8(c.value).replace(QStringLiteral("\r\n"), QStringLiteral(" ")))
+            << c.name;
+    }
+}
+
+TEST_F(IniFileTest, WriteMakesFolderAndRefusesBadNames)
+{
+    const QString path = PathIn(QStringLiteral("a/b/settings.ini"));
+    EXPECT_TRUE(CommonProcs::WriteSetting(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(CommonProcs::WriteSetting(path, QStringLiteral("S"), QStringLiteral("A=B"), QStringLiteral("v")));
+    EXPECT_FALSE(CommonProcs::WriteSetting(path, QStringLiteral("S"), QStringLiteral(""), QStringLiteral("v")));
+    EXPECT_FALSE(CommonProcs::WriteSetting(path, QStringLiteral("S]x"), QStringLiteral("K"), QStringLiteral("v")));
+    EXPECT_EQ(ReadFile(path), QByteArray("[S]\nK=v\n"));
+}
+
+TEST_F(IniFileTest, ReadSeesWritesOfOthersAtOnce)
+{
+    // The read cache must never hand back a value another writer has replaced.
+    const QString path = WriteFile(QStringLiteral("c.ini"), "[S]\nK=1\n");
+    EXPECT_EQ(CommonProcs::ReadSetting(path, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("1"));
+    WriteFile(QStringLiteral("c.ini"), "[S]\nK=2\n"); // same size, same second
+    EXPECT_EQ(CommonProcs::ReadSetting(path, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("2"));
+    CommonProcs::WriteSetting(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("3"));
+    EXPECT_EQ(CommonProcs::ReadSetting(path, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("3"));
+}
+
+TEST_F(IniFileTest, ListsAndRemoves)
+{
+    const QString path = WriteFile(QStringLiteral("l.ini"),
+                                   "[A]\nx=1\nX=2\ny=3\n; c\n[B]\nz=1\n[a]\nw=4\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.Load());
+    EXPECT_EQ(ini.Sections(), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(ini.Keys(QStringLiteral("a")),
+              QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w")}));
+    EXPECT_TRUE(ini.RemoveKey(QStringLiteral("A"), QStringLiteral("X")));
+    EXPECT_FALSE(ini.Contains(QStringLiteral("A"), QStringLiteral("x")));
+    EXPECT_TRUE(ini.RemoveSection(QStringLiteral("a")));
+    EXPECT_FALSE(ini.RemoveSection(QStringLiteral("a")));
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(ReadFile(path), QByteArray("[B]\nz=1\n"));
+}
+
+TEST_F(IniFileTest, ConnectionSettingsLiveInSectionConnecting)
+{
+    EXPECT_EQ(CommonProcs::ReadConnectionSetting(QStringLiteral("HangUpPrompt"), QStringLiteral("1")),
+              QStringLiteral("1"));
+    EXPECT_TRUE(CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("2")));
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("connecting"),
+                                       QStringLiteral("connectionpreference")),
+              QStringLiteral("2"));
+    EXPECT_EQ(CommonProcs::SettingsFile(), PathIn(QStringLiteral("rankwright.ini")));
+}
+
+} // namespace

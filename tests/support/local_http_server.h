@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrlQuery>
+#include <functional>
+#include <utility>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A small HTTP/1.1 server on loopback for tests, on QTcpServer (or QSslServer
+// with the test certificate of tests/fixtures/tls). It runs in the test's own
+// thread: the client under test waits in a nested event loop, which serves the
+// server too. Every answer closes its connection.
+//
+// Built-in routes (more can be added with Route):
+//   /echo                 the request as text: "method=", "target=", "header.<name>=" lines
+//                         (names in lower case), an empty line, then the body
+//   /landing              "landed"; /redirect/landing the same
+//   /redirect/relative    302 to "landing" (resolves to /redirect/landing)
+//   /redirect/root        302 to "/landing"
+//   /redirect/absolute    301 to the absolute URL of /landing
+//   /redirect/loop        302 to itself
+//   /redirect/chain?n=K   302 to chain?n=K-1, and n=0 to /landing
+//   /redirect/ftp         302 to an ftp:// address
+//   /redirect/cookie      sets the cookie "hop=1" and 302 to /cookies/echo
+//   /gzip, /deflate, /deflate-raw   CompressedText() with Content-Encoding gzip, deflate
+//                         (zlib-wrapped) and deflate (raw stream)
+//   /gzip-plain, /deflate-plain     the gzip and zlib-wrapped bytes without Content-Encoding
+//   /charset/header       Cyrillic text in windows-1251, charset in the Content-Type header
+//   /charset/meta         Greek text in ISO-8859-7, charset only in a META tag
+//   /slow?ms=N            answers "slow" after N ms (default 10000)
+//   /large?size=N         N bytes (default 1 MiB) of a repeating pattern
+//   /cookies/set          sets "session=abc123" and "theme=dark"
+//   /cookies/echo         the Cookie header it received
+//   /status?code=N        that status with the body "status N"
+//   /auth/basic?user=U&pass=P   401 unless the Basic authorisation is U:P
+//   /close                closes the connection without an answer
+// HEAD is answered on every route with the headers of GET and no body.
+class LocalHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target; // path and query as sent
+        QString path;
+        QUrlQuery query;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        // The value of the first header of that name (letter case ignored).
+        QByteArray Header(const QByteArray& name) const;
+    };
+
+    struct Response {
+        int status = 200;
+        QByteArray reason;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        // Milliseconds before the answer is sent.
+        int delayMs = 0;
+        // Close the connection without sending anything.
+        bool closeWithoutAnswer = false;
+
+        static Response Text(const QByteArray& body, int status = 200,
+                             const QByteArray& contentType = "text/plain");
+        static Response Redirect(const QByteArray& location, int status = 302);
+    };
+
+    using Handler = std::function<Response(const Request&)>;
+
+    explicit LocalHttpServer(QObject* parent = nullptr);
+    ~LocalHttpServer() override;
+
+    // Listens on 127.0.0.1 on a free port; with tls, speaks HTTPS with the test certificate.
+    bool Start(bool tls = false);
+    void Stop();
+    quint16 Port() const;
+    // "http://127.0.0.1:PORT" (or https).
+    QString BaseUrl() const;
+    // BaseUrl() + path (path starts with "/").
+    QString Url(const QString& path) const;
+
+    // Adds or replaces the handler of an exact path.
+    void Route(const QString& path, Handler handler);
+
+    // Every request received, oldest first.
+    const QList<Request>& Requests() const { return m_requests; }
+    int RequestCount(const QString& path) const;
+    void ClearRequests() { m_requests.clear(); }
+
+    // The test certificate (PEM) a client must trust for the TLS server.
+    static QString CertificateFile();
+    // The text the compressed routes carry.
+    static QByteArray CompressedText();
+    // The texts of the charset routes.
+    static QString CyrillicText();
+    static QString GreekText();
+
+    // zlib helpers for tests and routes.
+    static QByteArray Gzip(const QByteArray& data);
+    static QByteArray Deflate(const QByteArray& data, bool raw);
+
+private:
+    void OnConnection();
+    void OnReadyRead(QTcpSocket* socket);
+    void Answer(QTcpSocket* socket, const Request& request);
+    void AddBuiltInRoutes();
+
+    QTcpServer* m_server = nullptr;
+    bool m_tls = false;
+    QHash<QString, Handler> m_routes;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<Request> m_requests;
+};

@@ -1,0 +1,77 @@
+#include "platform/trace_log.h"
+#include "tests/support/scripted_dialogs.h"
+#include "ui/file_dialogs.h"
+#include "ui/prompt.h"
+
+namespace {
+
+class FileDialogsTest : public ScriptedDialogsTest {
+protected:
+    void TearDown() override
+    {
+        Prompt::SetUnattended(false);
+        ScriptedDialogsTest::TearDown();
+    }
+};
+
+TEST_F(FileDialogsTest, ScriptedAnswersAndRecord)
+{
+    Files().QueueOpen(QStringLiteral("/tmp/mission.rwm"));
+    Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
+    Files().QueueFolder(QStringLiteral("/tmp/results"));
+
+    EXPECT_EQ(FileDialogs::OpenFile(QStringLiteral("Open Mission"), QStringLiteral("/tmp"),
+                                    QStringLiteral("Missions (*.rwm)|*.rwm|All Files (*.*)|*.*")),
+              QStringLiteral("/tmp/mission.rwm"));
+    EXPECT_EQ(FileDialogs::SaveFile(QStringLiteral("Save Report"), QStringLiteral("/tmp"), QString()), QString());
+    EXPECT_EQ(FileDialogs::BrowseForFolder(QStringLiteral("/tmp"), QStringLiteral("Results Folder")),
+              QStringLiteral("/tmp/results"));
+
+    const QList<ScriptedFileDialogs::Request>& asked = Files().Requests();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0].kind, ScriptedFileDialogs::Kind::Open);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Open Mission"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("Missions (*.rwm);;All Files (*.*)")); // handed over in Qt's form
+    EXPECT_EQ(asked[2].kind, ScriptedFileDialogs::Kind::Folder);
+    EXPECT_EQ(asked[2].title, QStringLiteral("Results Folder"));
+}
+
+TEST_F(FileDialogsTest, UnplannedDialogIsCancelledAndCaught)
+{
+    m_allowSurprises = true;
+    Files().QueueFolder(QStringLiteral("/tmp"));
+    EXPECT_EQ(FileDialogs::OpenFile(QStringLiteral("Open"), {}, {}), QString()); // a folder was planned
+    EXPECT_EQ(Files().UnexpectedCount(), 1);
+    EXPECT_EQ(Files().PendingCount(), 1);
+}
+
+TEST_F(FileDialogsTest, UnattendedDialogsAreCancelledAndLogged)
+{
+    Prompt::SetUnattended(true);
+    EXPECT_EQ(FileDialogs::OpenFile(QStringLiteral("Open Mission"), QStringLiteral("/tmp"), {}), QString());
+    EXPECT_EQ(FileDialogs::SaveFile(QStringLiteral("Save Report"), QStringLiteral("/tmp"), {}), QString());
+    EXPECT_EQ(FileDialogs::BrowseForFolder(QStringLiteral("/tmp"), QStringLiteral("Results")), QString());
+    EXPECT_TRUE(Files().Requests().isEmpty());
+    EXPECT_TRUE(TraceLog::Instance().RecentLines().join('\n').contains(
+        QStringLiteral("Unattended save dialog [Save Report]")));
+}
+
+TEST(FileDialogsFilter, OldFiltersBecomeQtFilters)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Text files (*.txt)", "Text files (*.txt)"},
+        {"Text (*.txt);;All (*)", "Text (*.txt);;All (*)"},
+        {"Text files|*.txt", "Text files (*.txt)"},
+        {"Web pages (*.htm;*.html)|*.htm;*.html|All|*.*", "Web pages (*.htm *.html);;All (*.*)"},
+        {"|*.csv", "*.csv (*.csv)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileDialogs::QtFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#include "ui/qt_file_dialog_backend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+
+QString QtFileDialogBackend::OpenFile(const QString& title, const QString& startFolder, const QString& filter)
+{
+    return QDir::toNativeSeparators(
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startFolder, filter));
+}
+
+QString QtFileDialogBackend::SaveFile(const QString& title, const QString& startFolder, const QString& filter)
+{
+    return QDir::toNativeSeparators(
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), title, startFolder, filter));
+}
+
+QString QtFileDialogBackend::BrowseForFolder(const QString& startFolder, const QString& title)
+{
+    return QDir::toNativeSeparators(
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder));
+}
