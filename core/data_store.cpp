@@ -1,4 +1,5 @@
 #include "core/data_store.h"
+#include "platform/common_procs.h"
 
 #include "core/case_fold.h"
 #include "core/data_store_file.h"
@@ -27,18 +28,10 @@ AppError OutOfRange()
     return AppError(9, QStringLiteral("Subscript out of range"), Module);
 }
 
-// Leading and trailing spaces (U+0020 only) removed.
+// The platform's Trim: spaces (U+0020) only.
 QString TrimSpaces(const QString& text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    if (first == 0 && last == text.size())
-        return text;
-    return text.mid(first, last - first);
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
 // The description of a data file in use by another instance (texts 4700 and 4701).

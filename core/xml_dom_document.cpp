@@ -1,4 +1,5 @@
 #include "core/xml_dom_document.h"
+#include "platform/common_procs.h"
 
 #include "core/object_value.h"
 #include "core/stack.h"
@@ -7,16 +8,10 @@
 
 namespace {
 
-// Trims spaces (only spaces) at both ends.
+// The platform's Trim: spaces (U+0020) only.
 QString TrimSpaces(const QString& text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
 } // namespace

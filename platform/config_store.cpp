@@ -1,4 +1,5 @@
 #include "platform/config_store.h"
+#include "platform/string_cipher.h"
 
 #include "platform/app_error.h"
 #include "platform/trace_log.h"
@@ -23,13 +24,6 @@ constexpr qsizetype KeyBytes = crypto_secretbox_KEYBYTES;
 constexpr qsizetype NonceBytes = crypto_secretbox_NONCEBYTES;
 constexpr qsizetype MacBytes = crypto_secretbox_MACBYTES;
 
-void EnsureSodium()
-{
-    static const int state = sodium_init();
-    if (state < 0)
-        throw AppError(AppError::FileError, QStringLiteral("The cipher library could not be started."),
-                       QStringLiteral("ConfigStore"));
-}
 
 // Names are compared with each UTF-16 code unit upper-cased on its own.
 QString NameKey(const QString& name)
@@ -509,7 +503,7 @@ bool ConfigStore::ParsePlain(const QByteArray& bytes, QHash<QString, Entry>& ent
 
 bool ConfigStore::Seal(const QByteArray& plain, const QString& passPhrase, QByteArray& out)
 {
-    EnsureSodium();
+    StringCipher::EnsureSodium();
     const unsigned long long opsLimit = crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE;
     const size_t memLimit = crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE;
     if (m_sealKey.key.isEmpty() || m_sealKey.passPhrase != passPhrase) {
@@ -559,7 +553,7 @@ bool ConfigStore::Unseal(const QByteArray& bytes, const QString& passPhrase, QBy
         return false;
     }
 
-    EnsureSodium();
+    StringCipher::EnsureSodium();
     QByteArray key;
     if (!DeriveKey(passPhrase, salt.decoded, opsLimit, static_cast<size_t>(memLimit), key)) {
         errorText = QStringLiteral("The key of the enciphered file could not be derived.");

@@ -16,13 +16,6 @@ constexpr char KeyContext[] = "Rankwright StringCipher key v1";
 constexpr qsizetype NonceBytes = crypto_secretbox_NONCEBYTES;
 constexpr qsizetype MacBytes = crypto_secretbox_MACBYTES;
 
-void EnsureSodium()
-{
-    static const int state = sodium_init();
-    if (state < 0)
-        throw AppError(AppError::FileError, QStringLiteral("The cipher library could not be started."),
-                       QStringLiteral("StringCipher"));
-}
 
 struct DerivedKey {
     unsigned char bytes[crypto_secretbox_KEYBYTES];
@@ -60,6 +53,14 @@ QByteArray SealedBytes(const QString& text)
 }
 
 } // namespace
+
+void StringCipher::EnsureSodium()
+{
+    static const int state = sodium_init();
+    if (state < 0)
+        throw AppError(AppError::FileError, QStringLiteral("The cipher library could not be started."),
+                       QStringLiteral("StringCipher"));
+}
 
 QString StringCipher::Encipher(const QString& plainText, const QString& keyText)
 {

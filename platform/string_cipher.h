@@ -20,6 +20,9 @@ class StringCipher {
 public:
     static constexpr const char* Marker = "RWC1:";
 
+    // Starts libsodium once; raises AppError when it cannot start.
+    static void EnsureSodium();
+
     // The enciphered form of plainText. An empty text stays empty.
     static QString Encipher(const QString& plainText, const QString& keyText);
 

@@ -31,16 +31,10 @@ QChar GroupSeparator(QChar decimalSeparator)
     return group;
 }
 
-// The platform's Trim: spaces only.
+// The platform's Trim: spaces (U+0020) only.
 QString TrimSpaces(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
 int DigitAt(const QString& digits, qsizetype index)
