@@ -6,14 +6,23 @@ namespace {
 
 struct RunState {
     bool unattended = false;
-    QStringList missionFiles;
+    QList<GlobalModule::MissionToRun> missions;
     int currentMission = -1;
+    GlobalModule::CommandLineSwitches switches;
 };
 
 RunState& State()
 {
     static RunState state;
     return state;
+}
+
+const GlobalModule::MissionToRun* MissionAt(int index)
+{
+    const RunState& state = State();
+    if (index < 0 || index >= state.missions.size())
+        return nullptr;
+    return &state.missions.at(index);
 }
 
 } // namespace
@@ -33,12 +42,25 @@ void SetUnattendedRun(bool unattended)
 
 QStringList MissionFiles()
 {
-    return State().missionFiles;
+    QStringList files;
+    for (const MissionToRun& mission : State().missions)
+        files << mission.path;
+    return files;
 }
 
 void SetMissionFiles(const QStringList& missionFiles)
 {
-    State().missionFiles = missionFiles;
+    QList<MissionToRun>& missions = State().missions;
+    missions.resize(missionFiles.size());
+    for (int i = 0; i < missionFiles.size(); ++i)
+        missions[i].path = missionFiles.at(i);
+}
+
+void ClearMissionFile(int index)
+{
+    QList<MissionToRun>& missions = State().missions;
+    if (index >= 0 && index < missions.size())
+        missions[index].path.clear();
 }
 
 int CurrentMissionIndex()
@@ -53,10 +75,58 @@ void SetCurrentMissionIndex(int index)
 
 QString CurrentMissionFile()
 {
-    const RunState& state = State();
-    if (state.currentMission < 0 || state.currentMission >= state.missionFiles.size())
-        return {};
-    return state.missionFiles.at(state.currentMission);
+    const MissionToRun* mission = MissionAt(State().currentMission);
+    return mission != nullptr ? mission->path : QString();
+}
+
+bool CloseAfterRun(int index)
+{
+    const MissionToRun* mission = MissionAt(index);
+    return mission != nullptr && mission->closeAfterRun;
+}
+
+bool AutoSelect(int index)
+{
+    const MissionToRun* mission = MissionAt(index);
+    return mission != nullptr && mission->autoSelect;
+}
+
+qint16 RetryCount(int index)
+{
+    const MissionToRun* mission = MissionAt(index);
+    return mission != nullptr ? mission->retryCount : qint16(0);
+}
+
+qint16 RetryWait(int index)
+{
+    const MissionToRun* mission = MissionAt(index);
+    return mission != nullptr ? mission->retryWait : qint16(0);
+}
+
+QList<MissionToRun> MissionsToRun()
+{
+    return State().missions;
+}
+
+void SetMissionsToRun(const QList<MissionToRun>& missions)
+{
+    State().missions = missions;
+}
+
+const CommandLineSwitches& Switches()
+{
+    return State().switches;
+}
+
+CommandLineSwitches& MutableSwitches()
+{
+    return State().switches;
+}
+
+void ResetRunState()
+{
+    State() = RunState();
+    Prompt::SetUnattended(false);
 }
 
 } // namespace GlobalModule

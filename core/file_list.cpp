@@ -75,6 +75,17 @@ CFileList::ItemPtr CFileList::Item(const QVariant& Index) const
     return at < 0 ? nullptr : m_items.at(at);
 }
 
+namespace {
+
+// "~" + name + lock suffix: the lock file a copy leaves beside its destination.
+bool IsLockFile(const QString& name)
+{
+    return name.startsWith(QLatin1Char('~'))
+           && name.endsWith(CommonProcs::LockFileSuffix(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 void CFileList::Remove(const QVariant& Index)
 {
     const qsizetype at = IndexOf(Index);
@@ -145,7 +156,8 @@ void CFileList::AddFiles(const QString& sDirectory, bool bIncludeSubDirs, const 
             for (QString name = CommonProcs::FindFile(directory + separator + mask, state, &attributes);
                  !name.isEmpty(); name = CommonProcs::FindFile(QString(), state, &attributes)) {
                 CommonProcs::YieldEvents();
-                if (attributes & CommonProcs::AttrFolder)
+                // Folders, and the lock files that guard copies, are not part of a file list.
+                if ((attributes & CommonProcs::AttrFolder) || IsLockFile(name))
                     continue;
                 Add(name, directory, CommonProcs::Extension(name));
                 ++m_fileCount;

@@ -2,18 +2,17 @@
 
 #include "app/global_stores.h"
 #include "platform/config_store.h"
-#include "services/compat.h"
 
 #include <QHash>
 
-namespace GlobalModule {
+namespace URLModule {
 
 namespace {
 
 struct EngineValueCache {
     QString engine;
     bool hasEngine = false;
-    QHash<QString, QVariant> values; // keyed by the upper-cased key
+    QHash<QString, QVariant> values; // keyed by the full key, letter case counts
 };
 
 EngineValueCache& Cache()
@@ -32,13 +31,17 @@ QVariant GetCachedEngineValue(const QString& engine, const QString& key, const Q
         cache.engine = engine;
         cache.hasEngine = true;
     }
-    const QString cacheKey = Compat::UpperUnits(key);
-    const auto found = cache.values.constFind(cacheKey);
+    const auto found = cache.values.constFind(key);
     if (found != cache.values.constEnd())
         return found.value();
-    const QVariant value = EngineConfig().Get(engine + key, defaultValue);
-    cache.values.insert(cacheKey, value);
+    const QVariant value = GlobalModule::EngineConfig().Get(key, defaultValue);
+    cache.values.insert(key, value);
     return value;
+}
+
+QString CachedEngineText(const QString& engine, const QString& key, const QString& defaultValue)
+{
+    return GetCachedEngineValue(engine, key, defaultValue).toString();
 }
 
 void ClearCachedEngineValues()
@@ -47,6 +50,20 @@ void ClearCachedEngineValues()
     cache.values.clear();
     cache.engine.clear();
     cache.hasEngine = false;
+}
+
+} // namespace URLModule
+
+namespace GlobalModule {
+
+QVariant GetCachedEngineValue(const QString& engine, const QString& key, const QVariant& defaultValue)
+{
+    return URLModule::GetCachedEngineValue(engine, engine + key, defaultValue);
+}
+
+void ClearCachedEngineValues()
+{
+    URLModule::ClearCachedEngineValues();
 }
 
 } // namespace GlobalModule

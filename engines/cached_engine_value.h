@@ -3,17 +3,35 @@
 #include <QString>
 #include <QVariant>
 
-// Per-engine values of the product configuration store, read through a small
-// cache that keeps the values of one engine at a time.
-namespace GlobalModule {
+// The process-wide cache of engine-definition values. It holds the values of
+// one engine (or one group of product-wide keys) at a time: asking for another
+// engine empties it. A missing key is cached with the default of its first
+// reader, so a later reader with another default gets the first default until
+// the cache moves to another engine.
+namespace URLModule {
 
-// The value of engine + key in the product configuration store, or the default
-// when the key is absent. A call for another engine than the previous call
-// starts a fresh cache; a key already cached (a cached default too) is answered
-// without reading the store. Never fails.
+// The value of the full store key (the caller forms engine key + setting) in
+// the product configuration store, or defaultValue (with its own type) when
+// the store has no such key. engine only chooses the cache: an engine key, a
+// group name ("Global", "Download") or the empty text; it is not added to the
+// key. Engines are compared with letter case, and so are the cached keys.
 QVariant GetCachedEngineValue(const QString& engine, const QString& key, const QVariant& defaultValue);
 
-// Forgets the cached values (the stores were loaded again).
+// The cached value as text (QVariant::toString of GetCachedEngineValue).
+QString CachedEngineText(const QString& engine, const QString& key, const QString& defaultValue = {});
+
+// Forgets the cached values (stores loaded again, tests).
+void ClearCachedEngineValues();
+
+} // namespace URLModule
+
+namespace GlobalModule {
+
+// The value of engine + key, read through URLModule::GetCachedEngineValue
+// with the engine as the cache's engine. Never fails.
+QVariant GetCachedEngineValue(const QString& engine, const QString& key, const QVariant& defaultValue);
+
+// URLModule::ClearCachedEngineValues.
 void ClearCachedEngineValues();
 
 } // namespace GlobalModule

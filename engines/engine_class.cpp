@@ -1,8 +1,202 @@
 #include "engines/engine_class.h"
 
+#include "net/download/cookies.h"
+#include "platform/common_procs.h"
+#include "services/common_module.h"
 #include "services/results_file_naming.h"
+
+#include <limits>
+
+namespace {
+
+// The serial number the last job took; shared by every job of the process.
+qint32 g_lastSerialNumber = 0;
+
+} // namespace
+
+EngineClass::EngineClass()
+{
+    if (g_lastSerialNumber == std::numeric_limits<qint32>::max())
+        g_lastSerialNumber = 0;
+    else
+        ++g_lastSerialNumber;
+    m_ID = g_lastSerialNumber;
+}
+
+void EngineClass::SetLastSerialNumber(qint32 value)
+{
+    g_lastSerialNumber = value;
+}
+
+void EngineClass::SetEngineName(const QString& value)
+{
+    m_EngineName = value;
+    m_DescriptionStale = true;
+}
+
+QString EngineClass::PackName() const
+{
+    if (m_PackName.isEmpty())
+        m_PackName = CommonProcs::MakeKey(m_EngineName, CommonProcs::EngineKeyMode);
+    return m_PackName;
+}
+
+void EngineClass::SetKeyword(const QString& value)
+{
+    m_Keyword = value;
+    m_DescriptionStale = true;
+}
+
+void EngineClass::SetUrl(const QString& value)
+{
+    m_Url = value;
+    m_DescriptionStale = true;
+}
 
 QString EngineClass::IDString() const
 {
     return GlobalModule::CreateEngineIDString(m_ID);
+}
+
+QString EngineClass::Description() const
+{
+    if (m_Description.isEmpty() || m_DescriptionStale) {
+        if (!m_Keyword.isEmpty() && m_Url.isEmpty())
+            m_Description = m_EngineName + QStringLiteral(" (") + m_Keyword + QLatin1Char(')');
+        else if (!m_Keyword.isEmpty())
+            m_Description = m_EngineName + QStringLiteral(" (") + m_Keyword + QStringLiteral(", ") + m_Url
+                            + QLatin1Char(')');
+        else if (!m_Url.isEmpty())
+            m_Description = m_EngineName + QStringLiteral(" (") + m_Url + QLatin1Char(')');
+        else
+            m_Description = m_EngineName;
+        m_DescriptionStale = false;
+    }
+    return m_Description;
+}
+
+QString EngineClass::AcceptLanguage() const
+{
+    if (!m_AcceptLanguage.isEmpty())
+        return m_AcceptLanguage;
+    struct RegionLanguage {
+        const char* region;
+        const char* language;
+    };
+    static const RegionLanguage table[] = {
+        {"AUSTRALIA", "en-AU"}, {"CANADA", "en-CA"},      {"CHINA", "zh"},  {"DENMARK", "da"},
+        {"FRANCE", "fr"},       {"GERMANY", "de"},        {"ITALY", "it"},  {"JAPAN", "ja"},
+        {"NETHERLANDS", "nl"},  {"NEW ZEALAND", "en-NZ"}, {"NORWAY", "no"}, {"RUSSIA", "ru"},
+        {"SWEDEN", "sv"},       {"SPAIN/LATIN AMERICA", "es"},
+    };
+    const QString region = CommonModule::ToUpperCase(m_Region);
+    for (const RegionLanguage& entry : table) {
+        if (region == QLatin1String(entry.region))
+            return QString::fromLatin1(entry.language);
+    }
+    return QStringLiteral("en");
+}
+
+std::shared_ptr<CCookies> EngineClass::Cookies()
+{
+    if (!m_Cookies)
+        m_Cookies = std::make_shared<CCookies>();
+    return m_Cookies;
+}
+
+CCollectionEx& EngineClass::RedirectedUrlHistory()
+{
+    if (!m_RedirectedUrlHistory)
+        m_RedirectedUrlHistory = std::make_shared<CCollectionEx>();
+    return *m_RedirectedUrlHistory;
+}
+
+void EngineClass::CopyObject(const EngineClass& Source)
+{
+    SetAcceptLanguage(Source.AcceptLanguage());
+    SetAllRecordsDownloaded(Source.AllRecordsDownloaded());
+    SetBackupReferrer(Source.BackupReferrer());
+    SetBNullResponsePage(Source.bNullResponsePage());
+    SetBytesReceived(Source.BytesReceived());
+    SetCancelAfterConnectionClosedErrors(Source.CancelAfterConnectionClosedErrors());
+    SetCodePage(Source.CodePage());
+    SetCountingDownSeconds(Source.CountingDownSeconds());
+    SetCriticExcludeEntirePage(Source.CriticExcludeEntirePage());
+    SetCriticExcludePageRecord(Source.CriticExcludePageRecord());
+    SetCriticExcludeRecord(Source.CriticExcludeRecord());
+    SetCriticIncludeFromHereOn(Source.CriticIncludeFromHereOn());
+    SetCriticIncludeRecords(Source.CriticIncludeRecords());
+    SetCriticSkippedRecords(Source.CriticSkippedRecords());
+    SetDelayAfterConnectionClosedErrors(Source.DelayAfterConnectionClosedErrors());
+    SetDelayBetweenMaxPages(Source.DelayBetweenMaxPages());
+    SetDisablePostMethod(Source.DisablePostMethod());
+    SetDomainSearchMatchCount(Source.DomainSearchMatchCount());
+    SetDownloadingIncludeFiles(Source.DownloadingIncludeFiles());
+    SetDownloadingLinkedFiles(Source.DownloadingLinkedFiles());
+    SetEndOfPageString(Source.EndOfPageString());
+    SetFailString(Source.FailString());
+    SetHomePageAffiliateLink(Source.HomePageAffiliateLink());
+    SetHonorCookie(Source.HonorCookie());
+    SetHttpVersion(Source.HttpVersion());
+    SetIncludeFileIndex(Source.IncludeFileIndex());
+    SetIncludeFilePrefix(Source.IncludeFilePrefix());
+    SetIncludeFiles(Source.IncludeFiles());
+    SetIncludeFileSuffix(Source.IncludeFileSuffix());
+    SetIncludeReferrerOnParsePattern(Source.IncludeReferrerOnParsePattern());
+    SetIURLRedirect(Source.iURLRedirect());
+    SetLastFailedRunAt(Source.LastFailedRunAt());
+    SetLastURLUsed(Source.LastURLUsed());
+    SetLinkedFileDefaultExpiration(Source.LinkedFileDefaultExpiration());
+    SetLinkedFileFilters(Source.LinkedFileFilters());
+    SetLinkedFilesDownloadPercent(Source.LinkedFilesDownloadPercent());
+    SetLinkedFileTags(Source.LinkedFileTags());
+    SetLinkedFileTypesToScan(Source.LinkedFileTypesToScan());
+    SetListboxIndex(Source.ListboxIndex());
+    SetCountingDownSeconds(Source.CountingDownSeconds()); // the same value under its field name
+    SetMainPage(Source.MainPage());
+    SetMaxConnectionClosedErrors(Source.MaxConnectionClosedErrors());
+    SetMaxNumberOfPages(Source.MaxNumberOfPages());
+    SetNCurrPage(Source.nCurrPage());
+    SetNextPage(Source.NextPage());
+    SetNextPageExtractCode(Source.NextPageExtractCode());
+    SetNextPagePattern(Source.NextPagePattern());
+    SetNoSimulSearches(Source.NoSimulSearches());
+    SetNumMatches(Source.NumMatches());
+    SetOriginalNextPageExtractCode(Source.OriginalNextPageExtractCode());
+    SetPageCountExcludeFilter(Source.PageCountExcludeFilter());
+    SetPageCountName(Source.PageCountName());
+    SetParseForCookie(Source.ParseForCookie());
+    SetParsePattern(Source.ParsePattern());
+    SetPatternRequestMethod(Source.PatternRequestMethod());
+    SetPatternRetries(Source.PatternRetries());
+    SetPatternRunInProgress(Source.PatternRunInProgress());
+    SetRecordsReturnedAtATime(Source.RecordsReturnedAtATime());
+    SetRecordsReturnedSoFar(Source.RecordsReturnedSoFar());
+    SetRedirectionURL(Source.RedirectionURL());
+    SetReferer(Source.Referer());
+    SetRegion(Source.Region());
+    SetRequestMethod(Source.RequestMethod());
+    SetRequestReferrer(Source.RequestReferrer());
+    SetResponseCode(Source.ResponseCode());
+    SetReSubmitURL(Source.ReSubmitURL());
+    SetReturnedExtractCode(Source.ReturnedExtractCode());
+    SetSearchTimeout(Source.SearchTimeout());
+    SetSearchURL(Source.SearchURL());
+    SetServersBusy(Source.ServersBusy());
+    SetSoapRequestEnvelope(Source.SoapRequestEnvelope());
+    SetSocket(Source.Socket());
+    SetStartAtAdjust(Source.StartAtAdjust());
+    SetStatus(Source.status());
+    SetStripBlock(Source.StripBlock());
+    SetStripString(Source.StripString());
+    SetSubmitURL(Source.SubmitURL());
+    SetSUserAgentID(Source.sUserAgentID());
+    SetTimesTriedToRun(Source.TimesTriedToRun());
+    SetTotalBytes(Source.TotalBytes());
+    SetUrl(Source.Url());
+    SetURLStartChar(Source.URLStartChar());
+    SetURLStartString(Source.URLStartString());
+    SetURLUniqueString(Source.URLUniqueString());
+    SetUseOldPattern(Source.UseOldPattern());
+    SetUseSubmitterAgentText(Source.UseSubmitterAgentText());
 }

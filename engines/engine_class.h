@@ -1,44 +1,498 @@
 #pragma once
 
-#include <QString>
+#include "core/collection_ex.h"
 
-// One search of one engine for one term. Only the fields that the naming of
-// results files reads stand here so far; the search-engine subsystem adds the
-// rest.
+#include <QString>
+#include <memory>
+
+class CCookies;
+class CSubmitterLogInCfg;
+
+// One job of the download engine: one request series against one search
+// engine for one term (a keyword, a URL, the quoted domain, a "link:" or
+// "site:" count, or the reading of an engine's search form). It carries the
+// job's identity, the values copied from the engine definitions when the job
+// is built, and the run state the download engine keeps while it works on it.
+// Jobs are shared by reference (std::shared_ptr) between the mission window,
+// the download engine, the parsers and the reports, and filed in collections
+// under IDString.
 class EngineClass {
 public:
-    const QString& EngineName() const { return m_EngineName; }
-    void SetEngineName(const QString& value) { m_EngineName = value; }
+    // Takes the next serial number of the process (1 for the first job; the
+    // number after 2147483647 is 0).
+    EngineClass();
 
-    // The engine's place in the mission's engine list.
+    // ---- identity ----
+
+    // The engine's display name; setting it marks the description stale.
+    const QString& EngineName() const { return m_EngineName; }
+    void SetEngineName(const QString& value);
+    // The engine key under which the engine definitions are stored; made once
+    // from EngineName (key mode 0) when none was set, and kept when the name
+    // changes later.
+    QString PackName() const;
+    void SetPackName(const QString& value) { m_PackName = value; }
+    // The search term; setting it marks the description stale.
+    const QString& Keyword() const { return m_Keyword; }
+    void SetKeyword(const QString& value);
+    // The URL searched for (URL, "link:" and "site:" searches); setting it
+    // marks the description stale.
+    const QString& Url() const { return m_Url; }
+    void SetUrl(const QString& value);
+
+    // The serial number, fixed at creation.
+    qint32 ID() const { return m_ID; }
+    // "ID" followed by ID as eight upper-case hexadecimal digits.
+    QString IDString() const;
+    // The text shown for the job in lists and messages: the engine name,
+    // followed by the keyword and/or URL in parentheses.
+    QString Description() const;
+    // The Accept-Language value: an explicitly set value, else derived from Region.
+    QString AcceptLanguage() const;
+    void SetAcceptLanguage(const QString& value) { m_AcceptLanguage = value; }
+    // Seconds of the wait before the engine may be asked again (-9999: no wait runs).
+    qint32 CountingDownSeconds() const { return m_nCountingDownSeconds; }
+    void SetCountingDownSeconds(qint32 value) { m_nCountingDownSeconds = value; }
+
+    // Copies the run and definition state of another job into this one
+    // (identity, indexes, file name, pattern, collections, cookie jar and
+    // domain-search fields stay).
+    void CopyObject(const EngineClass& Source);
+
+    // The cookie jar, created on first use.
+    std::shared_ptr<CCookies> Cookies();
+    void SetCookies(std::shared_ptr<CCookies> value) { m_Cookies = std::move(value); }
+    // URLs already redirected to, created on first use.
+    CCollectionEx& RedirectedUrlHistory();
+    // Submitter: the log-in recipe of a log-in job (none by default).
+    const std::shared_ptr<CSubmitterLogInCfg>& SubmitterLoginCfg() const { return m_SubmitterLoginCfg; }
+    void SetSubmitterLoginCfg(std::shared_ptr<CSubmitterLogInCfg> value) { m_SubmitterLoginCfg = std::move(value); }
+
+    // Tests: the serial number that the previous job took.
+    static void SetLastSerialNumber(qint32 value);
+
+    // ---- fields ----
+
+    // Number of the engine in the mission's engine list (the engine picker's id); part of the results-file name.
     qint16 ListIndex() const { return m_ListIndex; }
     void SetListIndex(qint16 value) { m_ListIndex = value; }
-
-    // The place of the keyword or URL in the mission's list.
+    // Listings to scan for this search (1 for pattern jobs); the download engine stops paging there.
+    qint16 NumMatches() const { return m_NumMatches; }
+    void SetNumMatches(qint16 value) { m_NumMatches = value; }
+    // The request header block is built with the Submitter's browser text.
+    bool UseSubmitterAgentText() const { return m_UseSubmitterAgentText; }
+    void SetUseSubmitterAgentText(bool value) { m_UseSubmitterAgentText = value; }
+    // Identity of the browser header set used for the request ("config": the configured block).
+    const QString& sUserAgentID() const { return m_sUserAgentID; }
+    void SetSUserAgentID(const QString& value) { m_sUserAgentID = value; }
+    // -9 after a failed attempt that waits for a retry; 0 when the next attempt is prepared.
+    qint32 status() const { return m_status; }
+    void SetStatus(qint32 value) { m_status = value; }
+    // Submitter: row of the job in its list (-1 not-found-page reference, -2 root-page reference).
+    qint32 ListboxIndex() const { return m_ListboxIndex; }
+    void SetListboxIndex(qint32 value) { m_ListboxIndex = value; }
+    // Download slot that runs the request.
+    qint16 ControlIndex() const { return m_ControlIndex; }
+    void SetControlIndex(qint16 value) { m_ControlIndex = value; }
+    // Bytes downloaded for the job over all pages.
+    qint32 TotalBytes() const { return m_TotalBytes; }
+    void SetTotalBytes(qint32 value) { m_TotalBytes = value; }
+    // Bytes of the current response received so far.
+    qint32 BytesReceived() const { return m_BytesReceived; }
+    void SetBytesReceived(qint32 value) { m_BytesReceived = value; }
+    // Copied by CopyObject; no other use.
+    qint32 Socket() const { return m_Socket; }
+    void SetSocket(qint32 value) { m_Socket = value; }
+    // Listings per result page (engine value RecordsReturned); step of the next page's start index.
+    qint16 RecordsReturnedAtATime() const { return m_RecordsReturnedAtATime; }
+    void SetRecordsReturnedAtATime(qint16 value) { m_RecordsReturnedAtATime = value; }
+    // Listings covered by the pages fetched so far.
+    qint16 RecordsReturnedSoFar() const { return m_RecordsReturnedSoFar; }
+    void SetRecordsReturnedSoFar(qint16 value) { m_RecordsReturnedSoFar = value; }
+    // Page-analysis paging state of the download engine.
+    bool CriticExcludePageRecord() const { return m_CriticExcludePageRecord; }
+    void SetCriticExcludePageRecord(bool value) { m_CriticExcludePageRecord = value; }
+    // Page-analysis paging state: records are being included.
+    bool CriticIncludeRecords() const { return m_CriticIncludeRecords; }
+    void SetCriticIncludeRecords(bool value) { m_CriticIncludeRecords = value; }
+    // Records the report driver skipped because of the page-analysis markers.
+    qint16 CriticSkippedRecords() const { return m_CriticSkippedRecords; }
+    void SetCriticSkippedRecords(qint16 value) { m_CriticSkippedRecords = value; }
+    // Added to the start index of every result page (engine value PatternStartAtAdjust).
+    qint16 StartAtAdjust() const { return m_StartAtAdjust; }
+    void SetStartAtAdjust(qint16 value) { m_StartAtAdjust = value; }
+    // For searches of a URL: the text that identifies the user's page in a listing.
+    const QString& URLUniqueString() const { return m_URLUniqueString; }
+    void SetURLUniqueString(const QString& value) { m_URLUniqueString = value; }
+    // URL (or form request text) of the request being sent.
+    const QString& SearchURL() const { return m_SearchURL; }
+    void SetSearchURL(const QString& value) { m_SearchURL = value; }
+    // Number of the term in the mission; part of the results-file name.
     qint16 SearchTermIndex() const { return m_SearchTermIndex; }
     void SetSearchTermIndex(qint16 value) { m_SearchTermIndex = value; }
-
-    // Not empty for a URL search.
-    const QString& Url() const { return m_Url; }
-    void SetUrl(const QString& value) { m_Url = value; }
-
-    // A "link:" or "site:" search for the domain.
+    // Attempts made so far; 100 stops further attempts.
+    qint16 TimesTriedToRun() const { return m_TimesTriedToRun; }
+    void SetTimesTriedToRun(qint16 value) { m_TimesTriedToRun = value; }
+    // Time of the last failed attempt (0: never).
+    double LastFailedRunAt() const { return m_LastFailedRunAt; }
+    void SetLastFailedRunAt(double value) { m_LastFailedRunAt = value; }
+    // Attempts allowed while the job still reads the engine's search form.
+    qint16 PatternRetries() const { return m_PatternRetries; }
+    void SetPatternRetries(qint16 value) { m_PatternRetries = value; }
+    // True while the job still has to read the engine's search form.
+    bool PatternRunInProgress() const { return m_PatternRunInProgress; }
+    void SetPatternRunInProgress(bool value) { m_PatternRunInProgress = value; }
+    // Time at which the current request was sent.
+    double SearchTimeout() const { return m_SearchTimeout; }
+    void SetSearchTimeout(double value) { m_SearchTimeout = value; }
+    // Submitter: the answer page is not checked for success and failure texts.
+    bool bNullResponsePage() const { return m_bNullResponsePage; }
+    void SetBNullResponsePage(bool value) { m_bNullResponsePage = value; }
+    // Number of the result page being fetched.
+    qint16 nCurrPage() const { return m_nCurrPage; }
+    void SetNCurrPage(qint16 value) { m_nCurrPage = value; }
+    // The keyword packed into a key (key mode 2).
+    const QString& PackKeyword() const { return m_PackKeyword; }
+    void SetPackKeyword(const QString& value) { m_PackKeyword = value; }
+    // Full path of the file in which the job's pages are saved.
+    const QString& LocalFileName() const { return m_LocalFileName; }
+    void SetLocalFileName(const QString& value) { m_LocalFileName = value; }
+    // URL of the engine's submission form.
+    const QString& SubmitURL() const { return m_SubmitURL; }
+    void SetSubmitURL(const QString& value) { m_SubmitURL = value; }
+    // Engine value ResubmitURL.
+    const QString& ReSubmitURL() const { return m_ReSubmitURL; }
+    void SetReSubmitURL(const QString& value) { m_ReSubmitURL = value; }
+    // Marker whose presence shows that a result page arrived complete.
+    const QString& EndOfPageString() const { return m_EndOfPageString; }
+    void SetEndOfPageString(const QString& value) { m_EndOfPageString = value; }
+    // Marker of the link to the next result page; empty when all matches come on one page.
+    const QString& NextPage() const { return m_NextPage; }
+    void SetNextPage(const QString& value) { m_NextPage = value; }
+    // Copied by CopyObject; no other use.
+    const QString& NextPagePattern() const { return m_NextPagePattern; }
+    void SetNextPagePattern(const QString& value) { m_NextPagePattern = value; }
+    // Extraction steps that find the next page's request in a result page.
+    const QString& NextPageExtractCode() const { return m_NextPageExtractCode; }
+    void SetNextPageExtractCode(const QString& value) { m_NextPageExtractCode = value; }
+    // Copy of NextPageExtractCode taken when the job is built.
+    const QString& OriginalNextPageExtractCode() const { return m_OriginalNextPageExtractCode; }
+    void SetOriginalNextPageExtractCode(const QString& value) { m_OriginalNextPageExtractCode = value; }
+    // Upper-cased text that begins a listed URL.
+    const QString& URLStartString() const { return m_URLStartString; }
+    void SetURLStartString(const QString& value) { m_URLStartString = value; }
+    // Character that delimits a listed URL.
+    const QString& URLStartChar() const { return m_URLStartChar; }
+    void SetURLStartChar(const QString& value) { m_URLStartChar = value; }
+    // Marker list of the engine's servers-busy page.
+    const QString& ServersBusy() const { return m_ServersBusy; }
+    void SetServersBusy(const QString& value) { m_ServersBusy = value; }
+    // Result of the extraction steps on the last page: the next request.
+    const QString& ReturnedExtractCode() const { return m_ReturnedExtractCode; }
+    void SetReturnedExtractCode(const QString& value) { m_ReturnedExtractCode = value; }
+    // URL of the engine's main page (where its search form lives).
+    const QString& MainPage() const { return m_MainPage; }
+    void SetMainPage(const QString& value) { m_MainPage = value; }
+    // Engine value HomePageAffiliateLink.
+    const QString& HomePageAffiliateLink() const { return m_HomePageAffiliateLink; }
+    void SetHomePageAffiliateLink(const QString& value) { m_HomePageAffiliateLink = value; }
+    // Marker list: records count only after it.
+    const QString& CriticIncludeFromHereOn() const { return m_CriticIncludeFromHereOn; }
+    void SetCriticIncludeFromHereOn(const QString& value) { m_CriticIncludeFromHereOn = value; }
+    // Marker list: a page holding it yields no records.
+    const QString& CriticExcludeEntirePage() const { return m_CriticExcludeEntirePage; }
+    void SetCriticExcludeEntirePage(const QString& value) { m_CriticExcludeEntirePage = value; }
+    // Marker list: a record holding it is skipped.
+    const QString& CriticExcludeRecord() const { return m_CriticExcludeRecord; }
+    void SetCriticExcludeRecord(const QString& value) { m_CriticExcludeRecord = value; }
+    // 1 while a redirect is followed.
+    qint16 iURLRedirect() const { return m_iURLRedirect; }
+    void SetIURLRedirect(qint16 value) { m_iURLRedirect = value; }
+    // Target of the pending redirect.
+    const QString& RedirectionURL() const { return m_RedirectionURL; }
+    void SetRedirectionURL(const QString& value) { m_RedirectionURL = value; }
+    // Referer header of the next request.
+    const QString& Referer() const { return m_Referer; }
+    void SetReferer(const QString& value) { m_Referer = value; }
+    // URL remembered before the job follows cookies or a parsed form.
+    const QString& BackupReferrer() const { return m_BackupReferrer; }
+    void SetBackupReferrer(const QString& value) { m_BackupReferrer = value; }
+    // Copied by CopyObject; no other use.
+    bool UseOldPattern() const { return m_UseOldPattern; }
+    void SetUseOldPattern(bool value) { m_UseOldPattern = value; }
+    // The job first fetches a page whose form is parsed into the query pattern.
+    bool ParsePattern() const { return m_ParsePattern; }
+    void SetParsePattern(bool value) { m_ParsePattern = value; }
+    // The request built from a parsed form carries the Referer header.
+    bool IncludeReferrerOnParsePattern() const { return m_IncludeReferrerOnParsePattern; }
+    void SetIncludeReferrerOnParsePattern(bool value) { m_IncludeReferrerOnParsePattern = value; }
+    // The job's request pattern as its builder gives it.
+    const QString& Pattern() const { return m_Pattern; }
+    void SetPattern(const QString& value) { m_Pattern = value; }
+    // Keep the cookies the engine sets and send them back.
+    bool HonorCookie() const { return m_HonorCookie; }
+    void SetHonorCookie(bool value) { m_HonorCookie = value; }
+    // The first request only collects the engine's cookies.
+    bool ParseForCookie() const { return m_ParseForCookie; }
+    void SetParseForCookie(bool value) { m_ParseForCookie = value; }
+    // True: POST (also SOAP); false: GET.
+    bool RequestMethod() const { return m_RequestMethod; }
+    void SetRequestMethod(bool value) { m_RequestMethod = value; }
+    // Copied by CopyObject; no other use.
+    const QString& RequestReferrer() const { return m_RequestReferrer; }
+    void SetRequestReferrer(const QString& value) { m_RequestReferrer = value; }
+    // Never switch to POST because of a parsed form.
+    bool DisablePostMethod() const { return m_DisablePostMethod; }
+    void SetDisablePostMethod(bool value) { m_DisablePostMethod = value; }
+    // HTTP status code of the last response, as text.
+    const QString& ResponseCode() const { return m_ResponseCode; }
+    void SetResponseCode(const QString& value) { m_ResponseCode = value; }
+    // Code page of the engine's pages (-1: not given).
+    qint32 CodePage() const { return m_CodePage; }
+    void SetCodePage(qint32 value) { m_CodePage = value; }
+    // Number of the include file being fetched.
+    qint16 IncludeFileIndex() const { return m_IncludeFileIndex; }
+    void SetIncludeFileIndex(qint16 value) { m_IncludeFileIndex = value; }
+    // Further files that a result page includes, fetched with it.
+    const QString& IncludeFiles() const { return m_IncludeFiles; }
+    void SetIncludeFiles(const QString& value) { m_IncludeFiles = value; }
+    // True while include files are being fetched.
+    bool DownloadingIncludeFiles() const { return m_DownloadingIncludeFiles; }
+    void SetDownloadingIncludeFiles(bool value) { m_DownloadingIncludeFiles = value; }
+    // Text put before an include file's content.
+    const QString& IncludeFilePrefix() const { return m_IncludeFilePrefix; }
+    void SetIncludeFilePrefix(const QString& value) { m_IncludeFilePrefix = value; }
+    // Text put after an include file's content.
+    const QString& IncludeFileSuffix() const { return m_IncludeFileSuffix; }
+    void SetIncludeFileSuffix(const QString& value) { m_IncludeFileSuffix = value; }
+    // Texts removed from every fetched page.
+    const QString& StripString() const { return m_StripString; }
+    void SetStripString(const QString& value) { m_StripString = value; }
+    // Blocks removed from every fetched page.
+    const QString& StripBlock() const { return m_StripBlock; }
+    void SetStripBlock(const QString& value) { m_StripBlock = value; }
+    // Limit on the result pages per period (empty: none).
+    const QString& MaxNumberOfPages() const { return m_MaxNumberOfPages; }
+    void SetMaxNumberOfPages(const QString& value) { m_MaxNumberOfPages = value; }
+    // Seconds after which the page count starts again.
+    qint16 DelayBetweenMaxPages() const { return m_DelayBetweenMaxPages; }
+    void SetDelayBetweenMaxPages(qint16 value) { m_DelayBetweenMaxPages = value; }
+    // Request URLs (one a line) not counted toward the page limit.
+    const QString& PageCountExcludeFilter() const { return m_PageCountExcludeFilter; }
+    void SetPageCountExcludeFilter(const QString& value) { m_PageCountExcludeFilter = value; }
+    // Name under which pages are counted for the limit.
+    const QString& PageCountName() const { return m_PageCountName; }
+    void SetPageCountName(const QString& value) { m_PageCountName = value; }
+    // Seconds to wait after connection-closed errors.
+    qint16 DelayAfterConnectionClosedErrors() const { return m_DelayAfterConnectionClosedErrors; }
+    void SetDelayAfterConnectionClosedErrors(qint16 value) { m_DelayAfterConnectionClosedErrors = value; }
+    // Connection-closed errors tolerated before waiting.
+    qint16 MaxConnectionClosedErrors() const { return m_MaxConnectionClosedErrors; }
+    void SetMaxConnectionClosedErrors(qint16 value) { m_MaxConnectionClosedErrors = value; }
+    // Cancel the engine's remaining jobs instead of waiting.
+    bool CancelAfterConnectionClosedErrors() const { return m_CancelAfterConnectionClosedErrors; }
+    void SetCancelAfterConnectionClosedErrors(bool value) { m_CancelAfterConnectionClosedErrors = value; }
+    // Engine or group not searched at the same time as this engine.
+    const QString& NoSimulSearches() const { return m_NoSimulSearches; }
+    void SetNoSimulSearches(const QString& value) { m_NoSimulSearches = value; }
+    // Marker list of a failed answer page.
+    const QString& FailString() const { return m_FailString; }
+    void SetFailString(const QString& value) { m_FailString = value; }
+    // Region of the engine; the default Accept-Language derives from it.
+    const QString& Region() const { return m_Region; }
+    void SetRegion(const QString& value) { m_Region = value; }
+    // Fetch the files that the result page links.
+    bool DownloadLinkedFiles() const { return m_DownloadLinkedFiles; }
+    void SetDownloadLinkedFiles(bool value) { m_DownloadLinkedFiles = value; }
+    // Share, in percent, of the linked files to fetch.
+    float LinkedFilesDownloadPercent() const { return m_LinkedFilesDownloadPercent; }
+    void SetLinkedFilesDownloadPercent(float value) { m_LinkedFilesDownloadPercent = value; }
+    // Tags whose linked files are fetched.
+    const QString& LinkedFileTags() const { return m_LinkedFileTags; }
+    void SetLinkedFileTags(const QString& value) { m_LinkedFileTags = value; }
+    // Content types of linked files scanned for further links.
+    const QString& LinkedFileTypesToScan() const { return m_LinkedFileTypesToScan; }
+    void SetLinkedFileTypesToScan(const QString& value) { m_LinkedFileTypesToScan = value; }
+    // Filters of linked files not to fetch.
+    const QString& LinkedFileFilters() const { return m_LinkedFileFilters; }
+    void SetLinkedFileFilters(const QString& value) { m_LinkedFileFilters = value; }
+    // Lifetime in days of a cached linked file without expiry.
+    double LinkedFileDefaultExpiration() const { return m_LinkedFileDefaultExpiration; }
+    void SetLinkedFileDefaultExpiration(double value) { m_LinkedFileDefaultExpiration = value; }
+    // Linked files still to fetch.
+    CCollectionEx& LinkedFileList() { return m_LinkedFileList; }
+    const CCollectionEx& LinkedFileList() const { return m_LinkedFileList; }
+    // Last-modified dates of the linked files.
+    CCollectionEx& LinkedFileLastModifiedDates() { return m_LinkedFileLastModifiedDates; }
+    const CCollectionEx& LinkedFileLastModifiedDates() const { return m_LinkedFileLastModifiedDates; }
+    // Sizes of the linked files.
+    CCollectionEx& LinkedFileSizes() { return m_LinkedFileSizes; }
+    const CCollectionEx& LinkedFileSizes() const { return m_LinkedFileSizes; }
+    // Entity tags of the linked files.
+    CCollectionEx& LinkedFileETags() { return m_LinkedFileETags; }
+    const CCollectionEx& LinkedFileETags() const { return m_LinkedFileETags; }
+    // True while linked files are being fetched.
+    bool DownloadingLinkedFiles() const { return m_DownloadingLinkedFiles; }
+    void SetDownloadingLinkedFiles(bool value) { m_DownloadingLinkedFiles = value; }
+    // The latest result page has been appended to the results file.
+    bool AllRecordsDownloaded() const { return m_AllRecordsDownloaded; }
+    void SetAllRecordsDownloaded(bool value) { m_AllRecordsDownloaded = value; }
+    // Body of a SOAP request (not empty: the engine answers through SOAP).
+    const QString& SoapRequestEnvelope() const { return m_SoapRequestEnvelope; }
+    void SetSoapRequestEnvelope(const QString& value) { m_SoapRequestEnvelope = value; }
+    // HTTP version given to the HTTP client.
+    const QString& HttpVersion() const { return m_HttpVersion; }
+    void SetHttpVersion(const QString& value) { m_HttpVersion = value; }
+    // URL of the last page fetched; the Referer of the next page.
+    const QString& LastURLUsed() const { return m_LastURLUsed; }
+    void SetLastURLUsed(const QString& value) { m_LastURLUsed = value; }
+    // Request method (true: POST) restored into RequestMethod when the job restarts.
+    bool PatternRequestMethod() const { return m_PatternRequestMethod; }
+    void SetPatternRequestMethod(bool value) { m_PatternRequestMethod = value; }
+    // Top-ranking pages of the search (deep search).
+    CCollectionEx& TopPages() { return m_TopPages; }
+    const CCollectionEx& TopPages() const { return m_TopPages; }
+    // The job belongs to the domain searches of the mission.
+    bool IsDomainSearch() const { return m_IsDomainSearch; }
+    void SetIsDomainSearch(bool value) { m_IsDomainSearch = value; }
+    // Matches of the domain found by the report driver.
+    qint32 DomainSearchMatchCount() const { return m_DomainSearchMatchCount; }
+    void SetDomainSearchMatchCount(qint32 value) { m_DomainSearchMatchCount = value; }
+    // The job is the engine's "link:" search.
     bool IsDomainLinkSearch() const { return m_IsDomainLinkSearch; }
     void SetIsDomainLinkSearch(bool value) { m_IsDomainLinkSearch = value; }
+    // Regular expression that finds the match count on a "link:" result page.
+    const QString& LinkSearchCountRegEx() const { return m_LinkSearchCountRegEx; }
+    void SetLinkSearchCountRegEx(const QString& value) { m_LinkSearchCountRegEx = value; }
+    // Match count of the "link:" search ("n/a" until found).
+    const QString& LinkSearchCount() const { return m_LinkSearchCount; }
+    void SetLinkSearchCount(const QString& value) { m_LinkSearchCount = value; }
+    // The job is the engine's "site:" search.
     bool IsDomainSiteSearch() const { return m_IsDomainSiteSearch; }
     void SetIsDomainSiteSearch(bool value) { m_IsDomainSiteSearch = value; }
-
-    qint32 ID() const { return m_ID; }
-    void SetID(qint32 value) { m_ID = value; }
-    // The identifier text of ID ("ID" and eight hexadecimal digits).
-    QString IDString() const;
+    // Regular expression that finds the match count on a "site:" result page.
+    const QString& SiteSearchCountRegEx() const { return m_SiteSearchCountRegEx; }
+    void SetSiteSearchCountRegEx(const QString& value) { m_SiteSearchCountRegEx = value; }
+    // Match count of the "site:" search ("n/a" until found).
+    const QString& SiteSearchCount() const { return m_SiteSearchCount; }
+    void SetSiteSearchCount(const QString& value) { m_SiteSearchCount = value; }
 
 private:
     QString m_EngineName;
-    qint16 m_ListIndex = 0;
-    qint16 m_SearchTermIndex = 0;
+    mutable QString m_PackName;
+    QString m_Keyword;
     QString m_Url;
-    bool m_IsDomainLinkSearch = false;
-    bool m_IsDomainSiteSearch = false;
     qint32 m_ID = 0;
+    QString m_AcceptLanguage;
+    mutable QString m_Description;
+    mutable bool m_DescriptionStale = true;
+    qint32 m_nCountingDownSeconds = -9999;
+    std::shared_ptr<CCookies> m_Cookies;
+    std::shared_ptr<CCollectionEx> m_RedirectedUrlHistory;
+    std::shared_ptr<CSubmitterLogInCfg> m_SubmitterLoginCfg;
+
+    qint16 m_ListIndex = 0;
+    qint16 m_NumMatches = 0;
+    bool m_UseSubmitterAgentText = false;
+    QString m_sUserAgentID;
+    qint32 m_status = 0;
+    qint32 m_ListboxIndex = 0;
+    qint16 m_ControlIndex = 0;
+    qint32 m_TotalBytes = 0;
+    qint32 m_BytesReceived = 0;
+    qint32 m_Socket = 0;
+    qint16 m_RecordsReturnedAtATime = 0;
+    qint16 m_RecordsReturnedSoFar = 0;
+    bool m_CriticExcludePageRecord = false;
+    bool m_CriticIncludeRecords = false;
+    qint16 m_CriticSkippedRecords = 0;
+    qint16 m_StartAtAdjust = 0;
+    QString m_URLUniqueString;
+    QString m_SearchURL;
+    qint16 m_SearchTermIndex = 0;
+    qint16 m_TimesTriedToRun = 0;
+    double m_LastFailedRunAt = 0;
+    qint16 m_PatternRetries = 0;
+    bool m_PatternRunInProgress = false;
+    double m_SearchTimeout = 0;
+    bool m_bNullResponsePage = false;
+    qint16 m_nCurrPage = 0;
+    QString m_PackKeyword;
+    QString m_LocalFileName;
+    QString m_SubmitURL;
+    QString m_ReSubmitURL;
+    QString m_EndOfPageString;
+    QString m_NextPage;
+    QString m_NextPagePattern;
+    QString m_NextPageExtractCode;
+    QString m_OriginalNextPageExtractCode;
+    QString m_URLStartString;
+    QString m_URLStartChar;
+    QString m_ServersBusy;
+    QString m_ReturnedExtractCode;
+    QString m_MainPage;
+    QString m_HomePageAffiliateLink;
+    QString m_CriticIncludeFromHereOn;
+    QString m_CriticExcludeEntirePage;
+    QString m_CriticExcludeRecord;
+    qint16 m_iURLRedirect = 0;
+    QString m_RedirectionURL;
+    QString m_Referer;
+    QString m_BackupReferrer;
+    bool m_UseOldPattern = false;
+    bool m_ParsePattern = false;
+    bool m_IncludeReferrerOnParsePattern = false;
+    QString m_Pattern;
+    bool m_HonorCookie = false;
+    bool m_ParseForCookie = false;
+    bool m_RequestMethod = false;
+    QString m_RequestReferrer;
+    bool m_DisablePostMethod = false;
+    QString m_ResponseCode;
+    qint32 m_CodePage = -1;
+    qint16 m_IncludeFileIndex = 0;
+    QString m_IncludeFiles;
+    bool m_DownloadingIncludeFiles = false;
+    QString m_IncludeFilePrefix;
+    QString m_IncludeFileSuffix;
+    QString m_StripString;
+    QString m_StripBlock;
+    QString m_MaxNumberOfPages;
+    qint16 m_DelayBetweenMaxPages = 0;
+    QString m_PageCountExcludeFilter;
+    QString m_PageCountName;
+    qint16 m_DelayAfterConnectionClosedErrors = 0;
+    qint16 m_MaxConnectionClosedErrors = 0;
+    bool m_CancelAfterConnectionClosedErrors = false;
+    QString m_NoSimulSearches;
+    QString m_FailString;
+    QString m_Region;
+    bool m_DownloadLinkedFiles = false;
+    float m_LinkedFilesDownloadPercent = 0;
+    QString m_LinkedFileTags;
+    QString m_LinkedFileTypesToScan;
+    QString m_LinkedFileFilters;
+    double m_LinkedFileDefaultExpiration = 0;
+    CCollectionEx m_LinkedFileList;
+    CCollectionEx m_LinkedFileLastModifiedDates;
+    CCollectionEx m_LinkedFileSizes;
+    CCollectionEx m_LinkedFileETags;
+    bool m_DownloadingLinkedFiles = false;
+    bool m_AllRecordsDownloaded = false;
+    QString m_SoapRequestEnvelope;
+    QString m_HttpVersion{QStringLiteral("HTTP/1.1")};
+    QString m_LastURLUsed;
+    bool m_PatternRequestMethod = false;
+    CCollectionEx m_TopPages;
+    bool m_IsDomainSearch = false;
+    qint32 m_DomainSearchMatchCount = 0;
+    bool m_IsDomainLinkSearch = false;
+    QString m_LinkSearchCountRegEx;
+    QString m_LinkSearchCount;
+    bool m_IsDomainSiteSearch = false;
+    QString m_SiteSearchCountRegEx;
+    QString m_SiteSearchCount;
 };
+
+// The run's jobs, keyed by IDString.
+using EngineCollection = CCollectionExOf<std::shared_ptr<EngineClass>>;

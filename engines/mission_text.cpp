@@ -1,55 +1,174 @@
 #include "engines/mission_text.h"
 
+#include "platform/app_error.h"
 #include "platform/text_codec.h"
+#include "platform/trace_log.h"
+#include "services/common_module.h"
+#include "services/compat.h"
+#include "services/macro_language.h"
 
 #include <QStringList>
+#include <cmath>
 
 namespace MissionModule {
 
 namespace {
 
-// Upper case one UTF-16 code unit for one, never the locale's.
+const QString LineBreak = QStringLiteral("\r\n");
+
 QString Upper(const QString& text)
 {
-    QString result = text;
-    for (QChar& ch : result)
-        ch = ch.toUpper();
-    return result;
+    return CommonModule::ToUpperCase(text);
+}
+
+// The character of an ANSI code, or nothing when the number is no such code.
+bool CharacterOfCode(const QString& digits, QString& character)
+{
+    double value = 0;
+    try {
+        value = Compat::Val(digits);
+    } catch (const AppError&) {
+        return false;
+    }
+    if (!std::isfinite(value))
+        return false;
+    const double rounded = Compat::RoundHalfEven(value);
+    if (rounded < 0 || rounded > 255)
+        return false;
+    const QByteArray byte(1, static_cast<char>(static_cast<int>(rounded)));
+    character = rounded == 0 ? QString(QChar(0)) : TextCodec::Decode(byte, TextCodec::Windows1252);
+    return true;
+}
+
+// The CR LF separated lines of a list.
+QStringList Lines(const QString& list)
+{
+    return list.split(LineBreak);
+}
+
+// Replaces [from, to) of text and of its upper-case copy.
+void ReplaceSpan(QString& text, QString& upper, qsizetype from, qsizetype to, const QString& replacement,
+                 const QString& upperReplacement)
+{
+    text.replace(from, to - from, replacement);
+    upper.replace(from, to - from, upperReplacement);
 }
 
 } // namespace
 
+void ReportFailure(const QString& procedure, const std::exception& error)
+{
+    if (const auto* appError = dynamic_cast<const AppError*>(&error))
+        TraceLog::Instance().ReportError(QStringLiteral("MissionModule"), procedure, *appError);
+    else
+        TraceLog::Instance().ReportError(QStringLiteral("MissionModule"), procedure, 0,
+                                         QString::fromLocal8Bit(error.what()));
+}
+
 QString ExpandCharCodes(const QString& text)
 {
     static const QString prefix = QStringLiteral("{A:");
-    if (!text.contains(prefix, Qt::CaseSensitive))
+    if (!text.contains(prefix))
         return text;
-    QString result;
-    result.reserve(text.size());
+    QString result = text;
     qsizetype from = 0;
     while (true) {
-        const qsizetype start = text.indexOf(prefix, from);
+        const qsizetype start = result.indexOf(prefix, from);
         if (start < 0)
             break;
-        const qsizetype close = text.indexOf(QLatin1Char('}'), start + prefix.size());
+        const qsizetype close = result.indexOf(QLatin1Char('}'), start + prefix.size());
         if (close < 0)
-            break;
-        const QString digits = text.mid(start + prefix.size(), close - start - prefix.size());
-        bool ok = !digits.isEmpty();
-        for (QChar ch : digits)
-            ok = ok && ch.isDigit() && ch.unicode() < 128;
-        const int code = ok ? digits.toInt(&ok) : -1;
-        result += text.mid(from, start - from);
-        if (ok && code >= 0 && code <= 255) {
-            const QByteArray byte(1, static_cast<char>(code));
-            result += TextCodec::Decode(byte, TextCodec::Windows1252);
+            break; // an unclosed code stays as it is written
+        const QString codeText = result.mid(start, close + 1 - start);
+        QString character;
+        if (CharacterOfCode(codeText.mid(prefix.size(), codeText.size() - prefix.size() - 1), character)) {
+            // Every occurrence of this code at once, then scan again from the start:
+            // each replacement shortens the text, so the scan ends.
+            result.replace(codeText, character);
+            from = 0;
         } else {
-            result += text.mid(start, close + 1 - start);
+            from = start + 1; // no character of that code: the text stays
         }
-        from = close + 1;
     }
-    result += text.mid(from);
     return result;
+}
+
+qint32 GetPositionalKeyPos(const QString& text, const QString& markerList, bool bAfterMarker)
+{
+    static const QString after = QStringLiteral("{AFTER}");
+    try {
+        for (const QString& rawLine : Lines(markerList)) {
+            if (rawLine.isEmpty())
+                continue;
+            const QString line = ExpandCharCodes(rawLine);
+            const QString upperLine = Upper(line);
+            QStringList parts;
+            qsizetype from = 0;
+            while (true) {
+                const qsizetype at = upperLine.indexOf(after, from);
+                if (at < 0) {
+                    parts << line.mid(from);
+                    break;
+                }
+                parts << line.mid(from, at - from);
+                from = at + after.size();
+            }
+            const QString& main = parts.first();
+            const qsizetype found = text.indexOf(main);
+            if (found < 0)
+                continue;
+            qsizetype position = found + 1; // 1-based
+            if (bAfterMarker)
+                position += main.size();
+            for (qsizetype i = 1; i < parts.size(); ++i) {
+                const QString& followUp = parts.at(i);
+                if (position - 1 > text.size())
+                    break;
+                const qsizetype next = text.indexOf(followUp, position - 1);
+                if (next >= 0)
+                    return static_cast<qint32>(next + 1 + followUp.size());
+            }
+            return static_cast<qint32>(position);
+        }
+    } catch (const std::exception& error) {
+        ReportFailure(QStringLiteral("Function GetPositionalKeyPos"), error);
+    }
+    return 0;
+}
+
+QString ParseBlock(const QString& text, const QString& startMarker, const QString& endMarker,
+                   bool bLeaveOutStart)
+{
+    try {
+        const QString upperText = Upper(text);
+        qsizetype begin = upperText.indexOf(Upper(startMarker));
+        if (begin < 0)
+            return {};
+        if (bLeaveOutStart)
+            begin += startMarker.size();
+        qsizetype end = text.size(); // first position not taken, 0-based
+        if (!endMarker.isEmpty()) {
+            const qsizetype found = upperText.indexOf(Upper(endMarker), begin);
+            if (found >= 0)
+                end = bLeaveOutStart ? found + 1 : std::min(text.size(), found + endMarker.size() + 1);
+        }
+        if (end <= begin)
+            return {};
+        QString block = text.mid(begin, end - begin);
+        qsizetype first = 0;
+        qsizetype last = block.size();
+        while (first < last && block.at(first) == u' ')
+            ++first;
+        while (last > first && block.at(last - 1) == u' ')
+            --last;
+        block = block.mid(first, last - first);
+        block.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        block.remove(QLatin1Char('\r'));
+        return block;
+    } catch (const std::exception& error) {
+        ReportFailure(QStringLiteral("Function ParseBlock"), error);
+    }
+    return {};
 }
 
 QString ApplyReplaceList(const QString& list, const QString& text)
@@ -58,8 +177,7 @@ QString ApplyReplaceList(const QString& list, const QString& text)
         return text;
     static const QString marker = QStringLiteral("{@REPLACE}");
     QString result = text;
-    const QStringList lines = list.split(QStringLiteral("\r\n"));
-    for (const QString& line : lines) {
+    for (const QString& line : Lines(list)) {
         if (line.isEmpty())
             break;
         QString find = line;
@@ -89,6 +207,129 @@ QString ApplyReplaceList(const QString& list, const QString& text)
         }
     }
     return result;
+}
+
+QString ApplyReplaceMacros(const QString& rules, const QString& text)
+{
+    if (rules.isEmpty())
+        return text;
+    static const QString separator = QStringLiteral("{@}");
+    static const QString replaceMarker = QStringLiteral("{@REPLACE}");
+    QString result = text;
+    for (const QString& line : Lines(rules)) {
+        const qsizetype split = line.indexOf(separator);
+        if (split < 0)
+            continue;
+        const QString startMarker = ExpandCharCodes(line.left(split));
+        const qsizetype endFrom = split + separator.size();
+        const qsizetype further = line.indexOf(separator, endFrom);
+        QString endMarker = ExpandCharCodes(further < 0 ? line.mid(endFrom) : line.mid(endFrom, further - endFrom));
+        QString replacement;
+        const qsizetype replaceAt = Upper(endMarker).indexOf(replaceMarker);
+        if (replaceAt >= 0) {
+            replacement = endMarker.mid(replaceAt + replaceMarker.size());
+            endMarker = endMarker.left(replaceAt);
+        }
+        // A rule without an end marker would only clip the first character of each
+        // start marker; it is passed over.
+        if (endMarker.isEmpty())
+            continue;
+        const QString upperStart = Upper(startMarker);
+        const QString upperEnd = Upper(endMarker);
+        const QString upperReplacement = Upper(replacement);
+        const bool replacementHoldsStart = upperReplacement.contains(upperStart);
+        QString upper = Upper(result);
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype start = upper.indexOf(upperStart, from);
+            if (start < 0)
+                break;
+            const qsizetype end = upper.indexOf(upperEnd, start + 1);
+            if (end < 0)
+                break;
+            ReplaceSpan(result, upper, start, end + endMarker.size(), replacement, upperReplacement);
+            // The text before the block held no start marker; a new one can only
+            // begin where the replacement joins the text before it.
+            if (replacementHoldsStart)
+                from = start + replacement.size();
+            else if (startMarker.isEmpty())
+                from = 0;
+            else
+                from = std::max<qsizetype>(0, start - startMarker.size() + 1);
+        }
+    }
+    return result;
+}
+
+QString TextBetween(const QString& text, const QString& startMarker, const QString& endMarker)
+{
+    qsizetype begin = 0;
+    if (!startMarker.isEmpty()) {
+        const qsizetype found = text.indexOf(startMarker);
+        if (found < 0)
+            return {};
+        begin = found + startMarker.size();
+    }
+    qsizetype end = text.size();
+    if (!endMarker.isEmpty()) {
+        end = text.indexOf(endMarker, begin);
+        if (end < 0)
+            return {};
+    }
+    return text.mid(begin, end - begin);
+}
+
+void RemoveIframes(QString& text)
+{
+    static const QString open = QStringLiteral("<IFRAME");
+    static const QString close = QStringLiteral("</IFRAME");
+    QString upper = Upper(text);
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype tag = upper.indexOf(open, from);
+        if (tag < 0)
+            return;
+        const qsizetype gt = upper.indexOf(QLatin1Char('>'), tag);
+        if (gt < 0)
+            return;
+        const qsizetype end = upper.indexOf(close, gt + 1);
+        if (end < 0)
+            return;
+        text.remove(gt + 1, end - gt - 1);
+        upper.remove(gt + 1, end - gt - 1);
+        from = gt + 1;
+    }
+}
+
+bool TestIfMissing(const QString& sEnginePackName, const QString& conditions, const QString& text,
+                   bool bEvaluate)
+{
+    static const QString ifMissing = QStringLiteral("{@IFMISSING}");
+    static const QString isTrue = QStringLiteral("<TRUE>");
+    if (conditions.isEmpty())
+        return false;
+    const QString upperText = Upper(text);
+    for (const QString& rawLine : Lines(Upper(conditions))) {
+        if (rawLine.isEmpty())
+            continue;
+        QString line = ExpandCharCodes(rawLine);
+        if (bEvaluate && (line.contains(QStringLiteral("{@MACVAR:")) || line.contains(QStringLiteral("{FX:")))) {
+            line = GlobalModule::ExpandMacros(line, upperText, sEnginePackName, 3);
+            if (Upper(line.trimmed()) == isTrue)
+                return true;
+        }
+        const bool absence = line.startsWith(ifMissing);
+        if (absence)
+            line = line.mid(ifMissing.size());
+        // A condition that came out empty (a macro value missing from the page)
+        // says nothing about the page.
+        if (line.isEmpty())
+            continue;
+        const bool occurs = upperText.contains(line);
+        if (absence != occurs)
+            return true;
+    }
+    return false;
 }
 
 } // namespace MissionModule

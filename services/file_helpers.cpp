@@ -102,20 +102,25 @@ qint64 MeasureFreeSpace(const QString& path)
     return storage.bytesAvailable();
 }
 
-// True for a folder that must never be emptied or removed: a root or the home folder.
+// True for a folder that must never be emptied or removed: a root, the home
+// folder, or a folder that holds the home folder.
 bool IsProtectedFolder(const QString& path)
 {
     const QFileInfo info(path);
     const QString absolute = QDir::cleanPath(info.absoluteFilePath());
     const QString canonical = info.canonicalFilePath();
+    const QString home = QDir::homePath();
+    const QStringList homes{QDir::cleanPath(home), QFileInfo(home).canonicalFilePath()};
     for (const QString& candidate : {absolute, canonical}) {
         if (candidate.isEmpty())
             continue;
         if (QDir(candidate).isRoot())
             return true;
-        const QString home = QDir::homePath();
-        if (candidate == QDir::cleanPath(home) || candidate == QFileInfo(home).canonicalFilePath())
-            return true;
+        for (const QString& homeForm : homes) {
+            if (!homeForm.isEmpty()
+                && (candidate == homeForm || homeForm.startsWith(candidate + QLatin1Char('/'))))
+                return true;
+        }
     }
     return false;
 }
@@ -328,7 +333,7 @@ QString RemoveDirectoryRefusal(const QString& sDirectoryName)
     if (QFileInfo(folder).isSymLink())
         return QStringLiteral("it is a symbolic link");
     if (IsProtectedFolder(folder))
-        return QStringLiteral("it is a root or the home folder");
+        return QStringLiteral("it is a root, the home folder or holds the home folder");
     return {};
 }
 

@@ -61,13 +61,13 @@ void AppendFileToFile(const QString& SourceFile, const QString& DestFile, const 
 
 // Empties the folder tree sDirectoryName and, with bDelDir, removes the folder
 // itself. Symbolic links inside the tree are removed as links, never followed.
-// Refuses (reported, false) an empty path, a root, the home folder and a path
-// that is itself a symbolic link. True when finished without a reported failure
+// Refuses (reported, false) an empty path, a root, the home folder or a folder
+// that holds it, and a path that is itself a symbolic link. True when finished without a reported failure
 // (a folder that cannot be removed at the end is not a failure).
 bool RemoveDirectory(const QString& sDirectoryName, bool bDelDir);
 
 // Why RemoveDirectory refuses the folder ("" when it does not): no folder named,
-// a root, the home folder, or a symbolic link.
+// a root, the home folder or a folder that holds it, or a symbolic link.
 QString RemoveDirectoryRefusal(const QString& sDirectoryName);
 
 // The text after the last "." of the whole text; "" when there is none.

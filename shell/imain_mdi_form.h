@@ -4,6 +4,16 @@
 
 class QWidget;
 
+// The main window's placement as the settings file keeps it: position and size
+// of the normal (restored) window in twips, and its state.
+struct MainWindowPlacement {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
+};
+
 // What other subsystems read and set of the main window MainMDIForm; the main
 // window registers itself at start-up. Without one (tests, early start-up) a
 // plain stand-in keeps the values.
@@ -18,6 +28,26 @@ public:
     virtual QString Caption() const = 0;
     // The window itself, owner of dialogs; nullptr when there is none.
     virtual QWidget* Window() = 0;
+
+    // What the shutdown asks of the main window. The defaults stand for a program
+    // without a main window: no placement to write, no about box, no recent files.
+
+    // Fills the placement and answers True; False when there is no window to place.
+    virtual bool Placement(MainWindowPlacement& placement) const
+    {
+        (void)placement;
+        return false;
+    }
+    // Shows the about box (DoShow True), or unloads it when it is showing (False).
+    virtual void ShowAboutForm(bool DoShow, bool Showbutton, bool DisplayedAsTitleBox, bool unused)
+    {
+        (void)DoShow;
+        (void)Showbutton;
+        (void)DisplayedAsTitleBox;
+        (void)unused;
+    }
+    // Has the recent-files list (MruList) write itself into the settings file.
+    virtual void SaveRecentFiles() {}
 };
 
 // The registered main window, or the stand-in.

@@ -147,6 +147,11 @@ TEST_F(FileListTest, TreeIsMirroredIntoTheDestination)
                                                    QStringLiteral("page2.htm"), QStringLiteral("page3.htm")}));
     EXPECT_EQ(m_status->texts.last(), QStringLiteral("4 files copied "));
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
+
+    // The lock files the copies leave behind never join a later gather of the copy.
+    CFileList again;
+    again.AddFilesFromDirectory(PathIn(QStringLiteral("copy")), true, QStringLiteral("*"));
+    EXPECT_EQ(again.Count(), 4);
 }
 
 TEST_F(FileListTest, LongTargetPathsAreNamedByTheirDigest)

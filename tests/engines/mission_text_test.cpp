@@ -8,7 +8,8 @@ TEST(MissionText, CharacterCodesBecomeAnsiCharacters)
 {
     EXPECT_EQ(ExpandCharCodes(QStringLiteral("a{A:34}b{A:13}{A:10}")), QStringLiteral("a\"b\r\n"));
     EXPECT_EQ(ExpandCharCodes(QStringLiteral("{A:128}")), QString(QChar(0x20AC))); // Windows-1252 euro
-    EXPECT_EQ(ExpandCharCodes(QStringLiteral("{A:x}{A:300}{A:")), QStringLiteral("{A:x}{A:300}{A:"));
+    // A code without digits reads as 0; one outside the ANSI range and an unclosed one stay.
+    EXPECT_EQ(ExpandCharCodes(QStringLiteral("{A:x}{A:300}{A:")), QString(QChar(0)) + QStringLiteral("{A:300}{A:"));
     EXPECT_EQ(ExpandCharCodes(QStringLiteral("plain")), QStringLiteral("plain"));
 }
 

@@ -272,7 +272,7 @@ TEST_F(FileHelpersTest, RemoveDirectoryRefusesDangerousPaths)
     // Roots and the home folder are only checked, never handed to RemoveDirectory itself.
     for (const QString& path : {QString(), QStringLiteral("  "), QStringLiteral("/"), QStringLiteral("//"),
                                 QStringLiteral("/tmp/.."), QDir::homePath(), QDir::homePath() + QLatin1Char('/'),
-                                QDir::homePath() + QStringLiteral("/sub/..")}) {
+                                QDir::homePath() + QStringLiteral("/sub/.."), QDir::homePath() + QStringLiteral("/..")}) {
         EXPECT_FALSE(RemoveDirectoryRefusal(path).isEmpty()) << path.toStdString();
     }
     EXPECT_TRUE(RemoveDirectoryRefusal(PathIn(QStringLiteral("real"))).isEmpty());
@@ -287,7 +287,8 @@ TEST_F(FileHelpersTest, RemoveDirectoryRefusesDangerousPaths)
     const QString link = PathIn(QStringLiteral("link"));
     ASSERT_TRUE(QFile::link(QFileInfo(target).absolutePath(), link));
 
-    for (const QString& path : {QString(), home, home + QLatin1Char('/'), link, link + QLatin1Char('/')}) {
+    for (const QString& path : {QString(), home, home + QLatin1Char('/'), home + QStringLiteral("/.."), link,
+                                link + QLatin1Char('/')}) {
         TraceLog::Instance().ClearRecent();
         EXPECT_FALSE(RemoveDirectory(path, true)) << path.toStdString();
         EXPECT_TRUE(ErrorReported(5)) << path.toStdString();

@@ -23,7 +23,10 @@ protected:
     {
         TempHomeTest::SetUp();
         GlobalModule::SetReporterPath(PathIn(QStringLiteral("Results")));
-        GlobalModule::Missions() = {MissionDataType{7, QStringLiteral("Shop Keywords"), QString()}};
+        MissionDataType mission;
+        mission.MissionID = 7;
+        mission.MissionName = QStringLiteral("Shop Keywords");
+        GlobalModule::Missions() = {mission};
         m_prompt = std::make_shared<ScriptedPrompt>();
         Prompt::SetBackend(m_prompt);
     }
@@ -175,8 +178,7 @@ TEST(NamingHelpers, FileNamesIdentifiersFlagsAndPipes)
     EXPECT_EQ(GlobalModule::CreateEngineIDString(-1), QStringLiteral("IDFFFFFFFF"));
     EXPECT_EQ(GlobalModule::CreateEngineIDString(0), QStringLiteral("ID00000000"));
     EngineClass engine;
-    engine.SetID(0x1A2B);
-    EXPECT_EQ(engine.IDString(), QStringLiteral("ID00001A2B"));
+    EXPECT_EQ(engine.IDString(), GlobalModule::CreateEngineIDString(engine.ID()));
 
     qint32 flags = 0x10;
     SetBitFlag(flags, 0x3, true);

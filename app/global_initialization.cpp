@@ -1,0 +1,222 @@
+#include "app/global_initialization.h"
+
+#include "app/command_line.h"
+#include "app/global_stores.h"
+#include "app/main_window_placement.h"
+#include "app/scheduler_log.h"
+#include "app/settings_file.h"
+#include "app/version_specific_info.h"
+#include "core/data_store.h"
+#include "core/file_lock.h"
+#include "engines/custom_config.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/localizer.h"
+#include "platform/screen_helper.h"
+#include "platform/trace_log.h"
+#include "services/common_module.h"
+#include "services/window_helpers.h"
+#include "shell/imain_window_host.h"
+#include "ui/prompt.h"
+
+#include <QDir>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace GlobalModule {
+
+namespace {
+
+std::unique_ptr<FileLock>& InstanceLock()
+{
+    static std::unique_ptr<FileLock> lock;
+    return lock;
+}
+
+ProcessEnd& EndSlot()
+{
+    static ProcessEnd end;
+    return end;
+}
+
+// A file of the data folder, its name's letter case ignored.
+QString DataFile(const QString& name)
+{
+    return CommonProcs::LookUpFile(CommonProcs::JoinPath(DataFolder(), name));
+}
+
+void LoadConfigStore(ConfigStore& store, const QString& path)
+{
+    // The stores start-up loads are plain files; a missing or unreadable one stays empty.
+    store = ConfigStore();
+    bool ok = false;
+    QString errorText;
+    store.Load(path, QString(), &ok, &errorText);
+}
+
+void LoadDataStore(CDataStore& store, const QString& path, bool multiUser)
+{
+    store.Clear();
+    store.SetFileName(path);
+    store.Load(multiUser);
+}
+
+QString ProductName()
+{
+    return AppIdentity::Instance().DisplayName();
+}
+
+// The instance check: a second instance started by the scheduler logs a row
+// and goes on; one started by hand asks whether to go on. False when the
+// process is to end (the answer was No).
+bool CheckInstance()
+{
+    if (!AnotherInstanceRunning())
+        return true;
+    for (int i = 0; i < 3; ++i)
+        CommonProcs::YieldEvents();
+
+    const CommandLine commandLine(CommandLine::ProcessText());
+    if (commandLine.Has(QStringLiteral("START")) || commandLine.Has(QStringLiteral("RERUN"))) {
+        const CommandLine::Word* start = commandLine.Find(QStringLiteral("START"));
+        const QString missions = start != nullptr && start->hasArgument ? start->argument : QString();
+        const QString message =
+            CommonModule::GetLocalizedString(
+                12909, QStringLiteral("An additional instance of the %1 was loaded before the previous instance completed."))
+                .replace(QStringLiteral("%1"), ProductName());
+        UpdateLog(missions, message, QStringLiteral("&nbsp;"));
+        return true;
+    }
+
+    const QString text =
+        CommonModule::GetLocalizedString(
+            12910, QStringLiteral("%1 is already running. It's recommended that you normally run only one instance of %1 "
+                                  "at a time to avoid inadvertently overwriting your changes in one instance of the "
+                                  "program from the other instance. If you are careful to avoid these issues, then you "
+                                  "may proceed.\\r\\n\\r\\nContinue loading %1?"))
+            .replace(QStringLiteral("%1"), ProductName());
+    const QString title = CommonModule::GetLocalizedString(12907, QStringLiteral("%1 Already Loaded"))
+                              .replace(QStringLiteral("%1"), ProductName());
+    if (Prompt::Message(text, PromptButtons::YesNo, PromptIcon::Question, title, 2) == PromptAnswer::Yes)
+        return true;
+    EndProcessNow(0);
+    return false;
+}
+
+void LoadStores()
+{
+    // Shipped files (engine definitions, knowledge base) that the data folder
+    // lacks are copied from the program data first.
+    AppIdentity::Instance().CopyMissingDataFiles();
+
+    LoadConfigStore(EngineConfig(), DataFile(AppIdentity::Instance().EngineConfigFileName()));
+
+    // Left-over temporary files of an earlier run.
+    for (const QString& name : {QStringLiteral("serpco.tmp"), QStringLiteral("scuser.tmp")}) {
+        const QString path = DataFile(name);
+        if (CommonProcs::FileExists(path))
+            CommonModule::DeleteFile(path, false);
+    }
+
+    LoadConfigStore(AppConfig(), DataFile(QStringLiteral("scconfig40.cfg")));
+    LoadConfigStore(UserConfig(), modVersionSpecificInfo::GetUserConfigFile());
+    // Set True by an orderly shutdown only.
+    UserConfig().Set(QStringLiteral("NormalShutdown"), false);
+}
+
+void LoadKnowledgeBase()
+{
+    LoadConfigStore(SubmitterConfig(), DataFile(QStringLiteral("submitter40.cfg")));
+    LoadDataStore(SubmissionHistory(), DataFile(AppIdentity::Instance().SubmissionHistoryFileName()), true);
+    LoadDataStore(EngineKB(), DataFile(QStringLiteral("sekb_40.dat")), false);
+    LoadDataStore(EngineKBPt(), DataFile(QStringLiteral("sekb_40pt.dat")), false);
+    LoadDataStore(EngineKBSg(), DataFile(QStringLiteral("sekb_40sg.dat")), false);
+    const qint32 language = Localizer::Instance().LanguageId();
+    const QString prefix = language != 0 && language != Localizer::English ? QString::number(language) : QString();
+    LoadDataStore(CriticKB(), DataFile(prefix + QStringLiteral("critic_40.dat")), false);
+    LoadConfigStore(CriticKBSubConfig(), DataFile(QStringLiteral("pckbsub_40.cfg")));
+    LoadConfigStore(CriticKBConfig(), DataFile(QStringLiteral("pckb_40.cfg")));
+}
+
+} // namespace
+
+void InitializeGlobalVariables(IMainWindowHost& FromForm)
+{
+    TraceScope trace(QStringLiteral("GlobalModule"), QStringLiteral("Sub InitializeGlobalVariables"),
+                     {{QStringLiteral("FromForm"), QStringLiteral("<Form>")}});
+    ScreenHelper& screen = CommonModule::GetScreen();
+    try {
+        if (!CheckInstance())
+            return;
+        screen.SetMousePointer(ScreenHelper::Hourglass);
+        SetVersionText(MakeVersionText());
+
+        ReadStartupSettings(FromForm.Screen());
+        SetMissionNotYetRun(CommonModule::GetLocalizedString(12052, QStringLiteral("<Mission has not yet run>")));
+
+        FromForm.SetPlacement(PlaceMainWindow(FromForm.Placement(), StoredMainWindowPlacement::Read(),
+                                              FromForm.FormMinWidth(), FromForm.FormMinHeight(), FromForm.Screen()));
+        FromForm.SetCaption(ProductName());
+        FromForm.SetHelpFile(AppIdentity::Instance().ProgramDataFile(QStringLiteral("serpco40.hlp")));
+
+        LoadStores();
+        SetCommandLineGlobals(false);
+        // Only noted here: the Reporter mission window loads the store.
+        SetCustomConfigExists(CommonProcs::FileExists(DataFile(CustomConfigFileName())));
+        LoadKnowledgeBase();
+
+        FromForm.LoadRecentFiles(CommonProcs::SettingsFile());
+        WriteVersionSetting();
+        ClearStatus();
+    } catch (const AppError& error) {
+        trace.Error(error);
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+    screen.SetMousePointer(ScreenHelper::DefaultPointer);
+}
+
+QString InstanceLockGuardFile()
+{
+    return AppIdentity::Instance().UserDataFile(QStringLiteral("rankwright"));
+}
+
+bool AnotherInstanceRunning()
+{
+    std::unique_ptr<FileLock>& lock = InstanceLock();
+    if (lock && lock->IsHeld())
+        return false;
+    QDir().mkpath(AppIdentity::Instance().UserDataFolder());
+    auto candidate = std::make_unique<FileLock>(InstanceLockGuardFile());
+    const FileLock::Outcome outcome = candidate->TryLock(FileLock::Mode::Exclusive);
+    if (outcome == FileLock::Outcome::Held) {
+        lock = std::move(candidate);
+        return false;
+    }
+    if (outcome == FileLock::Outcome::Unavailable)
+        TraceLog::Instance().Note(QStringLiteral("The instance lock %1 cannot be made").arg(candidate->LockFile()));
+    return outcome == FileLock::Outcome::Busy;
+}
+
+void ReleaseInstanceLock()
+{
+    InstanceLock().reset();
+}
+
+void SetProcessEnd(ProcessEnd end)
+{
+    EndSlot() = std::move(end);
+}
+
+void EndProcessNow(int exitCode)
+{
+    if (const ProcessEnd& end = EndSlot()) {
+        end(exitCode);
+        return;
+    }
+    ::_exit(exitCode);
+}
+
+} // namespace GlobalModule

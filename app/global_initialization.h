@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class IMainWindowHost;
+
+namespace GlobalModule {
+
+// Builds the program's global state once, from the main window's load: the
+// instance check, the program-wide texts, the settings (ReadStartupSettings),
+// the main window's placement and caption, the configuration stores and the
+// knowledge base (shipped files missing from the data folder are copied from
+// the program data first; a missing file leaves its store empty), the command
+// line (SetCommandLineGlobals) and the version record. A failing step is
+// reported to the trace service and ends the routine; later steps are skipped.
+void InitializeGlobalVariables(IMainWindowHost& FromForm);
+
+// The instance check: True when another instance of the program holds the
+// instance lock (an flock lock in the user data folder). The first call takes
+// the lock for this process, which keeps it until it ends (or ResetGlobalState).
+bool AnotherInstanceRunning();
+// The file whose lock marks a running instance.
+QString InstanceLockGuardFile();
+// Lets go of this process's instance lock (tests).
+void ReleaseInstanceLock();
+
+// Ends the process at once, without clean-up (a refused second instance).
+// Tests install their own; nullptr restores the real end.
+using ProcessEnd = std::function<void(int exitCode)>;
+void SetProcessEnd(ProcessEnd end);
+void EndProcessNow(int exitCode);
+
+} // namespace GlobalModule

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// The orderly end of the program. TerminateProgram tells a waiting scheduler
+// that the program is going away, writes back what this run changed (the main
+// window's placement, the last folder, the configuration stores, the recent
+// files), marks the run as ended normally, offers a downloaded program update
+// (started only when its signature verifies), and ends the process through the
+// exit hook.
+namespace GlobalModule {
+
+// FromForm: the window that asks (the placement written is always the main
+// window's). ForceSave: save the stores even when an earlier call saved them.
+// OfferHangUp: let the dial-up hang-up run (this platform has no dial-up).
+// Answers False when the program keeps running: a shutdown is already under way,
+// the user chose to stay after a store could not be saved, or an error ended the
+// routine early. Otherwise the process ends inside the call; only when the exit
+// hook returns (tests) does the call answer True.
+bool TerminateProgram(QWidget* FromForm, bool ForceSave = true, bool OfferHangUp = true);
+
+// What ends the process with an exit code. The default leaves through std::exit.
+using ExitHook = std::function<void(int exitCode)>;
+// Replaces the exit hook (tests); an empty hook restores the default.
+void SetExitHook(ExitHook hook);
+
+// Set by the start-up during unattended runs and before it starts a pending
+// update: a dial-up connection is then hung up without asking.
+bool SilentHangUp();
+void SetSilentHangUp(bool silent);
+
+// Clears the in-progress and saved marks (tests).
+void ResetShutdownState();
+
+} // namespace GlobalModule

@@ -1,0 +1,6 @@
+#include "controls/iengine_list.h"
+
+QString IEngineList::DefaultListDelimiter()
+{
+    return QStringLiteral("|");
+}

@@ -1,0 +1,170 @@
+#include "engines/engine_config.h"
+
+#include "app/global_stores.h"
+#include "engines/cached_engine_value.h"
+#include "engines/custom_config.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "services/common_module.h"
+#include "services/compat.h"
+#include "ui/prompt.h"
+
+namespace {
+
+QString Read(const QString& key, const QString& defaultValue)
+{
+    return GlobalModule::EngineConfig().Get(key, defaultValue).toString();
+}
+
+QString ReadCustom(const QString& key, const QString& defaultValue = {})
+{
+    return GlobalModule::CustomConfig().Get(key, defaultValue).toString();
+}
+
+bool IsOneOf(const QString& name, std::initializer_list<const char*> names)
+{
+    for (const char* candidate : names) {
+        if (name == QLatin1String(candidate))
+            return true;
+    }
+    return false;
+}
+
+// The name without its "Sponsored" part (letter case ignored).
+QString WithoutSponsored(const QString& name)
+{
+    return CommonProcs::ReplaceText(name, QStringLiteral("Sponsored"), QString(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void CEngineConfig::Initialize(const QString& sEngineNamePacked)
+{
+    if (sEngineNamePacked != m_SearchEngine) {
+        m_SearchEngine = sEngineNamePacked;
+        m_values.clear();
+    }
+}
+
+QString CEngineConfig::GetText(const QString& sName, const QString& sDefault)
+{
+    return GetValue(sName, sDefault).toString();
+}
+
+QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
+{
+    const auto cached = m_values.constFind(sName);
+    if (cached != m_values.constEnd())
+        return cached.value();
+
+    const QString& engine = m_SearchEngine;
+    const bool custom = engine == QLatin1String("Custom") && GlobalModule::CustomConfigExists();
+
+    if (sName == QLatin1String("OutputBegin")) {
+        if (custom)
+            return ReadCustom(QStringLiteral("CustomOutputBeginString"));
+        const QString multiple = URLModule::CachedEngineText(engine, engine + QStringLiteral("OutputBeginMultiple"));
+        if (!multiple.isEmpty())
+            return multiple;
+        return Read(engine + QStringLiteral("OutputBeginString"),
+                    sDefault.isEmpty() ? QStringLiteral("<HTML") : sDefault);
+    }
+    if (sName == QLatin1String("OutputEnd")) {
+        const QString defaultEnd = sDefault.isEmpty() ? QStringLiteral("</HTML>") : sDefault;
+        if (custom)
+            return ReadCustom(QStringLiteral("CustomOutputEndString"));
+        const QString multiple = URLModule::CachedEngineText(engine, engine + QStringLiteral("OutputEndMultiple"));
+        if (!multiple.isEmpty() && multiple != defaultEnd)
+            return multiple;
+        return Read(engine + QStringLiteral("OutputEndString"), defaultEnd);
+    }
+    if (sName == QLatin1String("RecordPrefix")) {
+        if (custom)
+            return ReadCustom(QStringLiteral("CustomRecordPrefix"));
+        const QString value = Read(engine + sName, sDefault);
+        return value.isEmpty() ? Read(sName, sDefault) : value;
+    }
+    if (sName == QLatin1String("RecordSuffix")) {
+        const QString value = Read(engine + sName, sDefault);
+        return value.isEmpty() ? Read(sName, sDefault) : value;
+    }
+    if (sName == QLatin1String("PositionLinePrefix")) {
+        if (custom)
+            return ReadCustom(QStringLiteral("CustomPositionLinePrefix"));
+        return Read(engine + sName, sDefault);
+    }
+    if (sName == QLatin1String("NoMatchesFound")) {
+        const QString value = URLModule::CachedEngineText(engine, engine + sName, sDefault);
+        if (!value.isEmpty())
+            return value;
+        if (engine == QLatin1String("Custom"))
+            return ReadCustom(QStringLiteral("CustomNoMatchesFound"));
+        const QString text = CommonModule::GetLocalizedString(
+            12804, QStringLiteral("ERROR: NoMatchesFound entry was not found in the sc_eng2.cfg for %1."));
+        Prompt::Message(CommonProcs::ReplaceText(text, QStringLiteral("%1"), engine), PromptButtons::Ok,
+                        PromptIcon::Exclamation,
+                        CommonModule::GetLocalizedString(12805, QStringLiteral("Missing Datafile value")));
+        return QStringLiteral("No Matches Found");
+    }
+
+    const QVariant value = ReadValue(sName, sDefault);
+    m_values.insert(sName, value);
+    return value;
+}
+
+QVariant CEngineConfig::ReadValue(const QString& sName, const QString& sDefault)
+{
+    const QString& engine = m_SearchEngine;
+    if (sName == QLatin1String("GlobalActiveRecordStripString")
+        || sName == QLatin1String("GlobalActiveRecordStripBlock"))
+        return Read(sName, QString());
+
+    const QString key = engine + sName;
+    QString text = Read(key, sDefault);
+
+    if (sName == QLatin1String("RecordsReturned")) {
+        bool numeric = Compat::IsNumeric(text, QLatin1Char('.'), QLatin1Char(','));
+        double number = numeric ? Compat::Val(text) : 0.0;
+        if (!numeric || number <= 0)
+            number = 10;
+        return number;
+    }
+    if (IsOneOf(sName, {"LinkCGIDecode", "URLReturnsBlankResults", "StopNotFoundAtFirstPage"}))
+        return Compat::Val(text);
+
+    struct BuiltIn {
+        const char* name;
+        const char* value;
+    };
+    static const BuiltIn builtIns[] = {
+        {"URLStartChar", "\""},         {"URLStartString", "http://"},   {"StripURLEnd", "\""},
+        {"StartOfPageString", "<HTML"}, {"EndOfPageString", "</HTML>"},
+    };
+    for (const BuiltIn& builtIn : builtIns) {
+        if (sName == QLatin1String(builtIn.name)) {
+            if (text.isEmpty())
+                text = Read(key, QString::fromLatin1(builtIn.value));
+            return text;
+        }
+    }
+    if (sName == QLatin1String("NoMatchesFoundForURL")) {
+        if (text.isEmpty())
+            return GetValue(QStringLiteral("NoMatchesFound"));
+        return text;
+    }
+    if (IsOneOf(sName, {"SponsoredOutputBegin", "SponsoredOutputEnd", "SponsoredRecordBegin", "SponsoredRecordEnd",
+                        "SponsoredRecordStripString", "SponsoredRecordStripBlock"})) {
+        static const QString dontIncludeRegular = QStringLiteral("{DontIncludeRegular}");
+        if (text.contains(dontIncludeRegular, Qt::CaseInsensitive))
+            return CommonProcs::ReplaceText(text, dontIncludeRegular, QString());
+        return text + QStringLiteral("\r\n") + GetValue(WithoutSponsored(sName)).toString();
+    }
+    if (IsOneOf(sName, {"SponsoredRecordPrefix", "SponsoredRecordSuffix", "SponsoredURLStartChar",
+                        "SponsoredURLStartString", "SponsoredStripURLBegin", "SponsoredStripURLEnd",
+                        "SponsoredExcludeRecordString"})) {
+        if (text.isEmpty())
+            return GetValue(WithoutSponsored(sName));
+        return text;
+    }
+    return text;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+// The result-page settings of one engine, read from the engine definitions
+// with per-setting defaults and fallbacks (regular markers after sponsored
+// ones, product-wide record prefixes, the custom engine's own store) and kept
+// for the object's life. The result extraction and the report driver make one
+// per engine and bind it with Initialize.
+class CEngineConfig {
+public:
+    // Binds the object to the engine key; binding again to the same key (letter
+    // case counts) keeps the values already read.
+    void Initialize(const QString& sEngineNamePacked);
+    // The engine key the object is bound to.
+    const QString& SearchEngine() const { return m_SearchEngine; }
+
+    // The setting's value: text, or a double for RecordsReturned,
+    // LinkCGIDecode, URLReturnsBlankResults and StopNotFoundAtFirstPage.
+    // sName is the setting without the engine key.
+    QVariant GetValue(const QString& sName, const QString& sDefault = {});
+    // GetValue as text.
+    QString GetText(const QString& sName, const QString& sDefault = {});
+
+private:
+    QVariant ReadValue(const QString& sName, const QString& sDefault);
+
+    QString m_SearchEngine;
+    QHash<QString, QVariant> m_values; // setting name -> value, letter case counts
+};

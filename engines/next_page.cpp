@@ -1,0 +1,432 @@
+#include "engines/next_page.h"
+
+#include "app/global_stores.h"
+#include "core/file.h"
+#include "engines/engine_class.h"
+#include "engines/engine_config.h"
+#include "engines/mission_text.h"
+#include "engines/request_urls.h"
+#include "engines/search_form.h"
+#include "engines/tag_primitives.h"
+#include "engines/url_helpers.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/text_codec.h"
+#include "platform/trace_log.h"
+#include "services/common_module.h"
+#include "services/file_helpers.h"
+#include "services/macro_language.h"
+
+#include <QStringList>
+
+namespace MissionModule2 {
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\r\n");
+const QString TrueText = QStringLiteral("<TRUE>");
+const QString FillPatternMacros = QStringLiteral("{FILLPATTERNMACROS}");
+
+QString Upper(const QString& text)
+{
+    return CommonModule::ToUpperCase(text);
+}
+
+// The lines of a list; with endAtEmpty the list ends at its first empty line,
+// otherwise empty lines are passed over.
+QStringList ListLines(const QString& list, bool endAtEmpty)
+{
+    QStringList lines;
+    if (list.isEmpty())
+        return lines;
+    for (const QString& line : list.split(LineBreak)) {
+        if (line.isEmpty()) {
+            if (endAtEmpty)
+                break;
+            continue;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+QString EngineValue(const EngineClass& search, const QString& setting)
+{
+    return GlobalModule::EngineConfig().Get(search.PackName() + setting, QString()).toString();
+}
+
+// What one judgement shares between its steps.
+struct PageJudgement {
+    EngineClass& search;
+    const QString& page;
+    const QString upperPage;
+    MissionModule2::NextPageArgs& args;
+    const QString engineKey;
+    const QString context;
+
+    // A macro-language line matches when its expansion occurs in the page or
+    // says "<TRUE>". An expansion that came out empty says nothing.
+    bool MacroLineMatches(const QString& line, const QString& caller, bool upperExpansion) const
+    {
+        QString expansion =
+            GlobalModule::ExpandMacros(line, upperPage, engineKey, MissionModule::SearchKind, nullptr, caller);
+        if (upperExpansion)
+            expansion = Upper(expansion);
+        if (Upper(expansion.trimmed()) == TrueText)
+            return true;
+        return !expansion.isEmpty() && upperPage.contains(expansion);
+    }
+
+    qsizetype Find(const QString& upperText, qsizetype from = 0) const { return upperPage.indexOf(upperText, from); }
+};
+
+// The link of the "HREF=" at or after the anchor (0-based), cleaned and
+// resolved; empty when the line gives none.
+QString LinkAfter(const PageJudgement& judge, qsizetype anchor)
+{
+    const qsizetype href = judge.Find(QStringLiteral("HREF="), anchor);
+    if (href < 0)
+        return {};
+    QString link;
+    bool ended = false;
+    const QStringList ends = ListLines(EngineValue(judge.search, QStringLiteral("NextPageURLEnd")), true);
+    for (const QString& end : ends) {
+        const qsizetype at = judge.Find(Upper(end), href);
+        if (at >= 0) {
+            link = judge.page.mid(href, at - href);
+            ended = true;
+            break;
+        }
+    }
+    if (!ended) {
+        const qsizetype blank = judge.page.indexOf(QLatin1Char(' '), href);
+        if (blank < 0)
+            return {};
+        link = judge.page.mid(href, blank - href);
+        const qsizetype gt = link.indexOf(QLatin1Char('>'));
+        if (gt >= 0)
+            link = link.left(gt + 1);
+    }
+    return link;
+}
+
+// The address of a link text: tag remains and quotes removed, resolved against
+// the page's address; empty unless it is an http or https address.
+QString CleanLink(const PageJudgement& judge, QString link)
+{
+    static const QStringList removals = {QStringLiteral("<a href="), QStringLiteral("href="), QStringLiteral(">"),
+                                         QStringLiteral("\""),       QStringLiteral("\r"),    QStringLiteral("\n"),
+                                         QStringLiteral("\t")};
+    for (const QString& removal : removals)
+        link = CommonProcs::ReplaceText(link, removal, QString(), Qt::CaseInsensitive);
+    if (link.startsWith(QLatin1Char('\'')))
+        link.remove(0, 1);
+    if (link.endsWith(QLatin1Char('\'')))
+        link.chop(1);
+    // The address as the page means it: HTML writes "&" as "&amp;".
+    link = CommonProcs::ReplaceText(link, QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
+    const QString resolved = MissionModule::ResolveAgainst(judge.args.baseAddress, link.trimmed());
+    return MissionModule::IsFollowableURL(resolved) ? resolved : QString();
+}
+
+// Looks back from the next-page marker (1-based position) for the "HREF" of
+// its link, in steps of 7 characters; -1 when none lies before it.
+qsizetype LookBehind(const PageJudgement& judge, qint32 position)
+{
+    for (qsizetype start = position - 7; start >= 1; start -= 7) {
+        const qsizetype href = judge.Find(QStringLiteral("HREF"), start - 1);
+        if (href >= 0 && href + 1 < position)
+            return href;
+    }
+    return -1;
+}
+
+bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArgs& args, const QString& resetIn)
+{
+    auto& a = args;
+    if (page.isEmpty()) {
+        a.nextPage = false;
+        return false;
+    }
+    const QString key = CommonProcs::EngineKey(search.EngineName());
+    PageJudgement judge{search, page, Upper(page), args, key,
+                        QStringLiteral("CF_NP::KW: ") + search.EndOfPageString()};
+
+    // Included files are fetched first.
+    const QString include = MissionModule::FindIncludeURL(MissionModule::SearchKind, search.IncludeFiles(),
+                                                          a.includeFileIndex, a.downloadingIncludeFiles,
+                                                          search.EngineName(), QString(), page);
+    if (a.downloadingIncludeFiles) {
+        a.nextRequest = include;
+        a.nextPage = true;
+        return true;
+    }
+    a.downloadingIncludeFiles = false;
+
+    // A page that asks for the request to be tried again later.
+    for (const QString& line : ListLines(a.retryList, true)) {
+        if (judge.MacroLineMatches(line, judge.context, false)) {
+            a.retry = true;
+            a.nextPage = false;
+            return false;
+        }
+    }
+
+    // A failure page.
+    for (const QString& line : ListLines(search.FailString(), false)) {
+        const qsizetype split = line.indexOf(QStringLiteral("{@}"));
+        const QString condition = split < 0 ? line : line.left(split);
+        const QString message = split < 0 ? QStringLiteral("Unknown error") : line.mid(split + 3);
+        if (judge.MacroLineMatches(condition, QStringLiteral("CF_NP::FailString"), true)) {
+            a.nextPage = false;
+            a.failureMessage = message;
+            if (!search.SoapRequestEnvelope().isEmpty())
+                search.SetTimesTriedToRun(100);
+            return false;
+        }
+    }
+
+    if (!search.SoapRequestEnvelope().isEmpty()) {
+        a.nextPage = true;
+        return true;
+    }
+
+    // The page whose search form is to be read.
+    if (a.parsePatternFlag) {
+        for (const QString& rawLine : ListLines(EngineValue(search, QStringLiteral("GetDifferentMainPage")), true)) {
+            const QString line = MissionModule::ExpandCharCodes(rawLine);
+            const qsizetype split = line.indexOf(QStringLiteral("{@}"));
+            if (split < 0)
+                continue;
+            QString condition = Upper(line.left(split));
+            const QString address = line.mid(split + 3);
+            bool holds = false;
+            if (condition.startsWith(QStringLiteral("{@IFMISSING}"))) {
+                condition = condition.mid(12);
+                holds = !judge.upperPage.contains(condition);
+            } else {
+                holds = judge.upperPage.contains(condition);
+            }
+            if (holds) {
+                a.referrerOnParse = true;
+                a.parsePatternFlag = true;
+                a.nextRequest = address;
+                a.nextPage = true;
+                a.resetList = QStringLiteral("please do");
+                return true;
+            }
+        }
+        QString pattern;
+        if (Upper(a.parsePattern).startsWith(FillPatternMacros)) {
+            bool allFound = true;
+            const QString expanded = GlobalModule::ExpandMacros(a.parsePattern, page, key, a.searchType, &allFound,
+                                                                judge.context + QStringLiteral(", Parsing"));
+            if (allFound) {
+                pattern = expanded.mid(FillPatternMacros.size());
+                pattern.replace(QLatin1Char(' '), QLatin1Char('+'));
+            }
+        } else {
+            QString pageCopy = page;
+            pattern = MissionModule::ParseSearchPattern(pageCopy, a.baseAddress, a.parsePattern, search.CodePage());
+        }
+        if (pattern.isEmpty()) {
+            a.nextPage = false;
+            return false;
+        }
+        a.parsePatternFlag = false;
+        a.nextRequest = pattern;
+        a.nextPage = true;
+        a.resetList = QStringLiteral("yes");
+        return true;
+    }
+
+    // Where the next-page marker stands.
+    qint32 position = 0;
+    const QString expandedSteps = GlobalModule::ExpandMacros(search.NextPageExtractCode(), page, key, a.searchType,
+                                                             nullptr, judge.context);
+    static const QString differentPage = QStringLiteral("{GETDIFFERENTPAGE}");
+    if (Upper(expandedSteps).startsWith(differentPage)) {
+        const QString rest = expandedSteps.mid(expandedSteps.indexOf(QLatin1Char('}')) + 1);
+        const QString marker = rest.section(LineBreak, 0, 0);
+        position = static_cast<qint32>(judge.Find(Upper(marker)) + 1);
+    } else {
+        const QString markers = Upper(GlobalModule::ExpandMacros(search.NextPage(), page, key, a.searchType,
+                                                                 nullptr, judge.context));
+        for (const QString& rawLine : ListLines(markers, true)) {
+            const QString line = MissionModule::ExpandCharCodes(rawLine);
+            qint32 at = 0;
+            if (line.trimmed() == TrueText)
+                at = 1;
+            else
+                at = static_cast<qint32>(judge.Find(line) + 1);
+            if (at > 0) {
+                position = position == 0 ? at : std::min(position, at);
+                if (a.firstMatchWins)
+                    break;
+            }
+        }
+    }
+    if (position > 0)
+        a.nextPage = true;
+
+    // Records the page analysis leaves out (overlapping occurrences count).
+    for (const QString& rawLine : ListLines(search.CriticExcludeRecord(), true)) {
+        const QString line = Upper(MissionModule::ExpandCharCodes(rawLine));
+        for (qsizetype at = judge.Find(line); at >= 0; at = judge.Find(line, at + 1))
+            ++a.excludedRecordCount;
+    }
+
+    // Servers busy.
+    for (const QString& rawLine : ListLines(search.ServersBusy(), false)) {
+        if (judge.MacroLineMatches(MissionModule::ExpandCharCodes(rawLine), judge.context, true)) {
+            a.retry = true;
+            return false;
+        }
+    }
+
+    // The next request from the extraction steps.
+    for (const QString& rawLine : ListLines(search.NextPageExtractCode(), false)) {
+        const QString line = MissionModule::ExpandCharCodes(rawLine);
+        const QString upperLine = Upper(line);
+        QString link;
+        qsizetype anchor = -1;
+        bool direct = false;
+        if (upperLine.contains(QStringLiteral("{LOOKBEHINDNEXT}")) || upperLine.contains(differentPage)) {
+            if (!a.nextPage || position <= 7)
+                continue;
+            anchor = LookBehind(judge, position);
+            if (anchor < 0)
+                continue;
+        } else if (upperLine.contains(QStringLiteral("{PARSE}"))) {
+            if (!a.nextPage)
+                continue;
+            const QString pattern = line.mid(line.indexOf(QLatin1Char('}')) + 1).trimmed();
+            QString pageCopy = page;
+            a.nextRequest = MissionModule::ParseSearchPattern(pageCopy, a.baseAddress, pattern, search.CodePage());
+            break;
+        } else if (upperLine.startsWith(QStringLiteral("{USETHISURL}"))) {
+            link = line.mid(12);
+            direct = true;
+        } else {
+            anchor = judge.Find(upperLine);
+            if (anchor < 0)
+                continue;
+        }
+        if (!direct)
+            link = LinkAfter(judge, anchor);
+        if (link.isEmpty())
+            continue;
+        const QString request = CleanLink(judge, link);
+        if (request.isEmpty())
+            continue;
+        a.nextRequest = request;
+        break;
+    }
+    if (!search.NextPageExtractCode().isEmpty() && a.nextRequest.isEmpty())
+        a.nextPage = false;
+
+    // The record count starts again on a page that shows a reset marker.
+    if (!resetIn.isEmpty()) {
+        for (const QString& rawLine : ListLines(resetIn, true)) {
+            const QString line = MissionModule::ExpandCharCodes(rawLine);
+            if (judge.upperPage.contains(Upper(line))) {
+                a.resetList = line;
+                break;
+            }
+        }
+    }
+
+    // The user's domain is listed: no further pages.
+    if (a.stopAfterFirst) {
+        CEngineConfig config;
+        config.Initialize(key);
+        if (URLModule::GetUrlStartPosition(judge.upperPage, Upper(a.domainName), config, false, false) != 0)
+            a.nextPage = false;
+    }
+
+    // A page is complete when an end-of-page marker stands in its last 110 characters.
+    const QString tail = judge.upperPage.right(110);
+    bool complete = false;
+    for (const QString& line : search.EndOfPageString().split(LineBreak)) {
+        if (tail.contains(Upper(line))) {
+            complete = true;
+            break;
+        }
+    }
+    if (!complete)
+        return false;
+
+    const QStringList includeFrom = ListLines(search.CriticIncludeFromHereOn(), true);
+    if (!includeFrom.isEmpty() && !a.includeRecords) {
+        for (const QString& line : includeFrom) {
+            if (judge.upperPage.contains(Upper(MissionModule::ExpandCharCodes(line)))) {
+                a.includeRecords = true;
+                break;
+            }
+        }
+    }
+    const QStringList excludePage = ListLines(search.CriticExcludeEntirePage(), true);
+    if (!excludePage.isEmpty()) {
+        a.pageExcluded = false;
+        for (const QString& line : excludePage) {
+            if (judge.upperPage.contains(Upper(MissionModule::ExpandCharCodes(line)))) {
+                a.pageExcluded = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool Run(EngineClass& search, const QString* pageText, NextPageArgs& args)
+{
+    TraceScope trace(QStringLiteral("MissionModule2"), QStringLiteral("Function CompleteFile_NextPage"),
+                     {{QStringLiteral("sEngine"), search.EngineName()}});
+    const QString resetIn = args.resetList;
+    args.resetList.clear();
+    args.nextRequest.clear();
+    args.pageExcluded = false;
+    args.excludedRecordCount = 0;
+    args.retry = false;
+    args.referrerOnParse = false;
+    args.failureMessage.clear();
+    try {
+        if (args.cookiePage) {
+            args.parsePatternFlag = false;
+            args.nextPage = true;
+            args.resetList = QStringLiteral("yes");
+            return true;
+        }
+        QString page;
+        if (pageText != nullptr) {
+            page = *pageText;
+        } else {
+            const QString file = modSerpcompass::ChangeFileExtension(search.LocalFileName(), QStringLiteral("TMP"));
+            CFile input;
+            if (!input.OpenFile(file, CFile::ModeBinaryReadShared, false, true))
+                return false;
+            const qint64 length = input.Length();
+            const QByteArray bytes = length > 0 ? input.ReadBytes(length) : QByteArray();
+            input.CloseFile();
+            page = TextCodec::Decode(bytes, search.CodePage());
+        }
+        return Judge(search, page, args, resetIn);
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+    return false;
+}
+
+} // namespace
+
+bool CompleteFile_NextPage(EngineClass& search, NextPageArgs& args)
+{
+    return Run(search, nullptr, args);
+}
+
+bool CompleteFile_NextPageText(EngineClass& search, const QString& pageText, NextPageArgs& args)
+{
+    return Run(search, &pageText, args);
+}
+
+} // namespace MissionModule2

@@ -1,0 +1,258 @@
+#include "engines/tag_primitives.h"
+
+#include "app/global_stores.h"
+#include "core/file.h"
+#include "engines/engine_class.h"
+#include "engines/mission_text.h"
+#include "engines/request_urls.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/text_codec.h"
+#include "platform/trace_log.h"
+#include "services/common_module.h"
+#include "services/macro_language.h"
+
+namespace MissionModule {
+
+namespace {
+
+const QString Module = QStringLiteral("MissionModule");
+
+QString Upper(const QString& text)
+{
+    return CommonModule::ToUpperCase(text);
+}
+
+// Blanks (not other white space) removed from both ends.
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString TrimBlanksAtEnd(const QString& text)
+{
+    qsizetype last = text.size();
+    while (last > 0 && text.at(last - 1) == u' ')
+        --last;
+    return text.left(last);
+}
+
+// The whole file's bytes, read shared; empty when it cannot be read.
+QByteArray ReadFileBytes(const QString& fileName)
+{
+    CFile file;
+    if (!file.OpenFile(fileName, CFile::ModeBinaryReadShared, true, true))
+        return {};
+    const qint64 length = file.Length();
+    QByteArray bytes = length > 0 ? file.ReadBytes(length) : QByteArray();
+    file.CloseFile();
+    return bytes;
+}
+
+// The page's text in the code page, or in the code page it declares.
+QString DecodeDeclared(const QByteArray& bytes, qint32& codePage)
+{
+    QString text = TextCodec::Decode(bytes, codePage);
+    const qint32 declared = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(text));
+    if (declared != -1 && declared != codePage) {
+        codePage = declared;
+        text = TextCodec::Decode(bytes, declared);
+    }
+    return text;
+}
+
+// An address of a scheme other than http or https is never fetched; a
+// relative address is left to the caller to resolve.
+bool AcceptableIncludeAddress(const QString& address)
+{
+    CommonProcs::AddressParts parts;
+    if (!CommonProcs::SplitAddress(address.trimmed(), parts) || parts.scheme.isEmpty())
+        return true;
+    return IsFollowableURL(address);
+}
+
+} // namespace
+
+QString ParseTags(QString& text, const QString& tagStart, const QString& requiredText, bool bKeepLooking)
+{
+    TraceScope trace(Module, QStringLiteral("FUNCTION ParseTags"),
+                     {{QStringLiteral("sTag"), tagStart}, {QStringLiteral("sRequired"), requiredText}});
+    try {
+        const QString upperStart = Upper(tagStart);
+        const QString upperRequired = Upper(requiredText);
+        const QString upper = Upper(text);
+        qsizetype from = 0; // the text before it is already cut away
+        while (true) {
+            const qsizetype start = upper.indexOf(upperStart, from);
+            if (start < 0) {
+                if (from > 0)
+                    text = text.mid(from);
+                return {};
+            }
+            const qsizetype begin = start + tagStart.size();
+            const qsizetype close = upper.indexOf(QLatin1Char('>'), begin);
+            const qsizetype end = close < 0 ? text.size() : close + 1;
+            QString tag = TrimBlanks(text.mid(begin, end - begin));
+            tag.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            tag.remove(QLatin1Char('\r'));
+            if (requiredText.isEmpty() || Upper(tag).contains(upperRequired)) {
+                text = text.mid(end);
+                return tag;
+            }
+            if (!bKeepLooking) {
+                if (from > 0)
+                    text = text.mid(from);
+                return {};
+            }
+            from = end;
+        }
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+    return {};
+}
+
+QString ParseAttribute(QString& tagText, const QString& attributeName)
+{
+    TraceScope trace(Module, QStringLiteral("Function ParseAttribute"),
+                     {{QStringLiteral("sAttribute"), attributeName}});
+    try {
+        tagText = TrimBlanks(tagText);
+        const qsizetype name = Upper(tagText).indexOf(Upper(attributeName));
+        if (name < 0)
+            return {};
+        const qsizetype equals = tagText.indexOf(QLatin1Char('='), name);
+        // After "=", or from the second character after the name when none follows.
+        const qsizetype valueStart = equals >= 0 ? equals + 1 : name + attributeName.size() + 1;
+        QString value = TrimBlanks(tagText.mid(valueStart));
+        if (value.isEmpty())
+            return {};
+        qsizetype end = -1;
+        const QChar first = value.at(0);
+        if (first == u'"' || first == u'\'')
+            end = value.indexOf(first, 1);
+        else
+            end = value.indexOf(QLatin1Char(' '));
+        if (end < 0)
+            end = value.indexOf(QLatin1Char('>'));
+        if (end <= 0)
+            return {};
+        value = value.left(end);
+        if (value.startsWith(QLatin1Char('\''))) {
+            value.remove(QLatin1Char('\''));
+        } else if (value.startsWith(QLatin1Char('"'))) {
+            value.remove(QLatin1Char('"'));
+        } else {
+            value.remove(QLatin1Char('"'));
+            value.remove(QLatin1Char('\''));
+        }
+        if (value == QStringLiteral("/") || value == QStringLiteral("@"))
+            return {};
+        return value;
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+    return {};
+}
+
+bool ParseRequestMethod(const QString& pageFile, EngineClass& search, const QString& selection,
+                        QString& action, qint16 kind)
+{
+    TraceScope trace(Module, QStringLiteral("Function ParseRequestMethod"),
+                     {{QStringLiteral("sFileName"), pageFile}, {QStringLiteral("nKind"), kind}});
+    try {
+        QString page = TrimBlanksAtEnd(TextCodec::Decode(ReadFileBytes(pageFile), TextCodec::Windows1252));
+        if (page.isEmpty())
+            return false;
+
+        const QString pack = search.PackName();
+        const ConfigStore& store = kind == SubmissionKind ? GlobalModule::SubmitterConfig()
+                                                          : GlobalModule::EngineConfig();
+        const QString setting = store.Get(pack + QStringLiteral("RequestMethod"), QString()).toString();
+        if (!setting.isEmpty()) {
+            const QString expanded = GlobalModule::ExpandMacros(setting, page, pack, kind, nullptr,
+                                                                QStringLiteral("ParseRequestMethod()"));
+            return Upper(expanded.left(3)) == QStringLiteral("POS");
+        }
+
+        while (true) {
+            QString form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), false);
+            if (form.isEmpty())
+                return false;
+            if (!selection.isEmpty()) {
+                const QString inner = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), true);
+                if (!Upper(inner).contains(Upper(selection))) {
+                    const qsizetype close = Upper(page).indexOf(QStringLiteral("</FORM"));
+                    page = close < 0 ? page.mid(6) : page.mid(close + 7);
+                    continue;
+                }
+                form = inner;
+            }
+            const QString method = ParseAttribute(form, QStringLiteral("METHOD"));
+            action = ParseAttribute(form, QStringLiteral("ACTION"));
+            return Upper(method.left(3)) == QStringLiteral("POS");
+        }
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+    return false;
+}
+
+QString ReadWholeFile(const QString& fileName, qint32& codePage)
+{
+    TraceScope trace(Module, QStringLiteral("Function ReadWholeFile"), {{QStringLiteral("sFileName"), fileName}});
+    try {
+        const QByteArray bytes = ReadFileBytes(fileName);
+        if (bytes.isEmpty())
+            return {};
+        return DecodeDeclared(bytes, codePage);
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+    return {};
+}
+
+QString FindIncludeURL(qint16 kind, const QString& includeList, qint16& linesUsed, bool& fetching,
+                       const QString& engine, const QString& pageFile, const QString& pageText)
+{
+    QString page = pageText;
+    if (page.isEmpty()) {
+        if (pageFile.isEmpty())
+            return {};
+        qint32 codePage = -1;
+        const QByteArray bytes = ReadFileBytes(pageFile);
+        page = DecodeDeclared(bytes, codePage);
+    }
+    const QString key = CommonProcs::EngineKey(engine);
+    if (!includeList.isEmpty()) {
+        const QStringList lines = includeList.split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& line = lines.at(i);
+            if (line.isEmpty())
+                break;
+            if (i < linesUsed)
+                continue;
+            bool allFound = true;
+            const QString address = GlobalModule::ExpandMacros(line, page, key, kind, &allFound,
+                                                               QStringLiteral("FindIncludeURL()"));
+            if (!address.isEmpty() && allFound && AcceptableIncludeAddress(address)) {
+                // The counter names the line used, so a line that gave nothing
+                // before it is not taken for this one on the next call.
+                linesUsed = static_cast<qint16>(i + 1);
+                fetching = true;
+                return address;
+            }
+        }
+    }
+    linesUsed = 0;
+    fetching = false;
+    return {};
+}
+
+} // namespace MissionModule

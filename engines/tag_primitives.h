@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+class EngineClass;
+
+// Tag and form scanning over whole page texts, the reading of saved pages and
+// the addresses built from them. A tag is found by its opening text and cut at
+// the next ">"; an attribute is found by a substring search in the tag.
+namespace MissionModule {
+
+// The kinds of definition (the download engine's search types) that choose the
+// store of definitions and the macro variables.
+enum DefinitionKind : qint16 {
+    PageCheckKind = 0,
+    LogInKind = 1,
+    SubmissionKind = 2,
+    SearchKind = 3,
+};
+
+// The next tag of the text that begins with tagStart (letter case ignored): its
+// text after the tag start through the first ">" (trimmed, LFs made blanks, CRs
+// removed). With a required text (upper case) the tag must contain it; a tag
+// without it ends the search ("" and the text unchanged) unless bKeepLooking,
+// which drops it and tries the next one. The text is cut just after the tag
+// taken, so repeated calls walk through the tags. "" when none is left.
+QString ParseTags(QString& text, const QString& tagStart, const QString& requiredText, bool bKeepLooking);
+
+// The value of the attribute (name in upper case) in a tag text: after the
+// first "=" that follows the name, in double or single quotes or bare up to a
+// blank or ">". Quotes are removed; "/" and "@" alone give "". The tag text is
+// trimmed in the caller's variable. "" when the name or the value's end is
+// missing, or a position lies beyond 32,767.
+QString ParseAttribute(QString& tagText, const QString& attributeName);
+
+// True when the page's form is sent by POST: the engine's "RequestMethod"
+// setting (submitter store for kind 2, else engine store) when set, else the
+// METHOD of the first form (or of the first whose inner text contains the
+// selection text, letter case ignored). action receives the form's ACTION as
+// it stands in the page when a form was read.
+bool ParseRequestMethod(const QString& pageFile, EngineClass& search, const QString& selection,
+                        QString& action, qint16 kind);
+
+// The file's text decoded in the code page; when the text declares another
+// known character set, it is decoded again with that one and codePage receives
+// it. "" when the file cannot be read or is empty.
+QString ReadWholeFile(const QString& fileName, qint32& codePage);
+
+// The address of the next included page of the include list: the lines after
+// the first linesUsed ones are expanded with the macro language against the
+// page (read from pageFile when pageText is empty) until one gives an address
+// with every macro variable found; linesUsed then counts it and fetching is
+// set. When none is left: "", linesUsed 0 and fetching False. With neither
+// page text nor page file nothing changes and "" is returned.
+QString FindIncludeURL(qint16 kind, const QString& includeList, qint16& linesUsed, bool& fetching,
+                       const QString& engine, const QString& pageFile, const QString& pageText);
+
+} // namespace MissionModule

@@ -1,0 +1,369 @@
+#include "engines/url_helpers.h"
+
+#include "engines/engine_config.h"
+#include "engines/mission_text.h"
+#include "platform/common_procs.h"
+#include "platform/trace_log.h"
+#include "reporter/root_domain.h"
+#include "services/common_module.h"
+#include "services/web_page_files.h"
+
+#include <QStringList>
+
+namespace URLModule {
+
+namespace {
+
+const QString Module = QStringLiteral("URLModule");
+const QString LineBreak = QStringLiteral("\r\n");
+const QString QuoteChars = QStringLiteral("\"' ");
+
+QString Upper(const QString& text)
+{
+    return CommonModule::ToUpperCase(text);
+}
+
+QString Setting(CEngineConfig& config, bool sponsored, const QString& name)
+{
+    return config.GetText(sponsored ? QStringLiteral("Sponsored") + name : name);
+}
+
+// The entries of a domain list: comma separated, double quotes removed, empty
+// entries skipped.
+QStringList DomainEntries(const QString& list)
+{
+    QStringList entries;
+    for (QString entry : list.split(QLatin1Char(','))) {
+        entry.remove(QLatin1Char('"'));
+        if (!entry.isEmpty())
+            entries << entry;
+    }
+    return entries;
+}
+
+// The alternatives of a list with their character codes expanded; empty ones
+// skipped unless keepEmpty.
+QStringList Alternatives(const QString& list, bool keepEmpty = false)
+{
+    QStringList result;
+    if (list.isEmpty())
+        return result;
+    for (const QString& line : list.split(LineBreak)) {
+        if (line.isEmpty() && !keepEmpty)
+            continue;
+        result << MissionModule::ExpandCharCodes(line);
+    }
+    return result;
+}
+
+// The first 0-based position of the first alternative (in list order) that
+// occurs in the upper-cased text at or after from; the match's length in length.
+qsizetype FirstAlternative(const QString& upperText, const QStringList& alternatives, qsizetype from,
+                           qsizetype& length)
+{
+    for (const QString& alternative : alternatives) {
+        const qsizetype found = upperText.indexOf(Upper(alternative), from);
+        if (found >= 0) {
+            length = alternative.size();
+            return found;
+        }
+    }
+    return -1;
+}
+
+bool PassesValidLinkText(const QString& link, const QStringList& alternatives)
+{
+    static const QString ifMissing = QStringLiteral("{@IFMISSING}");
+    for (const QString& alternative : alternatives) {
+        const qsizetype tag = Upper(alternative).indexOf(ifMissing);
+        if (tag >= 0) {
+            const QString absent = alternative.mid(tag + ifMissing.size());
+            if (!absent.isEmpty() && !link.contains(absent))
+                return true;
+        } else if (link.contains(alternative)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+qint32 ExactOrDomainPosition(const QString& sRecord, const QString& upperRecord, const QStringList& domains,
+                             const QString& marker, const QString& endList, bool bExactURL)
+{
+    const QString upperMarker = Upper(marker);
+    for (int pass = 1; pass <= 3; ++pass) {
+        for (const QString& entry : domains) {
+            QString candidate;
+            if (pass == 1) {
+                candidate = upperMarker + Upper(entry);
+            } else if (pass == 2) {
+                if (Upper(entry).startsWith(QStringLiteral("WWW.")))
+                    continue;
+                candidate = upperMarker + QStringLiteral("WWW.") + Upper(entry);
+            } else {
+                candidate = upperMarker + Upper(MissionModule::GetRootDomain(entry));
+            }
+            const qsizetype found = upperRecord.indexOf(candidate);
+            if (found < 0)
+                continue;
+            const qint32 position = static_cast<qint32>(found + 1);
+            if (IsURLEndAfterMatch(endList, sRecord, candidate, position, bExactURL))
+                return position;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+bool IsURLEndAfterMatch(const QString& endList, const QString& sRecord, const QString& match, qint32 position,
+                        bool bExactURL)
+{
+    qsizetype at = position - 1 + match.size(); // 0-based, just after the match
+    auto charAt = [&](qsizetype i) { return i < sRecord.size() ? sRecord.at(i) : QChar(); };
+    QChar c = charAt(at);
+    if (c == u'.')
+        return false;
+    while (true) {
+        if (c == u'\'' || c == u'"' || c == u' ' || c == u'>')
+            return true;
+        if (c != u'/')
+            break;
+        if (!bExactURL)
+            return true;
+        c = charAt(++at);
+    }
+    const QString upperRest = Upper(sRecord.mid(at));
+    for (const QString& line : endList.split(LineBreak)) {
+        if (line.isEmpty())
+            break;
+        if (upperRest.startsWith(Upper(line)))
+            return true;
+    }
+    return false;
+}
+
+qint32 GetUrlStartPosition(const QString& sRecord, const QString& fulldomains, CEngineConfig& Config,
+                           bool bSponsored, bool bExactURL)
+{
+    try {
+        if (sRecord.isEmpty())
+            return 0;
+        const QString marker = Setting(Config, bSponsored, QStringLiteral("URLStartChar")) +
+                               Setting(Config, bSponsored, QStringLiteral("URLStartString"));
+        const QString endList = Setting(Config, bSponsored, QStringLiteral("StripURLEnd"));
+        const QStringList domains = DomainEntries(fulldomains);
+        const QString upperRecord = Upper(sRecord);
+
+        const qint32 found = ExactOrDomainPosition(sRecord, upperRecord, domains, marker, endList, bExactURL);
+        if (found > 0 || bExactURL)
+            return found;
+
+        // A sub-domain of the domain: the marker, then host text without a
+        // blank or tag between it and ".domain".
+        const QString upperMarker = Upper(marker);
+        for (const QString& entry : domains) {
+            const QString dotted = QStringLiteral(".") + Upper(entry);
+            qsizetype markerAt = upperRecord.indexOf(upperMarker);
+            if (markerAt < 0)
+                continue;
+            qsizetype domainAt = upperRecord.indexOf(dotted, markerAt);
+            while (domainAt >= 0 &&
+                   !IsURLEndAfterMatch(endList, sRecord, dotted, static_cast<qint32>(domainAt + 1), false))
+                domainAt = upperRecord.indexOf(dotted, domainAt + 1);
+            if (domainAt < 0)
+                continue;
+            while (markerAt >= 0 && markerAt < domainAt) {
+                const qsizetype markerEnd = markerAt + upperMarker.size();
+                if (markerEnd > domainAt)
+                    return 0;
+                const QStringView between = QStringView(sRecord).mid(markerEnd, domainAt - markerEnd);
+                if (!between.contains(u' ') && !between.contains(u'>') && !between.contains(u'<'))
+                    return static_cast<qint32>(markerAt + 1);
+                markerAt = upperRecord.indexOf(upperMarker, markerAt + 1);
+            }
+        }
+    } catch (const std::exception& error) {
+        MissionModule::ReportFailure(QStringLiteral("Function GetUrlStartPosition"), error);
+    }
+    return 0;
+}
+
+QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSponsored,
+                       const QString& CriticLinkStart, const QString& CriticLinkEnd, bool IgnoreHREF,
+                       bool bMarkersOnly)
+{
+    try {
+        const QString validLinkText = Config.GetText(QStringLiteral("ValidLinkText"));
+        const bool decode = Config.GetValue(QStringLiteral("LinkCGIDecode")).toDouble() != 0;
+        const QStringList startStrip = Alternatives(Setting(Config, bSponsored, QStringLiteral("StripURLBegin")));
+        const QStringList endStrip = Alternatives(Setting(Config, bSponsored, QStringLiteral("StripURLEnd")));
+        const QString markerText = Setting(Config, bSponsored, QStringLiteral("URLStartString"));
+        QString marker = markerText;
+        if (markerText == QStringLiteral("HTTP://"))
+            marker = IgnoreHREF ? QStringLiteral("HTTP://") : QStringLiteral("HREF=");
+
+        const QString upperRecord = Upper(sRecord);
+        QString link;
+        bool haveLink = false;
+
+        if (!CriticLinkStart.isEmpty() && !CriticLinkEnd.isEmpty()) {
+            qsizetype length = 0;
+            const qsizetype start = FirstAlternative(upperRecord, Alternatives(CriticLinkStart), 0, length);
+            if (start >= 0) {
+                const qsizetype begin = start + length;
+                const qsizetype end = FirstAlternative(upperRecord, Alternatives(CriticLinkEnd), begin, length);
+                if (end > begin) {
+                    link = sRecord.mid(begin, end - begin);
+                    haveLink = true;
+                }
+            }
+        }
+
+        if (!haveLink) {
+            if (bMarkersOnly)
+                return {};
+            qsizetype found = upperRecord.indexOf(Upper(marker));
+            if (found < 0 && marker == QStringLiteral("HREF=")) {
+                marker = QStringLiteral("HREF =");
+                found = upperRecord.indexOf(marker);
+            }
+            if (found < 0)
+                return {};
+            const QStringList valid = validLinkText.isEmpty() ? QStringList() : Alternatives(validLinkText, true);
+            while (true) {
+                const qsizetype begin = found + marker.size();
+                qsizetype end = sRecord.indexOf(QLatin1Char('>'), begin);
+                if (end < 0) {
+                    if (!IgnoreHREF)
+                        return {};
+                    end = sRecord.size();
+                }
+                if (begin >= end)
+                    return {};
+                link = sRecord.mid(begin, end - begin);
+                if (valid.isEmpty() || PassesValidLinkText(link, valid))
+                    break;
+                found = upperRecord.indexOf(Upper(marker), end);
+                if (found < 0)
+                    return {};
+            }
+        }
+
+        for (const QString& strip : startStrip) {
+            const qsizetype at = Upper(link).indexOf(Upper(strip));
+            if (at >= 0)
+                link = link.mid(at + strip.size());
+        }
+        for (const QString& strip : endStrip) {
+            const qsizetype at = Upper(link).indexOf(Upper(strip));
+            if (at >= 0)
+                link = link.left(at);
+        }
+        link = CommonProcs::TrimChars(link, QuoteChars);
+        const qsizetype blank = link.indexOf(QLatin1Char(' '));
+        if (blank >= 0)
+            link = link.left(blank);
+        if (decode)
+            link = CommonProcs::UrlDecode(link, -1);
+        link = CommonProcs::TrimChars(link, QuoteChars);
+        link.replace(QLatin1Char('|'), QStringLiteral("%7C"));
+        return link;
+    } catch (const std::exception& error) {
+        MissionModule::ReportFailure(QStringLiteral("Function ExtractLinkURL"), error);
+    }
+    return {};
+}
+
+bool IsHomePage(const QString& sURL)
+{
+    try {
+        const QString upper = Upper(sURL);
+        static const QStringList names = {QStringLiteral("INDEX"), QStringLiteral("HOME"), QStringLiteral("DEFAULT")};
+        bool anyName = false;
+        for (const QString& name : names)
+            anyName = anyName || upper.contains(name);
+        if (!anyName)
+            return false;
+        const QString address = Upper(sURL.trimmed());
+        const QString patterns = GlobalModule::WebpageExtensions();
+        int position = -1;
+        while (true) {
+            QString pattern = CommonProcs::NextItem(patterns, position, QStringLiteral(";"));
+            if (pattern == QStringLiteral(";") || pattern.isEmpty())
+                break;
+            pattern.remove(QLatin1Char('*'));
+            pattern = pattern.trimmed();
+            if (!pattern.startsWith(QLatin1Char('.')))
+                pattern.prepend(QLatin1Char('.'));
+            for (const QString& name : names) {
+                if (address.endsWith(name + Upper(pattern)))
+                    return true;
+            }
+        }
+    } catch (const std::exception& error) {
+        MissionModule::ReportFailure(QStringLiteral("Function IsHomePage"), error);
+    }
+    return false;
+}
+
+QString MakeBrowserPath(const QString& pathin)
+{
+    try {
+        QString path = pathin.trimmed();
+        const QString upper = Upper(path);
+        if (upper.contains(QStringLiteral("HTTP:")) || upper.contains(QStringLiteral("HTTPS:")))
+            return path;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        // An absolute path of this platform already brings its leading "/".
+        if (path.startsWith(QLatin1Char('/')))
+            return QStringLiteral("file://") + path;
+        return QStringLiteral("file:///") + path;
+    } catch (const std::exception& error) {
+        MissionModule::ReportFailure(QStringLiteral("Function MakeBrowserPath"), error);
+    }
+    return {};
+}
+
+QString AddCaseSuffix(const QString& text)
+{
+    bool capitals = false;
+    bool smalls = false;
+    for (QChar ch : text) {
+        const char16_t code = ch.unicode();
+        if (code >= 'A' && code <= 'Z')
+            capitals = true;
+        else if (code >= 'a' && code <= 'z')
+            smalls = true;
+        if (capitals && smalls)
+            break;
+    }
+    if (capitals && smalls)
+        return text + QStringLiteral("mc");
+    if (capitals)
+        return text + QStringLiteral("uc");
+    if (smalls)
+        return text + QStringLiteral("lc");
+    return text;
+}
+
+QString StripHttpPrefix(const QString& text)
+{
+    const qsizetype at = Upper(text).indexOf(QStringLiteral("HTTP://"));
+    return (at < 0 ? text : text.mid(at + 7)).trimmed();
+}
+
+bool StartsWithHttp(const QString& text)
+{
+    const QString upper = Upper(text.left(8));
+    return upper.startsWith(QStringLiteral("HTTP://")) || upper.startsWith(QStringLiteral("HTTPS://"));
+}
+
+QString StripWWW(const QString& text)
+{
+    if (text.size() > 4 && text.count(QLatin1Char('.')) >= 2 && Upper(text.left(4)) == QStringLiteral("WWW."))
+        return text.mid(4);
+    return text;
+}
+
+} // namespace URLModule

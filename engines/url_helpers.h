@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+class CEngineConfig;
+
+// Where a user's domain is linked in a result record and what address a
+// listing links to, by the engine's address markers; small URL text helpers.
+namespace URLModule {
+
+// The 1-based position in the record where the address of one of the domains
+// (comma separated, double quotes removed) begins: the start of the engine's
+// address marker (URLStartChar + URLStartString, or the sponsored ones) before
+// the domain, its "www." form, or its root domain, when the address ends right
+// after the domain (bExactURL: only slashes may follow). Without bExactURL a
+// sub-domain of the domain counts too. 0 when none.
+qint32 GetUrlStartPosition(const QString& sRecord, const QString& fulldomains, CEngineConfig& Config,
+                           bool bSponsored, bool bExactURL);
+
+// True when the match at the 1-based position is followed by the end of an
+// address: a quote, a blank or ">", a "/" (without bExactURL; with it, any run
+// of slashes and then such an end), or one of the end list's texts (CR LF lines
+// up to the first empty one, letter case ignored). A "." continues the host.
+bool IsURLEndAfterMatch(const QString& endList, const QString& sRecord, const QString& match,
+                        qint32 position, bool bExactURL);
+
+// The address a listing links to: between the critic markers when both lists
+// are given and found, else after the engine's link marker ("HREF=" for an
+// engine whose URLStartString is exactly "HTTP://", unless IgnoreHREF) up to
+// the next ">", the first passing ValidLinkText; then cleaned with the strip
+// lists, cut at a blank, URL-decoded when LinkCGIDecode is set, and "|" made
+// "%7C". "" when none.
+QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSponsored,
+                       const QString& CriticLinkStart, const QString& CriticLinkEnd, bool IgnoreHREF,
+                       bool bMarkersOnly);
+
+// True when the address names an index page ("index", "home" or "default"
+// followed by one of the web-page file patterns, letter case ignored).
+bool IsHomePage(const QString& sURL);
+
+// An address a browser opens: web addresses as they are, a path as "file:///"
+// with forward slashes.
+QString MakeBrowserPath(const QString& pathin);
+
+// The text followed by "mc" (capitals and small letters), "uc" (capitals only)
+// or "lc" (small letters only) among A-Z and a-z; unchanged without such letters.
+QString AddCaseSuffix(const QString& text);
+
+// The text after its first "http://" (letter case ignored), trimmed; the text
+// trimmed when it has none.
+QString StripHttpPrefix(const QString& text);
+
+// True when the text begins with "http://" or "https://" (letter case ignored).
+bool StartsWithHttp(const QString& text);
+
+// The text without a leading "www." when it is longer than four characters and
+// holds at least two ".".
+QString StripWWW(const QString& text);
+
+} // namespace URLModule

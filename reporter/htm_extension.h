@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace MissionModule {
+
+// The file name with ".htm" appended unless it already ends in ".htm" (any letter case).
+QString AddHtmExtension(const QString& fileName);
+
+} // namespace MissionModule

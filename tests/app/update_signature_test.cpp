@@ -1,0 +1,116 @@
+#include "app/update_signature.h"
+#include "platform/common_procs.h"
+#include "platform/string_cipher.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+namespace {
+
+struct KeyPair {
+    QByteArray publicKey;
+    QByteArray secretKey;
+
+    KeyPair()
+    {
+        StringCipher::EnsureSodium();
+        publicKey.resize(crypto_sign_PUBLICKEYBYTES);
+        secretKey.resize(crypto_sign_SECRETKEYBYTES);
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
+                            reinterpret_cast<unsigned char*>(secretKey.data()));
+    }
+    QByteArray Sign(const QByteArray& content) const
+    {
+        QByteArray signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(content.constData()),
+                             static_cast<unsigned long long>(content.size()),
+                             reinterpret_cast<const unsigned char*>(secretKey.constData()));
+        return signature;
+    }
+};
+
+class UpdateSignatureTest : public TempHomeTest {
+protected:
+    void SetKey(const QByteArray& publicKey)
+    {
+        CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Check Update"),
+                                  QStringLiteral("UpdatePublicKey"), QString::fromLatin1(publicKey.toBase64()));
+    }
+
+    KeyPair m_maker;
+    const QByteArray m_program = QByteArrayLiteral("#!/bin/sh\nexit 0\n");
+};
+
+TEST_F(UpdateSignatureTest, AGoodSignatureGivesAnExecutablePrivateCopy)
+{
+    SetKey(m_maker.publicKey);
+    EXPECT_EQ(UpdateSignature::PublicKey(), m_maker.publicKey);
+    for (const bool base64 : {false, true}) {
+        SCOPED_TRACE(base64 ? "Base64 signature" : "raw signature");
+        const QString update = WriteFile(QStringLiteral("download/setup-5.sh"), m_program);
+        const QByteArray signature = m_maker.Sign(m_program);
+        WriteFile(QStringLiteral("download/setup-5.sh.sig"), base64 ? signature.toBase64() + "\n" : signature);
+
+        QString reason;
+        const QString copy = UpdateSignature::VerifiedCopy(update, &reason);
+        ASSERT_FALSE(copy.isEmpty()) << reason.toStdString();
+        EXPECT_TRUE(copy.startsWith(UpdateSignature::PrivateFolder()));
+        EXPECT_EQ(ReadFile(copy), m_program);
+        EXPECT_EQ(QFileInfo(copy).permissions() & (QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther),
+                  QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(QFileInfo(UpdateSignature::PrivateFolder()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::Permissions());
+    }
+}
+
+TEST_F(UpdateSignatureTest, ABadOrMissingSignatureOrKeyIsRefused)
+{
+    const KeyPair stranger;
+    struct Case {
+        const char* what;
+        QByteArray key;        // empty: no setting
+        QByteArray content;    // the file as downloaded
+        QByteArray signature;  // empty: no signature file
+    };
+    const QByteArray signature = m_maker.Sign(m_program);
+    QByteArray flipped = signature;
+    flipped[10] = char(flipped[10] ^ 0x01);
+    const QList<Case> cases{
+        {"tampered file", m_maker.publicKey, m_program + "rm -rf ~\n", signature},
+        {"damaged signature", m_maker.publicKey, m_program, flipped},
+        {"another maker's key", stranger.publicKey, m_program, signature},
+        {"signed by another", m_maker.publicKey, m_program, stranger.Sign(m_program)},
+        {"no signature", m_maker.publicKey, m_program, {}},
+        {"short signature", m_maker.publicKey, m_program, signature.left(63)},
+        {"no key", {}, m_program, signature},
+        {"malformed key", m_maker.publicKey.left(31), m_program, signature},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetKey(c.key);
+        const QString update = WriteFile(QStringLiteral("download/setup.sh"), c.content);
+        QFile::remove(update + QStringLiteral(".sig"));
+        if (!c.signature.isEmpty())
+            WriteFile(QStringLiteral("download/setup.sh.sig"), c.signature);
+        QString reason;
+        EXPECT_TRUE(UpdateSignature::VerifiedCopy(update, &reason).isEmpty());
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(QFile::exists(CommonProcs::JoinPath(UpdateSignature::PrivateFolder(), QStringLiteral("setup.sh"))));
+        EXPECT_FALSE(UpdateSignature::StartVerified(update));
+    }
+}
+
+TEST_F(UpdateSignatureTest, VerifyChecksTheBytesAgainstTheKey)
+{
+    const QByteArray signature = m_maker.Sign(m_program);
+    EXPECT_TRUE(UpdateSignature::Verify(m_program, signature, m_maker.publicKey));
+    EXPECT_FALSE(UpdateSignature::Verify(m_program + " ", signature, m_maker.publicKey));
+    EXPECT_FALSE(UpdateSignature::Verify(m_program, {}, m_maker.publicKey));
+    EXPECT_FALSE(UpdateSignature::Verify(m_program, signature, {}));
+}
+
+} // namespace

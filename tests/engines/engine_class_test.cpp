@@ -1,0 +1,128 @@
+#include "engines/engine_class.h"
+#include "net/download/cookies.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EngineClassTest, NewJobHasTheInitialValues)
+{
+    EngineClass job;
+    EXPECT_EQ(job.CountingDownSeconds(), -9999);
+    EXPECT_EQ(job.CodePage(), -1);
+    EXPECT_EQ(job.HttpVersion(), QStringLiteral("HTTP/1.1"));
+    EXPECT_EQ(job.NumMatches(), 0);
+    EXPECT_FALSE(job.RequestMethod());
+    EXPECT_TRUE(job.SearchURL().isEmpty());
+    EXPECT_EQ(job.SubmitterLoginCfg(), nullptr);
+    EXPECT_EQ(job.LinkedFileList().Count(), 0);
+}
+
+TEST(EngineClassTest, SerialNumbersCountUpAndWrapToZero)
+{
+    EngineClass::SetLastSerialNumber(41);
+    EngineClass a;
+    EXPECT_EQ(a.ID(), 42);
+    EXPECT_EQ(a.IDString(), QStringLiteral("ID0000002A"));
+
+    EngineClass::SetLastSerialNumber(2147483646);
+    EngineClass last;
+    EngineClass wrapped;
+    EXPECT_EQ(last.IDString(), QStringLiteral("ID7FFFFFFF"));
+    EXPECT_EQ(wrapped.ID(), 0);
+    EXPECT_EQ(wrapped.IDString(), QStringLiteral("ID00000000"));
+}
+
+TEST(EngineClassTest, DescriptionFollowsNameKeywordAndUrl)
+{
+    EngineClass job;
+    EXPECT_EQ(job.Description(), QString());
+    job.SetEngineName(QStringLiteral("Alpha Search"));
+    EXPECT_EQ(job.Description(), QStringLiteral("Alpha Search"));
+    job.SetKeyword(QStringLiteral("blue widgets"));
+    EXPECT_EQ(job.Description(), QStringLiteral("Alpha Search (blue widgets)"));
+    // The cached text goes stale when the URL is set, without any other call.
+    job.SetUrl(QStringLiteral("www.example.com"));
+    EXPECT_EQ(job.Description(), QStringLiteral("Alpha Search (blue widgets, www.example.com)"));
+    job.SetKeyword(QString());
+    EXPECT_EQ(job.Description(), QStringLiteral("Alpha Search (www.example.com)"));
+}
+
+TEST(EngineClassTest, PackNameIsMadeOnceAndKept)
+{
+    EngineClass job;
+    job.SetEngineName(QStringLiteral("Beta Find (FR)"));
+    EXPECT_EQ(job.PackName(), QStringLiteral("BetaFindFR"));
+    job.SetEngineName(QStringLiteral("Gamma"));
+    EXPECT_EQ(job.PackName(), QStringLiteral("BetaFindFR"));
+    EngineClass custom;
+    custom.SetPackName(QStringLiteral("CUSTOM"));
+    custom.SetEngineName(QStringLiteral("My Engine"));
+    EXPECT_EQ(custom.PackName(), QStringLiteral("CUSTOM"));
+}
+
+TEST(EngineClassTest, AcceptLanguageFromRegion)
+{
+    struct Case {
+        const char* region;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"", "en"},        {"Australia", "en-AU"}, {"cAnAdA", "en-CA"}, {"JAPAN", "ja"},
+        {"New Zealand", "en-NZ"}, {"Spain/Latin America", "es"}, {"Atlantis", "en"}, {"Germany", "de"},
+    };
+    for (const Case& c : cases) {
+        EngineClass job;
+        job.SetRegion(QString::fromLatin1(c.region));
+        EXPECT_EQ(job.AcceptLanguage(), QString::fromLatin1(c.language)) << c.region;
+    }
+    EngineClass explicitJob;
+    explicitJob.SetRegion(QStringLiteral("Japan"));
+    explicitJob.SetAcceptLanguage(QStringLiteral("pt-BR"));
+    EXPECT_EQ(explicitJob.AcceptLanguage(), QStringLiteral("pt-BR"));
+}
+
+TEST(EngineClassTest, CopyObjectCopiesRunStateAndKeepsIdentity)
+{
+    EngineClass source;
+    source.SetEngineName(QStringLiteral("Alpha Search"));
+    source.SetKeyword(QStringLiteral("blue widgets"));
+    source.SetRegion(QStringLiteral("JAPAN"));
+    source.SetRecordsReturnedSoFar(20);
+    source.SetNextPage(QStringLiteral("Next"));
+    source.SetUrl(QStringLiteral("www.example.com"));
+    source.SetCountingDownSeconds(12);
+    source.SetLocalFileName(QStringLiteral("/a/kw-search-0101-M7.htm"));
+    source.SetPattern(QStringLiteral("http://alpha.test/?q=^SearchTerm^"));
+    source.SetStatus(-9);
+    source.LinkedFileList().Add(QStringLiteral("x.css"), QStringLiteral("x.css"));
+    source.Cookies()->Add(QStringLiteral("sid"), QStringLiteral("1"));
+    source.SetIsDomainSearch(true);
+
+    EngineClass copy;
+    copy.SetEngineName(QStringLiteral("Delta Legacy"));
+    copy.SetKeyword(QStringLiteral("widgets"));
+    copy.SetLocalFileName(QStringLiteral("/a/kw-search-0401-M7.htm"));
+    copy.Description();
+    const qint32 id = copy.ID();
+    copy.CopyObject(source);
+
+    EXPECT_EQ(copy.ID(), id);
+    EXPECT_EQ(copy.EngineName(), QStringLiteral("Delta Legacy"));
+    EXPECT_EQ(copy.Keyword(), QStringLiteral("widgets"));
+    EXPECT_EQ(copy.LocalFileName(), QStringLiteral("/a/kw-search-0401-M7.htm"));
+    EXPECT_TRUE(copy.Pattern().isEmpty());
+    EXPECT_EQ(copy.LinkedFileList().Count(), 0);
+    EXPECT_EQ(copy.Cookies()->Count(), 0);
+    EXPECT_FALSE(copy.IsDomainSearch());
+    // The language derived from the source's region is now held explicitly.
+    copy.SetRegion(QString());
+    EXPECT_EQ(copy.AcceptLanguage(), QStringLiteral("ja"));
+    EXPECT_EQ(copy.RecordsReturnedSoFar(), 20);
+    EXPECT_EQ(copy.NextPage(), QStringLiteral("Next"));
+    EXPECT_EQ(copy.CountingDownSeconds(), 12);
+    EXPECT_EQ(copy.status(), -9);
+    EXPECT_EQ(copy.Description(), QStringLiteral("Delta Legacy (widgets, www.example.com)"));
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "app/global_stores.h"
+#include "engines/cached_engine_value.h"
+#include "engines/custom_config.h"
+#include "engines/engine_config.h"
+#include "platform/config_store.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/engine_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using GlobalModule::EngineConfig;
+
+class EngineLookupsTest : public EngineTest {};
+
+TEST_F(EngineLookupsTest, CachedValueKeepsTheFirstDefaultUntilAnotherEngineIsAsked)
+{
+    const QString key = QStringLiteral("AlphaSearchNoSuchSetting");
+    EXPECT_EQ(URLModule::GetCachedEngineValue(QStringLiteral("AlphaSearch"), key, QStringLiteral("one")).toString(),
+              QStringLiteral("one"));
+    EXPECT_EQ(URLModule::GetCachedEngineValue(QStringLiteral("AlphaSearch"), key, QStringLiteral("two")).toString(),
+              QStringLiteral("one"));
+    // A value stored meanwhile is not seen through the cache either.
+    EngineConfig().Set(key, QStringLiteral("stored"));
+    EXPECT_EQ(URLModule::CachedEngineText(QStringLiteral("AlphaSearch"), key), QStringLiteral("one"));
+    // Another engine (a group of product-wide keys) empties the cache.
+    URLModule::GetCachedEngineValue(QStringLiteral("Global"), QStringLiteral("GlobalLinkedFileTags"), QString());
+    EXPECT_EQ(URLModule::CachedEngineText(QStringLiteral("AlphaSearch"), key, QStringLiteral("two")),
+              QStringLiteral("stored"));
+    // The engine only chooses the cache: the key is used as given.
+    EXPECT_EQ(URLModule::CachedEngineText(QStringLiteral("BetaFind"), QStringLiteral("AlphaSearchRecordsReturned")),
+              QStringLiteral("10"));
+    // The default keeps its own type.
+    EXPECT_EQ(URLModule::GetCachedEngineValue(QStringLiteral("BetaFind"), QStringLiteral("BetaFindX"), 999).typeId(),
+              QMetaType::Int);
+    // The older form with the engine key put before the setting reads the same cache.
+    EXPECT_EQ(GlobalModule::GetCachedEngineValue(QStringLiteral("BetaFind"), QStringLiteral("MainPage"), QString())
+                  .toString(),
+              QStringLiteral("http://beta.test/"));
+}
+
+TEST_F(EngineLookupsTest, OutputMarkersAndTheirFallbacks)
+{
+    EngineConfig().Set(QStringLiteral("AlphaSearchOutputBeginMultiple"), QStringLiteral("<!--a-->\r\n<!--b-->"));
+    EngineConfig().Set(QStringLiteral("BetaFindOutputEndMultiple"), QStringLiteral("</HTML>"));
+    CEngineConfig alpha;
+    alpha.Initialize(QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(alpha.GetText(QStringLiteral("OutputBegin")), QStringLiteral("<!--a-->\r\n<!--b-->"));
+    EXPECT_EQ(alpha.GetText(QStringLiteral("OutputEnd")), QStringLiteral("<!--/results-->"));
+    CEngineConfig beta;
+    beta.Initialize(QStringLiteral("BetaFind"));
+    // A multiple value equal to the default end marker gives way to OutputEndString.
+    EXPECT_EQ(beta.GetText(QStringLiteral("OutputEnd")), QStringLiteral("</TABLE>"));
+    CEngineConfig none;
+    none.Initialize(QStringLiteral("NoEngine"));
+    EXPECT_EQ(none.GetText(QStringLiteral("OutputBegin")), QStringLiteral("<HTML"));
+    EXPECT_EQ(none.GetText(QStringLiteral("OutputEnd")), QStringLiteral("</HTML>"));
+    EXPECT_EQ(none.GetText(QStringLiteral("OutputBegin"), QStringLiteral("<BODY")), QStringLiteral("<BODY"));
+    // RecordPrefix falls back to the product-wide value; RecordSuffix to nothing.
+    EXPECT_EQ(none.GetText(QStringLiteral("RecordPrefix")), QStringLiteral("<P>"));
+    EXPECT_EQ(none.GetText(QStringLiteral("RecordSuffix")), QString());
+}
+
+TEST_F(EngineLookupsTest, GenericRulesOfTheNamedSettings)
+{
+    struct Case {
+        const char* stored; // value of GammaSoapRecordsReturned; nullptr: missing
+        double expected;
+    };
+    const Case cases[] = {{nullptr, 10}, {"0", 10}, {"-5", 10}, {"abc", 10}, {"25", 25}, {"7.5", 7.5}};
+    for (const Case& c : cases) {
+        if (c.stored)
+            EngineConfig().Set(QStringLiteral("GammaSoapRecordsReturned"), QString::fromLatin1(c.stored));
+        else
+            EngineConfig().Delete(QStringLiteral("GammaSoapRecordsReturned"));
+        CEngineConfig config;
+        config.Initialize(QStringLiteral("GammaSoap"));
+        const QVariant value = config.GetValue(QStringLiteral("RecordsReturned"));
+        EXPECT_EQ(value.typeId(), QMetaType::Double);
+        EXPECT_EQ(value.toDouble(), c.expected) << (c.stored ? c.stored : "(missing)");
+    }
+
+    CEngineConfig gamma;
+    gamma.Initialize(QStringLiteral("GammaSoap"));
+    EXPECT_EQ(gamma.GetText(QStringLiteral("URLStartString")), QStringLiteral("http://"));
+    EXPECT_EQ(gamma.GetText(QStringLiteral("URLStartChar")), QStringLiteral("\""));
+    EXPECT_EQ(gamma.GetText(QStringLiteral("EndOfPageString")), QStringLiteral("</SOAP-ENV:Envelope>"));
+    EXPECT_EQ(gamma.GetValue(QStringLiteral("StopNotFoundAtFirstPage")).toDouble(), 0.0);
+    // A cached name answers with its first value whatever the default.
+    EXPECT_EQ(gamma.GetText(QStringLiteral("SoapUrlBegin"), QStringLiteral("x")), QStringLiteral("<URL>"));
+    EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("first")), QStringLiteral("first"));
+    EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("second")), QStringLiteral("first"));
+    // Binding again to the same engine keeps the values; another engine forgets them.
+    gamma.Initialize(QStringLiteral("GammaSoap"));
+    EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("third")), QStringLiteral("first"));
+    gamma.Initialize(QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(gamma.SearchEngine(), QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("third")), QStringLiteral("third"));
+}
+
+TEST_F(EngineLookupsTest, SponsoredMarkersComeBeforeTheRegularOnes)
+{
+    EngineConfig().Set(QStringLiteral("AlphaSearchSponsoredRecordBegin"), QStringLiteral("<li class=\"ad"));
+    EngineConfig().Set(QStringLiteral("AlphaSearchSponsoredOutputEnd"), QStringLiteral("<!--/ads-->{DontIncludeRegular}"));
+    CEngineConfig alpha;
+    alpha.Initialize(QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(alpha.GetText(QStringLiteral("SponsoredOutputBegin")), QStringLiteral("\r\n<!--results-->"));
+    EXPECT_EQ(alpha.GetText(QStringLiteral("SponsoredRecordBegin")), QStringLiteral("<li class=\"ad\r\n<li class=\"r"));
+    EXPECT_EQ(alpha.GetText(QStringLiteral("SponsoredOutputEnd")), QStringLiteral("<!--/ads-->"));
+    EXPECT_EQ(alpha.GetText(QStringLiteral("SponsoredExcludeRecordString")), QStringLiteral("class=\"r ad\""));
+    EXPECT_EQ(alpha.GetText(QStringLiteral("SponsoredURLStartString")), QStringLiteral("http://"));
+}
+
+TEST_F(EngineLookupsTest, NoMatchesFoundAndItsWarning)
+{
+    CEngineConfig alpha;
+    alpha.Initialize(QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(alpha.GetText(QStringLiteral("NoMatchesFoundForURL")), QStringLiteral("did not match any documents"));
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+
+    CEngineConfig missing;
+    missing.Initialize(QStringLiteral("GammaSoapX"));
+    EXPECT_EQ(missing.GetText(QStringLiteral("NoMatchesFound")), QStringLiteral("No Matches Found"));
+    EXPECT_EQ(missing.GetText(QStringLiteral("NoMatchesFound")), QStringLiteral("No Matches Found"));
+    ASSERT_EQ(m_prompt->QuestionCount(), 2); // on every such look-up
+    EXPECT_EQ(m_prompt->Questions().at(0).text,
+              QStringLiteral("ERROR: NoMatchesFound entry was not found in the sc_eng2.cfg for GammaSoapX."));
+    EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("Missing Datafile value"));
+}
+
+TEST_F(EngineLookupsTest, TheCustomEngineReadsItsOwnStore)
+{
+    EngineConfig().Set(QStringLiteral("CustomOutputBeginMultiple"), QStringLiteral("<!--from definitions-->"));
+    CEngineConfig custom;
+    custom.Initialize(QStringLiteral("Custom"));
+    EXPECT_EQ(custom.GetText(QStringLiteral("OutputBegin")), QStringLiteral("<!--from definitions-->"));
+    EXPECT_EQ(custom.GetText(QStringLiteral("NoMatchesFound")), QString()); // no warning for the custom engine
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+
+    ASSERT_TRUE(InstallCustomEngineFixture());
+    CEngineConfig withStore;
+    withStore.Initialize(QStringLiteral("Custom"));
+    EXPECT_EQ(withStore.GetText(QStringLiteral("OutputBegin")), QStringLiteral("<!--BeginOutput-->"));
+    EXPECT_EQ(withStore.GetText(QStringLiteral("OutputEnd")), QStringLiteral("<!--EndOutput-->"));
+    EXPECT_EQ(withStore.GetText(QStringLiteral("RecordPrefix")), QStringLiteral("<BR><BR>"));
+    EXPECT_EQ(withStore.GetText(QStringLiteral("PositionLinePrefix")), QStringLiteral("<BR><BR>"));
+    EXPECT_EQ(withStore.GetText(QStringLiteral("NoMatchesFound")), QStringLiteral("<!--NoResults-->"));
+}
+
+} // namespace

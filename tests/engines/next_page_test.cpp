@@ -1,0 +1,344 @@
+// The judgement of each result page and the request for the next one.
+#include "app/global_stores.h"
+#include "engines/cached_engine_value.h"
+#include "engines/engine_class.h"
+#include "engines/next_page.h"
+#include "platform/config_store.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace MissionModule2;
+
+namespace {
+
+QString FixtureText(const QString& name, bool utf8)
+{
+    QFile file(EngineFixturePath(QStringLiteral("pages/") + name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+class NextPageTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_TRUE(LoadEngineFixtures());
+    }
+    void TearDown() override
+    {
+        GlobalModule::ResetConfigStores();
+        URLModule::ClearCachedEngineValues();
+        TempHomeTest::TearDown();
+    }
+
+    // A search of the small engine "Test" whose pages end with "</html>".
+    static EngineClass Search()
+    {
+        EngineClass search;
+        search.SetEngineName(QStringLiteral("Test"));
+        search.SetEndOfPageString(QStringLiteral("</HTML>"));
+        search.SetSearchURL(QStringLiteral("http://t.test/s/find?q=x"));
+        return search;
+    }
+
+    static NextPageArgs Args()
+    {
+        NextPageArgs args;
+        args.baseAddress = QStringLiteral("http://t.test/s/find?q=x");
+        return args;
+    }
+
+    static bool Judge(EngineClass& search, const QString& page, NextPageArgs& args)
+    {
+        return CompleteFile_NextPageText(search, page, args);
+    }
+};
+
+} // namespace
+
+TEST_F(NextPageTest, CookieAndEmptyPages)
+{
+    EngineClass search = Search();
+    NextPageArgs args = Args();
+    args.cookiePage = true;
+    args.parsePatternFlag = true;
+    args.nextRequest = QStringLiteral("old");
+    EXPECT_TRUE(Judge(search, QString(), args));
+    EXPECT_TRUE(args.nextPage);
+    EXPECT_FALSE(args.parsePatternFlag);
+    EXPECT_EQ(args.nextRequest, QString());
+    EXPECT_EQ(args.resetList, QStringLiteral("yes"));
+
+    args = Args();
+    args.nextPage = true;
+    EXPECT_FALSE(Judge(search, QString(), args));
+    EXPECT_FALSE(args.nextPage);
+}
+
+TEST_F(NextPageTest, RetryFailAndServersBusyPages)
+{
+    EngineClass search = Search();
+    search.SetFailString(QStringLiteral("blocked{@}Blocked by Test\r\n\r\ncaptcha"));
+    search.SetServersBusy(QStringLiteral("too busy"));
+    search.SetCriticExcludeRecord(QStringLiteral("<li class=ad"));
+    const QString tail = QStringLiteral("</html>");
+
+    // A retry line comes before the fail list.
+    NextPageArgs args = Args();
+    args.retryList = QStringLiteral("TRY AGAIN");
+    args.nextPage = true;
+    EXPECT_FALSE(Judge(search, QStringLiteral("Try again later, you are blocked") + tail, args));
+    EXPECT_TRUE(args.retry);
+    EXPECT_FALSE(args.nextPage);
+    EXPECT_EQ(args.failureMessage, QString());
+
+    // The fail list: its message, or "Unknown error" for a line without "{@}".
+    args = Args();
+    EXPECT_FALSE(Judge(search, QStringLiteral("You are BLOCKED") + tail, args));
+    EXPECT_FALSE(args.retry);
+    EXPECT_EQ(args.failureMessage, QStringLiteral("Blocked by Test"));
+    args = Args();
+    EXPECT_FALSE(Judge(search, QStringLiteral("solve the captcha") + tail, args));
+    EXPECT_EQ(args.failureMessage, QStringLiteral("Unknown error"));
+    EXPECT_EQ(search.TimesTriedToRun(), 0);
+
+    // Servers busy is tested after the excluded records were counted
+    // (overlapping occurrences count).
+    args = Args();
+    EXPECT_FALSE(Judge(search, QStringLiteral("<li class=ad<li class=ad> too busy") + tail, args));
+    EXPECT_TRUE(args.retry);
+    EXPECT_EQ(args.excludedRecordCount, 2);
+
+    // A retry line whose macro value is missing from the page says nothing.
+    GlobalModule::EngineConfig().Set(QStringLiteral("TestMacVarGoneBeginString"), QStringLiteral("<never>"));
+    GlobalModule::EngineConfig().Set(QStringLiteral("TestMacVarGoneEndString"), QStringLiteral("</never>"));
+    args = Args();
+    args.retryList = QStringLiteral("{@MACVAR:GONE}");
+    EXPECT_TRUE(Judge(search, QStringLiteral("fine") + tail, args));
+    EXPECT_FALSE(args.retry);
+}
+
+TEST_F(NextPageTest, SoapPagesSkipPagingAndTheEndTest)
+{
+    EngineClass search = Search();
+    search.SetSoapRequestEnvelope(QStringLiteral("<Envelope/>"));
+    search.SetFailString(QStringLiteral("<faultcode>{@}Refused"));
+    NextPageArgs args = Args();
+    EXPECT_TRUE(Judge(search, QStringLiteral("<item/> no end marker"), args));
+    EXPECT_TRUE(args.nextPage);
+
+    args = Args();
+    EXPECT_FALSE(Judge(search, QStringLiteral("<faultcode>x</faultcode>"), args));
+    EXPECT_EQ(args.failureMessage, QStringLiteral("Refused"));
+    EXPECT_EQ(search.TimesTriedToRun(), 100);
+}
+
+TEST_F(NextPageTest, NextPageMarkersAndLinksTable)
+{
+    struct Case {
+        const char* markers;
+        const char* steps;
+        bool firstMatchWins;
+        const char* page;
+        bool nextPage;
+        const char* request;
+    };
+    const Case cases[] = {
+        // The look-back finds the link whose text is the marker.
+        {"Next &gt;", "{LookBehindNext}", false,
+         "<p>results</p><a href=\"../p2.htm\" class=n>Next &gt;</a></html>", true, "http://t.test/p2.htm"},
+        // Single quotes around a relative address; the link ends at the blank.
+        {"NEXT", "{LookBehindNext}", false, "<p>r</p><a href='p3.htm' x=y>Next</a></html>", true,
+         "http://t.test/s/p3.htm"},
+        // A marker at position 7 or lower never leads to a look-back link.
+        {"<a href", "{LookBehindNext}", false, "<a href=p2.htm >x</a></html>", false, ""},
+        // A line naming the anchor text, "&amp;" in the link.
+        {"Next", "class=next", false, "<a class=next href=\"/s?q=x&amp;start=10\" >Next</a></html>", true,
+         "http://t.test/s?q=x&start=10"},
+        // {USETHISURL}, whatever the page; mended: only http and https.
+        {"", "{USETHISURL}http://t.test/fixed?p=2", false, "anything</html>", false, "http://t.test/fixed?p=2"},
+        {"", "{USETHISURL}javascript:alert(1)", false, "anything</html>", false, ""},
+        {"Next", "class=next", false, "<a class=next href=\"file:///etc/passwd\" >Next</a></html>", false, ""},
+        // No marker on the page: no link is looked for.
+        {"Next", "{LookBehindNext}", false, "<p>last page</p></html>", false, ""},
+    };
+    for (const Case& c : cases) {
+        EngineClass search = Search();
+        search.SetNextPage(QString::fromUtf8(c.markers));
+        search.SetNextPageExtractCode(QString::fromUtf8(c.steps));
+        NextPageArgs args = Args();
+        args.firstMatchWins = c.firstMatchWins;
+        EXPECT_TRUE(Judge(search, QString::fromUtf8(c.page), args)) << c.page;
+        EXPECT_EQ(args.nextPage, c.nextPage) << c.page;
+        EXPECT_EQ(args.nextRequest, QString::fromUtf8(c.request)) << c.page;
+    }
+}
+
+TEST_F(NextPageTest, FirstMatchWinsChoosesByListOrder)
+{
+    EngineClass search = Search();
+    search.SetNextPage(QStringLiteral("later\r\nearly"));
+    search.SetNextPageExtractCode(QStringLiteral("{LookBehindNext}"));
+    const QString page = QStringLiteral("<p>padding</p><a href=a.htm>early</a> <a href=b.htm>later</a></html>");
+    NextPageArgs args = Args();
+    EXPECT_TRUE(Judge(search, page, args));
+    EXPECT_EQ(args.nextRequest, QStringLiteral("http://t.test/s/a.htm"));
+    args = Args();
+    args.firstMatchWins = true;
+    EXPECT_TRUE(Judge(search, page, args));
+    EXPECT_EQ(args.nextRequest, QStringLiteral("http://t.test/s/b.htm"));
+}
+
+TEST_F(NextPageTest, EndOfPageResetAndPageAnalysisMarks)
+{
+    EngineClass search = Search();
+    search.SetCriticIncludeFromHereOn(QStringLiteral("<ol>"));
+    search.SetCriticExcludeEntirePage(QStringLiteral("Sponsored only"));
+
+    // A page without an end-of-page marker in its last 110 characters is incomplete.
+    NextPageArgs args = Args();
+    EXPECT_FALSE(Judge(search, QStringLiteral("</html>") + QString(120, QLatin1Char(' ')), args));
+    EXPECT_FALSE(args.retry);
+    // An empty line among the end markers makes every non-empty page complete.
+    search.SetEndOfPageString(QStringLiteral("</HTML>\r\n"));
+    EXPECT_TRUE(Judge(search, QStringLiteral("cut off"), args));
+
+    search.SetEndOfPageString(QStringLiteral("</HTML>"));
+    args = Args();
+    args.resetList = QStringLiteral("new results\r\nResults 1 -");
+    EXPECT_TRUE(Judge(search, QStringLiteral("RESULTS 1 - 10 <ol> Sponsored only</html>"), args));
+    EXPECT_EQ(args.resetList, QStringLiteral("Results 1 -"));
+    EXPECT_TRUE(args.includeRecords);
+    EXPECT_TRUE(args.pageExcluded);
+
+    args = Args();
+    args.resetList = QStringLiteral("new results");
+    EXPECT_TRUE(Judge(search, QStringLiteral("no list here</html>"), args));
+    EXPECT_EQ(args.resetList, QString());
+    EXPECT_FALSE(args.includeRecords);
+    EXPECT_FALSE(args.pageExcluded);
+}
+
+TEST_F(NextPageTest, StopAfterFirstClearsTheFlagButKeepsTheRequest)
+{
+    EngineClass search = Search();
+    search.SetNextPage(QStringLiteral("Next"));
+    search.SetNextPageExtractCode(QStringLiteral("{LookBehindNext}"));
+    const QString page = QStringLiteral("<a href=\"http://www.mysite.test/\">me</a> <a href=p2.htm>Next</a></html>");
+    NextPageArgs args = Args();
+    args.stopAfterFirst = true;
+    args.domainName = QStringLiteral("mysite.test");
+    EXPECT_TRUE(Judge(search, page, args));
+    EXPECT_FALSE(args.nextPage);
+    EXPECT_EQ(args.nextRequest, QStringLiteral("http://t.test/s/p2.htm"));
+}
+
+TEST_F(NextPageTest, SearchFormPagesOfThePatternPhase)
+{
+    EngineClass search;
+    search.SetEngineName(QStringLiteral("Beta Find"));
+    search.SetEndOfPageString(QStringLiteral("</HTML>"));
+    const QString mainPage = FixtureText(QStringLiteral("beta/main.html"), false);
+
+    NextPageArgs args = Args();
+    args.baseAddress = QStringLiteral("http://beta.test/");
+    args.parsePatternFlag = true;
+    args.parsePattern = QStringLiteral("searchform");
+    EXPECT_TRUE(Judge(search, mainPage, args));
+    EXPECT_FALSE(args.parsePatternFlag);
+    EXPECT_TRUE(args.nextPage);
+    EXPECT_EQ(args.resetList, QStringLiteral("yes"));
+    EXPECT_EQ(args.nextRequest, QStringLiteral("http://beta.test/find?q=^SearchTerm^&lang=en&n=10"));
+
+    // A different main page when the form is missing.
+    GlobalModule::EngineConfig().Set(QStringLiteral("BetaFindGetDifferentMainPage"),
+                                     QStringLiteral("{@IFMISSING}searchform{@}http://beta.test/search.html"));
+    args = Args();
+    args.parsePatternFlag = true;
+    args.parsePattern = QStringLiteral("searchform");
+    EXPECT_TRUE(Judge(search, QStringLiteral("<html>moved</html>"), args));
+    EXPECT_TRUE(args.parsePatternFlag);
+    EXPECT_TRUE(args.referrerOnParse);
+    EXPECT_EQ(args.resetList, QStringLiteral("please do"));
+    EXPECT_EQ(args.nextRequest, QStringLiteral("http://beta.test/search.html"));
+
+    // A pattern built with the macro language: a missing value gives no request.
+    GlobalModule::EngineConfig().Set(QStringLiteral("BetaFindMacVarSidBeginString"), QStringLiteral("sid="));
+    GlobalModule::EngineConfig().Set(QStringLiteral("BetaFindMacVarSidEndString"), QStringLiteral("\""));
+    args = Args();
+    args.parsePatternFlag = true;
+    args.parsePattern = QStringLiteral("{FILLPATTERNMACROS}http://beta.test/find?q=^SearchTerm^&sid={@MacVar:Sid}&a b");
+    EXPECT_TRUE(Judge(search, QStringLiteral("<a href=\"/x?sid=42\">searchform</a></html>"), args));
+    EXPECT_EQ(args.nextRequest, QStringLiteral("http://beta.test/find?q=^SearchTerm^&sid=42&a+b"));
+    args = Args();
+    args.parsePatternFlag = true;
+    args.parsePattern = QStringLiteral("{FILLPATTERNMACROS}http://beta.test/find?sid={@MacVar:Sid}");
+    EXPECT_FALSE(Judge(search, QStringLiteral("<p>searchform, no session</p></html>"), args));
+    EXPECT_TRUE(args.parsePatternFlag);
+    EXPECT_FALSE(args.nextPage);
+}
+
+TEST_F(NextPageTest, FixtureEnginesPageByPage)
+{
+    // Alpha Search: the first page names an included frame, which holds the
+    // next-page marker; Alpha pages by start-at, so no request is built here.
+    EngineClass alpha;
+    alpha.SetEngineName(QStringLiteral("Alpha Search"));
+    alpha.SetEndOfPageString(QStringLiteral("</html>"));
+    alpha.SetIncludeFiles(QStringLiteral("http://alpha.test{@MacVar:NavFrame}"));
+    alpha.SetNextPage(QStringLiteral("Next page&gt;&gt;"));
+    NextPageArgs args = Args();
+    args.baseAddress = QStringLiteral("http://alpha.test/search?q=blue+widgets&hl=en&num=10");
+    EXPECT_TRUE(Judge(alpha, FixtureText(QStringLiteral("alpha/blue_widgets_1.html"), true), args));
+    EXPECT_TRUE(args.downloadingIncludeFiles);
+    EXPECT_EQ(args.includeFileIndex, 1);
+    EXPECT_EQ(args.nextRequest, QStringLiteral("http://alpha.test/frames/nav1.html"));
+
+    EXPECT_TRUE(Judge(alpha, FixtureText(QStringLiteral("alpha/nav1.html"), true), args));
+    EXPECT_FALSE(args.downloadingIncludeFiles);
+    EXPECT_EQ(args.includeFileIndex, 0);
+    EXPECT_TRUE(args.nextPage);
+
+    args.nextPage = false;
+    EXPECT_TRUE(Judge(alpha, FixtureText(QStringLiteral("alpha/nav2.html"), true), args));
+    EXPECT_FALSE(args.nextPage);
+
+    // Beta Find: the link before "Next &gt;" is a "../" address.
+    EngineClass beta;
+    beta.SetEngineName(QStringLiteral("Beta Find"));
+    beta.SetEndOfPageString(QStringLiteral("</HTML>"));
+    beta.SetNextPage(QStringLiteral("Next &gt;"));
+    beta.SetNextPageExtractCode(QStringLiteral("{LookBehindNext}"));
+    args = Args();
+    args.baseAddress = QStringLiteral("http://beta.test/find");
+    EXPECT_TRUE(Judge(beta, FixtureText(QStringLiteral("beta/blue_widgets_1.html"), false), args));
+    EXPECT_TRUE(args.nextPage);
+    EXPECT_EQ(args.nextRequest, QStringLiteral("http://beta.test/find?q=blue+widgets&lang=en&n=10&start=11"));
+    args = Args();
+    args.baseAddress = QStringLiteral("http://beta.test/find");
+    EXPECT_TRUE(Judge(beta, FixtureText(QStringLiteral("beta/blue_widgets_2.html"), false), args));
+    EXPECT_FALSE(args.nextPage);
+
+    // Beta's busy answer is a retry.
+    beta.SetServersBusy(QStringLiteral("Too many requests"));
+    args = Args();
+    EXPECT_FALSE(Judge(beta, FixtureText(QStringLiteral("beta/busy.html"), false), args));
+    EXPECT_TRUE(args.retry);
+}
+
+TEST_F(NextPageTest, ThePageIsReadFromTheSearchsTemporaryFile)
+{
+    EngineClass search = Search();
+    search.SetLocalFileName(PathIn(QStringLiteral("kw-search-01-01-M1.htm")));
+    WriteFile(QStringLiteral("kw-search-01-01-M1.TMP"), "<p>page</p></html>");
+    NextPageArgs args = Args();
+    EXPECT_TRUE(CompleteFile_NextPage(search, args));
+    search.SetLocalFileName(PathIn(QStringLiteral("missing.htm")));
+    EXPECT_FALSE(CompleteFile_NextPage(search, args));
+}

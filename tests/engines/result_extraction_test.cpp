@@ -1,0 +1,369 @@
+// Result extraction over saved result pages: the fixture engines' pages and
+// small pages that show the edge cases.
+#include "app/global_stores.h"
+#include "app/run_state.h"
+#include "engines/cached_engine_value.h"
+#include "engines/engine_class.h"
+#include "engines/engine_config.h"
+#include "engines/result_extraction.h"
+#include "engines/script_arrays.h"
+#include "platform/config_store.h"
+#include "platform/text_codec.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/temp_home.h"
+#include "updates/config_error_report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace MissionModule;
+
+namespace {
+
+QByteArray FixturePage(const QString& name)
+{
+    QFile file(EngineFixturePath(QStringLiteral("pages/") + name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// A results file as the download engine writes it: each page behind the
+// unparsed-page marker.
+QByteArray ResultsFile(const QList<QByteArray>& pages)
+{
+    QByteArray bytes;
+    for (const QByteArray& page : pages) {
+        bytes += UnparsedPageStartMarker.toLatin1();
+        bytes += page;
+    }
+    return bytes;
+}
+
+int PageMarkers(const QString& result)
+{
+    return static_cast<int>(result.count(PageStartMarker));
+}
+
+struct Report {
+    QString engine;
+    QString code;
+    QString detail;
+};
+
+class ExtractionTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_TRUE(LoadEngineFixtures());
+        GlobalModule::SetConfigErrorSender([this](const QString& engine, const QString& code, const QString& detail,
+                                                  qint32) { m_reports.append({engine, code, detail}); });
+    }
+    void TearDown() override
+    {
+        GlobalModule::SetConfigErrorSender(nullptr);
+        GlobalModule::ResetConfigStores();
+        URLModule::ClearCachedEngineValues();
+        GlobalModule::MutableSwitches().gbDesignMode = false;
+        TempHomeTest::TearDown();
+    }
+
+    // Sets keys of the small test engine "Test".
+    void Define(std::initializer_list<std::pair<const char*, QString>> values)
+    {
+        for (const auto& [name, value] : values)
+            GlobalModule::EngineConfig().Set(QStringLiteral("Test") + QString::fromLatin1(name), value);
+        URLModule::ClearCachedEngineValues();
+    }
+
+    QString Extract(EngineClass& search, const QString& file)
+    {
+        CEngineConfig config;
+        config.Initialize(search.PackName());
+        return ExtractContentFromFile(search, file, config);
+    }
+
+    static EngineClass Search(const QString& engine, const QString& keyword, qint16 numMatches = 30)
+    {
+        EngineClass search;
+        search.SetEngineName(engine);
+        search.SetKeyword(keyword);
+        search.SetNumMatches(numMatches);
+        return search;
+    }
+
+    QList<Report> m_reports;
+};
+
+} // namespace
+
+TEST_F(ExtractionTest, AlphaPagesGiveTheirListingBlocksInUtf8)
+{
+    const QString file = WriteFile(QStringLiteral("Results/kw-search-01-01-M1.htm"),
+                                   ResultsFile({FixturePage(QStringLiteral("alpha/blue_widgets_1.html")),
+                                                FixturePage(QStringLiteral("alpha/blue_widgets_2.html"))}));
+    EngineClass search = Search(QStringLiteral("Alpha Search"), QStringLiteral("blue widgets"));
+    const QString result = Extract(search, file);
+
+    EXPECT_EQ(search.CodePage(), 65001);
+    EXPECT_EQ(PageMarkers(result), 2);
+    ASSERT_TRUE(result.startsWith(PageStartMarker + QStringLiteral("\r\n<ol start=\"1\">")));
+    // Each block ends just before the end marker of its page.
+    const QStringList blocks = result.split(PageStartMarker, Qt::SkipEmptyParts);
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_TRUE(blocks.at(0).endsWith(QStringLiteral("</ol>\r\n"))) << blocks.at(0).right(20).toStdString();
+    EXPECT_FALSE(result.contains(QStringLiteral("<!--/results-->")));
+    EXPECT_EQ(blocks.at(0).count(QStringLiteral("<li class=\"r")), 10);
+    EXPECT_TRUE(blocks.at(1).startsWith(QStringLiteral("\r\n<ol start=\"11\">")));
+    EXPECT_TRUE(result.contains(QStringLiteral("Example Widgets \u2013 blue and more")));
+    EXPECT_TRUE(m_reports.isEmpty());
+}
+
+TEST_F(ExtractionTest, NoMatchesOnALaterPageDropsEverythingUnlessOnlyTheFirstPageIsTested)
+{
+    const QByteArray bytes = ResultsFile({FixturePage(QStringLiteral("alpha/blue_widgets_1.html")),
+                                          FixturePage(QStringLiteral("alpha/no_matches.html"))});
+    const QString file = WriteFile(QStringLiteral("r.htm"), bytes);
+    EngineClass search = Search(QStringLiteral("Alpha Search"), QStringLiteral("blue widgets"));
+    EXPECT_EQ(Extract(search, file), NoRecordsFound);
+
+    GlobalModule::EngineConfig().Set(QStringLiteral("AlphaSearchStopNotFoundAtFirstPage"), QStringLiteral("1"));
+    const QString result = Extract(search, file);
+    // The second page is then taken whole after a report of its missing begin marker.
+    EXPECT_EQ(PageMarkers(result), 2);
+    ASSERT_EQ(m_reports.size(), 2);
+    EXPECT_EQ(m_reports.at(0).engine, QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(m_reports.at(0).code, QStringLiteral("OB_NF_KW"));
+    EXPECT_EQ(m_reports.at(0).detail, QStringLiteral("KW=blue widgets, NumMatches=30"));
+    EXPECT_EQ(m_reports.at(1).code, QStringLiteral("OE_NF_KW"));
+}
+
+TEST_F(ExtractionTest, StatusPagesOfTheFixtureEngines)
+{
+    struct Case {
+        QString engine;
+        QStringList pages;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Alpha Search"), {QStringLiteral("alpha/servers_busy.html")}, ServersBusyResult},
+        {QStringLiteral("Alpha Search"), {QStringLiteral("alpha/no_matches.html")}, NoRecordsFound},
+        {QStringLiteral("Beta Find"), {QStringLiteral("beta/no_results.html")}, NoRecordsFound},
+        {QStringLiteral("Gamma Soap"), {QStringLiteral("gamma/busy.xml")}, ServersBusyResult},
+        {QStringLiteral("Gamma Soap"), {QStringLiteral("gamma/no_matches.xml")}, NoRecordsFound},
+    };
+    for (const Case& c : cases) {
+        QList<QByteArray> pages;
+        for (const QString& page : c.pages)
+            pages << FixturePage(page);
+        const QString file = WriteFile(QStringLiteral("status.htm"), ResultsFile(pages));
+        EngineClass search = Search(c.engine, QStringLiteral("k"));
+        EXPECT_EQ(Extract(search, file), c.expected) << c.engine.toStdString() << " " << c.pages.first().toStdString();
+    }
+}
+
+TEST_F(ExtractionTest, BetaScriptArraysBecomeATableOfListings)
+{
+    const QByteArray bytes = ResultsFile({FixturePage(QStringLiteral("beta/blue_widgets_1.html")),
+                                          FixturePage(QStringLiteral("beta/blue_widgets_2.html"))});
+    const QString file = WriteFile(QStringLiteral("beta.htm"), bytes);
+
+    struct Case {
+        qint16 numMatches;
+        int rows;
+    };
+    // The wanted count is NumMatches, at least 10; a page that would pass it is not read.
+    for (const Case c : {Case{30, 20}, Case{20, 20}, Case{15, 10}, Case{5, 10}}) {
+        EngineClass search = Search(QStringLiteral("Beta Find"), QStringLiteral("blue widgets"), c.numMatches);
+        const QString result = Extract(search, file);
+        EXPECT_EQ(search.CodePage(), 1252);
+        EXPECT_EQ(PageMarkers(result), 1) << c.numMatches;
+        EXPECT_EQ(result.count(QStringLiteral("<TR><TD><B><A HREF=")), c.rows) << c.numMatches;
+    }
+
+    EngineClass search = Search(QStringLiteral("Beta Find"), QStringLiteral("blue widgets"), 30);
+    const QString result = Extract(search, file);
+    EXPECT_TRUE(result.contains(QStringLiteral(
+        "<TR><TD><B><A HREF=\"http://www.bluewidgetclub.test/\">Blue Widget Club</A></B></TD></TR>\r\n"
+        "<TR><TD><FONT SIZE='-1'>Collectors since 1999</FONT></TD></TR>\r\n"
+        "<TR><TD><A HREF=\"http://www.bluewidgetclub.test/\">http://www.bluewidgetclub.test/</A><BR><BR></TD></TR>")));
+    // Windows-1252 text of the page.
+    EXPECT_TRUE(result.contains(QStringLiteral("Widgets at the caf\u00e9")));
+    // The second page's rows follow the first page's.
+    EXPECT_TRUE(result.contains(QStringLiteral("<A HREF=\"http://forum.widgets.test/t/1234\">Which blue widget?</A>")));
+}
+
+TEST_F(ExtractionTest, ScriptArrayEdgeCases)
+{
+    Define({{"JavaArray", QStringLiteral("count\r\nT(\r\nU(\r\nX(\r\nD(")}, {"NextPageString", QStringLiteral("NEXT")}});
+    CEngineConfig config;
+    config.Initialize(QStringLiteral("Test"));
+    EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"), 10);
+
+    // Separators of every kind split alike; the last item keeps what follows it
+    // up to the end of the block.
+    QString page = QStringLiteral("count = 3; T(\"a\",\"b\" ,\"c\") U(\"u1\", \"u2\" , \"u3\") D(\"d1\" , \"\" , \"d3\")");
+    QString table = ParseJavaArrays(page, search, config);
+    EXPECT_TRUE(table.startsWith(QStringLiteral("<HTML><BODY><TABLE BORDER=0 WIDTH=70%>\r\n")));
+    EXPECT_EQ(QStringLiteral("<HTML><BODY><TABLE BORDER=0 WIDTH=70%>").size(), UnparsedPageStartMarker.size());
+    EXPECT_TRUE(table.contains(QStringLiteral("<A HREF=\"u1\">a</A>")));
+    EXPECT_TRUE(table.contains(QStringLiteral("<A HREF=\"u2\">b</A>")));
+    EXPECT_TRUE(table.contains(QStringLiteral("<A HREF=\"u3\")\">c\")</A>"))) << table.toStdString();
+    // An empty item stays in its place (the row's description is empty).
+    EXPECT_TRUE(table.contains(QStringLiteral("<TR><TD><B><A HREF=\"u2\">b</A></B></TD></TR>\r\n"
+                                              "<TR><TD><FONT SIZE='-1'></FONT></TD></TR>\r\n")))
+        << table.toStdString();
+    EXPECT_TRUE(table.endsWith(QStringLiteral("</TABLE></BODY></HTML>\r\n")));
+
+    // No count variable, or a count of 0: the no-results form.
+    for (const QString& empty : {QStringLiteral("nothing"), QStringLiteral("count=0;")}) {
+        table = ParseJavaArrays(empty, search, config);
+        EXPECT_EQ(table, QStringLiteral("<HTML><BODY><TABLE BORDER=0 WIDTH=70%>\r\n<!--  No Results returned  --> ;\r\n"
+                                        "</TABLE></BODY></HTML>\r\n"));
+    }
+
+    // An extra item lands in the row after the page's last one and is not shown.
+    page = QStringLiteral("count=1; T(\"a\",\"extra\") U(\"u\",\"v\")");
+    table = ParseJavaArrays(page, search, config);
+    EXPECT_EQ(table.count(QStringLiteral("<TR><TD><B>")), 1);
+    EXPECT_FALSE(table.contains(QStringLiteral("extra")));
+
+    // A later page without a count ends the walk and keeps the rows read.
+    page = QStringLiteral("count=1; T(\"a\") U(\"u\") NEXT") + QString(60, QLatin1Char('.')) + QStringLiteral("no more");
+    table = ParseJavaArrays(page, search, config);
+    EXPECT_EQ(table.count(QStringLiteral("<TR><TD><B>")), 1);
+
+    // Mended: a first page that alone holds more than the wanted count is read.
+    page = QStringLiteral("count=12; T(\"a\",\"b\") U(\"u\",\"v\")");
+    table = ParseJavaArrays(page, search, config);
+    EXPECT_EQ(table.count(QStringLiteral("<TR><TD><B>")), 12);
+
+    // A count with no ";" and a ninth array are errors: the result is empty.
+    EXPECT_EQ(ParseJavaArrays(QStringLiteral("count=3 T(\"a\")"), search, config), QString());
+    EXPECT_EQ(ParseJavaArrays(QStringLiteral("count=70000; T(\"a\")"), search, config), QString());
+
+    QString separators = QStringLiteral("\"a\",\"b\" ,\"c\", \"d\" , \"\"");
+    EXPECT_EQ(SetJavaArrayDelimiters(separators), QStringLiteral("\"a\" , \"b\" , \"c\" , \"d\" , \" \""));
+    EXPECT_EQ(separators, QStringLiteral("\"a\" , \"b\" , \"c\" , \"d\" , \" \""));
+}
+
+TEST_F(ExtractionTest, GammaSoapPagesAreKeptAsXmlFilesBesideALinkPage)
+{
+    // The folder name holds ".htm": only the file name's final ".htm" is replaced.
+    const QString file = WriteFile(QStringLiteral("old.htm.d/kw-search-03-01-M1.HTM"),
+                                   ResultsFile({FixturePage(QStringLiteral("gamma/blue_widgets_1.xml")),
+                                                FixturePage(QStringLiteral("gamma/blue_widgets_2.xml"))}));
+    EngineClass search = Search(QStringLiteral("Gamma Soap"), QStringLiteral("<b>blue</b> & widgets"));
+    search.SetSoapRequestEnvelope(QStringLiteral("<Envelope/>"));
+    const QString result = Extract(search, file);
+    EXPECT_EQ(PageMarkers(result), 2);
+    EXPECT_EQ(result.count(QStringLiteral("<item>")), 13);
+
+    const QString page1 = PathIn(QStringLiteral("old.htm.d/kw-search-03-01-M1-1.xml"));
+    const QString page2 = PathIn(QStringLiteral("old.htm.d/kw-search-03-01-M1-2.xml"));
+    ASSERT_TRUE(QFile::exists(page1));
+    ASSERT_TRUE(QFile::exists(page2));
+    EXPECT_TRUE(ReadFile(page1).contains("<URL>http://blue-widgets.test/</URL>"));
+    EXPECT_TRUE(ReadFile(page1).endsWith("</SOAP-ENV:Envelope>\r\n\r\n"));
+
+    const QString linkPage = QString::fromLatin1(ReadFile(file));
+    EXPECT_TRUE(linkPage.startsWith(
+        QStringLiteral("<html><body><font face=\"Verdana, Arial, Helvetica, Sans-Serif\">\r\nSearch Engine:<br>\r\n")));
+    EXPECT_TRUE(linkPage.contains(QStringLiteral("&nbsp;&nbsp; <b>Gamma Soap</b><br><br>\r\n")));
+    EXPECT_TRUE(linkPage.contains(QStringLiteral("&nbsp;&nbsp; <b>&lt;b&gt;blue&lt;/b&gt; &amp; widgets</b><br><br>")));
+    EXPECT_TRUE(linkPage.contains(
+        QStringLiteral("&nbsp;&nbsp; <a href=\"kw-search-03-01-M1-2.xml\">Page 2</a><br>\r\n</font></body></html>\r\n")));
+    EXPECT_FALSE(linkPage.contains(QStringLiteral("<b>blue</b>")));
+    EXPECT_EQ(SoapPageFileName(QStringLiteral("a.htm/b.htm"), 3), QStringLiteral("a.htm/b-3.xml"));
+    EXPECT_EQ(SoapPageFileName(QStringLiteral("a.htm/b.html"), 3), QStringLiteral("a.htm/b.html-3.xml"));
+}
+
+TEST_F(ExtractionTest, EdgeCasesOfSmallPages)
+{
+    Define({{"NoMatchesFound", QStringLiteral("no hits")},
+            {"OutputBeginMultiple", QStringLiteral("<table>\r\n<OL>")},
+            {"OutputEndString", QStringLiteral("</ol>")},
+            {"OutputPrefixString", QStringLiteral("[")},
+            {"OutputSuffixString", QStringLiteral("]")},
+            {"ServersBusy", QStringLiteral("busy")},
+            {"SpecialErrorText2", QStringLiteral("captcha")},
+            {"ResetRecordCountIfFound", QStringLiteral("start over")}});
+    const QString m = PageStartMarker;
+    struct Case {
+        QStringList pages;
+        QString expected;
+    };
+    const Case cases[] = {
+        // Begin list of two alternatives, the page holds the second in other letter case.
+        {{QStringLiteral("<body><ol>one</OL>")}, QStringLiteral("[") + m + QStringLiteral("one]")},
+        // A page whose begin marker is its last text yields an empty block.
+        {{QStringLiteral("x<ol>")}, QStringLiteral("[") + m + QStringLiteral("]")},
+        // SpecialErrorText1 is empty, so SpecialErrorText2 is never tested.
+        {{QStringLiteral("<ol>captcha</ol>")}, QStringLiteral("[") + m + QStringLiteral("captcha]")},
+        // Servers busy looks at the whole text, before any page.
+        {{QStringLiteral("<ol>a</ol>"), QStringLiteral("BUSY")}, ServersBusyResult},
+        // A reset page yields no block, not even a page marker.
+        {{QStringLiteral("<ol>a</ol>"), QStringLiteral("<ol>Start Over</ol>"), QStringLiteral("<ol>c</ol>")},
+         QStringLiteral("[") + m + QStringLiteral("a") + m + QStringLiteral("c]")},
+        // An empty page after a report: its marker and an empty block.
+        {{QStringLiteral("<ol>a</ol>"), QString()}, QStringLiteral("[") + m + QStringLiteral("a") + m + QStringLiteral("]")},
+    };
+    for (const Case& c : cases) {
+        QList<QByteArray> pages;
+        for (const QString& page : c.pages)
+            pages << page.toLatin1();
+        const QString file = WriteFile(QStringLiteral("small.htm"), ResultsFile(pages));
+        EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+        EXPECT_EQ(Extract(search, file), c.expected) << c.pages.join(QStringLiteral("|")).toStdString();
+    }
+
+    EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+    Define({{"SpecialErrorText1", QStringLiteral("captcha")}});
+    const QString file = WriteFile(QStringLiteral("special.htm"), ResultsFile({"<ol>captcha busy</ol>"}));
+    EXPECT_EQ(Extract(search, file), SpecialErrorPrefix + QStringLiteral("1")); // no prefix, no suffix
+
+    // Missing file, empty file, and a file too short to hold a page.
+    EXPECT_EQ(Extract(search, PathIn(QStringLiteral("missing.htm"))), NoRecordsFound);
+    EXPECT_EQ(Extract(search, WriteFile(QStringLiteral("empty.htm"), QByteArray())), NoRecordsFound);
+    EXPECT_EQ(Extract(search, WriteFile(QStringLiteral("short.htm"), UnparsedPageStartMarker.toLatin1())), QString());
+
+    // A URL search reports its missing markers with the URL.
+    m_reports.clear();
+    search.SetUrl(QStringLiteral("http://mine.test/"));
+    search.SetURLUniqueString(QStringLiteral("mine"));
+    Extract(search, WriteFile(QStringLiteral("url.htm"), ResultsFile({"no list here"})));
+    ASSERT_EQ(m_reports.size(), 2);
+    EXPECT_EQ(m_reports.at(0).code, QStringLiteral("OB_NF_URL"));
+    EXPECT_EQ(m_reports.at(0).detail, QStringLiteral("URL=http://mine.test/, UTxt=mine, NumMatches=30"));
+}
+
+TEST_F(ExtractionTest, SponsoredListingsUseTheSponsoredMarkersFirst)
+{
+    Define({{"NoMatchesFound", QStringLiteral("no hits")},
+            {"SponsoredListing", QStringLiteral("class=ad")},
+            {"SponsoredOutputBegin", QStringLiteral("<div id=ads>")},
+            {"SponsoredOutputEnd", QStringLiteral("</div>")},
+            {"OutputBeginString", QStringLiteral("<ol>")},
+            {"OutputEndString", QStringLiteral("</ol>")}});
+    EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+    EXPECT_EQ(Extract(search, WriteFile(QStringLiteral("a.htm"), ResultsFile({"<div id=ads>ad</div><ol>x</ol>"}))),
+              PageStartMarker + QStringLiteral("ad"));
+    // The regular markers are the further alternatives.
+    EXPECT_EQ(Extract(search, WriteFile(QStringLiteral("b.htm"), ResultsFile({"<ol>x</ol>"}))),
+              PageStartMarker + QStringLiteral("x"));
+}
+
+TEST_F(ExtractionTest, DesignModeWritesTheDebugCopiesIntoTheUserDataFolder)
+{
+    GlobalModule::MutableSwitches().gbDesignMode = true;
+    Define({{"NoMatchesFound", QStringLiteral("no hits")}, {"OutputBeginString", QStringLiteral("<ol>")},
+            {"OutputEndString", QStringLiteral("</ol>")}});
+    EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+    Extract(search, WriteFile(QStringLiteral("d.htm"), ResultsFile({"<ol>x</ol>"})));
+    EXPECT_EQ(ReadFile(PathIn(QStringLiteral("debug/newcontent.htm"))), (PageStartMarker + QStringLiteral("x")).toLatin1());
+    EXPECT_TRUE(QFile::exists(PathIn(QStringLiteral("debug/newcontent-Test.htm"))));
+    EXPECT_TRUE(ReadFile(PathIn(QStringLiteral("debug/oldcontent-Test.htm"))).endsWith("<ol>x</ol>"));
+}

@@ -1,0 +1,179 @@
+// Where a user's domain is linked in a result record, what a listing links to,
+// and the small URL text helpers.
+#include "app/global_stores.h"
+#include "engines/cached_engine_value.h"
+#include "engines/engine_config.h"
+#include "engines/url_helpers.h"
+#include "platform/config_store.h"
+#include "reporter/root_domain.h"
+
+#include <gtest/gtest.h>
+
+using namespace URLModule;
+
+namespace {
+
+class UrlHelpersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GlobalModule::ResetConfigStores();
+        URLModule::ClearCachedEngineValues();
+        ConfigStore& store = GlobalModule::EngineConfig();
+        // "Href": links read from HREF= attributes.
+        store.Set(QStringLiteral("HrefURLStartString"), QStringLiteral("HTTP://"));
+        store.Set(QStringLiteral("HrefStripURLBegin"), QStringLiteral("\""));
+        store.Set(QStringLiteral("HrefValidLinkText"), QStringLiteral("http"));
+        // "Dec": redirect links whose target is %-escaped.
+        store.Set(QStringLiteral("DecURLStartString"), QStringLiteral("HTTP://"));
+        store.Set(QStringLiteral("DecStripURLBegin"), QStringLiteral("u{A:61}"));
+        store.Set(QStringLiteral("DecLinkCGIDecode"), QStringLiteral("1"));
+        store.Set(QStringLiteral("DecValidLinkText"), QStringLiteral("{@IfMissing}ads."));
+        // "Ends": a page name may end an address.
+        store.Set(QStringLiteral("EndsStripURLEnd"), QStringLiteral("\"\r\nindex\r\n\r\nnever"));
+    }
+    void TearDown() override
+    {
+        GlobalModule::ResetConfigStores();
+        URLModule::ClearCachedEngineValues();
+    }
+
+    static CEngineConfig Config(const QString& engine)
+    {
+        CEngineConfig config;
+        config.Initialize(engine);
+        return config;
+    }
+};
+
+} // namespace
+
+TEST_F(UrlHelpersTest, GetUrlStartPositionTable)
+{
+    struct Case {
+        const char* engine;
+        const char* record;
+        const char* domains;
+        bool exact;
+        qint32 expected;
+    };
+    const Case cases[] = {
+        // Default markers: a double quote and "http://" before the domain.
+        {"Plain", "<a href=\"http://mysite.test/page\">", "mysite.test", false, 9},
+        {"Plain", "<A HREF=\"HTTP://MySite.Test/\">", "mysite.test", false, 9},
+        // The host name going on after the domain is no match.
+        {"Plain", "<a href=\"http://mysite.test.evil.test/\">", "mysite.test", false, 0},
+        // Exact: only slashes may follow, then the end of the address.
+        {"Plain", "<a href=\"http://mysite.test//\">", "mysite.test", true, 9},
+        {"Plain", "<a href=\"http://mysite.test/page.htm\">", "mysite.test", true, 0},
+        {"Ends", "<a href=\"http://mysite.test/INDEX.htm\">", "mysite.test", true, 9},
+        {"Ends", "<a href=\"http://mysite.test/never.htm\">", "mysite.test", true, 0}, // the list ends at its empty line
+        // Pass 2 adds "www.", pass 3 takes the root domain.
+        {"Plain", "<a href=\"http://www.mysite.test/\">", "mysite.test", false, 9},
+        {"Plain", "<a href=\"http://mysite.test/\">", "www.mysite.test", false, 9},
+        // Entries: commas, quotes removed, empty ones skipped.
+        {"Plain", "x \"http://two.test/\"", "\"one.test\",,two.test", false, 3},
+        // Sub-domains, unless a blank or a tag stands between marker and domain.
+        {"Plain", "<a href=\"http://shop.mysite.test/x\">", "mysite.test", false, 9},
+        {"Plain", "<a href=\"http://other.test/\"> about foo.mysite.test/ <b>", "mysite.test", false, 0},
+        {"Plain", "<a href=\"http://shop.mysite.test/x\">", "mysite.test", true, 0},
+        // Only the first occurrence of a candidate is tested.
+        {"Plain", "\"http://mysite.test.x/\" \"http://mysite.test/\"", "mysite.test", false, 0},
+        {"Plain", "", "mysite.test", false, 0},
+    };
+    for (const Case& c : cases) {
+        CEngineConfig config = Config(QString::fromUtf8(c.engine));
+        EXPECT_EQ(GetUrlStartPosition(QString::fromUtf8(c.record), QString::fromUtf8(c.domains), config, false, c.exact),
+                  c.expected)
+            << c.record << " | " << c.domains;
+    }
+}
+
+TEST_F(UrlHelpersTest, SponsoredListingsUseTheSponsoredMarkerWhenSet)
+{
+    GlobalModule::EngineConfig().Set(QStringLiteral("SpSponsoredURLStartString"), QStringLiteral("u="));
+    GlobalModule::EngineConfig().Set(QStringLiteral("SpSponsoredURLStartChar"), QStringLiteral("?"));
+    CEngineConfig config = Config(QStringLiteral("Sp"));
+    const QString record = QStringLiteral("<a href=\"/aclk?u=mysite.test/\">");
+    EXPECT_EQ(GetUrlStartPosition(record, QStringLiteral("mysite.test"), config, true, false), 15);
+    EXPECT_EQ(GetUrlStartPosition(record, QStringLiteral("mysite.test"), config, false, false), 0);
+}
+
+TEST_F(UrlHelpersTest, ExtractLinkURLTable)
+{
+    struct Case {
+        const char* engine;
+        const char* record;
+        const char* criticStart;
+        const char* criticEnd;
+        bool ignoreHref;
+        bool markersOnly;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Built-in defaults: the address after "http://", without quotes and attributes.
+        {"Plain", "<a href=\"http://www.x.test/page\" class=y>Title</a>", "", "", false, false, "www.x.test/page"},
+        // "HTTP://" engines read HREF= links; the first that passes ValidLinkText wins.
+        {"Href", "<a HREF=\"/redirect?u=1\">x</a> <a href=\"http://x.test/a\">", "", "", false, false,
+         "http://x.test/a"},
+        {"Href", "<a href = \"http://y.test/\">", "", "", false, false, "http://y.test/"},
+        {"Href", "<a href=\"http://x.test/a b\">", "", "", false, false, "http://x.test/a"},
+        {"Href", "<a href=\"/only/relative\">", "", "", false, false, ""},
+        // IgnoreHREF: "HTTP://" itself is the marker; without ">" the link runs to the end.
+        {"Plain", "Found at http://mine.test/page", "", "", true, false, "mine.test/page"},
+        {"Plain", "<a href=\"http://x.test/\"", "", "", false, false, ""},
+        // Critic markers, alternatives in list order.
+        {"Plain", "<span><CITE>www.z.test/p</cite>", "<b>\r\n<cite>", "</cite>", false, false, "www.z.test/p"},
+        {"Plain", "<p>no markers http://x.test/>", "<cite>", "</cite>", false, true, ""},
+        // Decoded redirect targets; "|" written as "%7C"; ValidLinkText with {@IfMissing}.
+        {"Dec", "<a href=\"http://ads.x.test/c\"> <a href=\"http://r.test/?u=http%3A%2F%2Fd.test%2Fa%7Cb\">", "", "",
+         false, false, "http://d.test/a%7Cb"},
+    };
+    for (const Case& c : cases) {
+        CEngineConfig config = Config(QString::fromUtf8(c.engine));
+        EXPECT_EQ(ExtractLinkURL(QString::fromUtf8(c.record), config, false, QString::fromUtf8(c.criticStart),
+                                 QString::fromUtf8(c.criticEnd), c.ignoreHref, c.markersOnly),
+                  QString::fromUtf8(c.expected))
+            << c.engine << " " << c.record;
+    }
+}
+
+TEST_F(UrlHelpersTest, SmallUrlTextHelpers)
+{
+    struct HomeCase {
+        const char* url;
+        bool home;
+    };
+    for (const HomeCase& c : {HomeCase{"http://x.test/index.htm", true}, HomeCase{"http://x.test/Default.ASP", true},
+                              HomeCase{"http://x.test/home.php3", true}, HomeCase{"http://x.test/INDEX.html ", true},
+                              HomeCase{"http://x.test/", false}, HomeCase{"http://x.test/homepage.htm", false},
+                              HomeCase{"http://x.test/index.pdf", false}})
+        EXPECT_EQ(IsHomePage(QString::fromUtf8(c.url)), c.home) << c.url;
+
+    EXPECT_EQ(MakeBrowserPath(QStringLiteral("C:\\Reports\\a.htm")), QStringLiteral("file:///C:/Reports/a.htm"));
+    EXPECT_EQ(MakeBrowserPath(QStringLiteral(" http://x/ ")), QStringLiteral("http://x/"));
+    EXPECT_EQ(MakeBrowserPath(QStringLiteral("/home/u/r.htm")), QStringLiteral("file:///home/u/r.htm"));
+
+    EXPECT_EQ(AddCaseSuffix(QStringLiteral("Blue Widgets")), QStringLiteral("Blue Widgetsmc"));
+    EXPECT_EQ(AddCaseSuffix(QStringLiteral("ABC 1")), QStringLiteral("ABC 1uc"));
+    EXPECT_EQ(AddCaseSuffix(QStringLiteral("\u00dcber caf\u00e9")), QStringLiteral("\u00dcber caf\u00e9lc"));
+    EXPECT_EQ(AddCaseSuffix(QStringLiteral("123")), QStringLiteral("123"));
+
+    EXPECT_EQ(StripHttpPrefix(QStringLiteral(" HTTP://x.test/ ")), QStringLiteral("x.test/"));
+    EXPECT_EQ(StripHttpPrefix(QStringLiteral("see http://b.test")), QStringLiteral("b.test"));
+    EXPECT_EQ(StripHttpPrefix(QStringLiteral(" x.test ")), QStringLiteral("x.test"));
+    EXPECT_TRUE(StartsWithHttp(QStringLiteral("HTTPS://x")));
+    EXPECT_TRUE(StartsWithHttp(QStringLiteral("http://x")));
+    EXPECT_FALSE(StartsWithHttp(QStringLiteral("http:/x")));
+    EXPECT_FALSE(StartsWithHttp(QStringLiteral(" http://x")));
+    EXPECT_EQ(StripWWW(QStringLiteral("www.x.test")), QStringLiteral("x.test"));
+    EXPECT_EQ(StripWWW(QStringLiteral("WWW.a.b")), QStringLiteral("a.b"));
+    EXPECT_EQ(StripWWW(QStringLiteral("www.test")), QStringLiteral("www.test"));
+    EXPECT_EQ(StripWWW(QStringLiteral("x.www.test")), QStringLiteral("x.www.test"));
+
+    EXPECT_EQ(MissionModule::GetRootDomain(QStringLiteral("www.x.test/path")), QStringLiteral("x.test/path"));
+    EXPECT_EQ(MissionModule::GetRootDomain(QStringLiteral("WWW.x.test")), QStringLiteral("x.test"));
+    EXPECT_EQ(MissionModule::GetRootDomain(QStringLiteral("www.x/a.b")), QStringLiteral("www.x/a.b"));
+    EXPECT_EQ(MissionModule::GetRootDomain(QStringLiteral("x.test")), QStringLiteral("x.test"));
+    EXPECT_EQ(MissionModule::GetRootDomain(QString()), QString());
+}

@@ -1,0 +1,42 @@
+#include "tests/support/engine_test.h"
+
+#include "app/global_stores.h"
+#include "engines/cached_engine_value.h"
+#include "engines/custom_config.h"
+#include "engines/engine_patterns.h"
+#include "platform/config_store.h"
+#include "reporter/mission_data.h"
+#include "reporter/reporter_run_state.h"
+#include "services/engine_config.h"
+#include "tests/support/engine_fixtures.h"
+#include "ui/prompt.h"
+
+void EngineTest::SetUp()
+{
+    TempHomeTest::SetUp();
+    GlobalModule::ResetConfigStores();
+    GlobalModule::ResetSubmitterNameTable();
+    ASSERT_TRUE(LoadEngineFixtures());
+    GlobalModule::SetDeepSearch(false);
+    GlobalModule::SetReporterPath(PathIn(QStringLiteral("Results")));
+    MissionDataType mission;
+    mission.MissionID = 7;
+    mission.MissionName = QStringLiteral("Widgets");
+    mission.OutputPath = PathIn(QStringLiteral("Results"));
+    mission.DomainName = QStringLiteral("www.example.com");
+    GlobalModule::Missions() = {mission};
+    m_prompt = std::make_shared<ScriptedPrompt>();
+    Prompt::SetBackend(m_prompt);
+}
+
+void EngineTest::TearDown()
+{
+    Prompt::SetBackend(nullptr);
+    GlobalModule::ResetCustomConfig();
+    GlobalModule::EngineConfig().Clear();
+    URLModule::ClearCachedEngineValues();
+    GlobalModule::EnginePatterns().clear();
+    GlobalModule::Missions().clear();
+    GlobalModule::SetReporterPath(QString());
+    TempHomeTest::TearDown();
+}
