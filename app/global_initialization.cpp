@@ -1,5 +1,7 @@
 #include "app/global_initialization.h"
 
+#include "app/shutdown.h"
+
 #include "app/command_line.h"
 #include "app/global_stores.h"
 #include "app/main_window_placement.h"
@@ -33,12 +35,6 @@ std::unique_ptr<FileLock>& InstanceLock()
 {
     static std::unique_ptr<FileLock> lock;
     return lock;
-}
-
-ProcessEnd& EndSlot()
-{
-    static ProcessEnd end;
-    return end;
 }
 
 // A file of the data folder, its name's letter case ignored.
@@ -101,7 +97,7 @@ bool CheckInstance()
                               .replace(QStringLiteral("%1"), ProductName());
     if (Prompt::Message(text, PromptButtons::YesNo, PromptIcon::Question, title, 2) == PromptAnswer::Yes)
         return true;
-    EndProcessNow(0);
+    EndProcess(0, true);
     return false;
 }
 
@@ -205,18 +201,5 @@ void ReleaseInstanceLock()
     InstanceLock().reset();
 }
 
-void SetProcessEnd(ProcessEnd end)
-{
-    EndSlot() = std::move(end);
-}
-
-void EndProcessNow(int exitCode)
-{
-    if (const ProcessEnd& end = EndSlot()) {
-        end(exitCode);
-        return;
-    }
-    ::_exit(exitCode);
-}
 
 } // namespace GlobalModule

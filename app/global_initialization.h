@@ -25,10 +25,5 @@ QString InstanceLockGuardFile();
 // Lets go of this process's instance lock (tests).
 void ReleaseInstanceLock();
 
-// Ends the process at once, without clean-up (a refused second instance).
-// Tests install their own; nullptr restores the real end.
-using ProcessEnd = std::function<void(int exitCode)>;
-void SetProcessEnd(ProcessEnd end);
-void EndProcessNow(int exitCode);
 
 } // namespace GlobalModule

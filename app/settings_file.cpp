@@ -70,6 +70,7 @@ QList<const Setting*> Vocabulary()
         &CheckUpdate::UpdateFileName,
         &CheckUpdate::UpdateFilename,
         &CheckUpdate::UpdateFound,
+        &CheckUpdate::UpdatePublicKey,
         &MainWindow::Left,
         &MainWindow::Top,
         &MainWindow::Width,

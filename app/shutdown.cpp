@@ -1,5 +1,7 @@
 #include "app/shutdown.h"
 
+#include <unistd.h>
+
 #include "app/global_stores.h"
 #include "app/scheduler_event.h"
 #include "app/settings_file.h"
@@ -147,15 +149,6 @@ void HangUpDialUp()
     }
 }
 
-void EndProcess(int exitCode)
-{
-    if (State().exitHook) {
-        State().exitHook(exitCode);
-        return;
-    }
-    std::exit(exitCode);
-}
-
 } // namespace
 
 namespace GlobalModule {
@@ -218,6 +211,17 @@ bool TerminateProgram(QWidget* FromForm, bool ForceSave, bool OfferHangUp)
 void SetExitHook(ExitHook hook)
 {
     State().exitHook = std::move(hook);
+}
+
+void EndProcess(int exitCode, bool withoutCleanUp)
+{
+    if (State().exitHook) {
+        State().exitHook(exitCode);
+        return;
+    }
+    if (withoutCleanUp)
+        ::_exit(exitCode);
+    std::exit(exitCode);
 }
 
 bool SilentHangUp()

@@ -25,6 +25,9 @@ bool TerminateProgram(QWidget* FromForm, bool ForceSave = true, bool OfferHangUp
 using ExitHook = std::function<void(int exitCode)>;
 // Replaces the exit hook (tests); an empty hook restores the default.
 void SetExitHook(ExitHook hook);
+// Ends the process through the exit hook. Without clean-up (a refused second
+// instance) the default leaves at once through _exit, not std::exit.
+void EndProcess(int exitCode, bool withoutCleanUp = false);
 
 // Set by the start-up during unattended runs and before it starts a pending
 // update: a dial-up connection is then hung up without asking.

@@ -1,5 +1,7 @@
 #include "app/update_signature.h"
 
+#include "app/settings_file.h"
+
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/string_cipher.h"
@@ -37,8 +39,7 @@ void SetReason(QString* reason, const QString& text)
 
 QByteArray UpdateSignature::PublicKey()
 {
-    const QString text = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QString::fromLatin1(Section),
-                                                  QString::fromLatin1(PublicKeyKey));
+    const QString text = SettingsFile::CheckUpdate::UpdatePublicKey.Text();
     const auto decoded =
         QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != crypto_sign_PUBLICKEYBYTES)

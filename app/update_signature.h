@@ -16,8 +16,6 @@
 // and only the copy is started.
 class UpdateSignature {
 public:
-    static constexpr const char* Section = "Check Update";
-    static constexpr const char* PublicKeyKey = "UpdatePublicKey";
     static constexpr const char* SignatureSuffix = ".sig";
 
     // The public key of the setting (32 bytes); empty when it is missing or malformed.

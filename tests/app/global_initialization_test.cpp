@@ -5,6 +5,7 @@
 #include "app/run_state.h"
 #include "app/scheduler_log.h"
 #include "app/settings_file.h"
+#include "app/shutdown.h"
 #include "app/version_specific_info.h"
 #include "core/data_store.h"
 #include "core/file_lock.h"
@@ -63,13 +64,13 @@ protected:
         GlobalModule::ResetGlobalState();
         m_log = std::make_shared<RecordedLog>();
         GlobalModule::SetUpdateLogWriter(m_log);
-        GlobalModule::SetProcessEnd([this](int code) { m_endedWith << code; });
+        GlobalModule::SetExitHook([this](int code) { m_endedWith << code; });
         CommandLine::SetProcessText(QString());
     }
     void TearDown() override
     {
         CommandLine::SetProcessText(QString());
-        GlobalModule::SetProcessEnd(nullptr);
+        GlobalModule::SetExitHook({});
         GlobalModule::SetUpdateLogWriter(nullptr);
         GlobalModule::ResetGlobalState();
         Localizer::Instance().Reset();

@@ -80,6 +80,7 @@ const Expected kDefaults[] = {
     {"Check Update", "UpdateFileName", ""},
     {"Check Update", "UpdateFilename", "XX"},
     {"Check Update", "UpdateFound", "False"},
+    {"Check Update", "UpdatePublicKey", ""},
     {"Main Window", "Left", "-"},
     {"Main Window", "Top", "-"},
     {"Main Window", "Width", "-"},
