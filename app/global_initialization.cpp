@@ -10,6 +10,7 @@
 #include "app/version_specific_info.h"
 #include "core/data_store.h"
 #include "core/file_lock.h"
+#include "engines/engine_patterns.h"
 #include "engines/custom_config.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
@@ -108,6 +109,8 @@ void LoadStores()
     AppIdentity::Instance().CopyMissingDataFiles();
 
     LoadConfigStore(EngineConfig(), DataFile(AppIdentity::Instance().EngineConfigFileName()));
+    // Query patterns learned by earlier runs lie over the shipped definitions.
+    LayLearnedPatternsOver();
 
     // Left-over temporary files of an earlier run.
     for (const QString& name : {QStringLiteral("serpco.tmp"), QStringLiteral("scuser.tmp")}) {

@@ -22,6 +22,11 @@ QString CustomConfigFileName();
 // the flag accordingly and, when it exists, loads it (no pass phrase).
 // Returns the flag.
 bool LoadCustomConfig();
+// Creates the custom-engine store for the engine name and main page with the
+// keys the settings dialog writes, saves it (no pass phrase) as "Custom.cfg"
+// in the user data folder and loads it. False, creating nothing, when the file
+// exists already or cannot be written.
+bool CreateCustomConfig(const QString& engineName, const QString& mainPage);
 // Empties the store and clears the flag (tests).
 void ResetCustomConfig();
 

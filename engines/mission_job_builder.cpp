@@ -593,11 +593,14 @@ void MissionJobBuilder::ConfigureCustomEngine(EngineClass& ThisEngine, qint16 nL
         ThisEngine.SetReSubmitURL(Custom("CustomResubmitURL"));
         ThisEngine.SetLocalFileName(MissionModule::AddHtmExtension(m_Form.GetLocalFilename(ThisEngine)));
         GlobalModule::RecordEnginePattern(ThisEngine, CachedText(ThisEngine.PackName(), "Pattern"));
-    } catch (const std::exception& error) {
-        TraceLog::Instance().ReportError(Module, procedure,
-                                         AppError(0, QString::fromUtf8(error.what()), Module));
+    } catch (const AppError& error) {
         if (!TraceLog::Instance().ErrorHandlingOn())
             throw;
+        TraceLog::Instance().ReportError(Module, procedure, error);
+    } catch (const std::exception& error) {
+        if (!TraceLog::Instance().ErrorHandlingOn())
+            throw;
+        TraceLog::Instance().ReportError(Module, procedure, AppError(0, QString::fromUtf8(error.what()), Module));
     }
 }
 

@@ -304,11 +304,18 @@ void RemoveIframes(QString& text)
 bool TestIfMissing(const QString& sEnginePackName, const QString& conditions, const QString& text,
                    bool bEvaluate)
 {
+    if (conditions.isEmpty())
+        return false;
+    return TestIfMissingUpper(sEnginePackName, conditions, Upper(text), bEvaluate);
+}
+
+bool TestIfMissingUpper(const QString& sEnginePackName, const QString& conditions, const QString& upperText,
+                        bool bEvaluate)
+{
     static const QString ifMissing = QStringLiteral("{@IFMISSING}");
     static const QString isTrue = QStringLiteral("<TRUE>");
     if (conditions.isEmpty())
         return false;
-    const QString upperText = Upper(text);
     for (const QString& rawLine : Lines(Upper(conditions))) {
         if (rawLine.isEmpty())
             continue;

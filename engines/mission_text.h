@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 
 // Text rules of the mission module that the engine definitions drive: marker
 // lists with character codes, blocks cut between markers, block rules,
@@ -65,16 +66,15 @@ void RemoveIframes(QString& text);
 // True when one line of the condition list holds for the text, letter case
 // ignored: a text that occurs, "{@IFMISSING}" and a text that does not occur,
 // or (with bEvaluate) a line of the macro language that expands to "<TRUE>".
-// Character codes are expanded; empty lines are passed over; an empty list is
-// False. sEnginePackName names the engine to the macro language.
+// Character codes are expanded; empty lines, and lines whose expansion is
+// empty (a macro value missing from the page), are passed over; an empty list
+// is False. sEnginePackName names the engine to the macro language.
 bool TestIfMissing(const QString& sEnginePackName, const QString& conditions, const QString& text,
                    bool bEvaluate);
-
-} // namespace MissionModule
-
-#include <exception>
-
-namespace MissionModule {
+// The same for a text that is already upper-cased (CommonModule::ToUpperCase),
+// so that a caller testing several lists upper-cases a page once.
+bool TestIfMissingUpper(const QString& sEnginePackName, const QString& conditions, const QString& upperText,
+                        bool bEvaluate);
 
 // Reports a failure of a routine of the module to the trace service.
 void ReportFailure(const QString& procedure, const std::exception& error);

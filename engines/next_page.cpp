@@ -340,7 +340,7 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
     if (a.stopAfterFirst) {
         CEngineConfig config;
         config.Initialize(key);
-        if (URLModule::GetUrlStartPosition(judge.upperPage, Upper(a.domainName), config, false, false) != 0)
+        if (URLModule::GetUrlStartPositionInUpper(judge.upperPage, Upper(a.domainName), config, false, false) != 0)
             a.nextPage = false;
     }
 

@@ -29,10 +29,10 @@ QString Upper(const QString& text)
     return CommonModule::ToUpperCase(text);
 }
 
-// A condition list holds for the text (an empty one never does).
-bool Holds(const EngineClass& search, const QString& conditions, const QString& text)
+// A condition list holds for the upper-cased text (an empty one never does).
+bool Holds(const EngineClass& search, const QString& conditions, const QString& upperText)
 {
-    return !conditions.isEmpty() && TestIfMissing(search.PackName(), conditions, text, true);
+    return !conditions.isEmpty() && TestIfMissingUpper(search.PackName(), conditions, upperText, true);
 }
 
 // Writes the text whole, in the code page, replacing the file.
@@ -121,14 +121,15 @@ QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, Engine
             text = ParseJavaArrays(text, search, config);
 
         // Special errors, then servers busy, on the whole text.
+        const QString upperText = Upper(text);
         for (qint32 n = 1;; ++n) {
             const QString conditions = config.GetText(QStringLiteral("SpecialErrorText") + QString::number(n));
             if (conditions.isEmpty())
                 break;
-            if (Holds(search, conditions, text))
+            if (Holds(search, conditions, upperText))
                 return SpecialErrorPrefix + QString::number(n);
         }
-        if (Holds(search, config.GetText(QStringLiteral("ServersBusy")), text))
+        if (Holds(search, config.GetText(QStringLiteral("ServersBusy")), upperText))
             return ServersBusyResult;
 
         const QString noMatches = config.GetText(search.Url().isEmpty() ? QStringLiteral("NoMatchesFound")
@@ -163,7 +164,7 @@ QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, Engine
                          QString::number(pageNumber) + QStringLiteral("</a><br>") + LineBreak;
             }
 
-            const QString upperPage = Upper(page);
+            const QString upperPage = upperText.mid(pageStart, pageEnd - pageStart);
             const bool testNoMatches = !noMatches.isEmpty() && (pageNumber == 1 || !firstPageOnly);
             if (testNoMatches && Holds(search, noMatches, upperPage))
                 return NoRecordsFound;

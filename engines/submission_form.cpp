@@ -1,8 +1,237 @@
 #include "engines/submission_form.h"
 
+#include "app/global_stores.h"
+#include "core/file.h"
+#include "engines/engine_class.h"
+#include "engines/mission_text.h"
+#include "engines/request_urls.h"
+#include "engines/search_form.h"
+#include "engines/tag_primitives.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/text_codec.h"
+#include "platform/trace_log.h"
+#include "services/common_module.h"
+#include "services/macro_language.h"
+#include "updates/config_error_report.h"
+
 namespace MissionModule {
 
-QString ParseSubmitterPattern(QString&, EngineClass&, QString&) { return {}; }
-QString MapSubmitterPattern(QString& fieldName, QString&, const QString&) { return fieldName + QLatin1Char('='); }
+namespace {
+
+const QString Module = QStringLiteral("MissionModule");
+const QString FillPatternMacros = QStringLiteral("{FILLPATTERNMACROS}");
+
+QString Upper(const QString& text)
+{
+    return CommonModule::ToUpperCase(text);
+}
+
+QString TrimBlanksAtEnd(const QString& text)
+{
+    qsizetype last = text.size();
+    while (last > 0 && text.at(last - 1) == u' ')
+        --last;
+    return text.left(last);
+}
+
+void CutAfterForm(QString& page)
+{
+    const qsizetype close = Upper(page).indexOf(QStringLiteral("</FORM"));
+    page = close < 0 ? page.mid(6) : page.mid(close + 7);
+}
+
+// The mapped pair of a field, its name percent-encoded.
+QString MappedPair(const QString& name, const QString& engineName, const QString& fieldMap, qint32 codePage)
+{
+    QString field = name;
+    QString engine = engineName;
+    const QString pair = MapSubmitterPattern(field, engine, fieldMap);
+    return EncodeFormText(name, codePage) + pair.mid(name.size());
+}
+
+QString ValuePair(const QString& name, const QString& value, qint32 codePage)
+{
+    return EncodeFormText(name, codePage) + QLatin1Char('=') + EncodeFormText(value, codePage);
+}
+
+QString InputPair(QString tag, const QString& engineName, const QString& fieldMap, bool keepAnyValue,
+                  qint32 codePage)
+{
+    const QString upper = Upper(tag);
+    auto has = [&upper](const char* word) { return upper.contains(QLatin1String(word)); };
+    const QString name = ParseAttribute(tag, QStringLiteral("NAME"));
+    if (has("SUBMIT")) {
+        if (!has("NAME"))
+            return {};
+        const QString value = ParseAttribute(tag, QStringLiteral("VALUE"));
+        return value.isEmpty() ? MappedPair(name, engineName, fieldMap, codePage) : ValuePair(name, value, codePage);
+    }
+    if (has("RADIO"))
+        return has("CHECKED") ? ValuePair(name, ParseAttribute(tag, QStringLiteral("VALUE")), codePage) : QString();
+    if (has("CHECKBOX"))
+        return has("YES") ? ValuePair(name, ParseAttribute(tag, QStringLiteral("VALUE")), codePage) : QString();
+    if (has("IMAGE") || has("RESET"))
+        return {};
+    const QString value = ParseAttribute(tag, QStringLiteral("VALUE="));
+    bool keep = !value.isEmpty() && value != QStringLiteral("''");
+    if (keep && !keepAnyValue)
+        keep = Upper(value.trimmed()) != QStringLiteral("HTTP://");
+    return keep ? ValuePair(name, value, codePage) : MappedPair(name, engineName, fieldMap, codePage);
+}
+
+} // namespace
+
+QString MapSubmitterPattern(QString& fieldName, QString& engineName, const QString& fieldMap)
+{
+    TraceScope trace(Module, QStringLiteral("FUNCTION MapSubmitterPattern"),
+                     {{QStringLiteral("sFieldName"), fieldName}});
+    try {
+        const QString upperName = Upper(fieldName);
+        int entryPosition = -1;
+        const QString lineBreak = QStringLiteral("\r\n");
+        while (true) {
+            const QString entry = CommonProcs::NextItem(fieldMap, entryPosition, lineBreak);
+            if (entry == lineBreak || entry.isEmpty())
+                break;
+            int itemPosition = -1;
+            const QString macro = CommonProcs::NextItem(entry, itemPosition, QStringLiteral(","));
+            QString item = macro;
+            while (item != QStringLiteral(",") && !item.isEmpty()) {
+                if (Upper(item) == upperName)
+                    return fieldName + QLatin1Char('=') + macro;
+                item = CommonProcs::NextItem(entry, itemPosition, QStringLiteral(","));
+            }
+        }
+        GlobalModule::SendConfigError(CommonProcs::EngineKey(engineName), QStringLiteral("SF_NF"),
+                                      QStringLiteral("Field: ") + fieldName, 1);
+        return fieldName + QLatin1Char('=');
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+    return {};
+}
+
+QString SubmissionFieldPairs(QString formText, const QString& engineName, const QString& fieldMap,
+                             bool bKeepAnyValue, qint32 codePage)
+{
+    QString pairs;
+    while (true) {
+        const QString upper = Upper(formText);
+        const qsizetype absent = formText.size();
+        auto at = [&](const char* tag) {
+            const qsizetype found = upper.indexOf(QLatin1String(tag));
+            return found < 0 ? absent : found;
+        };
+        const qsizetype input = at("<INPUT");
+        const qsizetype select = at("<SELECT");
+        const qsizetype textarea = at("<TEXTAREA");
+        if (input == absent && select == absent && textarea == absent)
+            break;
+        QString contribution;
+        if (input < select && input < textarea) {
+            contribution = InputPair(ParseTags(formText, QStringLiteral("<INPUT"), QString(), false), engineName,
+                                     fieldMap, bKeepAnyValue, codePage);
+        } else {
+            const bool isSelect = select < textarea;
+            QString tag = ParseTags(formText, isSelect ? QStringLiteral("<SELECT") : QStringLiteral("<TEXTAREA"),
+                                    QString(), false);
+            if (tag.isEmpty())
+                continue;
+            contribution = MappedPair(ParseAttribute(tag, QStringLiteral("NAME")), engineName, fieldMap, codePage);
+        }
+        if (!contribution.isEmpty())
+            pairs += contribution + QLatin1Char('&');
+    }
+    return pairs;
+}
+
+QString SubmissionTarget(const EngineClass& search, const QString& formTag)
+{
+    QString tag = formTag;
+    QString action = ParseAttribute(tag, QStringLiteral("ACTION"));
+    QString target = BuildRelativeURL(search, action);
+    if (!target.endsWith(QLatin1Char('?')))
+        target += QLatin1Char('?');
+    return target;
+}
+
+QString ParseSubmitterPattern(QString& pageFile, EngineClass& search, QString& parseSetting)
+{
+    TraceScope trace(Module, QStringLiteral("FUNCTION ParseSubmitterPattern"),
+                     {{QStringLiteral("sFileName"), pageFile}, {QStringLiteral("sEngine"), search.EngineName()}});
+    try {
+        QByteArray bytes;
+        {
+            CFile file;
+            if (!file.OpenFile(pageFile, CFile::ModeBinaryReadShared, true, true))
+                return {};
+            const qint64 length = file.Length();
+            bytes = length > 0 ? file.ReadBytes(length) : QByteArray();
+            file.CloseFile();
+        }
+        QString page = TextCodec::Decode(bytes, search.CodePage());
+        const qint32 declared = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(page));
+        if (declared != -1) {
+            search.SetCodePage(declared);
+            page = TextCodec::Decode(bytes, declared);
+        }
+        page = TrimBlanksAtEnd(page);
+        pageFile = page;
+
+        if (parseSetting.size() < 3)
+            parseSetting.clear();
+
+        qint16 index = search.IncludeFileIndex();
+        bool fetching = search.DownloadingIncludeFiles();
+        const QString include = FindIncludeURL(SubmissionKind, search.IncludeFiles(), index, fetching,
+                                               search.PackName(), QString(), page);
+        search.SetIncludeFileIndex(index);
+        search.SetDownloadingIncludeFiles(fetching);
+        if (fetching)
+            return include;
+
+        if (Upper(parseSetting).startsWith(FillPatternMacros)) {
+            QString pattern = GlobalModule::ExpandMacros(parseSetting, page, search.PackName(), SubmissionKind,
+                                                         nullptr, QStringLiteral("ParseSubmitterPattern()"));
+            pattern = pattern.mid(FillPatternMacros.size());
+            pattern.replace(QLatin1Char(' '), QLatin1Char('+'));
+            return pattern;
+        }
+
+        QString form;
+        QString target;
+        while (true) {
+            form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), false);
+            const QString formTag = ParseTags(form, QStringLiteral("<FORM"), QStringLiteral("ACTION"), false);
+            if (form.isEmpty())
+                return {};
+            bool chosen = !formTag.isEmpty();
+            if (chosen && !parseSetting.isEmpty()) {
+                form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), true);
+                chosen = form.contains(parseSetting);
+            }
+            if (chosen) {
+                target = SubmissionTarget(search, formTag);
+                chosen = IsFollowableURL(target);
+            }
+            if (chosen) {
+                parseSetting.clear();
+                break;
+            }
+            CutAfterForm(page);
+        }
+
+        const QString fieldMap =
+            GlobalModule::SubmitterConfig().Get(QStringLiteral("SubmitterPatternMap"), QString()).toString();
+        target += SubmissionFieldPairs(form, search.EngineName(), fieldMap, false, search.CodePage());
+        target.chop(1);
+        target.replace(QLatin1Char(' '), QLatin1Char('+'));
+        return target;
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+    return {};
+}
 
 } // namespace MissionModule

@@ -143,8 +143,23 @@ bool IsURLEndAfterMatch(const QString& endList, const QString& sRecord, const QS
     return false;
 }
 
+static qint32 UrlStartPosition(const QString& sRecord, const QString& upperRecord, const QString& fulldomains,
+                               CEngineConfig& Config, bool bSponsored, bool bExactURL);
+
 qint32 GetUrlStartPosition(const QString& sRecord, const QString& fulldomains, CEngineConfig& Config,
                            bool bSponsored, bool bExactURL)
+{
+    return UrlStartPosition(sRecord, Upper(sRecord), fulldomains, Config, bSponsored, bExactURL);
+}
+
+qint32 GetUrlStartPositionInUpper(const QString& upperRecord, const QString& fulldomains, CEngineConfig& Config,
+                                  bool bSponsored, bool bExactURL)
+{
+    return UrlStartPosition(upperRecord, upperRecord, fulldomains, Config, bSponsored, bExactURL);
+}
+
+static qint32 UrlStartPosition(const QString& sRecord, const QString& upperRecord, const QString& fulldomains,
+                               CEngineConfig& Config, bool bSponsored, bool bExactURL)
 {
     try {
         if (sRecord.isEmpty())
@@ -153,7 +168,6 @@ qint32 GetUrlStartPosition(const QString& sRecord, const QString& fulldomains, C
                                Setting(Config, bSponsored, QStringLiteral("URLStartString"));
         const QString endList = Setting(Config, bSponsored, QStringLiteral("StripURLEnd"));
         const QStringList domains = DomainEntries(fulldomains);
-        const QString upperRecord = Upper(sRecord);
 
         const qint32 found = ExactOrDomainPosition(sRecord, upperRecord, domains, marker, endList, bExactURL);
         if (found > 0 || bExactURL)

@@ -17,6 +17,11 @@ namespace URLModule {
 qint32 GetUrlStartPosition(const QString& sRecord, const QString& fulldomains, CEngineConfig& Config,
                            bool bSponsored, bool bExactURL);
 
+// The same for a record that is already upper-cased (CommonModule::ToUpperCase),
+// so that a page upper-cased once is not upper-cased again.
+qint32 GetUrlStartPositionInUpper(const QString& upperRecord, const QString& fulldomains, CEngineConfig& Config,
+                                  bool bSponsored, bool bExactURL);
+
 // True when the match at the 1-based position is followed by the end of an
 // address: a quote, a blank or ">", a "/" (without bExactURL; with it, any run
 // of slashes and then such an end), or one of the end list's texts (CR LF lines

@@ -19,10 +19,34 @@ struct MissionDataType {
     double PreviousRunDate = 0;
     // Start of the run before the latest one (in memory only).
     double PreviousReportDate = 0;
+    // The report pipeline's name for PreviousReportDate: the start of the run
+    // before the current one, whatever its day.
+    double PriorRunDate() const { return PreviousReportDate; }
+    // Listings to scan per search.
+    qint16 SearchMatches = 30;
     // The run was started for a deep search of the top pages.
     bool CriticInvokedMission = false;
     // The engines picked for the mission.
     QStringList PickedEngines;
+
+    // Report options of the mission (what the common report tags and
+    // conditions read). Company branding: a logo file path or web address,
+    // the company's name and web site.
+    QString CompanyLogo;
+    QString CompanyName;
+    QString CompanyWebSite;
+    // Non-zero: reports leave out mention of the product / leave out tips.
+    qint16 SuppressSerpcompass = 0;
+    qint16 SuppressTips = 0;
+    // Non-zero when keyword searches are chosen.
+    qint16 SearchKeywordsCheck = 1;
+    // 1: only the top ranking page on the Engine/Keyword report.
+    qint16 ConciseTopPageOnly = 0;
+    // Non-zero: graphs in reports.
+    qint16 IncludeGraphs = 0;
+    // 0 extra column with sponsored rankings, 1 sponsored included, 2 not shown.
+    qint32 IncludeSponsoredOption = 0;
+    qint16 IncludeNoPageFoundOption = 0;
 };
 
 namespace GlobalModule {

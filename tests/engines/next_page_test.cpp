@@ -185,7 +185,7 @@ TEST_F(NextPageTest, FirstMatchWinsChoosesByListOrder)
     EngineClass search = Search();
     search.SetNextPage(QStringLiteral("later\r\nearly"));
     search.SetNextPageExtractCode(QStringLiteral("{LookBehindNext}"));
-    const QString page = QStringLiteral("<p>padding</p><a href=a.htm>early</a> <a href=b.htm>later</a></html>");
+    const QString page = QStringLiteral("<p>padding</p><a href=a.htm>early</a> <a href=b.htm >later</a></html>");
     NextPageArgs args = Args();
     EXPECT_TRUE(Judge(search, page, args));
     EXPECT_EQ(args.nextRequest, QStringLiteral("http://t.test/s/a.htm"));
@@ -230,7 +230,7 @@ TEST_F(NextPageTest, StopAfterFirstClearsTheFlagButKeepsTheRequest)
     EngineClass search = Search();
     search.SetNextPage(QStringLiteral("Next"));
     search.SetNextPageExtractCode(QStringLiteral("{LookBehindNext}"));
-    const QString page = QStringLiteral("<a href=\"http://www.mysite.test/\">me</a> <a href=p2.htm>Next</a></html>");
+    const QString page = QStringLiteral("<a href=\"http://www.mysite.test/\">me</a> <a href=p2.htm >Next</a></html>");
     NextPageArgs args = Args();
     args.stopAfterFirst = true;
     args.domainName = QStringLiteral("mysite.test");

@@ -1,0 +1,150 @@
+// ExtractContentFromFile and the next-page step (CompleteFile_NextPage) over
+// saved result pages of 100 KB holding 10, 50 and 100 listings.
+#include "app/global_stores.h"
+#include "engines/cached_engine_value.h"
+#include "engines/engine_class.h"
+#include "engines/engine_config.h"
+#include "engines/next_page.h"
+#include "engines/result_extraction.h"
+#include "platform/app_identity.h"
+#include "platform/config_store.h"
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qsizetype PageBytes = 100 * 1024;
+
+// A result page of about 100 KB: a head, the listings between the engine's
+// markers (each padded so that the page reaches its size), a next-page link
+// and the page's end.
+QString MakePage(int listings)
+{
+    const QString head = QStringLiteral(
+        "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>Bench Search: blue widgets</title>"
+        "<script>var x = 1;</script></head>\r\n<body>\r\n<div id=\"stats\">Results 1 - %1 of about 12,345</div>\r\n"
+        "<!--results-->\r\n<ol>\r\n")
+                             .arg(listings);
+    const QString tail = QStringLiteral("</ol>\r\n<!--/results-->\r\n<div class=\"nav\"><a href=\"/search?q=blue+widgets"
+                                        "&amp;start=%1\" class=n>Next page&gt;&gt;</a></div>\r\n</body>\r\n</html>\r\n")
+                             .arg(listings + 1);
+    const qsizetype perListing = (PageBytes - head.size() - tail.size()) / listings;
+    QString page = head;
+    for (int i = 0; i < listings; ++i) {
+        QString listing =
+            QStringLiteral("<li class=\"r\"><a href=\"http://www.site%1.test/page/%1.html\">Blue widget result %1</a>"
+                           "<br><span class=\"s\">")
+                .arg(i);
+        const QString end = QStringLiteral("</span></li>\r\n");
+        const QString words = QStringLiteral("cheap blue widgets in every size and colour, delivered fast. ");
+        while (listing.size() + end.size() + words.size() <= perListing)
+            listing += words;
+        listing += QString(std::max<qsizetype>(0, perListing - listing.size() - end.size()), QLatin1Char('.'));
+        page += listing + end;
+    }
+    page += tail;
+    return page;
+}
+
+void DefineEngine()
+{
+    ConfigStore& store = GlobalModule::EngineConfig();
+    store.Clear();
+    URLModule::ClearCachedEngineValues();
+    auto set = [&store](const char* name, const QString& value) {
+        store.Set(QStringLiteral("Bench") + QString::fromLatin1(name), value);
+    };
+    set("OutputBeginMultiple", QStringLiteral("<table id=results>\r\n<!--results-->"));
+    set("OutputEndString", QStringLiteral("<!--/results-->"));
+    set("NoMatchesFound", QStringLiteral("did not match any documents\r\n{@IFMISSING}<ol>"));
+    set("ServersBusy", QStringLiteral("Our servers are busy{A:46}"));
+    set("SpecialErrorText1", QStringLiteral("unusual traffic"));
+    set("SpecialErrorText2", QStringLiteral("captcha"));
+    set("ResetRecordCountIfFound", QStringLiteral("Showing results for"));
+    set("OutputPrefixString", QStringLiteral("<div>"));
+    set("OutputSuffixString", QStringLiteral("</div>"));
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString resultsFile;
+    QString page;
+
+    explicit Fixture(int listings)
+    {
+        qputenv("RANKWRIGHT_HOME", QFile::encodeName(dir.path()));
+        AppIdentity::Reset();
+        DefineEngine();
+        page = MakePage(listings);
+        resultsFile = dir.path() + QStringLiteral("/kw-search-01-01-M1.htm");
+        QFile file(resultsFile);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(MissionModule::UnparsedPageStartMarker.toLatin1());
+            file.write(page.toUtf8());
+        }
+    }
+};
+
+void BM_ExtractContentFromFile(benchmark::State& state)
+{
+    Fixture fixture(static_cast<int>(state.range(0)));
+    EngineClass search;
+    search.SetEngineName(QStringLiteral("Bench"));
+    search.SetKeyword(QStringLiteral("blue widgets"));
+    search.SetNumMatches(100);
+    qsizetype size = 0;
+    for (auto _ : state) {
+        CEngineConfig config;
+        config.Initialize(search.PackName());
+        const QString result = MissionModule::ExtractContentFromFile(search, fixture.resultsFile, config);
+        size = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["block_chars"] = static_cast<double>(size);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fixture.page.toUtf8().size());
+}
+
+void BM_NextPageStep(benchmark::State& state)
+{
+    Fixture fixture(static_cast<int>(state.range(0)));
+    EngineClass search;
+    search.SetEngineName(QStringLiteral("Bench"));
+    search.SetEndOfPageString(QStringLiteral("</HTML>"));
+    search.SetNextPage(QStringLiteral("Next page&gt;&gt;"));
+    search.SetNextPageExtractCode(QStringLiteral("{LookBehindNext}"));
+    search.SetFailString(QStringLiteral("unusual traffic{@}Blocked"));
+    search.SetServersBusy(QStringLiteral("Our servers are busy"));
+    search.SetCriticExcludeRecord(QStringLiteral("class=\"r ad\""));
+    search.SetLocalFileName(fixture.dir.path() + QStringLiteral("/kw-search-01-01-M1.htm"));
+    {
+        QFile file(fixture.dir.path() + QStringLiteral("/kw-search-01-01-M1.TMP"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(fixture.page.toUtf8());
+    }
+    search.SetCodePage(65001);
+    QString request;
+    for (auto _ : state) {
+        MissionModule2::NextPageArgs args;
+        args.baseAddress = QStringLiteral("http://bench.test/search?q=blue+widgets");
+        args.retryList = QStringLiteral("PLEASE TRY AGAIN");
+        args.resetList = QStringLiteral("Showing results for");
+        args.stopAfterFirst = true;
+        args.domainName = QStringLiteral("mysite.test");
+        const bool usable = MissionModule2::CompleteFile_NextPage(search, args);
+        request = args.nextRequest;
+        benchmark::DoNotOptimize(usable);
+    }
+    if (request.isEmpty())
+        state.SkipWithError("no next request was found");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fixture.page.toUtf8().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_ExtractContentFromFile)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NextPageStep)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
