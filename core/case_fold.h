@@ -9,13 +9,22 @@
 // locale plays no part, so stored files sort alike everywhere.
 namespace CaseFold {
 
+// One code unit in upper case; plain ASCII, the bulk of engine pages, takes a
+// short way that gives the same answer as QChar::toUpper.
+inline char16_t UpperUnit(char16_t unit)
+{
+    if (unit < 0x80)
+        return (unit >= u'a' && unit <= u'z') ? char16_t(unit - 0x20) : unit;
+    return QChar::toUpper(unit);
+}
+
 // The text with every code unit mapped to upper case.
 inline QString ToUpper(QStringView text)
 {
     QString result(text.size(), Qt::Uninitialized);
     QChar* out = result.data();
     for (const QChar c : text)
-        *out++ = c.toUpper();
+        *out++ = QChar(UpperUnit(c.unicode()));
     return result;
 }
 
@@ -24,7 +33,7 @@ inline QString ToUpper(QStringView text)
 inline QString ToUpper(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).toUpper() != text.at(i))
+        if (UpperUnit(text.at(i).unicode()) != text.at(i).unicode())
             return ToUpper(QStringView(text));
     }
     return text;
@@ -35,8 +44,8 @@ inline int Compare(QStringView a, QStringView b)
 {
     const qsizetype n = qMin(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ua = a[i].toUpper().unicode();
-        const char16_t ub = b[i].toUpper().unicode();
+        const char16_t ua = UpperUnit(a[i].unicode());
+        const char16_t ub = UpperUnit(b[i].unicode());
         if (ua != ub)
             return ua < ub ? -1 : 1;
     }

@@ -1,5 +1,7 @@
 #include "services/common_module.h"
 
+#include "core/case_fold.h"
+
 #include "platform/common_procs.h"
 #include "platform/localizer.h"
 #include "platform/screen_helper.h"
@@ -24,12 +26,7 @@ bool IsWindowsNT()
 
 QString ToUpperCase(const QString& text)
 {
-    QString upper(text.size(), Qt::Uninitialized);
-    const QChar* from = text.constData();
-    QChar* to = upper.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        to[i] = from[i].toUpper();
-    return upper;
+    return CaseFold::ToUpper(QStringView(text));
 }
 
 void DeleteFile(const QString& path, bool option)
