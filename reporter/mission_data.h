@@ -26,8 +26,13 @@ struct MissionDataType {
     qint16 SearchMatches = 30;
     // The run was started for a deep search of the top pages.
     bool CriticInvokedMission = false;
-    // The engines picked for the mission.
+    // The engines picked for the mission, and parallel to them each engine's
+    // former name (empty when none) and its list of failed-search links (each
+    // ended by "|"). The report run changes all three in memory.
     QStringList PickedEngines;
+    QStringList OldEngineName;
+    QStringList PickedEnginesDetailError;
+    qint16 NumPickedEngines() const { return static_cast<qint16>(PickedEngines.size()); }
 
     // Report options of the mission (what the common report tags and
     // conditions read). Company branding: a logo file path or web address,

@@ -154,7 +154,7 @@ bool FakeDownload::Run(EngineCollection& DownloadList, bool clearStatusList, boo
     for (const auto& job : jobs) {
         if (RunJob(job)) {
             m_completed.append(job->IDString());
-            emit DownloadComplete(job);
+            emit DownloadComplete(job, true);
         } else {
             m_failed.append(job->IDString());
         }

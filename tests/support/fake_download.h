@@ -45,10 +45,6 @@ public:
     const QStringList& Failed() const { return m_failed; }
     bool Running() const { return m_running; }
 
-    // The mission's domain and its "stop after first" option for the page follower.
-    QString DomainName;
-    bool StopAfterFirst = false;
-
     // The path of the fixture folder of the pages.
     QString PagesFolder() const { return m_pagesFolder; }
 

@@ -222,11 +222,18 @@ void LocalHttpServer::OnReadyRead(QTcpSocket* socket)
     Answer(socket, request);
 }
 
+void LocalHttpServer::SetProxyHandler(Handler handler)
+{
+    m_proxyHandler = std::move(handler);
+}
+
 void LocalHttpServer::Answer(QTcpSocket* socket, const Request& request)
 {
+    const bool proxied = request.target.startsWith("http://") || request.target.startsWith("https://");
     const auto route = m_routes.constFind(request.path);
-    Response response = route != m_routes.constEnd() ? route.value()(request)
-                                                     : Response::Text("not found: " + request.target, 404);
+    Response response = proxied && m_proxyHandler ? m_proxyHandler(request)
+                        : route != m_routes.constEnd() ? route.value()(request)
+                                                       : Response::Text("not found: " + request.target, 404);
     QPointer<QTcpSocket> target(socket);
     auto send = [target, response, request]() {
         if (target.isNull())

@@ -86,6 +86,10 @@ public:
 
     // Adds or replaces the handler of an exact path.
     void Route(const QString& path, Handler handler);
+    // The handler of the requests a client sends through this server as its
+    // HTTP proxy (absolute-form targets, "http://host/path?query"); without
+    // one they are routed by their path like any other.
+    void SetProxyHandler(Handler handler);
 
     // Every request received, oldest first.
     const QList<Request>& Requests() const { return m_requests; }
@@ -113,6 +117,7 @@ private:
     QTcpServer* m_server = nullptr;
     bool m_tls = false;
     QHash<QString, Handler> m_routes;
+    Handler m_proxyHandler;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
 };

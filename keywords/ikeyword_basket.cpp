@@ -1,0 +1,3 @@
+#include "keywords/ikeyword_basket.h"
+
+IKeywordBasket::~IKeywordBasket() = default;

@@ -1,0 +1,90 @@
+#include "net/download/engine_page_counts.h"
+
+#include "platform/app_identity.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString PagesField = QStringLiteral("Pages");
+const QString PeriodStartField = QStringLiteral("PeriodStart");
+const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QDateTime ReadDate(const QString& text)
+{
+    QDateTime date = QDateTime::fromString(text, DateFormat);
+    if (!date.isValid())
+        date = QDateTime::fromString(text, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+    return date;
+}
+
+} // namespace
+
+EnginePageCounts::EnginePageCounts()
+{
+    m_store.SetFileName(FileName());
+}
+
+QString EnginePageCounts::FileName()
+{
+    return AppIdentity::Instance().UserDataFile(QStringLiteral("enginepagecounts.dat"));
+}
+
+bool EnginePageCounts::Load()
+{
+    m_store.Clear();
+    m_store.SetFileName(FileName());
+    m_changed = false;
+    if (!QFileInfo::exists(FileName()))
+        return true;
+    return m_store.Load();
+}
+
+bool EnginePageCounts::Save()
+{
+    if (!m_changed)
+        return true;
+    const bool saved = m_store.Save(false, true);
+    if (saved)
+        m_changed = false;
+    return saved;
+}
+
+qint32 EnginePageCounts::Pages(const QString& name)
+{
+    return m_store.GetValue(name, PagesField, QStringLiteral("0")).toInt();
+}
+
+QDateTime EnginePageCounts::PeriodStart(const QString& name)
+{
+    return ReadDate(m_store.GetValue(name, PeriodStartField));
+}
+
+bool EnginePageCounts::MayFetch(const QString& name, qint32 maxPages, qint32 periodSeconds, const QDateTime& now,
+                                QDateTime* waitUntil)
+{
+    if (maxPages <= 0 || periodSeconds <= 0 || name.isEmpty())
+        return true;
+    const QDateTime start = PeriodStart(name);
+    if (!start.isValid() || now >= start.addSecs(periodSeconds) || now < start)
+        return true;
+    if (Pages(name) < maxPages)
+        return true;
+    if (waitUntil != nullptr)
+        *waitUntil = start.addSecs(periodSeconds);
+    return false;
+}
+
+void EnginePageCounts::PageFetched(const QString& name, qint32 periodSeconds, const QDateTime& now)
+{
+    if (name.isEmpty())
+        return;
+    const QDateTime start = PeriodStart(name);
+    if (!start.isValid() || periodSeconds <= 0 || now >= start.addSecs(periodSeconds) || now < start) {
+        m_store.SetValue(name, PeriodStartField, now.toString(DateFormat));
+        m_store.SetValue(name, PagesField, QStringLiteral("1"));
+    } else {
+        m_store.SetValue(name, PagesField, QString::number(Pages(name) + 1));
+    }
+    m_changed = true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CReportsResults;
+struct MissionDataType;
+
+// The upkeep of a mission's three results data files, on behalf of the report
+// driver (CReports.GetPreviousData and CReports.SaveHistory):
+//   "History3-"     the rows of the latest run of every day the mission ran;
+//   "LastRun3-"     the rows of the latest run;
+//   "PreviousDay3-" the rows of the last run of an earlier day, with which
+//                   every run of the current day is compared.
+// The decisions go by the mission record's dates: LastRunDate (start of this
+// run), PreviousRunDate (the last run of an earlier day) and PriorRunDate
+// (start of the run before this one).
+//
+// No step loses the history: a file that is rewritten is written beside the
+// old one and renamed over it, and a file is renamed only over one that may go.
+namespace HistoryUpkeep {
+
+// The paths of the three data files of a mission.
+struct DataFiles {
+    QString HistoryFile;
+    QString LastRunFile;
+    QString PreviousDayFile;
+};
+DataFiles DataFilesOf(const MissionDataType& mission);
+
+// Tells whether a URL belongs to the user's domains as the mission window
+// lists them now (the driver's CReports.IsUserDomainUrl).
+using UserDomainTest = std::function<bool(const QString& url)>;
+
+// On the first run of a new day the latest-run file becomes the previous-day
+// file (and PreviousRunDate moves to this run's LastRunDate); then the
+// previous-day rows are read into a new collection, each row's
+// IsFromUserDomain set afresh by isUserDomainUrl (none given: left as stored).
+// previousCount: -1 when the previous-day file is not a results data file,
+// else the number of rows read (32-bit: a day may hold more than 32,767 rows).
+// A record that cannot be read leaves a row of default values; reading stops
+// at the end of the file whatever the header counts. False when an error
+// ended it.
+bool GetPreviousData(MissionDataType& mission, std::shared_ptr<CReportsResults>& previousResults,
+                     qint32& previousCount, const UserDomainTest& isUserDomainUrl);
+
+// Stamps every row with the run's LastRunDate and the mission's SearchMatches,
+// rewrites the latest-run file with them and adds them to the history file:
+// appended, or, when the run before this one was on the same day, in place of
+// that day's rows. Nothing is touched when there are no rows or the first row
+// has no keyword. False when an error ended it; the files then keep their
+// state from before the failing step.
+bool SaveHistory(const MissionDataType& mission, CReportsResults& results);
+
+} // namespace HistoryUpkeep

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class CFile;
+
+// Where one listing text lies: in memory (Text), or as Length bytes of UTF-8
+// from the 0-based byte Start of a cache file (Length 0: no text).
+struct ListingTextSlot {
+    QString Text;
+    qint64 Start = 0;
+    qint64 Length = 0;
+};
+
+// The optional cache file of a match collection, which keeps the listing
+// texts of its matches out of memory. Until Open is called nothing is cached
+// and the texts stay in their slots. The file is deleted when the cache ends.
+class ListingTextCache {
+public:
+    ListingTextCache();
+    ~ListingTextCache();
+    ListingTextCache(const ListingTextCache&) = delete;
+    ListingTextCache& operator=(const ListingTextCache&) = delete;
+
+    // Names the cache file and opens it: any file of that name is deleted, the
+    // file is opened for binary reading and writing (locked), and texts are
+    // UTF-8 from then on. The cache counts as open even when the file could not
+    // be opened; every later Store and Read then raises the file error.
+    void Open(const QString& path);
+    bool IsCached() const { return m_cached; }
+    // The cache file (nullptr while not cached).
+    CFile* File() const { return m_file.get(); }
+    const QString& Path() const { return m_path; }
+
+    // The text of the slot.
+    QString Read(const ListingTextSlot& slot) const;
+    // Stores the text into the slot. Cached: a text that ends at the end of the
+    // file and at the file's current position is overwritten in place (so a
+    // caller may append to the text it just stored); any other text is written
+    // anew at the end of the file.
+    void Store(ListingTextSlot& slot, const QString& text);
+
+private:
+    QString m_path;
+    std::unique_ptr<CFile> m_file;
+    bool m_cached = false;
+};

@@ -1,0 +1,92 @@
+#include "reports/ranking_report_texts.h"
+
+#include "engines/cached_engine_value.h"
+#include "platform/common_procs.h"
+#include "reports/report_escaping.h"
+#include "services/engine_config.h"
+
+namespace RankingReportTexts {
+
+namespace {
+
+const QLatin1String BulletinBegin("<!--BeginBulletin-->\r\n");
+const QLatin1String BulletinEnd("\r\n<!--EndBulletin-->");
+
+bool HasScheme(const QString& address)
+{
+    const QString text = address.trimmed();
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || !text.at(0).isLetter())
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = text.at(i);
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('-'))
+            return false; // a dot (a host with a port) or anything else: no scheme
+    }
+    return true;
+}
+
+} // namespace
+
+QString EngineKey(const QString& engineName)
+{
+    return CommonProcs::EngineKey(engineName, CommonProcs::EngineKeyMode);
+}
+
+QString EngineLink(const QString& engineName)
+{
+    const QString key = EngineKey(engineName);
+    QString link = URLModule::CachedEngineText(key, key + QStringLiteral("HomePageAffiliateLink"));
+    if (link.isEmpty())
+        link = URLModule::CachedEngineText(key, key + QStringLiteral("MainPage"));
+    return QStringLiteral("<A HREF=\"") + (link.isEmpty() ? QString() : ReportEscaping::LinkHref(WithHttpPrefix(link)))
+           + QStringLiteral("\">") + ReportEscaping::HtmlText(engineName) + QStringLiteral("</A>");
+}
+
+QString EngineBulletin(const QString& engineName, bool mentionSuppressed)
+{
+    QString text;
+    if (!modSerpcompass::GetEngineBulletin(text, EngineKey(engineName), false, mentionSuppressed))
+        return {};
+    // The bulletin comes from the engine definitions, which updates replace:
+    // only its inline markup is kept.
+    QString inner = text;
+    if (inner.startsWith(BulletinBegin) && inner.endsWith(BulletinEnd))
+        inner = inner.mid(BulletinBegin.size(), inner.size() - BulletinBegin.size() - BulletinEnd.size());
+    return BulletinBegin + ReportEscaping::SanitizeListingHtml(inner) + BulletinEnd;
+}
+
+QString DisabledNotice(const QString& engineName)
+{
+    QString message;
+    if (!modSerpcompass::IsEngineDisabled(message, EngineKey(engineName), false))
+        return {};
+    return ReportEscaping::SanitizeListingHtml(message);
+}
+
+bool IsDisabled(const QString& engineName)
+{
+    QString message;
+    return modSerpcompass::IsEngineDisabled(message, EngineKey(engineName), true);
+}
+
+QString WithHttpPrefix(const QString& address)
+{
+    return HasScheme(address) ? address : QStringLiteral("http://") + address;
+}
+
+QString UrlLink(const QString& address)
+{
+    return QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(WithHttpPrefix(address))
+           + QStringLiteral("\">") + ReportEscaping::HtmlText(address) + QStringLiteral("</A>");
+}
+
+qint32 ListingsPerPage(const QString& engineName)
+{
+    const QString key = EngineKey(engineName);
+    bool ok = false;
+    const qint32 n = URLModule::GetCachedEngineValue(key, key + QStringLiteral("RecordsReturned"), 10).toInt(&ok);
+    return ok && n > 0 ? n : 10;
+}
+
+} // namespace RankingReportTexts

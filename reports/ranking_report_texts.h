@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// Small texts that several ranking reports build alike (Engine Summary,
+// Keyword Summary, Page and Keyword, Alert). Every text is safe for its place
+// in the page: names and addresses are escaped, links keep only http, https
+// and file addresses, and engine notices from the engine definitions pass the
+// listing sanitiser.
+namespace RankingReportTexts {
+
+// "<A HREF=\"" link "\">" name "</A>": the link is the engine's
+// "HomePageAffiliateLink", else its "MainPage" (engine definitions).
+QString EngineLink(const QString& engineName);
+
+// The engine's bulletin between "<!--BeginBulletin-->" CR LF and CR LF
+// "<!--EndBulletin-->", or "" when it has none that this version shows.
+QString EngineBulletin(const QString& engineName, bool mentionSuppressed);
+
+// The engine's disabled notice (sanitised), "" when the engine is not disabled.
+QString DisabledNotice(const QString& engineName);
+// Whether the engine definitions disable the engine for this version.
+bool IsDisabled(const QString& engineName);
+
+// An address as a link target: "http://" in front only when it has no scheme.
+QString WithHttpPrefix(const QString& address);
+// "<A HREF=\"" address with its prefix "\">" address "</A>".
+QString UrlLink(const QString& address);
+
+// The engine's listings per result page ("RecordsReturned"; 10 when missing
+// or not above 0).
+qint32 ListingsPerPage(const QString& engineName);
+
+// The engine key of an engine name.
+QString EngineKey(const QString& engineName);
+
+} // namespace RankingReportTexts

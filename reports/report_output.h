@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QIODevice;
+
+// The output of one report: text goes out as UTF-8 (no byte-order mark)
+// through a small buffer, so a report of any size is written piece by piece
+// and never held whole in memory.
+//
+// Open makes the file from its first byte (an earlier file of that name is cut
+// to nothing). Write and WriteLine raise AppError(FileError) when the bytes
+// cannot be written; Close flushes and raises the same way, so a report that
+// did not reach its disk never counts as written.
+class ReportOutput {
+public:
+    // Bytes gathered before they go to the device.
+    static constexpr qsizetype BufferSize = 64 * 1024;
+
+    ReportOutput();
+    ~ReportOutput();
+    ReportOutput(const ReportOutput&) = delete;
+    ReportOutput& operator=(const ReportOutput&) = delete;
+
+    // Opens the file for writing, emptied; False when it cannot be opened.
+    bool Open(const QString& path);
+    // Writes to a device the caller opened and keeps (tests: a device that
+    // fails on purpose, a buffer in memory).
+    void OpenDevice(QIODevice* device);
+    bool IsOpen() const { return m_device != nullptr; }
+
+    // The text as UTF-8, no line end.
+    void Write(const QString& text);
+    // The text as UTF-8, then CR LF.
+    void WriteLine(const QString& text);
+    // Sends the buffer to the device.
+    void Flush();
+    // Flushes and closes; nothing happens when not open.
+    void Close();
+
+    // True once a write to the device failed; the report is then lost.
+    bool Failed() const { return m_failed; }
+    // Bytes accepted so far (written or buffered).
+    qint64 BytesWritten() const { return m_bytesWritten; }
+
+private:
+    void WriteBytes(const QByteArray& bytes);
+    [[noreturn]] void Fail(const QString& what);
+
+    std::unique_ptr<QIODevice> m_ownDevice;
+    QIODevice* m_device = nullptr;
+    QString m_path;
+    QByteArray m_buffer;
+    qint64 m_bytesWritten = 0;
+    bool m_failed = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/object_value.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// One row of a report's repeat block: field values under names compared
+// without regard to letter case (core/case_fold.h), in the order they were
+// added. A value is a text, a whole number, a truth value or an object held as
+// a counted reference (ObjectValue, e.g. the listing of a keyword-search row).
+//
+// Each field carries how a replace directive writes it into the page (Kind):
+// plain text is HTML-escaped, a link is filtered to http, https, file and
+// relative targets and escaped, and markup that was made safe before it
+// reached the row is written as it stands. Conditions and report rules read
+// the raw value.
+class ReportRow {
+public:
+    enum class Kind {
+        Text, // HTML-escaped (safe as element text and in a quoted attribute)
+        Link, // ReportEscaping::LinkHref with relative targets allowed
+        Html, // safe markup as it stands (sanitised listing, the program's own HTML)
+    };
+
+    // Adds the field, or replaces the value of a field of that name (kept at
+    // its place), so a block or condition used twice in one row works.
+    void Set(const QString& name, const QVariant& value, Kind kind = Kind::Text);
+    // Set with Kind::Link / Kind::Html.
+    void SetLink(const QString& name, const QVariant& value) { Set(name, value, Kind::Link); }
+    void SetHtml(const QString& name, const QVariant& value) { Set(name, value, Kind::Html); }
+
+    bool Has(const QString& name) const { return IndexOf(name) >= 0; }
+    // The value, or defaultValue when the row has no such field.
+    QVariant Value(const QString& name, const QVariant& defaultValue = QVariant()) const;
+    // The value as text ("True"/"False" for a truth value, decimal for a number).
+    QString Text(const QString& name, const QString& defaultValue = QString()) const;
+    qint32 Number(const QString& name, qint32 defaultValue = 0) const;
+    bool Flag(const QString& name, bool defaultValue = false) const;
+    // The object under the name, or nullptr (also for another type).
+    template <typename T>
+    std::shared_ptr<T> Object(const QString& name) const
+    {
+        return ObjectOf<T>(Value(name));
+    }
+    // The field as a replace directive writes it (see Kind); "" when missing.
+    QString Rendered(const QString& name) const;
+
+    qsizetype Count() const { return m_fields.size(); }
+    void Clear() { m_fields.clear(); }
+
+    // A value as the reports write it: "True"/"False", decimal numbers, text.
+    static QString ValueText(const QVariant& value);
+
+private:
+    struct Field {
+        QString Name;
+        QString Key; // upper-cased
+        QVariant Value;
+        Kind FieldKind = Kind::Text;
+    };
+    qsizetype IndexOf(const QString& name) const;
+
+    QList<Field> m_fields;
+};

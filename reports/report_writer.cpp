@@ -1,0 +1,345 @@
+#include "reports/report_writer.h"
+
+#include "core/case_fold.h"
+#include "platform/app_error.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/trace_log.h"
+#include "reporter/mission_data.h"
+#include "reports/report_output.h"
+#include "reports/reports_common_info.h"
+#include "reports/reports_template_dom_document.h"
+#include "reports/reports_template_mgr.h"
+#include "services/report_resources.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+
+namespace {
+
+// Pops a pushed row when its walk ends, also by a failure.
+class RowGuard {
+public:
+    explicit RowGuard(std::vector<std::unique_ptr<ReportRow>>& stack) : m_stack(stack), m_depth(stack.size()) {}
+    ~RowGuard()
+    {
+        while (m_stack.size() > m_depth)
+            m_stack.pop_back();
+    }
+    RowGuard(const RowGuard&) = delete;
+    RowGuard& operator=(const RowGuard&) = delete;
+
+private:
+    std::vector<std::unique_ptr<ReportRow>>& m_stack;
+    size_t m_depth;
+};
+
+void RemoveFileIfPresent(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (!QFile::remove(path))
+        throw AppError(AppError::FileError, QStringLiteral("The old report could not be removed: ") + path,
+                       QStringLiteral("ReportWriter"));
+}
+
+} // namespace
+
+ReportWriter::ReportWriter(QString className, QString reportNameText, qint32 templateNumber)
+    : m_className(std::move(className)),
+      m_ReportNameText(std::move(reportNameText)),
+      m_templateNumber(templateNumber)
+{
+}
+
+ReportWriter::~ReportWriter() = default;
+
+bool ReportWriter::Create()
+{
+    TraceScope trace(m_className, QStringLiteral("Sub Create"), {});
+    ReportOutput out;
+    bool opened = false;
+    try {
+        if (m_FileName.isEmpty())
+            throw AppError(5, QStringLiteral("No report file name was given"), m_className);
+        PrepareReport();
+        RemoveFileIfPresent(m_FileName);
+        if (!out.Open(m_FileName))
+            throw AppError(AppError::FileError, QStringLiteral("The report file could not be opened: ") + m_FileName,
+                           m_className);
+        opened = true;
+        const QVariant templateReference = TemplateReference();
+        if (!templateReference.isValid() || templateReference.toString().isEmpty())
+            throw AppError(5, QStringLiteral("The report has no template"), m_className);
+        std::unique_ptr<CReportsTemplateDOMDocument> document =
+            GlobalModule::GetTemplateManager().LoadTemplate(templateReference);
+        if (!document)
+            throw AppError(AppError::FileError, QStringLiteral("The report template could not be loaded"), m_className);
+        ProcessNodes(document->ChildNodes(), &out);
+        FinishReport(out, templateReference);
+        out.Close();
+        m_RowStack.clear();
+        return true;
+    } catch (const std::exception& error) {
+        m_RowStack.clear();
+        if (!trace.ErrorHandlingOn())
+            throw;
+        trace.Error(error);
+        try {
+            out.Close();
+        } catch (...) {
+        }
+        if (opened)
+            QFile::remove(m_FileName);
+        return false;
+    }
+}
+
+void ReportWriter::ProcessNodes(const Nodes& nodes, ReportOutput* out)
+{
+    for (const std::shared_ptr<Node>& node : nodes) {
+        if (m_CancelRequested)
+            return;
+        ThrottledYield(WalkYieldIntervalMs);
+        if (m_CancelRequested)
+            return;
+        switch (node->NodeType()) {
+        case Node::RepeatNode:
+            ProcessRepeatNode(*node, out);
+            break;
+        case Node::ReplaceNode:
+            ProcessReplaceNode(*node, out);
+            break;
+        case Node::AlternateNode:
+            if (HandlesAlternate())
+                ProcessAlternateNode(*node, out);
+            else if (out)
+                out->Write(node->Text());
+            break;
+        case Node::IfNode:
+            ProcessIfNode(*node, out);
+            break;
+        case Node::ExistsNode:
+            ProcessExistsNode(*node, out);
+            break;
+        default:
+            if (out)
+                out->Write(node->Text());
+            break;
+        }
+    }
+}
+
+void ReportWriter::ProcessRepeatNode(Node& node, ReportOutput* out)
+{
+    const size_t depth = m_RowStack.size();
+    try {
+        if (!out)
+            return;
+        if (!RepeatBlock(node.Name(), node, *out))
+            out->Write(node.Text());
+    } catch (...) {
+        while (m_RowStack.size() > depth)
+            m_RowStack.pop_back();
+        TrapFailure(node, out);
+    }
+}
+
+QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
+{
+    try {
+        QString value;
+        const QString name = node.Name();
+        if (!ReplaceTag(name, node, out, value)) {
+            const ReportRow* row = CurrentRow();
+            if (row && row->Has(name)) {
+                value = row->Rendered(name);
+            } else {
+                value.clear();
+                if (!m_CommonInfo || !m_CommonInfo->ProcessReplaceNode(node, value))
+                    value = node.Text();
+            }
+        }
+        if (out) {
+            if (m_CommonInfo)
+                m_CommonInfo->SpecifyLinkClass(node, value);
+            out->Write(value);
+        }
+        return value;
+    } catch (...) {
+        TrapFailure(node, out);
+        return {};
+    }
+}
+
+QString ReportWriter::ProcessAlternateNode(const Node& node, ReportOutput* out)
+{
+    try {
+        QString text;
+        if (node.Name() == QLatin1String("ITEMVALUE"))
+            text = (AlternateRowNumber() % 2 != 0) ? node.OddValue() : node.EvenValue();
+        if (out)
+            out->Write(text);
+        return text;
+    } catch (...) {
+        TrapFailure(node, out);
+        return {};
+    }
+}
+
+bool ReportWriter::ProcessIfNode(Node& node, ReportOutput* out)
+{
+    try {
+        bool holds = false;
+        if (!IfCondition(node.Condition(), node, holds)) {
+            holds = false;
+            if (m_CommonInfo)
+                m_CommonInfo->ProcessIfNode(node, holds);
+        }
+        if (holds && out)
+            ProcessNodes(node.ChildNodes(), out);
+        return holds;
+    } catch (...) {
+        TrapFailure(node, out);
+        return false;
+    }
+}
+
+void ReportWriter::ProcessExistsNode(Node& node, ReportOutput* out)
+{
+    try {
+        bool exists = false;
+        if (!ExistsData(node.Condition(), node, exists)) {
+            QString value = ProcessReplaceNode(node, nullptr);
+            if (value == node.Text())
+                value.clear();
+            exists = !value.isEmpty();
+        }
+        if (exists == TestValueOf(node) && out)
+            ProcessNodes(node.ChildNodes(), out);
+    } catch (...) {
+        TrapFailure(node, out);
+    }
+}
+
+qint32 ReportWriter::AlternateRowNumber()
+{
+    return RowNumber(QStringLiteral("ItemValue"), 0);
+}
+
+void ReportWriter::WalkRow(ReportRow row, const Node& node, ReportOutput& out)
+{
+    RowGuard guard(m_RowStack);
+    m_RowStack.push_back(std::make_unique<ReportRow>(std::move(row)));
+    ProcessNodes(node.ChildNodes(), &out);
+}
+
+const ReportRow* ReportWriter::CurrentRow() const
+{
+    return m_RowStack.empty() ? nullptr : m_RowStack.back().get();
+}
+
+ReportRow* ReportWriter::CurrentRow()
+{
+    return m_RowStack.empty() ? nullptr : m_RowStack.back().get();
+}
+
+QVariant ReportWriter::RowValue(const QString& name, const QVariant& defaultValue) const
+{
+    const ReportRow* row = CurrentRow();
+    return row ? row->Value(name, defaultValue) : defaultValue;
+}
+
+QString ReportWriter::RowText(const QString& name, const QString& defaultValue) const
+{
+    const ReportRow* row = CurrentRow();
+    return row ? row->Text(name, defaultValue) : defaultValue;
+}
+
+qint32 ReportWriter::RowNumber(const QString& name, qint32 defaultValue) const
+{
+    const ReportRow* row = CurrentRow();
+    return row ? row->Number(name, defaultValue) : defaultValue;
+}
+
+bool ReportWriter::RowFlag(const QString& name, bool defaultValue) const
+{
+    const ReportRow* row = CurrentRow();
+    return row ? row->Flag(name, defaultValue) : defaultValue;
+}
+
+bool ReportWriter::RowHas(const QString& name) const
+{
+    const ReportRow* row = CurrentRow();
+    return row && row->Has(name);
+}
+
+bool ReportWriter::TestValueOf(const Node& node)
+{
+    bool ok = false;
+    const bool value = CReportsTemplateDOMDocument::ReadBoolean(node.TestValue(), ok);
+    if (!ok)
+        throw AppError(13, QStringLiteral("Type mismatch"), QStringLiteral("ReportWriter"));
+    return value;
+}
+
+void ReportWriter::ThrottledYield(qint64 intervalMs)
+{
+    const qint64 now = Clock::Instance().MonotonicMs();
+    if (m_LastYieldTime && std::llabs(now - *m_LastYieldTime) <= intervalMs)
+        return;
+    Yield();
+    m_LastYieldTime = Clock::Instance().MonotonicMs();
+}
+
+void ReportWriter::Yield()
+{
+    ++m_yieldCount;
+    CommonProcs::YieldEvents();
+}
+
+const MissionDataType& ReportWriter::Mission() const
+{
+    const QList<MissionDataType>& missions = GlobalModule::Missions();
+    if (m_MissionIndex < 0 || m_MissionIndex >= missions.size())
+        throw AppError(9, QStringLiteral("Subscript out of range"), m_className);
+    return missions.at(m_MissionIndex);
+}
+
+void ReportWriter::WriteErrorComment(const Node& node, ReportOutput* out, qint32 number, const QString& description)
+{
+    if (!out)
+        return;
+    QString text = description;
+    text.remove(QLatin1Char('<'));
+    text.remove(QLatin1Char('>'));
+    out->Write(QStringLiteral("<!--Error: ") + text + QStringLiteral(" (") + QString::number(number) +
+               QStringLiteral(")-->"));
+    out->Write(node.Text());
+}
+
+void ReportWriter::TrapFailure(const Node& node, ReportOutput* out)
+{
+    // A report file that cannot be written ends the report, not the directive.
+    if (out && out->Failed())
+        throw;
+    qint32 number = 5;
+    QString description = QStringLiteral("Invalid procedure call or argument");
+    try {
+        throw;
+    } catch (const AppError& error) {
+        number = error.Number();
+        description = error.Description();
+    } catch (const std::exception& error) {
+        description = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+    }
+    try {
+        WriteErrorComment(node, out, number, description);
+    } catch (...) {
+        if (out && out->Failed())
+            throw;
+    }
+}

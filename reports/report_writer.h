@@ -1,0 +1,188 @@
+#pragma once
+
+#include "reports/report_row.h"
+#include "reports/reports_template_dom_node.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CReportsCommonInfo;
+class ReportOutput;
+struct MissionDataType;
+
+// The frame that every ranking-report writer shares (the Summary, Detail,
+// Engine Summary, Keyword Summary, Page and Keyword and Alert reports): the
+// properties common to all, Create, Cancel, the node walker with its yield and
+// its dispatch by node type, the row stack, and the handler mechanics:
+// a block pushes rows, a tag is looked up in the report, then the current row,
+// then the common tags; a failing handler writes an error comment into the
+// page and rendering goes on.
+//
+// A report derives from it and answers its own names through the hooks below
+// (RepeatBlock, ReplaceTag, IfCondition, ExistsData, AlternateRowNumber,
+// TemplateReference, PrepareReport, FinishReport). Names a hook does not
+// answer fall through to CReportsCommonInfo; what nobody knows is written
+// unchanged (blocks, tags), skipped (if) or counted as missing (exists).
+//
+// Escaping: whatever a handler writes must be safe for its place. Row fields
+// are written by their ReportRow::Kind; a report's own tags build their HTML
+// with ReportEscaping; the common tags come ready from CReportsCommonInfo.
+//
+// Create writes the whole file before it returns: the old file is removed,
+// the new one opened as UTF-8 through a buffered ReportOutput, the template
+// loaded through the template manager and walked, and the file closed. It
+// returns True when the report was written (also after a Cancel: the file then
+// holds the page up to that point), False when the file could not be written
+// or something failed before the walk could write it (the preparation, the
+// old file's removal, the template): the caller then removes the file.
+class ReportWriter {
+public:
+    ReportWriter(QString className, QString reportNameText, qint32 templateNumber);
+    virtual ~ReportWriter();
+    ReportWriter(const ReportWriter&) = delete;
+    ReportWriter& operator=(const ReportWriter&) = delete;
+
+    // Writes the report; see the class comment.
+    bool Create();
+    // Stops the walk before its next node; never cleared.
+    void Cancel() { m_CancelRequested = true; }
+
+    // ---- properties the driver sets ----
+    void SetFileName(const QString& FileName) { m_FileName = FileName; }
+    void SetMissionIndex(qint32 MissionIndex) { m_MissionIndex = MissionIndex; }
+    // The common tags and conditions of the run; the caller keeps it alive.
+    void SetCommonInfo(CReportsCommonInfo* CommonInfo) { m_CommonInfo = CommonInfo; }
+
+    const QString& FileName() const { return m_FileName; }
+    qint32 MissionIndex() const { return m_MissionIndex; }
+    const QString& ReportNameText() const { return m_ReportNameText; }
+    const QString& ClassName() const { return m_className; }
+    qint32 TemplateNumber() const { return m_templateNumber; }
+    bool CancelRequested() const { return m_CancelRequested; }
+
+    // The minimum time between two yields of the node walker, and of a
+    // report's own throttled yield (ThrottledYield).
+    static constexpr qint64 WalkYieldIntervalMs = 250;
+    static constexpr qint64 LineYieldIntervalMs = 20;
+
+protected:
+    using Node = CReportsTemplateDOMNode;
+    using Nodes = CReportsTemplateDOMNodes;
+
+    // ---- what a report supplies ----
+
+    // The template: a number (a built-in template's resource id) or a text
+    // (the path of a custom theme's file). An empty value fails the report.
+    virtual QVariant TemplateReference() = 0;
+    // Runs before the old file is touched; a failure (AppError) ends Create
+    // with False and leaves the old file.
+    virtual void PrepareReport() {}
+    // Runs after the walk (also after a cancel) with the template reference;
+    // the Engine Summary report ends a built-in template's page here.
+    virtual void FinishReport(ReportOutput& out, const QVariant& templateReference)
+    {
+        (void)out;
+        (void)templateReference;
+    }
+    // A repeat block: True when the name is one of the report's blocks (its
+    // rows are then written, usually with WalkRow per row); False for a name
+    // the report does not know.
+    virtual bool RepeatBlock(const QString& name, Node& node, ReportOutput& out)
+    {
+        (void)name, (void)node, (void)out;
+        return false;
+    }
+    // A replace tag of the report: True with the value (ready to write) for a
+    // tag it answers. out is nullptr when the caller only wants the value (an
+    // exists test); a tag that writes lines itself writes them only then.
+    virtual bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
+    {
+        (void)name, (void)node, (void)out, (void)value;
+        return false;
+    }
+    // An if condition of the report: True when the report answers it, with
+    // holds telling whether its children are walked. Read the test value with
+    // TestValueOf (which raises the type mismatch for a non-Boolean text).
+    virtual bool IfCondition(const QString& condition, Node& node, bool& holds)
+    {
+        (void)condition, (void)node, (void)holds;
+        return false;
+    }
+    // An exists name of the report: True when it answers it, with exists
+    // telling whether its data exist. Other names are tested through the
+    // value a replace directive of that name would write.
+    virtual bool ExistsData(const QString& condition, Node& node, bool& exists)
+    {
+        (void)condition, (void)node, (void)exists;
+        return false;
+    }
+    // Whether the report answers alternate directives; without, the directive
+    // is copied into the page as its comment (Summary and Detail reports).
+    virtual bool HandlesAlternate() const { return true; }
+    // The row number for "ITEMVALUE": by default the current row's
+    // "ItemValue" (0 without one).
+    virtual qint32 AlternateRowNumber();
+
+    // ---- the walker and the handlers (each handler traps its failures) ----
+
+    void ProcessNodes(const Nodes& nodes, ReportOutput* out);
+    void ProcessRepeatNode(Node& node, ReportOutput* out);
+    // The value of a replace directive; written (with its link class) when out is given.
+    QString ProcessReplaceNode(const Node& node, ReportOutput* out);
+    QString ProcessAlternateNode(const Node& node, ReportOutput* out);
+    // True when the block held (its children were walked, when out was given).
+    bool ProcessIfNode(Node& node, ReportOutput* out);
+    void ProcessExistsNode(Node& node, ReportOutput* out);
+
+    // ---- helpers for the reports ----
+
+    // Pushes the row, walks the block's children with it on top, pops it (also
+    // when the walk fails).
+    void WalkRow(ReportRow row, const Node& node, ReportOutput& out);
+    // The current row (top of the row stack); nullptr when the stack is empty.
+    const ReportRow* CurrentRow() const;
+    ReportRow* CurrentRow();
+    qsizetype RowDepth() const { return static_cast<qsizetype>(m_RowStack.size()); }
+    // A field of the current row, or the default (also without a row).
+    QVariant RowValue(const QString& name, const QVariant& defaultValue = QVariant()) const;
+    QString RowText(const QString& name, const QString& defaultValue = QString()) const;
+    qint32 RowNumber(const QString& name, qint32 defaultValue = 0) const;
+    bool RowFlag(const QString& name, bool defaultValue = false) const;
+    bool RowHas(const QString& name) const;
+
+    // The directive's test value as a truth value: "True"/"False" in any
+    // letter case or a number. Raises AppError 13 (type mismatch) otherwise.
+    static bool TestValueOf(const Node& node);
+    // Yields to the event loop when more than intervalMs passed since the last
+    // yield of this writer (Clock::Instance()).
+    void ThrottledYield(qint64 intervalMs = LineYieldIntervalMs);
+    // How many times this writer yielded (tests, benchmarks).
+    qint64 YieldCount() const { return m_yieldCount; }
+
+    CReportsCommonInfo* CommonInfo() const { return m_CommonInfo; }
+    // The mission record at MissionIndex; AppError 9 when there is none.
+    const MissionDataType& Mission() const;
+
+    // The error comment of a failing handler: "<!--Error: " description
+    // (without "<" and ">") " (" number ")-->", then the node's own text.
+    void WriteErrorComment(const Node& node, ReportOutput* out, qint32 number, const QString& description);
+
+private:
+    void TrapFailure(const Node& node, ReportOutput* out);
+    void Yield();
+
+    QString m_className;
+    QString m_FileName;
+    qint32 m_MissionIndex = -9999;
+    CReportsCommonInfo* m_CommonInfo = nullptr;
+    QString m_ReportNameText;
+    qint32 m_templateNumber = 0;
+    std::vector<std::unique_ptr<ReportRow>> m_RowStack;
+    bool m_CancelRequested = false;
+    std::optional<qint64> m_LastYieldTime;
+    qint64 m_yieldCount = 0;
+};

@@ -1,0 +1,758 @@
+#include "reports/reports_data_file.h"
+
+#include "core/data_store_file.h"
+#include "core/file.h"
+#include "platform/app_error.h"
+#include "platform/common_procs.h"
+#include "platform/ole_date.h"
+#include "platform/trace_log.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "services/compat.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kModule = QStringLiteral("CReportsDataFile");
+
+// The smallest stored sizes, which bound the counts read from a file.
+constexpr qint64 MinFieldEntry = 2 + 2;
+// Bytes read ahead for the records.
+constexpr qint64 ReadAhead = 256 * 1024;
+// Records gathered before one write when many rows are appended.
+constexpr size_t WriteBatchBytes = 1024 * 1024;
+
+enum Field {
+    RunDateField,
+    StatusCodeField,
+    EngineField,
+    KeywordField,
+    UrlField,
+    PositionField,
+    PositionExcludingSponsoredField,
+    PageField,
+    MatchesScannedField,
+    DetailLinkField,
+    IsSponsoredListingField,
+    IsFromUserDomainField,
+    PagesFoundField,
+};
+
+const QString& FieldName(int field)
+{
+    static const QString names[CReportsDataFile::FieldCount] = {
+        QStringLiteral("RunDate"),
+        QStringLiteral("StatusCode"),
+        QStringLiteral("Engine"),
+        QStringLiteral("Keyword"),
+        QStringLiteral("URL"),
+        QStringLiteral("Position"),
+        QStringLiteral("PositionExcludingSponsored"),
+        QStringLiteral("Page"),
+        QStringLiteral("MatchesScanned"),
+        QStringLiteral("DetailLink"),
+        QStringLiteral("IsSponsoredListing"),
+        QStringLiteral("IsFromUserDomain"),
+        QStringLiteral("PagesFound"),
+    };
+    return names[field];
+}
+
+// The field of a stored name (compared exactly), or -1.
+int FieldOf(const QString& name)
+{
+    static const QHash<QString, int> fields = [] {
+        QHash<QString, int> map;
+        for (int i = 0; i < CReportsDataFile::FieldCount; ++i)
+            map.insert(FieldName(i), i);
+        return map;
+    }();
+    return fields.value(name, -1);
+}
+
+// The stored bytes of a field's name (without the count).
+const QByteArray& StoredName(int field)
+{
+    static const QList<QByteArray> names = [] {
+        QList<QByteArray> list;
+        for (int i = 0; i < CReportsDataFile::FieldCount; ++i)
+            list.append(DataStoreFile::EncodeName(FieldName(i)));
+        return list;
+    }();
+    return names.at(field);
+}
+
+// The 16-bit number at the start of a stored text (the platform's Val), a
+// half rounded to even; the overflow error beyond 16 bits.
+qint16 NumberOf(const char* bytes, qsizetype length)
+{
+    // Plain decimals, as written, are read at once.
+    qsizetype i = 0;
+    const bool negative = length > 0 && bytes[0] == '-';
+    if (negative)
+        i = 1;
+    if (length > i && length - i <= 5) {
+        qint32 value = 0;
+        qsizetype j = i;
+        for (; j < length && bytes[j] >= '0' && bytes[j] <= '9'; ++j)
+            value = value * 10 + (bytes[j] - '0');
+        if (j == length && value <= 32767)
+            return static_cast<qint16>(negative ? -value : value);
+    }
+    return Compat::CInt(Compat::Val(DataStoreFile::DecodeText(QByteArray::fromRawData(bytes, length))));
+}
+
+bool FlagOf(const char* bytes, qsizetype length)
+{
+    if (length == 2 && bytes[0] == '-' && bytes[1] == '1')
+        return true;
+    if (length == 1 && bytes[0] == '0')
+        return false;
+    return Compat::Val(DataStoreFile::DecodeText(QByteArray::fromRawData(bytes, length))) != 0;
+}
+
+// The field of a stored name, compared exactly; -1 for any other name.
+int FieldOfBytes(const char* bytes, qsizetype length, int expected)
+{
+    // Fields mostly stand in the order they are written.
+    if (expected >= 0 && expected < CReportsDataFile::FieldCount) {
+        const QByteArray& name = StoredName(expected);
+        if (name.size() == length && std::memcmp(name.constData(), bytes, length) == 0)
+            return expected;
+    }
+    for (int i = 0; i < CReportsDataFile::FieldCount; ++i) {
+        const QByteArray& counted = StoredName(i);
+        if (counted.size() == length && std::memcmp(counted.constData(), bytes, length) == 0)
+            return i;
+    }
+    // A name the store wrote in its UTF-8 form.
+    if (QByteArray::fromRawData(bytes, length).startsWith(DataStoreFile::Utf8Prefix()))
+        return FieldOf(DataStoreFile::DecodeText(QByteArray(bytes, length)));
+    return -1;
+}
+
+// The encoder writes into a std::string, which appends small pieces cheaply.
+using Sink = std::string;
+
+void AppendLe16(Sink& out, quint16 value)
+{
+    out.push_back(char(value & 0xff));
+    out.push_back(char(value >> 8));
+}
+
+void AppendLe32(Sink& out, qint32 value)
+{
+    uchar bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(reinterpret_cast<const char*>(bytes), 4);
+}
+
+void AppendCounted(Sink& out, const char* bytes, qsizetype length)
+{
+    if (length > DataStoreFile::MaxStoredLength)
+        throw AppError(AppError::FileError,
+                       QStringLiteral("A text of %1 bytes is too long to be stored in a results data file.").arg(length),
+                       kModule);
+    AppendLe16(out, static_cast<quint16>(length));
+    out.append(bytes, static_cast<size_t>(length));
+}
+
+bool StartsWithUtf8Prefix(const QString& text)
+{
+    const QByteArray& prefix = DataStoreFile::Utf8Prefix();
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (text.at(i).unicode() != static_cast<uchar>(prefix.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// A text value as the record store writes it: ASCII as it is, anything else
+// through the store's own encoding.
+void AppendText(Sink& out, const QString& text)
+{
+    const qsizetype length = text.size();
+    bool ascii = length <= DataStoreFile::MaxStoredLength;
+    for (qsizetype i = 0; ascii && i < length; ++i)
+        ascii = text.at(i).unicode() < 0x80;
+    if (!ascii || (length > 0 && text.at(0) == QLatin1Char('%') && StartsWithUtf8Prefix(text))) {
+        const QByteArray bytes = DataStoreFile::EncodeValue(text);
+        AppendCounted(out, bytes.constData(), bytes.size());
+        return;
+    }
+    AppendLe16(out, static_cast<quint16>(length));
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(length));
+    char* target = out.data() + at;
+    const QChar* source = text.constData();
+    for (qsizetype i = 0; i < length; ++i)
+        target[i] = static_cast<char>(source[i].unicode());
+}
+
+void AppendNumber(Sink& out, qint32 value)
+{
+    char digits[12];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    AppendCounted(out, digits, result.ptr - digits);
+}
+
+void AppendFlag(Sink& out, bool value)
+{
+    if (value)
+        AppendCounted(out, "-1", 2);
+    else
+        AppendCounted(out, "0", 1);
+}
+
+// The counted names of the fields, as the record store encodes names.
+const std::string& CountedName(int field)
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (int i = 0; i < CReportsDataFile::FieldCount; ++i) {
+            const QByteArray name = StoredName(i);
+            Sink counted;
+            AppendCounted(counted, name.constData(), name.size());
+            list.push_back(counted);
+        }
+        return list;
+    }();
+    return names[static_cast<size_t>(field)];
+}
+
+// The bytes of one record, in the record layout of the record store
+// (core/data_store_file.h): name, field count, list header, name/value pairs.
+void EncodeRecord(Sink& out, const CReportsResult& row, qint32 sequence, const QString& dateText)
+{
+    char name[12] = {'r'};
+    const auto end = std::to_chars(name + 1, name + sizeof name, sequence);
+    AppendCounted(out, name, end.ptr - name);
+    AppendLe32(out, CReportsDataFile::FieldCount);
+    AppendLe16(out, 1);
+    AppendLe32(out, CReportsDataFile::FieldCount);
+    AppendLe32(out, 1);
+    out += CountedName(RunDateField);
+    AppendText(out, dateText);
+    out += CountedName(StatusCodeField);
+    AppendText(out, row.StatusCode());
+    out += CountedName(EngineField);
+    AppendText(out, row.Engine());
+    out += CountedName(KeywordField);
+    AppendText(out, row.Keyword());
+    out += CountedName(UrlField);
+    AppendText(out, row.Url());
+    out += CountedName(PositionField);
+    AppendNumber(out, row.Position(0));
+    out += CountedName(PositionExcludingSponsoredField);
+    AppendNumber(out, row.Position(1));
+    out += CountedName(PageField);
+    AppendNumber(out, row.Page());
+    out += CountedName(MatchesScannedField);
+    AppendNumber(out, row.MatchesScanned());
+    out += CountedName(DetailLinkField);
+    AppendText(out, row.DetailLink());
+    out += CountedName(IsSponsoredListingField);
+    AppendFlag(out, row.IsSponsoredListing());
+    out += CountedName(IsFromUserDomainField);
+    AppendFlag(out, row.IsFromUserDomain());
+    out += CountedName(PagesFoundField);
+    AppendFlag(out, row.PagesFound());
+}
+
+QByteArray CountBytes(qint32 count)
+{
+    uchar buffer[4];
+    qToLittleEndian(count, buffer);
+    return QByteArray(reinterpret_cast<const char*>(buffer), 4);
+}
+
+// Date texts of other forms than CommonProcs reads, which files written on
+// machines with other date settings may hold.
+double OtherDateForm(const QString& text, bool* ok)
+{
+    const QString t = text.trimmed();
+    QLocale locale;
+    const QStringList formats = {
+        locale.dateTimeFormat(QLocale::ShortFormat),
+        locale.dateTimeFormat(QLocale::LongFormat),
+        QStringLiteral("d.M.yyyy H:mm:ss"),
+        QStringLiteral("d.M.yyyy H:mm"),
+        QStringLiteral("d.M.yyyy"),
+        QStringLiteral("d/M/yyyy H:mm:ss"),
+        QStringLiteral("d/M/yyyy h:mm:ss AP"),
+        QStringLiteral("d/M/yyyy"),
+        QStringLiteral("d-M-yyyy H:mm:ss"),
+    };
+    for (const QString& format : formats) {
+        QDateTime value = locale.toDateTime(t, format);
+        if (!value.isValid())
+            value = QLocale::c().toDateTime(t, format);
+        if (value.isValid() && value.date().year() > 1899) {
+            *ok = true;
+            return OleDate::FromDateAndTime(value.date(), value.time());
+        }
+    }
+    *ok = false;
+    return 0;
+}
+
+} // namespace
+
+CReportsDataFile::CReportsDataFile() = default;
+
+CReportsDataFile::~CReportsDataFile()
+{
+    CloseDataFile();
+}
+
+QByteArray CReportsDataFile::HeaderBytes(qint32 count)
+{
+    return DataStoreFile::Magic() + CountBytes(count);
+}
+
+QByteArray CReportsDataFile::RecordBytes(const CReportsResult& row, qint32 sequence)
+{
+    Sink out;
+    EncodeRecord(out, row, sequence, CommonProcs::DateToText(row.RunDate(), true));
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString CReportsDataFile::DateText(double date)
+{
+    if (date != m_lastDate) {
+        m_lastDateText = CommonProcs::DateToText(date, true);
+        m_lastDate = date;
+    }
+    return m_lastDateText;
+}
+
+bool CReportsDataFile::TextDate(const QString& text, double* date)
+{
+    bool ok = false;
+    double value = CommonProcs::TextToDate(text, &ok);
+    if (!ok)
+        value = OtherDateForm(text, &ok);
+    if (!ok)
+        return false;
+    *date = value;
+    return true;
+}
+
+void CReportsDataFile::DropBuffer()
+{
+    m_buffer.clear();
+    m_bufferStart = 0;
+}
+
+bool CReportsDataFile::OpenDataFile(const QString& sfilename)
+{
+    TraceScope trace(kModule, QStringLiteral("Function OpenDataFile"), {{QStringLiteral("sfilename"), sfilename}});
+    m_path = sfilename;
+    m_ResultCount = 0;
+    m_readPosition = 0;
+    CloseDataFile();
+    try {
+        m_file = std::make_unique<CFile>();
+        if (!m_file->OpenFile(sfilename, CFile::ModeBinaryReadWrite, false, true)) {
+            m_file.reset();
+            return false;
+        }
+        m_fileLength = m_file->Length();
+        if (m_fileLength == 0) {
+            m_file->WriteBytes(HeaderBytes(0));
+            m_file->Flush();
+            m_fileLength = HeaderLength;
+            m_open = true;
+            return true;
+        }
+        m_file->Seek(0);
+        const QByteArray header = m_file->ReadBytes(HeaderLength);
+        if (!header.startsWith(DataStoreFile::Magic())) {
+            m_file.reset();
+            return false;
+        }
+        if (header.size() < HeaderLength) {
+            // Only the creation of the file was cut short: it holds no record.
+            m_file->Seek(DataStoreFile::MagicLength);
+            m_file->WriteBytes(CountBytes(0));
+            m_file->Flush();
+            m_fileLength = HeaderLength;
+        } else {
+            const qint32 count =
+                qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(header.constData()) + 8);
+            if (count < 0) {
+                trace.Error(AppError(AppError::FileError,
+                                     QStringLiteral("The data file %1 is damaged (record count %2).")
+                                         .arg(sfilename)
+                                         .arg(count),
+                                     kModule));
+                m_file.reset();
+                return false;
+            }
+            m_ResultCount = count;
+        }
+        m_open = true;
+        return true;
+    } catch (const AppError& error) {
+        trace.Error(error);
+        m_file.reset();
+        m_open = false;
+        return false;
+    }
+}
+
+bool CReportsDataFile::CreateReplacement(const QString& path)
+{
+    TraceScope trace(kModule, QStringLiteral("Function CreateReplacement"), {{QStringLiteral("sfilename"), path}});
+    CloseDataFile();
+    m_path = path;
+    m_ResultCount = 0;
+    m_readPosition = 0;
+    auto file = std::make_unique<QSaveFile>(CommonProcs::PlatformPath(path));
+    if (!file->open(QIODevice::WriteOnly)) {
+        trace.Error(AppError(AppError::FileError,
+                             QStringLiteral("Cannot create %1: %2").arg(path, file->errorString()), kModule));
+        return false;
+    }
+    const QByteArray header = HeaderBytes(0);
+    if (file->write(header) != header.size()) {
+        trace.Error(AppError(AppError::FileError,
+                             QStringLiteral("Error writing %1: %2").arg(path, file->errorString()), kModule));
+        file->cancelWriting();
+        return false;
+    }
+    m_replacement = std::move(file);
+    m_open = true;
+    return true;
+}
+
+bool CReportsDataFile::CommitReplacement()
+{
+    TraceScope trace(kModule, QStringLiteral("Function CommitReplacement"), {{QStringLiteral("sfilename"), m_path}});
+    if (!m_open || !m_replacement)
+        return false;
+    std::unique_ptr<QSaveFile> file = std::move(m_replacement);
+    m_open = false;
+    const QByteArray count = CountBytes(m_ResultCount);
+    if (!file->seek(DataStoreFile::MagicLength) || file->write(count) != count.size() || !file->commit()) {
+        trace.Error(AppError(AppError::FileError,
+                             QStringLiteral("Error writing %1: %2").arg(m_path, file->errorString()), kModule));
+        file->cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void CReportsDataFile::CloseDataFile()
+{
+    if (m_replacement) {
+        m_replacement->cancelWriting();
+        m_replacement.reset();
+    }
+    if (m_file) {
+        m_file->CloseFile();
+        m_file.reset();
+    }
+    m_open = false;
+    DropBuffer();
+}
+
+bool CReportsDataFile::WriteNextResult(const CReportsResult* row)
+{
+    TraceScope trace(kModule, QStringLiteral("Function WriteNextResult"));
+    if (!m_open || row == nullptr)
+        return false;
+    try {
+        const qint32 sequence = m_ResultCount + 1;
+        m_encoded.clear();
+        EncodeRecord(m_encoded, *row, sequence, DateText(row->RunDate()));
+        WriteRecords(sequence);
+        return true;
+    } catch (const AppError& error) {
+        trace.Error(error);
+        return false;
+    }
+}
+
+void CReportsDataFile::WriteRecords(qint32 count)
+{
+    const qint64 size = static_cast<qint64>(m_encoded.size());
+    if (m_replacement) {
+        if (m_replacement->write(m_encoded.data(), size) != size)
+            throw AppError(AppError::FileError,
+                           QStringLiteral("Error writing %1: %2").arg(m_path, m_replacement->errorString()), kModule);
+        m_ResultCount = count;
+        return;
+    }
+    DropBuffer();
+    // The records first, then the count that counts them. A write that fails
+    // leaves the count as it was; the next write starts where these began.
+    m_file->Seek(m_fileLength);
+    m_file->WriteBytes(QByteArray::fromRawData(m_encoded.data(), size));
+    m_file->Flush();
+    m_fileLength += size;
+    m_file->Seek(DataStoreFile::MagicLength);
+    m_file->WriteBytes(CountBytes(count));
+    m_file->Flush();
+    m_ResultCount = count;
+}
+
+bool CReportsDataFile::WriteResultsData(const CReportsResults& rows)
+{
+    TraceScope trace(kModule, QStringLiteral("Function WriteResultsData"));
+    if (!m_open)
+        return false;
+    // Records are gathered and written in batches.
+    m_encoded.clear();
+    qint32 encoded = m_ResultCount;
+    auto flush = [&]() {
+        if (!m_encoded.empty())
+            WriteRecords(encoded);
+        m_encoded.clear();
+    };
+    try {
+        for (const auto& row : rows) {
+            if (!row) {
+                flush();
+                return false;
+            }
+            const size_t mark = m_encoded.size();
+            try {
+                EncodeRecord(m_encoded, *row, encoded + 1, DateText(row->RunDate()));
+            } catch (...) {
+                m_encoded.resize(mark); // no part of a record that could not be encoded
+                throw;
+            }
+            ++encoded;
+            if (m_encoded.size() >= WriteBatchBytes)
+                flush();
+        }
+        flush();
+        return true;
+    } catch (const AppError& error) {
+        trace.Error(error);
+        try {
+            flush();
+        } catch (const AppError& second) {
+            trace.Error(second);
+        }
+        m_encoded.clear();
+        return false;
+    }
+}
+
+bool CReportsDataFile::ReadResultsData(CReportsResults& rows)
+{
+    TraceScope trace(kModule, QStringLiteral("Function ReadResultsData"));
+    if (!m_open || m_replacement)
+        return false;
+    if (m_ResultCount <= 0)
+        return true;
+    m_readPosition = 0;
+    rows.Reserve(static_cast<qint32>(qMin<qint64>(m_ResultCount, m_fileLength / 64)));
+    for (qint32 i = 0; i < m_ResultCount; ++i) {
+        std::shared_ptr<CReportsResult> row = rows.Add();
+        if (!GetNextResult(*row))
+            return false;
+    }
+    return true;
+}
+
+bool CReportsDataFile::GetNextResult(std::shared_ptr<CReportsResult>& row)
+{
+    if (row)
+        return GetNextResult(*row);
+    auto fresh = std::make_shared<CReportsResult>();
+    if (!GetNextResult(*fresh))
+        return false;
+    row = std::move(fresh);
+    return true;
+}
+
+bool CReportsDataFile::GetNextResult(CReportsResult& row)
+{
+    TraceScope trace(kModule, QStringLiteral("Function GetNextResult"));
+    if (!m_open || m_replacement)
+        return false;
+    if (m_readPosition == 0)
+        m_readPosition = HeaderLength;
+    if (m_readPosition >= m_fileLength)
+        return false;
+    try {
+        return ReadRecord(row);
+    } catch (const AppError& error) {
+        trace.Error(error);
+        return false;
+    }
+}
+
+bool CReportsDataFile::Fill(qint64 n)
+{
+    const qint64 bufferEnd = m_bufferStart + m_buffer.size();
+    if (m_readPosition >= m_bufferStart && m_readPosition + n <= bufferEnd)
+        return true;
+    if (m_readPosition + n > m_fileLength)
+        return false;
+    const qint64 length = qMin(qMax(n, ReadAhead), m_fileLength - m_readPosition);
+    m_file->Seek(m_readPosition);
+    m_buffer = m_file->ReadBytes(length);
+    m_bufferStart = m_readPosition;
+    return m_buffer.size() >= n;
+}
+
+bool CReportsDataFile::ReadRecord(CReportsResult& row)
+{
+    const qint64 recordStart = m_readPosition;
+    auto damaged = [&](const QString& what) {
+        // A damaged record ends the reading of the file.
+        m_readPosition = m_fileLength;
+        throw AppError(AppError::FileError,
+                       QStringLiteral("The data file %1 is damaged at byte %2: %3.")
+                           .arg(m_path)
+                           .arg(recordStart)
+                           .arg(what),
+                       kModule);
+    };
+    auto at = [&]() { return m_buffer.constData() + (m_readPosition - m_bufferStart); };
+    auto int16 = [&](const char* what) -> quint16 {
+        if (!Fill(2))
+            damaged(QString::fromLatin1(what));
+        const quint16 value = qFromLittleEndian<quint16>(at());
+        m_readPosition += 2;
+        return value;
+    };
+    auto int32 = [&](const char* what) -> qint32 {
+        if (!Fill(4))
+            damaged(QString::fromLatin1(what));
+        const qint32 value = qFromLittleEndian<qint32>(at());
+        m_readPosition += 4;
+        return value;
+    };
+    // The bytes of a counted text, valid until the next read.
+    auto bytes = [&](const char* what, qsizetype* length) -> const char* {
+        *length = int16(what);
+        if (!Fill(*length))
+            damaged(QString::fromLatin1(what));
+        const char* data = at();
+        m_readPosition += *length;
+        return data;
+    };
+
+    qsizetype length = 0;
+    bytes("the record name is cut short", &length); // never read back
+    const qint32 fieldCount = int32("the field count is cut short");
+    qint32 count = 0;
+    qint32 lowerBound = 1;
+    const quint16 dimensions = int16("the field list is cut short");
+    if (dimensions == 1) {
+        count = int32("the field list is cut short");
+        lowerBound = int32("the field list is cut short");
+    } else if (dimensions != 0) {
+        damaged(QStringLiteral("the field list has %1 dimensions").arg(dimensions));
+    }
+    if (count < 0 || count > (m_fileLength - m_readPosition) / MinFieldEntry)
+        damaged(QStringLiteral("the field list counts %1 fields").arg(count));
+    if (fieldCount < 0 || fieldCount > 32767)
+        damaged(QStringLiteral("the record counts %1 fields").arg(fieldCount));
+
+    // The values are gathered first and go into the row once the whole record is read.
+    struct Pending {
+        quint32 set = 0;
+        double runDate = 0;
+        QString texts[FieldCount];
+        qint16 numbers[FieldCount] = {};
+        bool flags[FieldCount] = {};
+    } pending;
+    for (qint32 k = 0; k < count; ++k) {
+        qsizetype nameLength = 0;
+        const char* name = bytes("a field name is cut short", &nameLength);
+        const qint64 index = static_cast<qint64>(lowerBound) + k;
+        const int field = index >= 1 && index <= fieldCount ? FieldOfBytes(name, nameLength, static_cast<int>(index - 1)) : -1;
+        qsizetype valueLength = 0;
+        const char* value = bytes("a field value is cut short", &valueLength);
+        switch (field) {
+        case RunDateField: {
+            if (valueLength == 0)
+                break;
+            const QByteArray raw = QByteArray::fromRawData(value, valueLength);
+            if (raw != m_lastReadBytes) {
+                const QString text = DataStoreFile::DecodeText(raw);
+                double date = 0;
+                if (!TextDate(text, &date))
+                    throw AppError(Compat::TypeMismatchError,
+                                   QStringLiteral("The run date \"%1\" of the data file %2 is not a date.")
+                                       .arg(text, m_path),
+                                   kModule);
+                m_lastReadBytes = QByteArray(value, valueLength);
+                m_lastReadDate = date;
+            }
+            pending.runDate = m_lastReadDate;
+            pending.set |= 1u << field;
+            break;
+        }
+        case StatusCodeField:
+        case EngineField:
+        case KeywordField:
+        case UrlField:
+        case DetailLinkField:
+            pending.texts[field] = DataStoreFile::DecodeText(QByteArray::fromRawData(value, valueLength));
+            pending.set |= 1u << field;
+            break;
+        case PositionField:
+        case PositionExcludingSponsoredField:
+        case PageField:
+        case MatchesScannedField:
+            pending.numbers[field] = NumberOf(value, valueLength);
+            pending.set |= 1u << field;
+            break;
+        case IsSponsoredListingField:
+        case IsFromUserDomainField:
+        case PagesFoundField:
+            pending.flags[field] = FlagOf(value, valueLength);
+            pending.set |= 1u << field;
+            break;
+        default:
+            break;
+        }
+    }
+
+    auto has = [&](int field) { return (pending.set & (1u << field)) != 0; };
+    if (has(RunDateField))
+        row.SetRunDate(pending.runDate);
+    if (has(StatusCodeField))
+        row.SetStatusCode(pending.texts[StatusCodeField]);
+    if (has(EngineField))
+        row.SetEngine(pending.texts[EngineField]);
+    if (has(KeywordField))
+        row.SetKeyword(pending.texts[KeywordField]);
+    if (has(UrlField))
+        row.SetUrl(pending.texts[UrlField]);
+    if (has(PositionField))
+        row.SetPosition(0, pending.numbers[PositionField]);
+    if (has(PositionExcludingSponsoredField))
+        row.SetPosition(1, pending.numbers[PositionExcludingSponsoredField]);
+    if (has(PageField))
+        row.SetPage(pending.numbers[PageField]);
+    if (has(MatchesScannedField))
+        row.SetMatchesScanned(pending.numbers[MatchesScannedField]);
+    if (has(DetailLinkField))
+        row.SetDetailLink(pending.texts[DetailLinkField]);
+    if (has(IsSponsoredListingField))
+        row.SetIsSponsoredListing(pending.flags[IsSponsoredListingField]);
+    if (has(IsFromUserDomainField))
+        row.SetIsFromUserDomain(pending.flags[IsFromUserDomainField]);
+    if (has(PagesFoundField))
+        row.SetPagesFound(pending.flags[PagesFoundField]);
+    return true;
+}

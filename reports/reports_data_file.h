@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <string>
+
+class CFile;
+class CReportsResult;
+class CReportsResults;
+class QSaveFile;
+
+// The results data files of a mission ("History3-", "LastRun3-",
+// "PreviousDay3-" + mission id + ".dat"): the one reader and writer of their
+// format, which is the record-store layout of core/data_store_file.h with the
+// records kept in order of writing:
+//
+//   "BMDS0000", record count (signed 32-bit, little-endian), the records.
+//   A record: its name ("r" + sequence number) as a counted text, the field
+//   count (32-bit, 13), the list header (16-bit 1, element count 13, lower
+//   bound 1) and the 13 fields as counted name and value texts: "RunDate",
+//   "StatusCode", "Engine", "Keyword", "URL", "Position",
+//   "PositionExcludingSponsored", "Page", "MatchesScanned", "DetailLink",
+//   "IsSponsoredListing", "IsFromUserDomain", "PagesFound".
+//   A counted text is a 16-bit byte count and that many bytes.
+//
+// Numbers are plain decimals, flags "-1" and "0", RunDate the
+// "yyyy-MM-dd HH:mm:ss" text of CommonProcs::DateToText (readers also take the
+// US form earlier files hold). Texts are Windows-1252; a text that
+// Windows-1252 cannot hold is stored, as in the record store, as "%EF%BB%BF"
+// and its UTF-8 bytes, so it reads back as it was written.
+//
+// Appending writes the record first and then the header count that counts it,
+// so a file cut short by a failure never counts a record it lacks. Every count
+// and length read from a file is bounded by the bytes left in it.
+//
+// A data file is either opened (OpenDataFile: read and append, locked against
+// other openers) or created as a replacement (CreateReplacement: written to a
+// temporary file beside the path, which takes the path's place only at
+// CommitReplacement).
+class CReportsDataFile {
+public:
+    static constexpr qint32 FieldCount = 13;
+    // Magic and record count.
+    static constexpr qint64 HeaderLength = 12;
+
+    CReportsDataFile();
+    ~CReportsDataFile();
+    CReportsDataFile(const CReportsDataFile&) = delete;
+    CReportsDataFile& operator=(const CReportsDataFile&) = delete;
+
+    // Opens the file, creating a new empty one (12 bytes) when it does not
+    // exist. False when it cannot be opened or is not a results data file
+    // (another magic, a negative count); the object is then not open.
+    bool OpenDataFile(const QString& sfilename);
+    // Appends the row as a record. False when not open, no row is given or the
+    // write fails.
+    bool WriteNextResult(const CReportsResult* row);
+    bool WriteNextResult(const std::shared_ptr<CReportsResult>& row) { return WriteNextResult(row.get()); }
+    // Reads the next record into the row (a new row when none is given).
+    // Fields the record lacks leave the row's values as they were. False when
+    // not open, no record is left, or the record is damaged.
+    bool GetNextResult(std::shared_ptr<CReportsResult>& row);
+    bool GetNextResult(CReportsResult& row);
+    // Appends every row in order; True also for none.
+    bool WriteResultsData(const CReportsResults& rows);
+    // Reads ResultCount records from the first into new rows of the collection.
+    bool ReadResultsData(CReportsResults& rows);
+    // Closes the file (a replacement not committed is discarded). The path,
+    // ResultCount and the read position stay.
+    void CloseDataFile();
+    // The header's count when opened plus the records written since.
+    qint32 ResultCount() const { return m_ResultCount; }
+
+    // Starts a new, empty data file that is to replace the one at the path
+    // (which need not exist); rows are then written with WriteNextResult and
+    // WriteResultsData. Reading is not possible on a replacement.
+    bool CreateReplacement(const QString& path);
+    // Writes the count and puts the new file in the path's place. False (and
+    // the file at the path unchanged) on failure. The object is closed after.
+    bool CommitReplacement();
+
+    bool IsOpen() const { return m_open; }
+    // True when reading has come to the end of the file (or a damaged record
+    // ended it): no further GetNextResult can succeed.
+    bool AtEnd() const { return !m_open || qMax(m_readPosition, HeaderLength) >= m_fileLength; }
+    const QString& FileName() const { return m_path; }
+
+    // The 12 header bytes of a file counting count records.
+    static QByteArray HeaderBytes(qint32 count);
+    // The bytes of one record: the row's 13 fields under the name "r" + sequence.
+    static QByteArray RecordBytes(const CReportsResult& row, qint32 sequence);
+
+private:
+    bool ReadRecord(CReportsResult& row);
+    // Writes the encoded records and sets the count to count.
+    void WriteRecords(qint32 count);
+    // At least n bytes from the read cursor in the buffer, unless the file ends first.
+    bool Fill(qint64 n);
+    void DropBuffer();
+    QString DateText(double date);
+    bool TextDate(const QString& text, double* date);
+
+    QString m_path;
+    qint32 m_ResultCount = 0;
+    qint64 m_readPosition = 0; // 0-based byte of the next record; 0 = before the first
+    std::unique_ptr<CFile> m_file;
+    bool m_open = false;
+
+    std::unique_ptr<QSaveFile> m_replacement;
+    std::string m_encoded; // records encoded and not yet written
+    qint64 m_fileLength = 0;
+    // Bytes of the file from m_bufferStart, read ahead for the records.
+    QByteArray m_buffer;
+    qint64 m_bufferStart = 0;
+    // The last date written and read, and their texts (the rows of one run share one date).
+    double m_lastDate = -1.0e300;
+    QString m_lastDateText;
+    QByteArray m_lastReadBytes;
+    double m_lastReadDate = 0;
+};

@@ -1,0 +1,6 @@
+#include "reports/reports_detail_report.h"
+
+CReportsDetailReport::CReportsDetailReport()
+    : SummaryDetailReport(false, QStringLiteral("CReportsDetailReport"), DetailReportName())
+{
+}

@@ -1,0 +1,479 @@
+#include "reports/reports_engine_summary_report.h"
+
+#include "controls/ireport_settings.h"
+#include "platform/app_error.h"
+#include "reporter/imission_report_form.h"
+#include "reporter/mission_data.h"
+#include "reports/ranking_report_texts.h"
+#include "reports/report_escaping.h"
+#include "reports/report_output.h"
+#include "reports/reports_common_info.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "reports/reports_visibility_statistics.h"
+#include "reports/visibility_statistics_tags.h"
+#include "services/common_module.h"
+
+#include <QHash>
+
+using ReportEscaping::HtmlText;
+
+namespace {
+
+const QLatin1String NoPagesFound("No pages found.");
+
+QString Esc(const QString& text)
+{
+    return CReportsCommonInfo::EscapeReportData(text);
+}
+
+bool IsBuiltInTemplate(const QVariant& reference)
+{
+    bool ok = false;
+    reference.toString().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+CReportsEngineSummaryReport::CReportsEngineSummaryReport()
+    : ReportWriter(QStringLiteral("CReportsEngineSummaryReport"),
+                   CommonModule::GetLocalizedString(9364, QStringLiteral("Engine Summary Report")), 3)
+{
+}
+
+CReportsEngineSummaryReport::~CReportsEngineSummaryReport() = default;
+
+void CReportsEngineSummaryReport::SetReportResults(std::shared_ptr<CReportsResults> value)
+{
+    m_ReportResults = std::move(value);
+}
+
+void CReportsEngineSummaryReport::SetVisibilityStats(std::shared_ptr<CReportsVisibilityStatistics> value)
+{
+    m_VisibilityStats = std::move(value);
+}
+
+void CReportsEngineSummaryReport::SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value)
+{
+    m_CommonInfoRef = std::move(value);
+    ReportWriter::SetCommonInfo(m_CommonInfoRef.get());
+}
+
+QVariant CReportsEngineSummaryReport::TemplateReference()
+{
+    return m_ReportSettings ? m_ReportSettings->ReportTemplate(TemplateNumber()) : QVariant();
+}
+
+void CReportsEngineSummaryReport::FinishReport(ReportOutput& out, const QVariant& templateReference)
+{
+    if (IsBuiltInTemplate(templateReference))
+        out.WriteLine(QStringLiteral("<!--StandardTemplate-->"));
+}
+
+bool CReportsEngineSummaryReport::Suppressed() const
+{
+    return m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
+}
+
+bool CReportsEngineSummaryReport::DetailReportsCreated() const
+{
+    return !m_MissionForm || m_MissionForm->CheckBoxValue(MissionCheckBox::chkDetail) == 1;
+}
+
+QVariant CReportsEngineSummaryReport::Field(const QString& name) const
+{
+    const ReportRow* row = CurrentRow();
+    if (!row || !row->Has(name))
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument: the row has no field ") + name,
+                       ClassName());
+    return row->Value(name);
+}
+
+// ---- blocks ----
+
+bool CReportsEngineSummaryReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
+{
+    const bool jumpList = name == QLatin1String("ENGINEKEYWORDJUMPLIST");
+    if (jumpList || name == QLatin1String("ENGINESWITHRESULTS")) {
+        if (!m_ReportResults)
+            return true;
+        const QString prefix = jumpList ? QStringLiteral("#KEY") : QStringLiteral("KEY");
+        for (const QString& engine : m_ReportResults->Engines()) {
+            ReportRow row;
+            row.Set(QStringLiteral("EngineName"), engine);
+            row.Set(QStringLiteral("EngineKeywordBookmark"), prefix + RankingReportTexts::EngineKey(engine));
+            WalkRow(std::move(row), node, out);
+        }
+        return true;
+    }
+    if (name == QLatin1String("ENGINERESULTS")) {
+        EngineResults(node, out);
+        return true;
+    }
+    if (name == QLatin1String("DISABLEDENGINES")) {
+        const QStringList engines = Mission().PickedEngines;
+        for (const QString& engine : engines) {
+            if (!RankingReportTexts::IsDisabled(engine))
+                continue;
+            ReportRow row;
+            row.Set(QStringLiteral("EngineName"), engine);
+            row.SetHtml(QStringLiteral("DisabledMessage"), RankingReportTexts::DisabledNotice(engine));
+            row.Set(QStringLiteral("EngineKeywordBookmark"), QStringLiteral("KEY") + RankingReportTexts::EngineKey(engine));
+            WalkRow(std::move(row), node, out);
+        }
+        return true;
+    }
+    if (name == QLatin1String("ENGINEJUMPLIST")) {
+        const MissionDataType& mission = Mission();
+        const QString prefix = mission.SearchKeywordsCheck != 0 ? QStringLiteral("#KEY") : QStringLiteral("#URL");
+        const QStringList engines = mission.PickedEngines;
+        for (const QString& engine : engines) {
+            if (engine.trimmed().isEmpty())
+                continue;
+            ReportRow row;
+            row.Set(QStringLiteral("EngineName"), engine);
+            row.Set(QStringLiteral("EngineBookmark"), prefix + RankingReportTexts::EngineKey(engine));
+            WalkRow(std::move(row), node, out);
+        }
+        return true;
+    }
+    return false;
+}
+
+void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& out)
+{
+    const QString engineName = RowText(QStringLiteral("EngineName"), QString());
+    const MissionDataType& mission = Mission();
+    const qint32 option = mission.IncludeSponsoredOption;
+    const qint32 k = option == 2 ? 1 : 0;
+    if (!m_ReportResults)
+        return;
+    const std::shared_ptr<ReportsResultList> list = m_ReportResults->Matches(engineName, QString());
+    QString previousKeyword;
+    bool hasNonSponsored = false;
+    bool hasRanked = false;
+    qint32 counter = 0;
+    const qsizetype count = list->size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const CReportsResult& result = *list->at(i);
+        if (!result.PagesFound() && mission.IncludeNoPageFoundOption != 1)
+            continue;
+        if (!result.IsFromUserDomain())
+            continue;
+        if (result.IsSponsoredListing() && (option == 2 || result.Position(0) <= -3))
+            continue;
+        const bool sameKeyword = result.Keyword() == previousKeyword;
+        if (!sameKeyword) {
+            hasNonSponsored = result.Position(1) > 0;
+            for (qsizetype j = i + 1; !hasNonSponsored && j < count; ++j) {
+                const CReportsResult& next = *list->at(j);
+                if (next.Keyword() != result.Keyword())
+                    break;
+                hasNonSponsored = next.Position(1) > 0;
+            }
+        }
+        if (mission.ConciseTopPageOnly == 1 && sameKeyword)
+            continue;
+        previousKeyword = result.Keyword();
+
+        ++counter;
+        ReportRow row;
+        row.Set(QStringLiteral("EngineName"), engineName);
+        row.Set(QStringLiteral("Keyword"), result.Keyword());
+        row.SetLink(QStringLiteral("DetailUrl"), result.DetailLink());
+        row.Set(QStringLiteral("Position"), static_cast<qint32>(result.Position(k)));
+        row.Set(QStringLiteral("Page"), static_cast<qint32>(result.Page()));
+        row.Set(QStringLiteral("LastPosition"), result.LastPosition(k));
+        row.Set(QStringLiteral("Change"), result.Change(k));
+        if (option != 2) {
+            row.Set(QStringLiteral("PositionExcludingSponsored"), static_cast<qint32>(result.Position(1)));
+            row.Set(QStringLiteral("LastPositionExcludingSponsored"), result.LastPosition(1));
+            row.Set(QStringLiteral("ChangeExcludingSponsored"), result.Change(1));
+        }
+        row.Set(QStringLiteral("HasNonSponsoredMatches"), hasNonSponsored);
+        row.Set(QStringLiteral("URL"), result.Url());
+        row.Set(QStringLiteral("PagesFound"), result.PagesFound());
+        row.Set(QStringLiteral("MatchesScanned"), static_cast<qint32>(result.MatchesScanned()));
+        row.Set(QStringLiteral("EngineKeywordBookmark"), QStringLiteral("KEY") + RankingReportTexts::EngineKey(engineName));
+        row.Set(QStringLiteral("ItemValue"), counter);
+        const bool ranked = result.Position(0) > 0;
+        if (!ranked)
+            out.WriteLine(QStringLiteral("<!--BeginNonRankingKeyword-->"));
+        WalkRow(std::move(row), node, out);
+        if (ranked)
+            hasRanked = true;
+        else
+            out.WriteLine(QStringLiteral("<!--EndNonRankingKeyword-->"));
+    }
+    // The enclosing engine row learns what the block found; a second block in
+    // the same row replaces the values.
+    if (ReportRow* enclosing = CurrentRow()) {
+        enclosing->Set(QStringLiteral("HasRankedKeywords"), hasRanked);
+        if (count > 0)
+            enclosing->Set(QStringLiteral("MatchesScanned"), static_cast<qint32>(list->last()->MatchesScanned()));
+    }
+}
+
+// ---- conditions, exists, alternate ----
+
+bool CReportsEngineSummaryReport::IfCondition(const QString& condition, Node& node, bool& holds)
+{
+    if (condition != QLatin1String("HASRANKEDKEYWORDS"))
+        return false;
+    holds = RowFlag(QStringLiteral("HasRankedKeywords"), true) == TestValueOf(node);
+    return true;
+}
+
+bool CReportsEngineSummaryReport::ExistsData(const QString& condition, Node& node, bool& exists)
+{
+    (void)node;
+    if (condition != QLatin1String("ENGINEKEYWORDJUMPLIST"))
+        return false;
+    exists = false;
+    for (const QString& engine : Mission().PickedEngines) {
+        if (!engine.trimmed().isEmpty()) {
+            exists = true;
+            break;
+        }
+    }
+    return true;
+}
+
+qint32 CReportsEngineSummaryReport::AlternateRowNumber()
+{
+    if (!CurrentRow())
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"), ClassName());
+    return RowNumber(QStringLiteral("ItemValue"), 0);
+}
+
+// ---- tags ----
+
+void CReportsEngineSummaryReport::FetchTexts()
+{
+    if (m_textsFetched)
+        return;
+    m_notInFirstPage = CommonModule::GetLocalizedString(9338, QStringLiteral("Not in first page."));
+    m_notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
+    m_notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
+    m_textsFetched = true;
+}
+
+QString CReportsEngineSummaryReport::PositionCell(qint32 p, qint32 m) const
+{
+    if (p < -1)
+        p = 0;
+    const bool link = !Suppressed() && p == 0;
+    QString text;
+    if (link)
+        text = QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(CReportsCommonInfo::NotFoundHelpUrl())
+               + QStringLiteral("\">");
+    if (p < 0)
+        text += HtmlText(m_notMeasured);
+    else if (p > 0)
+        text += QString::number(p);
+    else
+        text += HtmlText(QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(m)));
+    if (link)
+        text += QStringLiteral("</A>");
+    return text;
+}
+
+QString CReportsEngineSummaryReport::PageCell(qint32 p, qint32 d, qint32 m) const
+{
+    if (p < -1)
+        p = 0;
+    if (d == 0)
+        throw AppError(11, QStringLiteral("Division by zero"), ClassName());
+    const bool link = !Suppressed() && p == 0;
+    QString text;
+    if (link)
+        text = QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(CReportsCommonInfo::NotFoundHelpUrl())
+               + QStringLiteral("\">");
+    if (p < 0) {
+        text += HtmlText(m_notMeasured);
+    } else if (p > 0) {
+        text += QString::number(d);
+    } else {
+        // The pages scanned, counted with the engine's listings per page.
+        const qint32 pages = d > 0 ? (m + d - 1) / d : 0;
+        text += HtmlText(pages > 1 ? QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(pages))
+                                   : m_notInFirstPage);
+    }
+    if (link)
+        text += QStringLiteral("</A>");
+    return text;
+}
+
+QString CReportsEngineSummaryReport::UrlCell() const
+{
+    const QString address = Field(QStringLiteral("URL")).toString().trimmed();
+    const QString keyword = Field(QStringLiteral("Keyword")).toString().trimmed();
+    const QString engine = Field(QStringLiteral("EngineName")).toString();
+    if (Field(QStringLiteral("PagesFound")).toBool())
+        return RankingReportTexts::UrlLink(address);
+    const MissionDataType& mission = Mission();
+    const qsizetype at = mission.PickedEngines.indexOf(engine);
+    if (at < 0)
+        return HtmlText(address);
+    const QString errors = mission.PickedEnginesDetailError.value(at);
+    const QStringList entries = errors.split(QLatin1Char('|'));
+    for (const QString& entry : entries) {
+        if (entry.isEmpty())
+            break;
+        if (entry.right(keyword.size()).compare(keyword, Qt::CaseInsensitive) != 0)
+            continue;
+        if (DetailReportsCreated())
+            return QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(entry, true) + QStringLiteral("\">")
+                   + HtmlText(CommonModule::GetLocalizedString(9259, QStringLiteral("ERROR Occurred-Click here.")))
+                   + QStringLiteral("</A>");
+        return QStringLiteral("ERROR Occurred-Run Mission with Detail Selected.");
+    }
+    return HtmlText(address);
+}
+
+bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
+{
+    FetchTexts();
+    const QString na = [] { return CommonModule::GetLocalizedString(9383, QStringLiteral("NA")); }();
+    if (name == QLatin1String("REPORTNAME")) {
+        value = HtmlText(ReportNameText());
+    } else if (name == QLatin1String("ENGINELINK")) {
+        value = RankingReportTexts::EngineLink(Field(QStringLiteral("EngineName")).toString());
+    } else if (name == QLatin1String("POSITION")) {
+        value = PositionCell(Field(QStringLiteral("Position")).toInt(), Field(QStringLiteral("MatchesScanned")).toInt());
+    } else if (name == QLatin1String("POSITION_EXCLUDINGSPONSORED")) {
+        const qint32 p = Field(QStringLiteral("PositionExcludingSponsored")).toInt();
+        if (Field(QStringLiteral("HasNonSponsoredMatches")).toBool())
+            value = p != 0 ? QString::number(p) : HtmlText(na);
+        else
+            value = PositionCell(p, Field(QStringLiteral("MatchesScanned")).toInt());
+    } else if (name == QLatin1String("PAGE")) {
+        value = PageCell(Field(QStringLiteral("Position")).toInt(), Field(QStringLiteral("Page")).toInt(),
+                         Field(QStringLiteral("MatchesScanned")).toInt());
+    } else if (name == QLatin1String("PAGE_EXCLUDINGSPONSORED")) {
+        const qint32 p = Field(QStringLiteral("PositionExcludingSponsored")).toInt();
+        const qint32 d = p > 0 ? Field(QStringLiteral("Page")).toInt()
+                               : RankingReportTexts::ListingsPerPage(Field(QStringLiteral("EngineName")).toString());
+        if (Field(QStringLiteral("HasNonSponsoredMatches")).toBool() && p <= 0)
+            value = HtmlText(na);
+        else
+            value = PageCell(p, d, Field(QStringLiteral("MatchesScanned")).toInt());
+    } else if (name == QLatin1String("LASTPOSITION_EXCLUDINGSPONSORED")) {
+        // Like its two siblings, a row that ranks only outside the sponsored
+        // listings' count shows the not-applicable text.
+        if (RowFlag(QStringLiteral("HasNonSponsoredMatches"), false)
+            && RowNumber(QStringLiteral("PositionExcludingSponsored"), 1) == 0)
+            value = HtmlText(na);
+        else
+            value = HtmlText(Field(QStringLiteral("LastPositionExcludingSponsored")).toString());
+    } else if (name == QLatin1String("CHANGE")) {
+        value = HtmlText(Field(QStringLiteral("Change")).toString());
+    } else if (name == QLatin1String("CHANGE_EXCLUDINGSPONSORED")) {
+        value = HtmlText(Field(QStringLiteral("ChangeExcludingSponsored")).toString());
+    } else if (name == QLatin1String("URL")) {
+        value = UrlCell();
+    } else if (name == QLatin1String("ENGINEBULLETIN")) {
+        value = RankingReportTexts::EngineBulletin(RowText(QStringLiteral("EngineName"), QString()), Suppressed());
+    } else if (VisibilityStatisticsTags::IsTag(name)) {
+        VisibilityStatisticsTags::Answer(name, node.Text(), m_VisibilityStats.get(),
+                                         Mission().IncludeSponsoredOption, value);
+    } else if (name == QLatin1String("DATASET")) {
+        WriteDataSet(out);
+        value.clear();
+    } else if (name == QLatin1String("ENGINEKEYLIST")) {
+        value = EngineKeyList(out);
+    } else if (name == QLatin1String("JUMPLIST")) {
+        WriteJumpList(out);
+        value.clear();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CReportsEngineSummaryReport::WriteDataSet(ReportOutput* out)
+{
+    if (!out || !m_ReportResults)
+        return;
+    const MissionDataType& mission = Mission();
+    const bool suppressed = Suppressed();
+    CReportsCommonInfo* info = CommonInfo();
+    qint32 n = 0;
+    QString previousKeyword;
+    for (const std::shared_ptr<CReportsResult>& item : *m_ReportResults) {
+        const CReportsResult& row = *item;
+        bool taken = row.IsFromUserDomain() && (row.PagesFound() || mission.IncludeNoPageFoundOption == 1);
+        if (taken && mission.ConciseTopPageOnly == 1 && row.Keyword() == previousKeyword)
+            taken = false;
+        previousKeyword = row.Keyword();
+        if (!taken)
+            continue;
+        const QString shown = row.Url() == NoPagesFound ? QStringLiteral("No page found.")
+                                                        : RankingReportTexts::WithHttpPrefix(row.Url());
+        const QString position =
+            info ? info->CleanPosition(static_cast<qint32>(row.Position(0)), static_cast<qint32>(row.MatchesScanned()),
+                                       suppressed, m_notInFirst, m_notMeasured)
+                 : QString::number(row.Position(0));
+        const QString last = info ? info->CleanPosition(row.LastPosition(0), static_cast<qint32>(row.MatchesScanned()),
+                                                        suppressed, m_notInFirst, m_notMeasured)
+                                  : HtmlText(row.LastPosition(0));
+        out->Write(QStringLiteral("DataSet[") + QString::number(n) + QStringLiteral("] = new Array('")
+                   + Esc(row.Engine()) + QStringLiteral("','") + Esc(row.Keyword()) + QStringLiteral("','")
+                   + Esc(shown) + QStringLiteral("','") + Esc(position) + QStringLiteral("','") + Esc(last)
+                   + QStringLiteral("','") + Esc(row.Change(0)) + QStringLiteral("');\r\n"));
+        ++n;
+        ThrottledYield();
+    }
+}
+
+QString CReportsEngineSummaryReport::EngineKeyList(ReportOutput* out)
+{
+    if (!m_ReportResults)
+        return {};
+    // Engines in order of first appearance (compared exactly), each with the
+    // positions of its rows; the lines are then written one by one.
+    QStringList engines;
+    QHash<QString, QList<qint32>> rowsOf;
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    for (qint32 i = 0; i < rows.size(); ++i) {
+        const CReportsResult& row = *rows.at(i);
+        if (row.Keyword().isEmpty() || row.Engine().isEmpty())
+            continue;
+        auto it = rowsOf.find(row.Engine());
+        if (it == rowsOf.end()) {
+            engines.append(row.Engine());
+            it = rowsOf.insert(row.Engine(), {});
+        }
+        it->append(i);
+    }
+    QString text;
+    for (const QString& engine : engines) {
+        QString line = QStringLiteral("EngineKeywordList['") + Esc(engine) + QStringLiteral("']= new Array(");
+        const QList<qint32>& list = rowsOf.value(engine);
+        for (qsizetype j = 0; j < list.size(); ++j) {
+            if (j > 0)
+                line += QLatin1Char(',');
+            line += QLatin1Char('\'') + Esc(rows.at(list.at(j))->Keyword()) + QLatin1Char('\'');
+        }
+        line += QStringLiteral(");\r\n");
+        if (out)
+            out->Write(line);
+        else
+            text += line;
+    }
+    return text;
+}
+
+void CReportsEngineSummaryReport::WriteJumpList(ReportOutput* out)
+{
+    if (!out)
+        return;
+    for (const QString& engine : Mission().PickedEngines) {
+        if (RankingReportTexts::IsDisabled(engine))
+            continue;
+        const QString name = HtmlText(engine);
+        out->Write(QStringLiteral("<option value=\"") + name + QStringLiteral("\">") + name
+                   + QStringLiteral("</option>"));
+    }
+}

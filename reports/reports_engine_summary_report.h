@@ -1,0 +1,75 @@
+#pragma once
+
+#include "reports/ireport_writer.h"
+#include "reports/report_writer.h"
+
+#include <QString>
+#include <memory>
+
+class CReportsCommonInfo;
+class CReportsResult;
+class CReportsResults;
+class CReportsVisibilityStatistics;
+class IMissionReportForm;
+class IReportSettings;
+
+// The Engine Summary report (template 3, "enginesummary.htm"): engine by
+// engine, where the user's pages rank for each keyword, with the previous
+// position, the change, the result page and a link into the Detail report;
+// jump lists, the disabled engines, the script arrays "DataSet[" and
+// "EngineKeywordList['", and the visibility statistics. A page from a
+// built-in template ends with the line "<!--StandardTemplate-->".
+//
+// Blocks: ENGINEKEYWORDJUMPLIST, ENGINESWITHRESULTS, ENGINERESULTS,
+// DISABLEDENGINES, ENGINEJUMPLIST. Condition: HASRANKEDKEYWORDS. Exists:
+// ENGINEKEYWORDJUMPLIST. Alternate: ITEMVALUE. Tags: see ReplaceTag.
+class CReportsEngineSummaryReport : public ReportWriter, public IReportWriter {
+public:
+    CReportsEngineSummaryReport();
+    ~CReportsEngineSummaryReport() override;
+
+    bool Create() override { return ReportWriter::Create(); }
+    void Cancel() override { ReportWriter::Cancel(); }
+    void SetFileName(const QString& value) override { ReportWriter::SetFileName(value); }
+    void SetMissionIndex(qint32 value) override { ReportWriter::SetMissionIndex(value); }
+    void SetReportSettings(IReportSettings* value) override { m_ReportSettings = value; }
+    void SetReportResults(std::shared_ptr<CReportsResults> value) override;
+    void SetVisibilityStats(std::shared_ptr<CReportsVisibilityStatistics> value) override;
+    void SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value) override;
+    // Our own: the mission window tells whether Detail reports are made (the
+    // link of a failed search); without one they count as made.
+    void SetMissionForm(IMissionReportForm* value) override { m_MissionForm = value; }
+
+protected:
+    QVariant TemplateReference() override;
+    void FinishReport(ReportOutput& out, const QVariant& templateReference) override;
+    bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
+    bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
+    bool IfCondition(const QString& condition, Node& node, bool& holds) override;
+    bool ExistsData(const QString& condition, Node& node, bool& exists) override;
+    qint32 AlternateRowNumber() override;
+
+private:
+    void EngineResults(const Node& node, ReportOutput& out);
+    void FetchTexts();
+    bool Suppressed() const;
+    bool DetailReportsCreated() const;
+    // A field of the current row; AppError 5 when the row has none.
+    QVariant Field(const QString& name) const;
+    QString PositionCell(qint32 p, qint32 m) const;
+    QString PageCell(qint32 p, qint32 d, qint32 m) const;
+    QString UrlCell() const;
+    void WriteDataSet(ReportOutput* out);
+    QString EngineKeyList(ReportOutput* out);
+    void WriteJumpList(ReportOutput* out);
+
+    IReportSettings* m_ReportSettings = nullptr;
+    IMissionReportForm* m_MissionForm = nullptr;
+    std::shared_ptr<CReportsResults> m_ReportResults;
+    std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
+    std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
+    bool m_textsFetched = false;
+    QString m_notInFirstPage;
+    QString m_notInFirst;
+    QString m_notMeasured;
+};

@@ -1,0 +1,425 @@
+// The listings of a keyword search: positions with and without sponsored
+// listings, the listing texts, the top-position store, and the analysis lists
+// of missions that the page analysis started.
+#include "reports/reports.h"
+
+#include "core/data_store.h"
+#include "core/file.h"
+#include "engines/engine_config.h"
+#include "engines/mission_text.h"
+#include "engines/result_extraction.h"
+#include "engines/url_helpers.h"
+#include "platform/app_error.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/ole_date.h"
+#include "platform/trace_log.h"
+#include "reporter/htm_extension.h"
+#include "reporter/imission_run_form.h"
+#include "reporter/mission_data.h"
+#include "reporter/root_domain.h"
+#include "reports/report_escaping.h"
+#include "reports/reports_keyword_match.h"
+#include "reports/reports_keyword_matches.h"
+#include "services/common_module.h"
+#include "services/macro_language.h"
+#include "services/results_file_naming.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kModule = QStringLiteral("CReports");
+const QString CrLf = QStringLiteral("\r\n");
+
+QString TrimSpaces(const QString& text)
+{
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
+}
+
+// The comma-separated entries of a domain box, each trimmed, up to the first empty one.
+QStringList DomainTokens(const QString& text)
+{
+    QStringList tokens;
+    int position = -1;
+    while (true) {
+        const QString token = TrimSpaces(CommonProcs::NextToken(text, position, QStringLiteral(",")));
+        if (token.isEmpty() || token == QLatin1String(","))
+            return tokens;
+        tokens << token;
+    }
+}
+
+// The listings per result page of the engine: RecordsReturned, 10 when it has
+// none or one that is not positive.
+qint16 RecordsPerPage(CEngineConfig& engineConfig)
+{
+    const double value = engineConfig.GetValue(QStringLiteral("RecordsReturned"), QStringLiteral("10")).toDouble();
+    return value >= 1 && value <= 32767 ? static_cast<qint16>(value) : qint16(10);
+}
+
+} // namespace
+
+void CReports::BuildTrackedDomains()
+{
+    const QString domains = m_frmMission ? m_frmMission->DomainNameText() : QString();
+    const QString competitors = m_frmMission ? m_frmMission->CompetitorDomainsText() : QString();
+    m_sTrackedDomains = domains;
+    m_asDomainPrefixes.clear();
+    m_asRootDomains.clear();
+    for (const QString& token : DomainTokens(domains) + DomainTokens(competitors)) {
+        const QString root = MissionModule::GetRootDomain(token);
+        if (CommonModule::ToUpperCase(root) != CommonModule::ToUpperCase(token)) {
+            const qsizetype dot = token.indexOf(QLatin1Char('.'));
+            m_asDomainPrefixes << (dot < 0 ? token : token.left(dot + 1));
+            m_asRootDomains << root;
+        }
+    }
+    if (!competitors.isEmpty())
+        m_sTrackedDomains = domains + QStringLiteral(", ") + competitors;
+}
+
+QString CReports::CompleteUrlPrefix(const QString& url) const
+{
+    if (url.isEmpty())
+        return url;
+    for (qsizetype i = 0; i < m_asRootDomains.size(); ++i) {
+        if (!m_asRootDomains.at(i).contains(url, Qt::CaseInsensitive))
+            continue;
+        const QString& prefix = m_asDomainPrefixes.at(i);
+        if (!prefix.isEmpty() && !url.contains(prefix, Qt::CaseInsensitive))
+            return prefix + url;
+        return url;
+    }
+    return url;
+}
+
+QString CReports::ListingText(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig,
+                              bool& outputPrefixUsed) const
+{
+    QString text;
+    const QString outputPrefix = engineConfig.GetText(QStringLiteral("OutputPrefixString"));
+    if (!outputPrefix.isEmpty() && !outputPrefixUsed) {
+        outputPrefixUsed = true;
+        text = outputPrefix;
+    }
+    const QString context = QStringLiteral("KW: ") + (search.Url().isEmpty() ? search.Keyword() : search.URLUniqueString()) +
+                            QStringLiteral(", NumMatches: ") + QString::number(search.NumMatches());
+    const QString prefix = engineConfig.GetText(sponsored ? QStringLiteral("SponsoredRecordPrefix")
+                                                          : QStringLiteral("RecordPrefix"));
+    if (!prefix.isEmpty())
+        text += GlobalModule::ExpandMacros(prefix, record, search.PackName(), 3, nullptr, context) + CrLf;
+    const QString suffix = engineConfig.GetText(sponsored ? QStringLiteral("SponsoredRecordSuffix")
+                                                          : QStringLiteral("RecordSuffix"));
+    if (!suffix.isEmpty()) {
+        const QString bare = CommonProcs::ReplaceText(record, suffix, QString(), Qt::CaseInsensitive);
+        text += bare + GlobalModule::ExpandMacros(suffix, record, search.PackName(), 3, nullptr, context) + CrLf;
+    } else {
+        text += record;
+    }
+    return ReportEscaping::SanitizeListingHtml(text);
+}
+
+void CReports::UpdateUrlFound(CDataStore& store, const CReportsKeywordMatch& match) const
+{
+    store.FindRecord(match.Engine());
+    if (store.BadRecord())
+        store.AddRecord(match.Engine());
+    QString url = match.Url();
+    if (!url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    const QString today =
+        CommonProcs::DateToText(OleDate::FromDateAndTime(Clock::Instance().Now().date()), false);
+    const QString position = QString::number(match.Position());
+    store.FindField(url + QStringLiteral("\\TopPos"));
+    if (store.BadField()) {
+        store.AddField(url + QStringLiteral("\\TopPosDate"));
+        store.SetFieldValue(today);
+        store.AddField(url + QStringLiteral("\\TopPos"));
+        store.SetFieldValue(position);
+        return;
+    }
+    bool ok = false;
+    const double stored = store.FieldValue().trimmed().toDouble(&ok);
+    if (ok && stored > match.Position()) {
+        store.SetFieldValue(position);
+        store.FindField(url + QStringLiteral("\\TopPosDate"));
+        if (store.BadField())
+            store.AddField(url + QStringLiteral("\\TopPosDate"));
+        store.SetFieldValue(today);
+    }
+}
+
+void CReports::ExtractKeywordMatches(const QString& content, const QString& contentUpper, EngineClass& search,
+                                     const QString& detailFileUrl, const QString& searchType,
+                                     CEngineConfig& engineConfig, CDataStore& urlFoundStore)
+{
+    TraceScope trace(kModule, QStringLiteral("Sub ExtractKeywordMatches"),
+                     {{QStringLiteral("Engine"), search.EngineName()}, {QStringLiteral("Keyword"), search.Keyword()}});
+    bool errorFlag = false;
+    bool matchAdded = false;
+    QString failureText;
+    const QString detailLink = detailFileUrl + QStringLiteral("#KEY") + search.PackName() +
+                               URLModule::AddCaseSuffix(search.PackKeyword());
+    std::unique_ptr<CFile> topPages;
+
+    try {
+        const QString localFile =
+            MissionModule::AddHtmExtension(modSerpcompass::GetLocalFilename(search, m_nMissionIndex));
+        if (m_sTrackedDomains.isEmpty())
+            BuildTrackedDomains();
+
+        bool walk = true;
+        if (contentUpper == MissionModule::NoRecordsFound) {
+            walk = false;
+        } else if (contentUpper.left(15) == MissionModule::SpecialErrorPrefix) {
+            errorFlag = true;
+            walk = false;
+        } else if (contentUpper == QLatin1String("<SEARCH FAILED>")) {
+            errorFlag = true;
+            failureText = QStringLiteral("%1 search FAILED to complete.  No results to report.")
+                              .replace(QStringLiteral("%1"), ReportEscaping::HtmlText(search.Description()));
+            RecordFailedSearch(search, detailFileUrl, searchType);
+            walk = false;
+        } else if (TrimSpaces(content).isEmpty()) {
+            errorFlag = true;
+            walk = false;
+        }
+
+        if (walk) {
+            const bool critic = Mission().CriticInvokedMission;
+            QList<qint32> exclusions;
+            QList<qint32> inclusions;
+            if (critic) {
+                exclusions = FindCriticExclusions(search, contentUpper);
+                inclusions = FindCriticInclusions(search, contentUpper);
+                topPages = OpenTopPagesList(search.EngineName(), search.Keyword());
+            }
+            const QString sponsoredLines = engineConfig.GetText(QStringLiteral("SponsoredListing"));
+            const QString markerUpper = CommonModule::ToUpperCase(MissionModule::PageStartMarker);
+            // The page counter moves with the walk: markers are counted once.
+            qint32 pages = 0;
+            qsizetype nextMarker = contentUpper.indexOf(markerUpper);
+            qint32 positionCount = 0;
+            qint32 sponsoredCount = 0;
+            bool trackedSeen = false;
+            bool outputPrefixUsed = false;
+            std::shared_ptr<CReportsKeywordMatch> lastListing;
+            qint32 mark = ClockMark();
+            qint32 nextStart = 1;
+            bool leftNormally = true;
+            while (true) {
+                qint32 recordStart = nextStart;
+                if (recordStart == 0 || recordStart == content.size())
+                    break;
+                QString record;
+                const bool cut = GetNextRecord(content, contentUpper, recordStart, nextStart, record, search,
+                                               detailFileUrl, searchType, localFile, engineConfig);
+                failureText = record;
+                if (!record.isEmpty() && !cut) {
+                    errorFlag = true;
+                    leftNormally = false;
+                    break;
+                }
+                const bool sponsored = !sponsoredLines.isEmpty() &&
+                                       MissionModule::TestIfMissing(search.PackName(), sponsoredLines, record, true);
+                if (IsExcludedRecord(search, record, sponsored, engineConfig)) {
+                    YieldIfDue(mark);
+                    continue;
+                }
+                record = CleanRecord(search, record, sponsored, engineConfig);
+                failureText = record;
+                if (recordStart == 0 || recordStart == content.size())
+                    break;
+                if (positionCount >= 32767)
+                    throw AppError(6, QStringLiteral("Overflow"), kModule);
+                ++positionCount;
+
+                const QString linkTarget =
+                    critic ? URLModule::ExtractLinkURL(record, engineConfig, sponsored, QString(), QString(), false, false)
+                           : QString();
+                const qint32 urlStart =
+                    URLModule::GetUrlStartPosition(record, m_sTrackedDomains, engineConfig, sponsored, false);
+                QString listingUrl;
+                if (urlStart > 0)
+                    listingUrl = CompleteUrlPrefix(URLModule::ExtractLinkURL(
+                        record.mid(urlStart - 1), engineConfig, sponsored, QString(), QString(), true, false));
+
+                while (nextMarker >= 0 && nextMarker + markerUpper.size() <= nextStart) {
+                    ++pages;
+                    nextMarker = contentUpper.indexOf(markerUpper, nextMarker + markerUpper.size());
+                }
+
+                auto match = std::make_shared<CReportsKeywordMatch>();
+                match->SetParent(m_oKeywordMatches.get());
+                match->SetStatusCode(trackedSeen ? QStringLiteral("NO") : QStringLiteral("YES"));
+                if (urlStart > 0) {
+                    match->SetIsFromUserDomain(IsUserDomainUrl(listingUrl));
+                    match->SetIsFromCompetitorDomain(IsCompetitorUrl(listingUrl));
+                    trackedSeen = true;
+                }
+                match->SetPagesFound(true);
+                match->SetUrl(listingUrl);
+                match->SetPage(static_cast<qint16>(pages));
+                match->SetPosition(static_cast<qint16>(positionCount));
+                if (!sponsored)
+                    match->SetPositionExcludingSponsored(static_cast<qint16>(positionCount - sponsoredCount));
+                else
+                    ++sponsoredCount;
+                match->SetEngine(search.EngineName());
+                match->SetKeyword(search.Keyword());
+                match->SetIsSponsoredListing(sponsored);
+                match->SetDetailLink(detailLink);
+                m_oKeywordMatches->Add(match);
+                UpdateUrlFound(urlFoundStore, *match);
+                matchAdded = true;
+                lastListing = match;
+                match->SetSearchResult(ListingText(search, record, sponsored, engineConfig, outputPrefixUsed));
+
+                if (critic) {
+                    if (sponsored ||
+                        IsCriticSkippedRecord(search, exclusions, inclusions, recordStart, nextStart))
+                        search.SetCriticSkippedRecords(static_cast<qint16>(search.CriticSkippedRecords() + 1));
+                    else
+                        WriteTopPagesRecord(topPages.get(), search, record, linkTarget, engineConfig);
+                }
+                YieldIfDue(mark);
+            }
+            if (leftNormally && outputPrefixUsed && lastListing)
+                lastListing->SetSearchResult(
+                    lastListing->SearchResult() +
+                    ReportEscaping::SanitizeListingHtml(engineConfig.GetText(QStringLiteral("OutputSuffixString"))));
+        }
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+
+    // The tail: a failed search leaves its error entry, a search without
+    // listings its status entry.
+    try {
+        if (!failureText.isEmpty() && errorFlag) {
+            auto match = std::make_shared<CReportsKeywordMatch>();
+            match->SetParent(m_oKeywordMatches.get());
+            match->SetStatusCode(QStringLiteral("ERROR"));
+            match->SetIsFromUserDomain(false);
+            match->SetIsFromCompetitorDomain(false);
+            match->SetPagesFound(false);
+            match->SetPage(0);
+            match->SetPosition(1);
+            match->SetEngine(search.EngineName());
+            match->SetKeyword(search.Keyword());
+            match->SetDetailLink(detailLink);
+            match->SetSearchResult(failureText);
+            m_oKeywordMatches->Add(match);
+            matchAdded = true;
+        }
+        if (!matchAdded) {
+            auto match = std::make_shared<CReportsKeywordMatch>();
+            match->SetParent(m_oKeywordMatches.get());
+            match->SetStatusCode(QStringLiteral("YES"));
+            match->SetIsFromUserDomain(true);
+            match->SetPagesFound(false);
+            match->SetPage(RecordsPerPage(engineConfig));
+            match->SetPosition(contentUpper == MissionModule::NoRecordsFound ? qint16(-1) : qint16(0));
+            match->SetEngine(search.EngineName());
+            match->SetKeyword(search.Keyword());
+            match->SetDetailLink(detailLink);
+            m_oKeywordMatches->Add(match);
+        }
+    } catch (const std::exception& error) {
+        trace.Error(error);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Analysis positions
+
+namespace {
+
+// Positions of the marker lines: the first line in list order that occurs
+// after the last position found adds its place, again and again, until no
+// line occurs any more.
+void AddChainedPositions(const QString& lines, const QString& contentUpper, QList<qint32>& positions)
+{
+    if (lines.isEmpty())
+        return;
+    QStringList markers;
+    for (const QString& line : CommonModule::ToUpperCase(lines).split(CrLf)) {
+        const QString marker = MissionModule::ExpandCharCodes(line);
+        if (!marker.isEmpty())
+            markers << marker;
+    }
+    qint32 last = 0;
+    while (true) {
+        bool found = false;
+        for (const QString& marker : markers) {
+            const qsizetype at = contentUpper.indexOf(marker, last);
+            if (at >= 0) {
+                last = qint32(at + 1);
+                if (!positions.contains(last))
+                    positions.append(last);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return;
+    }
+}
+
+} // namespace
+
+QList<qint32> CReports::FindCriticExclusions(const EngineClass& search, const QString& contentUpper) const
+{
+    QList<qint32> positions;
+    AddChainedPositions(search.CriticExcludeEntirePage(), contentUpper, positions);
+    if (!search.CriticExcludeRecord().isEmpty()) {
+        for (const QString& line : CommonModule::ToUpperCase(search.CriticExcludeRecord()).split(CrLf)) {
+            const QString marker = MissionModule::ExpandCharCodes(line);
+            if (marker.isEmpty())
+                continue;
+            qsizetype at = contentUpper.indexOf(marker);
+            while (at >= 0) {
+                const qint32 position = qint32(at + 1);
+                if (!positions.contains(position))
+                    positions.append(position);
+                at = contentUpper.indexOf(marker, at + 1);
+            }
+        }
+    }
+    return positions;
+}
+
+QList<qint32> CReports::FindCriticInclusions(const EngineClass& search, const QString& contentUpper) const
+{
+    QList<qint32> positions;
+    AddChainedPositions(search.CriticIncludeFromHereOn(), contentUpper, positions);
+    return positions;
+}
+
+bool CReports::IsCriticSkippedRecord(const EngineClass& search, const QList<qint32>& exclusions,
+                                     const QList<qint32>& inclusions, qint32 recordStart, qint32 recordEnd) const
+{
+    if (!search.CriticIncludeFromHereOn().isEmpty()) {
+        bool included = false;
+        for (qint32 p : inclusions)
+            included = included || (p > 0 && p <= recordStart);
+        if (!included)
+            return true;
+    }
+    if (!search.CriticExcludeEntirePage().isEmpty()) {
+        for (qsizetype i = 1; i < exclusions.size(); ++i) {
+            const qint32 a = exclusions.at(i - 1);
+            const qint32 b = exclusions.at(i);
+            if (a > 0 && b > 0 && a <= recordStart && b >= recordEnd)
+                return true;
+        }
+    }
+    if (!search.CriticExcludeRecord().isEmpty()) {
+        for (qint32 p : exclusions) {
+            if (p > 0 && p >= recordStart && p <= recordEnd)
+                return true;
+        }
+    }
+    return false;
+}

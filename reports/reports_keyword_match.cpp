@@ -1,0 +1,38 @@
+#include "reports/reports_keyword_match.h"
+
+#include "platform/app_error.h"
+#include "reports/reports_keyword_matches.h"
+
+namespace {
+
+std::shared_ptr<ListingTextCache> RequireCache(const std::weak_ptr<ListingTextCache>& cache)
+{
+    std::shared_ptr<ListingTextCache> held = cache.lock();
+    if (!held)
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"),
+                       QStringLiteral("CReportsKeywordMatch"));
+    return held;
+}
+
+} // namespace
+
+QString CReportsKeywordMatch::SearchResult() const
+{
+    return RequireCache(m_cache)->Read(m_text);
+}
+
+void CReportsKeywordMatch::SetSearchResult(const QString& value)
+{
+    RequireCache(m_cache)->Store(m_text, value);
+}
+
+void CReportsKeywordMatch::SetParent(CReportsKeywordMatches* parent)
+{
+    m_parent = parent;
+    m_cache = parent != nullptr ? parent->TextCache() : nullptr;
+}
+
+CReportsKeywordMatches* CReportsKeywordMatch::Parent() const
+{
+    return m_cache.expired() ? nullptr : m_parent;
+}

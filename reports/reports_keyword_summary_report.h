@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/collection_ex.h"
+#include "reports/ireport_writer.h"
+#include "reports/report_writer.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class CReportsCommonInfo;
+class CReportsResults;
+class CReportsVisibilityStatistics;
+class IReportSettings;
+
+// The Keyword Summary report (template 4, "keywordsummary.htm"): one line per
+// keyword, one cell per picked engine with the best position of the user's
+// site now and in the previous run and the change, with and without sponsored
+// listings; the engines with links and bulletins, notices of disabled engines
+// and failed searches, a jump list, the script arrays and the visibility
+// statistics.
+//
+// CollectKeywordRankings builds the ranking table before the old report is
+// touched. Blocks: ENGINES, KEYWORDS, ENGINERESULTS, DISABLEDENGINES,
+// ENGINEJUMPLIST. Alternate: ITEMVALUE. No conditions of its own.
+class CReportsKeywordSummaryReport : public ReportWriter, public IReportWriter {
+public:
+    // The best positions of one keyword on one engine: current, previous,
+    // current without sponsored listings, previous without them (0: none).
+    struct Rankings {
+        qint16 Position[4] = {0, 0, 0, 0};
+        bool Set[4] = {false, false, false, false};
+    };
+
+    CReportsKeywordSummaryReport();
+    ~CReportsKeywordSummaryReport() override;
+
+    bool Create() override { return ReportWriter::Create(); }
+    void Cancel() override { ReportWriter::Cancel(); }
+    void SetFileName(const QString& value) override { ReportWriter::SetFileName(value); }
+    void SetMissionIndex(qint32 value) override { ReportWriter::SetMissionIndex(value); }
+    void SetReportSettings(IReportSettings* value) override { m_ReportSettings = value; }
+    void SetReportResults(std::shared_ptr<CReportsResults> value) override;
+    void SetVisibilityStats(std::shared_ptr<CReportsVisibilityStatistics> value) override;
+    void SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value) override;
+
+    // The text of a change cell: "-" for 0, a blue "+n" or a red "-n" span.
+    static QString FormatRankingChange(qint32 change);
+
+protected:
+    QVariant TemplateReference() override;
+    void PrepareReport() override;
+    bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
+    bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
+
+private:
+    void CollectKeywordRankings();
+    Rankings RankingsOf(const QString& engineName, const QString& keyword) const;
+    QString ChangeCell(qint32 cur, qint32 prev) const;
+    void WriteDataSet(ReportOutput* out);
+    QString EngineKeyList() const;
+
+    IReportSettings* m_ReportSettings = nullptr;
+    std::shared_ptr<CReportsResults> m_ReportResults;
+    std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
+    std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
+
+    // Each keyword of the user's rows once (trimmed), in first-seen order,
+    // spelled as first seen; keyed upper-cased.
+    QStringList m_KeywordList;
+    QHash<QString, qsizetype> m_keywordIndex;
+    // Per engine key: per upper-cased keyword the best positions.
+    QHash<QString, QHash<QString, Rankings>> m_EngineRankings;
+    qint32 m_MaxMatchesScanned = 0;
+};

@@ -1,0 +1,200 @@
+#include "reports/reports_page_and_keyword_report.h"
+
+#include "controls/ireport_settings.h"
+#include "platform/app_error.h"
+#include "reporter/mission_data.h"
+#include "reports/ranking_report_texts.h"
+#include "reports/report_escaping.h"
+#include "reports/report_output.h"
+#include "reports/reports_common_info.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "services/common_module.h"
+
+using ReportEscaping::HtmlText;
+
+namespace {
+
+const QLatin1String NoPagesFound("No pages found.");
+
+QString Esc(const QString& text)
+{
+    return CReportsCommonInfo::EscapeReportData(text);
+}
+
+} // namespace
+
+CReportsPageAndKeywordReport::CReportsPageAndKeywordReport()
+    : ReportWriter(QStringLiteral("CReportsPageAndKeywordReport"),
+                   CommonModule::GetLocalizedString(9432, QStringLiteral("Analysis by Page and Keyword Report")), 5)
+{
+}
+
+CReportsPageAndKeywordReport::~CReportsPageAndKeywordReport() = default;
+
+void CReportsPageAndKeywordReport::SetReportResults(std::shared_ptr<CReportsResults> value)
+{
+    m_ReportResults = std::move(value);
+}
+
+void CReportsPageAndKeywordReport::SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value)
+{
+    m_CommonInfoRef = std::move(value);
+    ReportWriter::SetCommonInfo(m_CommonInfoRef.get());
+}
+
+QVariant CReportsPageAndKeywordReport::TemplateReference()
+{
+    return m_ReportSettings ? m_ReportSettings->ReportTemplate(TemplateNumber()) : QVariant();
+}
+
+QString CReportsPageAndKeywordReport::ColorChange(const QString& change)
+{
+    const QString t = change.trimmed();
+    QString tag;
+    if (t.endsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('+')))
+        tag = QStringLiteral("<FONT COLOR=\"#0000FF\">");
+    else if (t.startsWith(QLatin1Char('-')))
+        tag = QStringLiteral("<FONT COLOR=\"#FF0000\">");
+    else
+        tag = QStringLiteral("<FONT COLOR=\"#000000\">");
+    return tag + HtmlText(t) + QStringLiteral("</FONT>");
+}
+
+bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
+{
+    if (name == QLatin1String("WEBPAGES")) {
+        m_AlternateCount = 0;
+        if (!m_ReportResults)
+            return true;
+        const QStringList urls = m_ReportResults->Urls();
+        for (const QString& url : urls) {
+            ReportRow row;
+            row.Set(QStringLiteral("Url"), url);
+            WalkRow(std::move(row), node, out);
+        }
+        return true;
+    }
+    if (name == QLatin1String("KEYWORDS")) {
+        // A block outside every page row has no page to list.
+        const QString url = RowText(QStringLiteral("Url"), QString());
+        if (url.isEmpty() || !m_ReportResults)
+            return true;
+        const bool mode2 = Mission().IncludeSponsoredOption == 2;
+        const qint32 index = mode2 ? 1 : 0;
+        const QString na = CommonModule::GetLocalizedString(9383, QStringLiteral("NA"));
+        const std::shared_ptr<ReportsResultList> list = m_ReportResults->Matches(QString(), url);
+        for (const std::shared_ptr<CReportsResult>& item : *list) {
+            const CReportsResult& result = *item;
+            if (!result.IsFromUserDomain())
+                continue;
+            if (result.IsSponsoredListing() && mode2)
+                continue;
+            const bool noExcl = result.Position(1) < 1;
+            ReportRow row;
+            row.Set(QStringLiteral("Keyword"), result.Keyword());
+            row.Set(QStringLiteral("Position"), static_cast<qint32>(result.Position(index)));
+            row.Set(QStringLiteral("LastPosition"), result.LastPosition(index));
+            row.SetHtml(QStringLiteral("Change"), ColorChange(result.Change(index)));
+            row.Set(QStringLiteral("Page"), static_cast<qint32>(result.Page()));
+            row.Set(QStringLiteral("Position_ExcludingSponsored"),
+                    noExcl ? QVariant(na) : QVariant(static_cast<qint32>(result.Position(1))));
+            row.Set(QStringLiteral("LastPosition_ExcludingSponsored"), noExcl ? na : result.LastPosition(1));
+            if (noExcl)
+                row.Set(QStringLiteral("Change_ExcludingSponsored"), na);
+            else
+                row.SetHtml(QStringLiteral("Change_ExcludingSponsored"), ColorChange(result.Change(1)));
+            row.Set(QStringLiteral("Page_ExcludingSponsored"),
+                    noExcl ? QVariant(na) : QVariant(static_cast<qint32>(result.Page())));
+            row.Set(QStringLiteral("EngineName"), result.Engine());
+            row.SetLink(QStringLiteral("DetailReportUrl"), result.DetailLink());
+            WalkRow(std::move(row), node, out);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CReportsPageAndKeywordReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
+{
+    (void)node;
+    auto required = [this](const QString& field) {
+        if (!RowHas(field))
+            throw AppError(5, QStringLiteral("Invalid procedure call or argument: the row has no field ") + field,
+                           ClassName());
+        return RowText(field);
+    };
+    if (name == QLatin1String("REPORTNAME")) {
+        value = HtmlText(ReportNameText());
+    } else if (name == QLatin1String("ENGINELINK")) {
+        value = RankingReportTexts::EngineLink(required(QStringLiteral("EngineName")));
+    } else if (name == QLatin1String("WEBPAGEURL")) {
+        value = ReportEscaping::LinkHref(RankingReportTexts::WithHttpPrefix(required(QStringLiteral("Url"))));
+    } else if (name == QLatin1String("WEBPAGE")) {
+        value = HtmlText(required(QStringLiteral("Url")));
+    } else if (name == QLatin1String("DATASET")) {
+        WriteDataSet(out);
+        value.clear();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CReportsPageAndKeywordReport::ExistsData(const QString& condition, Node& node, bool& exists)
+{
+    (void)node;
+    if (condition != QLatin1String("WEBPAGES"))
+        return false;
+    exists = false;
+    if (m_ReportResults) {
+        for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults) {
+            if (row->PagesFound()) {
+                exists = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+qint32 CReportsPageAndKeywordReport::AlternateRowNumber()
+{
+    return ++m_AlternateCount;
+}
+
+void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
+{
+    if (!out || !m_ReportResults)
+        return;
+    const QString notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
+    const QString notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
+    const bool suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
+    CReportsCommonInfo* info = CommonInfo();
+    qint32 n = 0;
+    const QStringList urls = m_ReportResults->Urls();
+    for (const QString& url : urls) {
+        const std::shared_ptr<ReportsResultList> list = m_ReportResults->Matches(QString(), url);
+        for (const std::shared_ptr<CReportsResult>& item : *list) {
+            const CReportsResult& row = *item;
+            if (row.Url() == NoPagesFound)
+                continue;
+            const QString urlCell = RankingReportTexts::WithHttpPrefix(row.Url());
+            const qint32 scanned = row.MatchesScanned();
+            const QString position = info ? info->CleanPosition(static_cast<qint32>(row.Position(0)), scanned,
+                                                                suppressed, notInFirst, notMeasured)
+                                          : QString::number(row.Position(0));
+            const QString last = info ? info->CleanPosition(row.LastPosition(0), scanned, suppressed, notInFirst,
+                                                            notMeasured)
+                                      : HtmlText(row.LastPosition(0));
+            out->Write(QStringLiteral("DataSet[") + QString::number(n)
+                       + QStringLiteral("] = new Array('Analysis by URL and Keyword Report','") + Esc(urlCell)
+                       + QStringLiteral("','") + Esc(row.Keyword()) + QStringLiteral("','") + Esc(position)
+                       + QStringLiteral("','") + Esc(QString::number(row.Page())) + QStringLiteral("','") + Esc(last)
+                       + QStringLiteral("','") + Esc(row.Change(0)) + QStringLiteral("','")
+                       + Esc(RankingReportTexts::EngineLink(row.Engine())) + QStringLiteral("');\r\n"));
+            ++n;
+            ThrottledYield();
+        }
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "reports/ireport_writer.h"
+#include "reports/report_writer.h"
+
+#include <QString>
+#include <memory>
+
+class CReportsCommonInfo;
+class CReportsResults;
+class IReportSettings;
+
+// The Page and Keyword report (template 5, "pageandkeyword.htm"): for every
+// page of the user's site that this run found, the keywords and engines it
+// ranks for, with previous positions and coloured changes; and the script
+// array "DataSet[" of those listings.
+//
+// Blocks: WEBPAGES, KEYWORDS. Exists: WEBPAGES. Alternate: ITEMVALUE (its own
+// counter, reset by each WEBPAGES block). Tags: REPORTNAME, ENGINELINK,
+// WEBPAGEURL, WEBPAGE, DATASET.
+class CReportsPageAndKeywordReport : public ReportWriter, public IReportWriter {
+public:
+    CReportsPageAndKeywordReport();
+    ~CReportsPageAndKeywordReport() override;
+
+    bool Create() override { return ReportWriter::Create(); }
+    void Cancel() override { ReportWriter::Cancel(); }
+    void SetFileName(const QString& value) override { ReportWriter::SetFileName(value); }
+    void SetMissionIndex(qint32 value) override { ReportWriter::SetMissionIndex(value); }
+    void SetReportSettings(IReportSettings* value) override { m_ReportSettings = value; }
+    void SetReportResults(std::shared_ptr<CReportsResults> value) override;
+    void SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value) override;
+
+    // The change text (trimmed, escaped) in a blue, red or black FONT tag.
+    static QString ColorChange(const QString& change);
+
+protected:
+    QVariant TemplateReference() override;
+    bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
+    bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
+    bool ExistsData(const QString& condition, Node& node, bool& exists) override;
+    qint32 AlternateRowNumber() override;
+
+private:
+    void WriteDataSet(ReportOutput* out);
+
+    IReportSettings* m_ReportSettings = nullptr;
+    std::shared_ptr<CReportsResults> m_ReportResults;
+    std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
+    qint32 m_AlternateCount = 0;
+};

@@ -1,0 +1,484 @@
+// The result records of a saved page: cutting, exclusion, cleaning, and the
+// user-domain and competitor tests of listed URLs.
+#include "reports/reports.h"
+
+#include "app/global_stores.h"
+#include "app/run_state.h"
+#include "controls/ireport_settings.h"
+#include "core/company_info.h"
+#include "core/html_char_encoding.h"
+#include "engines/cached_engine_value.h"
+#include "engines/engine_config.h"
+#include "engines/mission_text.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "reporter/imission_run_form.h"
+#include "reports/report_escaping.h"
+#include "reports/tag_stripping.h"
+#include "services/common_module.h"
+#include "services/macro_language.h"
+#include "updates/config_error_report.h"
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QString TrimSpaces(const QString& text)
+{
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
+}
+
+// The CR LF lines of a marker text, trimmed of blanks, empty ones dropped.
+QStringList MarkerLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& piece : text.split(CrLf)) {
+        const QString line = TrimSpaces(piece);
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+bool NonZero(const QVariant& value)
+{
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    return ok && number != 0;
+}
+
+QString RemovePrefix(const QString& text, const QString& prefix)
+{
+    return text.startsWith(prefix, Qt::CaseInsensitive) ? text.mid(prefix.size()) : text;
+}
+
+// The text without a leading "http://", "https://" and "www." (any letter
+// case) and one trailing "/".
+QString WithoutSchemeAndWww(const QString& text)
+{
+    QString s = RemovePrefix(text, QStringLiteral("http://"));
+    s = RemovePrefix(s, QStringLiteral("https://"));
+    s = RemovePrefix(s, QStringLiteral("www."));
+    if (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}
+
+// True when the host is the domain or lies under it (whole labels).
+bool HostUnder(const QString& host, const QString& domain)
+{
+    if (domain.isEmpty())
+        return false;
+    if (host.size() == domain.size())
+        return host == domain;
+    return host.size() > domain.size() && host.endsWith(domain) && host.at(host.size() - domain.size() - 1) == u'.';
+}
+
+int HexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Cutting records
+
+void CReports::RebuildMarkerCache(CEngineConfig& engineConfig)
+{
+    m_sMarkerEngineKey = engineConfig.SearchEngine();
+    const bool sponsored = !engineConfig.GetText(QStringLiteral("SponsoredListing")).isEmpty();
+    const QString begin = engineConfig.GetText(sponsored ? QStringLiteral("SponsoredRecordBegin")
+                                                         : QStringLiteral("RecordBegin"));
+    const QString end = engineConfig.GetText(sponsored ? QStringLiteral("SponsoredRecordEnd")
+                                                       : QStringLiteral("RecordEnd"));
+    m_bReturnFirstMatchInSequence = NonZero(engineConfig.GetValue(QStringLiteral("ReturnFirstMatchInSequence"),
+                                                                  QStringLiteral("0")));
+    m_asRecordBegins = MarkerLines(CommonModule::ToUpperCase(MissionModule::ExpandCharCodes(begin)));
+    m_asRecordEnds = MarkerLines(CommonModule::ToUpperCase(MissionModule::ExpandCharCodes(end)));
+    m_markerContent = nullptr;
+}
+
+qint32 CReports::FindFirstOf(const QString& contentUpper, const QStringList& lines, qint32 start,
+                             bool firstInSequence, QList<qint32>& cacheFrom, QList<qint32>& cacheFound,
+                             qsizetype& lineFound)
+{
+    // Each line's first place from a start is kept: a later search from a
+    // start between the kept start and the kept place finds the same place,
+    // so a walk over one page searches every part of it once per line.
+    if (cacheFrom.size() != lines.size()) {
+        cacheFrom = QList<qint32>(lines.size(), -1);
+        cacheFound = QList<qint32>(lines.size(), 0);
+    }
+    qint32 best = 0;
+    lineFound = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        qint32 found = 0;
+        const bool cached = cacheFrom.at(i) >= 1 && start >= cacheFrom.at(i) &&
+                            (cacheFound.at(i) == 0 || start <= cacheFound.at(i));
+        if (cached) {
+            found = cacheFound.at(i);
+        } else {
+            const qsizetype at = contentUpper.indexOf(lines.at(i), start - 1);
+            found = at < 0 ? 0 : qint32(at + 1);
+            cacheFrom[i] = start;
+            cacheFound[i] = found;
+        }
+        if (found > 0 && (best == 0 || found < best)) {
+            best = found;
+            lineFound = i;
+            if (firstInSequence)
+                break;
+        }
+    }
+    return best;
+}
+
+void CReports::ReportEngineFailure(const EngineClass& search, const QString& code) const
+{
+    const bool url = !search.Url().isEmpty();
+    QString details = url ? QStringLiteral("URL=") + search.Url() + QStringLiteral(", UTxt=") + search.URLUniqueString()
+                          : QStringLiteral("KW=") + search.Keyword();
+    details += QStringLiteral(", NumMatches=") + QString::number(search.NumMatches());
+    GlobalModule::SendConfigError(CommonProcs::EngineKey(search.EngineName()),
+                                  code + (url ? QStringLiteral("URL") : QStringLiteral("KW")), details, 0);
+}
+
+bool CReports::GetNextRecord(const QString& content, const QString& contentUpper, qint32& recordStart,
+                             qint32& nextStart, QString& record, EngineClass& search, const QString& detailFileUrl,
+                             const QString& searchType, const QString& localFileName, CEngineConfig& engineConfig)
+{
+    qint32 mark = ClockMark();
+    if (engineConfig.SearchEngine() != m_sMarkerEngineKey)
+        RebuildMarkerCache(engineConfig);
+    if (recordStart <= 0)
+        recordStart = 1;
+    // A new content (or a walk that starts again) forgets the places found.
+    if (recordStart == 1 || m_markerContent != contentUpper.constData() ||
+        m_markerContentSize != contentUpper.size()) {
+        m_markerContent = contentUpper.constData();
+        m_markerContentSize = contentUpper.size();
+        m_beginFrom.clear();
+        m_beginFound.clear();
+        m_endFrom.clear();
+        m_endFound.clear();
+    }
+
+    const bool blankResults = NonZero(engineConfig.GetValue(QStringLiteral("URLReturnsBlankResults"),
+                                                            QStringLiteral("0")));
+    qint32 begin = 0;
+    QString beginLine;
+    if (!m_asRecordBegins.isEmpty()) {
+        qsizetype line = -1;
+        begin = FindFirstOf(contentUpper, m_asRecordBegins, recordStart, m_bReturnFirstMatchInSequence, m_beginFrom,
+                            m_beginFound, line);
+        if (line >= 0)
+            beginLine = m_asRecordBegins.at(line);
+    } else {
+        begin = recordStart;
+    }
+    YieldIfDue(mark);
+
+    if (begin > 0) {
+        qint32 end = 0;
+        if (!m_asRecordEnds.isEmpty()) {
+            qsizetype line = -1;
+            const qint32 at = FindFirstOf(contentUpper, m_asRecordEnds, begin, m_bReturnFirstMatchInSequence,
+                                          m_endFrom, m_endFound, line);
+            if (at > 0)
+                end = at + qint32(m_asRecordEnds.at(line).size());
+        } else {
+            const qsizetype from = qsizetype(begin) + beginLine.size(); // 0-based index of 1-based begin+len+1
+            const qsizetype at = from <= contentUpper.size() ? contentUpper.indexOf(beginLine, from) : -1;
+            end = at < 0 ? qint32(content.size()) : qint32(at + 1);
+        }
+        YieldIfDue(mark);
+        if (end > 0) {
+            recordStart = begin;
+            nextStart = end;
+            record = content.mid(begin - 1, end - begin);
+            return true;
+        }
+        if (!blankResults) {
+            RecordFailedSearch(search, detailFileUrl, searchType);
+            record = FormatErrorMessage(search, localFileName, searchType) + CrLf;
+            ReportEngineFailure(search, QStringLiteral("RE_NF_"));
+            record += CommonModule::GetLocalizedString(
+                          1306, QStringLiteral("[<B>ERROR MESSAGE:</B> 'Record end string was not found in search "
+                                               "results.']")) +
+                      QStringLiteral("<BR>");
+        } else {
+            record.clear();
+        }
+    } else if (!blankResults && recordStart == 1) {
+        RecordFailedSearch(search, detailFileUrl, searchType);
+        record = FormatErrorMessage(search, localFileName, searchType) + CrLf;
+        ReportEngineFailure(search, QStringLiteral("RB_NF_"));
+        record += CommonModule::GetLocalizedString(
+                      1304, QStringLiteral("[<B>ERROR MESSAGE:</B> 'Record begin string was not found in search "
+                                           "results.]'")) +
+                  QStringLiteral("<BR><BR></B>");
+    } else {
+        record.clear();
+    }
+    recordStart = 0;
+    nextStart = 0;
+    return false;
+}
+
+QString CReports::FormatErrorMessage(const EngineClass& search, const QString& localFileName,
+                                     const QString& searchType) const
+{
+    using namespace ReportEscaping;
+    const QString engine = HtmlText(search.EngineName());
+    QString text;
+    const bool anchor = searchType != QLatin1String("URL");
+    if (anchor)
+        text += QStringLiteral("<A NAME=\"") + HtmlAttribute(QStringLiteral("URLERROR") + search.PackName() +
+                                                              search.Keyword()) +
+                QStringLiteral("\">");
+    text += QStringLiteral("<B>") + CommonModule::GetLocalizedString(1318, QStringLiteral("ERROR OCCURRED:")) +
+            QStringLiteral("</B>");
+    if (anchor)
+        text += QStringLiteral("</A>");
+    text += QLatin1Char(' ') +
+            CommonModule::GetLocalizedString(1319, QStringLiteral("The content results for %1 was not in the "
+                                                                  "expected format."))
+                .replace(QStringLiteral("%1"), engine) +
+            QStringLiteral("  ") +
+            CommonModule::GetLocalizedString(1320, QStringLiteral("There's two possible causes for this:")) +
+            QStringLiteral("<BR>") + CrLf +
+            CommonModule::GetLocalizedString(
+                1321, QStringLiteral("1) An error occurred while querying the engine such as 'Server is temporarily "
+                                     "unavailable'.  In other cases, results may come back incomplete or truncated. "
+                                     "Engines are not yet 100% reliable. If this is the case, you may simply need to "
+                                     "re-run the reports.")) +
+            QStringLiteral("<BR>");
+    IReportSettings* settings = m_frmMission ? m_frmMission->ReportSettings() : nullptr;
+    if (settings && settings->SuppressMentionOfSerpcompass()) {
+        text += CommonModule::GetLocalizedString(
+                    1322, QStringLiteral("2) %1 may have changed its HTML output format recently in a way which "
+                                         "affects the reporting software.  The reporting software manufacturer has "
+                                         "already been notified electronically of this problem.  Corrected reporting "
+                                         "should resume soon."))
+                    .replace(QStringLiteral("%1"), engine) +
+                QStringLiteral("<BR><BR>");
+    } else {
+        text += QStringLiteral("<!--ACTUAL PAGE (ERROR) -->");
+        const QString pageLink = QStringLiteral("<A HREF=\"") +
+                                 LinkHref(CommonProcs::FileNamePart(localFileName), true) + QStringLiteral("\">");
+        text += CommonProcs::ReplacePairs(
+                    CommonModule::GetLocalizedString(1323, QStringLiteral("{BEGINTAG}View the <i>actual</i> search "
+                                                                          "results page{ENDTAG} to see if there were "
+                                                                          "problems in the search.  If so, try the "
+                                                                          "search again.")),
+                    {QStringLiteral("{BEGINTAG}"), pageLink, QStringLiteral("{ENDTAG}"), QStringLiteral("</A>")}) +
+                QStringLiteral("<BR>");
+        const QString mailLink = QStringLiteral("<a href=\"mailto:") +
+                                 HtmlAttribute(CCompanyInfo::Instance().HelpEmail()) + QStringLiteral("\">");
+        QString support = CommonModule::GetLocalizedString(
+            1324, QStringLiteral("2) %1 may have changed its HTML output format recently in a way which affects "
+                                 "Serpcompass's ability to find the results it expects. This error has already been "
+                                 "recorded on Serpcompass's server and the appropriate personnel were e-mailed by the "
+                                 "server automatically!  In the meantime, make sure you have the latest update of "
+                                 "Serpcompass installed by checking for an update on the Serpcompass Help menu.  If "
+                                 "the error persists for more than a day or two, e-mail {BEGINTAG}product "
+                                 "support{ENDTAG}.  We try to correct all compatibility problems asap."));
+        support.replace(QStringLiteral("%1"), engine);
+        text += CommonProcs::ReplacePairs(
+                    support, {QStringLiteral("{BEGINTAG}"), mailLink, QStringLiteral("{ENDTAG}"), QStringLiteral("</a>")}) +
+                QStringLiteral("</a><BR><BR>");
+    }
+    if (GlobalModule::Switches().gbDesignMode)
+        text += QStringLiteral("<BR>") + HtmlText(search.SearchURL()) + QStringLiteral("<BR>");
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Exclusion and cleaning
+
+bool CReports::IsExcludedRecord(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig)
+{
+    if (record.isEmpty())
+        return false;
+    const QString lines = engineConfig.GetText(sponsored ? QStringLiteral("SponsoredExcludeRecordString")
+                                                         : QStringLiteral("ExcludeRecordString"));
+    if (lines.isEmpty())
+        return false;
+    return MissionModule::TestIfMissing(search.PackName(), lines, record, true);
+}
+
+QString CReports::CleanRecord(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig)
+{
+    QString bare = record;
+    bare.remove(QLatin1Char('\r'));
+    bare.remove(QLatin1Char('\n'));
+    if (TrimSpaces(bare).isEmpty())
+        return {};
+    QString text = TrimSpaces(record);
+
+    if (!search.SoapRequestEnvelope().isEmpty()) {
+        const QString title = MissionModule::TextBetween(text, engineConfig.GetText(QStringLiteral("SoapTitleBegin")),
+                                                         engineConfig.GetText(QStringLiteral("SoapTitleEnd")));
+        const QString snippet = MissionModule::TextBetween(
+            text, engineConfig.GetText(QStringLiteral("SoapSnippetBegin")),
+            engineConfig.GetText(QStringLiteral("SoapSnippetEnd")));
+        const QString url = MissionModule::TextBetween(text, engineConfig.GetText(QStringLiteral("SoapUrlBegin")),
+                                                       engineConfig.GetText(QStringLiteral("SoapUrlEnd")));
+        const QString stripKey = search.PackName() + QStringLiteral("StripURLBegin");
+        if (GlobalModule::EngineConfig().Get(stripKey, QString()).toString().isEmpty()) {
+            GlobalModule::EngineConfig().Set(stripKey, QStringLiteral("<!--UrlStart-->"));
+            // The readers of this engine's values see the new value from now on.
+            URLModule::ClearCachedEngineValues();
+            const QString key = engineConfig.SearchEngine();
+            engineConfig.Initialize(QString());
+            engineConfig.Initialize(key);
+        }
+        const QString linkStart = QStringLiteral("<a href=\"") + url + QStringLiteral("\">");
+        if (!title.isEmpty() || !snippet.isEmpty())
+            text = linkStart + title + QStringLiteral("</a><br>") + snippet + QStringLiteral("<br><!--UrlStart-->") + url;
+        else
+            text = linkStart + QStringLiteral("<!--UrlStart-->") + url + QStringLiteral("</a>");
+        text = modHTMLCharEncoding::DecodeEntities(text);
+    }
+
+    const QString context = QStringLiteral("KW: ") + (search.Url().isEmpty() ? search.Keyword() : search.URLUniqueString()) +
+                            QStringLiteral(", NumMatches: ") + QString::number(search.NumMatches());
+    auto expand = [&](const QString& rules) {
+        return GlobalModule::ExpandMacros(rules, text, search.PackName(), 3, nullptr, context);
+    };
+
+    if (!NonZero(engineConfig.GetValue(QStringLiteral("DisableGlobalActiveRSB"), QStringLiteral("0")))) {
+        const QString rules = engineConfig.GetText(QStringLiteral("GlobalActiveRecordStripBlock"));
+        if (!rules.isEmpty())
+            text = MissionModule::ApplyReplaceMacros(expand(rules), text);
+    }
+    if (!NonZero(engineConfig.GetValue(QStringLiteral("DisableGlobalActiveRSS"), QStringLiteral("0")))) {
+        const QString rules = engineConfig.GetText(QStringLiteral("GlobalActiveRecordStripString"));
+        if (!rules.isEmpty())
+            text = MissionModule::ApplyReplaceList(expand(rules), text);
+    }
+    const QString blocks = engineConfig.GetText(sponsored ? QStringLiteral("SponsoredRecordStripBlock")
+                                                          : QStringLiteral("RecordStripBlock"));
+    if (!blocks.isEmpty())
+        text = MissionModule::ApplyReplaceMacros(expand(blocks), text);
+    const QString strings = engineConfig.GetText(sponsored ? QStringLiteral("SponsoredRecordStripString")
+                                                           : QStringLiteral("RecordStripString"));
+    if (!strings.isEmpty())
+        text = MissionModule::ApplyReplaceList(expand(strings), text);
+
+    if (!NonZero(engineConfig.GetValue(QStringLiteral("DontStripHTMLTags"), QStringLiteral("0"))) &&
+        !m_bDontStripHTMLTags)
+        text = Reports1::StripTagsExcept(text, m_asEngineStripExcludedTags);
+
+    if (NonZero(engineConfig.GetValue(QStringLiteral("LinkCGIDecode"), QStringLiteral("-1"))))
+        text = DecodePercentEscapes(text);
+    return text;
+}
+
+QString CReports::DecodePercentEscapes(const QString& text)
+{
+    QString s = text;
+    qsizetype at = s.indexOf(QLatin1Char('%'));
+    while (at >= 0) {
+        const qsizetype available = qMin<qsizetype>(2, s.size() - at - 1);
+        int value = -1;
+        if (available > 0) {
+            value = 0;
+            for (qsizetype i = 1; i <= available; ++i) {
+                const int digit = HexDigit(s.at(at + i));
+                if (digit < 0) {
+                    value = -1;
+                    break;
+                }
+                value = value * 16 + digit;
+            }
+        }
+        if (value >= 0)
+            s.replace(at, available + 1, QChar(value));
+        at = s.indexOf(QLatin1Char('%'), at + 1);
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The user's and the competitors' domains
+
+void CReports::BuildUserDomains()
+{
+    m_asUserDomains.clear();
+    const QString box = m_frmMission ? m_frmMission->DomainNameText() : QString();
+    for (const QString& piece : CommonModule::ToUpperCase(box).split(QLatin1Char(','))) {
+        QString entry = TrimSpaces(piece);
+        entry = RemovePrefix(entry, QStringLiteral("HTTP://"));
+        entry = RemovePrefix(entry, QStringLiteral("HTTPS://"));
+        entry = RemovePrefix(entry, QStringLiteral("WWW."));
+        if (entry.endsWith(QLatin1Char('/')))
+            entry.chop(1);
+        const qsizetype slash = entry.indexOf(QLatin1Char('/'));
+        DomainEntry domain;
+        domain.host = slash < 0 ? entry : entry.left(slash);
+        domain.path = slash < 0 ? QString() : entry.mid(slash);
+        m_asUserDomains.append(domain);
+    }
+    m_nUserDomainCount = qint32(m_asUserDomains.size());
+}
+
+bool CReports::IsUserDomainUrl(const QString& url)
+{
+    QString u = CommonModule::ToUpperCase(TrimSpaces(url));
+    u = RemovePrefix(u, QStringLiteral("HTTP://"));
+    u = RemovePrefix(u, QStringLiteral("HTTPS://"));
+    u = RemovePrefix(u, QStringLiteral("WWW."));
+    if (u.endsWith(QLatin1Char('/')))
+        u.chop(1);
+    if (u.isEmpty())
+        return false;
+    const qsizetype query = u.indexOf(QLatin1Char('?'));
+    if (query >= 0)
+        u.truncate(query);
+    if (u.isEmpty())
+        return false;
+    if (m_nUserDomainCount == 0)
+        BuildUserDomains();
+
+    const qsizetype slash = u.indexOf(QLatin1Char('/'));
+    const QString host = slash < 0 ? u : u.left(slash);
+    const QString path = slash < 0 ? QString() : u.mid(slash);
+    for (const DomainEntry& entry : m_asUserDomains) {
+        if (entry.host.isEmpty())
+            continue;
+        if (HostUnder(host, entry.host) && (entry.path.isEmpty() || path.startsWith(entry.path)))
+            return true;
+    }
+    return false;
+}
+
+bool CReports::IsCompetitorUrl(const QString& url) const
+{
+    QString host = WithoutSchemeAndWww(TrimSpaces(url));
+    const qsizetype query = host.indexOf(QLatin1Char('?'));
+    if (query >= 0)
+        host.truncate(query);
+    const qsizetype slash = host.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        host.truncate(slash);
+    host = CommonModule::ToUpperCase(host);
+
+    const QString box = m_frmMission ? m_frmMission->CompetitorDomainsText() : QString();
+    int position = -1;
+    while (true) {
+        const QString token = TrimSpaces(CommonProcs::NextToken(box, position, QStringLiteral(",")));
+        if (token.isEmpty() || token == QLatin1String(","))
+            return false;
+        if (HostUnder(host, CommonModule::ToUpperCase(WithoutSchemeAndWww(token))))
+            return true;
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+// One result row of a Reporter run: an engine, a keyword and a listed URL with
+// the current position, the previous position and the change. Index 0 of the
+// paired values counts sponsored listings, index 1 leaves them out; any other
+// index raises AppError 9 (subscript out of range).
+//
+// LastPosition, LastUrl, Change and Tag are work values of the run and are
+// never stored in the results data file.
+class CReportsResult {
+public:
+    double RunDate() const { return m_RunDate; }
+    void SetRunDate(double value) { m_RunDate = value; }
+    const QString& StatusCode() const { return m_StatusCode; }
+    void SetStatusCode(const QString& value) { m_StatusCode = value; }
+    const QString& Engine() const { return m_Engine; }
+    void SetEngine(const QString& value) { m_Engine = value; }
+    const QString& Keyword() const { return m_Keyword; }
+    void SetKeyword(const QString& value) { m_Keyword = value; }
+    const QString& Url() const { return m_Url; }
+    void SetUrl(const QString& value) { m_Url = value; }
+    qint16 Position(int index) const;
+    void SetPosition(int index, qint16 value);
+    const QString& LastPosition(int index) const;
+    void SetLastPosition(int index, const QString& value);
+    const QString& LastUrl() const { return m_LastUrl; }
+    void SetLastUrl(const QString& value) { m_LastUrl = value; }
+    const QString& Change(int index) const;
+    void SetChange(int index, const QString& value);
+    qint16 Page() const { return m_Page; }
+    void SetPage(qint16 value) { m_Page = value; }
+    // Work mark of the row's users (1, 2, 3: a ranked row of this run took
+    // the previous row over).
+    qint16 Tag() const { return m_Tag; }
+    void SetTag(qint16 value) { m_Tag = value; }
+    qint16 MatchesScanned() const { return m_MatchesScanned; }
+    void SetMatchesScanned(qint16 value) { m_MatchesScanned = value; }
+    const QString& DetailLink() const { return m_DetailLink; }
+    void SetDetailLink(const QString& value) { m_DetailLink = value; }
+    bool IsFromUserDomain() const { return m_IsFromUserDomain; }
+    void SetIsFromUserDomain(bool value) { m_IsFromUserDomain = value; }
+    bool IsSponsoredListing() const { return m_IsSponsoredListing; }
+    void SetIsSponsoredListing(bool value) { m_IsSponsoredListing = value; }
+    bool PagesFound() const { return m_PagesFound; }
+    void SetPagesFound(bool value) { m_PagesFound = value; }
+
+private:
+    static int CheckedIndex(int index);
+
+    double m_RunDate = 0;
+    QString m_StatusCode;
+    QString m_Engine;
+    QString m_Keyword;
+    QString m_Url;
+    qint16 m_Position[2] = {0, 0};
+    QString m_LastPosition[2];
+    QString m_LastUrl;
+    QString m_Change[2];
+    qint16 m_Page = 0;
+    qint16 m_MatchesScanned = 0;
+    QString m_DetailLink;
+    bool m_IsFromUserDomain = false;
+    bool m_IsSponsoredListing = false;
+    qint16 m_Tag = 0;
+    bool m_PagesFound = false;
+};

@@ -1,0 +1,432 @@
+// The result rows of a run: one row per keyword match, a placeholder row for
+// an engine and keyword without a listing of the user's domain, the previous
+// position and the change of each row; then the visibility statistics and the
+// Engine Summary report.
+#include "reports/reports.h"
+
+#include "engines/cached_engine_value.h"
+#include "engines/url_helpers.h"
+#include "platform/app_error.h"
+#include "platform/common_procs.h"
+#include "platform/trace_log.h"
+#include "reporter/imission_run_form.h"
+#include "reporter/mission_data.h"
+#include "reporter/report_file_names.h"
+#include "reports/keyword_match_dictionary.h"
+#include "reports/reports_keyword_match.h"
+#include "reports/reports_keyword_matches.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "reports/reports_visibility_statistics.h"
+#include "services/common_module.h"
+#include "services/compat.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace {
+
+const QString kModule = QStringLiteral("CReports");
+
+QString TrimSpaces(const QString& text)
+{
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
+}
+
+QString NaText()
+{
+    return CommonModule::GetLocalizedString(9383, QStringLiteral("NA"));
+}
+
+QString NmText()
+{
+    return CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
+}
+
+QString NotInFirstText(qint32 matches)
+{
+    return CommonProcs::ReplacePairs(CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1.")),
+                                     {QStringLiteral(" "), QStringLiteral("&nbsp;"), QStringLiteral("%1"),
+                                      QString::number(matches)});
+}
+
+// The URL of a row as the pairing compares it: blanks removed, what follows
+// the first "http://" (any letter case), one trailing "/" dropped.
+QString PairingUrl(const QString& url)
+{
+    QString u = TrimSpaces(url);
+    const qsizetype http = u.indexOf(QLatin1String("http://"), 0, Qt::CaseInsensitive);
+    if (http >= 0)
+        u = u.mid(http + 7);
+    if (u.endsWith(QLatin1Char('/')))
+        u.chop(1);
+    return u;
+}
+
+// The working collection of the rows: keyword matches in order, some under a
+// key (compared without regard to case); a removed item leaves a gap.
+class WorkingCollection {
+public:
+    bool Exists(const QString& key) const { return m_keys.contains(CommonModule::ToUpperCase(key)); }
+    std::shared_ptr<CReportsKeywordMatch> Item(const QString& key) const
+    {
+        return m_items.at(m_keys.value(CommonModule::ToUpperCase(key)));
+    }
+    void Add(const std::shared_ptr<CReportsKeywordMatch>& match, const QString& key = {})
+    {
+        if (!key.isEmpty())
+            m_keys.insert(CommonModule::ToUpperCase(key), m_items.size());
+        m_items.append(match);
+    }
+    void Remove(const QString& key)
+    {
+        const qsizetype at = m_keys.take(CommonModule::ToUpperCase(key));
+        m_items[at].reset();
+    }
+    const QList<std::shared_ptr<CReportsKeywordMatch>>& Items() const { return m_items; }
+
+private:
+    QList<std::shared_ptr<CReportsKeywordMatch>> m_items;
+    QHash<QString, qsizetype> m_keys;
+};
+
+// The previous rows indexed for the pairing of one run's rows.
+//
+// A previous row is a candidate of a row of this run when both lie on the same
+// domain root (GetDomainRootOnly), agree in IsFromUserDomain and the previous
+// row's position is -1 or more. The rows are examined in order; each examined
+// row has its IsFromUserDomain recomputed from its URL, and when engine and
+// keyword agree its DetailLink taken over; the first examined row that agrees
+// and may pair ends the scan. A row's flag can change only at its first
+// examination, so the index keeps, per root and flag, the ordered rows, the
+// rows whose flag will change when examined, and per engine and keyword the
+// ordered rows, which is all the scan needs without walking every row.
+class PreviousPairing {
+public:
+    PreviousPairing(const ReportsResultList& rows, const std::function<bool(const QString&)>& isUserDomainUrl)
+        : m_rows(rows)
+    {
+        m_norm.resize(rows.size());
+        m_normFlag.resize(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const CReportsResult& p = *rows.at(i);
+            if (p.Position(0) < -1)
+                continue;
+            m_norm[i] = PairingUrl(p.Url());
+            m_normFlag[i] = isUserDomainUrl(m_norm.at(i));
+            const QString root = MissionModule::GetDomainRootOnly(p.Url());
+            RootGroup& group = m_groups[root];
+            const int flag = p.IsFromUserDomain() ? 1 : 0;
+            group.byFlag[flag].insert(int(i));
+            if (m_normFlag.at(i) != p.IsFromUserDomain())
+                group.volatileByFlag[flag].insert(int(i));
+            KeyList& list = group.byKey[TrimSpaces(p.Keyword()) + QChar(0) + TrimSpaces(p.Engine())];
+            list.rows[p.IsSponsoredListing() ? 1 : 0].append(int(i));
+            list.all.append(int(i));
+        }
+    }
+
+    struct Outcome {
+        int paired = -1;          // the previous row paired, -1 none
+        bool lastAgrees = false;  // without pairing: the last candidate agreed in engine and keyword
+    };
+
+    Outcome Scan(const CReportsKeywordMatch& m, const QString& alias, const QString& mUrlNorm)
+    {
+        Outcome outcome;
+        const auto found = m_groups.find(MissionModule::GetDomainRootOnly(m.Url()));
+        if (found == m_groups.end())
+            return outcome;
+        RootGroup& group = found->second;
+        const int flag = m.IsFromUserDomain() ? 1 : 0;
+        if (group.byFlag[flag].empty())
+            return outcome;
+        const QString keyword = TrimSpaces(m.Keyword());
+        const QString engine = TrimSpaces(m.Engine());
+        KeyList* own = Find(group, keyword + QChar(0) + engine);
+        KeyList* former = alias == engine ? nullptr : Find(group, keyword + QChar(0) + alias);
+
+        const QString mUrl = URLModule::StripWWW(mUrlNorm);
+        const int sponsored = m.IsSponsoredListing() ? 1 : 0;
+        int paired = -1;
+        for (KeyList* list : {own, former}) {
+            if (!list)
+                continue;
+            const int first = FirstPairable(*list, sponsored, flag, m.PagesFound(), mUrl);
+            if (first >= 0 && (paired < 0 || first < paired))
+                paired = first;
+        }
+        const int bound = paired >= 0 ? paired : std::numeric_limits<int>::max();
+        if (paired < 0) {
+            const int last = *group.byFlag[flag].rbegin();
+            const CReportsResult& p = *m_rows.at(last);
+            outcome.lastAgrees = TrimSpaces(p.Keyword()) == keyword &&
+                                 (TrimSpaces(p.Engine()) == engine || TrimSpaces(p.Engine()) == alias);
+        }
+
+        // The rows examined up to the bound: the agreeing ones take the
+        // DetailLink, then the flags are recomputed.
+        for (KeyList* list : {own, former}) {
+            if (!list)
+                continue;
+            for (int i : list->all) {
+                if (i > bound)
+                    break;
+                CReportsResult& p = *m_rows.at(i);
+                if ((p.IsFromUserDomain() ? 1 : 0) == flag)
+                    p.SetDetailLink(m.DetailLink());
+            }
+        }
+        std::set<int>& changing = group.volatileByFlag[flag];
+        while (!changing.empty() && *changing.begin() <= bound) {
+            const int i = *changing.begin();
+            changing.erase(changing.begin());
+            group.byFlag[flag].erase(i);
+            const int other = 1 - flag;
+            group.byFlag[other].insert(i);
+            m_rows.at(i)->SetIsFromUserDomain(other == 1);
+        }
+        outcome.paired = paired;
+        return outcome;
+    }
+
+private:
+    struct KeyList {
+        QList<int> rows[2]; // by IsSponsoredListing
+        qsizetype cursor[2] = {0, 0};
+        QList<int> all;
+    };
+    struct RootGroup {
+        std::set<int> byFlag[2];
+        std::set<int> volatileByFlag[2];
+        std::map<QString, KeyList> byKey;
+    };
+
+    static KeyList* Find(RootGroup& group, const QString& key)
+    {
+        const auto found = group.byKey.find(key);
+        return found == group.byKey.end() ? nullptr : &found->second;
+    }
+
+    // The first row of the list that may pair: Tag 0 (rows before the cursor
+    // have been taken over for good), the same sponsored state, the flag, and
+    // either URL equal or no pages found on either side.
+    int FirstPairable(KeyList& list, int sponsored, int flag, bool mPagesFound, const QString& mUrl)
+    {
+        const QList<int>& rows = list.rows[sponsored];
+        qsizetype& cursor = list.cursor[sponsored];
+        while (cursor < rows.size() && m_rows.at(rows.at(cursor))->Tag() != 0)
+            ++cursor;
+        for (qsizetype k = cursor; k < rows.size(); ++k) {
+            const int i = rows.at(k);
+            const CReportsResult& p = *m_rows.at(i);
+            if (p.Tag() != 0 || (p.IsFromUserDomain() ? 1 : 0) != flag)
+                continue;
+            if (!p.PagesFound() || !mPagesFound || URLModule::StripWWW(m_norm.at(i)) == mUrl)
+                return i;
+        }
+        return -1;
+    }
+
+    const ReportsResultList& m_rows;
+    QList<QString> m_norm;
+    QList<bool> m_normFlag;
+    std::map<QString, RootGroup> m_groups;
+};
+
+} // namespace
+
+QString CReports::GetChangeText(qint16 nPosition, qint32 nMatches, qint32 nPreviousIndex, bool bNotInFirst,
+                                const QString& sLastPosition)
+{
+    const QString na = NaText();
+    if (sLastPosition == na || sLastPosition == NmText() || bNotInFirst) {
+        if (nPosition > nMatches || nPosition <= 0)
+            return na;
+        if (!bNotInFirst && nPreviousIndex <= -1)
+            return na;
+        return QString::number(nMatches - nPosition + 1) + QLatin1Char('+');
+    }
+    const double v = Compat::Val(sLastPosition);
+    if (nPosition == 0) {
+        if (v < 0)
+            return NotInFirstText(nMatches);
+        if (v == 0)
+            return na;
+        if (v > nMatches)
+            return QLatin1Char('-') + QString::number(nMatches + 1) + QLatin1Char('+');
+        return QLatin1Char('-') + QString::number(qint64(Compat::RoundHalfEven(nMatches - v + 1))) + QLatin1Char('+');
+    }
+    if (nPosition == -1)
+        return na;
+    const qint64 d = qint64(Compat::RoundHalfEven(v - nPosition));
+    if (d > 0)
+        return QLatin1Char('+') + QString::number(d);
+    return QString::number(d);
+}
+
+bool CReports::CreateEngineSummaryReport()
+{
+    TraceScope trace(kModule, QStringLiteral("Function CreateEngineSummaryReport"));
+    try {
+        qint32 mark = ClockMark();
+        const MissionDataType& mission = Mission();
+        const qint32 n = mission.SearchMatches;
+        if (!m_oKeywordMatches)
+            throw AppError(91, QStringLiteral("The run has no keyword matches."), kModule);
+
+        // Step 1: the working collection.
+        WorkingCollection working;
+        const KeywordMatchDictionary* all = m_oKeywordMatches->Matches(QString(), QString(), false);
+        for (const std::shared_ptr<CReportsKeywordMatch>& match : all->Items()) {
+            if (m_bCancel)
+                return false;
+            YieldIfDue(mark);
+            const QString rowKey = match->Engine() + QChar(0) + match->Keyword();
+            const QString placeholderKey = QStringLiteral("Bogus") + QChar(0) + rowKey;
+            if (!working.Exists(rowKey) && !working.Exists(placeholderKey)) {
+                auto placeholder = std::make_shared<CReportsKeywordMatch>();
+                placeholder->SetDetailLink(match->DetailLink());
+                placeholder->SetEngine(match->Engine());
+                placeholder->SetKeyword(match->Keyword());
+                placeholder->SetMatchesScanned(match->MatchesScanned());
+                placeholder->SetRunDate(match->RunDate());
+                placeholder->SetUrl(match->Url());
+                placeholder->SetPosition(0);
+                placeholder->SetStatusCode(QStringLiteral("YES"));
+                placeholder->SetIsFromUserDomain(true);
+                placeholder->SetIsSponsoredListing(false);
+                placeholder->SetPagesFound(false);
+                const QString key = CommonProcs::EngineKey(match->Engine());
+                const double perPage = Compat::Val(
+                    URLModule::GetCachedEngineValue(key, key + QStringLiteral("RecordsReturned"), 10).toString());
+                placeholder->SetPage(Compat::CInt(perPage));
+                working.Add(placeholder, placeholderKey);
+            }
+            if ((match->IsFromUserDomain() || match->IsFromCompetitorDomain()) && working.Exists(placeholderKey)) {
+                if (match->IsFromUserDomain()) {
+                    working.Remove(placeholderKey);
+                } else {
+                    const std::shared_ptr<CReportsKeywordMatch> placeholder = working.Item(placeholderKey);
+                    const qint16 p = placeholder->Position();
+                    if (p == 0)
+                        placeholder->SetPosition(match->IsSponsoredListing() ? -4 : -2);
+                    else if (p == -2 && match->IsSponsoredListing())
+                        placeholder->SetPosition(-4);
+                }
+            }
+            if (!working.Exists(rowKey) && match->IsFromUserDomain() && !match->IsSponsoredListing())
+                working.Add(match, rowKey);
+            else
+                working.Add(match);
+        }
+
+        // Steps 2 and 3: previous positions, changes, rows.
+        m_oResults = std::make_shared<CReportsResults>();
+        std::unique_ptr<PreviousPairing> pairing;
+        if (m_nPreviousCount >= 0 && m_oPreviousResults)
+            pairing = std::make_unique<PreviousPairing>(
+                m_oPreviousResults->NewEnum(), [this](const QString& url) { return IsUserDomainUrl(url); });
+
+        for (const std::shared_ptr<CReportsKeywordMatch>& item : working.Items()) {
+            if (!item)
+                continue;
+            if (m_bCancel)
+                return false;
+            YieldIfDue(mark);
+            const CReportsKeywordMatch& m = *item;
+            QString alias;
+            for (qsizetype i = 0; i < mission.PickedEngines.size(); ++i) {
+                if (mission.PickedEngines.at(i) == m.Engine()) {
+                    alias = TrimSpaces(mission.OldEngineName.value(i));
+                    break;
+                }
+            }
+            QString lastPosition[2] = {NaText(), NaText()};
+            bool notInFirst[2] = {false, false};
+            qint32 previousIndex = -1;
+            if (pairing) {
+                const PreviousPairing::Outcome outcome = pairing->Scan(m, alias, PairingUrl(m.Url()));
+                if (outcome.paired >= 0) {
+                    previousIndex = 1;
+                    CReportsResult& p = *m_oPreviousResults->NewEnum().at(outcome.paired);
+                    if (p.PagesFound() && m.Position() > 0)
+                        p.SetTag(1);
+                    if (p.Position(1) == 0 && !p.IsSponsoredListing())
+                        p.SetPosition(1, p.Position(0));
+                    if (p.PagesFound()) {
+                        lastPosition[0] = QString::number(p.Position(0));
+                        lastPosition[1] = QString::number(p.Position(1));
+                    } else {
+                        lastPosition[0] = lastPosition[1] = QStringLiteral("0");
+                    }
+                } else if (outcome.lastAgrees) {
+                    previousIndex = 1;
+                }
+                // Not found in the previous scan, or not measured.
+                const qint32 scanned = m.MatchesScanned() > 0 ? m.MatchesScanned() : n;
+                for (int i = 0; i < 2; ++i) {
+                    const QString text = TrimSpaces(lastPosition[i]);
+                    if (text == QLatin1String("0")) {
+                        lastPosition[i] = NotInFirstText(scanned);
+                        notInFirst[i] = true;
+                    } else if (text == QLatin1String("-1")) {
+                        lastPosition[i] = NmText();
+                    }
+                }
+            }
+
+            const QString change0 = GetChangeText(m.Position(), n, previousIndex, notInFirst[0], lastPosition[0]);
+            const QString change1 =
+                GetChangeText(m.PositionExcludingSponsored(), n, previousIndex, notInFirst[1], lastPosition[1]);
+            if (m_bCancel)
+                return false;
+            const std::shared_ptr<CReportsResult> row = m_oResults->Add();
+            row->SetChange(0, change0);
+            row->SetChange(1, change1);
+            row->SetLastPosition(0, lastPosition[0]);
+            row->SetLastPosition(1, lastPosition[1]);
+            row->SetDetailLink(m.DetailLink());
+            row->SetEngine(m.Engine());
+            row->SetKeyword(m.Keyword());
+            row->SetPage(m.Page());
+            row->SetRunDate(m.RunDate());
+            row->SetStatusCode(m.StatusCode());
+            row->SetPagesFound(m.PagesFound());
+            row->SetIsFromUserDomain(m.IsFromUserDomain());
+            row->SetIsSponsoredListing(m.IsSponsoredListing());
+            row->SetMatchesScanned(static_cast<qint16>(n));
+            row->SetPosition(0, m.Position());
+            row->SetPosition(1, m.Position() == -1 ? qint16(-1) : m.PositionExcludingSponsored());
+            row->SetUrl(m.PagesFound() ? m.Url() : QStringLiteral("No pages found."));
+        }
+
+        // Step 4: statistics and the report.
+        if (!m_oVisStats)
+            m_oVisStats = NewVisibilityStatistics();
+        if (m_bCancel)
+            return false;
+        const QString fileName = CommonProcs::JoinPath(
+            mission.OutputPath, MissionModule::CreateExtraReportName(mission, QStringLiteral("EngineSummary")));
+        if (IReportWriter* writer = MakeWriter(ReportWriterKind::EngineSummary, fileName)) {
+            writer->SetFileName(fileName);
+            writer->SetMissionIndex(m_nMissionIndex);
+            writer->SetReportSettings(m_frmMission->ReportSettings());
+            writer->SetReportResults(m_oResults);
+            writer->SetVisibilityStats(m_oVisStats);
+            writer->SetCommonInfo(m_oCommonInfo);
+            RunWriter(ReportWriterKind::EngineSummary, writer, fileName);
+        }
+        StepProgress();
+        return true;
+    } catch (const std::exception& error) {
+        ReleaseWriter(ReportWriterKind::EngineSummary);
+        trace.Error(error);
+    }
+    return false;
+}

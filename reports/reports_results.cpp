@@ -1,0 +1,118 @@
+#include "reports/reports_results.h"
+
+#include "core/case_fold.h"
+#include "platform/app_error.h"
+#include "reports/reports_result.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// The URL without one trailing "/".
+QString WithoutTrailingSlash(const QString& url)
+{
+    return url.endsWith(QLatin1Char('/')) ? url.left(url.size() - 1) : url;
+}
+
+} // namespace
+
+ReportsResultList& CReportsResults::Rows()
+{
+    if (!m_rows)
+        m_rows = std::make_shared<ReportsResultList>();
+    return *m_rows;
+}
+
+const ReportsResultList& CReportsResults::NewEnum() const
+{
+    static const ReportsResultList empty;
+    return m_rows ? *m_rows : empty;
+}
+
+void CReportsResults::Reserve(qint32 n)
+{
+    if (n > 0)
+        Rows().reserve(n);
+}
+
+std::shared_ptr<CReportsResult> CReportsResults::Add()
+{
+    auto row = std::make_shared<CReportsResult>();
+    Rows().append(row);
+    return row;
+}
+
+std::shared_ptr<CReportsResult> CReportsResults::Item(qint32 index) const
+{
+    if (index < 1 || index > Count())
+        throw AppError(9, QStringLiteral("Subscript out of range"), QStringLiteral("CReportsResults"));
+    return m_rows->at(index - 1);
+}
+
+QStringList CReportsResults::Engines() const
+{
+    QStringList engines;
+    QSet<QString> seen;
+    for (const auto& row : NewEnum()) {
+        const QString folded = CaseFold::ToUpper(row->Engine());
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
+            engines.append(row->Engine());
+        }
+    }
+    return engines;
+}
+
+std::shared_ptr<ReportsResultList> CReportsResults::Matches(const QString& engine, const QString& url)
+{
+    if (engine.isEmpty() && url.isEmpty()) {
+        Rows();
+        return m_rows;
+    }
+    auto matches = std::make_shared<ReportsResultList>();
+    const QString engineKey = CaseFold::ToUpper(engine);
+    const QString urlKey = CaseFold::ToUpper(url);
+    for (const auto& row : NewEnum()) {
+        if (!engine.isEmpty() && CaseFold::ToUpper(row->Engine()) != engineKey)
+            continue;
+        if (!url.isEmpty() && CaseFold::ToUpper(WithoutTrailingSlash(row->Url())) != urlKey)
+            continue;
+        matches->append(row);
+    }
+    return matches;
+}
+
+QStringList CReportsResults::Urls() const
+{
+    QStringList urls;
+    QSet<QString> seen;
+    for (const auto& row : NewEnum()) {
+        if (!row->PagesFound() || !row->IsFromUserDomain())
+            continue;
+        const QString url = WithoutTrailingSlash(row->Url());
+        const QString folded = CaseFold::ToUpper(url);
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
+            urls.append(url);
+        }
+    }
+    return SortCollection(urls);
+}
+
+QStringList CReportsResults::SortCollection(QStringList texts)
+{
+    // A stable sort gives what an insertion sort that never moves ties gives.
+    std::vector<std::pair<QString, qsizetype>> keyed;
+    keyed.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        keyed.emplace_back(CaseFold::ToUpper(texts.at(i)), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return CaseFold::CompareBinary(a.first, b.first) < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(texts.size());
+    for (const auto& entry : keyed)
+        sorted.append(texts.at(entry.second));
+    return sorted;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class CReportsResult;
+
+// The rows of a collection of result rows, in order.
+using ReportsResultList = QList<std::shared_ptr<CReportsResult>>;
+
+// Result rows in order of addition, without keys: this run's rows, the
+// previous day's rows, or the rows read from a results data file. Rows are
+// shared: the collections that Matches hands out hold the same row objects.
+class CReportsResults {
+public:
+    // A new empty row, appended, for the caller to fill.
+    std::shared_ptr<CReportsResult> Add();
+    // The row at the 1-based position; AppError 9 outside 1 to Count.
+    std::shared_ptr<CReportsResult> Item(qint32 index) const;
+    // The distinct engines of the rows (case ignored, first spelling kept), in
+    // order of first appearance.
+    QStringList Engines() const;
+    // Both empty: the live row list itself. Otherwise a new list, in row order,
+    // of the rows whose Engine equals the engine given (case ignored) and
+    // whose Url, less one trailing "/", equals the URL given (case ignored).
+    std::shared_ptr<ReportsResultList> Matches(const QString& engine, const QString& url);
+    // The distinct URLs (one trailing "/" cut, case ignored, first spelling
+    // kept) of the rows with PagesFound and IsFromUserDomain, sorted ascending
+    // without regard to case.
+    QStringList Urls() const;
+    qint32 Count() const { return m_rows ? static_cast<qint32>(m_rows->size()) : 0; }
+    // The rows in order.
+    const ReportsResultList& NewEnum() const;
+    ReportsResultList::const_iterator begin() const { return NewEnum().cbegin(); }
+    ReportsResultList::const_iterator end() const { return NewEnum().cend(); }
+
+    // Room for n rows (our own: readers that know the count ahead).
+    void Reserve(qint32 n);
+
+private:
+    // Sorts the texts ascending without regard to case; ties keep their order.
+    static QStringList SortCollection(QStringList texts);
+    ReportsResultList& Rows();
+
+    std::shared_ptr<ReportsResultList> m_rows;
+};

@@ -1,0 +1,53 @@
+#include "reports/reports_template_dom_node.h"
+
+#include "services/common_module.h"
+
+CReportsTemplateDOMNode::CReportsTemplateDOMNode(qint32 nodeType, const QString& text)
+    : m_nodeType(nodeType), m_text(text)
+{
+}
+
+QString CReportsTemplateDOMNode::Text() const
+{
+    QString out;
+    AppendText(out);
+    return out;
+}
+
+void CReportsTemplateDOMNode::AppendText(QString& out) const
+{
+    out += m_text;
+    for (const auto& child : m_childNodes)
+        child->AppendText(out);
+    out += EndDirective(m_nodeType);
+}
+
+QString CReportsTemplateDOMNode::Name() const
+{
+    return CommonModule::ToUpperCase(m_name);
+}
+
+void CReportsTemplateDOMNode::SetCondition(const QString& condition)
+{
+    m_condition = CommonModule::ToUpperCase(condition);
+}
+
+void CReportsTemplateDOMNode::AppendChild(const std::shared_ptr<CReportsTemplateDOMNode>& node)
+{
+    m_childNodes.Add(node, node->ID());
+}
+
+bool CReportsTemplateDOMNode::IsBlock() const
+{
+    return m_nodeType == RepeatNode || m_nodeType == IfNode || m_nodeType == ExistsNode;
+}
+
+QString CReportsTemplateDOMNode::EndDirective(qint32 nodeType)
+{
+    switch (nodeType) {
+    case RepeatNode: return QStringLiteral("<!--TemplateEndRepeat-->");
+    case IfNode: return QStringLiteral("<!--TemplateEndIf-->");
+    case ExistsNode: return QStringLiteral("<!--TemplateEndExists-->");
+    default: return {};
+    }
+}

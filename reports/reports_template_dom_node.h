@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/collection_ex.h"
+
+#include <QString>
+#include <memory>
+
+class CReportsTemplateDOMNode;
+
+// The nodes of a document or of a block, in order, each under the key of its
+// ID (section markers inserted by the common report information have no key).
+using CReportsTemplateDOMNodes = CCollectionExOf<std::shared_ptr<CReportsTemplateDOMNode>>;
+
+// One node of a parsed report template (see CReportsTemplateDOMDocument for
+// the markup): a comment, a text to write, a replace or alternate directive,
+// or a repeat, if or exists block with its children. A node holds no link to
+// its parent or document.
+class CReportsTemplateDOMNode {
+public:
+    static constexpr qint32 CommentNode = 0;
+    static constexpr qint32 RepeatNode = 1;
+    static constexpr qint32 ReplaceNode = 2;
+    static constexpr qint32 AlternateNode = 3;
+    static constexpr qint32 TextNode = 4;
+    static constexpr qint32 IfNode = 5;
+    static constexpr qint32 ExistsNode = 6;
+
+    CReportsTemplateDOMNode() = default;
+    CReportsTemplateDOMNode(qint32 nodeType, const QString& text);
+    CReportsTemplateDOMNode(const CReportsTemplateDOMNode&) = delete;
+    CReportsTemplateDOMNode& operator=(const CReportsTemplateDOMNode&) = delete;
+
+    qint32 NodeType() const { return m_nodeType; }
+    void SetNodeType(qint32 nodeType) { m_nodeType = nodeType; }
+
+    // The serialisation: the own text, the Text of each child in order, and
+    // for a block its end directive ("<!--TemplateEndRepeat-->",
+    // "<!--TemplateEndIf-->", "<!--TemplateEndExists-->", no line end).
+    QString Text() const;
+    // Sets the own text.
+    void SetText(const QString& text) { m_text = text; }
+    // The own text alone.
+    const QString& OwnText() const { return m_text; }
+
+    // Read back upper-cased (one code unit for one), so names compare case-blind.
+    QString Name() const;
+    void SetName(const QString& name) { m_name = name; }
+    QString DateFormat() const { return m_dateFormat; }
+    void SetDateFormat(const QString& dateFormat) { m_dateFormat = dateFormat; }
+    // Stored upper-cased.
+    QString Condition() const { return m_condition; }
+    void SetCondition(const QString& condition);
+    QString TestValue() const { return m_testValue; }
+    void SetTestValue(const QString& testValue) { m_testValue = testValue; }
+    QString ID() const { return m_id; }
+    void SetID(const QString& id) { m_id = id; }
+    QString OddValue() const { return m_oddValue; }
+    void SetOddValue(const QString& oddValue) { m_oddValue = oddValue; }
+    QString EvenValue() const { return m_evenValue; }
+    void SetEvenValue(const QString& evenValue) { m_evenValue = evenValue; }
+    QString LinkClass() const { return m_linkClass; }
+    void SetLinkClass(const QString& linkClass) { m_linkClass = linkClass; }
+
+    // Adds the node at the end of ChildNodes under its ID.
+    void AppendChild(const std::shared_ptr<CReportsTemplateDOMNode>& node);
+    bool HasChildNodes() const { return m_childNodes.Count() > 0; }
+    CReportsTemplateDOMNodes& ChildNodes() { return m_childNodes; }
+    const CReportsTemplateDOMNodes& ChildNodes() const { return m_childNodes; }
+
+    // True for the block types (repeat, if, exists).
+    bool IsBlock() const;
+    // The end directive of a block type; empty for the other types.
+    static QString EndDirective(qint32 nodeType);
+
+private:
+    void AppendText(QString& out) const;
+
+    qint32 m_nodeType = CommentNode;
+    QString m_text;
+    QString m_name;
+    QString m_dateFormat;
+    QString m_condition;
+    QString m_testValue;
+    QString m_id;
+    QString m_oddValue;
+    QString m_evenValue;
+    QString m_linkClass;
+    CReportsTemplateDOMNodes m_childNodes;
+};

@@ -1,0 +1,858 @@
+#include "reports/summary_detail_report.h"
+
+#include "app/run_state.h"
+#include "app/global_stores.h"
+#include "controls/ireport_settings.h"
+#include "core/case_fold.h"
+#include "engines/cached_engine_value.h"
+#include "platform/app_error.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "reporter/htm_extension.h"
+#include "reporter/imission_run_form.h"
+#include "reporter/mission_data.h"
+#include "reporter/report_file_names.h"
+#include "reports/keyword_match_dictionary.h"
+#include "reports/ranking_report_texts.h"
+#include "reports/report_escaping.h"
+#include "reports/report_output.h"
+#include "reports/reports.h"
+#include "reports/reports_common_info.h"
+#include "reports/reports_keyword_match.h"
+#include "reports/reports_keyword_matches.h"
+#include "reports/reports_url_match.h"
+#include "reports/reports_url_matches.h"
+#include "services/common_module.h"
+#include "services/engine_config.h"
+#include "services/results_file_naming.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace {
+
+const QLatin1String CrLf("\r\n");
+const QLatin1String StatusError("ERROR");
+
+bool SameName(const QString& a, const QString& b)
+{
+    return CaseFold::Compare(a, b) == 0;
+}
+
+QString Html(const QString& text)
+{
+    return ReportEscaping::HtmlText(text);
+}
+
+QString Js(const QString& text)
+{
+    return ReportEscaping::JsString(text);
+}
+
+// A link target for an href between quotation marks (relative targets kept).
+QString Href(const QString& url)
+{
+    return ReportEscaping::LinkHref(url, true);
+}
+
+[[noreturn]] void NoObject()
+{
+    throw AppError(91, QStringLiteral("Object variable or With block variable not set"),
+                   QStringLiteral("SummaryDetailReport"));
+}
+
+} // namespace
+
+SummaryDetailReport::SummaryDetailReport(bool isSummary, QString className, QString reportName)
+    : ReportWriter(std::move(className), std::move(reportName), 2), m_isSummary(isSummary)
+{
+}
+
+SummaryDetailReport::~SummaryDetailReport() = default;
+
+void SummaryDetailReport::SetMissionForm(IMissionReportForm* value)
+{
+    m_MissionForm = value;
+    if (auto* runForm = dynamic_cast<IMissionRunForm*>(value)) {
+        if (EngineCollection* list = runForm->MasterSearchList())
+            m_MasterSearchList = list;
+    }
+}
+
+void SummaryDetailReport::SetKeywordMatches(std::shared_ptr<CReportsKeywordMatches> value)
+{
+    m_KeywordMatches = std::move(value);
+}
+
+void SummaryDetailReport::SetUrlMatches(std::shared_ptr<CReportsUrlMatches> value)
+{
+    m_UrlMatches = std::move(value);
+}
+
+void SummaryDetailReport::SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value)
+{
+    m_CommonInfo = std::move(value);
+    ReportWriter::SetCommonInfo(m_CommonInfo.get());
+}
+
+// ---------------------------------------------------------------- template
+
+QVariant SummaryDetailReport::TemplateReference()
+{
+    IReportSettings* settings = ReportSettings();
+    if (!settings)
+        NoObject();
+    return settings->ReportTemplate(TemplateNumber());
+}
+
+// ---------------------------------------------------------------- blocks
+
+bool SummaryDetailReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
+{
+    if (name == QLatin1String("ENGINEJUMPLIST") || name == QLatin1String("ENGINEKEYWORDJUMPLIST") ||
+        name == QLatin1String("ENGINEURLJUMPLIST")) {
+        EngineJumpList(name, node, out);
+    } else if (name == QLatin1String("ENGINESUMMARY")) {
+        EngineSummary(node, out);
+    } else if (name == QLatin1String("KEYWORDJUMPLIST")) {
+        KeywordJumpList(node, out);
+    } else if (name == QLatin1String("URLSEARCHRESULTS")) {
+        UrlSearchResults(node, out);
+    } else if (name == QLatin1String("KEYWORDSSEARCHRESULTS")) {
+        KeywordsSearchResults(node, out);
+    } else if (name == QLatin1String("KEYWORDSEARCHRESULTS")) {
+        KeywordSearchResults(node, out);
+    } else if (name == QLatin1String("ENGINEKEYWORDSSUMMARY") && !m_isSummary) {
+        EngineKeywordsSummary(node, out);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SummaryDetailReport::EngineJumpList(const QString& name, const Node& node, ReportOutput& out)
+{
+    const QStringList engines = Mission().PickedEngines;
+    for (const QString& engine : engines) {
+        if (engine.trimmed().isEmpty())
+            continue;
+        const QString key = EngineKeyOf(engine);
+        ReportRow row;
+        row.Set(QStringLiteral("EngineName"), engine);
+        if (name == QLatin1String("ENGINEJUMPLIST")) {
+            QString bookmark;
+            if (m_isSummary)
+                bookmark = (SearchKeywordsCheck() != 0 ? QStringLiteral("#KEY") : QStringLiteral("#URL")) + key;
+            else
+                bookmark = DetailPageName(key);
+            row.SetLink(QStringLiteral("EngineBookmark"), bookmark);
+        } else if (name == QLatin1String("ENGINEKEYWORDJUMPLIST")) {
+            row.SetLink(QStringLiteral("EngineKeywordBookmark"),
+                        (m_isSummary ? QString() : DetailPageName(key)) + QStringLiteral("#KEY") + key);
+        } else {
+            row.SetLink(QStringLiteral("EngineUrlBookmark"),
+                        (m_isSummary ? QString() : DetailPageName(key)) + QStringLiteral("#URL") + key);
+        }
+        if (!m_isSummary && name != QLatin1String("ENGINEJUMPLIST")) {
+            ReportRow pushed = std::move(row);
+            out.Write(QStringLiteral("<!--DETAIL PAGE-->"));
+            WalkRow(std::move(pushed), node, out);
+        } else {
+            WalkRow(std::move(row), node, out);
+        }
+        if (CancelRequested())
+            return;
+    }
+}
+
+void SummaryDetailReport::EngineSummary(const Node& node, ReportOutput& out)
+{
+    if (SearchKeywordsCheck() == 0 && SearchURLsCheck() == 0 && SearchURLsCheck2() == 0)
+        return;
+    const QStringList engines = Mission().PickedEngines;
+    auto walk = [&](const QString& engine) {
+        const QString key = EngineKeyOf(engine);
+        ReportRow row;
+        row.Set(QStringLiteral("EngineName"), engine);
+        row.Set(QStringLiteral("EngineUrlBookmark"), QStringLiteral("URL") + key);
+        row.Set(QStringLiteral("EngineKeywordBookmark"), QStringLiteral("KEY") + key);
+        WalkRow(std::move(row), node, out);
+    };
+    if (m_isSummary) {
+        for (const QString& engine : engines) {
+            walk(engine);
+            if (CancelRequested())
+                return;
+        }
+        return;
+    }
+    if (m_EngineIndex < 0 || m_EngineIndex >= engines.size())
+        throw AppError(9, QStringLiteral("Subscript out of range"), ClassName());
+    walk(engines.at(m_EngineIndex));
+}
+
+void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
+{
+    const QString engine = EngineName();
+    if (engine.isEmpty() || SearchKeywordsCheck() == 0)
+        return;
+    for (const std::shared_ptr<EngineClass>& search : Searches()) {
+        if (!SameName(search->EngineName(), engine) || search->Keyword().isEmpty())
+            continue;
+        ReportRow row;
+        row.Set(QStringLiteral("KeywordName"), search->Keyword());
+        row.SetLink(QStringLiteral("KeywordBookmark"),
+                    QStringLiteral("#KEY") + search->PackName() +
+                        KeywordAnchorText(CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode)));
+        WalkRow(std::move(row), node, out);
+        if (CancelRequested())
+            return;
+    }
+}
+
+void SummaryDetailReport::UrlSearchResults(const Node& node, ReportOutput& out)
+{
+    const QString engine = EngineName();
+    if (engine.isEmpty())
+        return;
+    const bool urlSearchesOn = m_isSummary ? (SearchURLsCheck() == 1 || SearchURLsCheck2() != 0)
+                                           : (SearchURLsCheck() != 0 || SearchURLsCheck2() != 0);
+    if (!urlSearchesOn)
+        return;
+    const EngineCollection& searches = Searches();
+    for (qint32 position = 1; position <= searches.Count(); ++position) {
+        const std::shared_ptr<EngineClass> search = searches.Item(position);
+        if (!SameName(search->EngineName(), engine) || search->IsDomainLinkSearch() ||
+            search->IsDomainSiteSearch() || search->Url().isEmpty())
+            continue;
+        const Outcome outcome = UrlSearchOutcome(engine, *search);
+        if (outcome == Outcome::None)
+            continue;
+        ReportRow row;
+        row.Set(QStringLiteral("EngineName"), engine);
+        row.Set(QStringLiteral("Url"), search->Url());
+        row.SetLink(QStringLiteral("LocalFileUrl"), SavedPageLink(search->LocalFileName()));
+        row.SetLink(QStringLiteral("SearchUrl"), search->SearchURL());
+        row.Set(QStringLiteral("IsDomainSearch"), search->IsDomainSearch());
+        row.Set(QStringLiteral("DomainSearchMatchCount"), search->DomainSearchMatchCount());
+        row.Set(QStringLiteral("MatchesScanned"), static_cast<qint32>(search->NumMatches()));
+        row.Set(QStringLiteral("ItemNumber"), 1);
+        row.Set(QStringLiteral("SearchNumber"), position);
+        if (outcome == Outcome::Failed)
+            row.Set(QStringLiteral("StatusCode"), QString(StatusError));
+        WalkRow(std::move(row), node, out);
+        if (CancelRequested())
+            return;
+    }
+}
+
+void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& out)
+{
+    const QString engine = EngineName();
+    if (engine.isEmpty() || SearchKeywordsCheck() == 0)
+        return;
+    const QString detailPage = DetailPageName(EngineKeyOf(engine));
+    qint32 count = 0;
+    for (const std::shared_ptr<EngineClass>& search : Searches()) {
+        if (search->Keyword().isEmpty() || search->EngineName() != engine)
+            continue;
+        ++count;
+        const Outcome outcome = KeywordSearchOutcome(engine, *search);
+        if (outcome == Outcome::None)
+            continue;
+        QString localFile;
+        if (m_MissionForm)
+            localFile = m_MissionForm->GetLocalFilename(*search);
+        else
+            localFile = modSerpcompass::GetLocalFilename(*search, static_cast<qint16>(MissionIndex()));
+        ReportRow row;
+        row.Set(QStringLiteral("EngineName"), engine);
+        row.Set(QStringLiteral("Keyword"), search->Keyword());
+        row.Set(QStringLiteral("ItemNumber"), count);
+        row.SetLink(QStringLiteral("ActualSearchPage"), SavedPageLink(localFile));
+        row.SetLink(QStringLiteral("SearchAgainUrl"), search->SearchURL());
+        QString jumpId;
+        if (m_isSummary) {
+            jumpId = engine + QLatin1Char('-') + search->Keyword();
+            jumpId.replace(QLatin1Char('"'), QLatin1Char('`'));
+        }
+        row.Set(QStringLiteral("JumpID"), jumpId);
+        row.Set(QStringLiteral("EngineKeywordBookmark"),
+                QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
+        if (m_isSummary)
+            row.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
+        row.Set(QStringLiteral("DebugMode"), DesignMode());
+        if (outcome == Outcome::Failed)
+            row.Set(QStringLiteral("StatusCode"), QString(StatusError));
+        WalkRow(std::move(row), node, out);
+        if (CancelRequested())
+            return;
+    }
+}
+
+void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& out)
+{
+    const QString engine = EngineName();
+    const QString keyword = RowText(QStringLiteral("Keyword"));
+    const KeywordMatchDictionary* listings = KeywordMatches().Matches(engine, keyword, m_isSummary);
+    if (!listings)
+        NoObject();
+    const bool hideSponsored = Mission().IncludeSponsoredOption == 2;
+    qint32 number = 0;
+    for (const std::shared_ptr<CReportsKeywordMatch>& listing : *listings) {
+        if (hideSponsored && listing->IsSponsoredListing())
+            continue;
+        ++number;
+        ReportRow row;
+        row.Set(QStringLiteral("EngineName"), engine);
+        row.Set(QStringLiteral("KeywordMatch"), ObjectValue(listing));
+        row.Set(QStringLiteral("MatchFromUserDomain"), listing->IsFromUserDomain());
+        row.Set(QStringLiteral("Position"),
+                static_cast<qint32>(hideSponsored ? listing->PositionExcludingSponsored() : listing->Position()));
+        row.Set(QStringLiteral("Page"), static_cast<qint32>(listing->Page()));
+        row.Set(QStringLiteral("IsSponsoredListing"), listing->IsSponsoredListing());
+        row.SetLink(QStringLiteral("DetailReportUrl"), listing->DetailLink());
+        row.Set(QStringLiteral("ItemNumber"), number);
+        row.Set(QStringLiteral("StatusCode"), listing->StatusCode());
+        WalkRow(std::move(row), node, out);
+        if (CancelRequested())
+            return;
+    }
+}
+
+void SummaryDetailReport::EngineKeywordsSummary(const Node& node, ReportOutput& out)
+{
+    const QString engine = EngineName();
+    if (SearchKeywordsCheck() == 0 || engine.isEmpty())
+        return;
+    const qint32 matches = Mission().SearchMatches;
+    qint32 number = 0;
+    for (const std::shared_ptr<EngineClass>& search : Searches()) {
+        if (!SameName(search->EngineName(), engine) || search->Keyword().isEmpty() || !IsSearchSuccessful(*search))
+            continue;
+        ++number;
+        ReportRow row;
+        row.Set(QStringLiteral("EngineName"), engine);
+        row.Set(QStringLiteral("ItemNumber"), number);
+        row.Set(QStringLiteral("KeywordBookmark"),
+                QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
+        row.Set(QStringLiteral("Keyword"), search->Keyword());
+        row.Set(QStringLiteral("MatchesScanned"), matches);
+        WalkRow(std::move(row), node, out);
+        if (CancelRequested())
+            return;
+    }
+}
+
+// ---------------------------------------------------------------- tags
+
+bool SummaryDetailReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
+{
+    (void)node;
+    if (name == QLatin1String("URLSEARCHRESULTHEADER"))
+        value = UrlSearchResultHeader();
+    else if (name == QLatin1String("URLSEARCHRESULTDETAIL"))
+        value = UrlSearchResultDetail();
+    else if (name == QLatin1String("SUBMITURL"))
+        value = SubmitUrl();
+    else if (name == QLatin1String("KEYWORDSEARCHRESULTDETAIL"))
+        value = KeywordSearchResultDetail();
+    else if (name == QLatin1String("ENGINEURL"))
+        value = EngineUrl();
+    else if (name == QLatin1String("REPORTNAME"))
+        value = Html(ReportNameText());
+    else if (name == QLatin1String("ENGINEBULLETIN"))
+        value = EngineBulletin();
+    else if (name == QLatin1String("ENGINEKEYLIST"))
+        value = EngineKeyList();
+    else if (name == QLatin1String("JUMPLIST") && !m_isSummary) {
+        value.clear();
+        JumpList(out);
+    } else
+        return false;
+    return true;
+}
+
+QString SummaryDetailReport::UrlSearchResultHeader()
+{
+    const QString engine = EngineName();
+    const QString url = RowText(QStringLiteral("Url"));
+    const QString engineHtml = Html(engine);
+    const QString urlHtml = Html(url);
+    const bool cleanUp = CleanUpChecked() != 0;
+    const QString localFileUrl = RowText(QStringLiteral("LocalFileUrl"));
+
+    if (RowFlag(QStringLiteral("IsDomainSearch"))) {
+        const qint32 found = RowNumber(QStringLiteral("DomainSearchMatchCount"));
+        const qint32 scanned = RowNumber(QStringLiteral("MatchesScanned"));
+        QString value;
+        if (found == 0)
+            value = QStringLiteral("<B>There were NO pages found currently indexed by ") + engineHtml +
+                    QStringLiteral(" for ") + urlHtml + QStringLiteral(", at least not found in the first ") +
+                    QString::number(scanned) + QStringLiteral(" matches.</B>");
+        else if (found == 1)
+            value = QStringLiteral("<B>There is at least 1 page from ") + urlHtml + QStringLiteral(" indexed by ") +
+                    engineHtml + QStringLiteral(".</B>");
+        else
+            value = QStringLiteral("<BR><B>There are at least ") + QString::number(found) +
+                    QStringLiteral(" pages from ") + urlHtml + QStringLiteral(" currently indexed by ") + engineHtml +
+                    QStringLiteral(".</B>");
+        if (CleanUpChecked() == 0)
+            value += CrLf + QStringLiteral("<!--ACTUAL PAGE--><A HREF=\"") + Href(localFileUrl) +
+                     QStringLiteral("\">View the actual search results.</A>") + CrLf;
+        return value;
+    }
+
+    const std::shared_ptr<CReportsUrlMatch> match = UrlMatches().LookupMatch(engine, url);
+    const QString foundLabel =
+        QStringLiteral("<BR><B>") + CommonModule::GetLocalizedString(1300, QStringLiteral("SPECIFIED URL FOUND:")) +
+        QStringLiteral("</B>&nbsp;&nbsp;");
+    if (match && match->StatusCode() != StatusError) {
+        if (CleanUpChecked() == 1)
+            return foundLabel;
+        const QString detailFileUrl = match->DetailFileUrl();
+        const QString suffix = CommonModule::ToUpperCase(detailFileUrl).contains(QLatin1String(".HTM"))
+                                   ? QString()
+                                   : QStringLiteral(".htm");
+        return foundLabel + QStringLiteral("<!--ACTUAL PAGE--><A HREF=\"") + Href(detailFileUrl + suffix) +
+               QStringLiteral("\">") + CommonModule::GetLocalizedString(1301, QStringLiteral("View Actual Search Page.")) +
+               QStringLiteral("</A><BR>");
+    }
+
+    const qint32 searchNumber = RowNumber(QStringLiteral("SearchNumber"), 1);
+    const EngineCollection& searches = Searches();
+    if (searchNumber < 1 || searchNumber > searches.Count())
+        throw AppError(9, QStringLiteral("Subscript out of range"), ClassName());
+    const std::shared_ptr<EngineClass> search = searches.Item(searchNumber);
+    if (!IsSearchSuccessful(*search))
+        return QStringLiteral("<BR><B>") + Html(search->Description()) +
+               QStringLiteral(" search FAILED to complete.  No results to report.</B><BR>") + CrLf;
+
+    // The Summary report reads the window's check box, the Detail report the
+    // mission's saved value, for the link and the debugging mark.
+    const qint32 laterCleanUp = m_isSummary ? CleanUpChecked() : SavedCleanUp();
+    const bool designMode = DesignMode();
+    QString value = QStringLiteral("<BR><B>SPECIFIED URL NOT FOUND:</B>&nbsp;&nbsp;") + urlHtml +
+                    QStringLiteral("&nbsp;&nbsp;") + CrLf;
+    QString notFoundMessage;
+    if (laterCleanUp == 0 || designMode) {
+        value += QStringLiteral("<!--ACTUAL PAGE--><A HREF=\"") + Href(localFileUrl) +
+                 QStringLiteral("\">View Actual Search Page for Possible Causes.</A>");
+        notFoundMessage = ReportEscaping::SanitizeListingHtml(
+            URLModule::CachedEngineText(QString(), QStringLiteral("URLNOTFOUNDMSG")));
+    }
+    if (laterCleanUp == 1 && designMode)
+        value += QStringLiteral("&nbsp;(Debug Mode)");
+    if (!notFoundMessage.isEmpty() && !SuppressMention())
+        value += QStringLiteral("<!--ACTUAL PAGE-->&nbsp;&nbsp;") + notFoundMessage;
+    if (designMode)
+        value += QStringLiteral("&nbsp;&nbsp;<A HREF=\"") + Href(RowText(QStringLiteral("SearchUrl"))) +
+                 QStringLiteral("\">Search Again</A>");
+    (void)cleanUp;
+    return value;
+}
+
+QString SummaryDetailReport::UrlSearchResultDetail()
+{
+    const std::shared_ptr<CReportsUrlMatch> match =
+        UrlMatches().LookupMatch(EngineName(), RowText(QStringLiteral("Url")));
+    if (!match)
+        return {};
+    return ReportEscaping::SanitizeListingHtml(match->SearchResult());
+}
+
+QString SummaryDetailReport::SubmitUrl()
+{
+    const QString key = EngineKeyOf(EngineName());
+    ConfigStore& submission = GlobalModule::SubmitterConfig();
+    const QString service = EngineValue(key, QStringLiteral("SubmitterName"));
+    QString url = submission.Get(EngineKeyOf(service) + QStringLiteral("submitURL"), QString()).toString();
+    if (url.isEmpty())
+        url = submission.Get(key + QStringLiteral("submitURL"), QString()).toString();
+    return url.isEmpty() ? QString() : ReportEscaping::LinkHref(url);
+}
+
+QString SummaryDetailReport::KeywordSearchResultDetail()
+{
+    const std::shared_ptr<CReportsKeywordMatch> listing =
+        CurrentRow() ? CurrentRow()->Object<CReportsKeywordMatch>(QStringLiteral("KeywordMatch")) : nullptr;
+    if (!listing)
+        throw AppError(13, QStringLiteral("Type mismatch"), ClassName());
+    return ReportEscaping::SanitizeListingHtml(listing->SearchResult());
+}
+
+QString SummaryDetailReport::EngineUrl()
+{
+    const QString key = EngineKeyOf(EngineName());
+    QString url = EngineValue(key, QStringLiteral("HomePageAffiliateLink"));
+    if (url.isEmpty())
+        url = EngineValue(key, QStringLiteral("MainPage"));
+    return url.isEmpty() ? QString() : ReportEscaping::LinkHref(url);
+}
+
+QString SummaryDetailReport::EngineBulletin()
+{
+    const bool suppress = SuppressMention();
+    const QString engine = EngineName();
+    if (RankingReportTexts::IsDisabled(engine))
+        return RankingReportTexts::DisabledNotice(engine);
+    return RankingReportTexts::EngineBulletin(engine, suppress);
+}
+
+QString SummaryDetailReport::EngineKeyList()
+{
+    // The keyword lists per engine name (exact), in the order names are first met.
+    QStringList names;
+    QHash<QString, QString> lists;
+    for (const std::shared_ptr<EngineClass>& search : Searches()) {
+        if (search->Keyword().isEmpty() || search->EngineName().isEmpty())
+            continue;
+        auto it = lists.find(search->EngineName());
+        if (it == lists.end()) {
+            names.append(search->EngineName());
+            it = lists.insert(search->EngineName(), QString());
+        }
+        it.value() += QLatin1Char('\'') + CReportsCommonInfo::EscapeReportData(search->Keyword()) +
+                      QStringLiteral("',");
+    }
+    auto arrayOf = [&](const QString& name) {
+        QString list = lists.value(name);
+        list.chop(1);
+        return list;
+    };
+
+    QString value;
+    qint32 n = 0;
+    if (m_isSummary) {
+        for (const QString& engine : Mission().PickedEngines) {
+            if (EngineDisabled(EngineKeyOf(engine)))
+                continue;
+            const QString escaped = CReportsCommonInfo::EscapeReportData(engine);
+            value += QStringLiteral("Jump1[") + QString::number(n) + QStringLiteral("] = '") + escaped +
+                     QLatin1Char('\'') + CrLf;
+            value += QStringLiteral("Jump2['") + escaped + QStringLiteral("']= new Array(") + arrayOf(engine) +
+                     QStringLiteral(");") + CrLf;
+            ++n;
+        }
+    } else {
+        for (const QString& engine : names) {
+            const QString encoded = Js(CReportsCommonInfo::EncodeReportData(engine));
+            value += QStringLiteral("Jump1[") + QString::number(n) + QStringLiteral("] = '") + encoded +
+                     QLatin1Char('|') + CReportsCommonInfo::EscapeReportData(engine) + QLatin1Char('\'') + CrLf;
+            value += QStringLiteral("Jump2['") + encoded + QStringLiteral("']= new Array(") + arrayOf(engine) +
+                     QStringLiteral(");") + CrLf;
+            ++n;
+        }
+    }
+    return value;
+}
+
+void SummaryDetailReport::JumpList(ReportOutput* out)
+{
+    if (!out)
+        return;
+    qint32 n = 0;
+    for (const QString& engine : Mission().PickedEngines) {
+        const QString key = EngineKeyOf(engine);
+        if (EngineDisabled(key))
+            continue;
+        out->Write(QStringLiteral("JumpPages[") + QString::number(n) + QStringLiteral("] = '") +
+                   Js(DetailPageName(key)) + QLatin1Char('|') + Js(engine) + QLatin1Char('\'') + CrLf);
+        ++n;
+    }
+}
+
+// ---------------------------------------------------------------- conditions
+
+bool SummaryDetailReport::IfCondition(const QString& condition, Node& node, bool& holds)
+{
+    auto state = [&](bool value) { holds = (value == TestValueOf(node)); };
+    if (condition == QLatin1String("URLSORDOMAINSSEARCHED"))
+        holds = UrlsOrDomainsSearched(TestValueOf(node));
+    else if (condition == QLatin1String("URLSSEARCHED"))
+        state(SearchURLsCheck() == 1);
+    else if (condition == QLatin1String("DOMAINSSEARCHED"))
+        state(SearchURLsCheck2() == 1);
+    else if (condition == QLatin1String("URLSEARCHSUPPORTED"))
+        holds = UrlSearchSupported(QStringLiteral("URLSearchNotSupported20"),
+                                   QStringLiteral("UrlSearchNotSupportedMessage"), TestValueOf(node));
+    else if (condition == QLatin1String("URLANYPAGESEARCHSUPPORTED"))
+        holds = UrlSearchSupported(QStringLiteral("URLAnyPageSearchNotSupported20"),
+                                   QStringLiteral("UrlAnyPageSearchNotSupportedMessage"), TestValueOf(node));
+    else if (condition == QLatin1String("URLMATCHFOUND"))
+        state(UrlMatches().LookupMatch(EngineName(), RowText(QStringLiteral("Url"))) != nullptr);
+    else if (condition == QLatin1String("ALLURLSFOUND"))
+        state(AllUrlsFound());
+    else if (condition == QLatin1String("URLSEARCHFAILED"))
+        state(UrlSearchFailed());
+    else if (condition == QLatin1String("URLSNEEDSUBMITTING"))
+        state(UrlsNeedSubmitting());
+    else if (condition == QLatin1String("ENGINEDISABLED"))
+        state(EngineDisabled(EngineKeyOf(EngineName())));
+    else if (condition == QLatin1String("MATCHFROMUSERDOMAIN"))
+        state(RowFlag(QStringLiteral("MatchFromUserDomain")));
+    else if (condition == QLatin1String("ISSUMMARYREPORT"))
+        state(m_isSummary);
+    else if (condition == QLatin1String("KEYWORDMATCHESFOUND"))
+        state(KeywordMatchesFound());
+    else if (condition == QLatin1String("ISSPONSOREDRESULT"))
+        state(RowFlag(QStringLiteral("IsSponsoredListing")));
+    else if (condition == QLatin1String("SEARCHFAILED"))
+        state(RowText(QStringLiteral("StatusCode")) == StatusError);
+    else
+        return false;
+    return true;
+}
+
+bool SummaryDetailReport::UrlsOrDomainsSearched(bool testValue)
+{
+    const bool searched = SearchURLsCheck() == 1 || SearchURLsCheck2() == 1;
+    if (searched != testValue)
+        return false;
+    if (!CurrentRow())
+        return true;
+    return !(SearchKeywordsCheck() != 0 && EngineDisabled(EngineKeyOf(EngineName())));
+}
+
+bool SummaryDetailReport::UrlSearchSupported(const QString& valueName, const QString& fieldName, bool testValue)
+{
+    const QString message = EngineValue(EngineKeyOf(EngineName()), valueName);
+    if (message.isEmpty() != testValue)
+        return false;
+    // A second use in one row gives the row the same field again.
+    if (ReportRow* row = CurrentRow())
+        row->SetHtml(fieldName, ReportEscaping::SanitizeListingHtml(message));
+    return true;
+}
+
+bool SummaryDetailReport::AllUrlsFound()
+{
+    const QString engine = EngineName();
+    const QString key = EngineKeyOf(engine);
+    if (EngineDisabled(key) || !EngineValue(key, QStringLiteral("URLSearchNotSupported20")).isEmpty())
+        return false;
+    if (engine.isEmpty() || SearchURLsCheck() == 0)
+        return false;
+    for (const std::shared_ptr<EngineClass>& search : Searches()) {
+        if (search->Url().isEmpty() || !SameName(search->EngineName(), engine))
+            continue;
+        const std::shared_ptr<CReportsUrlMatch> match = UrlMatches().LookupMatch(engine, search->Url());
+        if (!match || match->StatusCode() == StatusError)
+            return false;
+    }
+    return true;
+}
+
+bool SummaryDetailReport::UrlSearchFailed()
+{
+    const QString engine = EngineName();
+    if (engine.isEmpty() || (SearchURLsCheck() == 0 && SearchURLsCheck2() == 0))
+        return false;
+    for (const std::shared_ptr<EngineClass>& search : Searches()) {
+        if (search->Url().isEmpty() || !SameName(search->EngineName(), engine))
+            continue;
+        if (!IsSearchSuccessful(*search))
+            return true;
+    }
+    return false;
+}
+
+bool SummaryDetailReport::UrlsNeedSubmitting()
+{
+    const QString engine = EngineName();
+    const QString key = EngineKeyOf(engine);
+    if (EngineDisabled(key) || !EngineValue(key, QStringLiteral("URLSearchNotSupported20")).isEmpty())
+        return false;
+    // The nested test of a failed URL search, as a directive of our own
+    // without a file: it writes nothing, and a failure counts as no failed search.
+    Node failedTest;
+    failedTest.SetNodeType(Node::IfNode);
+    failedTest.SetCondition(QStringLiteral("UrlSearchFailed"));
+    failedTest.SetName(QStringLiteral("UrlSearchFailed"));
+    failedTest.SetTestValue(QStringLiteral("True"));
+    if (ProcessIfNode(failedTest, nullptr))
+        return false;
+    if (engine.isEmpty() || SearchURLsCheck() == 0)
+        return false;
+    for (const std::shared_ptr<EngineClass>& search : Searches()) {
+        if (search->Url().isEmpty() || !SameName(search->EngineName(), engine))
+            continue;
+        if (!UrlMatches().LookupMatch(engine, search->Url()))
+            return true;
+    }
+    return false;
+}
+
+bool SummaryDetailReport::KeywordMatchesFound()
+{
+    const KeywordMatchDictionary* listings =
+        KeywordMatches().Matches(EngineName(), RowText(QStringLiteral("Keyword")), m_isSummary);
+    if (!listings)
+        NoObject();
+    return listings->Count() > 0;
+}
+
+bool SummaryDetailReport::ExistsData(const QString& condition, Node& node, bool& exists)
+{
+    (void)node;
+    if (condition != QLatin1String("ENGINEKEYWORDJUMPLIST"))
+        return false;
+    exists = false;
+    for (const QString& engine : Mission().PickedEngines) {
+        if (!engine.trimmed().isEmpty()) {
+            exists = true;
+            break;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- data
+
+const EngineCollection& SummaryDetailReport::Searches() const
+{
+    static const EngineCollection none;
+    return m_MasterSearchList ? *m_MasterSearchList : none;
+}
+
+bool SummaryDetailReport::IsSearchSuccessful(const EngineClass& search) const
+{
+    if (m_searchOutcomes)
+        return m_searchOutcomes(search.IDString());
+    return m_Parent && m_Parent->IsSearchSuccessful(search.IDString());
+}
+
+SummaryDetailReport::Outcome SummaryDetailReport::UrlSearchOutcome(const QString& engine,
+                                                                   const EngineClass& search) const
+{
+    if (IsSearchSuccessful(search))
+        return Outcome::Succeeded;
+    const std::shared_ptr<CReportsUrlMatch> match = UrlMatches().LookupMatch(engine, search.Url());
+    return match && match->StatusCode() == StatusError ? Outcome::Failed : Outcome::None;
+}
+
+SummaryDetailReport::Outcome SummaryDetailReport::KeywordSearchOutcome(const QString& engine,
+                                                                       const EngineClass& search) const
+{
+    if (IsSearchSuccessful(search))
+        return Outcome::Succeeded;
+    const KeywordMatchDictionary* listings = KeywordMatches().Matches(engine, search.Keyword(), false);
+    if (!listings || listings->Count() == 0)
+        return Outcome::None;
+    return listings->Items().first()->StatusCode() == StatusError ? Outcome::Failed : Outcome::None;
+}
+
+const CReportsKeywordMatches& SummaryDetailReport::KeywordMatches() const
+{
+    if (!m_KeywordMatches)
+        NoObject();
+    return *m_KeywordMatches;
+}
+
+const CReportsUrlMatches& SummaryDetailReport::UrlMatches() const
+{
+    if (!m_UrlMatches)
+        NoObject();
+    return *m_UrlMatches;
+}
+
+qint32 SummaryDetailReport::SearchKeywordsCheck() const
+{
+    return Mission().SearchKeywordsCheck;
+}
+
+// The mission record does not hold the URL switches and the saved clean-up
+// value yet; the window's check boxes, which they are saved from, stand in.
+qint32 SummaryDetailReport::SearchURLsCheck() const
+{
+    return m_MissionForm ? m_MissionForm->SearchURLCheck() : 0;
+}
+
+qint32 SummaryDetailReport::SearchURLsCheck2() const
+{
+    return m_MissionForm ? m_MissionForm->SearchAnyPageCheck() : 0;
+}
+
+qint32 SummaryDetailReport::CleanUpChecked() const
+{
+    return m_MissionForm ? m_MissionForm->CheckBoxValue(MissionCheckBox::chkCleanUp) : 0;
+}
+
+qint32 SummaryDetailReport::SavedCleanUp() const
+{
+    return CleanUpChecked();
+}
+
+bool SummaryDetailReport::SuppressMention() const
+{
+    IReportSettings* settings = ReportSettings();
+    return settings && settings->SuppressMentionOfSerpcompass();
+}
+
+bool SummaryDetailReport::DesignMode()
+{
+    return GlobalModule::Switches().gbDesignMode;
+}
+
+IReportSettings* SummaryDetailReport::ReportSettings() const
+{
+    return m_MissionForm ? m_MissionForm->ReportSettings() : nullptr;
+}
+
+QString SummaryDetailReport::EngineName() const
+{
+    return RowText(QStringLiteral("EngineName"));
+}
+
+QString SummaryDetailReport::DetailPageName(const QString& engineKey) const
+{
+    return CommonProcs::FileNamePart(MissionModule::CreateDetailFileName(Mission(), engineKey, QString()));
+}
+
+QString SummaryDetailReport::EngineKeyOf(const QString& engineName)
+{
+    return CommonProcs::EngineKey(engineName, CommonProcs::EngineKeyMode);
+}
+
+QString SummaryDetailReport::KeywordAnchorText(const QString& packKeyword)
+{
+    QString text = AddCasePrefix(packKeyword);
+    text.replace(QLatin1Char('"'), QLatin1Char('\''));
+    return text;
+}
+
+QString SummaryDetailReport::AddCasePrefix(const QString& text)
+{
+    bool upper = false;
+    bool lower = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 'A' && u <= 'Z')
+            upper = true;
+        else if (u >= 'a' && u <= 'z')
+            lower = true;
+    }
+    if (upper && lower)
+        return QStringLiteral("mc") + text;
+    if (upper)
+        return QStringLiteral("uc") + text;
+    if (lower)
+        return QStringLiteral("lc") + text;
+    return text;
+}
+
+QString SummaryDetailReport::SavedPageLink(const QString& path)
+{
+    return MissionModule::AddHtmExtension(CommonProcs::FileNamePart(path));
+}
+
+bool SummaryDetailReport::EngineDisabled(const QString& engineKey)
+{
+    QString message;
+    return modSerpcompass::IsEngineDisabled(message, engineKey, true);
+}
+
+QString SummaryDetailReport::EngineValue(const QString& engineKey, const QString& valueName)
+{
+    return URLModule::CachedEngineText(engineKey, engineKey + valueName, QString()).trimmed();
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engines/engine_class.h"
+#include "reports/ireport_writer.h"
+#include "reports/report_writer.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class CReports;
+class CReportsCommonInfo;
+class CReportsKeywordMatches;
+class CReportsUrlMatches;
+class IMissionReportForm;
+class IReportSettings;
+
+// What the Summary report (every engine of a run on one page) and the Detail
+// report (one page per engine) share: both render report template 2
+// ("summarydetail.htm") from the run's searches, keyword matches and URL
+// matches, with the same blocks, tags and conditions. The two classes
+// (CReportsSummaryReport, CReportsDetailReport) differ only where IsSummary
+// says so.
+//
+// Blocks: ENGINEJUMPLIST, ENGINEKEYWORDJUMPLIST, ENGINEURLJUMPLIST,
+// ENGINESUMMARY, KEYWORDJUMPLIST, URLSEARCHRESULTS, KEYWORDSSEARCHRESULTS,
+// KEYWORDSEARCHRESULTS, and in the Detail report ENGINEKEYWORDSSUMMARY.
+// Tags: URLSEARCHRESULTHEADER, URLSEARCHRESULTDETAIL, SUBMITURL,
+// KEYWORDSEARCHRESULTDETAIL, ENGINEURL, REPORTNAME, ENGINEBULLETIN,
+// ENGINEKEYLIST, and in the Detail report JUMPLIST.
+// Conditions: URLSORDOMAINSSEARCHED, URLSSEARCHED, DOMAINSSEARCHED,
+// URLSEARCHSUPPORTED, URLANYPAGESEARCHSUPPORTED, URLMATCHFOUND, ALLURLSFOUND,
+// URLSEARCHFAILED, URLSNEEDSUBMITTING, ENGINEDISABLED, MATCHFROMUSERDOMAIN,
+// ISSUMMARYREPORT, KEYWORDMATCHESFOUND, ISSPONSOREDRESULT, SEARCHFAILED;
+// exists: ENGINEKEYWORDJUMPLIST and every name a replace directive answers.
+//
+// Every outside text (engine names, keywords, URLs, listing texts, engine
+// messages) is escaped for its place: HTML text or attribute, link target
+// (http, https, file or relative only), JavaScript string, or, for listing
+// texts and engine notices, the allow-list sanitiser.
+class SummaryDetailReport : public ReportWriter, public IReportWriter {
+public:
+    ~SummaryDetailReport() override;
+
+    bool Create() override { return ReportWriter::Create(); }
+    void Cancel() override { ReportWriter::Cancel(); }
+    void SetFileName(const QString& value) override { ReportWriter::SetFileName(value); }
+    void SetMissionIndex(qint32 value) override { ReportWriter::SetMissionIndex(value); }
+    // The mission window; a window that holds the run's searches
+    // (IMissionRunForm) also gives its MasterSearchList as it is now.
+    void SetMissionForm(IMissionReportForm* value) override;
+    void SetKeywordMatches(std::shared_ptr<CReportsKeywordMatches> value) override;
+    void SetUrlMatches(std::shared_ptr<CReportsUrlMatches> value) override;
+    void SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value) override;
+    // The run's searches (MasterSearchList), when the driver hands them over itself.
+    void SetReportSearchList(EngineCollection* value) override { m_MasterSearchList = value; }
+    // The report driver: a plain back-reference that keeps nothing alive.
+    void SetParent(CReports* value) override { m_Parent = value; }
+
+    // Our own: whether a search completed successfully, asked of this
+    // function instead of the driver (callers without a driver, tests).
+    void SetSearchOutcomes(std::function<bool(const QString& IDString)> value) { m_searchOutcomes = std::move(value); }
+
+    bool IsSummary() const { return m_isSummary; }
+
+    // The report names of the two classes.
+    static QString SummaryReportName() { return QStringLiteral("Summary Description Report"); }
+    static QString DetailReportName() { return QStringLiteral("Detail Report"); }
+
+    // The keyword anchor text of a search: its PackKeyword with the case
+    // prefix ("mc", "uc", "lc" or none) and every quotation mark made an apostrophe.
+    static QString KeywordAnchorText(const QString& packKeyword);
+    // "mc", "uc" or "lc" + the text by the ASCII letters it holds; the text
+    // unchanged when it holds none.
+    static QString AddCasePrefix(const QString& text);
+
+protected:
+    SummaryDetailReport(bool isSummary, QString className, QString reportName);
+
+    QVariant TemplateReference() override;
+    bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
+    bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
+    bool IfCondition(const QString& condition, Node& node, bool& holds) override;
+    bool ExistsData(const QString& condition, Node& node, bool& exists) override;
+    bool HandlesAlternate() const override { return false; }
+
+    // The Detail report's engine (its place in PickedEngines); -1 until set.
+    qint32 m_EngineIndex = -1;
+    // The Summary report's link to the Detail report (a single backslash until set).
+    QString m_DetailReport = QStringLiteral("\\");
+
+private:
+    enum class Outcome { None, Succeeded, Failed };
+
+    // ---- blocks ----
+    void EngineJumpList(const QString& name, const Node& node, ReportOutput& out);
+    void EngineSummary(const Node& node, ReportOutput& out);
+    void KeywordJumpList(const Node& node, ReportOutput& out);
+    void UrlSearchResults(const Node& node, ReportOutput& out);
+    void KeywordsSearchResults(const Node& node, ReportOutput& out);
+    void KeywordSearchResults(const Node& node, ReportOutput& out);
+    void EngineKeywordsSummary(const Node& node, ReportOutput& out);
+
+    // ---- tags ----
+    QString UrlSearchResultHeader();
+    QString UrlSearchResultDetail();
+    QString SubmitUrl();
+    QString KeywordSearchResultDetail();
+    QString EngineUrl();
+    QString EngineBulletin();
+    QString EngineKeyList();
+    void JumpList(ReportOutput* out);
+
+    // ---- conditions ----
+    bool UrlsOrDomainsSearched(bool testValue);
+    bool UrlSearchSupported(const QString& valueName, const QString& fieldName, bool testValue);
+    bool AllUrlsFound();
+    bool UrlSearchFailed();
+    bool UrlsNeedSubmitting();
+    bool KeywordMatchesFound();
+
+    // ---- data ----
+    const EngineCollection& Searches() const;
+    bool IsSearchSuccessful(const EngineClass& search) const;
+    Outcome UrlSearchOutcome(const QString& engine, const EngineClass& search) const;
+    Outcome KeywordSearchOutcome(const QString& engine, const EngineClass& search) const;
+    const CReportsKeywordMatches& KeywordMatches() const;
+    const CReportsUrlMatches& UrlMatches() const;
+    // The mission switches (check-box values).
+    qint32 SearchKeywordsCheck() const;
+    qint32 SearchURLsCheck() const;
+    qint32 SearchURLsCheck2() const;
+    // The clean-up option: the window's check box, and the mission's saved value.
+    qint32 CleanUpChecked() const;
+    qint32 SavedCleanUp() const;
+    bool SuppressMention() const;
+    static bool DesignMode();
+    IReportSettings* ReportSettings() const;
+    QString EngineName() const;
+
+    QString DetailPageName(const QString& engineKey) const;
+    static QString EngineKeyOf(const QString& engineName);
+    static QString SavedPageLink(const QString& path);
+    static bool EngineDisabled(const QString& engineKey);
+    static QString EngineValue(const QString& engineKey, const QString& valueName);
+
+    bool m_isSummary;
+    IMissionReportForm* m_MissionForm = nullptr;
+    EngineCollection* m_MasterSearchList = nullptr;
+    std::shared_ptr<CReportsKeywordMatches> m_KeywordMatches;
+    std::shared_ptr<CReportsUrlMatches> m_UrlMatches;
+    std::shared_ptr<CReportsCommonInfo> m_CommonInfo;
+    CReports* m_Parent = nullptr;
+    std::function<bool(const QString&)> m_searchOutcomes;
+};

@@ -1,0 +1,276 @@
+#include "platform/clock.h"
+#include "platform/ole_date.h"
+#include "reporter/mission_data.h"
+#include "reports/history_upkeep.h"
+#include "reports/reports_data_file.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "tests/support/results_file_bytes.h"
+#include "tests/support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace ResultsFileBytes;
+
+namespace {
+
+QDateTime At(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// What the mission window does when a run starts: the run's dates, from the clock.
+void StartRun(MissionDataType& mission, const QDateTime& now)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(now));
+    const QDateTime clockNow = Clock::Instance().Now();
+    const QString dayFormat = QStringLiteral("MMddyyyy");
+    if (clockNow.date().toString(dayFormat) != OleDate::ToDateTime(mission.LastRunDate).date().toString(dayFormat))
+        mission.PreviousRunDate = mission.LastRunDate;
+    mission.PreviousReportDate = mission.LastRunDate;
+    mission.LastRunDate = OleDate::FromDateTime(clockNow);
+}
+
+// Two rows of a run, marked by the run's tag in their detail links. RunDate
+// and MatchesScanned hold values that SaveHistory must replace.
+std::shared_ptr<CReportsResults> RunRows(const QString& tag)
+{
+    auto rows = std::make_shared<CReportsResults>();
+    auto mine = rows->Add();
+    mine->SetRunDate(1.0);
+    mine->SetStatusCode("SUCCESS");
+    mine->SetEngine("Google");
+    mine->SetKeyword("blue widgets");
+    mine->SetUrl("http://www.example.com/" + tag);
+    mine->SetPosition(0, 3);
+    mine->SetPosition(1, 2);
+    mine->SetPage(1);
+    mine->SetMatchesScanned(99);
+    mine->SetDetailLink("#" + tag + "1");
+    mine->SetIsFromUserDomain(true);
+    mine->SetPagesFound(true);
+    auto none = rows->Add();
+    none->SetStatusCode("NO");
+    none->SetEngine("Google");
+    none->SetKeyword("red widgets");
+    none->SetUrl("No pages found.");
+    none->SetPosition(0, -2);
+    none->SetDetailLink("#" + tag + "2");
+    none->SetIsFromUserDomain(true);
+    return rows;
+}
+
+// The detail links of a data file's rows, in order; "missing" when there is no file.
+QStringList Tags(const QString& path)
+{
+    if (!QFile::exists(path))
+        return {"missing"};
+    CReportsDataFile file;
+    CReportsResults rows;
+    if (!file.OpenDataFile(path) || !file.ReadResultsData(rows))
+        return {"unreadable"};
+    QStringList tags;
+    for (const auto& row : rows)
+        tags.append(row->DetailLink());
+    return tags;
+}
+
+QStringList Tags(const CReportsResults& rows)
+{
+    QStringList tags;
+    for (const auto& row : rows)
+        tags.append(row->DetailLink());
+    return tags;
+}
+
+} // namespace
+
+class HistoryUpkeepTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_mission.MissionID = 7;
+        m_mission.SearchMatches = 30;
+        m_mission.OutputPath = PathIn("results");
+        QDir().mkpath(m_mission.OutputPath);
+        m_files = HistoryUpkeep::DataFilesOf(m_mission);
+    }
+
+    // One report run's history steps; the previous rows are kept.
+    void Run(const QDateTime& start, const QString& tag)
+    {
+        StartRun(m_mission, start);
+        ASSERT_TRUE(HistoryUpkeep::GetPreviousData(m_mission, m_previous, m_previousCount, {}));
+        m_results = RunRows(tag);
+        ASSERT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
+    }
+
+    MissionDataType m_mission;
+    HistoryUpkeep::DataFiles m_files;
+    std::shared_ptr<CReportsResults> m_previous;
+    std::shared_ptr<CReportsResults> m_results;
+    qint32 m_previousCount = -5;
+};
+
+TEST_F(HistoryUpkeepTest, FileNames)
+{
+    EXPECT_EQ(m_files.HistoryFile, PathIn("results/History3-7.dat"));
+    EXPECT_EQ(m_files.LastRunFile, PathIn("results/LastRun3-7.dat"));
+    EXPECT_EQ(m_files.PreviousDayFile, PathIn("results/PreviousDay3-7.dat"));
+}
+
+TEST_F(HistoryUpkeepTest, GoldenBytesOfTwoDays)
+{
+    Run(At(2024, 3, 14, 10, 0), "A");
+    EXPECT_EQ(m_previousCount, 0); // a new mission: an empty previous-day file
+    EXPECT_EQ(ReadFile(m_files.PreviousDayFile), Header(0));
+    Run(At(2024, 3, 15, 9, 15, 2), "B");
+    EXPECT_EQ(m_previousCount, 2);
+
+    const Values a1{"2024-03-14 10:00:00", "SUCCESS", "Google", "blue widgets", "http://www.example.com/A",
+                    "3", "2", "1", "30", "#A1", "0", "-1", "-1"};
+    const Values a2{"2024-03-14 10:00:00", "NO", "Google", "red widgets", "No pages found.",
+                    "-2", "0", "0", "30", "#A2", "0", "-1", "0"};
+    const Values b1{"2024-03-15 09:15:02", "SUCCESS", "Google", "blue widgets", "http://www.example.com/B",
+                    "3", "2", "1", "30", "#B1", "0", "-1", "-1"};
+    const Values b2{"2024-03-15 09:15:02", "NO", "Google", "red widgets", "No pages found.",
+                    "-2", "0", "0", "30", "#B2", "0", "-1", "0"};
+    EXPECT_EQ(ReadFile(m_files.PreviousDayFile), File({a1, a2}));
+    EXPECT_EQ(ReadFile(m_files.LastRunFile), File({b1, b2}));
+    EXPECT_EQ(ReadFile(m_files.HistoryFile), File({a1, a2, b1, b2}));
+    // The rows in memory keep the stamps for the later steps of the run.
+    EXPECT_DOUBLE_EQ(m_results->Item(1)->RunDate(), m_mission.LastRunDate);
+    EXPECT_EQ(m_results->Item(2)->MatchesScanned(), 30);
+    // Nothing else is left in the results folder.
+    EXPECT_EQ(QDir(m_mission.OutputPath).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST_F(HistoryUpkeepTest, RunsAcrossMidnightAndDays)
+{
+    struct Step {
+        QDateTime start;
+        QString tag;
+        QStringList previous;    // rows the run is compared with
+        QStringList previousDay; // files after the run
+        QStringList lastRun;
+        QStringList history;
+        QDateTime previousRunDate;
+    };
+    const QDateTime a = At(2024, 3, 14, 23, 59);
+    const QDateTime b = At(2024, 3, 15, 0, 1);
+    const QDateTime c = At(2024, 3, 15, 10, 0);
+    const QDateTime d = At(2024, 3, 17, 9, 0);
+    const Step steps[] = {
+        // First run of the mission: nothing to compare with.
+        {a, "A", {}, {}, {"#A1", "#A2"}, {"#A1", "#A2"}, QDateTime()},
+        // First run after midnight: the 23:59 run becomes the previous day; the history grows.
+        {b, "B", {"#A1", "#A2"}, {"#A1", "#A2"}, {"#B1", "#B2"}, {"#A1", "#A2", "#B1", "#B2"}, b},
+        // Later the same day: compared with the same earlier day; today's rows are replaced.
+        {c, "C", {"#A1", "#A2"}, {"#A1", "#A2"}, {"#C1", "#C2"}, {"#A1", "#A2", "#C1", "#C2"}, b},
+        // A later day: the day's last run becomes the previous day.
+        {d, "D", {"#C1", "#C2"}, {"#C1", "#C2"}, {"#D1", "#D2"}, {"#A1", "#A2", "#C1", "#C2", "#D1", "#D2"}, d},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.tag.toStdString());
+        Run(step.start, step.tag);
+        EXPECT_EQ(Tags(*m_previous), step.previous);
+        EXPECT_EQ(m_previousCount, step.previous.size());
+        EXPECT_EQ(Tags(m_files.PreviousDayFile), step.previousDay);
+        EXPECT_EQ(Tags(m_files.LastRunFile), step.lastRun);
+        EXPECT_EQ(Tags(m_files.HistoryFile), step.history);
+        const double expected = step.previousRunDate.isValid() ? OleDate::FromDateTime(step.previousRunDate) : 0;
+        EXPECT_DOUBLE_EQ(m_mission.PreviousRunDate, expected);
+    }
+    // Every stored row carries its run's start.
+    CReportsDataFile history;
+    CReportsResults rows;
+    ASSERT_TRUE(history.OpenDataFile(m_files.HistoryFile));
+    ASSERT_TRUE(history.ReadResultsData(rows));
+    EXPECT_DOUBLE_EQ(rows.Item(3)->RunDate(), OleDate::FromDateTime(c));
+    EXPECT_DOUBLE_EQ(rows.Item(5)->RunDate(), OleDate::FromDateTime(d));
+}
+
+TEST_F(HistoryUpkeepTest, SameDayRowsOfEveryEarlierRunAreReplaced)
+{
+    // A history of yesterday's and today's rows (stored by some earlier run), then a third run today.
+    Run(At(2024, 3, 14, 8, 0), "Y");
+    Run(At(2024, 3, 15, 8, 0), "T");
+    Run(At(2024, 3, 15, 9, 0), "U");
+    Run(At(2024, 3, 15, 11, 0), "V");
+    EXPECT_EQ(Tags(m_files.HistoryFile), (QStringList{"#Y1", "#Y2", "#V1", "#V2"}));
+    EXPECT_EQ(Tags(*m_previous), (QStringList{"#Y1", "#Y2"}));
+}
+
+TEST_F(HistoryUpkeepTest, NoRowsOrNoKeywordTouchesNothing)
+{
+    Run(At(2024, 3, 14, 10, 0), "A");
+    const QByteArray history = ReadFile(m_files.HistoryFile);
+    const QByteArray lastRun = ReadFile(m_files.LastRunFile);
+    StartRun(m_mission, At(2024, 3, 14, 11, 0));
+    CReportsResults none;
+    EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, none));
+    auto rows = RunRows("B");
+    rows->Item(1)->SetKeyword({});
+    EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *rows));
+    EXPECT_EQ(ReadFile(m_files.HistoryFile), history);
+    EXPECT_EQ(ReadFile(m_files.LastRunFile), lastRun);
+}
+
+TEST_F(HistoryUpkeepTest, PreviousRowsTakeTheUsersDomainsAsTheyStandNow)
+{
+    Run(At(2024, 3, 14, 10, 0), "A");
+    StartRun(m_mission, At(2024, 3, 15, 10, 0));
+    // A domain added since: every row of example.com is now the user's, nothing else.
+    const auto isUser = [](const QString& url) { return url.startsWith("http://www.example.com/"); };
+    ASSERT_TRUE(HistoryUpkeep::GetPreviousData(m_mission, m_previous, m_previousCount, isUser));
+    ASSERT_EQ(m_previousCount, 2);
+    EXPECT_TRUE(m_previous->Item(1)->IsFromUserDomain());
+    EXPECT_FALSE(m_previous->Item(2)->IsFromUserDomain()); // stored as the user's
+}
+
+TEST_F(HistoryUpkeepTest, FilesThatAreNotDataFiles)
+{
+    // A previous-day file of another kind: no previous rows, count -1.
+    WriteFile("results/PreviousDay3-7.dat", "not a data file");
+    StartRun(m_mission, At(2024, 3, 14, 10, 0));
+    ASSERT_TRUE(HistoryUpkeep::GetPreviousData(m_mission, m_previous, m_previousCount, {}));
+    EXPECT_EQ(m_previousCount, -1);
+    EXPECT_EQ(m_previous->Count(), 0);
+
+    // A history file of another kind is left alone, on both paths; the latest run is still written.
+    const QByteArray other = "something else entirely";
+    WriteFile("results/History3-7.dat", other);
+    m_results = RunRows("A");
+    EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
+    EXPECT_EQ(ReadFile(m_files.HistoryFile), other);
+    EXPECT_EQ(Tags(m_files.LastRunFile), (QStringList{"#A1", "#A2"}));
+    StartRun(m_mission, At(2024, 3, 14, 11, 0));
+    m_results = RunRows("B");
+    EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
+    EXPECT_EQ(ReadFile(m_files.HistoryFile), other);
+    EXPECT_EQ(Tags(m_files.LastRunFile), (QStringList{"#B1", "#B2"}));
+}
+
+TEST_F(HistoryUpkeepTest, ALatestRunFileThatCannotBeWrittenLeavesTheHistoryHandled)
+{
+    QDir().mkpath(m_files.LastRunFile); // a folder in its place
+    StartRun(m_mission, At(2024, 3, 14, 10, 0));
+    m_results = RunRows("A");
+    EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
+    EXPECT_EQ(Tags(m_files.HistoryFile), (QStringList{"#A1", "#A2"}));
+}
+
+TEST_F(HistoryUpkeepTest, AFailedRotationEndsWithFalseAndKeepsTheFiles)
+{
+    Run(At(2024, 3, 14, 10, 0), "A");
+    QFile::remove(m_files.PreviousDayFile);
+    QDir().mkpath(m_files.PreviousDayFile + "/inside"); // a folder that a file cannot replace
+    StartRun(m_mission, At(2024, 3, 15, 10, 0));
+    const double previousRunDate = m_mission.PreviousRunDate;
+    EXPECT_FALSE(HistoryUpkeep::GetPreviousData(m_mission, m_previous, m_previousCount, {}));
+    EXPECT_EQ(Tags(m_files.LastRunFile), (QStringList{"#A1", "#A2"}));
+    EXPECT_DOUBLE_EQ(m_mission.PreviousRunDate, previousRunDate);
+}

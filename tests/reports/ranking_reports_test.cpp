@@ -1,0 +1,465 @@
+#include "reporter/mission_data.h"
+#include "reports/reports_alert_report.h"
+#include "reports/reports_common_info.h"
+#include "reports/reports_engine_summary_report.h"
+#include "reports/reports_keyword_summary_report.h"
+#include "reports/reports_page_and_keyword_report.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "reports/reports_visibility_statistics.h"
+#include "reports/visibility_statistics_tags.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/report_fixture_run.h"
+#include "tests/support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJSEngine>
+#include <QJSValue>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+// The Engine Summary, Keyword Summary, Page and Keyword and Alert reports
+// written from the fixture run (tests/support/report_fixture_run.h), through
+// the built-in templates and through small templates of the tests' own.
+
+namespace {
+
+// What the driver's row builder leaves on the fixture's rows: the previous
+// positions, the changes, and the marks of the previous rows that this run
+// matched.
+void MarkChanges(ReportFixtureRun& run)
+{
+    struct Change {
+        const char* last;
+        const char* change;
+    };
+    // This run's rows in order (see the fixture): Alpha blue 3, repair 12,
+    // special 1, cheap not found; Beta blue 1 (ad) and 4, special and cheap
+    // not found.
+    const Change changes[] = {{"5", "+2"}, {"8", "-4"}, {"NA", "30+"}, {"7", "-24+"},
+                              {"NA", "NA"}, {"4", "0"}, {"NA", "NA"}, {"NA", "NA"}};
+    qint32 i = 0;
+    for (const auto& row : *run.Results) {
+        for (int index = 0; index < 2; ++index) {
+            row->SetLastPosition(index, QString::fromLatin1(changes[i].last));
+            row->SetChange(index, QString::fromLatin1(changes[i].change));
+        }
+        ++i;
+    }
+    // Previous rows: Alpha blue, repair, cheap (lost), Beta blue, special.
+    const qint16 tags[] = {1, 1, 0, 1, 0};
+    i = 0;
+    for (const auto& row : *run.PreviousResults)
+        row->SetTag(tags[i++]);
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// The script text of a report up to its first function: the data arrays.
+QString ScriptData(const QString& page)
+{
+    const qsizetype start = page.lastIndexOf(QLatin1String("<script>"));
+    if (start < 0)
+        return {};
+    qsizetype end = page.indexOf(QLatin1String("(function"), start);
+    if (end < 0)
+        end = page.indexOf(QLatin1String("</script>"), start);
+    return page.mid(start + 8, end - start - 8);
+}
+
+} // namespace
+
+class RankingReportsTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_run.Build(Home());
+        MarkChanges(m_run);
+    }
+
+    MissionDataType& Mission() { return m_run.Mission(); }
+
+    void Hand(IReportWriter& writer, const QString& path)
+    {
+        writer.SetFileName(path);
+        writer.SetMissionIndex(0);
+        writer.SetReportSettings(&m_run.Form.Settings);
+        writer.SetReportResults(m_run.Results);
+        writer.SetPreviousResults(m_run.PreviousResults);
+        writer.SetVisibilityStats(m_run.VisibilityStats);
+        writer.SetCommonInfo(m_run.CommonInfo);
+    }
+
+    // Writes the report through the template text given (as a custom theme's
+    // file) and returns the page.
+    template <typename Writer>
+    QString Render(qint32 reportType, const QString& templateText)
+    {
+        const QString tpl = WriteFile(QStringLiteral("tpl-%1.htm").arg(reportType), templateText.toUtf8());
+        m_run.Form.Settings.Templates.insert(reportType, tpl);
+        Writer writer;
+        Hand(writer, PathIn(QStringLiteral("out-%1.htm").arg(reportType)));
+        EXPECT_TRUE(writer.Create());
+        return ReadText(PathIn(QStringLiteral("out-%1.htm").arg(reportType)));
+    }
+
+    // Writes the report from the built-in Standard theme into the results folder.
+    template <typename Writer>
+    QString RenderStandard(const QString& fileName)
+    {
+        Writer writer;
+        Hand(writer, m_run.ReportPath(fileName));
+        EXPECT_TRUE(writer.Create());
+        return ReadText(m_run.ReportPath(fileName));
+    }
+
+    static QString Repeat(const QString& block, const QString& inner)
+    {
+        return QStringLiteral("<!--TemplateBeginRepeat name=\"%1\"-->%2<!--TemplateEndRepeat-->").arg(block, inner);
+    }
+    static QString Tag(const QString& name) { return QStringLiteral("<!--TemplateReplace name=\"%1\"-->").arg(name); }
+
+    ReportFixtureRun m_run;
+};
+
+// ---- visibility statistics tags ----
+
+TEST(VisibilityStatisticsTagsTest, FormatsPercentagesCountsAndGains)
+{
+    const struct {
+        float value;
+        const char* text;
+    } percentages[] = {{50.0F, "50"}, {12.5F, "12.5"}, {33.333F, "33.33"}, {0.25F, ".25"},
+                       {0.0F, "0.00"}, {0.001F, "0"},  {100.0F, "100"},    {9.999F, "10"}};
+    for (const auto& c : percentages)
+        EXPECT_EQ(VisibilityStatisticsTags::FormatPercentage(c.value), QString::fromLatin1(c.text)) << c.value;
+
+    EXPECT_EQ(VisibilityStatisticsTags::FormatCount(0), QString());
+    EXPECT_EQ(VisibilityStatisticsTags::FormatCount(12), QStringLiteral("12"));
+    EXPECT_EQ(VisibilityStatisticsTags::FormatGain(3), QStringLiteral("<SPAN CLASS=\"BlueText\"> 3</SPAN>"));
+    EXPECT_EQ(VisibilityStatisticsTags::FormatGain(-2), QStringLiteral("<SPAN CLASS=\"RedText\"> -2</SPAN>"));
+    EXPECT_EQ(VisibilityStatisticsTags::FormatGain(0), QStringLiteral("<SPAN CLASS=\"BlackText\"> 0</SPAN>"));
+}
+
+TEST(VisibilityStatisticsTagsTest, WithoutStatisticsEveryTagIsItsOwnText)
+{
+    QString text;
+    EXPECT_TRUE(VisibilityStatisticsTags::Answer(QStringLiteral("TOP5RANKINGS_EXCLUDINGSPONSORED"),
+                                                 QStringLiteral("<!--x-->"), nullptr, 0, text));
+    EXPECT_EQ(text, QStringLiteral("<!--x-->"));
+    EXPECT_FALSE(VisibilityStatisticsTags::Answer(QStringLiteral("TOP6RANKINGS"), QString(), nullptr, 0, text));
+}
+
+TEST_F(RankingReportsTest, VisibilityTagsOfTheFixtureRunPerSponsoredOption)
+{
+    const CReportsVisibilityStatistics& s = *m_run.VisibilityStats;
+    const QString pairText = QStringLiteral("<!--BeginVisibilityRank--><!--%1--><!--EndVisibilityRank-->"
+                                            "<!--BeginVisibilityAll-->%2<!--EndVisibilityAll-->");
+    for (qint32 option : {0, 2}) {
+        Mission().IncludeSponsoredOption = option;
+        const qint32 i = option == 2 ? 1 : 0;
+        const struct {
+            const char* tag;
+            QString text;
+        } cases[] = {
+            {"1STPLACERANKINGS", QString::number(s.TopPositionRankings(i))},
+            {"1STPLACERANKINGS_EXCLUDINGSPONSORED", QString::number(s.TopPositionRankings(1))},
+            {"TOP10RANKINGS", QString::number(s.Top10Rankings(i))},
+            {"RANKINGSMOVEDUP", pairText.arg(s.RankedOnlyMovedUp(i)).arg(s.RankingsMovedUp(i))},
+            {"RANKINGSGAIN", pairText.arg(VisibilityStatisticsTags::FormatGain(s.RankedOnlyGain(i)),
+                                          VisibilityStatisticsTags::FormatGain(s.RankingsGain(i)))},
+            {"VISIBILITYKEYWORDS", pairText.arg(VisibilityStatisticsTags::FormatCount(s.RankedOnlyKeywordCount(i)),
+                                                VisibilityStatisticsTags::FormatCount(s.KeywordCount()))},
+            {"VISIBILITYENGINES", QString::number(s.EngineCount())},
+            {"VISIBILITYSCORE", QString::number(s.VisibilityScore(i))},
+            {"VISIBILITYPERCENTAGE", pairText.arg(VisibilityStatisticsTags::FormatPercentage(s.RankedOnlyVisPercent(i)),
+                                                  VisibilityStatisticsTags::FormatPercentage(s.VisibilityPercent(i)))},
+        };
+        QString tpl;
+        QString expected;
+        for (const auto& c : cases) {
+            tpl += Tag(QString::fromLatin1(c.tag)) + QLatin1Char('|');
+            expected += c.text + QLatin1Char('|');
+        }
+        EXPECT_EQ(Render<CReportsEngineSummaryReport>(3, tpl), expected) << "option " << option;
+        EXPECT_EQ(Render<CReportsKeywordSummaryReport>(4, tpl), expected) << "option " << option;
+    }
+    EXPECT_EQ(s.EngineCount(), 2); // Gamma is disabled
+}
+
+// ---- Engine Summary ----
+
+TEST_F(RankingReportsTest, EngineSummaryRowsTagsAndConditions)
+{
+    const QString row = Tag(QStringLiteral("ItemValue")) + QLatin1Char(' ') + Tag(QStringLiteral("Keyword")) + QLatin1Char('|')
+                        + Tag(QStringLiteral("Position")) + QLatin1Char('|') + Tag(QStringLiteral("Page")) + QLatin1Char('|')
+                        + Tag(QStringLiteral("Position_ExcludingSponsored")) + QLatin1Char('|')
+                        + Tag(QStringLiteral("Page_ExcludingSponsored")) + QLatin1Char('|') + Tag(QStringLiteral("LastPosition"))
+                        + QLatin1Char('|') + Tag(QStringLiteral("Change")) + QLatin1Char('|') + Tag(QStringLiteral("URL"))
+                        + QLatin1Char('|')
+                        + QStringLiteral("<!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"odd\" evenvalue=\"even\"-->\n");
+    const QString tpl =
+        Repeat(QStringLiteral("EnginesWithResults"),
+               QStringLiteral("[") + Tag(QStringLiteral("EngineName")) + QStringLiteral("]\n")
+                   + Repeat(QStringLiteral("EngineResults"), row)
+                   + QStringLiteral("<!--TemplateBeginIf condition=\"HasRankedKeywords\" value=\"False\"-->none<!--TemplateEndIf-->")
+                   + QStringLiteral("scanned ") + Tag(QStringLiteral("MatchesScanned")) + QLatin1Char('\n'))
+        + Repeat(QStringLiteral("DisabledEngines"), Tag(QStringLiteral("EngineName")) + QLatin1Char('=') + Tag(QStringLiteral("DisabledMessage")))
+        + QLatin1Char('\n') + Repeat(QStringLiteral("EngineJumpList"), Tag(QStringLiteral("EngineBookmark")) + QLatin1Char(' '))
+        + QLatin1Char('\n') + Tag(QStringLiteral("JumpList")) + QLatin1Char('\n') + Tag(QStringLiteral("ReportName"));
+    m_run.CommonInfo->SetDetailReport(QStringLiteral("Detail-x.htm"));
+    m_run.Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetaCHEAP WIDGETS|"), QString()};
+    const QString page = Render<CReportsEngineSummaryReport>(3, tpl);
+
+    QFile golden(FixturePath(QStringLiteral("ranking_reports/engine_summary_rows.golden")));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "write the golden from " << PathIn(QStringLiteral("out-3.htm")).toStdString();
+    EXPECT_EQ(page, QString::fromUtf8(golden.readAll()));
+}
+
+TEST_F(RankingReportsTest, EngineSummaryPositionAndPageCells)
+{
+    // One result row per case, outside every engine row (empty engine: 10
+    // listings per page for the excluding-sponsored page).
+    const struct {
+        qint16 position;
+        qint16 positionNoSponsored;
+        qint16 page;
+        qint16 scanned;
+        bool suppress;
+        const char* tag;
+        const char* text;
+    } cases[] = {
+        {0, 0, 10, 100, true, "Position", "Not in first 100."},
+        {0, 0, 10, 100, false, "Position", "<A HREF=\"%1\">Not in first 100.</A>"},
+        {-1, -1, 10, 100, true, "Position", "NM"},
+        {-7, -7, 10, 100, true, "Position", "Not in first 100."},
+        {12, 12, 2, 100, true, "Position", "12"},
+        {0, 0, 10, 95, true, "Page", "Not in first 10."},
+        {0, 0, 10, 5, true, "Page", "Not in first page."},
+        {0, 0, 20, 30, true, "Page", "Not in first 2."}, // 20 a page: 2 pages, not (30+9)/20 = 1
+        {23, 23, 3, 30, true, "Page", "3"},
+        {0, 0, 0, 30, true, "Page", "<!--Error: Division by zero (11)--><!--TemplateReplace name=\"Page\"-->"},
+        {1, 0, 1, 30, true, "Page_ExcludingSponsored", "Not in first 3."}, // 10 a page, not the row's page 1
+    };
+    for (const auto& c : cases) {
+        m_run.Results = std::make_shared<CReportsResults>();
+        const auto row = m_run.Results->Add();
+        row->SetEngine(QStringLiteral("Nobody"));
+        row->SetKeyword(QStringLiteral("k"));
+        row->SetPosition(0, c.position);
+        row->SetPosition(1, c.positionNoSponsored);
+        row->SetPage(c.page);
+        row->SetMatchesScanned(c.scanned);
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+        m_run.Form.Settings.SuppressMention = c.suppress;
+        const QString expected =
+            QString::fromLatin1(c.text).replace(QLatin1String("%1"), CReportsCommonInfo::NotFoundHelpUrl());
+        EXPECT_EQ(Render<CReportsEngineSummaryReport>(
+                      3, Repeat(QStringLiteral("EngineResults"), Tag(QString::fromLatin1(c.tag)))),
+                  expected)
+            << c.tag << " " << c.position << "/" << c.scanned;
+    }
+}
+
+TEST_F(RankingReportsTest, EngineSummaryBlockUsedTwiceInOneRowWorks)
+{
+    const QString inner = Repeat(QStringLiteral("EngineResults"), QStringLiteral("r")) + Tag(QStringLiteral("HasRankedKeywords"));
+    const QString page = Render<CReportsEngineSummaryReport>(
+        3, Repeat(QStringLiteral("EnginesWithResults"), inner + QLatin1Char(',') + inner + QLatin1Char(';')));
+    EXPECT_EQ(page, QStringLiteral("rrrrTrue,rrrrTrue;r<!--BeginNonRankingKeyword-->\r\n"));
+}
+
+TEST_F(RankingReportsTest, EngineSummaryNonRankingMarkersAndConciseOption)
+{
+    Mission().ConciseTopPageOnly = 1;
+    const QString page =
+        Render<CReportsEngineSummaryReport>(3, Repeat(QStringLiteral("EngineResults"), Tag(QStringLiteral("Keyword")) + QLatin1Char(';')));
+    // Beta's two "blue widgets" rows stand next to each other: only the ad is shown.
+    EXPECT_EQ(page.count(QStringLiteral("blue widgets;")), 2);
+    EXPECT_EQ(page.count(QStringLiteral("<!--BeginNonRankingKeyword-->\r\n")), 4);
+    EXPECT_EQ(page.count(QStringLiteral("<!--EndNonRankingKeyword-->\r\n")), 4);
+}
+
+// ---- Keyword Summary ----
+
+TEST_F(RankingReportsTest, KeywordSummaryTable)
+{
+    const QString tpl = Tag(QStringLiteral("ResultsHeaderColspan")) + QLatin1Char('\n')
+                        + Repeat(QStringLiteral("Keywords"),
+                                 Tag(QStringLiteral("ItemValue")) + QLatin1Char(' ') + Tag(QStringLiteral("Keyword")) + QLatin1Char(':')
+                                     + Repeat(QStringLiteral("EngineResults"),
+                                              QLatin1Char(' ') + Tag(QStringLiteral("CurrentRanking")) + QLatin1Char('/')
+                                                  + Tag(QStringLiteral("PreviousRanking")) + QLatin1Char('/')
+                                                  + Tag(QStringLiteral("RankingChange")) + QLatin1Char('/')
+                                                  + Tag(QStringLiteral("CurrentRanking_ExcludingSponsored")))
+                                     + QLatin1Char('\n'))
+                        + Repeat(QStringLiteral("DisabledEngines"), Tag(QStringLiteral("EngineName")) + QLatin1Char('=') + Tag(QStringLiteral("DisabledMessage")) + QLatin1Char('\n'))
+                        + Repeat(QStringLiteral("Engines"), Tag(QStringLiteral("EngineLink")) + QLatin1Char(' '));
+    Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|"), QString()};
+    const QString page = Render<CReportsKeywordSummaryReport>(4, tpl);
+
+    QFile golden(FixturePath(QStringLiteral("ranking_reports/keyword_summary_table.golden")));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "write the golden from " << PathIn(QStringLiteral("out-4.htm")).toStdString();
+    EXPECT_EQ(page, QString::fromUtf8(golden.readAll()));
+}
+
+TEST_F(RankingReportsTest, KeywordSummaryChangeCells)
+{
+    EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(0), QStringLiteral("-"));
+    EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(5), QStringLiteral("<SPAN class=\"BlueText\">+5</SPAN>"));
+    EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(-4), QStringLiteral("<SPAN class=\"RedText\">-4</SPAN>"));
+    // The mission's first run: a ranking found now shows no change.
+    Mission().PreviousReportDate = 0;
+    const QString page = Render<CReportsKeywordSummaryReport>(
+        4, Repeat(QStringLiteral("Keywords"), Repeat(QStringLiteral("EngineResults"), Tag(QStringLiteral("RankingChange")) + QLatin1Char(' '))));
+    EXPECT_FALSE(page.contains(QStringLiteral("30+")));
+}
+
+// ---- Page and Keyword ----
+
+TEST_F(RankingReportsTest, PageAndKeywordRowsAndColours)
+{
+    const QString tpl =
+        Repeat(QStringLiteral("WebPages"),
+               Tag(QStringLiteral("WebPage")) + QStringLiteral(" -> ") + Tag(QStringLiteral("WebPageUrl")) + QLatin1Char('\n')
+                   + Repeat(QStringLiteral("Keywords"),
+                            QStringLiteral("<!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"--> ")
+                                + Tag(QStringLiteral("Keyword")) + QLatin1Char('|') + Tag(QStringLiteral("EngineLink")) + QLatin1Char('|')
+                                + Tag(QStringLiteral("Position")) + QLatin1Char('|') + Tag(QStringLiteral("Change")) + QLatin1Char('|')
+                                + Tag(QStringLiteral("Position_ExcludingSponsored")) + QLatin1Char('|')
+                                + Tag(QStringLiteral("Change_ExcludingSponsored")) + QLatin1Char('\n')))
+        + QStringLiteral("<!--TemplateBeginExists condition=\"WebPages\" exists=\"True\"-->pages<!--TemplateEndExists-->");
+    const QString page = Render<CReportsPageAndKeywordReport>(5, tpl);
+    QFile golden(FixturePath(QStringLiteral("ranking_reports/page_and_keyword_rows.golden")));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "write the golden from " << PathIn(QStringLiteral("out-5.htm")).toStdString();
+    EXPECT_EQ(page, QString::fromUtf8(golden.readAll()));
+
+    const struct {
+        const char* change;
+        const char* text;
+    } colours[] = {{" -4 ", "<FONT COLOR=\"#FF0000\">-4</FONT>"}, {"+3", "<FONT COLOR=\"#0000FF\">+3</FONT>"},
+                   {"12+", "<FONT COLOR=\"#0000FF\">12+</FONT>"}, {"-3+", "<FONT COLOR=\"#0000FF\">-3+</FONT>"},
+                   {"0", "<FONT COLOR=\"#000000\">0</FONT>"},     {"NA", "<FONT COLOR=\"#000000\">NA</FONT>"},
+                   {"", "<FONT COLOR=\"#000000\"></FONT>"},       {"<b>", "<FONT COLOR=\"#000000\">&lt;b&gt;</FONT>"}};
+    for (const auto& c : colours)
+        EXPECT_EQ(CReportsPageAndKeywordReport::ColorChange(QString::fromLatin1(c.change)), QString::fromLatin1(c.text));
+}
+
+// ---- Alert ----
+
+TEST_F(RankingReportsTest, AlertDroppedAndLostRankingsPerSponsoredMode)
+{
+    const QString tpl =
+        Repeat(QStringLiteral("DroppedRankings"), QStringLiteral("D ") + Tag(QStringLiteral("EngineName")) + QLatin1Char('|') + Tag(QStringLiteral("Keyword")) + QLatin1Char('|') + Tag(QStringLiteral("Change")) + QLatin1Char('|') + Tag(QStringLiteral("URL")) + QLatin1Char('\n'))
+        + Repeat(QStringLiteral("LostRankings"), QStringLiteral("L ") + Tag(QStringLiteral("Keyword")) + QLatin1Char('|') + Tag(QStringLiteral("LastPosition")) + QLatin1Char('|') + Tag(QStringLiteral("LastUrl")) + QLatin1Char('\n'))
+        + Repeat(QStringLiteral("Engines"),
+                 Tag(QStringLiteral("EngineName")) + QLatin1Char(':')
+                     + QStringLiteral("<!--TemplateBeginIf condition=\"EngineDisabled\" value=\"True\"-->") + Tag(QStringLiteral("DisabledMessage")) + QStringLiteral("<!--TemplateEndIf-->")
+                     + QStringLiteral("<!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"-->") + QLatin1Char(';'));
+    const QString page = Render<CReportsAlertReport>(6, tpl);
+    EXPECT_EQ(page, QStringLiteral("D Alpha Search|Widget Repair|-4|<A HREF=\"http://www.example.com/repair.html\">http://www.example.com/repair.html</A>\n"
+                                   "L cheap widgets|7|<A HREF=\"http://www.example.com/cheap.html\">http://www.example.com/cheap.html</A>\n"
+                                   "Alpha Search:e;Beta/Find:e;Gamma:Gamma is out of service.e;"));
+
+    // Mode 2: only the change without sponsored listings counts.
+    const auto repair = m_run.Results->Item(2);
+    repair->SetChange(1, QStringLiteral("0"));
+    Mission().IncludeSponsoredOption = 1;
+    EXPECT_TRUE(Render<CReportsAlertReport>(6, tpl).startsWith(QStringLiteral("D Alpha Search|Widget Repair|-4|")));
+    Mission().IncludeSponsoredOption = 2;
+    EXPECT_TRUE(Render<CReportsAlertReport>(6, tpl).startsWith(QStringLiteral("L cheap widgets|")));
+    // A previous sponsored listing is not lost in mode 2.
+    m_run.PreviousResults->Item(3)->SetIsSponsoredListing(true);
+    EXPECT_TRUE(Render<CReportsAlertReport>(6, tpl).startsWith(QStringLiteral("Alpha Search:")));
+}
+
+TEST_F(RankingReportsTest, AlertExistsAndErrorComments)
+{
+    const QString tpl =
+        QStringLiteral("<!--TemplateBeginExists condition=\"DroppedRankings\" exists=\"True\"-->dropped<!--TemplateEndExists-->|"
+                       "<!--TemplateBeginExists condition=\"Nobody\" exists=\"False\"-->none<!--TemplateEndExists-->|")
+        + Tag(QStringLiteral("WebPage")) + QLatin1Char('|')
+        + Repeat(QStringLiteral("Engines"), Tag(QStringLiteral("EngineErrorUrl")) + QLatin1Char(','));
+    Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|"), QString()};
+    EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
+              QStringLiteral("dropped|none|<!--Error: Invalid procedure call or argument: the row has no field Url (5)-->"
+                             "<!--TemplateReplace name=\"WebPage\"-->|,Detail-B.htm#URLERRORBetacheap widgets|,,"));
+}
+
+// ---- the Standard theme's pages, their scripts and their escaping ----
+
+TEST_F(RankingReportsTest, StandardThemeReportsAreWrittenAndTheirScriptsGiveBackTheKeywords)
+{
+    m_run.Form.Checks.insert(MissionCheckBox::chkVisStats, 1);
+    m_run.Form.Checks.insert(MissionCheckBox::chkDetail, 1);
+    const QString es = RenderStandard<CReportsEngineSummaryReport>(QStringLiteral("EngineSummary.htm"));
+    const QString ks = RenderStandard<CReportsKeywordSummaryReport>(QStringLiteral("KeywordSummary.htm"));
+    const QString pk = RenderStandard<CReportsPageAndKeywordReport>(QStringLiteral("PageKey.htm"));
+    const QString al = RenderStandard<CReportsAlertReport>(QStringLiteral("Alert.htm"));
+
+    for (const QString* page : {&es, &ks, &pk, &al}) {
+        EXPECT_TRUE(page->startsWith(QStringLiteral("<!-- ReportVersion=\"4\" -->\r\n<!DOCTYPE html>"))
+                    || page->startsWith(QStringLiteral("<!-- ReportVersion=\"4\" -->\n<!DOCTYPE html>")));
+        EXPECT_FALSE(page->contains(QStringLiteral("TemplateReplace"))) << page->left(200).toStdString();
+        EXPECT_FALSE(page->contains(QStringLiteral("TemplateBegin")));
+        EXPECT_FALSE(page->contains(QStringLiteral("<!--Error")));
+        // The keyword holding </script> never closes a script or adds markup.
+        EXPECT_EQ(page->count(QStringLiteral("</script>")), page->count(QStringLiteral("<script>")));
+        EXPECT_FALSE(page->contains(QStringLiteral("o'neil \"quoted\"")));
+    }
+    EXPECT_TRUE(es.endsWith(QStringLiteral("<!--StandardTemplate-->\r\n")));
+    EXPECT_TRUE(es.contains(QStringLiteral("o&#39;neil &quot;quoted&quot; back\\slash &lt;/script&gt;")));
+    EXPECT_TRUE(al.contains(QStringLiteral("Gamma is out of service.")));
+
+    // The script arrays evaluate and give back the keywords exactly.
+    const QString& special = ReportFixtureRun::SpecialKeyword;
+    const struct {
+        const QString* page;
+        int keywordColumn;
+        QStringList keywords;
+    } scripts[] = {
+        {&es, 1, {QStringLiteral("blue widgets"), QStringLiteral("Widget Repair"), special, QStringLiteral("cheap widgets"),
+                  QStringLiteral("blue widgets"), QStringLiteral("blue widgets"), special}},
+        {&ks, 0, {QStringLiteral("blue widgets"), QStringLiteral("Widget Repair"), special, QStringLiteral("cheap widgets"),
+                  QStringLiteral("blue widgets"), QStringLiteral("blue widgets"), special}},
+        {&pk, 2, {QStringLiteral("blue widgets"), QStringLiteral("blue widgets"), QStringLiteral("blue widgets"),
+                  special, QStringLiteral("Widget Repair")}},
+    };
+    for (const auto& s : scripts) {
+        QJSEngine engine;
+        const QJSValue result = engine.evaluate(ScriptData(*s.page));
+        ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+        const QJSValue data = engine.globalObject().property(QStringLiteral("DataSet"));
+        QStringList keywords;
+        for (quint32 i = 0; i < data.property(QStringLiteral("length")).toUInt(); ++i)
+            keywords.append(data.property(i).property(s.keywordColumn).toString());
+        EXPECT_EQ(keywords, s.keywords);
+        if (s.page != &pk) {
+            const QJSValue list = engine.globalObject().property(QStringLiteral("EngineKeywordList"))
+                                      .property(ReportFixtureRun::AlphaEngine);
+            EXPECT_EQ(list.property(2).toString(), special);
+        }
+    }
+}
+
+TEST_F(RankingReportsTest, CreateAnswersFalseWhenTheReportCannotBeWritten)
+{
+    CReportsAlertReport writer;
+    Hand(writer, Home() + QStringLiteral("/no-such-folder/Alert.htm"));
+    EXPECT_FALSE(writer.Create());
+
+    // A custom template that is missing gives a page of nothing, written.
+    m_run.Form.Settings.Templates.insert(6, PathIn(QStringLiteral("missing.htm")));
+    CReportsAlertReport second;
+    Hand(second, PathIn(QStringLiteral("Alert.htm")));
+    EXPECT_TRUE(second.Create());
+}

@@ -1,0 +1,192 @@
+#include "core/file.h"
+#include "platform/app_error.h"
+#include "reports/reports_keyword_match.h"
+#include "reports/reports_keyword_matches.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "reports/reports_url_match.h"
+#include "reports/reports_url_matches.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<CReportsKeywordMatch> Match(const QString& engine, const QString& keyword, qint16 position,
+                                            bool user)
+{
+    auto match = std::make_shared<CReportsKeywordMatch>();
+    match->SetEngine(engine);
+    match->SetKeyword(keyword);
+    match->SetPosition(position);
+    match->SetIsFromUserDomain(user);
+    return match;
+}
+
+std::shared_ptr<CReportsResult> AddRow(CReportsResults& rows, const QString& engine, const QString& url,
+                                       bool user = true, bool pagesFound = true)
+{
+    auto row = rows.Add();
+    row->SetEngine(engine);
+    row->SetUrl(url);
+    row->SetIsFromUserDomain(user);
+    row->SetPagesFound(pagesFound);
+    return row;
+}
+
+} // namespace
+
+TEST(KeywordMatchesTest, RunningKeysAcrossTheIndex)
+{
+    CReportsKeywordMatches matches;
+    // A status entry (position 0), then a user's ranked listing, then a competitor's.
+    matches.Add(Match(QStringLiteral("Alpha"), QStringLiteral("kw"), 0, false));
+    matches.Add(Match(QStringLiteral("Alpha"), QStringLiteral("kw"), 3, true));
+    matches.Add(Match(QStringLiteral("Alpha"), QStringLiteral("kw"), 5, false));
+
+    EXPECT_EQ(matches.Count(), 3);
+    EXPECT_EQ(matches.SearchMatchesCount(), 1);
+    EXPECT_EQ(matches.Matches({}, {}, false)->Keys(), (QStringList{"1", "2", "5"}));
+    EXPECT_EQ(matches.Matches("Alpha", "kw", false)->Keys(), (QStringList{"3", "6"}));
+    EXPECT_EQ(matches.Matches("Alpha", "kw", true)->Keys(), (QStringList{"4"}));
+    EXPECT_EQ(matches.Matches("Alpha", "kw", true)->Item("4")->Position(), 3);
+    EXPECT_EQ(matches.Matches("Alpha", "kw", true)->Item("3"), nullptr);
+    for (const auto& match : *matches.Matches({}, {}, false))
+        EXPECT_EQ(match->Parent(), &matches);
+}
+
+TEST(KeywordMatchesTest, StatusEntryCreatesEmptyDictionariesAndOtherArgumentsGiveNothing)
+{
+    CReportsKeywordMatches matches;
+    matches.Add(Match(QStringLiteral("Alpha"), QStringLiteral("kw"), 0, true));
+    // The user's flag counts at the time of adding only.
+    EXPECT_EQ(matches.SearchMatchesCount(), 1);
+    ASSERT_NE(matches.Matches("Alpha", "kw", false), nullptr);
+    EXPECT_EQ(matches.Matches("Alpha", "kw", false)->Count(), 0);
+    EXPECT_EQ(matches.Matches("Alpha", "kw", true)->Count(), 0);
+    EXPECT_EQ(matches.Matches("Alpha", {}, false), nullptr);
+    EXPECT_EQ(matches.Matches("Alpha", {}, true), nullptr);
+    EXPECT_EQ(matches.Matches({}, {}, true), nullptr);
+    // Engines and keywords are compared exactly.
+    EXPECT_EQ(matches.Matches("ALPHA", "kw", false)->Count(), 0);
+}
+
+class ListingTextTest : public TempHomeTest {};
+
+TEST_F(ListingTextTest, CachedTextsRewriteInPlaceOnlyAtTheEnd)
+{
+    const QString cachePath = PathIn("cache.tmp");
+    WriteFile("cache.tmp", "stale bytes");
+    auto matches = std::make_unique<CReportsKeywordMatches>();
+    matches->SetCacheFile(cachePath);
+    ASSERT_TRUE(matches->IsCached());
+    ASSERT_NE(matches->CacheFileOject(), nullptr);
+    EXPECT_EQ(matches->CacheFileOject()->Length(), 0); // the old file was deleted
+
+    auto first = Match("Alpha", "kw", 1, true);
+    first->SetParent(matches.get());
+    first->SetSearchResult(QStringLiteral("<b>Caf\u00e9</b>"));
+    EXPECT_EQ(first->SearchResult(), QStringLiteral("<b>Caf\u00e9</b>"));
+    // The last text, just read: a longer text takes its place.
+    first->SetSearchResult(QStringLiteral("<b>Caf\u00e9</b> more"));
+    EXPECT_EQ(matches->CacheFileOject()->Length(), QByteArray("<b>Caf\xc3\xa9</b> more").size());
+
+    auto second = Match("Alpha", "kw", 2, false);
+    second->SetParent(matches.get());
+    EXPECT_EQ(second->SearchResult(), QString()); // nothing stored yet
+    second->SetSearchResult(QStringLiteral("two"));
+    // Not the last text any more: the new text is appended and the old bytes stay.
+    const qint64 before = matches->CacheFileOject()->Length();
+    first->SetSearchResult(QStringLiteral("one"));
+    EXPECT_EQ(matches->CacheFileOject()->Length(), before + 3);
+    EXPECT_EQ(first->SearchResult(), QStringLiteral("one"));
+    EXPECT_EQ(second->SearchResult(), QStringLiteral("two"));
+
+    matches.reset();
+    EXPECT_FALSE(QFile::exists(cachePath));
+    // The collection has ended: the match has no parent and no text.
+    EXPECT_EQ(first->Parent(), nullptr);
+    EXPECT_THROW(first->SearchResult(), AppError);
+}
+
+TEST_F(ListingTextTest, UncachedTextsStayInTheMatchAndNeedAParent)
+{
+    CReportsUrlMatches urls;
+    auto match = urls.Add();
+    EXPECT_FALSE(urls.IsCached());
+    EXPECT_EQ(urls.CacheFileOject(), nullptr);
+    match->SetSearchResult(QStringLiteral("listing"));
+    EXPECT_EQ(match->SearchResult(), QStringLiteral("listing"));
+
+    CReportsUrlMatch orphan;
+    try {
+        orphan.SetSearchResult(QStringLiteral("x"));
+        FAIL() << "a match without a parent took a text";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.Number(), 91);
+    }
+}
+
+TEST(UrlMatchesTest, LookupIgnoresCaseButNotATrailingSlash)
+{
+    CReportsUrlMatches urls;
+    auto a = urls.Add();
+    a->SetEngine("Alpha");
+    a->SetSpecifiedUrl("http://example.com/page");
+    auto b = urls.Add();
+    b->SetEngine("Alpha");
+    b->SetSpecifiedUrl("HTTP://EXAMPLE.COM/PAGE");
+    EXPECT_EQ(urls.LookupMatch("ALPHA", "http://Example.com/page"), a);
+    EXPECT_EQ(urls.LookupMatch("Alpha", "http://example.com/page/"), nullptr);
+    EXPECT_EQ(urls.LookupMatch("Beta", "http://example.com/page"), nullptr);
+    EXPECT_EQ(urls.Count(), 2);
+}
+
+TEST(ReportsResultTest, NewRowAndIndexChecks)
+{
+    CReportsResult row;
+    EXPECT_EQ(row.Position(0), 0);
+    EXPECT_EQ(row.Position(1), 0);
+    EXPECT_TRUE(row.LastPosition(1).isEmpty());
+    EXPECT_FALSE(row.PagesFound());
+    row.SetPosition(1, -2);
+    row.SetChange(0, QStringLiteral("+3"));
+    EXPECT_EQ(row.Position(1), -2);
+    EXPECT_EQ(row.Change(0), QStringLiteral("+3"));
+    for (const int bad : {-1, 2}) {
+        EXPECT_THROW(row.Position(bad), AppError);
+        EXPECT_THROW(row.SetLastPosition(bad, {}), AppError);
+        EXPECT_THROW(row.Change(bad), AppError);
+    }
+}
+
+TEST(ReportsResultsTest, MatchesEnginesAndUrls)
+{
+    CReportsResults rows;
+    EXPECT_EQ(rows.Count(), 0);
+    EXPECT_THROW(rows.Item(1), AppError);
+    // Both arguments empty: the live collection itself.
+    auto live = rows.Matches({}, {});
+    auto first = AddRow(rows, "Alpha", "http://a.com/page/");
+    AddRow(rows, "beta", "http://A.COM/PAGE");
+    AddRow(rows, "ALPHA", "http://b.com/");
+    AddRow(rows, "Alpha", "http://c.com/", true, false);  // no pages found
+    AddRow(rows, "Alpha", "http://0.com/", false, true);  // a competitor's
+    AddRow(rows, "Alpha", "http://d.com//");
+    EXPECT_EQ(live->size(), 6);
+    EXPECT_EQ(rows.Item(1), first);
+
+    EXPECT_EQ(rows.Engines(), (QStringList{"Alpha", "beta"}));
+    // One "/" cut, first spelling kept, no pages found and competitors left out, sorted.
+    EXPECT_EQ(rows.Urls(), (QStringList{"http://a.com/page", "http://b.com", "http://d.com/"}));
+
+    EXPECT_EQ(rows.Matches("alpha", {})->size(), 5);
+    EXPECT_EQ(rows.Matches({}, "http://a.com/page")->size(), 2);
+    EXPECT_EQ(rows.Matches("BETA", "http://a.com/page")->size(), 1);
+    // A URL argument ending in "/" meets only rows whose URL ends in "//".
+    const auto slashed = rows.Matches({}, "http://d.com/");
+    ASSERT_EQ(slashed->size(), 1);
+    EXPECT_EQ(slashed->at(0)->Url(), QStringLiteral("http://d.com//"));
+    EXPECT_TRUE(rows.Matches({}, "http://b.com/")->isEmpty());
+}

@@ -1,0 +1,204 @@
+#include "reports/report_escaping.h"
+
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace ReportEscaping;
+
+namespace {
+
+// The keyword of the injection cases: apostrophe, quotation mark, backslash,
+// a closing script tag and a line break.
+const QString HostileKeyword = QStringLiteral("it's \"big\" C:\\dir </script><script>alert(1)</script>\r\nnext");
+
+struct SanitizerCase {
+    const char* name;
+    const char* listing;
+    const char* expected;
+};
+
+const SanitizerCase SanitizerCases[] = {
+    {"script element", "Great <script>alert(1)</script>shoes", "Great shoes"},
+    {"script in capitals, unclosed", "A<SCRIPT type=x>alert(1)", "A"},
+    {"event handler", "<b onmouseover=\"alert(1)\">Deals</b>", "<b>Deals</b>"},
+    {"javascript link", "<a href=\"javascript:alert(1)\">x</a>", "<a href=\"#\">x</a>"},
+    {"javascript link, blanks and tab entity", "<a href=\"  JaVa&#x09;Script:alert(1)\">x</a>", "<a href=\"#\">x</a>"},
+    {"javascript link, encoded letter", "<a href=\"java&#115;cript:alert(1)\">x</a>", "<a href=\"#\">x</a>"},
+    {"data link", "<a href='data:text/html,<script>alert(1)</script>'>d</a>", "<a href=\"#\">d</a>"},
+    {"vbscript link, unquoted", "<a href=vbscript:msgbox(1)>v</a>", "<a href=\"#\">v</a>"},
+    {"http link keeps href only", "<a href=\"https://shop.example/?a=1&amp;b=2\" onclick=\"x()\" target=_blank>shop</a>",
+     "<a href=\"https://shop.example/?a=1&amp;b=2\">shop</a>"},
+    {"unquoted http link", "<a href=http://x.example/ onclick=alert(1)>u</a>", "<a href=\"http://x.example/\">u</a>"},
+    {"file link", "<a href=\"file:///tmp/a.htm\">f</a>", "<a href=\"file:///tmp/a.htm\">f</a>"},
+    {"link without href", "<a name=top>t</a>", "<a>t</a>"},
+    {"link inside link", "<a href=\"http://a.example/\">1<a href=\"http://b.example/\">2</a>", "<a href=\"http://a.example/\">12</a>"},
+    {"image with onerror", "<img src=x onerror=alert(1)>Text", "Text"},
+    {"style element", "<style>body{display:none}</style>Text", "Text"},
+    {"svg with script", "<svg onload=alert(1)><script>alert(1)</script></svg>ok", "ok"},
+    {"iframe", "a<iframe src=\"http://evil.example/\">fallback</iframe>b", "ab"},
+    {"comment dropped", "<!-- <script>alert(1)</script> --><i>it</i>", "<i>it</i>"},
+    {"unterminated comment", "x<!-- never closed <b>", "x"},
+    {"declaration dropped", "<!DOCTYPE html><?php echo 1 ?>t", "t"},
+    {"text escaped", "AT&T <3 \"quotes\" 'single' a>b", "AT&amp;T &lt;3 &quot;quotes&quot; &#39;single&#39; a&gt;b"},
+    {"references kept", "&copy; 2024 &#169; &#xA9; &amp;", "&copy; 2024 &#169; &#xA9; &amp;"},
+    {"broken reference", "&#xZZ; &name", "&amp;#xZZ; &amp;name"},
+    {"closers of the report's own table", "</td></tr></table><b>bold", "<b>bold</b>"},
+    {"unbalanced closers", "<b>x</i>y</b></b>", "<b>xy</b>"},
+    {"overlapping tags", "<b><i>x</b>y</i>", "<b><i>x</i></b>y"},
+    {"tag split by a tag", "<scr<script>ipt>alert(1)</script>", "ipt&gt;alert(1)"},
+    {"lone angle bracket", "1 < 2 and <b", "1 &lt; 2 and &lt;b"},
+    {"capital tags, br forms", "<B>Bold</B><BR><br/><br />", "<b>Bold</b><br><br><br>"},
+    {"allowed inline tags", "<em>e</em><strong>s</strong><u>u</u><small>s</small><sub>1</sub><sup>2</sup>",
+     "<em>e</em><strong>s</strong><u>u</u><small>s</small><sub>1</sub><sup>2</sup>"},
+    {"other tags dropped, text kept", "<div class=x><span style=\"x\">Shoes</span> <font color=red>cheap</font></div>",
+     "Shoes cheap"},
+    {"quoted > inside an attribute", "<b title=\"a>b\">x</b>", "<b>x</b>"},
+    {"unclosed quote in a tag", "<b title=\"x>y", "&lt;b title=&quot;x&gt;y"},
+    {"textarea holds markup", "<textarea><b>x</b></textarea>after", "after"},
+};
+
+QString NodeProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("node"));
+}
+
+// The values that node reads from the given JavaScript string literals.
+QStringList EvaluateInNode(const QStringList& literals)
+{
+    QString script = QStringLiteral("process.stdout.write(JSON.stringify([");
+    script += literals.join(QLatin1Char(','));
+    script += QStringLiteral("]));");
+    QProcess node;
+    node.start(NodeProgram(), {QStringLiteral("-e"), script});
+    if (!node.waitForFinished(20000) || node.exitCode() != 0)
+        return {};
+    QStringList values;
+    const QJsonArray array = QJsonDocument::fromJson(node.readAllStandardOutput()).array();
+    for (const auto& value : array)
+        values << value.toString();
+    return values;
+}
+
+} // namespace
+
+TEST(ReportEscapingTest, HtmlTextAndAttributeMakeMarkupInert)
+{
+    EXPECT_EQ(HtmlText(QStringLiteral("<b>\"A&B\" it's</b>")),
+              QStringLiteral("&lt;b&gt;&quot;A&amp;B&quot; it&#39;s&lt;/b&gt;"));
+    EXPECT_EQ(HtmlText(QStringLiteral("plain text")), QStringLiteral("plain text"));
+    EXPECT_EQ(HtmlAttribute(QStringLiteral("a\"b'c`d\r\ne<f>")),
+              QStringLiteral("a&quot;b&#39;c&#96;d&#13;&#10;e&lt;f&gt;"));
+    const QString keyword = HtmlText(HostileKeyword);
+    EXPECT_FALSE(keyword.contains(QLatin1Char('<')));
+    EXPECT_FALSE(keyword.contains(QLatin1Char('"')));
+    EXPECT_FALSE(keyword.contains(QLatin1Char('\'')));
+}
+
+TEST(ReportEscapingTest, JsStringLeavesNoWayOutOfTheLiteralOrTheScriptElement)
+{
+    const QString lineSeparators = QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029);
+    EXPECT_EQ(JsString(QStringLiteral("it's")), QStringLiteral("it\\'s"));
+    EXPECT_EQ(JsString(QStringLiteral("C:\\dir")), QStringLiteral("C:\\\\dir"));
+    EXPECT_EQ(JsString(QStringLiteral("\"q\"")), QStringLiteral("\\x22q\\x22"));
+    EXPECT_EQ(JsString(QStringLiteral("</script>")), QStringLiteral("\\x3C/script\\x3E"));
+    EXPECT_EQ(JsString(QStringLiteral("a\r\nb\tc`&")), QStringLiteral("a\\r\\nb\\x09c\\x60\\x26"));
+    EXPECT_EQ(JsString(lineSeparators), QStringLiteral("a\\u2028b\\u2029"));
+
+    const QString escaped = JsString(HostileKeyword);
+    for (const char* forbidden : {"<", ">", "\"", "\r", "\n", "&", "`"})
+        EXPECT_FALSE(escaped.contains(QLatin1String(forbidden))) << forbidden;
+    // Every apostrophe is preceded by an odd number of backslashes.
+    for (qsizetype at = escaped.indexOf(QLatin1Char('\'')); at >= 0; at = escaped.indexOf(QLatin1Char('\''), at + 1)) {
+        qsizetype slashes = 0;
+        while (at - 1 - slashes >= 0 && escaped.at(at - 1 - slashes) == QLatin1Char('\\'))
+            ++slashes;
+        EXPECT_EQ(slashes % 2, 1);
+    }
+}
+
+TEST(ReportEscapingTest, ScriptsGetTheTextBackExactly)
+{
+    if (NodeProgram().isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    const QStringList texts = {HostileKeyword,
+                               QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029) + QStringLiteral("c"),
+                               QStringLiteral("tab\there, nul-free control \x01, grave ` and ${x}"),
+                               QStringLiteral("caf\u00e9 \u65e5\u672c")};
+    QStringList literals;
+    for (const QString& text : texts) {
+        literals << QLatin1Char('\'') + JsString(text) + QLatin1Char('\'');
+        literals << QLatin1Char('"') + JsString(text) + QLatin1Char('"');
+        literals << QLatin1Char('`') + JsString(text) + QLatin1Char('`');
+    }
+    const QStringList values = EvaluateInNode(literals);
+    ASSERT_EQ(values.size(), literals.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        EXPECT_EQ(values.at(i), texts.at(i / 3)) << literals.at(i).toStdString();
+}
+
+TEST(ReportEscapingTest, LinksKeepOnlyHttpHttpsAndFile)
+{
+    struct Case {
+        const char* url;
+        bool relativeAllowed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"http://example.com/a?b=c", false, "http://example.com/a?b=c"},
+        {"  HTTPS://Example.com/  ", false, "HTTPS://Example.com/"},
+        {"file:///home/u/report.htm", false, "file:///home/u/report.htm"},
+        {"javascript:alert(1)", false, "#"},
+        {" JavaScript:alert(1)", true, "#"},
+        {"java\tscript:alert(1)", true, "#"},
+        {"\x01javascript:alert(1)", true, "#"},
+        {"data:text/html;base64,PHNjcmlwdD4=", false, "#"},
+        {"vbscript:msgbox", false, "#"},
+        {"mailto:a@example.com", false, "#"},
+        {"ftp://example.com/", false, "#"},
+        {"Detail-google-12.htm", false, "#"},
+        {"Detail-google-12.htm", true, "Detail-google-12.htm"},
+        {"sub/page.htm?x=1:2", true, "sub/page.htm?x=1:2"},
+        {"java script:alert(1)", true, "#"},
+        {"", true, "#"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SafeLinkUrl(QString::fromLatin1(c.url), c.relativeAllowed), QString::fromLatin1(c.expected)) << c.url;
+    EXPECT_EQ(LinkHref(QStringLiteral("http://e.example/?q=\"><script>")),
+              QStringLiteral("http://e.example/?q=&quot;&gt;&lt;script&gt;"));
+}
+
+TEST(ReportEscapingTest, ListingSanitiserInjectionTable)
+{
+    for (const SanitizerCase& c : SanitizerCases)
+        EXPECT_EQ(SanitizeListingHtml(QString::fromUtf8(c.listing)), QString::fromUtf8(c.expected)) << c.name;
+}
+
+TEST(ReportEscapingTest, SanitisedListingsHoldNoActiveMarkup)
+{
+    // Whatever the input, the output holds only the kept tags in their
+    // canonical form (so no event attribute) and no script scheme.
+    QStringList inputs;
+    for (const SanitizerCase& c : SanitizerCases)
+        inputs << QString::fromUtf8(c.listing);
+    inputs << QStringLiteral("<<script>>alert(1)<</script>>") << QStringLiteral("<a href=\"x\" <b>>t")
+           << QStringLiteral("<a\nhref=javascript:alert(1)>x") << QStringLiteral("<b/onmouseover=alert(1)>x");
+    for (const QString& input : inputs) {
+        const QString out = SanitizeListingHtml(input);
+        EXPECT_FALSE(out.contains(QLatin1String("javascript:"), Qt::CaseInsensitive)) << input.toStdString();
+        for (qsizetype at = out.indexOf(QLatin1Char('<')); at >= 0; at = out.indexOf(QLatin1Char('<'), at + 1)) {
+            static const QStringList allowed = {
+                QStringLiteral("<b>"),  QStringLiteral("</b>"),  QStringLiteral("<i>"),      QStringLiteral("</i>"),
+                QStringLiteral("<u>"),  QStringLiteral("</u>"),  QStringLiteral("<em>"),     QStringLiteral("</em>"),
+                QStringLiteral("<strong>"), QStringLiteral("</strong>"), QStringLiteral("<small>"), QStringLiteral("</small>"),
+                QStringLiteral("<sub>"), QStringLiteral("</sub>"), QStringLiteral("<sup>"),   QStringLiteral("</sup>"),
+                QStringLiteral("<br>"), QStringLiteral("<a>"),   QStringLiteral("</a>"),     QStringLiteral("<a href=\"")};
+            bool ok = false;
+            for (const QString& tag : allowed)
+                ok = ok || QStringView(out).mid(at).startsWith(tag);
+            EXPECT_TRUE(ok) << out.toStdString();
+        }
+    }
+}

@@ -1,0 +1,406 @@
+#include "core/data_store_file.h"
+#include "core/data_store_record.h"
+#include "core/file.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/ole_date.h"
+#include "reports/reports_data_file.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "tests/support/results_file_bytes.h"
+#include "tests/support/temp_home.h"
+#include "ui/prompt.h"
+#include "ui/scripted_prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace ResultsFileBytes;
+
+namespace {
+
+double Date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return OleDate::FromDateAndTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// A row and its stored values, written out by hand.
+std::shared_ptr<CReportsResult> SampleRow()
+{
+    auto row = std::make_shared<CReportsResult>();
+    row->SetRunDate(Date(2024, 3, 15, 9, 15, 2));
+    row->SetStatusCode("SUCCESS");
+    row->SetEngine("Google");
+    row->SetKeyword("blue widgets");
+    row->SetUrl("http://www.example.com/");
+    row->SetPosition(0, -1);
+    row->SetPosition(1, 12);
+    row->SetPage(2);
+    row->SetMatchesScanned(30);
+    row->SetDetailLink("#G1");
+    row->SetIsSponsoredListing(false);
+    row->SetIsFromUserDomain(true);
+    row->SetPagesFound(true);
+    // Work values that are never stored.
+    row->SetLastPosition(0, "7");
+    row->SetLastUrl("http://old/");
+    row->SetChange(1, "+1");
+    row->SetTag(3);
+    return row;
+}
+
+Values SampleValues()
+{
+    return Values{"2024-03-15 09:15:02", "SUCCESS", "Google", "blue widgets", "http://www.example.com/",
+                  "-1", "12", "2", "30", "#G1", "0", "-1", "-1"};
+}
+
+} // namespace
+
+class ReportsDataFileTest : public TempHomeTest {};
+
+TEST_F(ReportsDataFileTest, NewFileIsTheTwelveByteHeader)
+{
+    const QString path = PathIn("History3-7.dat");
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    EXPECT_EQ(file.ResultCount(), 0);
+    file.CloseDataFile();
+    EXPECT_EQ(ReadFile(path), QByteArray("BMDS0000\x00\x00\x00\x00", 12));
+}
+
+TEST_F(ReportsDataFileTest, OneRowGoldenBytes)
+{
+    const QString path = PathIn("LastRun3-7.dat");
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    ASSERT_TRUE(file.WriteNextResult(SampleRow()));
+    EXPECT_EQ(file.ResultCount(), 1);
+    file.CloseDataFile();
+
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_EQ(bytes, Header(1) + Record(1, SampleValues()));
+    // The first record starts at byte 12 with its name "r1", then 13 fields in a
+    // one-dimensional list of 13 elements from index 1; RunDate comes first.
+    EXPECT_EQ(bytes.mid(8, 4), QByteArray("\x01\x00\x00\x00", 4));
+    EXPECT_EQ(bytes.mid(12, 30), QByteArray("\x02\x00r1\x0d\x00\x00\x00\x01\x00\x0d\x00\x00\x00\x01\x00\x00\x00"
+                                            "\x07\x00RunDate\x13\x00" "2",
+                                            30));
+    EXPECT_TRUE(bytes.contains(QByteArray("\x04\x00Page\x01\x00" "2", 9)));
+
+    // Read back: every stored field, and none of the work values.
+    CReportsDataFile reader;
+    ASSERT_TRUE(reader.OpenDataFile(path));
+    std::shared_ptr<CReportsResult> row;
+    ASSERT_TRUE(reader.GetNextResult(row));
+    ASSERT_NE(row, nullptr);
+    EXPECT_DOUBLE_EQ(row->RunDate(), Date(2024, 3, 15, 9, 15, 2));
+    EXPECT_EQ(row->StatusCode(), "SUCCESS");
+    EXPECT_EQ(row->Keyword(), "blue widgets");
+    EXPECT_EQ(row->Url(), "http://www.example.com/");
+    EXPECT_EQ(row->Position(0), -1);
+    EXPECT_EQ(row->Position(1), 12);
+    EXPECT_EQ(row->Page(), 2);
+    EXPECT_EQ(row->MatchesScanned(), 30);
+    EXPECT_EQ(row->DetailLink(), "#G1");
+    EXPECT_FALSE(row->IsSponsoredListing());
+    EXPECT_TRUE(row->IsFromUserDomain());
+    EXPECT_TRUE(row->PagesFound());
+    EXPECT_TRUE(row->LastPosition(0).isEmpty());
+    EXPECT_TRUE(row->LastUrl().isEmpty());
+    EXPECT_EQ(row->Tag(), 0);
+    EXPECT_FALSE(reader.GetNextResult(row));
+}
+
+TEST_F(ReportsDataFileTest, AppendingGoesOnFromTheHeaderCount)
+{
+    QList<Values> five(5, SampleValues());
+    const QString path = WriteFile("History3-1.dat", File(five));
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    EXPECT_EQ(file.ResultCount(), 5);
+    ASSERT_TRUE(file.WriteNextResult(SampleRow()));
+    EXPECT_EQ(file.ResultCount(), 6);
+    file.CloseDataFile();
+    five.append(SampleValues());
+    EXPECT_EQ(ReadFile(path), File(five)); // the new record is "r6" and the count 6
+
+    // Writing many rows at once, and none.
+    CReportsResults rows;
+    for (int i = 0; i < 3; ++i)
+        *rows.Add() = *SampleRow();
+    ASSERT_TRUE(file.OpenDataFile(path));
+    ASSERT_TRUE(file.WriteResultsData(CReportsResults()));
+    ASSERT_TRUE(file.WriteResultsData(rows));
+    EXPECT_EQ(file.ResultCount(), 9);
+    file.CloseDataFile();
+    five.append(QList<Values>(3, SampleValues()));
+    EXPECT_EQ(ReadFile(path), File(five));
+}
+
+TEST_F(ReportsDataFileTest, ReadingAndWritingRequireAnOpenFileAndARow)
+{
+    CReportsDataFile file;
+    CReportsResult row;
+    CReportsResults rows;
+    EXPECT_FALSE(file.WriteNextResult(&row));
+    EXPECT_FALSE(file.GetNextResult(row));
+    EXPECT_FALSE(file.WriteResultsData(rows));
+    EXPECT_FALSE(file.ReadResultsData(rows));
+    ASSERT_TRUE(file.OpenDataFile(PathIn("a.dat")));
+    EXPECT_FALSE(file.WriteNextResult(nullptr));
+    // A file that counts 0 reads as no rows.
+    EXPECT_TRUE(file.ReadResultsData(rows));
+    EXPECT_EQ(rows.Count(), 0);
+    EXPECT_FALSE(file.GetNextResult(row));
+}
+
+TEST_F(ReportsDataFileTest, StoredNumbersAndFlagsAreReadAsTheFileHoldsThem)
+{
+    struct Case {
+        QByteArray stored;
+        qint16 number;
+        bool flag;
+    };
+    const Case cases[] = {
+        {"3.5", 4, true},  {"2.5", 2, true}, {"12abc", 12, true}, {"", 0, false}, {" 7", 7, true},
+        {"-2", -2, true},  {"True", 0, false}, {"0", 0, false},  {"-1", -1, true},
+    };
+    QList<Values> records;
+    for (const Case& c : cases) {
+        Values v = SampleValues();
+        v.Position = v.PositionExcludingSponsored = v.Page = v.MatchesScanned = c.stored;
+        v.IsSponsoredListing = v.IsFromUserDomain = v.PagesFound = c.stored;
+        records.append(v);
+    }
+    const QString path = WriteFile("numbers.dat", File(records));
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    CReportsResults rows;
+    ASSERT_TRUE(file.ReadResultsData(rows));
+    ASSERT_EQ(rows.Count(), static_cast<qint32>(std::size(cases)));
+    for (int i = 0; i < rows.Count(); ++i) {
+        const auto row = rows.Item(i + 1);
+        SCOPED_TRACE(cases[i].stored.constData());
+        EXPECT_EQ(row->Position(0), cases[i].number);
+        EXPECT_EQ(row->Position(1), cases[i].number);
+        EXPECT_EQ(row->Page(), cases[i].number);
+        EXPECT_EQ(row->MatchesScanned(), cases[i].number);
+        EXPECT_EQ(row->IsSponsoredListing(), cases[i].flag);
+        EXPECT_EQ(row->IsFromUserDomain(), cases[i].flag);
+        EXPECT_EQ(row->PagesFound(), cases[i].flag);
+    }
+}
+
+TEST_F(ReportsDataFileTest, UnknownAndMissingFieldsKeepTheReusedRowsValues)
+{
+    // Record 2 names its URL "url" and holds only four fields.
+    QByteArray second = Counted("r2") + Le32(4) + Le16(1) + Le32(4) + Le32(1);
+    second += Counted("url") + Counted("http://lower/");
+    second += Counted("Keyword") + Counted("second");
+    second += Counted("RunDate") + Counted("");
+    second += Counted("Page") + Counted("9");
+    const QString path = WriteFile("fields.dat", Header(2) + Record(1, SampleValues()) + second);
+
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    CReportsResult row;
+    ASSERT_TRUE(file.GetNextResult(row));
+    ASSERT_TRUE(file.GetNextResult(row));
+    EXPECT_EQ(row.Keyword(), "second");
+    EXPECT_EQ(row.Page(), 9);
+    EXPECT_EQ(row.Url(), "http://www.example.com/");
+    EXPECT_DOUBLE_EQ(row.RunDate(), Date(2024, 3, 15, 9, 15, 2)); // an empty date leaves it
+    EXPECT_EQ(row.DetailLink(), "#G1");
+    EXPECT_FALSE(file.GetNextResult(row));
+}
+
+TEST_F(ReportsDataFileTest, DatesOfTheUsFormAreRead)
+{
+    Values v = SampleValues();
+    v.RunDate = "3/15/2024 9:15:02 PM";
+    const QString path = WriteFile("us.dat", File({v}));
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    CReportsResult row;
+    ASSERT_TRUE(file.GetNextResult(row));
+    EXPECT_DOUBLE_EQ(row.RunDate(), Date(2024, 3, 15, 21, 15, 2));
+}
+
+TEST_F(ReportsDataFileTest, TextsBeyondWindows1252ReadBackAsWritten)
+{
+    auto row = SampleRow();
+    row->SetKeyword(QStringLiteral("Stra\u00dfe"));
+    row->SetUrl(QStringLiteral("http://\u043c\u043e\u0441\u043a\u0432\u0430.example/"));
+    const QString path = PathIn("texts.dat");
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    ASSERT_TRUE(file.WriteNextResult(row));
+    file.CloseDataFile();
+
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_TRUE(bytes.contains(Counted("Stra\xdf" "e")));
+    EXPECT_TRUE(bytes.contains(Counted("%EF%BB%BF" + QStringLiteral("http://\u043c\u043e\u0441\u043a\u0432\u0430.example/").toUtf8())));
+    ASSERT_TRUE(file.OpenDataFile(path));
+    CReportsResult back;
+    ASSERT_TRUE(file.GetNextResult(back));
+    EXPECT_EQ(back.Keyword(), row->Keyword());
+    EXPECT_EQ(back.Url(), row->Url());
+}
+
+TEST_F(ReportsDataFileTest, AnotherMagicIsRefused)
+{
+    const QByteArray good = File({SampleValues()});
+    for (int i = 0; i < 8; ++i) {
+        QByteArray bad = good;
+        bad[i] = char(bad[i] ^ 0x20);
+        const QString path = WriteFile("bad.dat", bad);
+        CReportsDataFile file;
+        EXPECT_FALSE(file.OpenDataFile(path)) << i;
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(file.WriteNextResult(SampleRow()));
+        EXPECT_EQ(ReadFile(path), bad);
+    }
+}
+
+TEST_F(ReportsDataFileTest, DamagedFilesAreReadUpToTheDamage)
+{
+    const QByteArray record = Record(1, SampleValues());
+    const QByteArray twoRecords = record + Record(2, SampleValues());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+        int readable; // records GetNextResult reads before it answers False
+    };
+    QByteArray hugeList = Counted("r1") + Le32(13) + Le16(1) + Le32(0x7fffffff) + Le32(1);
+    QByteArray hugeText = Counted("r1") + Le32(13) + Le16(1) + Le32(13) + Le32(1) + Le16(0xffff) + "RunDate";
+    QByteArray twoDims = Counted("r1") + Le32(13) + Le16(2) + Le32(13) + Le32(1);
+    QByteArray hugeFieldCount = Counted("r1") + Le32(0x7fffffff) + Le16(1) + Le32(13) + Le32(1);
+    const Case cases[] = {
+        {"shorter than the magic", "BMDS", false, 0},
+        {"empty but for the magic", "BMDS0000", true, 0},
+        {"negative count", Header(-1) + record, false, 0},
+        {"count past the records", Header(3) + twoRecords, true, 2},
+        {"record cut short", Header(2) + twoRecords.left(twoRecords.size() - 5), true, 1},
+        {"list count past the end", Header(1) + hugeList, true, 0},
+        {"text length past the end", Header(1) + hugeText, true, 0},
+        {"two-dimensional list", Header(1) + twoDims, true, 0},
+        {"field count beyond 16 bits", Header(1) + hugeFieldCount, true, 0},
+        {"huge count, no records", Header(0x7fffffff), true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile("damaged.dat", c.bytes);
+        CReportsDataFile file;
+        ASSERT_EQ(file.OpenDataFile(path), c.opens);
+        if (!c.opens)
+            continue;
+        CReportsResult row;
+        int read = 0;
+        for (qint32 i = 0; i < file.ResultCount() && file.GetNextResult(row); ++i)
+            ++read;
+        EXPECT_EQ(read, c.readable);
+        EXPECT_TRUE(file.AtEnd());
+        EXPECT_FALSE(file.GetNextResult(row));
+        // ReadResultsData stops at the first record it cannot read.
+        CReportsResults rows;
+        if (file.ResultCount() > 0) {
+            file.CloseDataFile();
+            ASSERT_TRUE(file.OpenDataFile(path));
+            EXPECT_FALSE(file.ReadResultsData(rows));
+            EXPECT_EQ(rows.Count(), c.readable + 1);
+        }
+    }
+    // A file cut short while it was made counts no records and can be appended to.
+    const QString path = WriteFile("magic.dat", "BMDS0000");
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    ASSERT_TRUE(file.WriteNextResult(SampleRow()));
+    file.CloseDataFile();
+    EXPECT_EQ(ReadFile(path), File({SampleValues()}));
+}
+
+TEST_F(ReportsDataFileTest, ReplacementTakesThePathOnlyWhenCommitted)
+{
+    const QByteArray old = File({SampleValues()});
+    const QString path = WriteFile("History3-2.dat", old);
+    CReportsResults rows;
+    *rows.Add() = *SampleRow();
+    *rows.Add() = *SampleRow();
+    {
+        CReportsDataFile file;
+        ASSERT_TRUE(file.CreateReplacement(path));
+        ASSERT_TRUE(file.WriteResultsData(rows));
+        CReportsResult row;
+        EXPECT_FALSE(file.GetNextResult(row));
+        // Released without a commit: nothing changes.
+    }
+    EXPECT_EQ(ReadFile(path), old);
+    CReportsDataFile file;
+    ASSERT_TRUE(file.CreateReplacement(path));
+    ASSERT_TRUE(file.WriteResultsData(rows));
+    ASSERT_TRUE(file.CommitReplacement());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(ReadFile(path), File({SampleValues(), SampleValues()}));
+    EXPECT_EQ(QDir(Home()).entryList(QDir::Files), QStringList{"History3-2.dat"});
+}
+
+TEST_F(ReportsDataFileTest, AFileHeldByAnotherOpenerIsNotOpened)
+{
+    auto prompt = std::make_shared<ScriptedPrompt>();
+    Prompt::SetBackend(prompt);
+    Clock::SetInstance(std::make_shared<ManualClock>());
+    const QString path = PathIn("History3-3.dat");
+    CReportsDataFile holder;
+    ASSERT_TRUE(holder.OpenDataFile(path));
+    prompt->QueueCustom(2); // Abort
+    CReportsDataFile second;
+    EXPECT_FALSE(second.OpenDataFile(path));
+    EXPECT_FALSE(second.IsOpen());
+    ASSERT_EQ(prompt->QuestionCount(), 1);
+    EXPECT_EQ(prompt->Questions().at(0).title, "File Open Error");
+    Prompt::SetBackend(nullptr);
+}
+
+TEST_F(ReportsDataFileTest, RecordsAreThoseOfTheRecordStoreLayout)
+{
+    // Whatever the texts hold, a record is byte for byte what the record
+    // store's own writer makes of a record of the same name and fields.
+    const QString texts[] = {
+        QStringLiteral("plain"), QStringLiteral("Stra\u00dfe"), QStringLiteral("\u043c\u043e\u0441\u043a\u0432\u0430"),
+        QStringLiteral("%EF%BB%BFlooks coded"), QString(), QStringLiteral("\u20ac and \u00e9"),
+    };
+    for (const QString& text : texts) {
+        auto row = SampleRow();
+        row->SetKeyword(text);
+        row->SetEngine(text);
+        row->SetPosition(0, -32768);
+        row->SetPage(32767);
+        auto entry = std::make_unique<StoreEntry>();
+        entry->Record.Name = QStringLiteral("r42");
+        const QStringList names = {"RunDate", "StatusCode", "Engine", "Keyword", "URL", "Position",
+                                   "PositionExcludingSponsored", "Page", "MatchesScanned", "DetailLink",
+                                   "IsSponsoredListing", "IsFromUserDomain", "PagesFound"};
+        const QStringList values = {"2024-03-15 09:15:02", "SUCCESS", text, text, "http://www.example.com/",
+                                    "-32768", "12", "32767", "30", "#G1", "0", "-1", "-1"};
+        for (int i = 0; i < names.size(); ++i)
+            entry->Record.Fields.append(StoreField{names[i], values[i]});
+        StoreEntryList records;
+        records.push_back(std::move(entry));
+        QByteArray store;
+        ASSERT_TRUE(DataStoreFile::Write(records, false, 0, &store));
+        EXPECT_EQ(CReportsDataFile::RecordBytes(*row, 42), store.mid(12)) << text.toStdString();
+
+        // And it reads back as written.
+        const QString path = WriteFile("layout.dat", store);
+        CReportsDataFile file;
+        ASSERT_TRUE(file.OpenDataFile(path));
+        CReportsResult back;
+        ASSERT_TRUE(file.GetNextResult(back));
+        EXPECT_EQ(back.Keyword(), text);
+        EXPECT_EQ(back.Position(0), -32768);
+        EXPECT_EQ(back.Page(), 32767);
+    }
+}

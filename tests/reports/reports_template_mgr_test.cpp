@@ -1,0 +1,249 @@
+#include "reports/reports_template_mgr.h"
+
+#include "platform/app_identity.h"
+#include "reports/reports_template_dom_document.h"
+#include "services/template_resources.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The files of a folder, without the lock files that the guarded file copy
+// leaves beside what it writes.
+QStringList FilesIn(const QString& folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    files.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('~')) && name.endsWith(QLatin1String(".lck")); });
+    return files;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ReportsTemplateMgrTest : public ScriptedDialogsTest {
+protected:
+    void SetUp() override
+    {
+        ScriptedDialogsTest::SetUp();
+        ASSERT_TRUE(m_library.Open(FixturePath(QStringLiteral("templates/1033"))));
+        m_manager.SetResources(&m_library);
+    }
+
+    QString Fixture(const QString& name) const { return FixturePath(QStringLiteral("templates/1033/") + name); }
+    QString Custom(const QString& theme) const { return PathIn(QStringLiteral("Templates/") + theme); }
+
+    TemplateResources m_library;
+    CReportsTemplateMgr m_manager;
+};
+
+} // namespace
+
+TEST_F(ReportsTemplateMgrTest, LoadTemplateFromTheLibraryOrACustomFile)
+{
+    const QString expected = QString::fromUtf8(Bytes(Fixture(QStringLiteral("HTML/101.htm"))));
+    for (const QVariant& id : {QVariant(101), QVariant(QStringLiteral("101")), QVariant(QStringLiteral(" 101 ")), QVariant(101.0)}) {
+        const auto document = m_manager.LoadTemplate(id);
+        ASSERT_TRUE(document) << id.toString().toStdString();
+        EXPECT_EQ(document->Text(), expected);
+        EXPECT_EQ(document->ChildNodes().Item(1)->Text(), QStringLiteral("<!-- ReportVersion=\"4\" -->\r\n"));
+    }
+    EXPECT_FALSE(m_manager.LoadTemplate(999)) << "a resource the library lacks";
+    EXPECT_FALSE(m_manager.LoadTemplate(70000)) << "no 16-bit resource id";
+
+    const QString custom = WriteFile(QStringLiteral("Templates/Mine/menu.htm"),
+                                     "<p><!--TemplateReplace name=\"ReportTitle\"--></p>");
+    const auto fromFile = m_manager.LoadTemplate(custom);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->ChildNodes().Count(), 3);
+
+    const auto missing = m_manager.LoadTemplate(PathIn(QStringLiteral("Templates/Mine/none.htm")));
+    ASSERT_TRUE(missing);
+    ASSERT_EQ(missing->ChildNodes().Count(), 1);
+    EXPECT_EQ(missing->ChildNodes().Item(1)->NodeType(), CReportsTemplateDOMNode::TextNode);
+    EXPECT_EQ(missing->Text(), QString());
+
+    const QString broken = WriteFile(QStringLiteral("Templates/Mine/broken.htm"), "<!--TemplateWrite text=\"x\"-->");
+    EXPECT_FALSE(m_manager.LoadTemplate(broken)) << "a parse error gives no document";
+}
+
+TEST_F(ReportsTemplateMgrTest, CustomTemplatesPathIsTheUserDataTemplatesFolder)
+{
+    EXPECT_EQ(QDir::cleanPath(m_manager.CustomTemplatesPath()), QDir::cleanPath(PathIn(QStringLiteral("Templates"))));
+    EXPECT_EQ(QDir::cleanPath(m_manager.CustomTemplateFile(QStringLiteral("Mine"), 2)),
+              QDir::cleanPath(PathIn(QStringLiteral("Templates/Mine/summarydetail.htm"))));
+    EXPECT_EQ(m_manager.CustomTemplateFile(QStringLiteral("../Mine"), 2), QString());
+    EXPECT_EQ(m_manager.CustomTemplateFile(QStringLiteral("Mine"), 14), QString());
+}
+
+TEST_F(ReportsTemplateMgrTest, CreateNewThemeFromABuiltInThemeCopiesTemplatesAndDependencies)
+{
+    m_manager.CreateNewTheme(QVariant(qint32(1)), QStringLiteral("Mine"));
+    EXPECT_EQ(FilesIn(Custom(QStringLiteral("Mine"))),
+              (QStringList{QStringLiteral("logo.png"), QStringLiteral("menu.htm"), QStringLiteral("menu.js"),
+                           QStringLiteral("report.css"), QStringLiteral("summarydetail.htm")}));
+    EXPECT_EQ(Bytes(Custom(QStringLiteral("Mine/logo.png"))), Bytes(Fixture(QStringLiteral("PNG/401.png"))));
+    EXPECT_EQ(Bytes(Custom(QStringLiteral("Mine/menu.htm"))), Bytes(Fixture(QStringLiteral("HTML/101.htm"))));
+
+    // The same id as text names a custom theme folder.
+    WriteFile(QStringLiteral("Templates/1/own.css"), "own");
+    m_manager.CreateNewTheme(QVariant(QStringLiteral("1")), QStringLiteral("FromText"));
+    EXPECT_EQ(FilesIn(Custom(QStringLiteral("FromText"))), QStringList{QStringLiteral("own.css")});
+
+    // A theme id the index lacks gives an empty folder.
+    m_manager.CopyStandardTheme(77, QStringLiteral("Empty"));
+    EXPECT_TRUE(QFileInfo(Custom(QStringLiteral("Empty"))).isDir());
+    EXPECT_TRUE(FilesIn(Custom(QStringLiteral("Empty"))).isEmpty());
+}
+
+TEST_F(ReportsTemplateMgrTest, CopyStandardThemeOverwritesSameNamesAndLeavesOthers)
+{
+    WriteFile(QStringLiteral("Templates/Mine/report.css"), "old style");
+    WriteFile(QStringLiteral("Templates/Mine/extra.css"), "mine");
+    m_manager.CopyStandardTheme(1, QStringLiteral("Mine"));
+    EXPECT_EQ(Bytes(Custom(QStringLiteral("Mine/report.css"))), Bytes(Fixture(QStringLiteral("CSS/201.css"))));
+    EXPECT_EQ(Bytes(Custom(QStringLiteral("Mine/extra.css"))), QByteArray("mine"));
+}
+
+TEST_F(ReportsTemplateMgrTest, CopyCustomTheme)
+{
+    WriteFile(QStringLiteral("Templates/Source/menu.htm"), "menu");
+    WriteFile(QStringLiteral("Templates/Source/style.css"), "style");
+    QDir().mkpath(Custom(QStringLiteral("Source/images")));
+    m_manager.CreateNewTheme(QVariant(QStringLiteral("Source")), QStringLiteral("Copy"));
+    EXPECT_EQ(FilesIn(Custom(QStringLiteral("Copy"))), (QStringList{QStringLiteral("menu.htm"), QStringLiteral("style.css")}));
+    EXPECT_EQ(Bytes(Custom(QStringLiteral("Copy/style.css"))), QByteArray("style"));
+
+    m_manager.CreateNewTheme(QVariant(QStringLiteral("Nowhere")), QStringLiteral("FromNothing"));
+    EXPECT_TRUE(QFileInfo(Custom(QStringLiteral("FromNothing"))).isDir());
+    EXPECT_TRUE(FilesIn(Custom(QStringLiteral("FromNothing"))).isEmpty());
+}
+
+TEST_F(ReportsTemplateMgrTest, CopyDependencyFilesOfACustomThemeLeavesTheTemplates)
+{
+    for (const char* name : {"a.css", "b.PNG", "t.htm", "U.HTM", "x.html"})
+        WriteFile(QStringLiteral("Templates/Mine/") + QString::fromLatin1(name), name);
+    WriteFile(QStringLiteral("Templates/Mine/sub/inner.css"), "inner");
+    const QString target = PathIn(QStringLiteral("Results"));
+    QDir().mkpath(target);
+    m_manager.CopyDependencyFiles(target, QStringLiteral("Mine"));
+    EXPECT_EQ(FilesIn(target), (QStringList{QStringLiteral("a.css"), QStringLiteral("b.PNG"), QStringLiteral("x.html")}));
+}
+
+TEST_F(ReportsTemplateMgrTest, CopyDependencyFilesOfABuiltInTheme)
+{
+    const QString target = PathIn(QStringLiteral("Results"));
+    QDir().mkpath(target);
+    WriteFile(QStringLiteral("Results/report.css"), "stale");
+    m_manager.CopyDependencyFiles(target, 1);
+    EXPECT_EQ(FilesIn(target), (QStringList{QStringLiteral("logo.png"), QStringLiteral("report.css")}));
+    EXPECT_EQ(Bytes(target + QStringLiteral("/report.css")), Bytes(Fixture(QStringLiteral("CSS/201.css"))));
+
+    m_manager.CopyDependencyFiles(target, QStringLiteral("1"), 101);
+    EXPECT_EQ(FilesIn(target),
+              (QStringList{QStringLiteral("logo.png"), QStringLiteral("menu.js"), QStringLiteral("report.css")}));
+
+    // A custom theme folder named with digits only counts as a built-in theme id.
+    const QString other = PathIn(QStringLiteral("Other"));
+    QDir().mkpath(other);
+    WriteFile(QStringLiteral("Templates/12345/own.css"), "own");
+    m_manager.CopyDependencyFiles(other, QStringLiteral("12345"));
+    EXPECT_TRUE(FilesIn(other).isEmpty());
+}
+
+TEST_F(ReportsTemplateMgrTest, ThemeAndFileNamesNeverLeaveTheirFolders)
+{
+    m_allowSurprises = true;
+    for (const QString& name : {QStringLiteral("../Evil"), QStringLiteral("a/b"), QStringLiteral("a\\b"),
+                                QStringLiteral(".."), QStringLiteral("."), QString(), QStringLiteral("/tmp/x"),
+                                QStringLiteral("C:evil"), QStringLiteral(" pad")}) {
+        EXPECT_FALSE(CReportsTemplateMgr::IsSafeThemeName(name)) << name.toStdString();
+        m_manager.CreateNewTheme(QVariant(qint32(1)), name);
+    }
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("Evil"))));
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("Templates/a"))));
+    EXPECT_TRUE(CReportsTemplateMgr::IsSafeThemeName(QStringLiteral("Client A (blue)")));
+
+    // A custom source outside the templates folder is refused.
+    WriteFile(QStringLiteral("secret.txt"), "secret");
+    m_manager.CreateNewTheme(QVariant(QStringLiteral("..")), QStringLiteral("Stolen"));
+    EXPECT_TRUE(FilesIn(Custom(QStringLiteral("Stolen"))).isEmpty());
+    const QString target = PathIn(QStringLiteral("Results"));
+    QDir().mkpath(target);
+    m_manager.CopyDependencyFiles(target, QStringLiteral(".."));
+    EXPECT_TRUE(FilesIn(target).isEmpty());
+
+    // A dependency named "../escape.css" in the index is not written; the
+    // theme's other files are.
+    m_manager.CopyDependencyFiles(target, 2);
+    EXPECT_EQ(FilesIn(target), QStringList{QStringLiteral("two.css")});
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("escape.css"))));
+}
+
+TEST_F(ReportsTemplateMgrTest, ThemeIndexLookups)
+{
+    const auto themes = m_manager.BuiltInThemes();
+    ASSERT_EQ(themes.size(), 2);
+    EXPECT_EQ(themes.at(0).ThemeId, 1);
+    EXPECT_EQ(themes.at(0).Name, QStringLiteral("Fixture One"));
+    EXPECT_EQ(m_manager.BuiltInTemplateId(1, 0), 101);
+    EXPECT_EQ(m_manager.BuiltInTemplateId(1, 2), 103);
+    EXPECT_EQ(m_manager.BuiltInTemplateId(1, 3), 0);
+    EXPECT_EQ(m_manager.BuiltInTemplateId(9, 0), 0);
+}
+
+// ---- the shipped template library ----
+
+TEST_F(ReportsTemplateMgrTest, ShippedLibraryListsCompleteThemesWithTheirFiles)
+{
+    TemplateResources shipped;
+    ASSERT_TRUE(shipped.Open(TemplateResources::LanguageFolder(1033)));
+    m_manager.SetResources(&shipped);
+
+    const auto themes = m_manager.BuiltInThemes();
+    ASSERT_GE(themes.size(), 3);
+    QList<qint32> ids;
+    for (const auto& theme : themes) {
+        ids << theme.ThemeId;
+        EXPECT_FALSE(theme.Name.isEmpty());
+        // Every theme names a template for each of the 14 reports.
+        for (qint32 report = 0; report < CReportsTemplateMgr::TemplateCount; ++report)
+            EXPECT_EQ(m_manager.BuiltInTemplateId(theme.ThemeId, report), 101 + report) << theme.ThemeId << " " << report;
+
+        const QString target = PathIn(QStringLiteral("Results/") + QString::number(theme.ThemeId));
+        QDir().mkpath(target);
+        m_manager.CopyDependencyFiles(target, theme.ThemeId);
+        const QStringList files = FilesIn(target);
+        EXPECT_EQ(files, (QStringList{QStringLiteral("down.svg"), QStringLiteral("rankwright.svg"),
+                                      QStringLiteral("report.css"), QStringLiteral("same.svg"), QStringLiteral("up.svg")}));
+        for (const QString& file : files) {
+            const QByteArray bytes = Bytes(target + QLatin1Char('/') + file);
+            EXPECT_GT(bytes.size(), 50) << file.toStdString();
+            EXPECT_LT(bytes.size(), 20000) << file.toStdString();
+            if (file.endsWith(QLatin1String(".svg"))) {
+                QXmlStreamReader xml(bytes);
+                while (!xml.atEnd())
+                    xml.readNext();
+                EXPECT_FALSE(xml.hasError()) << file.toStdString();
+                EXPECT_FALSE(bytes.contains("script")) << file.toStdString();
+            }
+            if (file == QLatin1String("report.css")) {
+                EXPECT_EQ(bytes.count('{'), bytes.count('}'));
+                for (const char* selector : {".rw-header", ".rw-table", ".rw-up", ".rw-down", "@media print", "up.svg"})
+                    EXPECT_TRUE(bytes.contains(selector)) << selector;
+            }
+        }
+    }
+    EXPECT_TRUE(ids.contains(2)) << "the theme the upgrade copies";
+    EXPECT_TRUE(ids.contains(3)) << "the theme the report settings fall back to";
+
+    // The product's own logo of the reports lies in the program folder.
+    EXPECT_TRUE(Bytes(AppIdentity::Instance().ProgramDataFile(QStringLiteral("reporter.gif"))).startsWith("GIF89a"));
+}
