@@ -1,12 +1,14 @@
 #include "reports/ireport_writer_factory.h"
 
+#include "reports/ranking_report_factory.h"
+
 namespace GlobalModule {
 
 namespace {
 
 std::shared_ptr<IReportWriterFactory>& Installed()
 {
-    static std::shared_ptr<IReportWriterFactory> factory;
+    static std::shared_ptr<IReportWriterFactory> factory = std::make_shared<RankingReportFactory>();
     return factory;
 }
 
@@ -19,7 +21,7 @@ std::shared_ptr<IReportWriterFactory> ReportWriterFactory()
 
 void SetReportWriterFactory(std::shared_ptr<IReportWriterFactory> factory)
 {
-    Installed() = std::move(factory);
+    Installed() = factory ? std::move(factory) : std::make_shared<RankingReportFactory>();
 }
 
 } // namespace GlobalModule

@@ -4,8 +4,7 @@
 
 #include <memory>
 
-// Makes the writers of a report run. The program's factory is installed by
-// the ranking and the other report subsystems; tests install doubles.
+// Makes the writers of a report run; tests install doubles.
 class IReportWriterFactory {
 public:
     virtual ~IReportWriterFactory() = default;
@@ -15,7 +14,8 @@ public:
 
 namespace GlobalModule {
 
-// The program-wide factory of report writers (nullptr until one is installed).
+// The program-wide factory of report writers: the ranking reports' unless
+// another is installed; nullptr puts the ranking reports' back.
 std::shared_ptr<IReportWriterFactory> ReportWriterFactory();
 void SetReportWriterFactory(std::shared_ptr<IReportWriterFactory> factory);
 

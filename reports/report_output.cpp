@@ -84,7 +84,6 @@ void ReportOutput::Close()
 {
     if (!m_device)
         return;
-    QIODevice* device = m_device;
     bool failed = m_failed;
     try {
         Flush();
@@ -99,7 +98,6 @@ void ReportOutput::Close()
         if (file->error() != QFileDevice::NoError)
             failed = true;
     }
-    (void)device;
     m_device = nullptr;
     m_ownDevice.reset();
     m_buffer.clear();

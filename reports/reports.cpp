@@ -158,8 +158,14 @@ bool CReports::Init(IMissionRunForm* frm)
         m_sPreviousDayFile = files.PreviousDayFile;
         m_sLastRunFile = files.LastRunFile;
 
+        // The engines the product no longer offers go first, so that the
+        // report names below follow an engine whose reports are written.
+        ApplyEngineFilter();
         if (mission.PickedEngines.isEmpty())
-            throw AppError(9, QStringLiteral("The mission has no picked engine."), kModule);
+            throw AppError(9,
+                           QStringLiteral("None of the mission's engines is offered by the engine definitions; "
+                                          "there is nothing to report."),
+                           kModule);
         const QString key = CommonProcs::EngineKey(mission.PickedEngines.at(0));
         sDetailURL = CommonProcs::FileNamePart(MissionModule::CreateDetailFileName(mission, key, QStringLiteral("0")));
 
@@ -175,13 +181,6 @@ bool CReports::Init(IMissionRunForm* frm)
         sCompetURL = CommonProcs::FileNamePart(compet);
         sTrendURL = CommonProcs::FileNamePart(trend);
 
-        ApplyEngineFilter();
-        if (mission.PickedEngines.isEmpty())
-            throw AppError(9,
-                           QStringLiteral("None of the mission's engines is offered by the engine definitions; "
-                                          "there is nothing to report."),
-                           kModule);
-
         m_oCommonInfo = std::make_shared<CReportsCommonInfo>();
         m_oCommonInfo->SetDetailReport(sDetailURL);
         m_oCommonInfo->SetCompetReport(sCompetURL);
@@ -191,7 +190,6 @@ bool CReports::Init(IMissionRunForm* frm)
 
         GlobalModule::GetTemplateManager().CopyDependencyFiles(mission.OutputPath,
                                                               m_frmMission->ReportSettings()->TemplateTheme());
-        m_bInitialized = true;
         return true;
     } catch (const std::exception& error) {
         trace.Error(error);

@@ -159,6 +159,17 @@ public:
     // (writer class, file, reason).
     const QStringList& FailedReports() const { return m_FailedReports; }
 
+    // Sets the matches of the run and the previous rows as the extraction and
+    // GetPreviousData leave them, for a run assembled elsewhere (a benchmark,
+    // a test of the later steps alone).
+    void SetRunData(std::shared_ptr<CReportsKeywordMatches> keywordMatches,
+                    std::shared_ptr<CReportsResults> previousResults, qint32 previousCount)
+    {
+        m_oKeywordMatches = std::move(keywordMatches);
+        m_oPreviousResults = std::move(previousResults);
+        m_nPreviousCount = previousCount;
+    }
+
     // The factory the writers come from (default: the program's).
     void SetWriterFactory(std::shared_ptr<IReportWriterFactory> factory) { m_writerFactory = std::move(factory); }
 
@@ -199,6 +210,8 @@ private:
 
     // ---- keyword extraction ----
     void BuildTrackedDomains();
+    // A comma-separated domain text with its entries trimmed of blanks.
+    static QString DomainEntryList(const QString& text);
     QString CompleteUrlPrefix(const QString& url) const;
     QString ListingText(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig,
                         bool& outputPrefixUsed) const;
@@ -216,7 +229,6 @@ private:
 
     IMissionRunForm* m_frmMission = nullptr;
     qint16 m_nMissionIndex = 0;
-    bool m_bInitialized = false;
     QString m_sHistoryFile;
     QString m_sLastRunFile;
     QString m_sPreviousDayFile;
@@ -258,6 +270,8 @@ private:
     QList<DomainEntry> m_asUserDomains;
     qint32 m_nUserDomainCount = 0;
     QString m_sTrackedDomains;
+    // The same entries, trimmed and joined by "," (as the URL look-up reads them).
+    QString m_sTrackedDomainEntries;
     QStringList m_asDomainPrefixes;
     QStringList m_asRootDomains;
 

@@ -149,7 +149,8 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
     const qint32 k = option == 2 ? 1 : 0;
     if (!m_ReportResults)
         return;
-    const std::shared_ptr<ReportsResultList> list = m_ReportResults->Matches(engineName, QString());
+    const ReportsResultList& rows = RowsOfEngine(engineName);
+    const ReportsResultList* list = &rows;
     QString previousKeyword;
     bool hasNonSponsored = false;
     bool hasRanked = false;
@@ -213,6 +214,20 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         if (count > 0)
             enclosing->Set(QStringLiteral("MatchesScanned"), static_cast<qint32>(list->last()->MatchesScanned()));
     }
+}
+
+const ReportsResultList& CReportsEngineSummaryReport::RowsOfEngine(const QString& engineName)
+{
+    if (engineName.isEmpty())
+        return m_ReportResults->NewEnum();
+    if (!m_rowsIndexed) {
+        for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults)
+            m_rowsByEngine[CommonModule::ToUpperCase(row->Engine())].append(row);
+        m_rowsIndexed = true;
+    }
+    static const ReportsResultList none;
+    const auto it = m_rowsByEngine.constFind(CommonModule::ToUpperCase(engineName));
+    return it == m_rowsByEngine.constEnd() ? none : it.value();
 }
 
 // ---- conditions, exists, alternate ----
@@ -335,7 +350,7 @@ QString CReportsEngineSummaryReport::UrlCell() const
 bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
 {
     FetchTexts();
-    const QString na = [] { return CommonModule::GetLocalizedString(9383, QStringLiteral("NA")); }();
+    const auto na = [] { return CommonModule::GetLocalizedString(9383, QStringLiteral("NA")); };
     if (name == QLatin1String("REPORTNAME")) {
         value = HtmlText(ReportNameText());
     } else if (name == QLatin1String("ENGINELINK")) {
@@ -345,7 +360,7 @@ bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& no
     } else if (name == QLatin1String("POSITION_EXCLUDINGSPONSORED")) {
         const qint32 p = Field(QStringLiteral("PositionExcludingSponsored")).toInt();
         if (Field(QStringLiteral("HasNonSponsoredMatches")).toBool())
-            value = p != 0 ? QString::number(p) : HtmlText(na);
+            value = p != 0 ? QString::number(p) : HtmlText(na());
         else
             value = PositionCell(p, Field(QStringLiteral("MatchesScanned")).toInt());
     } else if (name == QLatin1String("PAGE")) {
@@ -356,7 +371,7 @@ bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& no
         const qint32 d = p > 0 ? Field(QStringLiteral("Page")).toInt()
                                : RankingReportTexts::ListingsPerPage(Field(QStringLiteral("EngineName")).toString());
         if (Field(QStringLiteral("HasNonSponsoredMatches")).toBool() && p <= 0)
-            value = HtmlText(na);
+            value = HtmlText(na());
         else
             value = PageCell(p, d, Field(QStringLiteral("MatchesScanned")).toInt());
     } else if (name == QLatin1String("LASTPOSITION_EXCLUDINGSPONSORED")) {
@@ -364,7 +379,7 @@ bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& no
         // listings' count shows the not-applicable text.
         if (RowFlag(QStringLiteral("HasNonSponsoredMatches"), false)
             && RowNumber(QStringLiteral("PositionExcludingSponsored"), 1) == 0)
-            value = HtmlText(na);
+            value = HtmlText(na());
         else
             value = HtmlText(Field(QStringLiteral("LastPositionExcludingSponsored")).toString());
     } else if (name == QLatin1String("CHANGE")) {

@@ -2,7 +2,9 @@
 
 #include "reports/ireport_writer.h"
 #include "reports/report_writer.h"
+#include "reports/reports_results.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -51,6 +53,10 @@ protected:
 
 private:
     void EngineResults(const Node& node, ReportOutput& out);
+    // ReportResults.Matches (engine, ""): the rows of the engine (case
+    // ignored) in row order, every row for an empty name; from an index made
+    // once per report.
+    const ReportsResultList& RowsOfEngine(const QString& engineName);
     void FetchTexts();
     bool Suppressed() const;
     bool DetailReportsCreated() const;
@@ -68,6 +74,8 @@ private:
     std::shared_ptr<CReportsResults> m_ReportResults;
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
     std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
+    QHash<QString, ReportsResultList> m_rowsByEngine;
+    bool m_rowsIndexed = false;
     bool m_textsFetched = false;
     QString m_notInFirstPage;
     QString m_notInFirst;

@@ -273,7 +273,7 @@ bool CReportsKeywordSummaryReport::ReplaceTag(const QString& name, const Node& n
         WriteDataSet(out);
         value.clear();
     } else if (name == QLatin1String("ENGINEKEYLIST")) {
-        value = EngineKeyList();
+        value = EngineKeyList(out);
     } else {
         return false;
     }
@@ -291,12 +291,11 @@ void CReportsKeywordSummaryReport::WriteDataSet(ReportOutput* out)
     CReportsCommonInfo* info = CommonInfo();
     qint32 n = 0;
     QString remembered;
-    bool anyWritten = false;
     for (const std::shared_ptr<CReportsResult>& item : *m_ReportResults) {
         const CReportsResult& row = *item;
         if (!row.IsFromUserDomain() || !(row.PagesFound() || mission.IncludeNoPageFoundOption == 1))
             continue;
-        if (mission.ConciseTopPageOnly == 1 && anyWritten && row.Keyword() == remembered)
+        if (mission.ConciseTopPageOnly == 1 && row.Keyword() == remembered)
             continue;
         const QString page = row.Url() == NoPagesFound ? QStringLiteral("No page found.")
                                                        : RankingReportTexts::WithHttpPrefix(row.Url());
@@ -312,34 +311,44 @@ void CReportsKeywordSummaryReport::WriteDataSet(ReportOutput* out)
                    + QStringLiteral("','") + Esc(row.Change(0)) + QStringLiteral("');\r\n"));
         ++n;
         remembered = row.Keyword();
-        anyWritten = true;
         ThrottledYield();
     }
 }
 
-QString CReportsKeywordSummaryReport::EngineKeyList() const
+QString CReportsKeywordSummaryReport::EngineKeyList(ReportOutput* out) const
 {
     if (!m_ReportResults)
         return {};
+    // Engines in order of first appearance (compared exactly), each with the
+    // positions of its rows; with a file the lines are written one by one.
     QStringList engines;
-    QHash<QString, QString> lists;
-    for (const std::shared_ptr<CReportsResult>& item : *m_ReportResults) {
-        const CReportsResult& row = *item;
+    QHash<QString, QList<qint32>> rowsOf;
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    for (qint32 i = 0; i < rows.size(); ++i) {
+        const CReportsResult& row = *rows.at(i);
         if (row.Keyword().isEmpty() || row.Engine().isEmpty())
             continue;
-        auto it = lists.find(row.Engine());
-        if (it == lists.end()) {
+        auto it = rowsOf.find(row.Engine());
+        if (it == rowsOf.end()) {
             engines.append(row.Engine());
-            it = lists.insert(row.Engine(), QString());
+            it = rowsOf.insert(row.Engine(), {});
         }
-        it->append(QLatin1Char('\'') + Esc(row.Keyword()) + QStringLiteral("',"));
+        it->append(i);
     }
     QString text;
     for (const QString& engine : engines) {
-        QString list = lists.value(engine);
-        list.chop(1);
-        text += QStringLiteral("EngineKeywordList['") + Esc(engine) + QStringLiteral("']= new Array(") + list
-                + QStringLiteral(");\r\n");
+        QString line = QStringLiteral("EngineKeywordList['") + Esc(engine) + QStringLiteral("']= new Array(");
+        const QList<qint32>& list = rowsOf.value(engine);
+        for (qsizetype j = 0; j < list.size(); ++j) {
+            if (j > 0)
+                line += QLatin1Char(',');
+            line += QLatin1Char('\'') + Esc(rows.at(list.at(j))->Keyword()) + QLatin1Char('\'');
+        }
+        line += QStringLiteral(");\r\n");
+        if (out)
+            out->Write(line);
+        else
+            text += line;
     }
     return text;
 }

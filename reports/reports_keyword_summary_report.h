@@ -59,7 +59,7 @@ private:
     Rankings RankingsOf(const QString& engineName, const QString& keyword) const;
     QString ChangeCell(qint32 cur, qint32 prev) const;
     void WriteDataSet(ReportOutput* out);
-    QString EngineKeyList() const;
+    QString EngineKeyList(ReportOutput* out) const;
 
     IReportSettings* m_ReportSettings = nullptr;
     std::shared_ptr<CReportsResults> m_ReportResults;

@@ -83,8 +83,7 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
         const bool mode2 = Mission().IncludeSponsoredOption == 2;
         const qint32 index = mode2 ? 1 : 0;
         const QString na = CommonModule::GetLocalizedString(9383, QStringLiteral("NA"));
-        const std::shared_ptr<ReportsResultList> list = m_ReportResults->Matches(QString(), url);
-        for (const std::shared_ptr<CReportsResult>& item : *list) {
+        for (const std::shared_ptr<CReportsResult>& item : RowsOfUrl(url)) {
             const CReportsResult& result = *item;
             if (!result.IsFromUserDomain())
                 continue;
@@ -158,6 +157,22 @@ bool CReportsPageAndKeywordReport::ExistsData(const QString& condition, Node& no
     return true;
 }
 
+const ReportsResultList& CReportsPageAndKeywordReport::RowsOfUrl(const QString& url)
+{
+    if (!m_rowsIndexed) {
+        for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults) {
+            QString key = row->Url();
+            if (key.endsWith(QLatin1Char('/')))
+                key.chop(1);
+            m_rowsByUrl[CommonModule::ToUpperCase(key)].append(row);
+        }
+        m_rowsIndexed = true;
+    }
+    static const ReportsResultList none;
+    const auto it = m_rowsByUrl.constFind(CommonModule::ToUpperCase(url));
+    return it == m_rowsByUrl.constEnd() ? none : it.value();
+}
+
 qint32 CReportsPageAndKeywordReport::AlternateRowNumber()
 {
     return ++m_AlternateCount;
@@ -174,8 +189,7 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
     qint32 n = 0;
     const QStringList urls = m_ReportResults->Urls();
     for (const QString& url : urls) {
-        const std::shared_ptr<ReportsResultList> list = m_ReportResults->Matches(QString(), url);
-        for (const std::shared_ptr<CReportsResult>& item : *list) {
+        for (const std::shared_ptr<CReportsResult>& item : RowsOfUrl(url)) {
             const CReportsResult& row = *item;
             if (row.Url() == NoPagesFound)
                 continue;

@@ -3,6 +3,9 @@
 #include "reports/ireport_writer.h"
 #include "reports/report_writer.h"
 
+#include "reports/reports_results.h"
+
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -43,9 +46,15 @@ protected:
 
 private:
     void WriteDataSet(ReportOutput* out);
+    // The rows whose URL, less one trailing "/", equals the URL (case
+    // ignored), in row order: ReportResults.Matches for no engine and that
+    // URL, from an index made once per report.
+    const ReportsResultList& RowsOfUrl(const QString& url);
 
     IReportSettings* m_ReportSettings = nullptr;
     std::shared_ptr<CReportsResults> m_ReportResults;
     std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
     qint32 m_AlternateCount = 0;
+    QHash<QString, ReportsResultList> m_rowsByUrl;
+    bool m_rowsIndexed = false;
 };

@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <cstdio>
 
 namespace {
 
@@ -338,9 +337,8 @@ QString CReportsVisibilityStatistics::VisibilityFileHeader()
 
 QString CReportsVisibilityStatistics::FloatText(float value)
 {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.7g", double(value));
-    QString text = QString::fromLatin1(buffer);
+    // QString::number never follows the locale.
+    QString text = QString::number(double(value), 'g', 7);
     text.replace(QLatin1Char('e'), QLatin1Char('E'));
     return text;
 }

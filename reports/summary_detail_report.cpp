@@ -379,7 +379,6 @@ QString SummaryDetailReport::UrlSearchResultHeader()
     const QString url = RowText(QStringLiteral("Url"));
     const QString engineHtml = Html(engine);
     const QString urlHtml = Html(url);
-    const bool cleanUp = CleanUpChecked() != 0;
     const QString localFileUrl = RowText(QStringLiteral("LocalFileUrl"));
 
     if (RowFlag(QStringLiteral("IsDomainSearch"))) {
@@ -448,7 +447,6 @@ QString SummaryDetailReport::UrlSearchResultHeader()
     if (designMode)
         value += QStringLiteral("&nbsp;&nbsp;<A HREF=\"") + Href(RowText(QStringLiteral("SearchUrl"))) +
                  QStringLiteral("\">Search Again</A>");
-    (void)cleanUp;
     return value;
 }
 
@@ -487,7 +485,8 @@ QString SummaryDetailReport::EngineUrl()
     QString url = EngineValue(key, QStringLiteral("HomePageAffiliateLink"));
     if (url.isEmpty())
         url = EngineValue(key, QStringLiteral("MainPage"));
-    return url.isEmpty() ? QString() : ReportEscaping::LinkHref(url);
+    // An address without a scheme ("www.engine.example") is a web address, not a relative link.
+    return url.isEmpty() ? QString() : ReportEscaping::LinkHref(RankingReportTexts::WithHttpPrefix(url));
 }
 
 QString SummaryDetailReport::EngineBulletin()

@@ -51,6 +51,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QString Module = QStringLiteral("Download");
@@ -96,8 +98,11 @@ bool AppendTo(const QString& path, const QByteArray& bytes)
     if (path.isEmpty())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        // The results folder may not stand yet.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+    }
     return file.write(bytes) == bytes.size() && file.flush();
 }
 
@@ -142,11 +147,23 @@ QString XmlEscaped(const QString& text)
 // codePage then receives).
 QString DecodePage(const QByteArray& bytes, qint32& codePage)
 {
-    QString text = TextCodec::Decode(bytes, codePage);
-    const qint32 declared = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(text));
+    // Bytes below 128 are the same characters in every code page that keeps
+    // ASCII; such a page needs no converter.
+    const bool asciiCompatible = codePage == TextCodec::DefaultCodePage || codePage == TextCodec::Utf8
+                                 || (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28605);
+    const bool ascii = asciiCompatible && std::all_of(bytes.cbegin(), bytes.cend(), [](char c) {
+                           return static_cast<unsigned char>(c) < 0x80;
+                       });
+    QString text = ascii ? QString::fromLatin1(bytes) : TextCodec::Decode(bytes, codePage);
+    // A page declares its character set in its head.
+    const qsizetype headEnd = text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+    const QString declaredSet =
+        TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString(text.constData(), headEnd));
+    const qint32 declared = TextCodec::CodePageOfCharset(declaredSet);
     if (declared != -1 && declared != codePage) {
         codePage = declared;
-        text = TextCodec::Decode(bytes, declared);
+        if (!ascii)
+            text = TextCodec::Decode(bytes, declared);
     }
     return text;
 }
@@ -589,7 +606,8 @@ void Download::Private::StartPage(Job& s)
         http_request.method = "GET";
         http_request.headers = HeadersFor(s, job->LastURLUsed());
     }
-    if (!MissionModule::IsFollowableURL(target)) {
+    if (!target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
         AttemptFailed(s, QStringLiteral("Not an http or https address: ") + CHttpClient::UrlForLog(target));
         return;
     }
@@ -605,6 +623,8 @@ void Download::Private::StartPage(Job& s)
     http_request.connectTimeoutMs = http_request.timeoutMs;
     http_request.sizeLimit = PageSizeLimit;
 
+    if (q.m_SearchType == 3 && !redirect)
+        CountPage(s, target);
     job->SetSearchTimeout(OleDate::FromDateTime(Clock::Instance().Now()));
     job->SetBytesReceived(0);
     const qint64 id = http.Start(http_request);
@@ -799,7 +819,6 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     }
     bytes = ApplyStrips(job, bytes);
     if (q.m_SearchType == 3) {
-        CountPage(s, flight.url);
         ReporterPage(s, bytes, flight.url);
     } else {
         SubmitterAnswer(s, bytes, flight.url);
@@ -850,7 +869,7 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
         }
     }
     qint32 codePage = job.CodePage();
-    DecodePage(bytes, codePage);
+    const QString text = DecodePage(bytes, codePage);
     if (codePage != job.CodePage()) {
         job.SetCodePage(codePage);
         GlobalModule::StoreDetectedCodePage(job.EngineName(), job.SubmitURL(), codePage);
@@ -882,8 +901,6 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     args.includeFileIndex = job.IncludeFileIndex();
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
     s.args = args;
-    qint32 pageCodePage = job.CodePage();
-    const QString text = DecodePage(s.page, pageCodePage);
     const bool usable = MissionModule2::CompleteFile_NextPageText(job, text, s.args);
     ContinueReporterPage(s, usable);
 }
@@ -978,7 +995,6 @@ void Download::Private::ReporterResultPage(Job& s)
         AttemptFailed(s, QStringLiteral("Cannot write ") + job.LocalFileName(), true);
         return;
     }
-    QFile::remove(modSerpcompass::ChangeFileExtension(job.LocalFileName(), QStringLiteral("TMP")));
     job.SetAllRecordsDownloaded(true);
     job.SetNCurrPage(static_cast<qint16>(job.nCurrPage() + 1));
     if (!args.resetList.isEmpty() && args.resetList != QLatin1String("yes"))

@@ -18,6 +18,15 @@ QDateTime ReadDate(const QString& text)
     return date;
 }
 
+// Sets a field of a record, adding the record and the field when missing.
+void Put(CDataStore& store, const QString& record, const QString& field, const QString& value)
+{
+    store.AddRecord(record);
+    if (store.BadRecord())
+        store.FindRecord(record);
+    store.SetRecordValue(field, value);
+}
+
 } // namespace
 
 EnginePageCounts::EnginePageCounts()
@@ -81,10 +90,10 @@ void EnginePageCounts::PageFetched(const QString& name, qint32 periodSeconds, co
         return;
     const QDateTime start = PeriodStart(name);
     if (!start.isValid() || periodSeconds <= 0 || now >= start.addSecs(periodSeconds) || now < start) {
-        m_store.SetValue(name, PeriodStartField, now.toString(DateFormat));
-        m_store.SetValue(name, PagesField, QStringLiteral("1"));
+        Put(m_store, name, PeriodStartField, now.toString(DateFormat));
+        Put(m_store, name, PagesField, QStringLiteral("1"));
     } else {
-        m_store.SetValue(name, PagesField, QString::number(Pages(name) + 1));
+        Put(m_store, name, PagesField, QString::number(Pages(name) + 1));
     }
     m_changed = true;
 }

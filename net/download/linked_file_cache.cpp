@@ -8,6 +8,15 @@ namespace {
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// Sets a field of a record, adding the record and the field when missing.
+void Put(CDataStore& store, const QString& record, const QString& field, const QString& value)
+{
+    store.AddRecord(record);
+    if (store.BadRecord())
+        store.FindRecord(record);
+    store.SetRecordValue(field, value);
+}
+
 } // namespace
 
 LinkedFileCache::LinkedFileCache()
@@ -65,10 +74,10 @@ bool LinkedFileCache::IsFresh(const QString& url, const QDateTime& now)
 
 void LinkedFileCache::Store(const QString& url, const Entry& entry)
 {
-    m_store.SetValue(url, QStringLiteral("Expires"),
+    Put(m_store, url, QStringLiteral("Expires"),
                      entry.expires.isValid() ? entry.expires.toString(DateFormat) : QString());
-    m_store.SetValue(url, QStringLiteral("LastModified"), entry.lastModified);
-    m_store.SetValue(url, QStringLiteral("ETag"), entry.eTag);
-    m_store.SetValue(url, QStringLiteral("Size"), entry.size < 0 ? QString() : QString::number(entry.size));
+    Put(m_store, url, QStringLiteral("LastModified"), entry.lastModified);
+    Put(m_store, url, QStringLiteral("ETag"), entry.eTag);
+    Put(m_store, url, QStringLiteral("Size"), entry.size < 0 ? QString() : QString::number(entry.size));
     m_changed = true;
 }

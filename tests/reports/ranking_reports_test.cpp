@@ -14,9 +14,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QJSValue>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 // The Engine Summary, Keyword Summary, Page and Keyword and Alert reports
@@ -41,6 +45,8 @@ void MarkChanges(ReportFixtureRun& run)
                               {"NA", "NA"}, {"4", "0"}, {"NA", "NA"}, {"NA", "NA"}};
     qint32 i = 0;
     for (const auto& row : *run.Results) {
+        // A keyword without a page of the user's site still has the user's row.
+        row->SetIsFromUserDomain(true);
         for (int index = 0; index < 2; ++index) {
             row->SetLastPosition(index, QString::fromLatin1(changes[i].last));
             row->SetChange(index, QString::fromLatin1(changes[i].change));
@@ -72,6 +78,22 @@ QString ScriptData(const QString& page)
     if (end < 0)
         end = page.indexOf(QLatin1String("</script>"), start);
     return page.mid(start + 8, end - start - 8);
+}
+
+// Compares the page with a golden file of tests/fixtures/ranking_reports/;
+// RW_WRITE_GOLDEN=1 writes the golden instead (to be read and committed).
+void ExpectGolden(const QString& page, const QString& name)
+{
+    const QString path = FixturePath(QStringLiteral("ranking_reports/") + name);
+    if (qEnvironmentVariableIntValue("RW_WRITE_GOLDEN") == 1) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(page.toUtf8());
+        return;
+    }
+    QFile golden(path);
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(page.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
 }
 
 } // namespace
@@ -219,9 +241,7 @@ TEST_F(RankingReportsTest, EngineSummaryRowsTagsAndConditions)
     m_run.Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetaCHEAP WIDGETS|"), QString()};
     const QString page = Render<CReportsEngineSummaryReport>(3, tpl);
 
-    QFile golden(FixturePath(QStringLiteral("ranking_reports/engine_summary_rows.golden")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "write the golden from " << PathIn(QStringLiteral("out-3.htm")).toStdString();
-    EXPECT_EQ(page, QString::fromUtf8(golden.readAll()));
+    ExpectGolden(page, QStringLiteral("engine_summary_rows.golden"));
 }
 
 TEST_F(RankingReportsTest, EngineSummaryPositionAndPageCells)
@@ -263,9 +283,11 @@ TEST_F(RankingReportsTest, EngineSummaryPositionAndPageCells)
         m_run.Form.Settings.SuppressMention = c.suppress;
         const QString expected =
             QString::fromLatin1(c.text).replace(QLatin1String("%1"), CReportsCommonInfo::NotFoundHelpUrl());
-        EXPECT_EQ(Render<CReportsEngineSummaryReport>(
-                      3, Repeat(QStringLiteral("EngineResults"), Tag(QString::fromLatin1(c.tag)))),
-                  expected)
+        QString page = Render<CReportsEngineSummaryReport>(
+            3, Repeat(QStringLiteral("EngineResults"), Tag(QString::fromLatin1(c.tag))));
+        page.remove(QStringLiteral("<!--BeginNonRankingKeyword-->\r\n"));
+        page.remove(QStringLiteral("<!--EndNonRankingKeyword-->\r\n"));
+        EXPECT_EQ(page, expected)
             << c.tag << " " << c.position << "/" << c.scanned;
     }
 }
@@ -275,18 +297,23 @@ TEST_F(RankingReportsTest, EngineSummaryBlockUsedTwiceInOneRowWorks)
     const QString inner = Repeat(QStringLiteral("EngineResults"), QStringLiteral("r")) + Tag(QStringLiteral("HasRankedKeywords"));
     const QString page = Render<CReportsEngineSummaryReport>(
         3, Repeat(QStringLiteral("EnginesWithResults"), inner + QLatin1Char(',') + inner + QLatin1Char(';')));
-    EXPECT_EQ(page, QStringLiteral("rrrrTrue,rrrrTrue;r<!--BeginNonRankingKeyword-->\r\n"));
+    // Alpha shows 4 rows (one not ranking, between its markers), Beta 4.
+    QString plain = page;
+    plain.remove(QStringLiteral("<!--BeginNonRankingKeyword-->\r\n"));
+    plain.remove(QStringLiteral("<!--EndNonRankingKeyword-->\r\n"));
+    EXPECT_EQ(plain, QStringLiteral("rrrrTrue,rrrrTrue;rrrrTrue,rrrrTrue;"));
 }
 
 TEST_F(RankingReportsTest, EngineSummaryNonRankingMarkersAndConciseOption)
 {
     Mission().ConciseTopPageOnly = 1;
     const QString page =
-        Render<CReportsEngineSummaryReport>(3, Repeat(QStringLiteral("EngineResults"), Tag(QStringLiteral("Keyword")) + QLatin1Char(';')));
+        Render<CReportsEngineSummaryReport>(3, Repeat(QStringLiteral("EngineResults"), Tag(QStringLiteral("Keyword")) + QLatin1Char('~')));
     // Beta's two "blue widgets" rows stand next to each other: only the ad is shown.
-    EXPECT_EQ(page.count(QStringLiteral("blue widgets;")), 2);
-    EXPECT_EQ(page.count(QStringLiteral("<!--BeginNonRankingKeyword-->\r\n")), 4);
-    EXPECT_EQ(page.count(QStringLiteral("<!--EndNonRankingKeyword-->\r\n")), 4);
+    EXPECT_EQ(page.count(QStringLiteral("blue widgets~")), 2);
+    EXPECT_EQ(page.count(QStringLiteral("<!--BeginNonRankingKeyword-->\r\n")), 3);
+    EXPECT_EQ(page.count(QStringLiteral("<!--EndNonRankingKeyword-->\r\n")), 3);
+    EXPECT_EQ(page.count(QLatin1Char('~')), 7);
 }
 
 // ---- Keyword Summary ----
@@ -307,9 +334,7 @@ TEST_F(RankingReportsTest, KeywordSummaryTable)
     Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|"), QString()};
     const QString page = Render<CReportsKeywordSummaryReport>(4, tpl);
 
-    QFile golden(FixturePath(QStringLiteral("ranking_reports/keyword_summary_table.golden")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "write the golden from " << PathIn(QStringLiteral("out-4.htm")).toStdString();
-    EXPECT_EQ(page, QString::fromUtf8(golden.readAll()));
+    ExpectGolden(page, QStringLiteral("keyword_summary_table.golden"));
 }
 
 TEST_F(RankingReportsTest, KeywordSummaryChangeCells)
@@ -339,9 +364,7 @@ TEST_F(RankingReportsTest, PageAndKeywordRowsAndColours)
                                 + Tag(QStringLiteral("Change_ExcludingSponsored")) + QLatin1Char('\n')))
         + QStringLiteral("<!--TemplateBeginExists condition=\"WebPages\" exists=\"True\"-->pages<!--TemplateEndExists-->");
     const QString page = Render<CReportsPageAndKeywordReport>(5, tpl);
-    QFile golden(FixturePath(QStringLiteral("ranking_reports/page_and_keyword_rows.golden")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "write the golden from " << PathIn(QStringLiteral("out-5.htm")).toStdString();
-    EXPECT_EQ(page, QString::fromUtf8(golden.readAll()));
+    ExpectGolden(page, QStringLiteral("page_and_keyword_rows.golden"));
 
     const struct {
         const char* change;
@@ -417,6 +440,15 @@ TEST_F(RankingReportsTest, StandardThemeReportsAreWrittenAndTheirScriptsGiveBack
         EXPECT_FALSE(page->contains(QStringLiteral("o'neil \"quoted\"")));
     }
     EXPECT_TRUE(es.endsWith(QStringLiteral("<!--StandardTemplate-->\r\n")));
+    // RW_REPORT_ARTEFACTS names a folder to keep the pages in, to look at them.
+    const QString keep = qEnvironmentVariable("RW_REPORT_ARTEFACTS");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        for (const QString& name : QDir(m_run.ResultsFolder()).entryList(QDir::Files)) {
+            QFile::remove(keep + QLatin1Char('/') + name);
+            QFile::copy(m_run.ResultsFolder() + QLatin1Char('/') + name, keep + QLatin1Char('/') + name);
+        }
+    }
     EXPECT_TRUE(es.contains(QStringLiteral("o&#39;neil &quot;quoted&quot; back\\slash &lt;/script&gt;")));
     EXPECT_TRUE(al.contains(QStringLiteral("Gamma is out of service.")));
 
@@ -428,9 +460,9 @@ TEST_F(RankingReportsTest, StandardThemeReportsAreWrittenAndTheirScriptsGiveBack
         QStringList keywords;
     } scripts[] = {
         {&es, 1, {QStringLiteral("blue widgets"), QStringLiteral("Widget Repair"), special, QStringLiteral("cheap widgets"),
-                  QStringLiteral("blue widgets"), QStringLiteral("blue widgets"), special}},
+                  QStringLiteral("blue widgets"), QStringLiteral("blue widgets"), special, QStringLiteral("cheap widgets")}},
         {&ks, 0, {QStringLiteral("blue widgets"), QStringLiteral("Widget Repair"), special, QStringLiteral("cheap widgets"),
-                  QStringLiteral("blue widgets"), QStringLiteral("blue widgets"), special}},
+                  QStringLiteral("blue widgets"), QStringLiteral("blue widgets"), special, QStringLiteral("cheap widgets")}},
         {&pk, 2, {QStringLiteral("blue widgets"), QStringLiteral("blue widgets"), QStringLiteral("blue widgets"),
                   special, QStringLiteral("Widget Repair")}},
     };
@@ -462,4 +494,114 @@ TEST_F(RankingReportsTest, CreateAnswersFalseWhenTheReportCannotBeWritten)
     CReportsAlertReport second;
     Hand(second, PathIn(QStringLiteral("Alert.htm")));
     EXPECT_TRUE(second.Create());
+}
+
+// ---- conditions and exists names of the four reports, in one table ----
+
+TEST_F(RankingReportsTest, ConditionAndExistsTable)
+{
+    const auto ifBlock = [](const char* cond, const char* value) {
+        return QStringLiteral("<!--TemplateBeginIf condition=\"%1\" value=\"%2\"-->Y<!--TemplateEndIf-->")
+            .arg(QLatin1String(cond), QLatin1String(value));
+    };
+    const auto exists = [](const char* name, const char* value) {
+        return QStringLiteral("<!--TemplateBeginExists condition=\"%1\" exists=\"%2\"-->Y<!--TemplateEndExists-->")
+            .arg(QLatin1String(name), QLatin1String(value));
+    };
+    enum Report { ES = 3, KS = 4, PK = 5, AL = 6 };
+    const struct {
+        Report report;
+        QString tpl;
+        const char* expected;
+    } cases[] = {
+        // Outside any row the engine condition holds; after an engine's
+        // results block it tells whether the engine ranked.
+        {ES, ifBlock("HasRankedKeywords", "True"), "Y"},
+        {ES, ifBlock("HasRankedKeywords", "False"), ""},
+        {ES, Repeat(QStringLiteral("EnginesWithResults"), Repeat(QStringLiteral("EngineResults"), QString()) + ifBlock("HasRankedKeywords", "1")),
+         "<!--BeginNonRankingKeyword-->\r\n<!--EndNonRankingKeyword-->\r\nY<!--BeginNonRankingKeyword-->\r\n"
+         "<!--EndNonRankingKeyword-->\r\n<!--BeginNonRankingKeyword-->\r\n<!--EndNonRankingKeyword-->\r\nY"},
+        {ES, ifBlock("HasRankedKeywords", "maybe"),
+         "<!--Error: Type mismatch (13)--><!--TemplateBeginIf condition=\"HasRankedKeywords\" value=\"maybe\"-->Y<!--TemplateEndIf-->"},
+        {ES, exists("EngineKeywordJumpList", "True"), "Y"},
+        {ES, exists("DataSet", "True"), ""}, // writes while it runs: never counts as data
+        {ES, exists("NoSuchName", "False"), "Y"},
+        {ES, ifBlock("NoSuchCondition", "False"), ""},
+        {ES, QStringLiteral("<!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"-->"),
+         "<!--Error: Object variable or With block variable not set (91)--><!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"-->"},
+        {KS, Repeat(QStringLiteral("Engines"), exists("EngineBulletin", "True")), "Y"}, // Alpha only
+        {KS, Repeat(QStringLiteral("Keywords"), Repeat(QStringLiteral("EngineResults"),
+                                                       QStringLiteral("<!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"-->"))),
+         "eeeeeeeeeeee"},
+        {KS, Repeat(QStringLiteral("EngineJumpList"), Tag(QStringLiteral("EngineBookmark")) + QLatin1Char(' ')),
+         "#KEYAlphaSearch #KEYBetaFind #KEYGamma "},
+        {PK, exists("WebPages", "True"), "Y"},
+        {PK, Repeat(QStringLiteral("Keywords"), QStringLiteral("x")), ""}, // no page row: nothing listed
+        {PK, Tag(QStringLiteral("ReportName")), "Analysis by Page and Keyword Report"},
+        {AL, Repeat(QStringLiteral("Engines"), ifBlock("EngineDisabled", "True")), "Y"},
+        {AL, exists("LostRankings", "False"), ""},
+        {AL, Repeat(QStringLiteral("Engines"), exists("EngineName", "True")), "YYY"},
+        {AL, Tag(QStringLiteral("ReportName")), "Alerts"},
+    };
+    for (const auto& c : cases) {
+        QString page;
+        switch (c.report) {
+        case ES: page = Render<CReportsEngineSummaryReport>(3, c.tpl); break;
+        case KS: page = Render<CReportsKeywordSummaryReport>(4, c.tpl); break;
+        case PK: page = Render<CReportsPageAndKeywordReport>(5, c.tpl); break;
+        case AL: page = Render<CReportsAlertReport>(6, c.tpl); break;
+        }
+        EXPECT_EQ(page.toStdString(), std::string(c.expected)) << c.tpl.toStdString();
+    }
+}
+
+// The Engine Summary and Alert pages of the Standard theme, rendered by headless
+// Chromium into PNG files of the build's test artefacts, for a person to look at.
+TEST_F(RankingReportsTest, StandardThemePagesRenderInHeadlessChromium)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR) + QStringLiteral("/test-artefacts/ranking_reports");
+    QDir().mkpath(folder);
+    // The theme's style sheet and images beside the pages, as the report run copies them.
+    const QString theme = QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR) + QStringLiteral("/templates/1033/");
+    const struct {
+        const char* from;
+        const char* to;
+    } files[] = {{"CSS/201.css", "report.css"}, {"SVG/302.svg", "up.svg"}, {"SVG/303.svg", "down.svg"},
+                 {"SVG/304.svg", "same.svg"}};
+    for (const auto& f : files) {
+        QFile::remove(folder + QLatin1Char('/') + QLatin1String(f.to));
+        ASSERT_TRUE(QFile::copy(theme + QLatin1String(f.from), folder + QLatin1Char('/') + QLatin1String(f.to)));
+    }
+    m_run.Form.Checks.insert(MissionCheckBox::chkVisStats, 1);
+    for (const QString& name : {QStringLiteral("EngineSummary"), QStringLiteral("Alert")}) {
+        const QString page = folder + QLatin1Char('/') + name + QStringLiteral(".htm");
+        std::unique_ptr<IReportWriter> writer;
+        if (name == QLatin1String("Alert"))
+            writer = std::make_unique<CReportsAlertReport>();
+        else
+            writer = std::make_unique<CReportsEngineSummaryReport>();
+        Hand(*writer, page);
+        ASSERT_TRUE(writer->Create());
+        const QString png = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        QFile::remove(png);
+        QProcess process;
+        process.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                                 QStringLiteral("--hide-scrollbars"), QStringLiteral("--window-size=1280,1800"),
+                                 QStringLiteral("--screenshot=") + png, QUrl::fromLocalFile(page).toString()});
+        ASSERT_TRUE(process.waitForFinished(90000));
+        EXPECT_GT(QFileInfo(png).size(), 10000) << png.toStdString();
+    }
+}
+
+TEST_F(RankingReportsTest, CancelledBeforeTheWalkTheEngineSummaryHoldsOnlyItsClosingLine)
+{
+    CReportsEngineSummaryReport writer;
+    Hand(writer, m_run.ReportPath(QStringLiteral("EngineSummary.htm")));
+    writer.Cancel();
+    EXPECT_TRUE(writer.Create());
+    EXPECT_EQ(ReadText(m_run.ReportPath(QStringLiteral("EngineSummary.htm"))).toStdString(),
+              std::string("<!--StandardTemplate-->\r\n"));
 }

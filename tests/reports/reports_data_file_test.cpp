@@ -345,6 +345,15 @@ TEST_F(ReportsDataFileTest, ReplacementTakesThePathOnlyWhenCommitted)
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(ReadFile(path), File({SampleValues(), SampleValues()}));
     EXPECT_EQ(QDir(Home()).entryList(QDir::Files), QStringList{"History3-2.dat"});
+
+    // A new file made this way has the permissions of any other data file.
+    CReportsDataFile fresh;
+    ASSERT_TRUE(fresh.CreateReplacement(PathIn("LastRun3-2.dat")));
+    ASSERT_TRUE(fresh.CommitReplacement());
+    ASSERT_TRUE(file.OpenDataFile(PathIn("PreviousDay3-2.dat")));
+    file.CloseDataFile();
+    EXPECT_EQ(QFile(PathIn("LastRun3-2.dat")).permissions(), QFile(PathIn("PreviousDay3-2.dat")).permissions());
+    EXPECT_EQ(ReadFile(PathIn("LastRun3-2.dat")), Header(0));
 }
 
 TEST_F(ReportsDataFileTest, AFileHeldByAnotherOpenerIsNotOpened)
@@ -403,4 +412,24 @@ TEST_F(ReportsDataFileTest, RecordsAreThoseOfTheRecordStoreLayout)
         EXPECT_EQ(back.Position(0), -32768);
         EXPECT_EQ(back.Page(), 32767);
     }
+}
+
+TEST_F(ReportsDataFileTest, ARowThatCannotBeStoredLeavesNoPartOfItBehind)
+{
+    // A text beyond the 16-bit count cannot be stored: the rows before it are
+    // written and counted, nothing of it follows them, and appending goes on.
+    CReportsResults rows;
+    *rows.Add() = *SampleRow();
+    *rows.Add() = *SampleRow();
+    rows.Item(2)->SetDetailLink(QString(70000, QLatin1Char('x')));
+    *rows.Add() = *SampleRow();
+    const QString path = PathIn("long.dat");
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    EXPECT_FALSE(file.WriteResultsData(rows));
+    EXPECT_EQ(file.ResultCount(), 1);
+    EXPECT_FALSE(file.WriteNextResult(rows.Item(2)));
+    ASSERT_TRUE(file.WriteNextResult(rows.Item(3)));
+    file.CloseDataFile();
+    EXPECT_EQ(ReadFile(path), File({SampleValues(), SampleValues()}));
 }

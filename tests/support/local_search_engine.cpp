@@ -77,7 +77,7 @@ QString LocalSearchEngine::GeneratedListing(const QString& keyword, int position
 
 QByteArray LocalSearchEngine::GeneratedPage(const QString& keyword, int start, int total, const QString& nextUrl)
 {
-    QByteArray page = "<html><head><title>Results for " + keyword.toUtf8().toHtmlEscaped() + "</title></head><body>\n"
+    QByteArray page = "<html><head><title>Results for " + keyword.toHtmlEscaped().toUtf8() + "</title></head><body>\n"
                       "<p>Results " + QByteArray::number(start + 1) + " to " + QByteArray::number(start + 10) + "</p>\n"
                       "<!--results--><ol>\n";
     for (int i = 1; i <= 10; ++i) {
@@ -87,7 +87,7 @@ QByteArray LocalSearchEngine::GeneratedPage(const QString& keyword, int start, i
     }
     page += "</ol><!--/results-->\n";
     if (start + 10 < total)
-        page += "<a href=\"" + nextUrl.toUtf8().toHtmlEscaped() + "\">Next page</a>\n";
+        page += "<a href=\"" + nextUrl.toHtmlEscaped().toUtf8() + "\">Next page</a>\n";
     page += "</body></html>\n";
     return page;
 }
@@ -126,7 +126,7 @@ LocalSearchEngine::Response LocalSearchEngine::Trouble(const QUrl& url)
         return Response::Redirect(query.queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded).toUtf8());
     if (path == QLatin1String("/cookie/set")) {
         Response response = Generated(url);
-        response.headers.append({"Set-Cookie", "engine_session=s1; Path=/"});
+        response.headers.append({QByteArray("Set-Cookie"), QByteArray("engine_session=s1; Path=/")});
         return response;
     }
     if (path == QLatin1String("/cookie/check"))

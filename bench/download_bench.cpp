@@ -1,0 +1,314 @@
+// The download engine against plain libcurl: 2,000 searches of 3 result
+// pages each (6,000 requests) from a local HTTP server (keep-alive, in a
+// thread of its own), 8 at a time, pacing off. BM_Download runs them through
+// the Download control (BeforeDownload to the host, the page follower, the
+// results file of every search); BM_PlainCurl fetches the same 6,000
+// addresses with a libcurl multi handle, 8 at a time, bodies kept in memory;
+// BM_HttpClientAlone fetches them through the HttpClient the control runs on.
+// Both report the time per request; the program prints the ratio at its end.
+#include "engines/engine_class.h"
+#include "net/download/download.h"
+#include "platform/app_identity.h"
+#include "platform/http_client.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int Searches = 2000;
+constexpr int PagesPerSearch = 3;
+constexpr int Requests = Searches * PagesPerSearch;
+constexpr int AtATime = 8;
+
+// A result page of 10 listings with the marker of a further page.
+QByteArray ResultPage(const QByteArray& keyword, int start)
+{
+    QByteArray page = "<html><head><title>Results for " + keyword + "</title></head><body>\n<!--results--><ol>\n";
+    for (int i = 1; i <= 10; ++i) {
+        const QByteArray n = QByteArray::number(start + i);
+        page += "<li class=\"r\"><a href=\"http://site" + n + ".test/" + keyword + ".html\">Listing " + n
+                + " about " + keyword + "</a><br><span>Some words of the snippet of listing " + n
+                + " for the bench.</span></li>\n";
+    }
+    page += "</ol><!--/results-->\n";
+    if (start + 10 < 10 * PagesPerSearch)
+        page += "<a href=\"/search?q=" + keyword + "&start=" + QByteArray::number(start + 10) + "\">Next page</a>\n";
+    return page + "</body></html>\n";
+}
+
+// A small HTTP/1.1 server with keep-alive, living in its own thread.
+class BenchServer : public QTcpServer {
+public:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+private:
+    void Serve(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        for (;;) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = buffer.left(end);
+            buffer.remove(0, end + 4);
+            const QList<QByteArray> first = head.left(head.indexOf('\r')).split(' ');
+            const QUrl url(QString::fromLatin1("http://local") + QString::fromLatin1(first.value(1)));
+            const QUrlQuery query(url);
+            const QByteArray body = ResultPage(query.queryItemValue(QStringLiteral("q")).toLatin1(),
+                                               query.queryItemValue(QStringLiteral("start")).toInt());
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body);
+        }
+    }
+
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+struct ServerThread {
+    ServerThread()
+    {
+        thread.start();
+        server = new BenchServer;
+        server->moveToThread(&thread);
+        QMetaObject::invokeMethod(server, [this] { server->listen(QHostAddress::LocalHost, 0); },
+                                  Qt::BlockingQueuedConnection);
+        port = server->serverPort();
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    QThread thread;
+    BenchServer* server = nullptr;
+    quint16 port = 0;
+};
+
+ServerThread* g_server = nullptr;
+QTemporaryDir* g_home = nullptr;
+double g_downloadUsPerRequest = 0;
+double g_curlUsPerRequest = 0;
+double g_downloadCpuUsPerRequest = 0;
+double g_curlCpuUsPerRequest = 0;
+double g_clientUsPerRequest = 0;
+double g_clientCpuUsPerRequest = 0;
+
+QString Base()
+{
+    return QStringLiteral("http://127.0.0.1:%1/search?q=").arg(g_server->port);
+}
+
+double ThreadCpuUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+void BM_Download(benchmark::State& state)
+{
+    Download download;
+    download.SetSearchType(3);
+    download.SetParsingStage(2);
+    download.SetMaxSimulDownloads(AtATime);
+    download.SetDelayRange(0, 0);
+    download.SetEngineTimeout(60);
+    download.SetRetryCount(0);
+    QObject::connect(&download, &Download::BeforeDownload,
+                     [](const std::shared_ptr<EngineClass>& job, qint16&) {
+                         job->SetSearchURL(Base() + job->Keyword() + QStringLiteral("&start=")
+                                           + QString::number(job->RecordsReturnedSoFar()));
+                     });
+    bool ended = false;
+    QObject::connect(&download, &Download::EndRun, [&ended](bool) { ended = true; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        EngineCollection jobs;
+        for (int i = 0; i < Searches; ++i) {
+            auto job = std::make_shared<EngineClass>();
+            job->SetEngineName(QStringLiteral("Bench"));
+            job->SetKeyword(QStringLiteral("kw%1").arg(i));
+            job->SetEndOfPageString(QStringLiteral("</html>"));
+            job->SetNextPage(QStringLiteral("Next page"));
+            job->SetRecordsReturnedAtATime(10);
+            job->SetNumMatches(10 * PagesPerSearch);
+            job->SetLocalFileName(g_home->filePath(QStringLiteral("Results/kw-search-%1.htm").arg(i)));
+            jobs.Add(job, job->IDString());
+        }
+        ended = false;
+        state.ResumeTiming();
+        const double cpu = ThreadCpuUs();
+        QElapsedTimer wall;
+        wall.start();
+        download.Run(jobs);
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        g_downloadUsPerRequest = wall.nsecsElapsed() / 1000.0 / Requests;
+        g_downloadCpuUsPerRequest = (ThreadCpuUs() - cpu) / Requests;
+        if (download.SuccessfulCount() != Searches)
+            state.SkipWithError("not every search completed");
+    }
+    state.counters["us_per_request"] = g_downloadUsPerRequest;
+    state.counters["cpu_us_per_request"] = g_downloadCpuUsPerRequest;
+    state.SetItemsProcessed(state.iterations() * Requests);
+}
+BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same addresses through HttpClient alone (the client the control runs
+// on), 8 at a time: what the control adds beyond its client.
+void BM_HttpClientAlone(benchmark::State& state)
+{
+    QList<QString> urls;
+    for (int i = 0; i < Searches; ++i) {
+        for (int page = 0; page < PagesPerSearch; ++page)
+            urls.append(Base() + QStringLiteral("kw%1&start=%2").arg(i).arg(10 * page));
+    }
+    for (auto _ : state) {
+        HttpClient client;
+        int next = 0;
+        int done = 0;
+        auto start = [&] {
+            HttpRequest request;
+            request.url = urls.at(next++);
+            client.Start(request);
+        };
+        QObject::connect(&client, &HttpClient::RequestFinished, [&](qint64, const HttpResponse& response) {
+            if (!response.Succeeded())
+                state.SkipWithError("a request failed");
+            ++done;
+            if (next < urls.size())
+                start();
+        });
+        const double cpu = ThreadCpuUs();
+        QElapsedTimer wall;
+        wall.start();
+        while (next < AtATime)
+            start();
+        while (done < urls.size())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        g_clientUsPerRequest = wall.nsecsElapsed() / 1000.0 / Requests;
+        g_clientCpuUsPerRequest = (ThreadCpuUs() - cpu) / Requests;
+    }
+    state.counters["us_per_request"] = g_clientUsPerRequest;
+    state.counters["cpu_us_per_request"] = g_clientCpuUsPerRequest;
+    state.SetItemsProcessed(state.iterations() * Requests);
+}
+BENCHMARK(BM_HttpClientAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+size_t Keep(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+void BM_PlainCurl(benchmark::State& state)
+{
+    QList<QByteArray> urls;
+    for (int i = 0; i < Searches; ++i) {
+        for (int page = 0; page < PagesPerSearch; ++page)
+            urls.append((Base() + QStringLiteral("kw%1&start=%2").arg(i).arg(10 * page)).toLatin1());
+    }
+    for (auto _ : state) {
+        const double cpu = ThreadCpuUs();
+        QElapsedTimer wall;
+        wall.start();
+        CURLM* multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, long(AtATime));
+        QList<QByteArray> bodies(urls.size());
+        int next = 0;
+        int running = 0;
+        int done = 0;
+        auto add = [&](int index) {
+            CURL* easy = curl_easy_init();
+            curl_easy_setopt(easy, CURLOPT_URL, urls.at(index).constData());
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Keep);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[index]);
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(easy, CURLOPT_PROXY, "");
+            curl_multi_add_handle(multi, easy);
+        };
+        while (next < AtATime && next < urls.size())
+            add(next++);
+        while (done < urls.size()) {
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                curl_multi_remove_handle(multi, message->easy_handle);
+                curl_easy_cleanup(message->easy_handle);
+                ++done;
+                if (next < urls.size())
+                    add(next++);
+            }
+            if (done < urls.size())
+                curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+        curl_multi_cleanup(multi);
+        g_curlUsPerRequest = wall.nsecsElapsed() / 1000.0 / Requests;
+        g_curlCpuUsPerRequest = (ThreadCpuUs() - cpu) / Requests;
+        for (const QByteArray& body : bodies) {
+            if (!body.endsWith("</html>\n"))
+                state.SkipWithError("a page did not arrive whole");
+        }
+    }
+    state.counters["us_per_request"] = g_curlUsPerRequest;
+    state.counters["cpu_us_per_request"] = g_curlCpuUsPerRequest;
+    state.SetItemsProcessed(state.iterations() * Requests);
+}
+BENCHMARK(BM_PlainCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("RANKWRIGHT_HOME", QFile::encodeName(home.path()));
+    AppIdentity::Reset();
+    g_home = &home;
+    ServerThread server;
+    g_server = &server;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_curlUsPerRequest > 0 && g_downloadUsPerRequest > 0) {
+        std::printf("per request: Download %.1f us (%.1f us CPU of the UI thread), plain libcurl %.1f us (%.1f us CPU)\n",
+                    g_downloadUsPerRequest, g_downloadCpuUsPerRequest, g_curlUsPerRequest, g_curlCpuUsPerRequest);
+        std::printf("ratio Download / plain libcurl: %.2f (wall), %.2f (CPU)\n", g_downloadUsPerRequest / g_curlUsPerRequest,
+                    g_downloadCpuUsPerRequest / g_curlCpuUsPerRequest);
+        if (g_clientUsPerRequest > 0)
+            std::printf("HttpClient alone %.1f us (%.1f us CPU): ratio %.2f against plain libcurl\n", g_clientUsPerRequest,
+                        g_clientCpuUsPerRequest, g_clientUsPerRequest / g_curlUsPerRequest);
+    }
+    g_server = nullptr;
+    curl_global_cleanup();
+    return 0;
+}

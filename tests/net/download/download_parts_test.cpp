@@ -1,0 +1,196 @@
+// The small parts of the download engine: the cookie jar, the pacer, the
+// linked-file scan, the list model and the view over it.
+
+#include "net/download/cookies.h"
+#include "net/download/download.h"
+#include "net/download/download_list_model.h"
+#include "net/download/download_view.h"
+#include "net/download/engine_pacer.h"
+#include "net/download/engine_pattern_table.h"
+#include "net/download/linked_files.h"
+#include "tests/support/qstring_printer.h"
+
+#include <QLabel>
+#include <QListView>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CookiesTest, SetCookieHeadersFollowTheirDomainAndPath)
+{
+    CCookies jar;
+    jar.TakeSetCookie(QStringLiteral("sid=1; Path=/"), QStringLiteral("http://www.engine.test/search?q=x"));
+    jar.TakeSetCookie(QStringLiteral("pref=dark; Domain=engine.test; Path=/"), QStringLiteral("http://www.engine.test/"));
+    jar.TakeSetCookie(QStringLiteral("deep=yes; Path=/account"), QStringLiteral("http://www.engine.test/account/x"));
+    // A domain that does not cover the host is refused.
+    jar.TakeSetCookie(QStringLiteral("evil=1; Domain=other.test"), QStringLiteral("http://www.engine.test/"));
+    EXPECT_EQ(jar.Count(), 3);
+
+    EXPECT_EQ(jar.CookiesFor(QStringLiteral("http://www.engine.test/search")),
+              (QStringList{QStringLiteral("sid=1"), QStringLiteral("pref=dark")}));
+    EXPECT_EQ(jar.CookiesFor(QStringLiteral("http://images.engine.test/a.png")), QStringList{QStringLiteral("pref=dark")});
+    EXPECT_EQ(jar.CookiesFor(QStringLiteral("http://www.engine.test/account/settings")),
+              (QStringList{QStringLiteral("sid=1"), QStringLiteral("pref=dark"), QStringLiteral("deep=yes")}));
+    EXPECT_TRUE(jar.CookiesFor(QStringLiteral("http://other.test/")).isEmpty());
+
+    // An expired cookie goes.
+    jar.TakeSetCookie(QStringLiteral("sid=gone; Max-Age=0; Path=/"), QStringLiteral("http://www.engine.test/"));
+    EXPECT_EQ(jar.Value(QStringLiteral("sid")), QString());
+    EXPECT_EQ(jar.Count(), 2);
+}
+
+TEST(CookiesTest, TheWholeJarReadsBackAndClearTakesTheBackupToo)
+{
+    CCookies jar;
+    jar.Add(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("www.engine.test"));
+    jar.Add(QStringLiteral("b"), QStringLiteral("x=y"), QStringLiteral(".engine.test"), QStringLiteral("/find"));
+    CCookies copy;
+    copy.LoadCookieList(jar.GetTotalCookieList());
+    EXPECT_EQ(copy.GetTotalCookieList(), jar.GetTotalCookieList());
+    EXPECT_EQ(copy.CookiesFor(QStringLiteral("http://a.engine.test/find/it")), QStringList{QStringLiteral("b=x=y")});
+
+    jar.SaveBackup();
+    jar.Add(QStringLiteral("c"), QStringLiteral("3"));
+    jar.RestoreBackup();
+    EXPECT_EQ(jar.Count(), 2);
+    jar.Clear();
+    jar.RestoreBackup();
+    EXPECT_EQ(jar.Count(), 0);
+}
+
+TEST(EnginePacerTest, OneEngineWaitsBetweenItsRequestsAndOthersDoNot)
+{
+    EnginePacer pacer;
+    pacer.SetRandomSource([](quint32 bound) { return bound - 1; }); // always the longest wait
+    pacer.SetDelayRange(2, 4);
+    ASSERT_TRUE(pacer.Pacing());
+    pacer.RequestStarted(QStringLiteral("a"), 0);
+    EXPECT_FALSE(pacer.IsReady(QStringLiteral("a"), 0)); // one request at a time
+    EXPECT_TRUE(pacer.IsReady(QStringLiteral("b"), 0));
+    pacer.RequestEnded(QStringLiteral("a"), 1000);
+    EXPECT_FALSE(pacer.IsReady(QStringLiteral("a"), 4999));
+    EXPECT_TRUE(pacer.IsReady(QStringLiteral("a"), 5000));
+    // An aborted request draws no wait.
+    pacer.RequestStarted(QStringLiteral("b"), 0);
+    pacer.RequestEnded(QStringLiteral("b"), 0, false);
+    EXPECT_TRUE(pacer.IsReady(QStringLiteral("b"), 0));
+
+    // Without a range, requests to one engine run side by side.
+    pacer.SetDelayRange(0, 0);
+    pacer.RequestStarted(QStringLiteral("c"), 0);
+    EXPECT_TRUE(pacer.IsReady(QStringLiteral("c"), 0));
+    // A maximum below the minimum counts as the minimum.
+    pacer.SetDelayRange(5, 1);
+    EXPECT_EQ(pacer.MaximumDelay(), 5);
+}
+
+TEST(EnginePacerTest, RefusalsInARowMakeTheEngineWaitOrGiveUp)
+{
+    EnginePacer pacer;
+    using Block = EnginePacer::Block;
+    const QString e = QStringLiteral("e");
+    EXPECT_EQ(pacer.ConnectionClosed(e, 0, 0, 30, false), Block::None); // no limit set
+    EXPECT_EQ(pacer.ConnectionClosed(e, 0, 2, 30, false), Block::None);
+    pacer.Answered(e); // the row is broken
+    EXPECT_EQ(pacer.ConnectionClosed(e, 0, 2, 30, false), Block::None);
+    EXPECT_EQ(pacer.ConnectionClosed(e, 100, 2, 30, false), Block::Wait);
+    EXPECT_FALSE(pacer.IsReady(e, 30099));
+    EXPECT_TRUE(pacer.IsReady(e, 30100));
+    EXPECT_EQ(pacer.ConnectionClosed(e, 0, 1, 30, true), Block::Cancel);
+}
+
+TEST(LinkedFilesTest, TheLinksOfAPageAreFoundOnceOutsideScriptsAndFrames)
+{
+    CFileLinks links = LinkedFiles::ParseTags(QStringLiteral("<img src=\r\n<link href=\r\n<img src="));
+    ASSERT_EQ(links.Count(), 2);
+    const QString page = QStringLiteral(
+        "<html><head><link rel=stylesheet href='/s.css'><link href=\"ftp://x.test/f\"></head><body>"
+        "<IMG SRC=\"pics/a.png\"><img alt=x src=\"http://cdn.test/b.png\"><img src=\"pics/a.png\">"
+        "<imgx src=\"/no.png\"><script>document.write('<img src=\"/script.png\">')</script>"
+        "<iframe src=\"/f\"><img src=\"/framed.png\"></iframe><img src=\"#top\"></body></html>");
+    EXPECT_EQ(LinkedFiles::FindLinks(page, QStringLiteral("http://engine.test/find/results?q=1"), links),
+              (QStringList{QStringLiteral("http://engine.test/find/pics/a.png"), QStringLiteral("http://cdn.test/b.png"),
+                           QStringLiteral("http://engine.test/s.css")}));
+    EXPECT_EQ(LinkedFiles::FindStyleSheetLinks(QStringLiteral("a{background:url( \"img/bg.png\" )} @import 'more.css';"
+                                                              "b{background:url(data:image/png;base64,xx)}"),
+                                               QStringLiteral("http://engine.test/css/main.css")),
+              (QStringList{QStringLiteral("http://engine.test/css/img/bg.png"), QStringLiteral("http://engine.test/css/more.css")}));
+    EXPECT_TRUE(LinkedFiles::IsFiltered(QStringLiteral("http://t.test/Tracker/p.gif"), QStringLiteral("ads\r\n/tracker/")));
+    EXPECT_FALSE(LinkedFiles::IsFiltered(QStringLiteral("http://t.test/p.gif"), QString()));
+    EXPECT_TRUE(LinkedFiles::ShouldScan(QStringLiteral("text/css; charset=utf-8"), QStringLiteral("text/html, TEXT/CSS")));
+    EXPECT_FALSE(LinkedFiles::ShouldScan(QStringLiteral("image/png"), QStringLiteral("text/css")));
+}
+
+TEST(LinkedFilesTest, AShareOfTheLinksIsChosenInPageOrder)
+{
+    const QStringList urls = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                              QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h")};
+    auto last = [](quint32 bound) { return bound - 1; };
+    struct Case {
+        double percent;
+        qsizetype count;
+    };
+    for (const Case& c : {Case{0, 0}, Case{-5, 0}, Case{25, 2}, Case{30, 3}, Case{100, 8}, Case{150, 8}}) {
+        const QStringList chosen = LinkedFiles::Choose(urls, c.percent, last);
+        ASSERT_EQ(chosen.size(), c.count) << c.percent;
+        for (qsizetype i = 1; i < chosen.size(); ++i)
+            EXPECT_LT(urls.indexOf(chosen.at(i - 1)), urls.indexOf(chosen.at(i)));
+    }
+}
+
+TEST(DownloadListModelTest, LinesKeepTheirItemData)
+{
+    DownloadListModel list;
+    list.AddItem(QStringLiteral("Completed: One (a)"), 7);
+    list.AddItem(QStringLiteral("a line of the host"));
+    list.AddItem(QStringLiteral("Completed: One (longer keyword)"), 9);
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.ItemData(2), 9);
+    EXPECT_EQ(list.IndexOfItemData(7), 0);
+    EXPECT_EQ(list.IndexOfItemData(8), -1);
+    EXPECT_EQ(list.data(list.index(2), DownloadListModel::ItemDataRole).toInt(), 9);
+    EXPECT_EQ(list.data(list.index(1)).toString(), QStringLiteral("a line of the host"));
+    EXPECT_EQ(list.LongestLineLength(), 31);
+    list.RemoveItem(0);
+    list.RemoveItem(5); // outside: nothing
+    EXPECT_EQ(list.Lines(), (QStringList{QStringLiteral("a line of the host"), QStringLiteral("Completed: One (longer keyword)")}));
+    EXPECT_EQ(list.List(9), QString());
+    list.Clear();
+    EXPECT_EQ(list.ListCount(), 0);
+}
+
+TEST(DownloadViewTest, TheViewShowsTheControlsCaptionsAndLists)
+{
+    Download control;
+    DownloadView view(control);
+    control.SetProgressCaption(QStringLiteral("Last submission status:"));
+    control.SetFailedCaption(QStringLiteral("Last failed submissions:"));
+    control.ProgressListBox().AddItem(QStringLiteral("Completed: Engine (a very long keyword that needs room)"), 1);
+    EXPECT_EQ(view.ProgressLabel()->text(), QStringLiteral("Last submission status:"));
+    EXPECT_EQ(view.FailedLabel()->text(), QStringLiteral("Last failed submissions:"));
+    EXPECT_EQ(view.ProgressList()->model(), &control.ProgressListBox());
+    EXPECT_EQ(view.FailedList()->model(), &control.FailedListBox());
+    view.resize(120, 200);
+    control.AdjustProgressListWidth();
+    control.AdjustFailuresListWidth();
+    control.SpecifyTabPane(&view);
+    EXPECT_EQ(control.TabPane(), &view);
+}
+
+TEST(EnginePatternTableTest, FormPatternsAndCodePagesFindTheirEntry)
+{
+    GlobalModule::ResetEnginePatternTable(2);
+    GlobalModule::EnginePatternTable()[0] = {QStringLiteral("Beta"), QStringLiteral("http://beta.test/add"), QStringLiteral("old"), -1};
+    EXPECT_TRUE(GlobalModule::StoreFormPattern(QStringLiteral("http://beta.test/add"), QStringLiteral("new"), 1252));
+    EXPECT_FALSE(GlobalModule::StoreFormPattern(QStringLiteral("http://BETA.test/add"), QStringLiteral("x"), 1));
+    EXPECT_EQ(GlobalModule::EnginePatternTable().at(0).Pattern, QStringLiteral("new"));
+    EXPECT_EQ(GlobalModule::EnginePatternTable().at(0).CodePage, 1252);
+    GlobalModule::StoreDetectedCodePage(QStringLiteral("Gamma"), QStringLiteral("http://gamma.test/"), 65001);
+    GlobalModule::StoreDetectedCodePage(QStringLiteral("Delta"), QString(), 1251); // the table is full
+    EXPECT_EQ(GlobalModule::EnginePatternTable().at(1).EngineName, QStringLiteral("Gamma"));
+    EXPECT_EQ(GlobalModule::EnginePatternTable().at(1).CodePage, 65001);
+    GlobalModule::ResetEnginePatternTable(0);
+}
+
+} // namespace

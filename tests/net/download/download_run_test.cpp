@@ -1,0 +1,403 @@
+// Runs of the download engine against the local search-engine server: every
+// search completes whatever the random order, pacing holds per engine by the
+// injectable clock, pause and resume, cancel and MarkSearchAsComplete from
+// inside events, retries and failures in their lists, time-outs, redirects,
+// cookies, engines that block, and the counts at the end.
+
+#include "net/download/cookies.h"
+#include "net/download/download_list_model.h"
+#include "tests/net/download/download_test_support.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+EngineCollection Collect(const QList<std::shared_ptr<EngineClass>>& jobs)
+{
+    EngineCollection collection;
+    for (const auto& job : jobs)
+        collection.Add(job, job->IDString());
+    return collection;
+}
+
+TEST_F(DownloadRunTest, AnEmptyRunBeginsAndEndsBeforeRunReturns)
+{
+    EngineCollection none;
+    ASSERT_TRUE(m_download.Run(none));
+    EXPECT_EQ(m_events, (QStringList{QStringLiteral("BeginRun"), QStringLiteral("EndRun 1")}));
+    EXPECT_EQ(m_download.CurrentState(), 0);
+    EXPECT_FALSE(m_download.RunCancelled());
+}
+
+TEST_F(DownloadRunTest, EverySearchCompletesWhateverTheRandomOrder)
+{
+    for (quint32 seed : {1u, 7u, 1234u}) {
+        m_events.clear();
+        m_engine.ClearHits();
+        m_download.ProgressListBox().Clear();
+        m_download.SetRandomSeed(seed);
+        QList<std::shared_ptr<EngineClass>> jobs;
+        for (const QString& engine : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}) {
+            for (const QString& keyword : {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")})
+                jobs << Job(engine, keyword + QLatin1Char('-') + engine, 3);
+        }
+        EngineCollection collection = Collect(jobs);
+        ASSERT_TRUE(RunToEnd(collection));
+        EXPECT_EQ(m_download.SuccessfulCount(), 9);
+        EXPECT_EQ(m_download.AbandonedCount(), 0);
+        EXPECT_EQ(m_download.UnrunCount() + m_download.RunningCount() + m_download.FailedCount(), 0);
+        EXPECT_EQ(m_download.ProgressListBox().ListCount(), 9);
+        EXPECT_EQ(m_download.FailedListBox().ListCount(), 0);
+        EXPECT_EQ(m_events.last(), QStringLiteral("EndRun 1"));
+        EXPECT_EQ(m_events.count(QStringLiteral("EndRun 1")), 1);
+        EXPECT_EQ(m_engine.Hits().size(), 27);
+        for (const auto& job : jobs) {
+            const QStringList pages = SavedPages(*job);
+            ASSERT_EQ(pages.size(), 3) << job->Keyword().toStdString();
+            // Page n starts at listing 10 (n - 1) + 1, so no page came twice or out of order.
+            for (int n = 0; n < 3; ++n)
+                EXPECT_TRUE(pages.at(n).contains(LocalSearchEngine::GeneratedListing(job->Keyword(), 10 * n + 1)));
+            EXPECT_EQ(job->RecordsReturnedSoFar(), 30);
+        }
+        EXPECT_EQ(m_download.SuccessfulSearches().Count(), 9);
+    }
+}
+
+TEST_F(DownloadRunTest, PacingHoldsPerEngineWhileEnginesRunSideBySide)
+{
+    m_download.SetDelayRange(5, 5);
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (int i = 1; i <= 3; ++i) {
+        jobs << Job(QStringLiteral("One"), QStringLiteral("one-%1").arg(i), 2);
+        jobs << Job(QStringLiteral("Two"), QStringLiteral("two-%1").arg(i), 1);
+    }
+    EngineCollection collection = Collect(jobs);
+    const qint64 start = m_clock->MonotonicMs();
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_download.SuccessfulCount(), 6);
+
+    for (const QString& host : {QStringLiteral("http://one.gen.test/"), QStringLiteral("http://two.gen.test/")}) {
+        const QList<LocalSearchEngine::Hit> hits = m_engine.HitsTo(host);
+        ASSERT_EQ(hits.size(), host.contains(QLatin1String("one")) ? 6 : 3);
+        // One engine is never asked faster than its delay...
+        for (qsizetype i = 1; i < hits.size(); ++i)
+            EXPECT_GE(hits.at(i).atMs - hits.at(i - 1).atMs, 5000) << host.toStdString() << " request " << i;
+        // ...and its first request went at once.
+        EXPECT_EQ(hits.first().atMs, start);
+    }
+    // The two engines ran side by side: Two was done long before One.
+    EXPECT_LT(m_engine.HitsTo(QStringLiteral("http://two.gen.test/")).last().atMs,
+              m_engine.HitsTo(QStringLiteral("http://one.gen.test/")).at(3).atMs);
+}
+
+TEST_F(DownloadRunTest, PauseTakesRunningRequestsBackAndResumeFinishesThem)
+{
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (int i = 1; i <= 4; ++i)
+        jobs << Job(QStringLiteral("Slow"), QStringLiteral("slow-%1").arg(i), 2,
+                    QStringLiteral("http://trouble.test/slow?ms=400&q=slow-%1&pages=2").arg(i));
+    EngineCollection collection = Collect(jobs);
+    ASSERT_TRUE(m_download.Run(collection));
+    ASSERT_TRUE(SpinUntil([this] { return m_engine.Hits().size() == 4; }));
+
+    m_download.Pause(true, true);
+    EXPECT_EQ(m_download.CurrentState(), 2);
+    EXPECT_EQ(m_download.RunningCount(), 0);
+    EXPECT_EQ(m_download.UnrunCount(), 4);
+    Spin(600); // the dropped answers arrive nowhere, nothing new starts
+    EXPECT_EQ(m_engine.Hits().size(), 4);
+    EXPECT_EQ(m_download.SuccessfulCount(), 0);
+
+    m_download.Pause(false, true);
+    EXPECT_EQ(m_download.CurrentState(), 1);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_download.SuccessfulCount(), 4);
+    EXPECT_EQ(m_events.last(), QStringLiteral("EndRun 1"));
+    for (const auto& job : jobs)
+        EXPECT_EQ(SavedPages(*job).size(), 2) << job->Keyword().toStdString();
+    // Each first page was asked twice (before and after the pause), each second page once.
+    EXPECT_EQ(m_engine.Hits().size(), 12);
+}
+
+TEST_F(DownloadRunTest, AnAnnouncedPauseSaysSoAndPutsFailedSearchesBack)
+{
+    m_download.SetRetryWait(600);
+    auto failing = Job(QStringLiteral("Bad"), QStringLiteral("bad"), 1, QStringLiteral("http://trouble.test/error500#"));
+    auto slow = Job(QStringLiteral("Slow"), QStringLiteral("slow"), 1, QStringLiteral("http://trouble.test/slow?ms=300&q=slow"));
+    EngineCollection collection = Collect({failing, slow});
+    m_advanceWhenIdle = false;
+    ASSERT_TRUE(m_download.Run(collection));
+    ASSERT_TRUE(SpinUntil([this] { return m_download.FailedCount() == 1; }));
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    m_download.Pause(true);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().at(0).text,
+              QStringLiteral("This mission has been paused. Click Pause again to resume mission."));
+    EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("Paused Mission"));
+    EXPECT_EQ(m_download.FailedCount(), 0);
+    EXPECT_EQ(m_download.UnrunCount(), 2);
+    m_download.Pause(false);
+    // The failed search is tried again at once, without its wait.
+    ASSERT_TRUE(SpinUntil([this] { return m_engine.CountTo(QStringLiteral("http://trouble.test/error500")) == 2; }));
+    m_download.Cancel();
+}
+
+TEST_F(DownloadRunTest, CancelFromInsideDownloadErrorEndsTheRunOnce)
+{
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (int i = 1; i <= 5; ++i)
+        jobs << Job(QStringLiteral("Bad"), QStringLiteral("bad-%1").arg(i), 1, QStringLiteral("http://trouble.test/error500#"));
+    EngineCollection collection = Collect(jobs);
+    int errors = 0;
+    m_onError = [&](const std::shared_ptr<EngineClass>&, const QString&) {
+        if (++errors == 1)
+            m_download.Cancel();
+    };
+    ASSERT_TRUE(m_download.Run(collection));
+    ASSERT_TRUE(WaitForEnd());
+    Spin(100); // late answers of the dropped requests change nothing
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(m_endRuns, 1);
+    EXPECT_EQ(m_events.last(), QStringLiteral("EndRun 0"));
+    EXPECT_TRUE(m_download.RunCancelled());
+    EXPECT_FALSE(m_download.LostConnection());
+    EXPECT_EQ(m_download.RunningCount(), 0);
+    // The requests dropped by the cancel ended with false; none ended twice.
+    for (const auto& job : jobs)
+        EXPECT_LE(m_events.count(QStringLiteral("Complete %1 0").arg(job->Keyword())), 1);
+    EXPECT_EQ(m_events.filter(QStringLiteral("Complete")).filter(QStringLiteral(" 1")).size(), 0);
+}
+
+TEST_F(DownloadRunTest, MarkSearchAsCompleteFromInsideBeginRun)
+{
+    auto a = Job(QStringLiteral("One"), QStringLiteral("alpha"));
+    auto b = Job(QStringLiteral("One"), QStringLiteral("beta"));
+    auto c = Job(QStringLiteral("Two"), QStringLiteral("gamma"));
+    EngineCollection collection = Collect({a, b, c});
+    int unrunSeen = -1;
+    m_onBeginRun = [&] {
+        EXPECT_EQ(m_download.UnrunCount(), 3);
+        m_download.MarkSearchAsComplete(b->Description());
+        m_download.MarkSearchAsComplete(QStringLiteral("No Such Engine (nothing)"));
+        unrunSeen = m_download.UnrunCount();
+    };
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(unrunSeen, 2);
+    EXPECT_EQ(m_download.SuccessfulCount(), 3);
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://one.gen.test/search?q=beta")), 0);
+    EXPECT_FALSE(m_events.contains(QStringLiteral("Before beta 0")));
+    EXPECT_TRUE(m_download.ProgressListBox().Lines().contains(b->Description() + QStringLiteral(": Using Data from Previous Run")));
+    EXPECT_TRUE(m_download.SuccessfulSearches().Exists(b->IDString()));
+}
+
+TEST_F(DownloadRunTest, RetriesAndFailuresLandInTheRightLists)
+{
+    m_download.SetRetryCount(2);
+    m_download.SetRetryWait(15);
+    m_download.SetEngineTimeout(5);
+    // Fails twice, then answers.
+    int flaky = 0;
+    m_engine.Answer(QStringLiteral("http://flaky.gen.test/search?q=flaky&pages=1&start=0"), [&](const LocalSearchEngine::Request&) {
+        if (++flaky <= 2)
+            return LocalSearchEngine::Response::Text("<html>oops</html>", 503, "text/html");
+        return LocalSearchEngine::Response::Text(LocalSearchEngine::GeneratedPage(QStringLiteral("flaky"), 0, 10, {}), 200,
+                                                 "text/html");
+    });
+    auto ok = Job(QStringLiteral("One"), QStringLiteral("fine"));
+    auto flakyJob = Job(QStringLiteral("Flaky"), QStringLiteral("flaky"));
+    auto broken = Job(QStringLiteral("Bad"), QStringLiteral("broken"), 1, QStringLiteral("http://trouble.test/error500#"));
+    auto missing = Job(QStringLiteral("Gone"), QStringLiteral("missing"), 1, QStringLiteral("http://trouble.test/nothing-here#"));
+    auto hanging = Job(QStringLiteral("Hang"), QStringLiteral("hanging"), 1, QStringLiteral("http://trouble.test/hang#"));
+    auto busy = Job(QStringLiteral("AlphaSearch"), QStringLiteral("busy"), 1, QStringLiteral("http://trouble.test/busy#"));
+    busy->SetServersBusy(QStringLiteral("Our servers are busy{A:46}"));
+    EngineCollection collection = Collect({ok, flakyJob, broken, missing, hanging, busy});
+    m_stepMs = 1000;
+    ASSERT_TRUE(RunToEnd(collection, 60000));
+
+    EXPECT_EQ(m_events.last(), QStringLiteral("EndRun 1"));
+    EXPECT_EQ(m_download.SuccessfulCount(), 2);
+    EXPECT_EQ(m_download.AbandonedCount(), 4);
+    EXPECT_EQ(m_download.FailedCount(), 0);
+
+    const QStringList progress = m_download.ProgressListBox().Lines();
+    const QStringList failures = m_download.FailedListBox().Lines();
+    QStringList sortedProgress = progress;
+    sortedProgress.sort();
+    QStringList expectedProgress{QStringLiteral("Completed: ") + ok->Description(),
+                                 QStringLiteral("Completed: ") + flakyJob->Description()};
+    expectedProgress.sort();
+    EXPECT_EQ(sortedProgress, expectedProgress);
+    EXPECT_EQ(failures.size(), 4);
+    for (const auto& job : {ok, flakyJob}) {
+        EXPECT_EQ(m_download.ProgressListBox().IndexOfItemData(job->ID()) >= 0, true);
+        EXPECT_EQ(m_download.FailedListBox().IndexOfItemData(job->ID()), -1);
+        EXPECT_EQ(m_events.count(QStringLiteral("Complete %1 1").arg(job->Keyword())), 1);
+        EXPECT_EQ(m_events.count(QStringLiteral("Complete %1 0").arg(job->Keyword())), 0);
+    }
+    for (const auto& job : {broken, missing, hanging, busy}) {
+        EXPECT_EQ(m_download.ProgressListBox().IndexOfItemData(job->ID()), -1);
+        EXPECT_GE(m_download.FailedListBox().IndexOfItemData(job->ID()), 0);
+        EXPECT_EQ(m_events.count(QStringLiteral("Complete %1 0").arg(job->Keyword())), 1);
+        EXPECT_EQ(job->status(), -9);
+    }
+    // Attempts: a failure is tried RetryCount times more; a missing page is not tried again.
+    EXPECT_EQ(flaky, 3);
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://trouble.test/error500")), 3);
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://trouble.test/hang")), 3);
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://trouble.test/busy")), 3);
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://trouble.test/nothing-here")), 1);
+    EXPECT_EQ(m_events.filter(QStringLiteral("Error hanging: Timed out after 5 seconds")).size(), 3);
+    EXPECT_EQ(m_events.filter(QStringLiteral("Error busy: The engine asked to be asked again later")).size(), 3);
+    // Each retry came no earlier than RetryWait after the failure.
+    const QList<LocalSearchEngine::Hit> tries = m_engine.HitsTo(QStringLiteral("http://trouble.test/error500"));
+    for (qsizetype i = 1; i < tries.size(); ++i)
+        EXPECT_GE(tries.at(i).atMs - tries.at(i - 1).atMs, 15000);
+    EXPECT_TRUE(failures.at(m_download.FailedListBox().IndexOfItemData(broken->ID()))
+                    .endsWith(QStringLiteral(": ") + broken->Description()));
+}
+
+TEST_F(DownloadRunTest, ARunInWhichEverySearchFailsEndsWithTrueCounts)
+{
+    m_download.SetRetryCount(1);
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (int i = 1; i <= 3; ++i)
+        jobs << Job(QStringLiteral("Bad"), QStringLiteral("bad-%1").arg(i), 1, QStringLiteral("http://trouble.test/error500#"));
+    EngineCollection collection = Collect(jobs);
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_endRuns, 1);
+    EXPECT_EQ(m_events.last(), QStringLiteral("EndRun 1"));
+    EXPECT_FALSE(m_download.RunCancelled());
+    EXPECT_EQ(m_download.SuccessfulCount(), 0);
+    EXPECT_EQ(m_download.AbandonedCount(), 3);
+    EXPECT_EQ(m_download.FailedCount() + m_download.UnrunCount() + m_download.RunningCount(), 0);
+    EXPECT_EQ(m_download.FailedListBox().ListCount(), 3);
+    EXPECT_EQ(m_events.filter(QStringLiteral("Error")).size(), 6);
+}
+
+TEST_F(DownloadRunTest, RedirectsAreFollowedAndCookiesGoBackToTheirHost)
+{
+    auto job = Job(QStringLiteral("Cookie"), QStringLiteral("jar"), 2,
+                   QStringLiteral("http://trouble.test/redirect?to=http%3A%2F%2Ftrouble.test%2Fcookie%2Fset%3Fq%3Djar%26pages%3D2#"));
+    job->SetHonorCookie(true);
+    auto plain = Job(QStringLiteral("Plain"), QStringLiteral("plain"), 1,
+                     QStringLiteral("http://trouble.test/cookie/set?q=plain#"));
+    m_onBefore = [&](const std::shared_ptr<EngineClass>& search, qint16& bNextPage) {
+        if (search->iURLRedirect() != 0)
+            return;
+        if (search == job && bNextPage != 0)
+            search->SetSearchURL(QStringLiteral("http://trouble.test/cookie/check?q=jar&pages=2&start=10"));
+        else
+            search->SetSearchURL(m_baseUrls.value(search->IDString()).chopped(1));
+    };
+    EngineCollection collection = Collect({job, plain});
+    m_download.SetMaxSimulDownloads(1);
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_download.SuccessfulCount(), 2);
+    EXPECT_EQ(SavedPages(*job).size(), 2);
+    EXPECT_EQ(job->Cookies()->Value(QStringLiteral("engine_session")), QStringLiteral("s1"));
+    const QList<LocalSearchEngine::Hit> checks = m_engine.HitsTo(QStringLiteral("http://trouble.test/cookie/check"));
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks.at(0).cookie, QStringLiteral("engine_session=s1"));
+    // The second page names the first as its Referer; the redirect hop named the redirecting address.
+    EXPECT_EQ(checks.at(0).referer, QStringLiteral("http://trouble.test/cookie/set?q=jar&pages=2"));
+    EXPECT_TRUE(m_events.contains(QStringLiteral("Before jar 0")));
+    EXPECT_EQ(job->iURLRedirect(), 0);
+    // A search that does not honour cookies keeps none.
+    EXPECT_EQ(plain->Cookies()->Count(), 0);
+}
+
+TEST_F(DownloadRunTest, AnEngineThatRefusesIsLeftAloneForItsWait)
+{
+    m_download.SetRetryCount(0);
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (int i = 1; i <= 4; ++i) {
+        auto job = Job(QStringLiteral("AlphaSearch"), QStringLiteral("refused-%1").arg(i), 1,
+                       QStringLiteral("http://trouble.test/refuse?n=%1#").arg(i));
+        job->SetMaxConnectionClosedErrors(3);
+        job->SetDelayAfterConnectionClosedErrors(30);
+        jobs << job;
+    }
+    m_download.SetMaxSimulDownloads(1);
+    EngineCollection collection = Collect(jobs);
+    ASSERT_TRUE(RunToEnd(collection));
+    const QList<LocalSearchEngine::Hit> hits = m_engine.HitsTo(QStringLiteral("http://trouble.test/refuse"));
+    ASSERT_EQ(hits.size(), 4);
+    EXPECT_LT(hits.at(2).atMs - hits.at(0).atMs, 1000);
+    EXPECT_GE(hits.at(3).atMs - hits.at(2).atMs, 30000);
+    EXPECT_EQ(m_events.filter(QStringLiteral("left alone for 30 seconds")).size(), 1);
+}
+
+TEST_F(DownloadRunTest, AnEngineThatRefusesForGoodHasItsSearchesSkipped)
+{
+    m_download.SetRetryCount(0);
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (int i = 1; i <= 5; ++i) {
+        auto job = Job(QStringLiteral("AlphaSearch"), QStringLiteral("refused-%1").arg(i), 1,
+                       QStringLiteral("http://trouble.test/refuse?n=%1#").arg(i));
+        job->SetMaxConnectionClosedErrors(2);
+        job->SetCancelAfterConnectionClosedErrors(true);
+        jobs << job;
+    }
+    auto other = Job(QStringLiteral("One"), QStringLiteral("other"));
+    jobs << other;
+    m_download.SetMaxSimulDownloads(1);
+    EngineCollection collection = Collect(jobs);
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://trouble.test/refuse")), 2);
+    EXPECT_EQ(m_download.SuccessfulCount(), 1);
+    EXPECT_EQ(m_download.AbandonedCount(), 5);
+    EXPECT_EQ(m_download.FailedListBox().ListCount(), 5);
+    EXPECT_EQ(m_events.filter(QStringLiteral("Search has been skipped")).size(), 3);
+}
+
+TEST_F(DownloadRunTest, ABlockingAnswerIsReportedWithTheEnginesText)
+{
+    m_download.SetRetryCount(0);
+    auto job = Job(QStringLiteral("AlphaSearch"), QStringLiteral("captcha"), 1, QStringLiteral("http://trouble.test/blocked#"));
+    job->SetFailString(QStringLiteral("unusual traffic from your computer{@}Blocked by Alpha Search"));
+    EngineCollection collection = Collect({job});
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_TRUE(m_events.contains(QStringLiteral("Error captcha: Blocked by Alpha Search")));
+    EXPECT_EQ(m_download.FailedListBox().List(0), QStringLiteral("Blocked by Alpha Search: ") + job->Description());
+    EXPECT_FALSE(QFile::exists(job->LocalFileName()));
+}
+
+TEST_F(DownloadRunTest, RunIsRefusedWhileARunIsGoingOnAndAllowedFromEndRun)
+{
+    auto first = Job(QStringLiteral("One"), QStringLiteral("first"));
+    auto second = Job(QStringLiteral("One"), QStringLiteral("second"));
+    EngineCollection one = Collect({first});
+    EngineCollection two = Collect({second});
+    bool started = false;
+    QObject::connect(&m_download, &Download::EndRun, [&](bool) {
+        if (!started) {
+            started = true;
+            EXPECT_TRUE(m_download.Run(two));
+        }
+    });
+    ASSERT_TRUE(m_download.Run(one));
+    EXPECT_FALSE(m_download.Run(two));
+    ASSERT_TRUE(SpinUntil([&] { return m_endRuns == 2; }));
+    EXPECT_EQ(SavedPages(*second).size(), 1);
+    EXPECT_EQ(m_events.count(QStringLiteral("BeginRun")), 2);
+}
+
+TEST_F(DownloadRunTest, EscapeSkipsTheSearchesOfTheEngineWaitedFor)
+{
+    m_download.SetDelayRange(20, 20);
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (int i = 1; i <= 3; ++i)
+        jobs << Job(QStringLiteral("One"), QStringLiteral("one-%1").arg(i));
+    EngineCollection collection = Collect(jobs);
+    m_advanceWhenIdle = false;
+    ASSERT_TRUE(m_download.Run(collection));
+    ASSERT_TRUE(SpinUntil([this] { return m_download.SuccessfulCount() == 1 && m_download.RunningCount() == 0; }));
+    m_download.EscapeKeyPressed();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_download.SuccessfulCount(), 1);
+    EXPECT_EQ(m_download.AbandonedCount(), 2);
+    EXPECT_EQ(m_events.filter(QStringLiteral(": Search has been skipped.")).size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#include "reports/ranking_report_factory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RankingReportFactory, MakesTheSixRankingWritersAndNoOthers)
+{
+    RankingReportFactory factory;
+    const ReportWriterKind ranking[] = {ReportWriterKind::Summary,        ReportWriterKind::Detail,
+                                        ReportWriterKind::EngineSummary, ReportWriterKind::KeywordSummary,
+                                        ReportWriterKind::PageAndKeyword, ReportWriterKind::Alert};
+    for (ReportWriterKind kind : ranking)
+        EXPECT_NE(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
+    const ReportWriterKind others[] = {ReportWriterKind::Menu, ReportWriterKind::BackLinks,
+                                       ReportWriterKind::Competitive, ReportWriterKind::Trend,
+                                       ReportWriterKind::UrlVerification};
+    for (ReportWriterKind kind : others)
+        EXPECT_EQ(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// The report-writer frame: Create, the walker, the row stack, the fall-through
+// of unknown names, error comments, cancel, yield and the buffered output.
+
+#include "platform/clock.h"
+#include "reports/report_output.h"
+#include "reports/report_writer.h"
+#include "reporter/mission_data.h"
+#include "tests/support/temp_home.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A report of our own for the frame: the block "ROWS" gives rows with
+// "ItemValue" 1..Count (failing at FailAt), the tag "HELLO" gives "hi", the
+// condition "YES" is true, and "CANCEL" cancels the writer when written.
+class ProbeWriter : public ReportWriter {
+public:
+    ProbeWriter() : ReportWriter(QStringLiteral("ProbeWriter"), QStringLiteral("Probe"), 99) {}
+
+    QVariant Template;
+    qint32 Count = 2;
+    qint32 FailAt = 0;
+    bool PrepareFails = false;
+    using ReportWriter::YieldCount;
+
+protected:
+    QVariant TemplateReference() override { return Template; }
+    void PrepareReport() override
+    {
+        if (PrepareFails)
+            throw AppError(5, QStringLiteral("not prepared"));
+    }
+    bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override
+    {
+        if (name != QLatin1String("ROWS"))
+            return false;
+        for (qint32 i = 1; i <= Count; ++i) {
+            if (i == FailAt)
+                throw AppError(7, QStringLiteral("Out of <memory>"));
+            ReportRow row;
+            row.Set(QStringLiteral("ItemValue"), i);
+            row.Set(QStringLiteral("Name"), QStringLiteral("<b>row</b> ") + QString::number(i));
+            row.SetLink(QStringLiteral("Link"), QStringLiteral("javascript:alert(1)"));
+            row.Set(QStringLiteral("ReportDate"), QStringLiteral("row date"));
+            WalkRow(std::move(row), node, out);
+        }
+        return true;
+    }
+    bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override
+    {
+        (void)node, (void)out;
+        if (name == QLatin1String("HELLO") || name == QLatin1String("ITEMVALUE")) {
+            value = QStringLiteral("hi");
+            return true;
+        }
+        if (name == QLatin1String("CANCEL")) {
+            Cancel();
+            value = QStringLiteral("[cancelled]");
+            return true;
+        }
+        return false;
+    }
+    bool IfCondition(const QString& condition, Node& node, bool& holds) override
+    {
+        if (condition != QLatin1String("YES"))
+            return false;
+        holds = TestValueOf(node);
+        return true;
+    }
+};
+
+class ReportWriterFrameTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::Missions().clear();
+        GlobalModule::Missions().append(MissionDataType());
+        m_report = PathIn(QStringLiteral("out/report.htm"));
+        QDir().mkpath(PathIn(QStringLiteral("out")));
+    }
+
+    // Writes the template text as a custom template and renders it.
+    QByteArray Render(const QString& templateText, ProbeWriter& writer, bool* created = nullptr)
+    {
+        writer.Template = WriteFile(QStringLiteral("theme/probe.htm"), templateText.toUtf8());
+        writer.SetFileName(m_report);
+        writer.SetMissionIndex(0);
+        const bool ok = writer.Create();
+        if (created)
+            *created = ok;
+        return ReadFile(m_report);
+    }
+    QByteArray Render(const QString& templateText)
+    {
+        ProbeWriter writer;
+        return Render(templateText, writer);
+    }
+
+    QString m_report;
+};
+
+TEST_F(ReportWriterFrameTest, DirectivesAndTheirFallThrough)
+{
+    struct Case {
+        const char* what;
+        const char* templateText;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain text and comments stay", "a<!-- note -->b", "a<!-- note -->b"},
+        {"report tag", "<!--TemplateReplace name=\"Hello\"-->", "hi"},
+        {"unknown tag stays its directive", "<!--TemplateReplace name=\"Nobody\"-->",
+         "<!--TemplateReplace name=\"Nobody\"-->"},
+        {"unknown block writes its raw text", "<!--TemplateBeginRepeat name=\"Nobody\"-->x<!--TemplateReplace name=\"Hello\"--><!--TemplateEndRepeat-->",
+         "<!--TemplateBeginRepeat name=\"Nobody\"-->x<!--TemplateReplace name=\"Hello\"--><!--TemplateEndRepeat-->"},
+        {"row fields escaped by kind, letter case ignored",
+         "<!--TemplateBeginRepeat name=\"Rows\"-->[<!--TemplateReplace name=\"NAME\"-->|<!--TemplateReplace name=\"link\"-->]<!--TemplateEndRepeat-->",
+         "[&lt;b&gt;row&lt;/b&gt; 1|#][&lt;b&gt;row&lt;/b&gt; 2|#]"},
+        {"report tag before row field", "<!--TemplateBeginRepeat name=\"Rows\"--><!--TemplateReplace name=\"ItemValue\"--><!--TemplateEndRepeat-->",
+         "hihi"},
+        {"row field before common tag", "<!--TemplateBeginRepeat name=\"Rows\"--><!--TemplateReplace name=\"ReportDate\"-->;<!--TemplateEndRepeat-->",
+         "row date;row date;"},
+        {"alternate by ItemValue", "<!--TemplateBeginRepeat name=\"Rows\"--><!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"--><!--TemplateEndRepeat-->",
+         "oe"},
+        {"if of the report", "<!--TemplateBeginIf condition=\"Yes\" value=\"true\"-->T<!--TemplateEndIf--><!--TemplateBeginIf condition=\"Yes\" value=\"0\"-->F<!--TemplateEndIf-->",
+         "T"},
+        {"unknown if shows nothing either way", "<!--TemplateBeginIf condition=\"Nobody\" value=\"True\"-->T<!--TemplateEndIf--><!--TemplateBeginIf condition=\"Nobody\" value=\"False\"-->F<!--TemplateEndIf-->",
+         ""},
+        {"exists on a report tag", "<!--TemplateBeginExists condition=\"Hello\" exists=\"True\"-->E<!--TemplateEndExists-->", "E"},
+        {"unknown exists counts as missing", "<!--TemplateBeginExists condition=\"Nobody\" exists=\"False\"-->M<!--TemplateEndExists--><!--TemplateBeginExists condition=\"Nobody\" exists=\"True\"-->X<!--TemplateEndExists-->",
+         "M"},
+        {"if with no Boolean test value",
+         "<!--TemplateBeginIf condition=\"Yes\" value=\"maybe\"-->T<!--TemplateEndIf-->.",
+         "<!--Error: Type mismatch (13)--><!--TemplateBeginIf condition=\"Yes\" value=\"maybe\"-->T<!--TemplateEndIf-->."},
+        {"nested blocks find their own row again",
+         "<!--TemplateBeginRepeat name=\"Rows\"--><!--TemplateBeginRepeat name=\"Rows\"--><!--TemplateReplace name=\"Name\"--><!--TemplateEndRepeat-->/<!--TemplateReplace name=\"Name\"-->;<!--TemplateEndRepeat-->",
+         "&lt;b&gt;row&lt;/b&gt; 1&lt;b&gt;row&lt;/b&gt; 2/&lt;b&gt;row&lt;/b&gt; 1;&lt;b&gt;row&lt;/b&gt; 1&lt;b&gt;row&lt;/b&gt; 2/&lt;b&gt;row&lt;/b&gt; 2;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Render(QString::fromUtf8(c.templateText)), QByteArray(c.expected)) << c.what;
+}
+
+TEST_F(ReportWriterFrameTest, FailingBlockKeepsItsRowsSoFarThenCommentAndRawText)
+{
+    ProbeWriter writer;
+    writer.Count = 3;
+    writer.FailAt = 2;
+    const QString block = QStringLiteral(
+        "<!--TemplateBeginRepeat name=\"Rows\"-->(<!--TemplateReplace name=\"ItemValue\"-->)<!--TemplateEndRepeat-->");
+    bool created = false;
+    const QByteArray page = Render(QStringLiteral("<!--TemplateBeginRepeat name=\"Rows\"-->") + block +
+                                       QStringLiteral("<!--TemplateReplace name=\"Name\"--><!--TemplateEndRepeat-->"),
+                                   writer, &created);
+    EXPECT_TRUE(created);
+    // Each outer row: the inner block's first row, the comment (no "<", ">"),
+    // its raw text, then the outer row's own field.
+    const QByteArray inner = "(hi)<!--Error: Out of memory (7)-->" + block.toUtf8();
+    EXPECT_EQ(page, inner + "&lt;b&gt;row&lt;/b&gt; 1" + "<!--Error: Out of memory (7)-->" +
+                        QStringLiteral("<!--TemplateBeginRepeat name=\"Rows\"-->").toUtf8() + block.toUtf8() +
+                        "<!--TemplateReplace name=\"Name\"--><!--TemplateEndRepeat-->");
+}
+
+TEST_F(ReportWriterFrameTest, FileFromItsFirstByteAsUtf8WithoutMark)
+{
+    QFile old(m_report);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'x'));
+    old.close();
+    EXPECT_EQ(Render(QString()), QByteArray());
+    // A custom template file is read as Windows-1252 text; the report is UTF-8.
+    ProbeWriter writer;
+    writer.Template = WriteFile(QStringLiteral("theme/ansi.htm"), QByteArray("Gr\xFC\xDF" "e \x96 x"));
+    writer.SetFileName(m_report);
+    ASSERT_TRUE(writer.Create());
+    EXPECT_EQ(ReadFile(m_report), QStringLiteral("Grüße – x").toUtf8());
+}
+
+TEST_F(ReportWriterFrameTest, CreateAnswersWhetherItWroteTheReport)
+{
+    {
+        ProbeWriter writer; // no such template: nothing written, no file left
+        writer.Template = PathIn(QStringLiteral("theme/missing.htm"));
+        writer.SetFileName(m_report);
+        QFile::remove(m_report);
+        WriteFile(QStringLiteral("out/report.htm"), "old report");
+        EXPECT_TRUE(writer.Create()) << "a missing custom file is an empty template";
+    }
+    {
+        ProbeWriter writer; // no template at all
+        writer.SetFileName(m_report);
+        WriteFile(QStringLiteral("out/report.htm"), "old report");
+        EXPECT_FALSE(writer.Create());
+        EXPECT_FALSE(QFile::exists(m_report)) << "a report that failed leaves no file looking current";
+    }
+    {
+        ProbeWriter writer; // the folder does not exist
+        writer.Template = WriteFile(QStringLiteral("theme/probe.htm"), "x");
+        writer.SetFileName(PathIn(QStringLiteral("no/such/folder/report.htm")));
+        EXPECT_FALSE(writer.Create());
+    }
+    {
+        ProbeWriter writer; // the preparation fails: the old report is untouched
+        writer.PrepareFails = true;
+        writer.Template = WriteFile(QStringLiteral("theme/probe.htm"), "x");
+        WriteFile(QStringLiteral("out/report.htm"), "old report");
+        writer.SetFileName(m_report);
+        EXPECT_FALSE(writer.Create());
+        EXPECT_EQ(ReadFile(m_report), QByteArray("old report"));
+    }
+}
+
+TEST_F(ReportWriterFrameTest, CancelStopsBeforeTheNextNodeAndTheFileIsClosed)
+{
+    ProbeWriter writer;
+    writer.Count = 5;
+    bool created = false;
+    const QByteArray page = Render(QStringLiteral("<!--TemplateBeginRepeat name=\"Rows\"-->"
+                                                  "<!--TemplateReplace name=\"Name\"--><!--TemplateReplace name=\"Cancel\"-->"
+                                                  "after<!--TemplateEndRepeat-->tail"),
+                                   writer, &created);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(page, QByteArray("&lt;b&gt;row&lt;/b&gt; 1[cancelled]"));
+
+    ProbeWriter early; // a cancel before the walk writes no node
+    early.Cancel();
+    EXPECT_EQ(Render(QStringLiteral("abc"), early, &created), QByteArray());
+    EXPECT_TRUE(created);
+}
+
+TEST_F(ReportWriterFrameTest, WalkerYieldsOnItsFirstNodeThenAfterMoreThan250Ms)
+{
+    auto clock = std::make_shared<ManualClock>();
+    Clock::SetInstance(clock);
+    ProbeWriter writer;
+    Render(QStringLiteral("a<!--x-->b<!--y-->c"), writer);
+    EXPECT_EQ(writer.YieldCount(), 1) << "the first node yields, the others come within 250 ms";
+
+    ProbeWriter slow;
+    slow.Count = 3;
+    // Each row's node moves the clock: 250 ms is not enough, 251 is.
+    Render(QStringLiteral("<!--TemplateBeginRepeat name=\"Rows\"-->x<!--TemplateEndRepeat-->"), slow);
+    EXPECT_EQ(slow.YieldCount(), 1);
+    clock->Advance(250);
+    Render(QStringLiteral("a"), slow);
+    EXPECT_EQ(slow.YieldCount(), 1);
+    clock->Advance(1);
+    Render(QStringLiteral("a"), slow);
+    EXPECT_EQ(slow.YieldCount(), 2);
+}
+
+// A device that takes a few bytes and then fails, as a full disk does.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    QByteArray Written;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (Written.size() + len > m_room)
+            return -1;
+        Written.append(data, len);
+        return len;
+    }
+
+private:
+    qint64 m_room;
+};
+
+TEST(ReportOutputTest, BuffersUtf8AndReportsAFailedWrite)
+{
+    QBuffer memory;
+    memory.open(QIODevice::WriteOnly);
+    {
+        ReportOutput out;
+        out.OpenDevice(&memory);
+        out.Write(QStringLiteral("é"));
+        out.WriteLine(QStringLiteral("x"));
+        EXPECT_EQ(memory.data(), QByteArray()) << "small pieces wait in the buffer";
+        out.Close();
+    }
+    EXPECT_EQ(memory.data(), QByteArray("\xC3\xA9x\r\n"));
+
+    FailingDevice full(10);
+    ReportOutput out;
+    out.OpenDevice(&full);
+    out.Write(QString(ReportOutput::BufferSize - 1, QLatin1Char('a')));
+    EXPECT_THROW(out.Write(QStringLiteral("bb")), AppError);
+    EXPECT_TRUE(out.Failed());
+    EXPECT_THROW(out.Close(), AppError) << "a lost report never counts as written";
+}
+
+} // namespace
