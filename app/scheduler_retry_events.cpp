@@ -29,13 +29,7 @@ QString EventSection(int n)
 // The text without blanks at either end (blanks only, as the scheduler writes them).
 QString TrimBlanks(const QString& text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
 // A command line or description with " AUTOSELECT " taken out and trimmed.

@@ -75,6 +75,27 @@ bool IsDataFile(const QString& path)
     return info.exists() && !info.isDir();
 }
 
+// A 1-based cursor over count items moved one on (-1 stands before the first
+// and after the last): from -1 to the first, past the last to -1.
+qint32 StepForward(qint32 cursor, qint32 count)
+{
+    if (count == 0)
+        return -1;
+    if (cursor == -1)
+        return 1;
+    return cursor + 1 > count ? -1 : cursor + 1;
+}
+
+// The same one back: from -1 to the last, before the first to -1.
+qint32 StepBack(qint32 cursor, qint32 count)
+{
+    if (count == 0)
+        return -1;
+    if (cursor == -1)
+        return count;
+    return cursor - 1 < 1 ? -1 : cursor - 1;
+}
+
 } // namespace
 
 CDataStore::CDataStore()
@@ -145,24 +166,12 @@ void CDataStore::LastRecord()
 
 void CDataStore::NextRecord()
 {
-    const qint32 count = RecordCount();
-    if (count == 0)
-        m_nRecord = -1;
-    else if (m_nRecord == -1)
-        m_nRecord = 1;
-    else
-        m_nRecord = m_nRecord + 1 > count ? -1 : m_nRecord + 1;
+    m_nRecord = StepForward(m_nRecord, RecordCount());
 }
 
 void CDataStore::PreviousRecord()
 {
-    const qint32 count = RecordCount();
-    if (count == 0)
-        m_nRecord = -1;
-    else if (m_nRecord == -1)
-        m_nRecord = count;
-    else
-        m_nRecord = m_nRecord - 1 < 1 ? -1 : m_nRecord - 1;
+    m_nRecord = StepBack(m_nRecord, RecordCount());
 }
 
 QString CDataStore::RecordName()
@@ -205,85 +214,67 @@ void CDataStore::FindField(const QString& sFieldName)
         m_nField = LookupField(m_nRecord, sFieldName);
 }
 
-void CDataStore::FirstField()
+std::optional<qint32> CDataStore::FieldCountForCursor(TraceScope& trace)
 {
-    TraceScope trace(Module, QStringLiteral("Sub FirstField"));
     if (m_nRecord == -1) {
         m_nField = -1;
-        return;
+        return std::nullopt;
     }
     if (!HasRecord(m_nRecord)) {
         trace.Error(OutOfRange());
-        return;
+        return std::nullopt;
     }
-    m_nField = Entry(m_nRecord).Record.FieldCount() > 0 ? 1 : -1;
+    return Entry(m_nRecord).Record.FieldCount();
+}
+
+void CDataStore::FirstField()
+{
+    TraceScope trace(Module, QStringLiteral("Sub FirstField"));
+    if (const std::optional<qint32> count = FieldCountForCursor(trace))
+        m_nField = *count > 0 ? 1 : -1;
 }
 
 void CDataStore::LastField()
 {
     TraceScope trace(Module, QStringLiteral("Sub LastField"));
-    if (m_nRecord == -1) {
-        m_nField = -1;
-        return;
-    }
-    if (!HasRecord(m_nRecord)) {
-        trace.Error(OutOfRange());
-        return;
-    }
-    const qint32 count = Entry(m_nRecord).Record.FieldCount();
-    m_nField = count > 0 ? count : -1;
+    if (const std::optional<qint32> count = FieldCountForCursor(trace))
+        m_nField = *count > 0 ? *count : -1;
 }
 
 void CDataStore::NextField()
 {
     // A record cursor beyond the end stands on no record here, so that a walk ends.
     const qint32 count = HasRecord(m_nRecord) ? Entry(m_nRecord).Record.FieldCount() : 0;
-    if (count == 0)
-        m_nField = -1;
-    else if (m_nField == -1)
-        m_nField = 1;
-    else
-        m_nField = m_nField + 1 > count ? -1 : m_nField + 1;
+    m_nField = StepForward(m_nField, count);
 }
 
 void CDataStore::PreviousField()
 {
     TraceScope trace(Module, QStringLiteral("Sub PreviousField"));
-    if (m_nRecord == -1) {
-        m_nField = -1;
-        return;
-    }
-    if (!HasRecord(m_nRecord)) {
-        trace.Error(OutOfRange());
-        return;
-    }
-    const qint32 count = Entry(m_nRecord).Record.FieldCount();
-    if (count == 0)
-        m_nField = -1;
-    else if (m_nField == -1)
-        m_nField = count;
-    else
-        m_nField = m_nField - 1 < 1 ? -1 : m_nField - 1;
+    if (const std::optional<qint32> count = FieldCountForCursor(trace))
+        m_nField = StepBack(m_nField, *count);
+}
+
+const StoreField* CDataStore::FieldAtCursor() const
+{
+    if (BadField() || !HasRecord(m_nRecord))
+        return nullptr;
+    const StoreRecord& record = Entry(m_nRecord).Record;
+    if (m_nField < 1 || m_nField > record.FieldCount())
+        return nullptr;
+    return &record.Fields[m_nField - 1];
 }
 
 QString CDataStore::FieldName() const
 {
-    if (BadField() || !HasRecord(m_nRecord))
-        return {};
-    const StoreRecord& record = Entry(m_nRecord).Record;
-    if (m_nField < 1 || m_nField > record.FieldCount())
-        return {};
-    return record.Fields[m_nField - 1].Name;
+    const StoreField* field = FieldAtCursor();
+    return field ? field->Name : QString();
 }
 
 QString CDataStore::FieldValue() const
 {
-    if (BadField() || !HasRecord(m_nRecord))
-        return {};
-    const StoreRecord& record = Entry(m_nRecord).Record;
-    if (m_nField < 1 || m_nField > record.FieldCount())
-        return {};
-    return record.Fields[m_nField - 1].Value;
+    const StoreField* field = FieldAtCursor();
+    return field ? field->Value : QString();
 }
 
 void CDataStore::SetFieldValue(const QString& sValue)
@@ -816,6 +807,17 @@ void CDataStore::StampAll(StoreEntryList& records, double stamp)
     }
 }
 
+QByteArray CDataStore::ReadDataFile(double& modified) const
+{
+    QFile file(m_sFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OpenFailure(m_sFileName, file.errorString());
+    const QByteArray bytes = file.readAll();
+    modified = LastModified(QFileInfo(file));
+    file.close();
+    return bytes;
+}
+
 double CDataStore::LastModified(const QFileInfo& info)
 {
     return OleDate::FromDateTime(info.lastModified());
@@ -847,12 +849,8 @@ bool CDataStore::Load(bool OpenForMultiUser)
         }
         if (!IsDataFile(m_sFileName))
             return false;
-        QFile file(m_sFileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw OpenFailure(m_sFileName, file.errorString());
-        const QByteArray bytes = file.readAll();
-        const double modified = LastModified(QFileInfo(file));
-        file.close();
+        double modified = 0.0;
+        const QByteArray bytes = ReadDataFile(modified);
 
         DataStoreFile::Content content;
         const auto read = DataStoreFile::Read(bytes, m_bMultiUser, &content);
@@ -990,12 +988,8 @@ bool CDataStore::LoadForMerge()
 {
     if (!IsDataFile(m_sFileName))
         return false;
-    QFile file(m_sFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw OpenFailure(m_sFileName, file.errorString());
-    const QByteArray bytes = file.readAll();
-    const double modified = LastModified(QFileInfo(file));
-    file.close();
+    double modified = 0.0;
+    const QByteArray bytes = ReadDataFile(modified);
 
     DataStoreFile::Content content;
     if (DataStoreFile::Read(bytes, true, &content) != DataStoreFile::ReadResult::Read)

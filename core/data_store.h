@@ -2,6 +2,7 @@
 
 #include "core/data_store_record.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -155,6 +156,14 @@ private:
     // Gives every record and field the stamp.
     static void StampAll(StoreEntryList& records, double stamp);
     static double LastModified(const QFileInfo& info);
+    // The whole data file and its modified time; AppError when it cannot be opened.
+    QByteArray ReadDataFile(double& modified) const;
+    // The field count of the record under the cursor, for the field cursor's
+    // moves: nullopt (the field cursor cleared) without a record, and nullopt
+    // (traced as out of range) when the record cursor is beyond the end.
+    std::optional<qint32> FieldCountForCursor(TraceScope& trace);
+    // The field under the cursors; nullptr when either stands on none.
+    const StoreField* FieldAtCursor() const;
 
     bool SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithoutError, qint64 startMs,
                   TraceScope& trace);

@@ -1,5 +1,6 @@
 #include "core/file_links.h"
 
+#include "core/collection_index.h"
 #include "platform/app_error.h"
 #include "services/common_module.h"
 
@@ -7,23 +8,6 @@ namespace {
 
 constexpr qint32 kInvalidArgument = 5;
 constexpr qint32 kKeyInUse = 457;
-
-bool IsPosition(const QVariant& index)
-{
-    switch (index.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -53,7 +37,7 @@ CFileLinks::LinkPtr CFileLinks::Add(const QString& sTag, const QString& sTagAttr
 
 qsizetype CFileLinks::IndexOf(const QVariant& Index) const
 {
-    if (IsPosition(Index)) {
+    if (CollectionIndex::IsPosition(Index)) {
         bool ok = false;
         const double position = Index.toDouble(&ok);
         if (!ok || position < 1 || position > double(m_links.size()) || position != qint64(position))

@@ -1,5 +1,6 @@
 #include "core/file_list.h"
 
+#include "core/collection_index.h"
 #include "core/hash_md5.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
@@ -17,24 +18,6 @@ const QString kModule = QStringLiteral("CFileList");
 QString KeyOf(const QString& fullPathName)
 {
     return CommonModule::ToUpperCase(fullPathName);
-}
-
-// A position given as a number: any integer kind, or a double holding one.
-bool IsPosition(const QVariant& index)
-{
-    switch (index.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -59,7 +42,7 @@ CFileList::ItemPtr CFileList::Add(const QString& sName, const QString& sPath, co
 
 qsizetype CFileList::IndexOf(const QVariant& Index) const
 {
-    if (IsPosition(Index)) {
+    if (CollectionIndex::IsPosition(Index)) {
         bool ok = false;
         const double position = Index.toDouble(&ok);
         if (!ok || position < 1 || position > double(m_items.size()) || position != qint64(position))

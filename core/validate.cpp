@@ -32,13 +32,7 @@ void Beep()
 // Blanks removed from both ends (only blanks, as the field rules mean).
 QString TrimBlanks(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
 // A control character or an angle bracket has no place in an address that

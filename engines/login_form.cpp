@@ -24,10 +24,7 @@ QString Upper(const QString& text)
 
 QString TrimBlanksAtEnd(const QString& text)
 {
-    qsizetype last = text.size();
-    while (last > 0 && text.at(last - 1) == u' ')
-        --last;
-    return text.left(last);
+    return CommonProcs::TrimChars(text, QStringLiteral(" "), true);
 }
 
 void CutAfterForm(QString& page)

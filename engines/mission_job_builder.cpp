@@ -630,7 +630,7 @@ QString MissionJobBuilder::BuildURLForSearchEngineOnThisForm(EngineClass& ThisEn
     return URLModule::BuildURLForSearchEngine(ThisEngine, args);
 }
 
-void MissionJobBuilder::Download1_BeforeDownload(EngineClass& ThisEngine, qint16 bNextPage)
+void MissionJobBuilder::Download1_BeforeDownload(EngineClass& ThisEngine, qint16& bNextPage)
 {
     if (ThisEngine.status() == -9) {
         ThisEngine.SetStatus(0);

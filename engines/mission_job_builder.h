@@ -69,7 +69,7 @@ public:
     // job that failed and waits for its retry starts again from its first
     // page; then (searches only, no linked files pending, no redirect being
     // followed) SearchURL becomes the address of the page asked for.
-    void Download1_BeforeDownload(EngineClass& ThisEngine, qint16 bNextPage);
+    void Download1_BeforeDownload(EngineClass& ThisEngine, qint16& bNextPage);
     // The address of the page for the search, with the mission's values.
     QString BuildURLForSearchEngineOnThisForm(EngineClass& ThisEngine, qint16 bNextPage);
 

@@ -31,13 +31,7 @@ using Row = std::array<QString, MaxArrays>;
 
 QString TrimBlanks(const QString& text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
 // An item without its blanks and one quote at each end.

@@ -26,21 +26,12 @@ QString Upper(const QString& text)
 // Blanks (not other white space) removed from both ends.
 QString TrimBlanks(const QString& text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
 QString TrimBlanksAtEnd(const QString& text)
 {
-    qsizetype last = text.size();
-    while (last > 0 && text.at(last - 1) == u' ')
-        --last;
-    return text.left(last);
+    return CommonProcs::TrimChars(text, QStringLiteral(" "), true);
 }
 
 // The whole file's bytes, read shared; empty when it cannot be read.

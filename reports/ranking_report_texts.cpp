@@ -3,7 +3,13 @@
 #include "engines/cached_engine_value.h"
 #include "platform/common_procs.h"
 #include "reports/report_escaping.h"
+#include "reports/report_output.h"
+#include "reports/reports_common_info.h"
+#include "reports/reports_result.h"
 #include "services/engine_config.h"
+
+#include <QHash>
+#include <QStringList>
 
 namespace RankingReportTexts {
 
@@ -87,6 +93,42 @@ qint32 ListingsPerPage(const QString& engineName)
     bool ok = false;
     const qint32 n = URLModule::GetCachedEngineValue(key, key + QStringLiteral("RecordsReturned"), 10).toInt(&ok);
     return ok && n > 0 ? n : 10;
+}
+
+QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out)
+{
+    // Engines in order of first appearance (compared exactly), each with the
+    // positions of its rows; the lines are then written one by one.
+    QStringList engines;
+    QHash<QString, QList<qint32>> rowsOf;
+    for (qint32 i = 0; i < rows.size(); ++i) {
+        const CReportsResult& row = *rows.at(i);
+        if (row.Keyword().isEmpty() || row.Engine().isEmpty())
+            continue;
+        auto it = rowsOf.find(row.Engine());
+        if (it == rowsOf.end()) {
+            engines.append(row.Engine());
+            it = rowsOf.insert(row.Engine(), {});
+        }
+        it->append(i);
+    }
+    const auto esc = [](const QString& text) { return CReportsCommonInfo::EscapeReportData(text); };
+    QString text;
+    for (const QString& engine : engines) {
+        QString line = QStringLiteral("EngineKeywordList['") + esc(engine) + QStringLiteral("']= new Array(");
+        const QList<qint32>& list = rowsOf.value(engine);
+        for (qsizetype j = 0; j < list.size(); ++j) {
+            if (j > 0)
+                line += QLatin1Char(',');
+            line += QLatin1Char('\'') + esc(rows.at(list.at(j))->Keyword()) + QLatin1Char('\'');
+        }
+        line += QStringLiteral(");\r\n");
+        if (out)
+            out->Write(line);
+        else
+            text += line;
+    }
+    return text;
 }
 
 } // namespace RankingReportTexts

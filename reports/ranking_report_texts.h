@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <memory>
+
+class CReportsResult;
+class ReportOutput;
 
 // Small texts that several ranking reports build alike (Engine Summary,
 // Keyword Summary, Page and Keyword, Alert). Every text is safe for its place
@@ -33,5 +39,11 @@ qint32 ListingsPerPage(const QString& engineName);
 
 // The engine key of an engine name.
 QString EngineKey(const QString& engineName);
+
+// The "ENGINEKEYLIST" lines: one "EngineKeywordList['" engine "']= new Array("
+// ... ");" CR LF a engine (in order of first appearance, compared exactly) with
+// the keywords of its rows that have both a keyword and an engine. With out
+// the lines are written one by one and "" comes back; else they come back.
+QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out);
 
 } // namespace RankingReportTexts

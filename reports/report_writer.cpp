@@ -6,6 +6,7 @@
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_data.h"
+#include "reports/ranking_report_texts.h"
 #include "reports/report_output.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_template_dom_document.h"
@@ -276,6 +277,22 @@ bool ReportWriter::RowHas(const QString& name) const
     return row && row->Has(name);
 }
 
+QVariant ReportWriter::Field(const QString& name) const
+{
+    if (!RowHas(name))
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument: the row has no field ") + name,
+                       ClassName());
+    return CurrentRow()->Value(name);
+}
+
+QString ReportWriter::FieldText(const QString& name) const
+{
+    if (!RowHas(name))
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument: the row has no field ") + name,
+                       ClassName());
+    return RowText(name);
+}
+
 bool ReportWriter::TestValueOf(const Node& node)
 {
     bool ok = false;
@@ -298,6 +315,30 @@ void ReportWriter::Yield()
 {
     ++m_yieldCount;
     CommonProcs::YieldEvents();
+}
+
+void ReportWriter::WalkEngineJumpList(const Node& node, ReportOutput& out)
+{
+    const MissionDataType& mission = Mission();
+    const QString prefix = mission.SearchKeywordsCheck != 0 ? QStringLiteral("#KEY") : QStringLiteral("#URL");
+    const QStringList engines = mission.PickedEngines;
+    for (const QString& engine : engines) {
+        if (engine.trimmed().isEmpty())
+            continue;
+        ReportRow row;
+        row.Set(QStringLiteral("EngineName"), engine);
+        row.Set(QStringLiteral("EngineBookmark"), prefix + RankingReportTexts::EngineKey(engine));
+        WalkRow(std::move(row), node, out);
+    }
+}
+
+bool ReportWriter::AnyPickedEngine() const
+{
+    for (const QString& engine : Mission().PickedEngines) {
+        if (!engine.trimmed().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 const MissionDataType& ReportWriter::Mission() const

@@ -153,6 +153,16 @@ protected:
     qint32 RowNumber(const QString& name, qint32 defaultValue = 0) const;
     bool RowFlag(const QString& name, bool defaultValue = false) const;
     bool RowHas(const QString& name) const;
+    // A field of the current row that must be there: AppError 5 (invalid
+    // procedure call or argument) when there is no row or it lacks the field.
+    QVariant Field(const QString& name) const;
+    QString FieldText(const QString& name) const;
+    // The "ENGINEJUMPLIST" block of the ranking reports: a row a picked engine
+    // (blank names skipped) with "EngineName" and "EngineBookmark" ("#KEY" or,
+    // when the mission checks no keywords, "#URL", then the engine key).
+    void WalkEngineJumpList(const Node& node, ReportOutput& out);
+    // Whether the mission picked an engine with a name that is not blank.
+    bool AnyPickedEngine() const;
 
     // The directive's test value as a truth value: "True"/"False" in any
     // letter case or a number. Raises AppError 13 (type mismatch) otherwise.

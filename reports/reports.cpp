@@ -243,6 +243,32 @@ void CReports::ReleaseWriter(ReportWriterKind kind)
     m_writers[Slot(kind)].reset();
 }
 
+bool CReports::WriteExtraReport(TraceScope& trace, ReportWriterKind kind, const QString& nameTag,
+                                const std::function<void(IReportWriter&)>& setMore)
+{
+    try {
+        const MissionDataType& mission = Mission();
+        const QString fileName =
+            CommonProcs::JoinPath(mission.OutputPath, MissionModule::CreateExtraReportName(mission, nameTag));
+        if (IReportWriter* writer = MakeWriter(kind, fileName)) {
+            writer->SetFileName(fileName);
+            writer->SetMissionIndex(m_nMissionIndex);
+            writer->SetReportSettings(m_frmMission->ReportSettings());
+            writer->SetReportResults(m_oResults);
+            if (setMore)
+                setMore(*writer);
+            writer->SetCommonInfo(m_oCommonInfo);
+            RunWriter(kind, writer, fileName);
+        }
+        StepProgress();
+        return true;
+    } catch (const std::exception& error) {
+        ReleaseWriter(kind);
+        trace.Error(error);
+    }
+    return false;
+}
+
 void CReports::RecordFailedReport(ReportWriterKind kind, const QString& fileName, const QString& reason)
 {
     const QString line = ReportWriterClassName(kind) + QStringLiteral(": ") + fileName + QStringLiteral(" was not written (") +
@@ -348,28 +374,12 @@ bool CReports::CreateMenuFile(qint16 nMissionIndex, const QString& sThisDir, con
 bool CReports::CreateBackLinksReport()
 {
     TraceScope trace(kModule, QStringLiteral("Function CreateBackLinksReport"));
-    try {
-        const MissionDataType& mission = Mission();
-        const QString fileName = CommonProcs::JoinPath(
-            mission.OutputPath, MissionModule::CreateExtraReportName(mission, QStringLiteral("BackLinks")));
-        if (IReportWriter* writer = MakeWriter(ReportWriterKind::BackLinks, fileName)) {
-            writer->SetFileName(fileName);
-            writer->SetMissionIndex(m_nMissionIndex);
-            writer->SetReportSettings(m_frmMission->ReportSettings());
-            writer->SetReportResults(m_oResults);
-            writer->SetPreviousResults(m_oPreviousResults);
-            writer->SetReportsDirectory(mission.OutputPath);
-            writer->SetReportSearchList(ReportSearchList());
-            writer->SetCommonInfo(m_oCommonInfo);
-            RunWriter(ReportWriterKind::BackLinks, writer, fileName);
-        }
-        StepProgress();
-        return true;
-    } catch (const std::exception& error) {
-        ReleaseWriter(ReportWriterKind::BackLinks);
-        trace.Error(error);
-    }
-    return false;
+    return WriteExtraReport(trace, ReportWriterKind::BackLinks, QStringLiteral("BackLinks"),
+                            [this](IReportWriter& writer) {
+                                writer.SetPreviousResults(m_oPreviousResults);
+                                writer.SetReportsDirectory(Mission().OutputPath);
+                                writer.SetReportSearchList(ReportSearchList());
+                            });
 }
 
 bool CReports::CreatePerEngineOrSingle(ReportWriterKind kind)
@@ -464,99 +474,30 @@ bool CReports::CreateCompetitiveAnalysisReport()
 bool CReports::CreateAlertReport()
 {
     TraceScope trace(kModule, QStringLiteral("Function CreateAlertReport"));
-    try {
-        const MissionDataType& mission = Mission();
-        const QString fileName = CommonProcs::JoinPath(
-            mission.OutputPath, MissionModule::CreateExtraReportName(mission, QStringLiteral("Alert")));
-        if (IReportWriter* writer = MakeWriter(ReportWriterKind::Alert, fileName)) {
-            writer->SetFileName(fileName);
-            writer->SetMissionIndex(m_nMissionIndex);
-            writer->SetReportSettings(m_frmMission->ReportSettings());
-            writer->SetReportResults(m_oResults);
-            writer->SetPreviousResults(m_oPreviousResults);
-            writer->SetCommonInfo(m_oCommonInfo);
-            RunWriter(ReportWriterKind::Alert, writer, fileName);
-        }
-        StepProgress();
-        return true;
-    } catch (const std::exception& error) {
-        ReleaseWriter(ReportWriterKind::Alert);
-        trace.Error(error);
-    }
-    return false;
+    return WriteExtraReport(trace, ReportWriterKind::Alert, QStringLiteral("Alert"), [this](IReportWriter& writer) {
+        writer.SetPreviousResults(m_oPreviousResults);
+    });
 }
 
 bool CReports::CreatePageAndKeywordReport()
 {
     TraceScope trace(kModule, QStringLiteral("Function CreatePageAndKeywordReport"));
-    try {
-        const MissionDataType& mission = Mission();
-        const QString fileName = CommonProcs::JoinPath(
-            mission.OutputPath, MissionModule::CreateExtraReportName(mission, QStringLiteral("PageKey")));
-        if (IReportWriter* writer = MakeWriter(ReportWriterKind::PageAndKeyword, fileName)) {
-            writer->SetFileName(fileName);
-            writer->SetMissionIndex(m_nMissionIndex);
-            writer->SetReportSettings(m_frmMission->ReportSettings());
-            writer->SetReportResults(m_oResults);
-            writer->SetCommonInfo(m_oCommonInfo);
-            RunWriter(ReportWriterKind::PageAndKeyword, writer, fileName);
-        }
-        StepProgress();
-        return true;
-    } catch (const std::exception& error) {
-        ReleaseWriter(ReportWriterKind::PageAndKeyword);
-        trace.Error(error);
-    }
-    return false;
+    return WriteExtraReport(trace, ReportWriterKind::PageAndKeyword, QStringLiteral("PageKey"), {});
 }
 
 bool CReports::CreateURLVerificationReport()
 {
     TraceScope trace(kModule, QStringLiteral("Function CreateURLVerificationReport"));
-    try {
-        const MissionDataType& mission = Mission();
-        const QString fileName = CommonProcs::JoinPath(
-            mission.OutputPath, MissionModule::CreateExtraReportName(mission, QStringLiteral("URLVer")));
-        if (IReportWriter* writer = MakeWriter(ReportWriterKind::UrlVerification, fileName)) {
-            writer->SetFileName(fileName);
-            writer->SetMissionIndex(m_nMissionIndex);
-            writer->SetReportSettings(m_frmMission->ReportSettings());
-            writer->SetReportResults(m_oResults);
-            writer->SetReportSearchList(ReportSearchList());
-            writer->SetUrlMatches(m_oUrlMatches);
-            writer->SetCommonInfo(m_oCommonInfo);
-            RunWriter(ReportWriterKind::UrlVerification, writer, fileName);
-        }
-        StepProgress();
-        return true;
-    } catch (const std::exception& error) {
-        ReleaseWriter(ReportWriterKind::UrlVerification);
-        trace.Error(error);
-    }
-    return false;
+    return WriteExtraReport(trace, ReportWriterKind::UrlVerification, QStringLiteral("URLVer"),
+                            [this](IReportWriter& writer) {
+                                writer.SetReportSearchList(ReportSearchList());
+                                writer.SetUrlMatches(m_oUrlMatches);
+                            });
 }
 
 bool CReports::CreateKeywordSummaryReport()
 {
     TraceScope trace(kModule, QStringLiteral("Function CreateKeywordSummaryReport"));
-    try {
-        const MissionDataType& mission = Mission();
-        const QString fileName = CommonProcs::JoinPath(
-            mission.OutputPath, MissionModule::CreateExtraReportName(mission, QStringLiteral("KeywordSummary")));
-        if (IReportWriter* writer = MakeWriter(ReportWriterKind::KeywordSummary, fileName)) {
-            writer->SetFileName(fileName);
-            writer->SetMissionIndex(m_nMissionIndex);
-            writer->SetReportSettings(m_frmMission->ReportSettings());
-            writer->SetReportResults(m_oResults);
-            writer->SetVisibilityStats(m_oVisStats);
-            writer->SetCommonInfo(m_oCommonInfo);
-            RunWriter(ReportWriterKind::KeywordSummary, writer, fileName);
-        }
-        StepProgress();
-        return true;
-    } catch (const std::exception& error) {
-        ReleaseWriter(ReportWriterKind::KeywordSummary);
-        trace.Error(error);
-    }
-    return false;
+    return WriteExtraReport(trace, ReportWriterKind::KeywordSummary, QStringLiteral("KeywordSummary"),
+                            [this](IReportWriter& writer) { writer.SetVisibilityStats(m_oVisStats); });
 }

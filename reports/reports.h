@@ -7,8 +7,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class TraceScope;
 
 class CDataStore;
 class CEngineConfig;
@@ -195,6 +198,13 @@ private:
     // The writer is released in every case.
     bool RunWriter(ReportWriterKind kind, IReportWriter* writer, const QString& fileName);
     void ReleaseWriter(ReportWriterKind kind);
+    // One of the extra reports of the mission's output folder (the file named
+    // by CreateExtraReportName with nameTag): the writer gets the file, the
+    // mission index, the report settings and the results, then what setMore
+    // sets, then the common info; then it runs and the progress steps. A
+    // failure releases the writer, is traced on trace and answers False.
+    bool WriteExtraReport(TraceScope& trace, ReportWriterKind kind, const QString& nameTag,
+                          const std::function<void(IReportWriter&)>& setMore);
     void RecordFailedReport(ReportWriterKind kind, const QString& fileName, const QString& reason);
     EngineCollection* ReportSearchList();
     std::shared_ptr<CReportsVisibilityStatistics> NewVisibilityStatistics();

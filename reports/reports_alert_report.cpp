@@ -151,25 +151,19 @@ bool CReportsAlertReport::ReplaceTag(const QString& name, const Node& node, Repo
 {
     (void)node;
     (void)out;
-    auto required = [this](const QString& field) {
-        if (!RowHas(field))
-            throw AppError(5, QStringLiteral("Invalid procedure call or argument: the row has no field ") + field,
-                           ClassName());
-        return RowText(field);
-    };
     if (name == QLatin1String("REPORTNAME")) {
         value = HtmlText(ReportNameText());
     } else if (name == QLatin1String("ENGINELINK")) {
-        value = RankingReportTexts::EngineLink(required(QStringLiteral("EngineName")));
+        value = RankingReportTexts::EngineLink(FieldText(QStringLiteral("EngineName")));
     } else if (name == QLatin1String("WEBPAGEURL")) {
-        value = ReportEscaping::LinkHref(RankingReportTexts::WithHttpPrefix(required(QStringLiteral("Url"))));
+        value = ReportEscaping::LinkHref(RankingReportTexts::WithHttpPrefix(FieldText(QStringLiteral("Url"))));
     } else if (name == QLatin1String("WEBPAGE")) {
-        value = HtmlText(required(QStringLiteral("Url")));
+        value = HtmlText(FieldText(QStringLiteral("Url")));
     } else if (name == QLatin1String("DISABLEDMESSAGE")) {
-        value = RankingReportTexts::DisabledNotice(required(QStringLiteral("EngineName")));
+        value = RankingReportTexts::DisabledNotice(FieldText(QStringLiteral("EngineName")));
     } else if (name == QLatin1String("ENGINEERRORURL")) {
-        const QString engine = required(QStringLiteral("EngineName"));
-        const qint32 number = required(QStringLiteral("EngineNumber")).toInt();
+        const QString engine = FieldText(QStringLiteral("EngineName"));
+        const qint32 number = FieldText(QStringLiteral("EngineNumber")).toInt();
         const MissionDataType& mission = Mission();
         if (number < 0 || number >= mission.PickedEngines.size())
             throw AppError(9, QStringLiteral("Subscript out of range"), ClassName());
@@ -180,9 +174,9 @@ bool CReportsAlertReport::ReplaceTag(const QString& name, const Node& node, Repo
         if (mission.PickedEngines.at(number) == engine && mission.PickedEnginesDetailError.value(number).isEmpty())
             value.clear();
     } else if (name == QLatin1String("URL")) {
-        value = RankingReportTexts::UrlLink(required(QStringLiteral("Url")));
+        value = RankingReportTexts::UrlLink(FieldText(QStringLiteral("Url")));
     } else if (name == QLatin1String("LASTURL")) {
-        value = RankingReportTexts::UrlLink(required(QStringLiteral("LastUrl")));
+        value = RankingReportTexts::UrlLink(FieldText(QStringLiteral("LastUrl")));
     } else {
         return false;
     }

@@ -14,7 +14,6 @@
 #include "reports/visibility_statistics_tags.h"
 #include "services/common_module.h"
 
-#include <QHash>
 
 using ReportEscaping::HtmlText;
 
@@ -81,15 +80,6 @@ bool CReportsEngineSummaryReport::DetailReportsCreated() const
     return !m_MissionForm || m_MissionForm->CheckBoxValue(MissionCheckBox::chkDetail) == 1;
 }
 
-QVariant CReportsEngineSummaryReport::Field(const QString& name) const
-{
-    const ReportRow* row = CurrentRow();
-    if (!row || !row->Has(name))
-        throw AppError(5, QStringLiteral("Invalid procedure call or argument: the row has no field ") + name,
-                       ClassName());
-    return row->Value(name);
-}
-
 // ---- blocks ----
 
 bool CReportsEngineSummaryReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
@@ -125,17 +115,7 @@ bool CReportsEngineSummaryReport::RepeatBlock(const QString& name, Node& node, R
         return true;
     }
     if (name == QLatin1String("ENGINEJUMPLIST")) {
-        const MissionDataType& mission = Mission();
-        const QString prefix = mission.SearchKeywordsCheck != 0 ? QStringLiteral("#KEY") : QStringLiteral("#URL");
-        const QStringList engines = mission.PickedEngines;
-        for (const QString& engine : engines) {
-            if (engine.trimmed().isEmpty())
-                continue;
-            ReportRow row;
-            row.Set(QStringLiteral("EngineName"), engine);
-            row.Set(QStringLiteral("EngineBookmark"), prefix + RankingReportTexts::EngineKey(engine));
-            WalkRow(std::move(row), node, out);
-        }
+        WalkEngineJumpList(node, out);
         return true;
     }
     return false;
@@ -245,13 +225,7 @@ bool CReportsEngineSummaryReport::ExistsData(const QString& condition, Node& nod
     (void)node;
     if (condition != QLatin1String("ENGINEKEYWORDJUMPLIST"))
         return false;
-    exists = false;
-    for (const QString& engine : Mission().PickedEngines) {
-        if (!engine.trimmed().isEmpty()) {
-            exists = true;
-            break;
-        }
-    }
+    exists = AnyPickedEngine();
     return true;
 }
 
@@ -446,38 +420,7 @@ QString CReportsEngineSummaryReport::EngineKeyList(ReportOutput* out)
 {
     if (!m_ReportResults)
         return {};
-    // Engines in order of first appearance (compared exactly), each with the
-    // positions of its rows; the lines are then written one by one.
-    QStringList engines;
-    QHash<QString, QList<qint32>> rowsOf;
-    const ReportsResultList& rows = m_ReportResults->NewEnum();
-    for (qint32 i = 0; i < rows.size(); ++i) {
-        const CReportsResult& row = *rows.at(i);
-        if (row.Keyword().isEmpty() || row.Engine().isEmpty())
-            continue;
-        auto it = rowsOf.find(row.Engine());
-        if (it == rowsOf.end()) {
-            engines.append(row.Engine());
-            it = rowsOf.insert(row.Engine(), {});
-        }
-        it->append(i);
-    }
-    QString text;
-    for (const QString& engine : engines) {
-        QString line = QStringLiteral("EngineKeywordList['") + Esc(engine) + QStringLiteral("']= new Array(");
-        const QList<qint32>& list = rowsOf.value(engine);
-        for (qsizetype j = 0; j < list.size(); ++j) {
-            if (j > 0)
-                line += QLatin1Char(',');
-            line += QLatin1Char('\'') + Esc(rows.at(list.at(j))->Keyword()) + QLatin1Char('\'');
-        }
-        line += QStringLiteral(");\r\n");
-        if (out)
-            out->Write(line);
-        else
-            text += line;
-    }
-    return text;
+    return RankingReportTexts::EngineKeywordList(m_ReportResults->NewEnum(), out);
 }
 
 void CReportsEngineSummaryReport::WriteJumpList(ReportOutput* out)

@@ -60,8 +60,6 @@ private:
     void FetchTexts();
     bool Suppressed() const;
     bool DetailReportsCreated() const;
-    // A field of the current row; AppError 5 when the row has none.
-    QVariant Field(const QString& name) const;
     QString PositionCell(qint32 p, qint32 m) const;
     QString PageCell(qint32 p, qint32 d, qint32 m) const;
     QString UrlCell() const;

@@ -234,17 +234,7 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
         return true;
     }
     if (name == QLatin1String("ENGINEJUMPLIST")) {
-        const MissionDataType& mission = Mission();
-        const QString prefix = mission.SearchKeywordsCheck != 0 ? QStringLiteral("#KEY") : QStringLiteral("#URL");
-        const QStringList engines = mission.PickedEngines;
-        for (const QString& engine : engines) {
-            if (engine.trimmed().isEmpty())
-                continue;
-            ReportRow row;
-            row.Set(QStringLiteral("EngineName"), engine);
-            row.Set(QStringLiteral("EngineBookmark"), prefix + RankingReportTexts::EngineKey(engine));
-            WalkRow(std::move(row), node, out);
-        }
+        WalkEngineJumpList(node, out);
         return true;
     }
     return false;
@@ -259,10 +249,7 @@ bool CReportsKeywordSummaryReport::ReplaceTag(const QString& name, const Node& n
         const qint32 engines = static_cast<qint32>(mission.PickedEngines.size());
         value = QString::number((mission.IncludeSponsoredOption == 0 ? engines * 2 : engines) + 1);
     } else if (name == QLatin1String("ENGINELINK")) {
-        if (!RowHas(QStringLiteral("EngineName")))
-            throw AppError(5, QStringLiteral("Invalid procedure call or argument: the row has no field EngineName"),
-                           ClassName());
-        value = RankingReportTexts::EngineLink(RowText(QStringLiteral("EngineName")));
+        value = RankingReportTexts::EngineLink(FieldText(QStringLiteral("EngineName")));
     } else if (name == QLatin1String("ENGINEBULLETIN")) {
         value = RankingReportTexts::EngineBulletin(RowText(QStringLiteral("EngineName"), QString()),
                                                    m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass());
@@ -319,36 +306,5 @@ QString CReportsKeywordSummaryReport::EngineKeyList(ReportOutput* out) const
 {
     if (!m_ReportResults)
         return {};
-    // Engines in order of first appearance (compared exactly), each with the
-    // positions of its rows; with a file the lines are written one by one.
-    QStringList engines;
-    QHash<QString, QList<qint32>> rowsOf;
-    const ReportsResultList& rows = m_ReportResults->NewEnum();
-    for (qint32 i = 0; i < rows.size(); ++i) {
-        const CReportsResult& row = *rows.at(i);
-        if (row.Keyword().isEmpty() || row.Engine().isEmpty())
-            continue;
-        auto it = rowsOf.find(row.Engine());
-        if (it == rowsOf.end()) {
-            engines.append(row.Engine());
-            it = rowsOf.insert(row.Engine(), {});
-        }
-        it->append(i);
-    }
-    QString text;
-    for (const QString& engine : engines) {
-        QString line = QStringLiteral("EngineKeywordList['") + Esc(engine) + QStringLiteral("']= new Array(");
-        const QList<qint32>& list = rowsOf.value(engine);
-        for (qsizetype j = 0; j < list.size(); ++j) {
-            if (j > 0)
-                line += QLatin1Char(',');
-            line += QLatin1Char('\'') + Esc(rows.at(list.at(j))->Keyword()) + QLatin1Char('\'');
-        }
-        line += QStringLiteral(");\r\n");
-        if (out)
-            out->Write(line);
-        else
-            text += line;
-    }
-    return text;
+    return RankingReportTexts::EngineKeywordList(m_ReportResults->NewEnum(), out);
 }

@@ -117,20 +117,14 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
 bool CReportsPageAndKeywordReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
 {
     (void)node;
-    auto required = [this](const QString& field) {
-        if (!RowHas(field))
-            throw AppError(5, QStringLiteral("Invalid procedure call or argument: the row has no field ") + field,
-                           ClassName());
-        return RowText(field);
-    };
     if (name == QLatin1String("REPORTNAME")) {
         value = HtmlText(ReportNameText());
     } else if (name == QLatin1String("ENGINELINK")) {
-        value = RankingReportTexts::EngineLink(required(QStringLiteral("EngineName")));
+        value = RankingReportTexts::EngineLink(FieldText(QStringLiteral("EngineName")));
     } else if (name == QLatin1String("WEBPAGEURL")) {
-        value = ReportEscaping::LinkHref(RankingReportTexts::WithHttpPrefix(required(QStringLiteral("Url"))));
+        value = ReportEscaping::LinkHref(RankingReportTexts::WithHttpPrefix(FieldText(QStringLiteral("Url"))));
     } else if (name == QLatin1String("WEBPAGE")) {
-        value = HtmlText(required(QStringLiteral("Url")));
+        value = HtmlText(FieldText(QStringLiteral("Url")));
     } else if (name == QLatin1String("DATASET")) {
         WriteDataSet(out);
         value.clear();

@@ -186,6 +186,15 @@ bool CReports::GetNextRecord(const QString& content, const QString& contentUpper
     }
     YieldIfDue(mark);
 
+    // The record of a failed search: the error message, the engine's failure
+    // (by code) and the localised notice with its closing tags.
+    auto failed = [&](const QString& code, qint32 textId, const QString& notice, const QString& closing) {
+        RecordFailedSearch(search, detailFileUrl, searchType);
+        record = FormatErrorMessage(search, localFileName, searchType) + CrLf;
+        ReportEngineFailure(search, code);
+        record += CommonModule::GetLocalizedString(textId, notice) + closing;
+    };
+
     if (begin > 0) {
         qint32 end = 0;
         if (!m_asRecordEnds.isEmpty()) {
@@ -207,24 +216,16 @@ bool CReports::GetNextRecord(const QString& content, const QString& contentUpper
             return true;
         }
         if (!blankResults) {
-            RecordFailedSearch(search, detailFileUrl, searchType);
-            record = FormatErrorMessage(search, localFileName, searchType) + CrLf;
-            ReportEngineFailure(search, QStringLiteral("RE_NF_"));
-            record += CommonModule::GetLocalizedString(
-                          1306, QStringLiteral("[<B>ERROR MESSAGE:</B> 'Record end string was not found in search "
-                                               "results.']")) +
-                      QStringLiteral("<BR>");
+            failed(QStringLiteral("RE_NF_"), 1306,
+                   QStringLiteral("[<B>ERROR MESSAGE:</B> 'Record end string was not found in search results.']"),
+                   QStringLiteral("<BR>"));
         } else {
             record.clear();
         }
     } else if (!blankResults && recordStart == 1) {
-        RecordFailedSearch(search, detailFileUrl, searchType);
-        record = FormatErrorMessage(search, localFileName, searchType) + CrLf;
-        ReportEngineFailure(search, QStringLiteral("RB_NF_"));
-        record += CommonModule::GetLocalizedString(
-                      1304, QStringLiteral("[<B>ERROR MESSAGE:</B> 'Record begin string was not found in search "
-                                           "results.]'")) +
-                  QStringLiteral("<BR><BR></B>");
+        failed(QStringLiteral("RB_NF_"), 1304,
+               QStringLiteral("[<B>ERROR MESSAGE:</B> 'Record begin string was not found in search results.]'"),
+               QStringLiteral("<BR><BR></B>"));
     } else {
         record.clear();
     }

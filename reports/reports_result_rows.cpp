@@ -411,19 +411,8 @@ bool CReports::CreateEngineSummaryReport()
             m_oVisStats = NewVisibilityStatistics();
         if (m_bCancel)
             return false;
-        const QString fileName = CommonProcs::JoinPath(
-            mission.OutputPath, MissionModule::CreateExtraReportName(mission, QStringLiteral("EngineSummary")));
-        if (IReportWriter* writer = MakeWriter(ReportWriterKind::EngineSummary, fileName)) {
-            writer->SetFileName(fileName);
-            writer->SetMissionIndex(m_nMissionIndex);
-            writer->SetReportSettings(m_frmMission->ReportSettings());
-            writer->SetReportResults(m_oResults);
-            writer->SetVisibilityStats(m_oVisStats);
-            writer->SetCommonInfo(m_oCommonInfo);
-            RunWriter(ReportWriterKind::EngineSummary, writer, fileName);
-        }
-        StepProgress();
-        return true;
+        return WriteExtraReport(trace, ReportWriterKind::EngineSummary, QStringLiteral("EngineSummary"),
+                                [this](IReportWriter& writer) { writer.SetVisibilityStats(m_oVisStats); });
     } catch (const std::exception& error) {
         ReleaseWriter(ReportWriterKind::EngineSummary);
         trace.Error(error);

@@ -696,13 +696,7 @@ bool SummaryDetailReport::ExistsData(const QString& condition, Node& node, bool&
     (void)node;
     if (condition != QLatin1String("ENGINEKEYWORDJUMPLIST"))
         return false;
-    exists = false;
-    for (const QString& engine : Mission().PickedEngines) {
-        if (!engine.trimmed().isEmpty()) {
-            exists = true;
-            break;
-        }
-    }
+    exists = AnyPickedEngine();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "net/download/download.h"
 
 #include "app/global_stores.h"
+#include "app/run_state.h"
 #include "app/settings_file.h"
 #include "engines/cached_engine_value.h"
 #include "engines/engine_patterns.h"
@@ -22,6 +23,7 @@
 #include "net/download/engine_pattern_table.h"
 #include "net/download/linked_file_cache.h"
 #include "net/download/linked_files.h"
+#include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -83,7 +85,9 @@ QString EngineKeyOf(const EngineClass& job)
 // Writes the whole file through a temporary file in the same folder.
 bool SaveWhole(const QString& path, const QByteArray& bytes)
 {
-    if (path.isEmpty())
+    // A job without a results folder has no absolute path: nothing is written
+    // beside the program or into the working folder.
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -95,7 +99,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes)
 
 bool AppendTo(const QString& path, const QByteArray& bytes)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -104,6 +108,17 @@ bool AppendTo(const QString& path, const QByteArray& bytes)
             return false;
     }
     return file.write(bytes) == bytes.size() && file.flush();
+}
+
+// With the PRINTPATTERNS switch, every request the control builds from a
+// form goes into "patterns.log" in the user data folder (the account's values
+// are not in it yet: they are filled in just before sending).
+void LogPattern(const EngineClass& job, const QString& request)
+{
+    if (!GlobalModule::Switches().gbPrintPatterns || request.isEmpty())
+        return;
+    AppendTo(AppIdentity::Instance().UserDataFile(QStringLiteral("patterns.log")),
+             (job.EngineName() + QStringLiteral(": ") + request + QStringLiteral("\r\n")).toUtf8());
 }
 
 // The include's text put into the page before its closing BODY tag (or at its end).
@@ -782,14 +797,13 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
         FollowRedirect(s, response, flight.url);
         return;
     }
-    const bool redirected = job.iURLRedirect() != 0;
     if (q.m_SearchType != 0) {
         job.SetIURLRedirect(0);
         job.SetRedirectionURL(QString());
     }
     s.redirects = 0;
     s.redirectKeepsMethod = false;
-    Q_UNUSED(redirected);
+    job.RedirectedUrlHistory().RemoveAll();
 
     if (response.failure == HttpResponse::Failure::HttpStatus) {
         if (q.m_SearchType == 0 && !IsRetriableStatus(status)) {
@@ -954,6 +968,7 @@ void Download::Private::ContinueReporterPage(Job& s, bool usable)
             job.SetRequestMethod(post);
             job.SetPatternRequestMethod(post);
         }
+        LogPattern(job, args.nextRequest);
         if (s.patternJob) {
             GlobalModule::StoreParsedEnginePattern(job.MainPage(), args.nextRequest);
             QFile::remove(pagePath);
@@ -1132,6 +1147,7 @@ void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const Q
                 return;
             }
             if (!pattern.isEmpty()) {
+                LogPattern(job, pattern);
                 GlobalModule::StoreFormPattern(job.SubmitURL(), pattern, codePage);
                 QString action;
                 const bool post = MissionModule::ParseRequestMethod(file, job, QString(), action, 2);
@@ -1168,6 +1184,7 @@ void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const Q
             return;
         }
         job.SetRequestMethod(method.contains(QLatin1String("POST"), Qt::CaseInsensitive));
+        LogPattern(job, pattern);
         job.SetSearchURL(pattern);
         cfg->SetPhase(1);
         job.SetBackupReferrer(url);
@@ -1232,6 +1249,7 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
     job->LinkedFileList().RemoveAll();
     s.redirects = 0;
     s.redirectKeepsMethod = false;
+    job->RedirectedUrlHistory().RemoveAll();
     s.linked.clear();
     s.freshAttempt = true;
     s.bNextPage = 0;
@@ -1423,9 +1441,8 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         d->failed.Clear();
     }
 
-    // The proxy: the host's server and port, else the connection settings'.
-    const QString preference =
-        CommonProcs::ReadConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED"));
+    // The proxy: the host's server and port, else the connection settings'
+    // (used only while "ConnectionPreference" is "DEDICATED").
     if (!m_ProxyServer.isEmpty()) {
         d->proxy = ProxySettings::FromTexts(m_ProxyServer, m_HTTPPort,
                                             CommonProcs::ReadConnectionSetting(QStringLiteral("ProxyType")),
@@ -1434,7 +1451,6 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     } else {
         d->proxy = ProxySettings::Current();
     }
-    Q_UNUSED(preference);
     if (!d->pageCounts.Load())
         trace.Error(AppError(AppError::FileError, QStringLiteral("Cannot read ") + EnginePageCounts::FileName(), Module));
     d->linkedCache.Load();
@@ -1536,6 +1552,7 @@ void Download::Pause(bool bPause, bool bForcedPause)
     if (!bForcedPause)
         GlobalModule::SetStatus(QString());
     d->state = 1;
+    d->lastActivityMs = d->NowMs();
     emit StatusChanged();
     if (!d->Alive(serial) || d->state != 1)
         return;

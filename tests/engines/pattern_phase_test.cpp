@@ -35,7 +35,7 @@ protected:
                                  QStringLiteral("My Local Engine"), QStringLiteral("X1"),
                                  QStringLiteral("X2"),           QStringLiteral("X3")};
         QObject::connect(&m_download, &Download::BeforeDownload,
-                         [this](const std::shared_ptr<EngineClass>& job, qint16 bNextPage) {
+                         [this](const std::shared_ptr<EngineClass>& job, qint16& bNextPage) {
                              m_builder.Download1_BeforeDownload(*job, bNextPage);
                          });
         QObject::connect(&m_download, &Download::BeginRun, [this] { m_events << QStringLiteral("BeginRun"); });

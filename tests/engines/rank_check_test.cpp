@@ -43,7 +43,7 @@ protected:
         GlobalModule::Missions()[0].PickedEngines = m_form.Picker.Engines;
         m_download.DomainName = QStringLiteral("example.com");
         QObject::connect(&m_download, &Download::BeforeDownload,
-                         [this](const std::shared_ptr<EngineClass>& job, qint16 bNextPage) {
+                         [this](const std::shared_ptr<EngineClass>& job, qint16& bNextPage) {
                              m_builder.Download1_BeforeDownload(*job, bNextPage);
                          });
         QObject::connect(&m_download, &Download::EndRun, [this](bool bSuccess) {

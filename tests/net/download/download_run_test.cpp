@@ -401,3 +401,28 @@ TEST_F(DownloadRunTest, EscapeSkipsTheSearchesOfTheEngineWaitedFor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DownloadRunTest, ALineSilentPastTheActivityTimeOutEndsTheRunAsALostConnection)
+{
+    m_download.SetActivityTimeout(1);
+    m_download.SetEngineTimeout(600);
+    auto job = Job(QStringLiteral("Hang"), QStringLiteral("silent"), 1, QStringLiteral("http://trouble.test/hang#"));
+    EngineCollection collection;
+    collection.Add(job, job->IDString());
+    ASSERT_TRUE(m_download.Run(collection));
+    ASSERT_TRUE(SpinUntil([this] { return m_engine.Hits().size() == 1; }));
+    m_clock->Advance(59 * 1000);
+    m_download.Poll();
+    EXPECT_EQ(m_download.CurrentState(), 1);
+    m_clock->Advance(2 * 1000);
+    m_download.Poll();
+    EXPECT_EQ(m_download.CurrentState(), 0);
+    EXPECT_EQ(m_events.last(), QStringLiteral("EndRun 0"));
+    EXPECT_TRUE(m_download.RunCancelled());
+    EXPECT_TRUE(m_download.LostConnection());
+    EXPECT_TRUE(m_events.contains(QStringLiteral("Complete silent 0")));
+}
+
+} // namespace
