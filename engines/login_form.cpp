@@ -27,12 +27,6 @@ QString TrimBlanksAtEnd(const QString& text)
     return CommonProcs::TrimChars(text, QStringLiteral(" "), true);
 }
 
-void CutAfterForm(QString& page)
-{
-    const qsizetype close = Upper(page).indexOf(QStringLiteral("</FORM"));
-    page = close < 0 ? page.mid(6) : page.mid(close + 7);
-}
-
 // The log-in data may only go where the log-in page came from: the same host,
 // and https when the page was https.
 bool SafeLogInTarget(const QString& loginPage, const QString& target)
@@ -90,26 +84,11 @@ QString ParseSubmitterLoginPattern(const QString& pageFile, EngineClass& search,
         QString form;
         QString formTag;
         QString target;
-        while (true) {
-            form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), false);
-            formTag = ParseTags(form, QStringLiteral("<FORM"), QStringLiteral("ACTION"), false);
-            if (form.isEmpty())
-                return {};
-            bool chosen = !formTag.isEmpty();
-            if (chosen && !parseSetting.isEmpty()) {
-                form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), false);
-                chosen = form.contains(parseSetting);
-            }
-            if (chosen) {
-                target = SubmissionTarget(search, formTag);
-                chosen = SafeLogInTarget(search.SearchURL(), target);
-            }
-            if (chosen) {
-                parseSetting.clear();
-                break;
-            }
-            CutAfterForm(page);
-        }
+        const auto sameSite = [&search](const QString& address) {
+            return SafeLogInTarget(search.SearchURL(), address);
+        };
+        if (!ChooseSubmissionForm(page, search, parseSetting, false, sameSite, form, formTag, target))
+            return {};
 
         method = ParseAttribute(formTag, QStringLiteral("METHOD"));
         const auto& login = search.SubmitterLoginCfg();

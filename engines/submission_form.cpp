@@ -143,6 +143,32 @@ QString SubmissionFieldPairs(QString formText, const QString& engineName, const 
     return pairs;
 }
 
+bool ChooseSubmissionForm(QString& page, const EngineClass& search, QString& parseSetting, bool bKeepLooking,
+                          const std::function<bool(const QString&)>& targetAllowed, QString& form, QString& formTag,
+                          QString& target)
+{
+    while (true) {
+        form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), false);
+        formTag = ParseTags(form, QStringLiteral("<FORM"), QStringLiteral("ACTION"), false);
+        if (form.isEmpty())
+            return false;
+        bool chosen = !formTag.isEmpty();
+        if (chosen && !parseSetting.isEmpty()) {
+            form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), bKeepLooking);
+            chosen = form.contains(parseSetting);
+        }
+        if (chosen) {
+            target = SubmissionTarget(search, formTag);
+            chosen = targetAllowed(target);
+        }
+        if (chosen) {
+            parseSetting.clear();
+            return true;
+        }
+        CutAfterForm(page);
+    }
+}
+
 QString SubmissionTarget(const EngineClass& search, const QString& formTag)
 {
     QString tag = formTag;
@@ -197,27 +223,12 @@ QString ParseSubmitterPattern(QString& pageFile, EngineClass& search, QString& p
         }
 
         QString form;
+        QString formTag;
         QString target;
-        while (true) {
-            form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), false);
-            const QString formTag = ParseTags(form, QStringLiteral("<FORM"), QStringLiteral("ACTION"), false);
-            if (form.isEmpty())
-                return {};
-            bool chosen = !formTag.isEmpty();
-            if (chosen && !parseSetting.isEmpty()) {
-                form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), true);
-                chosen = form.contains(parseSetting);
-            }
-            if (chosen) {
-                target = SubmissionTarget(search, formTag);
-                chosen = IsFollowableURL(target);
-            }
-            if (chosen) {
-                parseSetting.clear();
-                break;
-            }
-            CutAfterForm(page);
-        }
+        if (!ChooseSubmissionForm(page, search, parseSetting, true,
+                                  [](const QString& address) { return IsFollowableURL(address); }, form, formTag,
+                                  target))
+            return {};
 
         const QString fieldMap =
             GlobalModule::SubmitterConfig().Get(QStringLiteral("SubmitterPatternMap"), QString()).toString();

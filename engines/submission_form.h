@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class EngineClass;
 
 // An engine's submission form turned into the submission pattern.
@@ -32,5 +34,15 @@ QString SubmissionFieldPairs(QString formText, const QString& engineName, const 
 
 // The form's target: the ACTION resolved against the search address, with "?".
 QString SubmissionTarget(const EngineClass& search, const QString& formTag);
+
+// The form to fill, for submission and log-in pages alike: the page's forms in
+// turn (each read off the page), the first with an ACTION whose block holds
+// parseSetting (any form with an ACTION when it is empty) and whose target
+// (SubmissionTarget) targetAllowed accepts. True with form, formTag and
+// target set and parseSetting cleared; False when the page has no such form.
+// bKeepLooking goes to the second reading of a form's block.
+bool ChooseSubmissionForm(QString& page, const EngineClass& search, QString& parseSetting, bool bKeepLooking,
+                          const std::function<bool(const QString&)>& targetAllowed, QString& form, QString& formTag,
+                          QString& target);
 
 } // namespace MissionModule

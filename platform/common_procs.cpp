@@ -932,13 +932,11 @@ bool CommonProcs::FolderExists(const QString& path, bool& exists)
     return exists;
 }
 
-bool CommonProcs::CreateFolders(const QString& path)
+namespace {
+
+// The folder made with the folders above it; an empty name needs none.
+bool MakeFolder(const QString& folder)
 {
-    if (path.trimmed().isEmpty())
-        return false;
-    QString folder = PlatformPath(path);
-    if (HasWildcard(FileNamePart(folder)))
-        folder = FolderPart(folder);
     if (folder.isEmpty())
         return true;
     if (QFileInfo(folder).isDir())
@@ -947,17 +945,24 @@ bool CommonProcs::CreateFolders(const QString& path)
     return QFileInfo(folder).isDir();
 }
 
+} // namespace
+
+bool CommonProcs::CreateFolders(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    QString folder = PlatformPath(path);
+    if (HasWildcard(FileNamePart(folder)))
+        folder = FolderPart(folder);
+    return MakeFolder(folder);
+}
+
 bool CommonProcs::CreateParentFolders(const QString& filePath)
 {
     if (filePath.trimmed().isEmpty())
         return false;
     const QString folder = FolderPart(filePath);
-    if (folder.isEmpty())
-        return true;
-    if (QFileInfo(folder).isDir())
-        return true;
-    QDir().mkpath(folder);
-    return QFileInfo(folder).isDir();
+    return MakeFolder(folder);
 }
 
 QString CommonProcs::NewFileName(const QString& folder, const QString& extension)

@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include "platform/common_procs.h"
 #include "platform/text_codec.h"
 
 #include <QDir>
@@ -15,13 +16,7 @@ namespace {
 // Case-blind comparison of names: one code unit for one, upper-cased.
 bool SameName(const QString& a, const QString& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a.at(i) != b.at(i) && a.at(i).toUpper() != b.at(i).toUpper())
-            return false;
-    }
-    return true;
+    return CommonProcs::SameText(a, b);
 }
 
 // The name of a section header line, or a null text when the line is no header.

@@ -7,6 +7,7 @@
 #include "platform/trace_log.h"
 #include "reporter/mission_data.h"
 #include "reports/ranking_report_texts.h"
+#include "reports/report_escaping.h"
 #include "reports/report_output.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_template_dom_document.h"
@@ -339,6 +340,21 @@ bool ReportWriter::AnyPickedEngine() const
             return true;
     }
     return false;
+}
+
+bool ReportWriter::PageRowTag(const QString& name, QString& value) const
+{
+    if (name == QLatin1String("REPORTNAME"))
+        value = ReportEscaping::HtmlText(ReportNameText());
+    else if (name == QLatin1String("ENGINELINK"))
+        value = RankingReportTexts::EngineLink(FieldText(QStringLiteral("EngineName")));
+    else if (name == QLatin1String("WEBPAGEURL"))
+        value = ReportEscaping::LinkHref(RankingReportTexts::WithHttpPrefix(FieldText(QStringLiteral("Url"))));
+    else if (name == QLatin1String("WEBPAGE"))
+        value = ReportEscaping::HtmlText(FieldText(QStringLiteral("Url")));
+    else
+        return false;
+    return true;
 }
 
 const MissionDataType& ReportWriter::Mission() const

@@ -163,6 +163,10 @@ protected:
     void WalkEngineJumpList(const Node& node, ReportOutput& out);
     // Whether the mission picked an engine with a name that is not blank.
     bool AnyPickedEngine() const;
+    // The page row tags that the Alert and Page and Keyword reports answer
+    // alike: "REPORTNAME", "ENGINELINK" (of the row's "EngineName"),
+    // "WEBPAGEURL" and "WEBPAGE" (of its "Url"). True with the value for one of them.
+    bool PageRowTag(const QString& name, QString& value) const;
 
     // The directive's test value as a truth value: "True"/"False" in any
     // letter case or a number. Raises AppError 13 (type mismatch) otherwise.

@@ -11,8 +11,6 @@
 #include "reports/reports_results.h"
 #include "services/common_module.h"
 
-using ReportEscaping::HtmlText;
-
 namespace {
 
 // A change text that reads as a number below zero ("-2"; not "0", "+2", "NA",
@@ -151,15 +149,9 @@ bool CReportsAlertReport::ReplaceTag(const QString& name, const Node& node, Repo
 {
     (void)node;
     (void)out;
-    if (name == QLatin1String("REPORTNAME")) {
-        value = HtmlText(ReportNameText());
-    } else if (name == QLatin1String("ENGINELINK")) {
-        value = RankingReportTexts::EngineLink(FieldText(QStringLiteral("EngineName")));
-    } else if (name == QLatin1String("WEBPAGEURL")) {
-        value = ReportEscaping::LinkHref(RankingReportTexts::WithHttpPrefix(FieldText(QStringLiteral("Url"))));
-    } else if (name == QLatin1String("WEBPAGE")) {
-        value = HtmlText(FieldText(QStringLiteral("Url")));
-    } else if (name == QLatin1String("DISABLEDMESSAGE")) {
+    if (PageRowTag(name, value))
+        return true;
+    if (name == QLatin1String("DISABLEDMESSAGE")) {
         value = RankingReportTexts::DisabledNotice(FieldText(QStringLiteral("EngineName")));
     } else if (name == QLatin1String("ENGINEERRORURL")) {
         const QString engine = FieldText(QStringLiteral("EngineName"));

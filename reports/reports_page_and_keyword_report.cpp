@@ -117,15 +117,9 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
 bool CReportsPageAndKeywordReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
 {
     (void)node;
-    if (name == QLatin1String("REPORTNAME")) {
-        value = HtmlText(ReportNameText());
-    } else if (name == QLatin1String("ENGINELINK")) {
-        value = RankingReportTexts::EngineLink(FieldText(QStringLiteral("EngineName")));
-    } else if (name == QLatin1String("WEBPAGEURL")) {
-        value = ReportEscaping::LinkHref(RankingReportTexts::WithHttpPrefix(FieldText(QStringLiteral("Url"))));
-    } else if (name == QLatin1String("WEBPAGE")) {
-        value = HtmlText(FieldText(QStringLiteral("Url")));
-    } else if (name == QLatin1String("DATASET")) {
+    if (PageRowTag(name, value))
+        return true;
+    if (name == QLatin1String("DATASET")) {
         WriteDataSet(out);
         value.clear();
     } else {

@@ -33,6 +33,19 @@ QStringList Elements(const QString& list, const QString& delimiter)
     return elements;
 }
 
+// Fills a list or combo box with the elements of the list (its old items
+// cleared); the count of elements, 0 without a control.
+template <typename Control>
+qint32 FillWithElements(Control* control, const QString& sList, const QString& sDelimiter)
+{
+    if (control == nullptr)
+        return 0;
+    control->clear();
+    const QStringList elements = Elements(sList, sDelimiter);
+    control->addItems(elements);
+    return static_cast<qint32>(elements.size());
+}
+
 } // namespace
 
 namespace GlobalModule {
@@ -98,22 +111,12 @@ void LimitComboText(QComboBox* combo, qint16 nMaxLength)
 
 qint32 PopulateList(QComboBox* control, const QString& sList, const QString& sDelimiter)
 {
-    if (control == nullptr)
-        return 0;
-    control->clear();
-    const QStringList elements = Elements(sList, sDelimiter);
-    control->addItems(elements);
-    return static_cast<qint32>(elements.size());
+    return FillWithElements(control, sList, sDelimiter);
 }
 
 qint32 PopulateList(QListWidget* control, const QString& sList, const QString& sDelimiter)
 {
-    if (control == nullptr)
-        return 0;
-    control->clear();
-    const QStringList elements = Elements(sList, sDelimiter);
-    control->addItems(elements);
-    return static_cast<qint32>(elements.size());
+    return FillWithElements(control, sList, sDelimiter);
 }
 
 qint32 SetListIndexByName(QComboBox* control, const QString& sItem)
