@@ -26,33 +26,20 @@ bool IsNegativeChange(const QString& change)
 } // namespace
 
 CReportsAlertReport::CReportsAlertReport()
-    : ReportWriter(QStringLiteral("CReportsAlertReport"), CommonModule::GetLocalizedString(9311, QStringLiteral("Alerts")),
+    : RankingReportWriter(QStringLiteral("CReportsAlertReport"), CommonModule::GetLocalizedString(9311, QStringLiteral("Alerts")),
                    6)
 {
 }
 
 CReportsAlertReport::~CReportsAlertReport() = default;
 
-void CReportsAlertReport::SetReportResults(std::shared_ptr<CReportsResults> value)
-{
-    m_ReportResults = std::move(value);
-}
 
 void CReportsAlertReport::SetPreviousResults(std::shared_ptr<CReportsResults> value)
 {
     m_PreviousResults = std::move(value);
 }
 
-void CReportsAlertReport::SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value)
-{
-    m_CommonInfoRef = std::move(value);
-    ReportWriter::SetCommonInfo(m_CommonInfoRef.get());
-}
 
-QVariant CReportsAlertReport::TemplateReference()
-{
-    return m_ReportSettings ? m_ReportSettings->ReportTemplate(TemplateNumber()) : QVariant();
-}
 
 bool CReportsAlertReport::IsPickedEngine(const QString& engine) const
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "reports/ireport_writer.h"
-#include "reports/report_writer.h"
+#include "reports/ranking_report_writer.h"
 
 #include <QString>
 #include <memory>
@@ -20,19 +19,12 @@ class IReportSettings;
 // Exists: DROPPEDRANKINGS, LOSTRANKINGS. Alternate: ITEMVALUE. Tags:
 // REPORTNAME, ENGINELINK, WEBPAGEURL, WEBPAGE, DISABLEDMESSAGE,
 // ENGINEERRORURL, URL, LASTURL.
-class CReportsAlertReport : public ReportWriter, public IReportWriter {
+class CReportsAlertReport : public RankingReportWriter {
 public:
     CReportsAlertReport();
     ~CReportsAlertReport() override;
 
-    bool Create() override { return ReportWriter::Create(); }
-    void Cancel() override { ReportWriter::Cancel(); }
-    void SetFileName(const QString& value) override { ReportWriter::SetFileName(value); }
-    void SetMissionIndex(qint32 value) override { ReportWriter::SetMissionIndex(value); }
-    void SetReportSettings(IReportSettings* value) override { m_ReportSettings = value; }
-    void SetReportResults(std::shared_ptr<CReportsResults> value) override;
     void SetPreviousResults(std::shared_ptr<CReportsResults> value) override;
-    void SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value) override;
 
     // Whether a row of this run is a dropped ranking.
     bool IsDroppedRanking(const CReportsResult& row) const;
@@ -40,7 +32,6 @@ public:
     bool IsLostRanking(const CReportsResult& row) const;
 
 protected:
-    QVariant TemplateReference() override;
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
     bool IfCondition(const QString& condition, Node& node, bool& holds) override;
@@ -49,8 +40,5 @@ protected:
 private:
     bool IsPickedEngine(const QString& engine) const;
 
-    IReportSettings* m_ReportSettings = nullptr;
-    std::shared_ptr<CReportsResults> m_ReportResults;
     std::shared_ptr<CReportsResults> m_PreviousResults;
-    std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
 };

@@ -36,33 +36,20 @@ bool IsBuiltInTemplate(const QVariant& reference)
 } // namespace
 
 CReportsEngineSummaryReport::CReportsEngineSummaryReport()
-    : ReportWriter(QStringLiteral("CReportsEngineSummaryReport"),
+    : RankingReportWriter(QStringLiteral("CReportsEngineSummaryReport"),
                    CommonModule::GetLocalizedString(9364, QStringLiteral("Engine Summary Report")), 3)
 {
 }
 
 CReportsEngineSummaryReport::~CReportsEngineSummaryReport() = default;
 
-void CReportsEngineSummaryReport::SetReportResults(std::shared_ptr<CReportsResults> value)
-{
-    m_ReportResults = std::move(value);
-}
 
 void CReportsEngineSummaryReport::SetVisibilityStats(std::shared_ptr<CReportsVisibilityStatistics> value)
 {
     m_VisibilityStats = std::move(value);
 }
 
-void CReportsEngineSummaryReport::SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value)
-{
-    m_CommonInfoRef = std::move(value);
-    ReportWriter::SetCommonInfo(m_CommonInfoRef.get());
-}
 
-QVariant CReportsEngineSummaryReport::TemplateReference()
-{
-    return m_ReportSettings ? m_ReportSettings->ReportTemplate(TemplateNumber()) : QVariant();
-}
 
 void CReportsEngineSummaryReport::FinishReport(ReportOutput& out, const QVariant& templateReference)
 {

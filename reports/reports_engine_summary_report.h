@@ -1,7 +1,6 @@
 #pragma once
 
-#include "reports/ireport_writer.h"
-#include "reports/report_writer.h"
+#include "reports/ranking_report_writer.h"
 #include "reports/reports_results.h"
 
 #include <QHash>
@@ -25,25 +24,17 @@ class IReportSettings;
 // Blocks: ENGINEKEYWORDJUMPLIST, ENGINESWITHRESULTS, ENGINERESULTS,
 // DISABLEDENGINES, ENGINEJUMPLIST. Condition: HASRANKEDKEYWORDS. Exists:
 // ENGINEKEYWORDJUMPLIST. Alternate: ITEMVALUE. Tags: see ReplaceTag.
-class CReportsEngineSummaryReport : public ReportWriter, public IReportWriter {
+class CReportsEngineSummaryReport : public RankingReportWriter {
 public:
     CReportsEngineSummaryReport();
     ~CReportsEngineSummaryReport() override;
 
-    bool Create() override { return ReportWriter::Create(); }
-    void Cancel() override { ReportWriter::Cancel(); }
-    void SetFileName(const QString& value) override { ReportWriter::SetFileName(value); }
-    void SetMissionIndex(qint32 value) override { ReportWriter::SetMissionIndex(value); }
-    void SetReportSettings(IReportSettings* value) override { m_ReportSettings = value; }
-    void SetReportResults(std::shared_ptr<CReportsResults> value) override;
     void SetVisibilityStats(std::shared_ptr<CReportsVisibilityStatistics> value) override;
-    void SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value) override;
     // Our own: the mission window tells whether Detail reports are made (the
     // link of a failed search); without one they count as made.
     void SetMissionForm(IMissionReportForm* value) override { m_MissionForm = value; }
 
 protected:
-    QVariant TemplateReference() override;
     void FinishReport(ReportOutput& out, const QVariant& templateReference) override;
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
@@ -67,11 +58,8 @@ private:
     QString EngineKeyList(ReportOutput* out);
     void WriteJumpList(ReportOutput* out);
 
-    IReportSettings* m_ReportSettings = nullptr;
     IMissionReportForm* m_MissionForm = nullptr;
-    std::shared_ptr<CReportsResults> m_ReportResults;
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
-    std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
     QHash<QString, ReportsResultList> m_rowsByEngine;
     bool m_rowsIndexed = false;
     bool m_textsFetched = false;

@@ -51,32 +51,19 @@ QString Ranking(qint32 position)
 } // namespace
 
 CReportsKeywordSummaryReport::CReportsKeywordSummaryReport()
-    : ReportWriter(QStringLiteral("CReportsKeywordSummaryReport"), QStringLiteral("Keyword Summary Report"), 4)
+    : RankingReportWriter(QStringLiteral("CReportsKeywordSummaryReport"), QStringLiteral("Keyword Summary Report"), 4)
 {
 }
 
 CReportsKeywordSummaryReport::~CReportsKeywordSummaryReport() = default;
 
-void CReportsKeywordSummaryReport::SetReportResults(std::shared_ptr<CReportsResults> value)
-{
-    m_ReportResults = std::move(value);
-}
 
 void CReportsKeywordSummaryReport::SetVisibilityStats(std::shared_ptr<CReportsVisibilityStatistics> value)
 {
     m_VisibilityStats = std::move(value);
 }
 
-void CReportsKeywordSummaryReport::SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value)
-{
-    m_CommonInfoRef = std::move(value);
-    ReportWriter::SetCommonInfo(m_CommonInfoRef.get());
-}
 
-QVariant CReportsKeywordSummaryReport::TemplateReference()
-{
-    return m_ReportSettings ? m_ReportSettings->ReportTemplate(TemplateNumber()) : QVariant();
-}
 
 void CReportsKeywordSummaryReport::PrepareReport()
 {

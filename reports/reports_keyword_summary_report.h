@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/collection_ex.h"
-#include "reports/ireport_writer.h"
-#include "reports/report_writer.h"
+#include "reports/ranking_report_writer.h"
 
 #include <QHash>
 #include <QString>
@@ -24,7 +23,7 @@ class IReportSettings;
 // CollectKeywordRankings builds the ranking table before the old report is
 // touched. Blocks: ENGINES, KEYWORDS, ENGINERESULTS, DISABLEDENGINES,
 // ENGINEJUMPLIST. Alternate: ITEMVALUE. No conditions of its own.
-class CReportsKeywordSummaryReport : public ReportWriter, public IReportWriter {
+class CReportsKeywordSummaryReport : public RankingReportWriter {
 public:
     // The best positions of one keyword on one engine: current, previous,
     // current without sponsored listings, previous without them (0: none).
@@ -36,20 +35,12 @@ public:
     CReportsKeywordSummaryReport();
     ~CReportsKeywordSummaryReport() override;
 
-    bool Create() override { return ReportWriter::Create(); }
-    void Cancel() override { ReportWriter::Cancel(); }
-    void SetFileName(const QString& value) override { ReportWriter::SetFileName(value); }
-    void SetMissionIndex(qint32 value) override { ReportWriter::SetMissionIndex(value); }
-    void SetReportSettings(IReportSettings* value) override { m_ReportSettings = value; }
-    void SetReportResults(std::shared_ptr<CReportsResults> value) override;
     void SetVisibilityStats(std::shared_ptr<CReportsVisibilityStatistics> value) override;
-    void SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value) override;
 
     // The text of a change cell: "-" for 0, a blue "+n" or a red "-n" span.
     static QString FormatRankingChange(qint32 change);
 
 protected:
-    QVariant TemplateReference() override;
     void PrepareReport() override;
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
@@ -61,10 +52,7 @@ private:
     void WriteDataSet(ReportOutput* out);
     QString EngineKeyList(ReportOutput* out) const;
 
-    IReportSettings* m_ReportSettings = nullptr;
-    std::shared_ptr<CReportsResults> m_ReportResults;
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
-    std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
 
     // Each keyword of the user's rows once (trimmed), in first-seen order,
     // spelled as first seen; keyed upper-cased.

@@ -25,28 +25,15 @@ QString Esc(const QString& text)
 } // namespace
 
 CReportsPageAndKeywordReport::CReportsPageAndKeywordReport()
-    : ReportWriter(QStringLiteral("CReportsPageAndKeywordReport"),
+    : RankingReportWriter(QStringLiteral("CReportsPageAndKeywordReport"),
                    CommonModule::GetLocalizedString(9432, QStringLiteral("Analysis by Page and Keyword Report")), 5)
 {
 }
 
 CReportsPageAndKeywordReport::~CReportsPageAndKeywordReport() = default;
 
-void CReportsPageAndKeywordReport::SetReportResults(std::shared_ptr<CReportsResults> value)
-{
-    m_ReportResults = std::move(value);
-}
 
-void CReportsPageAndKeywordReport::SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value)
-{
-    m_CommonInfoRef = std::move(value);
-    ReportWriter::SetCommonInfo(m_CommonInfoRef.get());
-}
 
-QVariant CReportsPageAndKeywordReport::TemplateReference()
-{
-    return m_ReportSettings ? m_ReportSettings->ReportTemplate(TemplateNumber()) : QVariant();
-}
 
 QString CReportsPageAndKeywordReport::ColorChange(const QString& change)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "reports/ireport_writer.h"
-#include "reports/report_writer.h"
+#include "reports/ranking_report_writer.h"
 
 #include "reports/reports_results.h"
 
@@ -21,24 +20,16 @@ class IReportSettings;
 // Blocks: WEBPAGES, KEYWORDS. Exists: WEBPAGES. Alternate: ITEMVALUE (its own
 // counter, reset by each WEBPAGES block). Tags: REPORTNAME, ENGINELINK,
 // WEBPAGEURL, WEBPAGE, DATASET.
-class CReportsPageAndKeywordReport : public ReportWriter, public IReportWriter {
+class CReportsPageAndKeywordReport : public RankingReportWriter {
 public:
     CReportsPageAndKeywordReport();
     ~CReportsPageAndKeywordReport() override;
 
-    bool Create() override { return ReportWriter::Create(); }
-    void Cancel() override { ReportWriter::Cancel(); }
-    void SetFileName(const QString& value) override { ReportWriter::SetFileName(value); }
-    void SetMissionIndex(qint32 value) override { ReportWriter::SetMissionIndex(value); }
-    void SetReportSettings(IReportSettings* value) override { m_ReportSettings = value; }
-    void SetReportResults(std::shared_ptr<CReportsResults> value) override;
-    void SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value) override;
 
     // The change text (trimmed, escaped) in a blue, red or black FONT tag.
     static QString ColorChange(const QString& change);
 
 protected:
-    QVariant TemplateReference() override;
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
     bool ExistsData(const QString& condition, Node& node, bool& exists) override;
@@ -51,9 +42,6 @@ private:
     // URL, from an index made once per report.
     const ReportsResultList& RowsOfUrl(const QString& url);
 
-    IReportSettings* m_ReportSettings = nullptr;
-    std::shared_ptr<CReportsResults> m_ReportResults;
-    std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
     qint32 m_AlternateCount = 0;
     QHash<QString, ReportsResultList> m_rowsByUrl;
     bool m_rowsIndexed = false;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "reports/ireport_writer.h"
+#include "reports/report_writer.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class CReportsCommonInfo;
+class CReportsResults;
+class IReportSettings;
+
+// What the Engine Summary, Keyword Summary, Page and Keyword and Alert writers
+// share as the driver sees them: the frame's Create and Cancel, the file name
+// and mission, the report settings that name the template, the run's rows and
+// the common report information.
+class RankingReportWriter : public ReportWriter, public IReportWriter {
+public:
+    using ReportWriter::ReportWriter;
+
+    bool Create() override { return ReportWriter::Create(); }
+    void Cancel() override { ReportWriter::Cancel(); }
+    void SetFileName(const QString& value) override { ReportWriter::SetFileName(value); }
+    void SetMissionIndex(qint32 value) override { ReportWriter::SetMissionIndex(value); }
+    void SetReportSettings(IReportSettings* value) override { m_ReportSettings = value; }
+    void SetReportResults(std::shared_ptr<CReportsResults> value) override;
+    void SetCommonInfo(std::shared_ptr<CReportsCommonInfo> value) override;
+
+protected:
+    // The template of this report in the chosen theme.
+    QVariant TemplateReference() override;
+
+    IReportSettings* m_ReportSettings = nullptr;
+    std::shared_ptr<CReportsResults> m_ReportResults;
+    std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
+};
