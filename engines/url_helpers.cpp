@@ -33,8 +33,10 @@ QString Setting(CEngineConfig& config, bool sponsored, const QString& name)
 QStringList DomainEntries(const QString& list)
 {
     QStringList entries;
+    // Entries are written "a.com, b.com": blanks around an entry are not part of it.
     for (QString entry : list.split(QLatin1Char(','))) {
         entry.remove(QLatin1Char('"'));
+        entry = entry.trimmed();
         if (!entry.isEmpty())
             entries << entry;
     }

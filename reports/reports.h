@@ -221,7 +221,6 @@ private:
     // ---- keyword extraction ----
     void BuildTrackedDomains();
     // A comma-separated domain text with its entries trimmed of blanks.
-    static QString DomainEntryList(const QString& text);
     QString CompleteUrlPrefix(const QString& url) const;
     QString ListingText(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig,
                         bool& outputPrefixUsed) const;
@@ -281,7 +280,6 @@ private:
     qint32 m_nUserDomainCount = 0;
     QString m_sTrackedDomains;
     // The same entries, trimmed and joined by "," (as the URL look-up reads them).
-    QString m_sTrackedDomainEntries;
     QStringList m_asDomainPrefixes;
     QStringList m_asRootDomains;
 

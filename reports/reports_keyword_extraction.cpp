@@ -77,15 +77,6 @@ void CReports::BuildTrackedDomains()
     }
     if (!competitors.isEmpty())
         m_sTrackedDomains = domains + QStringLiteral(", ") + competitors;
-    m_sTrackedDomainEntries = DomainEntryList(m_sTrackedDomains);
-}
-
-QString CReports::DomainEntryList(const QString& text)
-{
-    QStringList entries;
-    for (const QString& entry : text.split(QLatin1Char(',')))
-        entries << TrimSpaces(entry);
-    return entries.join(QLatin1Char(','));
 }
 
 QString CReports::CompleteUrlPrefix(const QString& url) const
@@ -248,7 +239,7 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                     critic ? URLModule::ExtractLinkURL(record, engineConfig, sponsored, QString(), QString(), false, false)
                            : QString();
                 const qint32 urlStart =
-                    URLModule::GetUrlStartPosition(record, m_sTrackedDomainEntries, engineConfig, sponsored, false);
+                    URLModule::GetUrlStartPosition(record, m_sTrackedDomains, engineConfig, sponsored, false);
                 QString listingUrl;
                 if (urlStart > 0)
                     listingUrl = CompleteUrlPrefix(URLModule::ExtractLinkURL(

@@ -105,7 +105,7 @@ void CReports::ExtractURLMatches(const QString& content, const QString& contentU
                     }
                 }
                 if (listing == 0)
-                    listing = URLModule::GetUrlStartPosition(record, DomainEntryList(tracked), engineConfig, false, false);
+                    listing = URLModule::GetUrlStartPosition(record, tracked, engineConfig, false, false);
                 const bool matched = listing > 0 && (homeListing || record.contains(url, Qt::CaseInsensitive));
                 if (matched)
                     ++matchCount;

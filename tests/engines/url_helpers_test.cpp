@@ -73,6 +73,7 @@ TEST_F(UrlHelpersTest, GetUrlStartPositionTable)
         {"Plain", "<a href=\"http://mysite.test/\">", "www.mysite.test", false, 9},
         // Entries: commas, quotes removed, empty ones skipped.
         {"Plain", "x \"http://two.test/\"", "\"one.test\",,two.test", false, 3},
+        {"Plain", "x \"http://two.test/\"", "one.test, two.test ", false, 3},
         // Sub-domains, unless a blank or a tag stands between marker and domain.
         {"Plain", "<a href=\"http://shop.mysite.test/x\">", "mysite.test", false, 9},
         {"Plain", "<a href=\"http://other.test/\"> about foo.mysite.test/ <b>", "mysite.test", false, 0},
