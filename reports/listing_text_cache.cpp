@@ -23,6 +23,9 @@ void ListingTextCache::Open(const QString& path)
     m_cached = true;
     m_file->OpenFile(path, CFile::ModeBinaryReadWrite, false, true);
     m_file->SetCodePage(TextCodec::Utf8);
+    // Only this cache writes the file, so its end is kept here rather than
+    // asked of the file system for every listing.
+    m_end = m_file->IsOpen() ? m_file->Length() : 0;
 }
 
 QString ListingTextCache::Read(const ListingTextSlot& slot) const
@@ -41,14 +44,14 @@ void ListingTextCache::Store(ListingTextSlot& slot, const QString& text)
         slot.Text = text;
         return;
     }
-    const qint64 end = m_file->Length();
     const qint64 textEnd = slot.Start + slot.Length;
-    if (m_file->Position() == textEnd && textEnd == end)
+    if (m_file->Position() == textEnd && textEnd == m_end)
         m_file->Seek(slot.Start);
     else
-        m_file->Seek(end);
+        m_file->Seek(m_end);
     const QByteArray bytes = text.toUtf8();
     slot.Start = m_file->Position();
     m_file->WriteBytes(bytes);
     slot.Length = bytes.size();
+    m_end = qMax(m_end, slot.Start + slot.Length);
 }

@@ -45,4 +45,5 @@ private:
     QString m_path;
     std::unique_ptr<CFile> m_file;
     bool m_cached = false;
+    qint64 m_end = 0;
 };
