@@ -488,6 +488,20 @@ void CFile::Seek(qint64 position)
     }
 }
 
+void CFile::Truncate(qint64 length)
+{
+    RequireOpen("Truncate");
+    if (!m_file->isWritable()) {
+        throw AppError(AppError::FileError, QStringLiteral("Bad file mode for writing %1").arg(m_name),
+                       QStringLiteral("CFile.Truncate"));
+    }
+    if (length < 0 || !m_file->resize(length)) {
+        throw AppError(AppError::FileError,
+                       QStringLiteral("Cannot cut %1 to %2 bytes: %3").arg(m_name).arg(length).arg(m_file->errorString()),
+                       QStringLiteral("CFile.Truncate"));
+    }
+}
+
 void CFile::Flush()
 {
     RequireOpen("Flush");

@@ -93,6 +93,8 @@ public:
     void Seek(qint64 position);
     // Writes what is buffered to the disk.
     void Flush();
+    // Cuts the file to its first length bytes (a mode that writes).
+    void Truncate(qint64 length);
 
     // How many file numbers are in use in this program (for tests and
     // diagnostics); at most 255.

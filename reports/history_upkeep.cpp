@@ -1,6 +1,7 @@
 #include "reports/history_upkeep.h"
 
 #include "platform/app_error.h"
+#include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_data.h"
@@ -12,10 +13,12 @@
 #include "services/date_helpers.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace HistoryUpkeep {
 
@@ -35,11 +38,33 @@ void RenameOver(const QString& from, const QString& to)
                        kModule);
 }
 
-// The rows of the run day in the history file replaced by this run's rows:
-// the other days' rows are carried into a new file beside the history file,
-// this run's rows follow them, and the new file is renamed over the old one.
-// The old file stays locked until then, and stays as it was on any failure.
-bool ReplaceDay(const QString& historyFile, double runDay, const CReportsResults& results, TraceScope& trace)
+// Keeps a copy of a damaged file beside it, as "<name>.damaged-<yyyymmdd>"
+// (then "-2", "-3" ... when that name is taken), before it is replaced; the
+// path of the copy.
+QString KeepAside(const QString& path)
+{
+    const QString base =
+        path + QStringLiteral(".damaged-") + Clock::Instance().Now().date().toString(QStringLiteral("yyyyMMdd"));
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(CommonProcs::PlatformPath(aside)); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    if (!QFile::copy(CommonProcs::PlatformPath(path), CommonProcs::PlatformPath(aside)))
+        throw AppError(AppError::FileError,
+                       QStringLiteral("The damaged history file %1 could not be kept as %2; it is left as it is and "
+                                      "this run was not added to it.")
+                           .arg(path, aside),
+                       kModule);
+    return aside;
+}
+
+// Writes the history file anew: the rows of every day but dropDay (when given)
+// carried over in their order, then this run's rows; the
+// new file is renamed over the old one, which stays locked until then and stays
+// as it was on any failure.
+// When not every record the old file counts can be read, the old file is first
+// kept aside (KeepAside), the new file holds what could be read, and the
+// damage is reported: the result is then False, so the run tells of it.
+bool RewriteHistory(const QString& historyFile, std::optional<double> dropDay, const CReportsResults& results, TraceScope& trace)
 {
     CReportsDataFile old;
     if (!old.OpenDataFile(historyFile)) {
@@ -55,18 +80,37 @@ bool ReplaceDay(const QString& historyFile, double runDay, const CReportsResults
         return false;
     CReportsResult row;
     const qint32 count = old.ResultCount();
+    qint32 unread = 0;
     for (qint32 i = 0; i < count; ++i) {
         if (!old.GetNextResult(row)) {
-            if (old.AtEnd())
+            if (old.AtEnd()) {
+                unread += count - i;
                 break;
+            }
+            ++unread;
             continue;
         }
-        if (GlobalModule::DateOnly(row.RunDate()) != runDay && !fresh.WriteNextResult(&row))
+        if ((!dropDay || GlobalModule::DateOnly(row.RunDate()) != *dropDay) && !fresh.WriteNextResult(&row))
             return false;
     }
     if (!fresh.WriteResultsData(results))
         return false;
-    return fresh.CommitReplacement();
+    if (unread == 0)
+        return fresh.CommitReplacement();
+
+    const QString aside = KeepAside(historyFile);
+    if (!fresh.CommitReplacement())
+        return false;
+    trace.Error(AppError(AppError::FileError,
+                         QStringLiteral("The history file %1 is damaged: %2 of its %3 records could not be read. "
+                                        "It was kept as %4, and the history file was written anew with the "
+                                        "records that could be read and the rows of this run.")
+                             .arg(historyFile)
+                             .arg(unread)
+                             .arg(count)
+                             .arg(aside),
+                         kModule));
+    return false;
 }
 
 } // namespace
@@ -144,14 +188,20 @@ bool SaveHistory(const MissionDataType& mission, CReportsResults& results)
 
         const double runDay = GlobalModule::DateOnly(mission.LastRunDate);
         if (CommonProcs::FileExists(files.HistoryFile) && GlobalModule::DateOnly(mission.PriorRunDate()) == runDay)
-            return ReplaceDay(files.HistoryFile, runDay, results, trace);
+            return RewriteHistory(files.HistoryFile, runDay, results, trace);
 
         CReportsDataFile history;
-        if (history.OpenDataFile(files.HistoryFile)) {
-            history.WriteResultsData(results);
-            history.CloseDataFile();
-        }
-        return true;
+        if (!history.OpenDataFile(files.HistoryFile))
+            return true;
+        if (history.WriteResultsData(results))
+            return true;
+        // A file that lacks records it counts is written anew (and kept
+        // aside); any other failure has left it as it was.
+        const bool damaged = history.IsDamaged();
+        history.CloseDataFile();
+        if (damaged)
+            return RewriteHistory(files.HistoryFile, std::nullopt, results, trace);
+        return false;
     } catch (const AppError& error) {
         trace.Error(error);
         return false;

@@ -19,6 +19,9 @@ struct MissionDataType;
 //
 // No step loses the history: a file that is rewritten is written beside the
 // old one and renamed over it, and a file is renamed only over one that may go.
+// A history file that cannot be read whole is kept aside as
+// "<name>.damaged-<yyyymmdd>" before it is written anew, and the damage is
+// reported (SaveHistory ends with False).
 namespace HistoryUpkeep {
 
 // The paths of the three data files of a mission.
@@ -50,7 +53,9 @@ bool GetPreviousData(MissionDataType& mission, std::shared_ptr<CReportsResults>&
 // appended, or, when the run before this one was on the same day, in place of
 // that day's rows. Nothing is touched when there are no rows or the first row
 // has no keyword. False when an error ended it; the files then keep their
-// state from before the failing step.
+// state from before the failing step. Also False when the history file was
+// damaged: it is then kept aside and written anew with the records that could
+// be read and this run's rows.
 bool SaveHistory(const MissionDataType& mission, CReportsResults& results);
 
 } // namespace HistoryUpkeep

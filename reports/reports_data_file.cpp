@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <charconv>
@@ -362,6 +363,9 @@ bool CReportsDataFile::OpenDataFile(const QString& sfilename)
     m_ResultCount = 0;
     m_readPosition = 0;
     CloseDataFile();
+    m_countedEnd = -1;
+    m_readIndex = 0;
+    m_damaged = false;
     try {
         m_file = std::make_unique<CFile>();
         if (!m_file->OpenFile(sfilename, CFile::ModeBinaryReadWrite, false, true)) {
@@ -373,6 +377,7 @@ bool CReportsDataFile::OpenDataFile(const QString& sfilename)
             m_file->WriteBytes(HeaderBytes(0));
             m_file->Flush();
             m_fileLength = HeaderLength;
+            m_countedEnd = HeaderLength;
             m_open = true;
             return true;
         }
@@ -419,6 +424,8 @@ bool CReportsDataFile::CreateReplacement(const QString& path)
     m_path = path;
     m_ResultCount = 0;
     m_readPosition = 0;
+    m_readIndex = 0;
+    m_damaged = false;
     auto file = std::make_unique<QSaveFile>(CommonProcs::PlatformPath(path));
     if (!file->open(QIODevice::WriteOnly)) {
         trace.Error(AppError(AppError::FileError,
@@ -433,6 +440,8 @@ bool CReportsDataFile::CreateReplacement(const QString& path)
         return false;
     }
     m_replacement = std::move(file);
+    m_countedEnd = HeaderLength;
+    m_writeEnd = HeaderLength;
     m_open = true;
     return true;
 }
@@ -477,35 +486,153 @@ bool CReportsDataFile::WriteNextResult(const CReportsResult* row)
         const qint32 sequence = m_ResultCount + 1;
         m_encoded.clear();
         EncodeRecord(m_encoded, *row, sequence, DateText(row->RunDate()));
-        WriteRecords(sequence);
+        BeginAppend();
+        WriteRecords();
+        WriteCount(sequence);
         return true;
     } catch (const AppError& error) {
         trace.Error(error);
+        DropUncounted();
         return false;
     }
 }
 
-void CReportsDataFile::WriteRecords(qint32 count)
+qint64 CReportsDataFile::FindCountedEnd()
+{
+    if (m_ResultCount <= 0)
+        return HeaderLength;
+    const qint64 readPosition = m_readPosition;
+    const auto restore = qScopeGuard([&] { m_readPosition = readPosition; });
+
+    // The last counted record is named "r" + the count. It is looked for from
+    // the end of the file backward, so records that a failed append left behind
+    // it are passed over without reading the file from its start.
+    Sink head;
+    char name[12] = {'r'};
+    const auto nameEnd = std::to_chars(name + 1, name + sizeof name, m_ResultCount);
+    AppendCounted(head, name, nameEnd.ptr - name);
+    AppendLe32(head, FieldCount);
+    AppendLe16(head, 1);
+    AppendLe32(head, FieldCount);
+    AppendLe32(head, 1);
+    const QByteArray pattern = QByteArray::fromStdString(head);
+    qint64 chunk = 64 * 1024;
+    qint64 searchEnd = m_fileLength; // the heads looked for start before it
+    while (searchEnd > HeaderLength) {
+        const qint64 from = qMax(HeaderLength, searchEnd - chunk);
+        const qint64 to = qMin(m_fileLength, searchEnd + pattern.size() - 1);
+        m_file->Seek(from);
+        const QByteArray block = m_file->ReadBytes(to - from);
+        qsizetype at = block.size() - pattern.size();
+        while (at >= 0 && (at = block.lastIndexOf(pattern, at)) >= 0) {
+            m_readPosition = from + at;
+            if (SkipRecord())
+                return m_readPosition;
+            --at;
+        }
+        searchEnd = from;
+        chunk = qMin<qint64>(chunk * 4, 16 * 1024 * 1024);
+    }
+
+    // Records named otherwise: the counted ones are walked from the first.
+    m_readPosition = HeaderLength;
+    for (qint32 i = 0; i < m_ResultCount; ++i) {
+        if (!SkipRecord())
+            return -1;
+    }
+    return m_readPosition;
+}
+
+void CReportsDataFile::PrepareAppend()
+{
+    if (m_countedEnd < 0) {
+        const qint64 end = FindCountedEnd();
+        DropBuffer();
+        if (end < 0) {
+            m_damaged = true;
+            throw AppError(AppError::FileError,
+                           QStringLiteral("The data file %1 does not hold the %2 records that its header counts; "
+                                          "nothing is added to it.")
+                               .arg(m_path)
+                               .arg(m_ResultCount),
+                           kModule);
+        }
+        m_countedEnd = end;
+    }
+    if (m_fileLength > m_countedEnd) {
+        // What a failed append left behind the counted records goes.
+        DropBuffer();
+        m_file->Truncate(m_countedEnd);
+        m_fileLength = m_countedEnd;
+    }
+}
+
+void CReportsDataFile::BeginAppend()
+{
+    if (!m_replacement)
+        PrepareAppend();
+    m_writeEnd = m_countedEnd;
+}
+
+void CReportsDataFile::WriteRecords()
 {
     const qint64 size = static_cast<qint64>(m_encoded.size());
+    if (size == 0)
+        return;
     if (m_replacement) {
-        if (m_replacement->write(m_encoded.data(), size) != size)
+        if ((m_replacement->pos() != m_writeEnd && !m_replacement->seek(m_writeEnd)) ||
+            m_replacement->write(m_encoded.data(), size) != size)
             throw AppError(AppError::FileError,
                            QStringLiteral("Error writing %1: %2").arg(m_path, m_replacement->errorString()), kModule);
-        m_ResultCount = count;
+        m_writeEnd += size;
+        m_encoded.clear();
         return;
     }
     DropBuffer();
-    // The records first, then the count that counts them. A write that fails
-    // leaves the count as it was; the next write starts where these began.
-    m_file->Seek(m_fileLength);
+    m_file->Seek(m_writeEnd);
     m_file->WriteBytes(QByteArray::fromRawData(m_encoded.data(), size));
     m_file->Flush();
-    m_fileLength += size;
-    m_file->Seek(DataStoreFile::MagicLength);
-    m_file->WriteBytes(CountBytes(count));
-    m_file->Flush();
+    m_writeEnd += size;
+    m_fileLength = qMax(m_fileLength, m_writeEnd);
+    m_encoded.clear();
+}
+
+void CReportsDataFile::WriteCount(qint32 count)
+{
+    // A replacement gets its count when it is committed.
+    if (!m_replacement) {
+        m_file->Seek(DataStoreFile::MagicLength);
+        m_file->WriteBytes(CountBytes(count));
+        m_file->Flush();
+    }
     m_ResultCount = count;
+    m_countedEnd = m_writeEnd;
+}
+
+void CReportsDataFile::DropUncounted()
+{
+    m_encoded.clear();
+    if (m_countedEnd < 0)
+        return;
+    m_writeEnd = m_countedEnd;
+    if (m_replacement) {
+        if (!m_replacement->seek(m_countedEnd) || !m_replacement->resize(m_countedEnd))
+            m_replacement->cancelWriting(); // a replacement that cannot be mended is never committed
+        return;
+    }
+    if (!m_file || m_fileLength <= m_countedEnd)
+        return;
+    DropBuffer();
+    try {
+        m_file->Truncate(m_countedEnd);
+        m_fileLength = m_countedEnd;
+    } catch (const AppError&) {
+        // The next append cuts them away.
+        try {
+            m_fileLength = m_file->Length();
+        } catch (const AppError&) {
+        }
+    }
 }
 
 bool CReportsDataFile::WriteResultsData(const CReportsResults& rows)
@@ -513,41 +640,29 @@ bool CReportsDataFile::WriteResultsData(const CReportsResults& rows)
     TraceScope trace(kModule, QStringLiteral("Function WriteResultsData"));
     if (!m_open)
         return false;
-    // Records are gathered and written in batches.
+    if (rows.Count() == 0)
+        return true;
+    // The records go out in batches; the count follows once, after the last.
     m_encoded.clear();
     qint32 encoded = m_ResultCount;
-    auto flush = [&]() {
-        if (!m_encoded.empty())
-            WriteRecords(encoded);
-        m_encoded.clear();
-    };
     try {
+        BeginAppend();
         for (const auto& row : rows) {
             if (!row) {
-                flush();
+                DropUncounted();
                 return false;
             }
-            const size_t mark = m_encoded.size();
-            try {
-                EncodeRecord(m_encoded, *row, encoded + 1, DateText(row->RunDate()));
-            } catch (...) {
-                m_encoded.resize(mark); // no part of a record that could not be encoded
-                throw;
-            }
+            EncodeRecord(m_encoded, *row, encoded + 1, DateText(row->RunDate()));
             ++encoded;
             if (m_encoded.size() >= WriteBatchBytes)
-                flush();
+                WriteRecords();
         }
-        flush();
+        WriteRecords();
+        WriteCount(encoded);
         return true;
     } catch (const AppError& error) {
         trace.Error(error);
-        try {
-            flush();
-        } catch (const AppError& second) {
-            trace.Error(second);
-        }
-        m_encoded.clear();
+        DropUncounted();
         return false;
     }
 }
@@ -585,8 +700,10 @@ bool CReportsDataFile::GetNextResult(CReportsResult& row)
     TraceScope trace(kModule, QStringLiteral("Function GetNextResult"));
     if (!m_open || m_replacement)
         return false;
-    if (m_readPosition == 0)
+    if (m_readPosition == 0) {
         m_readPosition = HeaderLength;
+        m_readIndex = 0;
+    }
     if (m_readPosition >= m_fileLength)
         return false;
     try {
@@ -609,6 +726,50 @@ bool CReportsDataFile::Fill(qint64 n)
     m_buffer = m_file->ReadBytes(length);
     m_bufferStart = m_readPosition;
     return m_buffer.size() >= n;
+}
+
+bool CReportsDataFile::SkipRecord()
+{
+    auto int16 = [&](quint16* value) {
+        if (!Fill(2))
+            return false;
+        *value = qFromLittleEndian<quint16>(m_buffer.constData() + (m_readPosition - m_bufferStart));
+        m_readPosition += 2;
+        return true;
+    };
+    auto int32 = [&](qint32* value) {
+        if (!Fill(4))
+            return false;
+        *value = qFromLittleEndian<qint32>(m_buffer.constData() + (m_readPosition - m_bufferStart));
+        m_readPosition += 4;
+        return true;
+    };
+    auto text = [&]() {
+        quint16 length = 0;
+        if (!int16(&length) || m_readPosition + length > m_fileLength)
+            return false;
+        m_readPosition += length;
+        return true;
+    };
+    qint32 fieldCount = 0;
+    quint16 dimensions = 0;
+    qint32 count = 0;
+    qint32 lowerBound = 1;
+    if (!text() || !int32(&fieldCount) || !int16(&dimensions))
+        return false;
+    if (dimensions == 1) {
+        if (!int32(&count) || !int32(&lowerBound))
+            return false;
+    } else if (dimensions != 0) {
+        return false;
+    }
+    if (count < 0 || count > (m_fileLength - m_readPosition) / MinFieldEntry || fieldCount < 0 || fieldCount > 32767)
+        return false;
+    for (qint32 k = 0; k < count; ++k) {
+        if (!text() || !text())
+            return false;
+    }
+    return true;
 }
 
 bool CReportsDataFile::ReadRecord(CReportsResult& row)
@@ -674,6 +835,7 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
         qint16 numbers[FieldCount] = {};
         bool flags[FieldCount] = {};
     } pending;
+    QString badDate; // a run date that is not a date makes the record unreadable, once it is passed
     for (qint32 k = 0; k < count; ++k) {
         qsizetype nameLength = 0;
         const char* name = bytes("a field name is cut short", &nameLength);
@@ -689,11 +851,10 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
             if (raw != m_lastReadBytes) {
                 const QString text = DataStoreFile::DecodeText(raw);
                 double date = 0;
-                if (!TextDate(text, &date))
-                    throw AppError(Compat::TypeMismatchError,
-                                   QStringLiteral("The run date \"%1\" of the data file %2 is not a date.")
-                                       .arg(text, m_path),
-                                   kModule);
+                if (!TextDate(text, &date)) {
+                    badDate = text;
+                    break;
+                }
                 m_lastReadBytes = QByteArray(value, valueLength);
                 m_lastReadDate = date;
             }
@@ -726,6 +887,14 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
             break;
         }
     }
+
+    ++m_readIndex;
+    if (m_readIndex == m_ResultCount && m_countedEnd < 0)
+        m_countedEnd = m_readPosition;
+    if (!badDate.isNull())
+        throw AppError(Compat::TypeMismatchError,
+                       QStringLiteral("The run date \"%1\" of the data file %2 is not a date.").arg(badDate, m_path),
+                       kModule);
 
     auto has = [&](int field) { return (pending.set & (1u << field)) != 0; };
     if (has(RunDateField))

@@ -30,8 +30,13 @@ class QSaveFile;
 // Windows-1252 cannot hold is stored, as in the record store, as "%EF%BB%BF"
 // and its UTF-8 bytes, so it reads back as it was written.
 //
-// Appending writes the record first and then the header count that counts it,
-// so a file cut short by a failure never counts a record it lacks. Every count
+// Appending writes all the records of one call first and then, once, the
+// header count that counts them, so a failure or a kill during an append leaves
+// the count of before: readers see the earlier records whole and none of the
+// new ones. Before its first append an opened file is cut back to the end of
+// its last counted record, so records left uncounted by such a failure never
+// stand between the counted ones and the next append. A file that does not hold
+// every record its header counts is not appended to (IsDamaged). Every count
 // and length read from a file is bounded by the bytes left in it.
 //
 // A data file is either opened (OpenDataFile: read and append, locked against
@@ -53,8 +58,8 @@ public:
     // exist. False when it cannot be opened or is not a results data file
     // (another magic, a negative count); the object is then not open.
     bool OpenDataFile(const QString& sfilename);
-    // Appends the row as a record. False when not open, no row is given or the
-    // write fails.
+    // Appends the row as a record. False when not open, no row is given, the
+    // file is damaged (IsDamaged) or the write fails.
     bool WriteNextResult(const CReportsResult* row);
     bool WriteNextResult(const std::shared_ptr<CReportsResult>& row) { return WriteNextResult(row.get()); }
     // Reads the next record into the row (a new row when none is given).
@@ -62,7 +67,9 @@ public:
     // not open, no record is left, or the record is damaged.
     bool GetNextResult(std::shared_ptr<CReportsResult>& row);
     bool GetNextResult(CReportsResult& row);
-    // Appends every row in order; True also for none.
+    // Appends every row in order, counted at once after the last; True also for
+    // none. On False (a row missing or not storable, a write failing, a damaged
+    // file) the file counts and holds the records of before.
     bool WriteResultsData(const CReportsResults& rows);
     // Reads ResultCount records from the first into new rows of the collection.
     bool ReadResultsData(CReportsResults& rows);
@@ -81,6 +88,10 @@ public:
     bool CommitReplacement();
 
     bool IsOpen() const { return m_open; }
+    // True when an append found that the file does not hold every record its
+    // header counts, whole: nothing is appended to such a file, which only a
+    // rewrite can mend.
+    bool IsDamaged() const { return m_damaged; }
     // True when reading has come to the end of the file (or a damaged record
     // ended it): no further GetNextResult can succeed.
     bool AtEnd() const { return !m_open || qMax(m_readPosition, HeaderLength) >= m_fileLength; }
@@ -93,8 +104,25 @@ public:
 
 private:
     bool ReadRecord(CReportsResult& row);
-    // Writes the encoded records and sets the count to count.
-    void WriteRecords(qint32 count);
+    // Moves the read position behind the record at it; False (position
+    // undefined) when the record runs past the end of the file or is malformed.
+    bool SkipRecord();
+    // The byte behind the last counted record, or -1 when the file does not
+    // hold every counted record whole.
+    qint64 FindCountedEnd();
+    // Cuts an opened file back to the end of its counted records before the
+    // first append; raises AppError (and marks the file damaged) when that end
+    // cannot be found.
+    void PrepareAppend();
+    // Starts the records of one append behind the counted ones.
+    void BeginAppend();
+    // Writes the encoded records behind those written before; counted only by
+    // WriteCount.
+    void WriteRecords();
+    // Sets the count of the file (of a replacement: at the commit) to count.
+    void WriteCount(qint32 count);
+    // Cuts away what was written behind the counted records (after a failure).
+    void DropUncounted();
     // At least n bytes from the read cursor in the buffer, unless the file ends first.
     bool Fill(qint64 n);
     void DropBuffer();
@@ -110,6 +138,13 @@ private:
     std::unique_ptr<QSaveFile> m_replacement;
     std::string m_encoded; // records encoded and not yet written
     qint64 m_fileLength = 0;
+    // The byte behind the last counted record; -1 until an append needs it.
+    qint64 m_countedEnd = -1;
+    // The byte behind the records written by the append under way.
+    qint64 m_writeEnd = 0;
+    // Records read in sequence from the first (to learn m_countedEnd on the way).
+    qint32 m_readIndex = 0;
+    bool m_damaged = false;
     // Bytes of the file from m_bufferStart, read ahead for the records.
     QByteArray m_buffer;
     qint64 m_bufferStart = 0;

@@ -204,6 +204,77 @@ TEST_F(HistoryUpkeepTest, SameDayRowsOfEveryEarlierRunAreReplaced)
     EXPECT_EQ(Tags(*m_previous), (QStringList{"#Y1", "#Y2"}));
 }
 
+TEST_F(HistoryUpkeepTest, AHistoryThatCannotBeReadWholeIsKeptAsideAndReported)
+{
+    // A history of two days (A on the 13th, B on the 14th at 8:00), damaged in
+    // one of three ways; then a rerun on the 14th (the day's rows are
+    // replaced) or a run on the 15th (the rows are appended). The file is
+    // written anew with every record that can be read, the old one is kept
+    // aside under the day of the run, and SaveHistory says it failed.
+    auto values = [](const QByteArray& date, const QByteArray& tag) {
+        return Values{date, "SUCCESS", "Google", "blue widgets", "http://www.example.com/", "3", "2", "1", "30",
+                      "#" + tag, "0", "-1", "-1"};
+    };
+    const Values a1 = values("2024-03-13 10:00:00", "A1");
+    const Values a2 = values("2024-03-13 10:00:00", "A2");
+    const Values b1 = values("2024-03-14 08:00:00", "B1");
+    const Values b2 = values("2024-03-14 08:00:00", "B2");
+    Values a2BadDate = a2;
+    a2BadDate.RunDate = "13th of March";
+    QByteArray a2Cut = Record(2, a2);
+    a2Cut.replace(8, 2, Le16(2)); // a two-dimensional field list: the record cannot be read past
+    QByteArray countsFive = File({a1, a2, b1, b2});
+    countsFive.replace(8, 4, Le32(5));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QDateTime run;
+        QStringList history;
+        QString aside;
+    };
+    const QDateTime rerun = At(2024, 3, 14, 11, 0);
+    const QDateTime nextDay = At(2024, 3, 15, 9, 0);
+    const Case cases[] = {
+        {"a run date that is not a date", File({a1, a2BadDate, b1, b2}), rerun, {"#A1", "#C1", "#C2"},
+         "History3-7.dat.damaged-20240314"},
+        {"a record that cannot be read past", Header(4) + Record(1, a1) + a2Cut + Record(3, b1) + Record(4, b2),
+         rerun, {"#A1", "#C1", "#C2"}, "History3-7.dat.damaged-20240314-2"},
+        {"a count past the records", countsFive, rerun, {"#A1", "#A2", "#C1", "#C2"},
+         "History3-7.dat.damaged-20240314-3"},
+        {"a count past the records, appended to", countsFive, nextDay, {"#A1", "#A2", "#B1", "#B2", "#C1", "#C2"},
+         "History3-7.dat.damaged-20240315"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("results/History3-7.dat", c.bytes);
+        m_mission.LastRunDate = OleDate::FromDateTime(At(2024, 3, 14, 8, 0));
+        StartRun(m_mission, c.run);
+        m_results = RunRows("C");
+        EXPECT_FALSE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
+        EXPECT_EQ(Tags(m_files.HistoryFile), c.history);
+        EXPECT_EQ(ReadFile(m_mission.OutputPath + "/" + c.aside), c.bytes);
+        EXPECT_EQ(Tags(m_files.LastRunFile), (QStringList{"#C1", "#C2"}));
+    }
+    // A history that reads whole leaves nothing aside.
+    const QStringList aside = QDir(m_mission.OutputPath).entryList({"*.damaged-*"}, QDir::Files);
+    StartRun(m_mission, At(2024, 3, 15, 10, 0));
+    m_results = RunRows("D");
+    EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
+    EXPECT_EQ(Tags(m_files.HistoryFile), (QStringList{"#A1", "#A2", "#B1", "#B2", "#D1", "#D2"}));
+    EXPECT_EQ(QDir(m_mission.OutputPath).entryList({"*.damaged-*"}, QDir::Files), aside);
+}
+
+TEST_F(HistoryUpkeepTest, AnAppendThatFailsEndsWithFalseAndLeavesTheHistory)
+{
+    Run(At(2024, 3, 14, 10, 0), "A");
+    const QByteArray history = ReadFile(m_files.HistoryFile);
+    StartRun(m_mission, At(2024, 3, 15, 10, 0));
+    m_results = RunRows("B");
+    m_results->Item(2)->SetUrl(QString(70000, QLatin1Char('u'))); // a row that cannot be stored
+    EXPECT_FALSE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
+    EXPECT_EQ(ReadFile(m_files.HistoryFile), history);
+}
+
 TEST_F(HistoryUpkeepTest, NoRowsOrNoKeywordTouchesNothing)
 {
     Run(At(2024, 3, 14, 10, 0), "A");

@@ -414,22 +414,133 @@ TEST_F(ReportsDataFileTest, RecordsAreThoseOfTheRecordStoreLayout)
     }
 }
 
-TEST_F(ReportsDataFileTest, ARowThatCannotBeStoredLeavesNoPartOfItBehind)
+TEST_F(ReportsDataFileTest, AnAppendThatFailsLeavesTheFileAsItWas)
 {
-    // A text beyond the 16-bit count cannot be stored: the rows before it are
-    // written and counted, nothing of it follows them, and appending goes on.
+    // The records of one append are counted once, after the last of them: a
+    // row that cannot be stored (a text beyond the 16-bit count) ends the
+    // append with the count and the bytes of before, also when more than one
+    // batch of records had gone out ahead of it. Appending then goes on.
+    const QByteArray before = File({SampleValues()});
+    for (const int rowsAhead : {1, 6000}) {
+        SCOPED_TRACE(rowsAhead);
+        const QString path = WriteFile("long.dat", before);
+        CReportsResults rows;
+        for (int i = 0; i < rowsAhead; ++i)
+            *rows.Add() = *SampleRow();
+        *rows.Add() = *SampleRow();
+        rows.Item(rowsAhead + 1)->SetDetailLink(QString(70000, QLatin1Char('x')));
+        *rows.Add() = *SampleRow();
+        CReportsDataFile file;
+        ASSERT_TRUE(file.OpenDataFile(path));
+        EXPECT_FALSE(file.WriteResultsData(rows));
+        EXPECT_EQ(file.ResultCount(), 1);
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_FALSE(file.WriteNextResult(rows.Item(rowsAhead + 1)));
+        ASSERT_TRUE(file.WriteNextResult(SampleRow()));
+        file.CloseDataFile();
+        EXPECT_EQ(ReadFile(path), File({SampleValues(), SampleValues()}));
+    }
+    // So too on a replacement: the rows of the failed call are not in it.
+    const QString path = PathIn("replaced.dat");
     CReportsResults rows;
     *rows.Add() = *SampleRow();
     *rows.Add() = *SampleRow();
     rows.Item(2)->SetDetailLink(QString(70000, QLatin1Char('x')));
-    *rows.Add() = *SampleRow();
-    const QString path = PathIn("long.dat");
+    CReportsDataFile file;
+    ASSERT_TRUE(file.CreateReplacement(path));
+    ASSERT_TRUE(file.WriteNextResult(SampleRow()));
+    EXPECT_FALSE(file.WriteResultsData(rows));
+    ASSERT_TRUE(file.CommitReplacement());
+    EXPECT_EQ(ReadFile(path), File({SampleValues()}));
+}
+
+TEST_F(ReportsDataFileTest, AppendingCutsWhatAFailedAppendLeftBehindTheCount)
+{
+    // A kill or a full disk between the records and the count leaves records
+    // the count does not hold. The next append starts right behind the counted
+    // records, so its own records are the ones the count then holds.
+    Values other = SampleValues();
+    other.Keyword = "left behind";
+    const QByteArray two = File({SampleValues(), SampleValues()});
+    const QByteArray third = Record(3, other);
+    // Records whose names do not follow their places are found from the first.
+    QByteArray renamed = Header(2) + Record(7, SampleValues()) + Record(7, SampleValues());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray counted; // the file up to the end of its counted records, count and all
+    };
+    const Case cases[] = {
+        {"whole records behind the count", two + third + Record(4, other), two},
+        {"half a record behind the count", two + third.left(third.size() / 2), two},
+        {"a record cut in its name", two + third.left(3), two},
+        {"no counted record yet", Header(0) + Record(1, other).left(40), Header(0)},
+        {"a later record of the same name behind the count", two + Record(2, other).left(50), two},
+        {"records named otherwise", renamed + third.left(20), renamed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WriteFile("History3-9.dat", c.bytes);
+        CReportsDataFile file;
+        ASSERT_TRUE(file.OpenDataFile(path));
+        const qint32 counted = file.ResultCount();
+        CReportsResults rows;
+        *rows.Add() = *SampleRow();
+        *rows.Add() = *SampleRow();
+        ASSERT_TRUE(file.WriteResultsData(rows));
+        EXPECT_FALSE(file.IsDamaged());
+        file.CloseDataFile();
+        QByteArray expected = c.counted + Record(counted + 1, SampleValues()) + Record(counted + 2, SampleValues());
+        expected.replace(8, 4, Le32(counted + 2));
+        EXPECT_EQ(ReadFile(path), expected);
+
+        // Opening alone (to read) changes nothing.
+        const QString again = WriteFile("History3-9.dat", c.bytes);
+        ASSERT_TRUE(file.OpenDataFile(again));
+        CReportsResults read;
+        EXPECT_TRUE(file.ReadResultsData(read));
+        file.CloseDataFile();
+        EXPECT_EQ(ReadFile(again), c.bytes);
+    }
+}
+
+TEST_F(ReportsDataFileTest, AFileLackingRecordsItCountsIsNotAppendedTo)
+{
+    // Appending behind a record that is cut short (or missing) would leave
+    // every later record unreadable: such a file is left as it is.
+    const QByteArray two = File({SampleValues(), SampleValues()});
+    QByteArray cut = two.left(two.size() - 7);
+    QByteArray missing = two;
+    missing.replace(8, 4, Le32(3));
+    for (const QByteArray& bytes : {cut, missing}) {
+        const QString path = WriteFile("History3-8.dat", bytes);
+        CReportsDataFile file;
+        ASSERT_TRUE(file.OpenDataFile(path));
+        EXPECT_FALSE(file.IsDamaged());
+        EXPECT_FALSE(file.WriteNextResult(SampleRow()));
+        EXPECT_TRUE(file.IsDamaged());
+        CReportsResults rows;
+        *rows.Add() = *SampleRow();
+        EXPECT_FALSE(file.WriteResultsData(rows));
+        file.CloseDataFile();
+        EXPECT_EQ(ReadFile(path), bytes);
+    }
+}
+
+TEST_F(ReportsDataFileTest, ARecordWithAnUnreadableDateIsPassedOver)
+{
+    Values bad = SampleValues();
+    bad.RunDate = "not a date";
+    Values third = SampleValues();
+    third.Keyword = "third";
+    const QString path = WriteFile("dates.dat", File({SampleValues(), bad, third}));
     CReportsDataFile file;
     ASSERT_TRUE(file.OpenDataFile(path));
-    EXPECT_FALSE(file.WriteResultsData(rows));
-    EXPECT_EQ(file.ResultCount(), 1);
-    EXPECT_FALSE(file.WriteNextResult(rows.Item(2)));
-    ASSERT_TRUE(file.WriteNextResult(rows.Item(3)));
-    file.CloseDataFile();
-    EXPECT_EQ(ReadFile(path), File({SampleValues(), SampleValues()}));
+    CReportsResult row;
+    EXPECT_TRUE(file.GetNextResult(row));
+    EXPECT_FALSE(file.GetNextResult(row));
+    EXPECT_FALSE(file.AtEnd());
+    ASSERT_TRUE(file.GetNextResult(row));
+    EXPECT_EQ(row.Keyword(), "third");
+    EXPECT_TRUE(file.AtEnd());
 }
