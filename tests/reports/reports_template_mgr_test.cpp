@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -201,6 +202,83 @@ TEST_F(ReportsTemplateMgrTest, ThemeIndexLookups)
 
 // ---- the shipped template library ----
 
+namespace {
+
+// A resource that a theme index names.
+struct NamedResource {
+    QString Element; // "templatefile" or "dependency"
+    QString Name;
+    qint32 Id = 0;
+    QString Type;
+};
+
+// Every templatefile and dependency element of every theme of an index, read
+// here without the manager, by theme id.
+QMap<qint32, QList<NamedResource>> ResourcesNamedBy(const QString& index)
+{
+    QMap<qint32, QList<NamedResource>> named;
+    QXmlStreamReader xml(index);
+    qint32 theme = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto attributes = xml.attributes();
+        if (xml.name() == QLatin1String("templatestyle")) {
+            theme = attributes.value(QLatin1String("themeid")).toInt();
+            named[theme];
+        } else if (xml.name() == QLatin1String("templatefile") || xml.name() == QLatin1String("dependency")) {
+            named[theme].append({xml.name().toString(), attributes.value(QLatin1String("name")).toString(),
+                                 attributes.value(QLatin1String("resourceid")).toInt(),
+                                 attributes.value(QLatin1String("resourcetype")).toString()});
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return named;
+}
+
+} // namespace
+
+TEST_F(ReportsTemplateMgrTest, EveryResourceThatAShippedThemeNamesLoads)
+{
+    TemplateResources shipped;
+    ASSERT_TRUE(shipped.Open(TemplateResources::LanguageFolder(1033)));
+    m_manager.SetResources(&shipped);
+    const QMap<qint32, QList<NamedResource>> named =
+        ResourcesNamedBy(shipped.LoadResString(CReportsTemplateMgr::ThemeIndexResourceId, QStringLiteral("XML")));
+    ASSERT_EQ(named.size(), m_manager.BuiltInThemes().size());
+    for (auto theme = named.cbegin(); theme != named.cend(); ++theme) {
+        int templates = 0;
+        for (const NamedResource& resource : theme.value()) {
+            SCOPED_TRACE(QStringLiteral("theme %1, %2 %3 (%4 %5)")
+                             .arg(theme.key())
+                             .arg(resource.Element, resource.Name)
+                             .arg(resource.Id)
+                             .arg(resource.Type)
+                             .toStdString());
+            EXPECT_TRUE(CReportsTemplateMgr::IsSafeFileName(resource.Name));
+            ASSERT_TRUE(shipped.HasResource(resource.Id, resource.Type));
+            EXPECT_FALSE(shipped.LoadResData(resource.Id, resource.Type).isEmpty());
+            if (resource.Element != QLatin1String("templatefile"))
+                continue;
+            ++templates;
+            // A template parses and opens with the version comment of the current form.
+            EXPECT_EQ(resource.Type, QStringLiteral("HTML"));
+            const auto document = m_manager.LoadTemplate(resource.Id);
+            ASSERT_TRUE(document);
+            ASSERT_GE(document->ChildNodes().Count(), 1);
+            EXPECT_TRUE(document->ChildNodes().Item(1)->Text().startsWith(QStringLiteral("<!-- ReportVersion=\"4\" -->")));
+        }
+        EXPECT_GT(templates, 0) << theme.key();
+        // What the manager answers for each report is a template that loads, or none.
+        for (qint32 report = 0; report < CReportsTemplateMgr::TemplateCount; ++report) {
+            const qint32 id = m_manager.BuiltInTemplateId(theme.key(), report);
+            if (id != 0) {
+                EXPECT_TRUE(m_manager.LoadTemplate(id)) << theme.key() << " " << report;
+            }
+        }
+    }
+}
+
 TEST_F(ReportsTemplateMgrTest, ShippedLibraryListsCompleteThemesWithTheirFiles)
 {
     TemplateResources shipped;
@@ -213,9 +291,12 @@ TEST_F(ReportsTemplateMgrTest, ShippedLibraryListsCompleteThemesWithTheirFiles)
     for (const auto& theme : themes) {
         ids << theme.ThemeId;
         EXPECT_FALSE(theme.Name.isEmpty());
-        // Every theme names a template for each of the 14 reports.
+        // Every theme names the same templates: those of the reports whose
+        // templates ship (Listings and Detail, Engine, Keyword, URL/Keyword,
+        // Alert), and no other.
         for (qint32 report = 0; report < CReportsTemplateMgr::TemplateCount; ++report)
-            EXPECT_EQ(m_manager.BuiltInTemplateId(theme.ThemeId, report), 101 + report) << theme.ThemeId << " " << report;
+            EXPECT_EQ(m_manager.BuiltInTemplateId(theme.ThemeId, report), report >= 2 && report <= 6 ? 101 + report : 0)
+                << theme.ThemeId << " " << report;
 
         const QString target = PathIn(QStringLiteral("Results/") + QString::number(theme.ThemeId));
         QDir().mkpath(target);
