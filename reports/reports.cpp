@@ -107,8 +107,13 @@ bool CReports::IsVersion4CompetitiveTemplate()
     IReportSettings* settings = m_frmMission ? m_frmMission->ReportSettings() : nullptr;
     if (!settings)
         throw AppError(91, QStringLiteral("The mission window has no report settings."), kModule);
+    // A built-in theme that ships no competitive template names none (0 or
+    // nothing); it is written the older way, like a custom theme without one.
+    const QVariant competitive = settings->ReportTemplate(7);
+    if (competitive.isNull() || competitive.toString().trimmed().isEmpty() || competitive.toString() == QStringLiteral("0"))
+        return false;
     const std::unique_ptr<CReportsTemplateDOMDocument> document =
-        GlobalModule::GetTemplateManager().LoadTemplate(settings->ReportTemplate(7));
+        GlobalModule::GetTemplateManager().LoadTemplate(competitive);
     if (!document)
         throw AppError(91, QStringLiteral("The competitive report template could not be loaded."), kModule);
     if (document->ChildNodes().Count() < 1)

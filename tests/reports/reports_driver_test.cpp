@@ -79,6 +79,13 @@ TEST_F(DriverTest, OnlyTheExactVersionLineMakesAVersion4Theme)
     CReports reports;
     ASSERT_TRUE(reports.Init(&m_form));
     EXPECT_EQ(reports.sCompetURL, QStringLiteral("Comp-7.htm"));
+    // So does a built-in theme that ships none: it names template 0 or nothing.
+    for (const QVariant& none : {QVariant(0), QVariant(QStringLiteral("0")), QVariant()}) {
+        m_form.Settings.Templates.insert(7, none);
+        CReports builtIn;
+        ASSERT_TRUE(builtIn.Init(&m_form)) << none.toString().toStdString();
+        EXPECT_EQ(builtIn.sCompetURL, QStringLiteral("Comp-7.htm"));
+    }
 }
 
 TEST_F(DriverTest, EngineFilter)
