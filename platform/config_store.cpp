@@ -2,6 +2,7 @@
 #include "platform/string_cipher.h"
 
 #include "platform/app_error.h"
+#include "platform/clock.h"
 #include "platform/trace_log.h"
 
 #include <QDateTime>
@@ -283,6 +284,22 @@ bool DeriveKey(const QString& passPhrase, const QByteArray& salt, unsigned long 
     return true;
 }
 
+// "Line 4 could not be read and was skipped." for the first lines skipped; the
+// text stays short however much of the file is damaged.
+QString SkippedLinesText(const QList<qsizetype>& lines)
+{
+    constexpr qsizetype Named = 10;
+    QStringList numbers;
+    for (qsizetype i = 0; i < lines.size() && i < Named; ++i)
+        numbers << QString::number(lines[i]);
+    if (lines.size() == 1)
+        return QStringLiteral("Line %1 could not be read and was skipped.").arg(numbers.first());
+    QString list = numbers.join(QStringLiteral(", "));
+    if (lines.size() > Named)
+        list += QStringLiteral(" and %1 more").arg(lines.size() - Named);
+    return QStringLiteral("Lines %1 could not be read and were skipped.").arg(list);
+}
+
 } // namespace
 
 ConfigStore::~ConfigStore()
@@ -298,6 +315,11 @@ bool ConfigStore::Load(const QString& path, const QString& passPhrase, bool* ok,
     Clear();
     m_fileName.clear();
     m_passPhrase.clear();
+    m_damagedFile.clear();
+    m_damagedCanonical.clear();
+    m_damageText.clear();
+    m_keptAsideFile.clear();
+    m_partlyLoaded = false;
 
     QString error;
     bool loaded = false;
@@ -309,38 +331,112 @@ bool ConfigStore::Load(const QString& path, const QString& passPhrase, bool* ok,
         m_fileName = path;
         m_passPhrase = passPhrase;
         error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, file.errorString());
     } else {
-        const QByteArray bytes = file.readAll();
-        const bool enciphered = bytes.startsWith(EncipheredPrefix());
-        QByteArray plain;
-        bool readable = true;
-        if (enciphered)
-            readable = Unseal(bytes, passPhrase, plain, error);
-        QHash<QString, Entry> entries;
-        if (readable && ParsePlain(enciphered ? plain : bytes, entries, error)) {
-            m_entries = std::move(entries);
-            m_fileName = path;
-            m_passPhrase = enciphered ? passPhrase : QString();
-            loaded = true;
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("The file \"%1\" could not be read: %2").arg(path, file.errorString());
+        } else {
+            const QByteArray bytes = file.readAll();
+            const bool enciphered = bytes.startsWith(EncipheredPrefix());
+            QByteArray plain;
+            bool readable = true;
+            if (enciphered)
+                readable = Unseal(bytes, passPhrase, plain, error);
+            QHash<QString, Entry> entries;
+            QList<qsizetype> skipped;
+            if (readable && ParsePlain(enciphered ? plain : bytes, entries, skipped, error)) {
+                m_entries = std::move(entries);
+                m_fileName = path;
+                m_passPhrase = enciphered ? passPhrase : QString();
+                loaded = true;
+                if (!skipped.isEmpty()) {
+                    m_partlyLoaded = true;
+                    error = SkippedLinesText(skipped);
+                }
+            }
+            if (!plain.isEmpty())
+                sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
         }
-        if (!plain.isEmpty())
-            sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
-        if (!loaded)
-            TraceLog::Instance().Note(QStringLiteral("ConfigStore: \"%1\" was not loaded: %2").arg(path, error));
+        if (!error.isEmpty()) {
+            // The file stays as it was found until a save keeps it aside.
+            m_damagedFile = path;
+            m_damagedCanonical = QFileInfo(path).canonicalFilePath();
+            m_damageText = error;
+            TraceLog::Instance().Note(loaded ? QStringLiteral("ConfigStore: \"%1\" was loaded in part: %2").arg(path, error)
+                                             : QStringLiteral("ConfigStore: \"%1\" was not loaded: %2").arg(path, error));
+        }
     }
 
     if (ok)
         *ok = loaded;
     if (errorText)
-        *errorText = loaded ? QString() : error;
+        *errorText = error;
     return loaded;
 }
 
 bool ConfigStore::ReadFile(const QString& path, const QString& passPhrase)
 {
     return Load(path, passPhrase);
+}
+
+QString ConfigStore::KeepAsideName(const QString& path, const QDate& day, int n)
+{
+    QString name = path + QStringLiteral(".damaged-") + day.toString(QStringLiteral("yyyyMMdd"));
+    if (n > 1)
+        name += u'-' + QString::number(n);
+    return name;
+}
+
+bool ConfigStore::KeepDamagedFileAside()
+{
+    const QString source = m_damagedFile;
+    if (!QFileInfo::exists(source)) {
+        // Gone since the load: there is nothing left to write over.
+        m_damagedFile.clear();
+        m_damagedCanonical.clear();
+        return true;
+    }
+    QFile original(source);
+    if (!original.open(QIODevice::ReadOnly)) {
+        TraceLog::Instance().Note(QStringLiteral("ConfigStore: the damaged file \"%1\" cannot be read to keep it aside: %2")
+                                      .arg(source, original.errorString()));
+        return false;
+    }
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    const QDate today = Clock::Instance().Now().date();
+    constexpr int MaxCopies = 100;
+    for (int n = 1; n <= MaxCopies; ++n) {
+        const QString candidate = KeepAsideName(source, today, n);
+        const QFileInfo info(candidate);
+        if (info.exists() || info.isSymLink()) {
+            // The same damaged bytes kept earlier today serve; other bytes are never replaced.
+            QFile earlier(candidate);
+            if (info.isFile() && !info.isSymLink() && earlier.open(QIODevice::ReadOnly) && earlier.readAll() == bytes) {
+                m_keptAsideFile = candidate;
+                break;
+            }
+            continue;
+        }
+        QSaveFile copy(candidate);
+        copy.setDirectWriteFallback(false);
+        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit()) {
+            QFile::setPermissions(candidate, original.permissions());
+            m_keptAsideFile = candidate;
+            break;
+        }
+        TraceLog::Instance().Note(QStringLiteral("ConfigStore: the damaged file \"%1\" could not be kept as \"%2\": %3")
+                                      .arg(source, candidate, copy.errorString()));
+        return false;
+    }
+    if (m_keptAsideFile.isEmpty()) {
+        TraceLog::Instance().Note(QStringLiteral("ConfigStore: no free name to keep the damaged file \"%1\" aside").arg(source));
+        return false;
+    }
+    TraceLog::Instance().Note(QStringLiteral("ConfigStore: the damaged file \"%1\" is kept as \"%2\"").arg(source, m_keptAsideFile));
+    m_damagedFile.clear();
+    m_damagedCanonical.clear();
+    return true;
 }
 
 bool ConfigStore::Save(const QString& path, const QString& passPhrase, bool* ok)
@@ -356,7 +452,15 @@ bool ConfigStore::Save(const QString& path, const QString& passPhrase, bool* ok)
     }
 
     bool saved = false;
-    if (!target.isEmpty()) {
+    // A file that the load could not read whole is kept aside before anything is written over it.
+    const bool overDamaged = !target.isEmpty() && !m_damagedFile.isEmpty()
+                             && (target == m_damagedFile
+                                 || (!m_damagedCanonical.isEmpty()
+                                     && QFileInfo(target).canonicalFilePath() == m_damagedCanonical));
+    if (overDamaged && !KeepDamagedFileAside()) {
+        TraceLog::Instance().Note(
+            QStringLiteral("ConfigStore: \"%1\" is not written: the damaged file could not be kept aside").arg(target));
+    } else if (!target.isEmpty()) {
         QByteArray plain = PlainBytes();
         QByteArray bytes;
         const bool sealed = phrase.isEmpty() || Seal(plain, phrase, bytes);
@@ -444,13 +548,35 @@ QByteArray ConfigStore::PlainBytes() const
     return bytes;
 }
 
-bool ConfigStore::ParsePlain(const QByteArray& bytes, QHash<QString, Entry>& entries, QString& errorText) const
+bool ConfigStore::ParsePlain(const QByteArray& bytes, QHash<QString, Entry>& entries, QList<qsizetype>& skippedLines,
+                             QString& errorText) const
 {
+    // The whole file is decoded at once; when some of it is not UTF-8, line by
+    // line, so that one damaged line costs only that line.
     QStringDecoder decoder(QStringDecoder::Utf8); // skips a BOM
-    const QString text = decoder(bytes);
+    QString text = decoder(bytes);
+    QList<qsizetype> undecodable; // line numbers
     if (decoder.hasError()) {
-        errorText = QStringLiteral("The file is not valid UTF-8.");
-        return false;
+        text.clear();
+        qsizetype start = 0;
+        qsizetype lineNumber = 0;
+        while (start < bytes.size()) {
+            qsizetype end = bytes.indexOf('\n', start);
+            if (end < 0)
+                end = bytes.size();
+            ++lineNumber;
+            // Only the first line may begin with a BOM.
+            QStringDecoder lineDecoder(QStringDecoder::Utf8, lineNumber == 1 ? QStringDecoder::Flag::Default
+                                                                             : QStringDecoder::Flag::ConvertInitialBom);
+            const QString line = lineDecoder(QByteArrayView(bytes).sliced(start, end - start));
+            if (lineDecoder.hasError())
+                undecodable.append(lineNumber);
+            else
+                text += line;
+            if (end < bytes.size())
+                text += u'\n';
+            start = end + 1;
+        }
     }
 
     entries.reserve(text.count(u'\n'));
@@ -466,10 +592,14 @@ bool ConfigStore::ParsePlain(const QByteArray& bytes, QHash<QString, Entry>& ent
             line.chop(1);
         ++lineNumber;
         if (lineNumber == 1) {
-            if (line != QLatin1StringView(FormatLine)) {
+            if (line != QLatin1StringView(FormatLine) || undecodable.contains(1)) {
                 errorText = QStringLiteral("The file is not a configuration store of this program.");
                 return false;
             }
+            continue;
+        }
+        if (!undecodable.isEmpty() && undecodable.contains(lineNumber)) {
+            skippedLines.append(lineNumber);
             continue;
         }
         if (line.isEmpty())
@@ -488,8 +618,8 @@ bool ConfigStore::ParsePlain(const QByteArray& bytes, QHash<QString, Entry>& ent
         QVariant value;
         if (colon < 0 || !Unescape(line.left(sep), name) || !Unescape(line.mid(colon + 1), valueText)
             || !ParseValue(line.mid(sep + 1, colon - sep - 1), valueText, value)) {
-            errorText = QStringLiteral("Line %1 of the file is damaged.").arg(lineNumber);
-            return false;
+            skippedLines.append(lineNumber);
+            continue;
         }
         const QString key = NameKey(name);
         entries.insert(key, Entry{name, std::move(value)});

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
+#include <QList>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -40,12 +42,17 @@ public:
     ConfigStore& operator=(const ConfigStore&) = default;
 
     // Replaces the content by the file's. A plain file is read whatever pass
-    // phrase is given; an enciphered file needs its pass phrase. A missing,
-    // unreadable or damaged file, or a wrong pass phrase, leaves the store
-    // empty and returns false. The store remembers the file (and the pass
-    // phrase for writing it back) when it was read or when it is missing, so
-    // the first save creates it; a file that exists but could not be read is
-    // not remembered, so that writing back never overwrites it.
+    // phrase is given; an enciphered file needs its pass phrase.
+    // - A line that cannot be read is skipped and reported (errorText and the
+    //   trace log); the rest of the file loads, and the result is true.
+    // - A missing file leaves the store empty and returns false; the store
+    //   remembers the file (and the pass phrase for writing it back), so the
+    //   first save creates it.
+    // - A file that exists but yields nothing (unreadable, not a store of
+    //   this program, a wrong pass phrase, damaged cipher text) leaves the
+    //   store empty and returns false; the file is not remembered, so writing
+    //   back (an empty path) refuses.
+    // Either way a file that was not read whole is named by DamagedFile().
     bool Load(const QString& path, const QString& passPhrase = {}, bool* ok = nullptr,
               QString* errorText = nullptr);
     // Empties the store and reads the file into it (a plain file, or one
@@ -57,6 +64,11 @@ public:
     // written in the form it was loaded in (enciphered with the pass phrase of
     // the load when it was). A non-empty path with an empty pass phrase writes
     // a plain file. False when the file could not be written.
+    // Whatever path is given, a file that the last Load could not read whole
+    // is never written over: before the first save to it, it is kept beside
+    // itself as "<name>.damaged-<yyyyMMdd>" (today's date; "-2", "-3" ... are
+    // added when that name holds other bytes), and when that copy cannot be
+    // made the save refuses and the file stays as it is.
     bool Save(const QString& path = {}, const QString& passPhrase = {}, bool* ok = nullptr);
 
     // The stored value of the name, or exactly the default when it is absent.
@@ -79,6 +91,19 @@ public:
     // The file the store was loaded from (empty when none).
     QString FileName() const { return m_fileName; }
 
+    // The file that the last Load found but could not read whole (empty when
+    // it read everything or found no file), until a save has kept it aside.
+    QString DamagedFile() const { return m_damagedFile; }
+    // What was wrong with that file, as Load's errorText gave it.
+    QString DamageText() const { return m_damageText; }
+    // True when the last Load found the file damaged but still read part of it.
+    bool PartlyLoaded() const { return m_partlyLoaded; }
+    // Where the damaged file was kept by the last save that kept it aside.
+    QString KeptAsideFile() const { return m_keptAsideFile; }
+    // The name under which a damaged file is kept aside on the given day:
+    // "<path>.damaged-<yyyyMMdd>", with "-<n>" added for n > 1.
+    static QString KeepAsideName(const QString& path, const QDate& day, int n = 1);
+
     static constexpr const char* FormatLine = "RankwrightConfigStore 1";
 
 private:
@@ -95,7 +120,14 @@ private:
         QByteArray key;
     };
 
-    bool ParsePlain(const QByteArray& bytes, QHash<QString, Entry>& entries, QString& errorText) const;
+    // Reads the plain form into entries. False when the file as a whole is
+    // not a store of this program; lines that cannot be read are skipped and
+    // their numbers added to skippedLines.
+    bool ParsePlain(const QByteArray& bytes, QHash<QString, Entry>& entries, QList<qsizetype>& skippedLines,
+                    QString& errorText) const;
+    // Keeps the damaged file aside before the first write over it; false when
+    // it could not be kept (the write must not happen).
+    bool KeepDamagedFileAside();
     QByteArray PlainBytes() const;
     bool Seal(const QByteArray& plain, const QString& passPhrase, QByteArray& out);
     bool Unseal(const QByteArray& bytes, const QString& passPhrase, QByteArray& plain, QString& errorText);
@@ -103,5 +135,10 @@ private:
     QHash<QString, Entry> m_entries; // keyed by the upper-cased name
     QString m_fileName;
     QString m_passPhrase; // of the load, for writing back
+    QString m_damagedFile;
+    QString m_damagedCanonical; // the damaged file's canonical path, to know it under any spelling
+    QString m_damageText;
+    QString m_keptAsideFile;
+    bool m_partlyLoaded = false;
     SealKey m_sealKey;
 };

@@ -1,9 +1,12 @@
+#include "platform/clock.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -141,41 +144,213 @@ TEST_F(ConfigStoreTest, MissingFileLeavesStoreEmptyAndFirstSaveCreatesIt)
     EXPECT_EQ(again.Get(QStringLiteral("Made")), QVariant(QStringLiteral("yes")));
 }
 
-TEST_F(ConfigStoreTest, DamagedFileLeavesStoreEmptyAndIsNeverWrittenBack)
+// The day the tests below keep damaged files aside on.
+const QDate Today(2026, 12, 17);
+
+void SetToday()
 {
-    const QList<QPair<const char*, QByteArray>> files = {
-        {"empty file", QByteArray()},
-        {"another format", "[Section]\nKey=Value\n"},
-        {"later version", "RankwrightConfigStore 2\nA=s:x\n"},
-        {"line without =", "RankwrightConfigStore 1\nA=s:x\njunk\n"},
-        {"value without tag", "RankwrightConfigStore 1\nA=x\n"},
-        {"unknown tag", "RankwrightConfigStore 1\nA=q:x\n"},
-        {"bad escape", "RankwrightConfigStore 1\nA=s:x\\t\n"},
-        {"escape at end", "RankwrightConfigStore 1\nA=s:x\\\n"},
-        {"16-bit overflow", "RankwrightConfigStore 1\nA=i16:32768\n"},
-        {"not a number", "RankwrightConfigStore 1\nA=i32:12a\n"},
-        {"not a Boolean", "RankwrightConfigStore 1\nA=b:yes\n"},
-        {"bad date", "RankwrightConfigStore 1\nA=t:2024-13-01 00:00:00\n"},
-        {"invalid UTF-8", "RankwrightConfigStore 1\nA=s:\xc3\x28\n"},
-        {"enciphered header cut", "RankwrightConfigStore 1 enciphered argon2id13 2\n"},
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(Today, QTime(9, 30))));
+}
+
+QString Aside(const QString& path, int n = 1)
+{
+    return ConfigStore::KeepAsideName(path, Today, n);
+}
+
+TEST_F(ConfigStoreTest, AFileThatYieldsNothingIsKeptAsideBeforeAnythingIsWrittenThere)
+{
+    SetToday();
+    ConfigStore sealed;
+    sealed.Set(QStringLiteral("NextMissionID"), 41);
+    const QString sealedPath = PathIn(QStringLiteral("sealed.cfg"));
+    ASSERT_TRUE(sealed.Save(sealedPath, Phrase));
+    QByteArray sealedBytes = ReadFile(sealedPath);
+    QByteArray brokenCipher = sealedBytes;
+    brokenCipher[brokenCipher.size() - 3] = char(brokenCipher[brokenCipher.size() - 3] ^ 0x01);
+
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+        QString phrase;
     };
-    for (const auto& [what, bytes] : files) {
-        SCOPED_TRACE(what);
-        const QString path = WriteFile(QStringLiteral("damaged.cfg"), bytes);
+    const Row rows[] = {
+        {"empty file", QByteArray(), Phrase},
+        {"another format", "[Section]\nKey=Value\n", Phrase},
+        {"later version", "RankwrightConfigStore 2\nA=s:x\n", Phrase},
+        {"header not UTF-8", "Rankwright\xff\x43onfigStore 1\nA=s:x\n", Phrase},
+        {"enciphered header cut", "RankwrightConfigStore 1 enciphered argon2id13 2\n", Phrase},
+        {"wrong pass phrase", sealedBytes, Phrase + u' '},
+        {"no pass phrase", sealedBytes, QString()},
+        {"broken cipher text", brokenCipher, Phrase},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = WriteFile(QStringLiteral("damaged.cfg"), row.bytes);
+        QFile::remove(Aside(path));
         ConfigStore store;
         store.Set(QStringLiteral("Stale"), 1);
         bool ok = true;
         QString error;
-        EXPECT_FALSE(store.Load(path, Phrase, &ok, &error));
+        EXPECT_FALSE(store.Load(path, row.phrase, &ok, &error));
         EXPECT_FALSE(ok);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(store.Count(), 0);
         EXPECT_TRUE(store.FileName().isEmpty());
-        // Neither a save back nor a commit may replace the damaged file.
-        EXPECT_FALSE(store.Set(QStringLiteral("New"), 1, true));
+        EXPECT_EQ(store.DamagedFile(), path);
+        EXPECT_EQ(store.DamageText(), error);
+        EXPECT_FALSE(store.PartlyLoaded());
+
+        // Writing back and a commit refuse: the store knows no file of its own.
+        EXPECT_FALSE(store.Set(QStringLiteral("NormalShutdown"), true, true));
         EXPECT_FALSE(store.Save());
-        EXPECT_EQ(ReadFile(path), bytes);
+        EXPECT_EQ(ReadFile(path), row.bytes);
+        EXPECT_FALSE(QFile::exists(Aside(path)));
+
+        // A save naming the file writes only after the damaged file is kept aside.
+        ASSERT_TRUE(store.Save(path));
+        EXPECT_EQ(store.KeptAsideFile(), Aside(path));
+        EXPECT_EQ(ReadFile(Aside(path)), row.bytes);
+        ConfigStore written;
+        ASSERT_TRUE(written.Load(path));
+        EXPECT_EQ(written.Names(), QStringList{QStringLiteral("NormalShutdown")});
+        EXPECT_TRUE(store.DamagedFile().isEmpty());
+        if (row.bytes == sealedBytes) {
+            // The copy is the enciphered file as it was: the right phrase still opens it.
+            ConfigStore kept;
+            ASSERT_TRUE(kept.Load(Aside(path), Phrase));
+            EXPECT_EQ(kept.Get(QStringLiteral("NextMissionID")), QVariant(41));
+        }
     }
+}
+
+TEST_F(ConfigStoreTest, ALineThatCannotBeReadIsSkippedAndTheRestLoads)
+{
+    SetToday();
+    struct Row {
+        const char* what;
+        QByteArray line;
+    };
+    const Row rows[] = {
+        {"line without =", "junk"},
+        {"value without tag", "A=x"},
+        {"unknown tag", "A=q:x"},
+        {"bad escape", "A=s:x\\t"},
+        {"escape at end", "A=s:x\\"},
+        {"bad escape in name", "A\\q=s:x"},
+        {"16-bit overflow", "A=i16:32768"},
+        {"not a number", "A=i32:12a"},
+        {"not a Boolean", "A=b:yes"},
+        {"bad date", "A=t:2024-13-01 00:00:00"},
+        {"bad Base64", "A=x:%%%"},
+        {"invalid UTF-8", "A=s:\xc3\x28"},
+        {"cut in a character", "A=s:\xe2\x82"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QByteArray bytes = "RankwrightConfigStore 1\r\nBefore=s:caf\xc3\xa9\r\n" + row.line
+                                 + "\r\nNextMissionID=i32:41\r\nAfter=b:true";
+        const QString path = WriteFile(QStringLiteral("scconfig40.cfg"), bytes);
+        QFile::remove(Aside(path));
+        ConfigStore store;
+        bool ok = false;
+        QString error;
+        ASSERT_TRUE(store.Load(path, {}, &ok, &error));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(error, QStringLiteral("Line 3 could not be read and was skipped."));
+        EXPECT_EQ(store.Names(), (QStringList{QStringLiteral("After"), QStringLiteral("Before"),
+                                              QStringLiteral("NextMissionID")}));
+        EXPECT_EQ(store.Get(QStringLiteral("Before")), QVariant(QStringLiteral("café")));
+        EXPECT_EQ(store.Get(QStringLiteral("NextMissionID")), QVariant(41));
+        EXPECT_EQ(store.FileName(), path);
+        EXPECT_EQ(store.DamagedFile(), path);
+        EXPECT_TRUE(store.PartlyLoaded());
+
+        // The first write keeps the file as it was found; later writes just write.
+        ASSERT_TRUE(store.Set(QStringLiteral("NextMissionID"), 42, true));
+        EXPECT_EQ(ReadFile(Aside(path)), bytes);
+        ASSERT_TRUE(store.Set(QStringLiteral("NextMissionID"), 43, true));
+        EXPECT_FALSE(QFile::exists(Aside(path, 2)));
+        ConfigStore again;
+        ASSERT_TRUE(again.Load(path, {}, &ok, &error));
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_TRUE(again.DamagedFile().isEmpty());
+        EXPECT_EQ(again.Get(QStringLiteral("NextMissionID")), QVariant(43));
+        EXPECT_EQ(again.Count(), 3);
+    }
+
+    // Many damaged lines make a short report.
+    QByteArray many = "RankwrightConfigStore 1\n";
+    for (int i = 0; i < 50; ++i)
+        many += "bad\nGood" + QByteArray::number(i) + "=i32:1\n";
+    ConfigStore store;
+    QString error;
+    ASSERT_TRUE(store.Load(WriteFile(QStringLiteral("many.cfg"), many), {}, nullptr, &error));
+    EXPECT_EQ(store.Count(), 50);
+    EXPECT_EQ(error, QStringLiteral("Lines 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 and 40 more could not be read and were skipped."));
+}
+
+TEST_F(ConfigStoreTest, ADamagedFileIsNeverWrittenOverWhateverPathSaveIsGiven)
+{
+    SetToday();
+    const QByteArray bytes = "RankwrightConfigStore 1\nKept=s:yes\nA=q:unknown tag\n";
+    const QString path = WriteFile(QStringLiteral("scuser40.cfg"), bytes);
+    const QString other = PathIn(QStringLiteral("elsewhere.cfg"));
+
+    struct Row {
+        const char* what;
+        QString savePath; // empty: write back
+        QByteArray asideBefore; // bytes already at the first keep-aside name
+        QString expectAside;
+    };
+    const Row rows[] = {
+        {"written back", QString(), {}, Aside(path)},
+        {"the same path", path, {}, Aside(path)},
+        {"the same file spelled otherwise", PathIn(QStringLiteral("sub/../scuser40.cfg")), {}, Aside(path)},
+        {"the name taken by other bytes", path, "an earlier damaged file", Aside(path, 2)},
+        {"the same bytes kept earlier today", path, bytes, Aside(path)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir().mkpath(PathIn(QStringLiteral("sub")));
+        WriteFile(QStringLiteral("scuser40.cfg"), bytes);
+        QFile::remove(Aside(path));
+        QFile::remove(Aside(path, 2));
+        if (!row.asideBefore.isNull())
+            WriteFile(QFileInfo(Aside(path)).fileName(), row.asideBefore);
+
+        ConfigStore store;
+        ASSERT_TRUE(store.Load(path));
+        store.Set(QStringLiteral("NormalShutdown"), true);
+        // Another file first: the damaged one is left alone.
+        ASSERT_TRUE(store.Save(other));
+        EXPECT_EQ(ReadFile(path), bytes);
+        EXPECT_TRUE(store.KeptAsideFile().isEmpty());
+
+        ASSERT_TRUE(store.Save(row.savePath));
+        EXPECT_EQ(store.KeptAsideFile(), row.expectAside);
+        EXPECT_EQ(ReadFile(row.expectAside), bytes);
+        if (!row.asideBefore.isNull()) {
+            EXPECT_EQ(ReadFile(Aside(path)), row.asideBefore);
+        }
+        ConfigStore written;
+        ASSERT_TRUE(written.Load(path));
+        EXPECT_EQ(written.Names(), (QStringList{QStringLiteral("Kept"), QStringLiteral("NormalShutdown")}));
+    }
+
+    // No name left to keep it under: the save refuses and the file stays.
+    WriteFile(QStringLiteral("scuser40.cfg"), bytes);
+    for (int n = 1; n <= 100; ++n) {
+        QFile::remove(Aside(path, n));
+        QDir().mkpath(Aside(path, n));
+    }
+    ConfigStore store;
+    ASSERT_TRUE(store.Load(path));
+    bool ok = true;
+    EXPECT_FALSE(store.Save(path, {}, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(store.Set(QStringLiteral("NormalShutdown"), true, true));
+    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_EQ(store.DamagedFile(), path);
 }
 
 TEST_F(ConfigStoreTest, ReadsHandWrittenForms)
