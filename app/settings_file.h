@@ -208,6 +208,8 @@ namespace Connecting {
 inline constexpr Setting ExistingConnectionTimeOut{"Connecting", "ExistingConnectionTimeOut", K::Number, D::Text, ""};
 inline constexpr Setting ForceDedicated{"Connecting", "ForceDedicated", K::Text, D::Text, ""};
 inline constexpr Setting TCPIPCurrentHostCheck{"Connecting", "TCPIPCurrentHostCheck", K::Text, D::None};
+// The hosts the connection check connects to when no proxy is set (ConnectionPolicy).
+inline constexpr Setting TCPIPHostCheck{"Connecting", "TCPIPHostCheck", K::Text, D::Text, "www.google.com:443,www.bing.com:443"};
 // The connection setting that start-up makes exist (ProxySettings owns the proxy keys).
 inline constexpr Setting ProxyServer{"Connecting", "ProxyServer", K::Text, D::Text, ""};
 } // namespace Connecting
@@ -245,6 +247,10 @@ inline constexpr Setting UseAlternateEngine{"GOOGLE", "UseAlternateEngine", K::T
 
 namespace HTTPDownload {
 inline constexpr Setting TimeOutFactor{"HTTPDownload", "TimeOutFactor", K::Number, D::Text, "1"};
+// The bounds of every request and decompression that names none (TransferLimits): bytes
+// and seconds.
+inline constexpr Setting SizeLimit{"HTTPDownload", "SizeLimit", K::Number, D::Text, "16777216"};
+inline constexpr Setting TimeOut{"HTTPDownload", "TimeOut", K::Number, D::Text, "120"};
 } // namespace HTTPDownload
 
 namespace LogFile {

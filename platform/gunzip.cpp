@@ -1,5 +1,7 @@
 #include "platform/gunzip.h"
 
+#include "platform/transfer_limits.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -17,8 +19,9 @@ bool GUnzip::LooksLikeGzip(const QByteArray& head)
     return head.size() >= 2 && quint8(head.at(0)) == 0x1f && quint8(head.at(1)) == 0x8b;
 }
 
-int GUnzip::GunzipBytes(const QByteArray& packed, QByteArray& unpacked, bool allowTruncated)
+int GUnzip::GunzipBytes(const QByteArray& packed, QByteArray& unpacked, bool allowTruncated, qint64 sizeLimit)
 {
+    const qint64 limit = TransferLimits::SizeLimitOr(sizeLimit);
     unpacked.clear();
     if (packed.size() < 2)
         return TooShort;
@@ -39,7 +42,13 @@ int GUnzip::GunzipBytes(const QByteArray& packed, QByteArray& unpacked, bool all
         stream.next_out = reinterpret_cast<Bytef*>(buffer);
         stream.avail_out = sizeof buffer;
         const int rc = inflate(&stream, Z_NO_FLUSH);
-        unpacked.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        const qint64 produced = qint64(sizeof buffer - stream.avail_out);
+        if (unpacked.size() + produced > limit) {
+            unpacked.append(buffer, qsizetype(limit - unpacked.size()));
+            code = CutAtLimit;
+            break;
+        }
+        unpacked.append(buffer, qsizetype(produced));
         if (rc == Z_STREAM_END) {
             // Another member may follow; trailing zero bytes are tolerated.
             const qsizetype used = packed.size() - qsizetype(stream.avail_in);
@@ -60,12 +69,12 @@ int GUnzip::GunzipBytes(const QByteArray& packed, QByteArray& unpacked, bool all
         break;
     }
     inflateEnd(&stream);
-    if (code != Ok)
+    if (code != Ok && code != CutAtLimit)
         unpacked.clear();
     return code;
 }
 
-int GUnzip::GunzipFile(const QString& source, const QString& target, bool allowTruncated)
+int GUnzip::GunzipFile(const QString& source, const QString& target, bool allowTruncated, qint64 sizeLimit)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -73,13 +82,13 @@ int GUnzip::GunzipFile(const QString& source, const QString& target, bool allowT
     const QByteArray packed = in.readAll();
     in.close();
     QByteArray unpacked;
-    const int code = GunzipBytes(packed, unpacked, allowTruncated);
-    if (code != Ok)
+    const int code = GunzipBytes(packed, unpacked, allowTruncated, sizeLimit);
+    if (code != Ok && code != CutAtLimit)
         return code;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(unpacked) != unpacked.size() || !out.commit())
         return WriteError;
-    return Ok;
+    return code;
 }
 
 QString GUnzip::CodeText(int code)
@@ -91,6 +100,7 @@ QString GUnzip::CodeText(int code)
     case NotGzip: return QStringLiteral("The file is not gzip data.");
     case Corrupt: return QStringLiteral("The gzip data is damaged.");
     case Truncated: return QStringLiteral("The gzip data ends early.");
+    case CutAtLimit: return QStringLiteral("The unpacked data reached the size limit and was cut there.");
     case TooShort: return QStringLiteral("The file is too short to be gzip data.");
     default: break;
     }

@@ -1,5 +1,7 @@
 #include "platform/http_client.h"
 
+#include "platform/transfer_limits.h"
+
 #include <QEventLoop>
 #include <QHash>
 #include <QPointer>
@@ -59,6 +61,13 @@ bool IsTlsError(CURLcode code)
     }
 }
 
+// True when the transfer reached a server (or proxy): its address was usable.
+bool Connected(CURL* easy)
+{
+    char* ip = nullptr;
+    return curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr && ip[0] != '\0';
+}
+
 // The cookie-file line of a cookie handed in: sent to this host only, every path.
 QByteArray CookieLine(const QString& host, const QString& name, const QString& value)
 {
@@ -82,6 +91,8 @@ public:
         bool headersAnnounced = false;
         bool progressPending = false;
         bool sinkFailed = false;
+        // An exception was caught inside one of libcurl's callbacks (memory ran out).
+        bool callbackFailed = false;
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
 
@@ -131,6 +142,7 @@ public:
     static int TimerCallback(CURLM* multi, long timeoutMs, void* userp);
     static size_t WriteCallback(char* data, size_t size, size_t count, void* userp);
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* userp);
+    static size_t TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes);
 
     void Watch(curl_socket_t fd, int what);
     void DropWatch(SocketWatch* watch);
@@ -149,6 +161,11 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     auto* transfer = new Transfer;
     transfer->id = nextId++;
     transfer->request = request;
+    // Nothing from outside runs without bounds: a request that names no limit or time-out
+    // gets the program's defaults.
+    transfer->request.sizeLimit = TransferLimits::SizeLimitOr(request.sizeLimit);
+    if (transfer->request.timeoutMs <= 0)
+        transfer->request.timeoutMs = TransferLimits::TimeoutMs();
     transfer->notify = notify;
     transfer->response.effectiveUrl = HttpClient::NormalizeUrl(request.url);
 
@@ -229,11 +246,10 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     }
 
     // Time-outs.
-    if (request.timeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
-    const qint64 connectMs = request.connectTimeoutMs > 0 ? request.connectTimeoutMs : request.timeoutMs;
-    if (connectMs > 0)
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectMs));
+    const qint64 timeoutMs = transfer->request.timeoutMs;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeoutMs));
+    const qint64 connectMs = request.connectTimeoutMs > 0 ? std::min(request.connectTimeoutMs, timeoutMs) : timeoutMs;
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectMs));
 
     // Proxy: the one given, never one from the environment.
     if (request.proxy.IsSet()) {
@@ -282,10 +298,15 @@ void HttpClient::Private::Abort(qint64 id)
 
 int HttpClient::Private::SocketCallback(CURL*, curl_socket_t fd, int what, void* userp, void*)
 {
-    auto* self = static_cast<Private*>(userp);
-    if (!self->destroying)
-        self->Watch(fd, what);
-    return 0;
+    // No exception may cross libcurl's C frames; -1 makes libcurl end its transfers.
+    try {
+        auto* self = static_cast<Private*>(userp);
+        if (!self->destroying)
+            self->Watch(fd, what);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
 }
 
 void HttpClient::Private::Watch(curl_socket_t fd, int what)
@@ -334,14 +355,18 @@ void HttpClient::Private::DropWatch(SocketWatch* watch)
 
 int HttpClient::Private::TimerCallback(CURLM*, long timeoutMs, void* userp)
 {
-    auto* self = static_cast<Private*>(userp);
-    if (self->destroying)
+    try {
+        auto* self = static_cast<Private*>(userp);
+        if (self->destroying)
+            return 0;
+        if (timeoutMs < 0)
+            self->timer->stop();
+        else
+            self->timer->start(int(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
         return 0;
-    if (timeoutMs < 0)
-        self->timer->stop();
-    else
-        self->timer->start(int(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
-    return 0;
+    } catch (...) {
+        return -1;
+    }
 }
 
 void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
@@ -474,9 +499,16 @@ void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
         failure = F::TooManyRedirects;
         break;
     case CURLE_UNSUPPORTED_PROTOCOL:
-        failure = response.redirectCount > 0 || (response.statusCode >= 300 && response.statusCode < 400)
-                      ? F::RedirectRefused
-                      : F::BadUrl;
+        // After a connection was made the address was fine: what came back was no HTTP
+        // answer at all (libcurl: "HTTP/0.9 not allowed").
+        if (response.redirectCount > 0 || (response.statusCode >= 300 && response.statusCode < 400))
+            failure = F::RedirectRefused;
+        else
+            failure = Connected(easy) ? F::BadResponse : F::BadUrl;
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+        failure = F::BadResponse;
         break;
     case CURLE_URL_MALFORMAT:
         failure = F::BadUrl;
@@ -496,7 +528,7 @@ void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
     }
     if (failure != F::None && failure != F::Cancelled && transfer->request.proxy.IsSet() && connectCode >= 400)
         failure = F::Proxy;
-    if (transfer->sinkFailed)
+    if (transfer->sinkFailed || transfer->callbackFailed)
         failure = F::Other;
 
     if ((failure == F::None || failure == F::ConnectionClosed) && response.statusCode == 407 &&
@@ -509,6 +541,8 @@ void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
                                response.statusLine.section(QLatin1Char(' '), 1).trimmed();
     } else if (failure == F::Cancelled) {
         response.failureText = QStringLiteral("cancelled");
+    } else if (transfer->callbackFailed) {
+        response.failureText = QStringLiteral("transfer failure: the answer could not be kept (out of memory)");
     } else if (transfer->sinkFailed) {
         response.failureText = QStringLiteral("the body could not be written");
     } else if (failure == F::Proxy && connectCode >= 400) {
@@ -560,33 +594,50 @@ void HttpClient::Private::Release(Transfer* transfer)
 size_t HttpClient::Private::WriteCallback(char* data, size_t size, size_t count, void* userp)
 {
     auto* transfer = static_cast<Transfer*>(userp);
-    const qint64 bytes = qint64(size * count);
-    qint64 take = bytes;
-    const qint64 limit = transfer->request.sizeLimit;
-    if (limit > 0 && transfer->response.bytesReceived + bytes > limit) {
-        take = limit - transfer->response.bytesReceived;
-        transfer->response.truncatedForSize = true;
-    }
-    if (take > 0) {
-        if (transfer->request.bodySink != nullptr) {
-            if (transfer->request.bodySink->write(data, take) != take) {
-                transfer->sinkFailed = true;
-                return 0;
-            }
-        } else {
-            transfer->response.body.append(data, take);
+    // No exception may cross libcurl's C frames: a failure (memory ran out) ends the
+    // transfer with a write error instead.
+    try {
+        const qint64 bytes = qint64(size * count);
+        qint64 take = bytes;
+        const qint64 limit = transfer->request.sizeLimit;
+        if (limit > 0 && transfer->response.bytesReceived + bytes > limit) {
+            take = limit - transfer->response.bytesReceived;
+            transfer->response.truncatedForSize = true;
         }
-        transfer->response.bytesReceived += take;
-        transfer->progressPending = true;
+        if (take > 0) {
+            if (transfer->request.bodySink != nullptr) {
+                if (transfer->request.bodySink->write(data, take) != take) {
+                    transfer->sinkFailed = true;
+                    return 0;
+                }
+            } else {
+                transfer->response.body.append(data, take);
+            }
+            transfer->response.bytesReceived += take;
+            transfer->progressPending = true;
+        }
+        // Answering fewer bytes than offered stops the transfer.
+        return transfer->response.truncatedForSize ? size_t(take) : size_t(bytes);
+    } catch (...) {
+        transfer->callbackFailed = true;
+        transfer->response.body = QByteArray();
+        return 0;
     }
-    // Answering fewer bytes than offered stops the transfer.
-    return transfer->response.truncatedForSize ? size_t(take) : size_t(bytes);
 }
 
 size_t HttpClient::Private::HeaderCallback(char* data, size_t size, size_t count, void* userp)
 {
     auto* transfer = static_cast<Transfer*>(userp);
-    const size_t bytes = size * count;
+    try {
+        return TakeHeaderLine(transfer, data, size * count);
+    } catch (...) {
+        transfer->callbackFailed = true;
+        return 0;
+    }
+}
+
+size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes)
+{
     const QString line = QString::fromLatin1(data, qsizetype(bytes)).trimmed();
     HttpResponse& response = transfer->response;
     if (line.startsWith(QLatin1String("HTTP/"), Qt::CaseInsensitive)) {

@@ -40,13 +40,15 @@ struct HttpRequest {
     bool followRedirects = false;
     int maxRedirects = 10;
 
-    // Whole-transfer time-out in milliseconds (0: none) and the time-out for setting up the
-    // connection (0: the whole-transfer time-out, else libcurl's default).
+    // Whole-transfer time-out in milliseconds (0: the program's default,
+    // TransferLimits::TimeoutMs()) and the time-out for setting up the connection (0: the
+    // whole-transfer time-out; never longer than it).
     qint64 timeoutMs = 0;
     qint64 connectTimeoutMs = 0;
 
-    // When above 0, the transfer stops once this many body bytes arrived; the body is kept
-    // up to the limit and HttpResponse::truncatedForSize is set. It is not a failure.
+    // The transfer stops once this many body bytes (after decoding) arrived; the body is
+    // kept up to the limit and HttpResponse::truncatedForSize is set. It is not a failure.
+    // 0: the program's default, TransferLimits::SizeLimit().
     qint64 sizeLimit = 0;
 
     // True: bodies with a Content-Encoding (gzip, deflate, br, zstd) arrive decoded.

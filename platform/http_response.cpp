@@ -42,6 +42,7 @@ QString HttpResponse::FailureName(Failure failure)
     case Failure::RedirectRefused: return QStringLiteral("redirect refused");
     case Failure::HttpStatus: return QStringLiteral("HTTP status");
     case Failure::BadUrl: return QStringLiteral("bad URL");
+    case Failure::BadResponse: return QStringLiteral("bad answer from the server");
     case Failure::Cancelled: return QStringLiteral("cancelled");
     case Failure::Other: break;
     }

@@ -22,6 +22,7 @@ struct HttpResponse {
         RedirectRefused,   // a redirect to a scheme other than http or https
         HttpStatus,
         BadUrl,
+        BadResponse,       // the server answered something that is not HTTP (or is damaged)
         Cancelled,
         Other,
     };

@@ -1,11 +1,16 @@
 #include "services/inflate.h"
 
+#include "platform/transfer_limits.h"
+
 #include <zlib.h>
 
 namespace GlobalModule {
 
-bool InflateBytes(QByteArray& input, QByteArray& result, bool raw)
+bool InflateBytes(QByteArray& input, QByteArray& result, bool raw, qint64 sizeLimit, bool* cut)
 {
+    const qint64 limit = TransferLimits::SizeLimitOr(sizeLimit);
+    if (cut != nullptr)
+        *cut = false;
     if (raw)
         input.append('\0');
 
@@ -28,8 +33,18 @@ bool InflateBytes(QByteArray& input, QByteArray& result, bool raw)
         stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
         stream.avail_out = static_cast<uInt>(buffer.size());
         answer = inflate(&stream, Z_NO_FLUSH);
-        if (answer == Z_OK || answer == Z_STREAM_END)
-            output.append(buffer.constData(), buffer.size() - stream.avail_out);
+        if (answer == Z_OK || answer == Z_STREAM_END) {
+            const qint64 produced = buffer.size() - qint64(stream.avail_out);
+            if (output.size() + produced > limit) {
+                output.append(buffer.constData(), qsizetype(limit - output.size()));
+                inflateEnd(&stream);
+                if (cut != nullptr)
+                    *cut = true;
+                result = output;
+                return true;
+            }
+            output.append(buffer.constData(), qsizetype(produced));
+        }
     }
     const uLong total = stream.total_out;
     inflateEnd(&stream);

@@ -13,6 +13,11 @@ namespace GlobalModule {
 // failure (not deflate data, a stream cut short) result is input as it then
 // stands and the answer is false; callers take a result as the page only when
 // it holds at least two bytes.
-bool InflateBytes(QByteArray& input, QByteArray& result, bool raw = true);
+//
+// The output stops at sizeLimit bytes (0: TransferLimits::SizeLimit()): result
+// then holds that many, the answer is true and *cut (when given) becomes true,
+// so the caller knows the page is incomplete.
+bool InflateBytes(QByteArray& input, QByteArray& result, bool raw = true, qint64 sizeLimit = 0,
+                  bool* cut = nullptr);
 
 } // namespace GlobalModule

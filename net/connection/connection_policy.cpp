@@ -3,14 +3,44 @@
 #include "net/connection/host_availability.h"
 #include "net/connection/proxy_settings.h"
 #include "net/connection/remote_access.h"
+#include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "shell/imain_mdi_form.h"
 #include "ui/prompt.h"
 
+#include <QRegularExpression>
+
 namespace ConnectionPolicy {
 
 namespace {
+
+struct TestHost {
+    QString name;
+    quint16 port = 0;
+};
+
+// The hosts of "Connecting"/"TCPIPHostCheck": "host:port" entries separated by "," or
+// blanks; a missing port is 443. Entries that do not read are skipped.
+QList<TestHost> TestHosts()
+{
+    const QString text = CommonProcs::ReadConnectionSetting(QStringLiteral("TCPIPHostCheck"), DefaultTestHosts);
+    QList<TestHost> hosts;
+    for (const QString& entry : text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts)) {
+        const qsizetype colon = entry.lastIndexOf(QLatin1Char(':'));
+        TestHost host{colon < 0 ? entry : entry.left(colon), 443};
+        if (colon >= 0) {
+            bool ok = false;
+            const uint port = entry.mid(colon + 1).toUInt(&ok);
+            if (!ok || port == 0 || port > 65535)
+                continue;
+            host.port = quint16(port);
+        }
+        if (!host.name.isEmpty())
+            hosts.append(host);
+    }
+    return hosts;
+}
 
 bool IsOn(const QString& value)
 {
@@ -41,17 +71,29 @@ bool InsureConnection(bool DontDisplayDialog)
         if (!ok || seconds <= 0)
             seconds = 20;
 
-        // A configured proxy is the door to the Internet: it must take connections.
+        // A configured proxy is the door to the Internet: it must take connections. Without
+        // one, the test hosts must: their names are looked up and a connection is made to
+        // each in turn until one takes it, all within the time-out.
         const HttpRequest::Proxy proxy = ProxySettings::Current();
-        if (!proxy.IsSet())
-            return true;
-        const QString checked = proxy.host + QLatin1Char(':') + QString::number(proxy.port);
-        CommonProcs::WriteConnectionSetting(QStringLiteral("TCPIPCurrentHostCheck"), checked);
-        QString detail;
-        const auto result = HostAvailability::Test(proxy.host, quint16(proxy.port), seconds * 1000LL, &detail);
-        if (result == HostAvailability::Result::Available)
-            return true;
-        TraceLog::Instance().Note(QStringLiteral("No connection through the proxy %1: %2").arg(checked, detail));
+        const QList<TestHost> hosts =
+            proxy.IsSet() ? QList<TestHost>{{proxy.host, quint16(proxy.port)}} : TestHosts();
+        const qint64 budgetMs = seconds * 1000LL;
+        const qint64 started = Clock::Instance().MonotonicMs();
+        QStringList failures;
+        for (const TestHost& host : hosts) {
+            const qint64 leftMs = budgetMs - (Clock::Instance().MonotonicMs() - started);
+            if (leftMs <= 0)
+                break;
+            const QString checked = host.name + QLatin1Char(':') + QString::number(host.port);
+            CommonProcs::WriteConnectionSetting(QStringLiteral("TCPIPCurrentHostCheck"), checked);
+            QString detail;
+            if (HostAvailability::Test(host.name, host.port, leftMs, &detail) == HostAvailability::Result::Available)
+                return true;
+            failures << checked + QStringLiteral(": ") + detail;
+        }
+        TraceLog::Instance().Note((proxy.IsSet() ? QStringLiteral("No connection through the proxy: ")
+                                                 : QStringLiteral("No connection: "))
+                                  + (failures.isEmpty() ? QStringLiteral("no test host") : failures.join(QStringLiteral("; "))));
         return false;
     } catch (const AppError& error) {
         trace.Error(error);

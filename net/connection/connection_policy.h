@@ -8,9 +8,15 @@
 // no dialler is started and nothing waits for one.
 namespace ConnectionPolicy {
 
-// True when the Internet can be reached: always, unless a proxy is configured that does
-// not accept connections within "Connecting"/"ExistingConnectionTimeOut" seconds (the
-// setting is written "20" when empty). Shows no dialog of its own (there is no dial-up
+// The hosts the connection check tries when no proxy is set, unless the setting
+// "Connecting"/"TCPIPHostCheck" names others ("host:port" entries, "," between them).
+inline const QString DefaultTestHosts = QStringLiteral("www.google.com:443,www.bing.com:443");
+
+// True when the Internet can be reached: "Connecting"/"ForceDedicated" is on, or within
+// "Connecting"/"ExistingConnectionTimeOut" seconds (the setting is written "20" when
+// empty) the configured proxy, or without one a test host of "TCPIPHostCheck", is looked
+// up and takes a TCP connection. The host tried last goes into "TCPIPCurrentHostCheck";
+// why none answered goes to the trace. Shows no dialog of its own (there is no dial-up
 // dialog to show); DontDisplayDialog is accepted for the callers' sake.
 bool InsureConnection(bool DontDisplayDialog = false);
 

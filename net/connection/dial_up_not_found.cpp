@@ -7,6 +7,7 @@
 #include "platform/gunzip.h"
 #include "platform/http_client.h"
 #include "platform/trace_log.h"
+#include "platform/transfer_limits.h"
 #include "services/common_module.h"
 #include "shell/imain_mdi_form.h"
 #include "shell/status_line.h"
@@ -34,12 +35,20 @@ double TimeOutFactor()
     return ok && factor > 0 ? factor : 1.0;
 }
 
-// Unpacks the file in place; true when it can be read as the page afterwards.
-bool GUnzipInPlace(const QString& sFile, bool allowTruncated)
+// Unpacks the file in place, at most sizeLimit bytes (0: the program's limit); true when
+// it can be read as the page afterwards. *cut becomes true when the limit cut it.
+bool GUnzipInPlace(const QString& sFile, bool allowTruncated, qint64 sizeLimit = 0, bool* cut = nullptr)
 {
     if (sFile.trimmed().isEmpty() || CommonProcs::FolderPart(sFile).isEmpty())
         return false;
-    const int code = GUnzip::GunzipFile(sFile, sFile, allowTruncated);
+    const int code = GUnzip::GunzipFile(sFile, sFile, allowTruncated, sizeLimit);
+    if (code == GUnzip::CutAtLimit) {
+        TraceLog::Instance().Note(QStringLiteral("%1 was cut at %2 bytes when unpacked.")
+                                      .arg(sFile, QString::number(TransferLimits::SizeLimitOr(sizeLimit))));
+        if (cut != nullptr)
+            *cut = true;
+        return true;
+    }
     if (code == GUnzip::Ok || code == GUnzip::NotGzip || code == GUnzip::TooShort)
         return true;
     Prompt::Message(GUnzip::CodeText(code) + QStringLiteral("\n") + sFile, PromptButtons::Ok, PromptIcon::Critical,
@@ -176,6 +185,7 @@ qint32 DialUpNotFound::Run()
         options.engineName = job.engineName;
         request.headers = BrowserHeaders::ParseHeaderBlock(BrowserHeaders::BuildHeaderBlock(options));
     }
+    // No time-out or size limit given: the program's defaults (HttpClient applies them).
     if (job.timeoutSeconds > 0)
         request.timeoutMs = qint64(double(job.timeoutSeconds) * TimeOutFactor() * 1000.0);
     request.sizeLimit = job.sizeLimit > 0 ? job.sizeLimit : 0;
@@ -238,8 +248,11 @@ qint32 DialUpNotFound::Run()
                              QStringLiteral("DialUpNotFound")));
         return 0;
     }
-    if (job.gunzip && !GUnzipInPlace(job.localFile, m_bAbortForSize))
+    // The unpacked file keeps the same limit as the transfer.
+    bool cut = false;
+    if (job.gunzip && !GUnzipInPlace(job.localFile, m_bAbortForSize, job.sizeLimit, &cut))
         return 0;
+    m_bAbortForSize = m_bAbortForSize || cut;
     return -1;
 }
 

@@ -23,8 +23,10 @@ public:
     // HeaderReturned: the answer's status line and headers, each line ended by CR LF.
     // DoGUnzipin: gzip data is unpacked in the file also without a Content-Encoding
     // (bodies sent with a Content-Encoding always arrive decoded). lCriticSizeLimit above
-    // 0: the transfer stops once that many bytes arrived and keeps them
-    // (m_bAbortForSize). Redirects are followed (at most 10, only to http and https).
+    // 0: the transfer stops once that many bytes arrived and keeps them, and the unpacked
+    // file is cut at as many (m_bAbortForSize either way); 0: the program's size limit
+    // (TransferLimits) holds instead. nTimeoutin 0: the program's time-out. Redirects are
+    // followed (at most 10, only to http and https).
     // True when the transfer finished and at least one body byte was written, whatever
     // the HTTP status; False after "Connection Error: %1" in the status line otherwise.
     bool DownloadFile(const QString& sURLin, const QString& sLocalFilein, qint32 nTimeoutin,
@@ -37,7 +39,7 @@ public:
     qint32 Run() override;
 
     // Unpacks a gzip file in place. True when the file can now be read as the page:
-    // unpacked, or left as it was because it is not gzip data. False after the message
+    // unpacked (cut at the program's size limit), or left as it was because it is not gzip data. False after the message
     // "GUnzip Error" otherwise, and for an empty path or a path without a folder.
     static bool PerformGUnzip(const QString& sFile);
 

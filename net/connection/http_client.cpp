@@ -65,6 +65,7 @@ QString CHttpClient::DownloadWebpage(const QString& sURL, bool bSilent, bool bNo
     m_response.reset();
     m_lastFailure = HttpResponse::Failure::None;
     m_lastError.clear();
+    m_incomplete = false;
 
     // "http://user:password@www.host/..." goes out without its user part, which is sent
     // as Basic authorisation instead (the user part's %-escapes undone first).
@@ -102,8 +103,15 @@ QString CHttpClient::DownloadWebpage(const QString& sURL, bool bSilent, bool bNo
     const HttpResponse response = client.Execute(request);
     if (!response.statusLine.isEmpty())
         m_response = std::make_shared<const HttpResponse>(response);
-    if (response.Succeeded())
+    if (response.Succeeded()) {
+        if (response.truncatedForSize) {
+            // The program's size limit stopped the transfer: the page is what arrived.
+            m_incomplete = true;
+            m_lastError = QStringLiteral("the page was cut at %1 bytes").arg(response.bytesReceived);
+            TraceLog::Instance().Note(QStringLiteral("The page %1 is incomplete: %2.").arg(UrlForLog(url), m_lastError));
+        }
         return DecodePage(response);
+    }
 
     m_lastFailure = response.failure;
     m_lastError = response.failureText;

@@ -21,7 +21,9 @@ public:
     // answer's header, else of the page's META, else Windows-1252). A failed request (no
     // answer, time-out, an HTTP status of 400 or more) answers an empty text; in silent
     // mode nothing more, otherwise an AppError with the reason is raised as well.
-    // bNoReferer leaves the Referer header out.
+    // bNoReferer leaves the Referer header out. The body (unpacked) is bounded by the
+    // program's size limit (TransferLimits): a longer page is cut there, answered as far
+    // as it came, and Incomplete() says so.
     QString DownloadWebpage(const QString& sURL, bool bSilent = true, bool bNoReferer = false);
 
     // The answer of the last request; nullptr when no answer came.
@@ -31,6 +33,8 @@ public:
     // Why the last request failed (Failure::None when it did not).
     HttpResponse::Failure LastFailure() const { return m_lastFailure; }
     QString LastError() const { return m_lastError; }
+    // True when the last page was cut at the size limit (LastError() tells where).
+    bool Incomplete() const { return m_incomplete; }
 
     // The URL as the trace and error texts show it: no user part, every query value hidden.
     static QString UrlForLog(const QString& url);
@@ -41,4 +45,5 @@ private:
     QString m_normalizedUrl;
     HttpResponse::Failure m_lastFailure = HttpResponse::Failure::None;
     QString m_lastError;
+    bool m_incomplete = false;
 };

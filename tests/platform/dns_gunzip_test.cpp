@@ -1,5 +1,6 @@
 #include "platform/dns_client.h"
 #include "platform/gunzip.h"
+#include "platform/transfer_limits.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_home.h"
 
@@ -99,6 +100,29 @@ TEST_F(GUnzipTest, UnpacksGzipAndTellsWhatIsNotGzip)
     EXPECT_EQ(GUnzip::GunzipFile(file, file), GUnzip::NotGzip);
     EXPECT_EQ(ReadFile(file), text);
     EXPECT_EQ(GUnzip::GunzipFile(PathIn(QStringLiteral("missing.gz")), file), GUnzip::ReadError);
+}
+
+TEST_F(GUnzipTest, AGzipBombStopsAtTheSizeLimit)
+{
+    const QByteArray bomb = LocalHttpServer::GzipBomb();
+    ASSERT_LT(bomb.size(), 100 * 1024);
+    QByteArray out;
+    // No limit given: the program's (16 MiB by default).
+    EXPECT_EQ(GUnzip::GunzipBytes(bomb, out), GUnzip::CutAtLimit);
+    EXPECT_EQ(out.size(), TransferLimits::DefaultSizeLimit);
+    EXPECT_EQ(GUnzip::GunzipBytes(bomb, out, false, 1000), GUnzip::CutAtLimit);
+    EXPECT_EQ(out, QByteArray(1000, '\0'));
+    // A body exactly as long as the limit is whole.
+    const QByteArray text = LocalHttpServer::CompressedText();
+    EXPECT_EQ(GUnzip::GunzipBytes(LocalHttpServer::Gzip(text), out, false, text.size()), GUnzip::Ok);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(GUnzip::GunzipBytes(LocalHttpServer::Gzip(text), out, false, text.size() - 1), GUnzip::CutAtLimit);
+    EXPECT_EQ(out, text.left(text.size() - 1));
+
+    // In place, the cut file is kept and says what it is.
+    const QString file = WriteFile(QStringLiteral("bomb.gz"), bomb);
+    EXPECT_EQ(GUnzip::GunzipFile(file, file, false, 5000), GUnzip::CutAtLimit);
+    EXPECT_EQ(ReadFile(file), QByteArray(5000, '\0'));
 }
 
 } // namespace

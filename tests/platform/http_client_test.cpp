@@ -1,8 +1,11 @@
+#include "platform/common_procs.h"
 #include "platform/http_client.h"
+#include "platform/transfer_limits.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/microsocks_peer.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/socks4_relay.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/tinyproxy_peer.h"
 
 #include <QBuffer>
@@ -179,6 +182,8 @@ TEST_F(HttpClientTest, FailuresComeWithTheirReasonNeverAsEmptySuccess)
         {m_server.Url(QStringLiteral("/close")), 5000, Failure::ConnectionClosed},
         {QStringLiteral("ftp://127.0.0.1/file"), 5000, Failure::BadUrl},
         {QStringLiteral("not a url"), 5000, Failure::BadUrl},
+        // The address was fine; what came back was no HTTP at all.
+        {m_server.Url(QStringLiteral("/garbage")), 5000, Failure::BadResponse},
     };
     for (const Case& c : cases) {
         HttpRequest request;
@@ -229,6 +234,87 @@ TEST_F(HttpClientTest, SizeLimitStopsTheTransferAndKeepsThePartialBody)
     EXPECT_TRUE(response.body.isEmpty());
     EXPECT_EQ(response.bytesReceived, 7000);
     EXPECT_EQ(sink.data().size(), 7000);
+}
+
+// Hostile peers against a client whose caller named no limits: the program's own hold.
+class HttpClientLimitsTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_TRUE(m_server.Start());
+    }
+
+    static void WriteLimit(const char* key, const QString& value)
+    {
+        CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("HTTPDownload"), QLatin1String(key),
+                                  value);
+    }
+
+    LocalHttpServer m_server;
+    HttpClient m_client;
+};
+
+// A body sink that fails as a full memory would.
+class ThrowingSink : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { throw std::bad_alloc(); }
+};
+
+TEST_F(HttpClientLimitsTest, TheLimitsAreSettingsWithSaneDefaults)
+{
+    EXPECT_EQ(TransferLimits::SizeLimit(), 16 * 1024 * 1024);
+    EXPECT_EQ(TransferLimits::TimeoutMs(), 120 * 1000);
+    for (const char* unusable : {"0", "-5", "lots", ""}) {
+        WriteLimit("SizeLimit", QString::fromLatin1(unusable));
+        WriteLimit("TimeOut", QString::fromLatin1(unusable));
+        EXPECT_EQ(TransferLimits::SizeLimit(), TransferLimits::DefaultSizeLimit) << unusable;
+        EXPECT_EQ(TransferLimits::TimeoutMs(), TransferLimits::DefaultTimeoutSeconds * 1000) << unusable;
+    }
+    WriteLimit("SizeLimit", QStringLiteral("2048"));
+    WriteLimit("TimeOut", QStringLiteral("2,5"));
+    EXPECT_EQ(TransferLimits::SizeLimit(), 2048);
+    EXPECT_EQ(TransferLimits::TimeoutMs(), 2000); // whole seconds
+    EXPECT_EQ(TransferLimits::SizeLimitOr(10), 10);
+    EXPECT_EQ(TransferLimits::SizeLimitOr(0), 2048);
+}
+
+TEST_F(HttpClientLimitsTest, EndlessBodiesAndGzipBombsStopAtTheDefaultSizeLimit)
+{
+    for (const char* path : {"/endless", "/gzip-bomb"}) {
+        HttpRequest request;
+        request.url = m_server.Url(QString::fromLatin1(path));
+        const HttpResponse response = m_client.Execute(request);
+        EXPECT_TRUE(response.Succeeded()) << path << " " << response.failureText.toStdString();
+        EXPECT_TRUE(response.truncatedForSize) << path;
+        EXPECT_EQ(response.body.size(), TransferLimits::DefaultSizeLimit) << path;
+    }
+}
+
+TEST_F(HttpClientLimitsTest, ASilentServerMeetsTheDefaultTimeOut)
+{
+    WriteLimit("TimeOut", QStringLiteral("1"));
+    HttpRequest request;
+    request.url = m_server.Url(QStringLiteral("/silent"));
+    const HttpResponse response = m_client.Execute(request);
+    EXPECT_EQ(response.failure, Failure::TimedOut) << response.failureText.toStdString();
+}
+
+TEST_F(HttpClientLimitsTest, AnExceptionInsideACallbackEndsTheTransferNotTheProgram)
+{
+    ThrowingSink sink;
+    sink.open(QIODevice::WriteOnly);
+    HttpRequest request;
+    request.url = m_server.Url(QStringLiteral("/large?size=100000"));
+    request.bodySink = &sink;
+    const HttpResponse response = m_client.Execute(request);
+    EXPECT_EQ(response.failure, Failure::Other);
+    EXPECT_TRUE(response.failureText.contains(QLatin1String("out of memory"))) << response.failureText.toStdString();
+    // The client goes on working.
+    HttpRequest next;
+    next.url = m_server.Url(QStringLiteral("/landing"));
+    EXPECT_TRUE(m_client.Execute(next).Succeeded());
 }
 
 TEST_F(HttpClientTest, CookiesGoInAndComeOut)

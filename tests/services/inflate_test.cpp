@@ -1,5 +1,7 @@
 #include "services/inflate.h"
 
+#include "platform/transfer_limits.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -59,6 +61,29 @@ TEST(InflateBytes, LargeOutputFromASmallBody)
     QByteArray result;
     EXPECT_TRUE(InflateBytes(raw, result, true));
     EXPECT_EQ(result, page);
+}
+
+TEST(InflateBytes, OutputStopsAtTheSizeLimitAndSaysSo)
+{
+    // A deflate bomb: 64 MiB of zeros from about 64 KiB.
+    const QByteArray zeros(64 * 1024 * 1024, '\0');
+    QByteArray raw = Deflate(zeros, true);
+    ASSERT_LT(raw.size(), 100 * 1024);
+    QByteArray result;
+    bool cut = false;
+    EXPECT_TRUE(InflateBytes(raw, result, true, 0, &cut));
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(result.size(), TransferLimits::DefaultSizeLimit);
+
+    QByteArray wrapped = Deflate(QByteArray("0123456789").repeated(1000), false);
+    EXPECT_TRUE(InflateBytes(wrapped, result, false, 25, &cut));
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(result, QByteArray("0123456789012345678901234"));
+    // Within the limit: whole, not cut.
+    QByteArray small = Deflate(QByteArray("0123456789"), false);
+    EXPECT_TRUE(InflateBytes(small, result, false, 10, &cut));
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(result, QByteArray("0123456789"));
 }
 
 TEST(InflateBytes, CutBodiesAndEmptyStreams)

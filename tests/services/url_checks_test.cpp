@@ -316,6 +316,9 @@ protected:
         QDir().mkpath(m_tmp);
         qputenv("TMPDIR", m_tmp.toLocal8Bit());
         ASSERT_TRUE(m_server.Start());
+        // The connection check before a download connects to the local server.
+        CommonProcs::WriteConnectionSetting(QStringLiteral("TCPIPHostCheck"),
+                                            QStringLiteral("127.0.0.1:%1").arg(m_server.Port()));
         AddRoutes();
     }
     void TearDown() override

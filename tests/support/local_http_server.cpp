@@ -242,6 +242,26 @@ void LocalHttpServer::Answer(QTcpSocket* socket, const Request& request)
             target->disconnectFromHost();
             return;
         }
+        if (response.silent)
+            return;
+        if (!response.raw.isEmpty()) {
+            target->write(response.raw);
+            target->disconnectFromHost();
+            return;
+        }
+        if (response.endless) {
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " OK\r\n";
+            for (const auto& header : response.headers)
+                out += header.first + ": " + header.second + "\r\n";
+            out += "Connection: close\r\n\r\n";
+            target->write(out);
+            const QByteArray chunk = response.body.isEmpty() ? QByteArray(64 * 1024, 'x') : response.body;
+            QObject::connect(target, &QTcpSocket::bytesWritten, target, [socket = target.data(), chunk] {
+                Pump(socket, chunk);
+            });
+            Pump(target, chunk);
+            return;
+        }
         const QByteArray reason = response.reason.isEmpty() ? ReasonOf(response.status) : response.reason;
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason + "\r\n";
         for (const auto& header : response.headers)
@@ -257,6 +277,38 @@ void LocalHttpServer::Answer(QTcpSocket* socket, const Request& request)
         QTimer::singleShot(response.delayMs, this, send);
     else
         send();
+}
+
+void LocalHttpServer::Pump(QTcpSocket* socket, const QByteArray& chunk)
+{
+    // Keep a little queued, never more: the body goes out as fast as the client reads it.
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size())
+        socket->write(chunk);
+}
+
+QByteArray LocalHttpServer::GzipBomb()
+{
+    static const QByteArray bomb = [] {
+        z_stream stream{};
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+        const QByteArray zeros(1024 * 1024, '\0');
+        QByteArray out;
+        char buffer[64 * 1024];
+        for (qint64 done = 0; done < GzipBombUnpackedSize; done += zeros.size()) {
+            const bool last = done + zeros.size() >= GzipBombUnpackedSize;
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+            stream.avail_in = uInt(zeros.size());
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(buffer);
+                stream.avail_out = sizeof buffer;
+                deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+                out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+            } while (stream.avail_out == 0);
+        }
+        deflateEnd(&stream);
+        return out;
+    }();
+    return bomb;
 }
 
 QByteArray LocalHttpServer::CompressedText()
@@ -399,5 +451,27 @@ void LocalHttpServer::AddBuiltInRoutes()
         Response response;
         response.closeWithoutAnswer = true;
         return response;
+    });
+    Route(QStringLiteral("/endless"), [](const Request&) {
+        Response response = Response::Text({}, 200, "text/html");
+        response.endless = true;
+        return response;
+    });
+    Route(QStringLiteral("/silent"), [](const Request&) {
+        Response response;
+        response.silent = true;
+        return response;
+    });
+    Route(QStringLiteral("/garbage"), [](const Request&) {
+        Response response;
+        response.raw = QByteArray::fromHex("0102") + " this is no answer " + QByteArray::fromHex("fffe0d0a0d0a")
+                       + QByteArray(200, '\x07');
+        return response;
+    });
+    Route(QStringLiteral("/gzip-bomb"), [compressed](const Request&) {
+        return compressed(GzipBomb(), "gzip", "text/html");
+    });
+    Route(QStringLiteral("/gzip-bomb-plain"), [compressed](const Request&) {
+        return compressed(GzipBomb(), {}, "application/x-gzip");
     });
 }

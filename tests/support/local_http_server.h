@@ -40,6 +40,12 @@ class QTcpSocket;
 //   /status?code=N        that status with the body "status N"
 //   /auth/basic?user=U&pass=P   401 unless the Basic authorisation is U:P
 //   /close                closes the connection without an answer
+// Hostile peers:
+//   /endless              a text/html body that never ends (no Content-Length)
+//   /silent               takes the request and never answers, never closes
+//   /garbage              bytes that are no HTTP answer at all
+//   /gzip-bomb            GzipBomb() with Content-Encoding gzip (64 MiB of zeros unpacked)
+//   /gzip-bomb-plain      the same bytes without Content-Encoding
 // HEAD is answered on every route with the headers of GET and no body.
 class LocalHttpServer : public QObject {
     Q_OBJECT
@@ -64,6 +70,13 @@ public:
         int delayMs = 0;
         // Close the connection without sending anything.
         bool closeWithoutAnswer = false;
+        // Send nothing and keep the connection open until the client gives up.
+        bool silent = false;
+        // Send these bytes as they are (no status line, no headers), then close.
+        QByteArray raw;
+        // Send the headers without Content-Length, then body over and over until the
+        // client goes away.
+        bool endless = false;
 
         static Response Text(const QByteArray& body, int status = 200,
                              const QByteArray& contentType = "text/plain");
@@ -104,6 +117,10 @@ public:
     static QString CyrillicText();
     static QString GreekText();
 
+    // A small gzip body that unpacks to 64 MiB of zero bytes (about 1000:1).
+    static QByteArray GzipBomb();
+    static constexpr qint64 GzipBombUnpackedSize = 64LL * 1024 * 1024;
+
     // zlib helpers for tests and routes.
     static QByteArray Gzip(const QByteArray& data);
     static QByteArray Deflate(const QByteArray& data, bool raw);
@@ -112,6 +129,7 @@ private:
     void OnConnection();
     void OnReadyRead(QTcpSocket* socket);
     void Answer(QTcpSocket* socket, const Request& request);
+    static void Pump(QTcpSocket* socket, const QByteArray& chunk);
     void AddBuiltInRoutes();
 
     QTcpServer* m_server = nullptr;

@@ -89,10 +89,42 @@ TEST_F(ConnectionTest, ComplyWithInternetConnectionPolicy)
     EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
 }
 
-TEST_F(ConnectionTest, InsureConnectionTestsTheConfiguredProxyOnly)
+TEST_F(ConnectionTest, InsureConnectionConnectsToTheTestHostsWithoutAProxy)
 {
-    EXPECT_TRUE(ConnectionPolicy::InsureConnection(false));
+    LocalHttpServer peer;
+    ASSERT_TRUE(peer.Start());
+    const QString accepting = QStringLiteral("127.0.0.1:%1").arg(peer.Port());
+    const QString refusing = QStringLiteral("127.0.0.1:%1").arg(PeerProcess::FreeLoopbackPort());
+    struct Case {
+        QString hosts;
+        bool connected;
+        QString lastChecked;
+    };
+    const QList<Case> cases = {
+        {accepting, true, accepting},
+        {refusing, false, refusing},
+        {refusing + QStringLiteral(", ") + accepting, true, accepting}, // the next host is tried
+        {QStringLiteral("no-such-host.invalid:443"), false, QStringLiteral("no-such-host.invalid:443")},
+        {QStringLiteral(" , "), false, QString()}, // nothing to connect to is no connection
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hosts.toStdString());
+        CommonProcs::WriteConnectionSetting(QStringLiteral("TCPIPHostCheck"), c.hosts);
+        CommonProcs::WriteConnectionSetting(QStringLiteral("TCPIPCurrentHostCheck"), QString());
+        EXPECT_EQ(ConnectionPolicy::InsureConnection(false), c.connected);
+        EXPECT_EQ(CommonProcs::ReadConnectionSetting(QStringLiteral("TCPIPCurrentHostCheck")), c.lastChecked);
+    }
     EXPECT_EQ(CommonProcs::ReadConnectionSetting(QStringLiteral("ExistingConnectionTimeOut")), QStringLiteral("20"));
+    EXPECT_EQ(m_prompt->QuestionCount(), 0); // no dialog of its own
+}
+
+TEST_F(ConnectionTest, InsureConnectionTestsTheConfiguredProxyInsteadOfTheTestHosts)
+{
+    LocalHttpServer testHost;
+    ASSERT_TRUE(testHost.Start());
+    CommonProcs::WriteConnectionSetting(QStringLiteral("TCPIPHostCheck"),
+                                        QStringLiteral("127.0.0.1:%1").arg(testHost.Port()));
+    EXPECT_TRUE(ConnectionPolicy::InsureConnection(false));
 
     LocalHttpServer proxy;
     ASSERT_TRUE(proxy.Start());
@@ -133,6 +165,10 @@ TEST_F(ConnectionTest, NoDialUpOnThisPlatform)
     EXPECT_TRUE(modSerpcompass::IsDialUpConnected());
     CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DIALUP"));
     EXPECT_TRUE(modSerpcompass::IsDialUpConnected()); // nothing to wait for
+    LocalHttpServer testHost;
+    ASSERT_TRUE(testHost.Start());
+    CommonProcs::WriteConnectionSetting(QStringLiteral("TCPIPHostCheck"),
+                                        QStringLiteral("127.0.0.1:%1").arg(testHost.Port()));
     EXPECT_TRUE(ConnectionPolicy::InsureConnection(false));
     EXPECT_EQ(GlobalModule::glDialUpStatus, -1);
 

@@ -1,6 +1,7 @@
 #include "net/connection/dial_up_not_found.h"
 #include "net/connection/proxy_settings.h"
 #include "platform/common_procs.h"
+#include "platform/transfer_limits.h"
 #include "shell/iabort_form.h"
 #include "shell/imain_mdi_form.h"
 #include "shell/status_line.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -132,7 +134,8 @@ TEST_F(DialUpNotFoundTest, SizeLimitKeepsWhatArrived)
     EXPECT_TRUE(downloader.m_bAbortForSize);
     EXPECT_EQ(QFile(Target()).size(), 5000);
 
-    // A gzip body cut by the limit is unpacked as far as it goes.
+    // A gzip body cut by the limit is unpacked as far as it goes, and no further than the
+    // limit: the unpacked file keeps it too.
     QByteArray big;
     for (int i = 0; i < 20000; ++i)
         big += "line " + QByteArray::number(i) + " of a big page with some words in it\n";
@@ -142,11 +145,42 @@ TEST_F(DialUpNotFoundTest, SizeLimitKeepsWhatArrived)
     ASSERT_TRUE(Download(downloader, QStringLiteral("/big-gzip"), Target(), header, true, 4000));
     EXPECT_TRUE(downloader.m_bAbortForSize);
     const QByteArray partial = ReadFile(Target());
-    EXPECT_GT(partial.size(), 4000);
+    EXPECT_EQ(partial.size(), 4000);
     EXPECT_TRUE(big.startsWith(partial));
+
+    // The whole packed body is within the limit, the unpacked one is not.
+    const qint32 limit = 100000;
+    ASSERT_LT(LocalHttpServer::Gzip(big).size(), limit);
+    ASSERT_TRUE(Download(downloader, QStringLiteral("/big-gzip"), Target(), header, true, limit));
+    EXPECT_TRUE(downloader.m_bAbortForSize);
+    EXPECT_EQ(ReadFile(Target()), big.left(limit));
 
     ASSERT_TRUE(Download(downloader, QStringLiteral("/landing"), Target(), header, false, 5000));
     EXPECT_FALSE(downloader.m_bAbortForSize);
+}
+
+TEST_F(DialUpNotFoundTest, HostilePeersMeetTheProgramsLimitsWhenTheCallerGivesNone)
+{
+    // An endless body and a gzip bomb stop at the program's size limit (default 16 MiB).
+    struct Case {
+        const char* path;
+        bool gunzip;
+    };
+    for (const Case& c : {Case{"/endless", false}, Case{"/gzip-bomb", false}, Case{"/gzip-bomb-plain", true}}) {
+        DialUpNotFound downloader;
+        QString header;
+        ASSERT_TRUE(Download(downloader, QString::fromLatin1(c.path), Target(), header, c.gunzip, 0)) << c.path;
+        EXPECT_TRUE(downloader.m_bAbortForSize) << c.path;
+        EXPECT_EQ(QFileInfo(Target()).size(), TransferLimits::DefaultSizeLimit) << c.path;
+    }
+
+    // A silent server with time-out 0 meets the program's time-out (here one second).
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("HTTPDownload"), QStringLiteral("TimeOut"),
+                              QStringLiteral("1"));
+    DialUpNotFound downloader;
+    QString header;
+    EXPECT_FALSE(Download(downloader, QStringLiteral("/silent"), Target(), header, false, 0, {}, 0));
+    EXPECT_EQ(downloader.LastResponse().failure, HttpResponse::Failure::TimedOut);
 }
 
 TEST_F(DialUpNotFoundTest, TimeOutIsScaledByTheSettingsFactor)

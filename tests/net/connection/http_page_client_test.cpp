@@ -50,6 +50,40 @@ TEST_F(CHttpClientTest, PagesComeBackAsTextInTheirCharset)
     }
 }
 
+TEST_F(CHttpClientTest, HostilePagesAreCutAtTheSizeLimitAndSaidIncomplete)
+{
+    // An endless body and a gzip bomb (1000:1) stop at the program's limit, here set to 1 MiB.
+    const qint64 limit = 1024 * 1024;
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("HTTPDownload"), QStringLiteral("SizeLimit"),
+                              QString::number(limit));
+    for (const char* path : {"/endless", "/gzip-bomb"}) {
+        CHttpClient client;
+        const QString page = client.DownloadWebpage(m_server.Url(QString::fromLatin1(path)), true, false);
+        EXPECT_EQ(page.size(), limit) << path;
+        EXPECT_TRUE(client.Incomplete()) << path;
+        EXPECT_TRUE(client.LastError().contains(QLatin1String("cut"))) << path;
+        EXPECT_EQ(client.LastFailure(), HttpResponse::Failure::None) << path;
+    }
+    CHttpClient client;
+    EXPECT_FALSE(client.DownloadWebpage(m_server.Url(QStringLiteral("/charset/header")), true, false).isEmpty());
+    EXPECT_FALSE(client.Incomplete());
+}
+
+TEST_F(CHttpClientTest, AnAnswerThatIsNoHttpIsABadAnswerNotABadUrl)
+{
+    CHttpClient client;
+    EXPECT_TRUE(client.DownloadWebpage(m_server.Url(QStringLiteral("/garbage")), true, false).isEmpty());
+    EXPECT_EQ(client.LastFailure(), HttpResponse::Failure::BadResponse);
+    EXPECT_TRUE(client.LastError().startsWith(QLatin1String("bad answer from the server")))
+        << client.LastError().toStdString();
+    try {
+        client.DownloadWebpage(m_server.Url(QStringLiteral("/garbage")), false, false);
+        ADD_FAILURE() << "no error raised";
+    } catch (const AppError& error) {
+        EXPECT_FALSE(error.Description().contains(QLatin1String("bad URL"))) << error.Description().toStdString();
+    }
+}
+
 TEST_F(CHttpClientTest, RedirectsAreLeftToTheCaller)
 {
     CHttpClient client;
