@@ -3,9 +3,12 @@
 #include "platform/clock.h"
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QLocale>
 #include <QTimeZone>
 #include <QUrl>
+
+#include <libpsl.h>
 
 namespace {
 
@@ -14,7 +17,36 @@ bool SameCookie(const CCookies::Cookie& cookie, const QString& name, const QStri
     return cookie.name == name && cookie.domain.compare(domain, Qt::CaseInsensitive) == 0 && cookie.path == path;
 }
 
-// RFC 6265 domain matching: the host itself, or a host below the domain.
+bool IsIpAddress(const QString& host)
+{
+    return !QHostAddress(host).isNull();
+}
+
+// The public-suffix list the browsers use: the system's copy, else the one built into
+// libpsl; nullptr when neither is there (every Domain attribute is then refused).
+const psl_ctx_t* PublicSuffixes()
+{
+    static const psl_ctx_t* const list = [] {
+        const psl_ctx_t* latest = psl_latest(nullptr);
+        return latest != nullptr ? latest : psl_builtin();
+    }();
+    return list;
+}
+
+// The host name as libpsl compares it: lower case, international names in ACE form.
+QByteArray PslName(const QString& name)
+{
+    return QUrl::toAce(name.toLower());
+}
+
+bool IsPublicSuffix(const QString& domain)
+{
+    const psl_ctx_t* list = PublicSuffixes();
+    return list == nullptr || psl_is_public_suffix2(list, PslName(domain).constData(), PSL_TYPE_ANY) != 0;
+}
+
+// RFC 6265 domain matching: the host itself, or a host below the domain (never an IP
+// address: "0.0.1" is no domain of "10.0.0.1").
 bool DomainMatches(const QString& host, const QString& domain)
 {
     if (domain.isEmpty())
@@ -22,9 +54,30 @@ bool DomainMatches(const QString& host, const QString& domain)
     const QString bare = domain.startsWith(QLatin1Char('.')) ? domain.mid(1) : domain;
     if (host.compare(bare, Qt::CaseInsensitive) == 0)
         return true;
-    if (!domain.startsWith(QLatin1Char('.')))
+    if (!domain.startsWith(QLatin1Char('.')) || IsIpAddress(host))
         return false;
     return host.endsWith(QLatin1Char('.') + bare, Qt::CaseInsensitive);
+}
+
+// The domain a Set-Cookie's Domain attribute gives the cookie from this host: "." + the
+// domain for a domain cookie, the host itself for a host-only cookie, or empty when the
+// cookie must be refused.
+QString CookieDomain(const QString& host, const QString& attribute)
+{
+    QString wanted = attribute.trimmed().toLower();
+    while (wanted.startsWith(QLatin1Char('.')))
+        wanted.remove(0, 1);
+    if (wanted.endsWith(QLatin1Char('.')))
+        return {};
+    if (wanted.compare(host, Qt::CaseInsensitive) == 0 && (IsIpAddress(host) || IsPublicSuffix(wanted)))
+        return host; // an address, or a host that is itself a public suffix: this host only
+    if (IsIpAddress(host) || IsIpAddress(wanted))
+        return {};
+    const psl_ctx_t* list = PublicSuffixes();
+    if (list == nullptr || !DomainMatches(host, QLatin1Char('.') + wanted)
+        || psl_is_cookie_domain_acceptable(list, PslName(host).constData(), PslName(wanted).constData()) == 0)
+        return {};
+    return QLatin1Char('.') + wanted;
 }
 
 bool PathMatches(const QString& requestPath, const QString& cookiePath)
@@ -61,15 +114,17 @@ QDateTime ParseExpires(const QString& text)
 
 } // namespace
 
-void CCookies::Add(const QString& name, const QString& value, const QString& domain, const QString& path)
+void CCookies::Add(const QString& name, const QString& value, const QString& domain, const QString& path,
+                   bool secure)
 {
     for (Cookie& cookie : m_cookies) {
         if (SameCookie(cookie, name, domain, path)) {
             cookie.value = value;
+            cookie.secure = secure;
             return;
         }
     }
-    m_cookies.append({name, value, domain, path.isEmpty() ? QStringLiteral("/") : path});
+    m_cookies.append({name, value, domain, path.isEmpty() ? QStringLiteral("/") : path, secure});
 }
 
 void CCookies::Remove(const QString& name, const QString& domain, const QString& path)
@@ -99,9 +154,10 @@ QStringList CCookies::CookiesFor(const QString& url) const
     const QUrl parsed(url);
     const QString host = parsed.host();
     const QString path = parsed.path().isEmpty() ? QStringLiteral("/") : parsed.path();
+    const bool https = parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     QStringList pairs;
     for (const Cookie& cookie : m_cookies) {
-        if (DomainMatches(host, cookie.domain) && PathMatches(path, cookie.path))
+        if ((https || !cookie.secure) && DomainMatches(host, cookie.domain) && PathMatches(path, cookie.path))
             pairs.append(cookie.name + QLatin1Char('=') + cookie.value);
     }
     return pairs;
@@ -110,7 +166,10 @@ QStringList CCookies::CookiesFor(const QString& url) const
 void CCookies::TakeSetCookie(const QString& setCookie, const QString& url)
 {
     const QUrl parsed(url);
-    const QString host = parsed.host();
+    const QString host = parsed.host().toLower();
+    if (host.isEmpty())
+        return;
+    const bool https = parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     const QStringList parts = setCookie.split(QLatin1Char(';'));
     if (parts.isEmpty())
         return;
@@ -123,16 +182,18 @@ void CCookies::TakeSetCookie(const QString& setCookie, const QString& url)
     QString domain = host;
     QString path = DefaultPath(parsed.path());
     bool expired = false;
+    bool secure = false;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QString attribute = parts.at(i).trimmed();
         const qsizetype at = attribute.indexOf(QLatin1Char('='));
         const QString key = (at < 0 ? attribute : attribute.left(at)).trimmed().toLower();
         const QString text = at < 0 ? QString() : attribute.mid(at + 1).trimmed();
         if (key == QLatin1String("domain") && !text.isEmpty()) {
-            const QString wanted = text.startsWith(QLatin1Char('.')) ? text : QLatin1Char('.') + text;
-            if (!DomainMatches(host, wanted))
-                return; // a cookie for another site
-            domain = wanted;
+            domain = CookieDomain(host, text);
+            if (domain.isEmpty())
+                return; // a cookie for another site, a public suffix or part of an address
+        } else if (key == QLatin1String("secure")) {
+            secure = true;
         } else if (key == QLatin1String("path") && text.startsWith(QLatin1Char('/'))) {
             path = text;
         } else if (key == QLatin1String("max-age")) {
@@ -146,10 +207,20 @@ void CCookies::TakeSetCookie(const QString& setCookie, const QString& url)
                 expired = true;
         }
     }
+    if (!https) {
+        // Only https may set a Secure cookie, and http may not replace one.
+        if (secure)
+            return;
+        for (const Cookie& cookie : std::as_const(m_cookies)) {
+            if (cookie.secure && cookie.name == name && DomainMatches(host, cookie.domain)
+                && PathMatches(path, cookie.path))
+                return;
+        }
+    }
     if (expired)
         Remove(name, domain, path);
     else
-        Add(name, value, domain, path);
+        Add(name, value, domain, path, secure);
 }
 
 void CCookies::Clear()
@@ -164,8 +235,8 @@ QString CCookies::GetTotalCookieList() const
     for (const Cookie& cookie : m_cookies) {
         const bool domainCookie = cookie.domain.startsWith(QLatin1Char('.'));
         lines.append(QStringList{cookie.domain, domainCookie ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
-                                 cookie.path, QStringLiteral("FALSE"), QStringLiteral("0"), cookie.name,
-                                 cookie.value}
+                                 cookie.path, cookie.secure ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+                                 QStringLiteral("0"), cookie.name, cookie.value}
                          .join(QLatin1Char('\t')));
     }
     return lines.join(QStringLiteral("\r\n"));
@@ -182,6 +253,10 @@ void CCookies::LoadCookieList(const QString& list)
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() < 7 || fields.at(5).isEmpty())
             continue;
-        Add(fields.at(5), fields.at(6), fields.at(0), fields.at(2));
+        const QString& domain = fields.at(0);
+        if (domain.startsWith(QLatin1Char('.')) && IsPublicSuffix(domain.mid(1)))
+            continue;
+        Add(fields.at(5), fields.at(6), domain, fields.at(2),
+            fields.at(3).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
     }
 }

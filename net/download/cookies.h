@@ -17,12 +17,14 @@ public:
         // empty: every host.
         QString domain;
         QString path = QStringLiteral("/");
+        // Sent over https only.
+        bool secure = false;
     };
 
     // Sets the cookie, replacing one of the same name, domain and path (letter
     // case of the name counts).
     void Add(const QString& name, const QString& value, const QString& domain = {},
-             const QString& path = QStringLiteral("/"));
+             const QString& path = QStringLiteral("/"), bool secure = false);
     // Removes the cookie of that name, domain and path.
     void Remove(const QString& name, const QString& domain = {}, const QString& path = QStringLiteral("/"));
     // The value of the first cookie of that name, or the empty text.
@@ -32,12 +34,18 @@ public:
     // The "name=value; name=value" text of a Cookie header (every cookie).
     QString HeaderText() const;
     // The "name=value" pairs that go with a request to the URL: cookies whose
-    // domain matches its host and whose path is a prefix of its path.
+    // domain matches its host (a domain cookie never matches an IP address) and
+    // whose path is a prefix of its path; Secure cookies only over https.
     QStringList CookiesFor(const QString& url) const;
     // Takes one Set-Cookie value of an answer to the URL: the cookie is added
     // for the host of the URL (or the Domain it names, when that covers the
     // host), or removed when it has expired (Max-Age 0 or less, an Expires in
-    // the past). A Domain that does not cover the host is refused.
+    // the past). Refused: a Domain that does not cover the host, a Domain that
+    // is a public suffix ("com", "co.uk", "github.io": the list the browsers
+    // use, through libpsl) other than the host itself, any Domain but the
+    // address itself from an IP address (its cookies belong to that address
+    // only), a Secure cookie from http, and a plain cookie from http that would
+    // replace a Secure one.
     void TakeSetCookie(const QString& setCookie, const QString& url);
 
     // Empties the jar and its backup.
@@ -47,8 +55,9 @@ public:
     void RestoreBackup() { m_cookies = m_backup; }
 
     // The whole jar as one text, one cookie a line in the Netscape cookie-file
-    // form: domain, TRUE/FALSE (domain cookie), path, FALSE, 0, name, value,
-    // separated by tabs. LoadCookieList reads it back (adding to the jar).
+    // form: domain, TRUE/FALSE (domain cookie), path, TRUE/FALSE (Secure), 0,
+    // name, value, separated by tabs. LoadCookieList reads it back (adding to
+    // the jar; a domain cookie for a public suffix is left out).
     QString GetTotalCookieList() const;
     void LoadCookieList(const QString& list);
 

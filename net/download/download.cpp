@@ -14,6 +14,7 @@
 #include "net/connection/browser_headers.h"
 #include "net/connection/establish_connection.h"
 #include "net/connection/http_client.h"
+#include "net/connection/page_charset.h"
 #include "net/connection/proxy_settings.h"
 #include "net/download/cookies.h"
 #include "net/download/download_list_model.h"
@@ -830,6 +831,16 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
             bytes.insert(close + 1, base);
         else
             bytes.prepend(base);
+    }
+    // Where the engine's definition names no code page, the Content-Type header's charset
+    // is the page's declaration, ahead of its META (as a browser reads it): the job takes
+    // its code page and the saved page carries it as its first META.
+    if (Compat::Val(EngineText(job.PackName(), "CodePage")) <= 0) {
+        const QString charset = PageCharset::OfHeader(response);
+        if (!charset.isEmpty()) {
+            job.SetCodePage(TextCodec::CodePageOfCharset(charset));
+            bytes = PageCharset::MarkDeclared(bytes, charset);
+        }
     }
     bytes = ApplyStrips(job, bytes);
     if (q.m_SearchType == 3) {

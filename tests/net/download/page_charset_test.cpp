@@ -1,0 +1,111 @@
+// The character set of a result page that only the HTTP header names: through
+// the download engine, the local search-engine server and the extraction of the
+// saved results file, as a report reads it later.
+
+#include "app/global_stores.h"
+#include "engines/cached_engine_value.h"
+#include "engines/engine_config.h"
+#include "engines/result_extraction.h"
+#include "net/connection/page_charset.h"
+#include "platform/config_store.h"
+#include "platform/text_codec.h"
+#include "tests/net/download/download_test_support.h"
+#include "tests/support/local_http_server.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST_F(DownloadRunTest, AHeaderCharsetDeclaresThePageWhereTheEngineNamesNone)
+{
+    const QString cyrillic = LocalHttpServer::CyrillicText();
+    struct Case {
+        const char* name;
+        QByteArray contentType;
+        QByteArray meta;           // the page's own declaration
+        QString engineCodePage;    // the engine definition's CodePage ("" for none)
+        int pageCodePage;          // the code page the page's bytes are in
+        int jobCodePage;           // the search's code page afterwards
+    };
+    const Case cases[] = {
+        {"header only", "text/html; charset=windows-1251", "", "", 1251, 1251},
+        {"header ahead of a wrong META", "text/html; charset=windows-1251",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">", "", 1251, 1251},
+        {"header and META agree", "text/html; charset=utf-8", "<meta charset=\"utf-8\">", "-1", 65001, 65001},
+        {"the engine's own code page", "text/html; charset=windows-1251", "", "65001", 65001, 65001},
+        {"no charset anywhere: ANSI", "text/html", "", "", 1252, -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString engine = QStringLiteral("Cyr%1").arg(++n);
+        GlobalModule::EngineConfig().Set(engine + QStringLiteral("CodePage"), c.engineCodePage);
+        URLModule::ClearCachedEngineValues();
+        const QString text = c.pageCodePage == 1252 ? QStringLiteral("Caf\u00e9 cr\u00e8me") : cyrillic;
+        const QString url = QStringLiteral("http://%1.gen.test/search?q=x&pages=1").arg(engine.toLower());
+        const QByteArray page = "<html><head>" + c.meta + "<title>t</title></head><body><!--results--><ol>"
+                                "<li class=\"r\"><a href=\"http://site.test/\">" + TextCodec::Encode(text, c.pageCodePage)
+                                + "</a></li></ol><!--/results--></body></html>";
+        m_engine.Answer(url, [page, c](const LocalHttpServer::Request&) {
+            return LocalHttpServer::Response::Text(page, 200, c.contentType);
+        });
+        auto job = Job(engine, QStringLiteral("x"), 1, url + QLatin1Char('#'));
+        if (!c.engineCodePage.isEmpty())
+            job->SetCodePage(c.engineCodePage.toInt()); // as the search is built from the definition
+        EngineCollection collection;
+        collection.Add(job, job->IDString());
+        ASSERT_TRUE(RunToEnd(collection));
+        ASSERT_EQ(m_download.SuccessfulCount(), 1);
+        EXPECT_EQ(job->CodePage(), c.jobCodePage);
+
+        // The saved results file reads right, also for a search that starts from nothing
+        // (a report run on another day).
+        for (const bool fresh : {false, true}) {
+            EngineClass later;
+            later.SetEngineName(engine);
+            later.SetPackName(engine);
+            later.SetCodePage(c.engineCodePage.isEmpty() ? -1 : c.engineCodePage.toInt());
+            EngineClass& search = fresh ? later : *job;
+            CEngineConfig config;
+            config.Initialize(engine);
+            const QString extracted = MissionModule::ExtractContentFromFile(search, job->LocalFileName(), config);
+            EXPECT_TRUE(extracted.contains(text)) << "fresh " << fresh << ": " << extracted.toStdString();
+        }
+    }
+}
+
+TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
+{
+    HttpResponse response;
+    response.statusLine = QStringLiteral("HTTP/1.1 200 OK");
+    const auto headerCharset = [&](const QString& type) {
+        response.headers = {{QStringLiteral("Content-Type"), type}};
+        return PageCharset::OfHeader(response);
+    };
+    EXPECT_EQ(headerCharset(QStringLiteral("text/html; charset=windows-1251")), QStringLiteral("windows-1251"));
+    EXPECT_EQ(headerCharset(QStringLiteral("application/json; charset=windows-1251")), QString());
+    EXPECT_EQ(headerCharset(QStringLiteral("text/html; charset=no-such-set")), QString());
+    EXPECT_EQ(headerCharset(QStringLiteral("text/html; charset=utf-16")), QString()); // an ASCII mark would not read
+    EXPECT_EQ(headerCharset(QStringLiteral("text/html")), QString());
+
+    const QByteArray mark = "<meta charset=\"koi8-r\">";
+    struct Case {
+        QByteArray page;
+        QByteArray marked;
+    };
+    const Case cases[] = {
+        {"<html><head><title>t</title></head></html>", "<html><head>" + mark + "<title>t</title></head></html>"},
+        {"<HTML><HEAD lang=\"ru\"><META charset=\"utf-8\"></HEAD>", "<HTML><HEAD lang=\"ru\">" + mark + "<META charset=\"utf-8\"></HEAD>"},
+        {"<header>no head</header>", mark + "<header>no head</header>"},
+        {"<meta charset=\"utf-8\"><html><head></head>", mark + "<meta charset=\"utf-8\"><html><head></head>"},
+        {"<html><head><meta charset=\"KOI8-R\"></head>", "<html><head><meta charset=\"KOI8-R\"></head>"}, // already so
+    };
+    for (const Case& c : cases) {
+        const QByteArray marked = PageCharset::MarkDeclared(c.page, QStringLiteral("koi8-r"));
+        EXPECT_EQ(marked, c.marked) << c.page.constData();
+        EXPECT_EQ(TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(QString::fromLatin1(marked))),
+                  TextCodec::CodePageOfCharset(QStringLiteral("koi8-r")));
+    }
+}
+
+} // namespace
