@@ -9,8 +9,11 @@
 #include "services/compat.h"
 #include "updates/config_error_report.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace GlobalModule {
 
@@ -52,54 +55,65 @@ struct Expansion {
 
 QString VariableValue(Expansion& expansion, const QString& name, const QString& context);
 
-// Replaces every occurrence of find (letter case ignored) by the value. at is
-// the position of one occurrence; it is moved to the end of its replacement.
-QString ReplaceAll(const QString& text, const QString& find, const QString& value, qsizetype& at)
-{
-    const QString upperText = Upper(text);
-    const QString upperFind = Upper(find);
-    QString result;
-    result.reserve(text.size());
-    qsizetype from = 0;
-    qsizetype newAt = at;
-    for (qsizetype found = upperText.indexOf(upperFind); found >= 0;
-         found = upperText.indexOf(upperFind, found + find.size())) {
-        result += QStringView(text).mid(from, found - from);
-        result += value;
-        if (found == at)
-            newAt = result.size();
-        from = found + find.size();
-    }
-    result += QStringView(text).mid(from);
-    at = newAt;
-    return result;
-}
+// The most characters that the values of one expansion may add to its text
+// (16 MB of text). A definition that would make more (a long value that
+// repeats many times) gets empty values from there on.
+constexpr qsizetype MaxExpansionSize = 8 * 1024 * 1024;
 
+// Every "{@MacVar:" name "}" of the input replaced by the variable's value. The
+// input is read once from left to right and a value, once inserted, is never
+// read again: a page that holds the token of its own variable cannot make the
+// text grow round after round. Each name (letter case ignored) is looked up
+// once; its later occurrences take the same value.
 QString ExpandVariables(Expansion& expansion, const QString& input, bool* allFound, const QString& context)
 {
     if (allFound != nullptr)
         *allFound = true;
-    QString text = input;
+    const QString upperInput = Upper(input);
+    QHash<QString, QString> values; // upper-cased name -> value
+    QString text;
+    bool tooLarge = false;
+    qsizetype copied = 0;
     qsizetype scan = 0;
     while (true) {
-        const qsizetype found = Upper(text).indexOf(VariablePrefix, scan);
+        const qsizetype found = upperInput.indexOf(VariablePrefix, scan);
         if (found < 0)
             break;
         const qsizetype nameStart = found + VariablePrefix.size();
-        const qsizetype close = text.indexOf(QLatin1Char('}'), nameStart);
+        const qsizetype close = input.indexOf(QLatin1Char('}'), nameStart);
         if (close < 0)
             break; // the rest stays as written
-        const QString name = text.mid(nameStart, close - nameStart);
+        const QString name = input.mid(nameStart, close - nameStart);
+        const QString upperName = upperInput.mid(nameStart, close - nameStart);
         QString value;
         if (!name.isEmpty()) {
-            value = VariableValue(expansion, name, context);
-            if (value.isEmpty() && allFound != nullptr)
-                *allFound = false;
+            const auto known = values.constFind(upperName);
+            if (known != values.constEnd()) {
+                value = *known;
+            } else {
+                value = VariableValue(expansion, name, context);
+                values.insert(upperName, value);
+            }
         }
-        const QString token = text.mid(found, close + 1 - found);
-        qsizetype at = found;
-        text = ReplaceAll(text, token, value, at);
-        scan = at;
+        text += QStringView(input).mid(copied, found - copied);
+        if (text.size() + value.size() > input.size() + MaxExpansionSize) {
+            value.clear();
+            tooLarge = true;
+        }
+        if (!name.isEmpty() && value.isEmpty() && allFound != nullptr)
+            *allFound = false;
+        text += value;
+        copied = close + 1;
+        scan = copied;
+    }
+    text += QStringView(input).mid(copied);
+    if (tooLarge) {
+        TraceScope trace(Module, QStringLiteral("Function ExpandMacroVariables"));
+        trace.Error(AppError(Compat::InvalidArgumentError,
+                             QStringLiteral("The macro variables would make a text of more than %1 characters; "
+                                            "the values beyond that are left out")
+                                 .arg(MaxExpansionSize),
+                             Module));
     }
     return text;
 }
@@ -227,20 +241,65 @@ bool IsExponentSign(const QString& text, qsizetype segmentStart, qsizetype i)
                    QStringLiteral("GlobalModule.EvalEquation"));
 }
 
-// Strictly left to right, no precedence.
-double EvalFlat(const QString& text, const QString& equation)
+// Brackets nested deeper than this make the expression an error instead of
+// using up the stack.
+constexpr int MaxBracketDepth = 256;
+
+// For each "(" of the text the position of its own ")", -1 for the other
+// characters and for a "(" that is never closed.
+std::vector<qsizetype> MatchBrackets(const QString& text)
 {
+    std::vector<qsizetype> match(static_cast<size_t>(text.size()), -1);
+    std::vector<qsizetype> open;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'(') {
+            open.push_back(i);
+        } else if (text[i] == u')' && !open.empty()) {
+            match[static_cast<size_t>(open.back())] = i;
+            open.pop_back();
+        }
+    }
+    return match;
+}
+
+bool IsBlank(QChar ch)
+{
+    return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r';
+}
+
+// The value of text[from, to): operators strictly left to right, no
+// precedence. An operand is the number read from the text between two
+// operators, or the value of a bracket that stands alone between them; a
+// bracket is evaluated first and used as a number, so "10-(2-5)" is 13. A
+// bracket with other text beside it in one operand ("2(3)") is written out as
+// a number and read with that text.
+double EvalRange(const QString& text, qsizetype from, qsizetype to, const std::vector<qsizetype>& match,
+                 const QString& equation, int depth)
+{
+    if (depth > MaxBracketDepth)
+        RaiseOverflow(equation);
     double result = 0;
     bool first = true;
     QChar pending;
-    qsizetype segmentStart = 0;
-    auto combine = [&](const QString& operandText) {
+    qsizetype segmentStart = from;
+    QString operandText;
+    int brackets = 0;
+    bool otherText = false;
+    double bracketValue = 0;
+    auto combine = [&]() {
         double operand = 0;
-        try {
-            operand = Compat::Val(operandText);
-        } catch (const AppError&) {
-            RaiseOverflow(equation);
+        if (brackets == 1 && !otherText) {
+            operand = bracketValue;
+        } else {
+            try {
+                operand = Compat::Val(operandText);
+            } catch (const AppError&) {
+                RaiseOverflow(equation);
+            }
         }
+        operandText.clear();
+        brackets = 0;
+        otherText = false;
         if (first) {
             result = operand;
             first = false;
@@ -267,18 +326,30 @@ double EvalFlat(const QString& text, const QString& equation)
         if (!std::isfinite(result))
             RaiseOverflow(equation);
     };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = from; i < to; ++i) {
         const QChar ch = text[i];
+        const qsizetype close = ch == u'(' ? match[static_cast<size_t>(i)] : -1;
+        if (close >= 0 && close < to) {
+            bracketValue = EvalRange(text, i + 1, close, match, equation, depth + 1);
+            operandText += Compat::NumberToText(bracketValue, QLatin1Char('.'));
+            ++brackets;
+            i = close;
+            if (i == to - 1)
+                combine();
+            continue;
+        }
         const bool isOperator = (ch == u'+' || ch == u'-' || ch == u'*' || ch == u'/')
                                 && !((ch == u'+' || ch == u'-') && IsExponentSign(text, segmentStart, i));
         if (isOperator) {
-            combine(text.mid(segmentStart, i - segmentStart));
+            combine();
             pending = ch;
             segmentStart = i + 1;
-        } else if (i == n - 1) {
-            combine(text.mid(segmentStart));
+            continue;
         }
+        operandText += ch;
+        otherText = otherText || !IsBlank(ch);
+        if (i == to - 1)
+            combine();
     }
     return result;
 }
@@ -383,20 +454,7 @@ QString ExtractArgList(const QString& sLine, qint32& endPosition)
 
 double EvalEquation(const QString& sEquation)
 {
-    QString text = sEquation;
-    // Brackets first, innermost pair by pair: each "(" with its own ")".
-    qsizetype close = text.indexOf(QLatin1Char(')'));
-    while (close >= 0) {
-        const qsizetype open = text.lastIndexOf(QLatin1Char('('), close);
-        if (open < 0) {
-            close = text.indexOf(QLatin1Char(')'), close + 1);
-            continue;
-        }
-        const double inner = EvalFlat(text.mid(open + 1, close - open - 1), sEquation);
-        text = text.left(open) + Compat::NumberToText(inner, QLatin1Char('.')) + text.mid(close + 1);
-        close = text.indexOf(QLatin1Char(')'));
-    }
-    return EvalFlat(text, sEquation);
+    return EvalRange(sEquation, 0, sEquation.size(), MatchBrackets(sEquation), sEquation, 0);
 }
 
 bool IsTrue(const QString& sExpression)

@@ -26,7 +26,11 @@ QString ExpandMacros(const QString& text, const QString& sFileContents, const QS
                      qint16 nSearchType, bool* allFound = nullptr, const QString& context = {},
                      QStringList* errors = nullptr);
 
-// The text with every macro variable replaced by its value.
+// The text with every macro variable replaced by its value. The text is read
+// once from left to right: a value is never read again for variables, so a
+// page holding a variable's own token is copied as it stands. The values add
+// at most 8 M characters to the text; beyond that they are left out (empty,
+// reported to the trace).
 QString ExpandMacroVariables(const QString& text, const QString& sFileContents,
                              const QString& sEnginePackName, qint16 nSearchType,
                              bool* allFound = nullptr, const QString& context = {},
@@ -47,9 +51,11 @@ QString ExpandMacroFunctions(const QString& line);
 // line has neither a call nor a ")}", and set to 0 when a nested call is never closed.
 QString ExtractArgList(const QString& sLine, qint32& endPosition);
 
-// The value of an arithmetic text: brackets first (each "(" with its own ")"),
-// then "+", "-", "*", "/" strictly from left to right. Raises AppError 11 for
-// a division by zero and 6 when a result leaves the double range.
+// The value of an arithmetic text: "+", "-", "*", "/" strictly from left to
+// right, each bracket ("(" with its own ")") evaluated first and taken as one
+// number ("10-(2-5)" is 13, "2*(1-3)" is -4). Raises AppError 11 for a
+// division by zero and 6 when a result leaves the double range or brackets
+// nest deeper than a few hundred.
 double EvalEquation(const QString& sEquation);
 
 // "left {op} right" with op "=" (equal ignoring case), ">" or "<" (numbers);

@@ -185,6 +185,31 @@ TEST_F(MacroLanguageTest, MarkersListsCodesAndNesting)
     EXPECT_FALSE(allFound);
 }
 
+TEST_F(MacroLanguageTest, AnInsertedValueIsNeverReadAgain)
+{
+    // A page that holds the token of its own variable, used twice: each use
+    // gets the page's text as it stands, and the text does not grow.
+    Define(EngineConfig(), QStringLiteral("Echo"), QStringLiteral("<"), QStringLiteral(">"));
+    const QString echoPage = QStringLiteral("<{@MacVar:Echo}{@macvar:ECHO}>");
+    EXPECT_EQ(Expand(QStringLiteral("{@MacVar:Echo}|{@MacVar:Echo}"), echoPage),
+              QStringLiteral("{@MacVar:Echo}{@macvar:ECHO}|{@MacVar:Echo}{@macvar:ECHO}"));
+    // A value that holds another variable's token keeps it as text, even when
+    // that variable follows in the definition.
+    Define(EngineConfig(), QStringLiteral("Ref"), QStringLiteral("ref="), QStringLiteral(";"));
+    Define(EngineConfig(), QStringLiteral("Plain"), QStringLiteral("plain="), QStringLiteral(";"));
+    EXPECT_EQ(Expand(QStringLiteral("{@MacVar:Ref}/{@MacVar:Plain}"), QStringLiteral("ref={@MacVar:Plain}; plain=b;")),
+              QStringLiteral("{@MacVar:Plain}/b"));
+
+    // The values add at most 8 M characters; the ones beyond are left out.
+    Define(EngineConfig(), QStringLiteral("Big"), QStringLiteral("<"), QStringLiteral(">"));
+    const QString big = QString(1000000, QLatin1Char('x'));
+    bool allFound = true;
+    const QString expanded = ExpandMacroVariables(QStringLiteral("{@MacVar:Big}").repeated(10), QLatin1Char('<') + big
+                                                      + QLatin1Char('>'), QStringLiteral("Alpha"), 3, &allFound);
+    EXPECT_EQ(expanded, big.repeated(8));
+    EXPECT_FALSE(allFound);
+}
+
 TEST_F(MacroLanguageTest, LinesAndUnfinishedForms)
 {
     EXPECT_EQ(Expand(QStringLiteral("A\r\n\r\nB")), QStringLiteral("A\r\nB"));
@@ -225,6 +250,25 @@ TEST(MacroFunctions, ArgumentsConditionsAndCodes)
     EXPECT_DOUBLE_EQ(EvalEquation(QStringLiteral("&H10+1")), 17);
     EXPECT_DOUBLE_EQ(EvalEquation(QStringLiteral("10/4")), 2.5);
     EXPECT_DOUBLE_EQ(EvalEquation(QStringLiteral("5+")), 5);
+
+    // A bracket is one number, whatever its sign.
+    struct Bracket {
+        const char* equation;
+        double expected;
+    };
+    const Bracket brackets[] = {
+        {"10-(2-5)", 13},     {"2*(1-3)", -4},     {"(2-5)", -3},       {"10/(1-3)", -5},
+        {"1-(1-(1-3))", -2},  {"( 2-5 )*2", -6},   {"(1E+2)-1", 99},    {"-(2-5)", 3},
+        {"(1+2", 2},          {"1+2)", 3}, // a bracket that is not closed (or opened) is text
+        {"2(3)", 23},         // a bracket beside other text in one operand is written out
+    };
+    for (const Bracket& c : brackets)
+        EXPECT_DOUBLE_EQ(EvalEquation(QString::fromLatin1(c.equation)), c.expected) << c.equation;
+    EXPECT_EQ(ExpandMacros(QStringLiteral("{FX:EVAL(10-(2-5))}"), QString(), QStringLiteral("Alpha"), 3),
+              QStringLiteral("13"));
+    // Brackets nested without end are an error, not a stack overflow.
+    const QString deep = QString(100000, QLatin1Char('(')) + QLatin1Char('1') + QString(100000, QLatin1Char(')'));
+    EXPECT_THROW(EvalEquation(deep), AppError);
 
     struct Case {
         const char* expression;
