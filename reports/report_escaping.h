@@ -13,6 +13,8 @@
 //   a link's href or an image's src LinkHref (URL filtered, then attribute-escaped)
 //   a JavaScript string literal     JsString (inside '...', "..." or `...`)
 //   a listing text cut from a page  SanitizeListingHtml (keeps a little markup)
+// The escaping and the link filter are those of services/html_escaping, which
+// the services below the reports use too.
 namespace ReportEscaping {
 
 // "&", "<", ">", quotation mark and apostrophe as character references. The

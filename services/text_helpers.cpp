@@ -6,6 +6,7 @@
 #include "platform/trace_log.h"
 #include "services/common_module.h"
 #include "services/compat.h"
+#include "services/html_escaping.h"
 
 #include <QRandomGenerator>
 
@@ -398,21 +399,10 @@ QString RemoveBlankLines(const QString& text)
 
 QString MakeHTMLLink(const QString& text, const QString& href)
 {
-    QString target = href.isEmpty() ? text : href;
-    // A scheme other than the ones a report may link to makes the link inert.
-    const qsizetype colon = target.indexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        const QString scheme = target.left(colon).trimmed().toLower();
-        bool isScheme = true;
-        for (QChar ch : scheme)
-            isScheme = isScheme && (ch.isLetterOrNumber() || ch == u'+' || ch == u'-' || ch == u'.');
-        const bool driveLetter = colon == 1; // C:\folder\report.htm
-        if (isScheme && !driveLetter && scheme != QStringLiteral("http") && scheme != QStringLiteral("https")
-            && scheme != QStringLiteral("file") && scheme != QStringLiteral("mailto"))
-            target = QStringLiteral("#");
-    }
-    target.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    return QStringLiteral("<A HREF=\"") + target + QStringLiteral("\">") + text + QStringLiteral("</A>");
+    const QString target = href.isEmpty() ? text : href;
+    const HtmlEscaping::LinkRules rules{.allowRelative = true, .allowMailto = true};
+    return QStringLiteral("<A HREF=\"") + HtmlEscaping::LinkHref(target, rules) + QStringLiteral("\">")
+           + HtmlEscaping::HtmlText(text) + QStringLiteral("</A>");
 }
 
 bool ArrayHasData(const QStringList& ThisArray)

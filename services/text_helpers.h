@@ -81,9 +81,11 @@ bool IsInsideDelimiters(const QString& text, qint32 pos, const QString& openDeli
 bool IsInDelimitedList(const QString& item, const QString& list, const QString& delimiter);
 // The lines of the text trimmed of spaces, empty ones dropped, joined with CR LF.
 QString RemoveBlankLines(const QString& text);
-// <A HREF="href">text</A>; an empty href takes the text. A double quote in the
-// href is written as &quot;, and an href with a scheme other than http, https,
-// file or mailto becomes "#".
+// <A HREF="href">text</A>; an empty href takes the text. The text is
+// HTML-escaped; the href passes the link filter of HtmlEscaping (http, https,
+// file, mailto and relative references; anything else, "javascript:" written
+// with character references or tabs included, becomes "#") and is
+// attribute-escaped.
 QString MakeHTMLLink(const QString& text, const QString& href);
 // True when the array has elements and the last one is not empty.
 bool ArrayHasData(const QStringList& ThisArray);

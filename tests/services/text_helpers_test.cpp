@@ -280,10 +280,32 @@ TEST(SmallHelpers, DelimitersListsLinesAndLinks)
               QStringLiteral("<A HREF=\"http://a.test/\">http://a.test/</A>"));
     EXPECT_EQ(MakeHTMLLink(QStringLiteral("Menu"), QStringLiteral("Menu-7.htm")),
               QStringLiteral("<A HREF=\"Menu-7.htm\">Menu</A>"));
-    EXPECT_EQ(MakeHTMLLink(QStringLiteral("x"), QStringLiteral("javascript:alert(1)")),
-              QStringLiteral("<A HREF=\"#\">x</A>"));
-    EXPECT_EQ(MakeHTMLLink(QStringLiteral("x"), QStringLiteral("a\" onclick=\"b")),
-              QStringLiteral("<A HREF=\"a&quot; onclick=&quot;b\">x</A>"));
+    EXPECT_EQ(MakeHTMLLink(QStringLiteral("Write"), QStringLiteral("mailto:a@b.test")),
+              QStringLiteral("<A HREF=\"mailto:a@b.test\">Write</A>"));
+    // Script links in any spelling become inert; the text and the href are escaped.
+    struct Link {
+        const char* text;
+        const char* href;
+        const char* expected;
+    };
+    const Link links[] = {
+        {"x", "javascript:alert(1)", "<A HREF=\"#\">x</A>"},
+        {"x", "JavaScript:alert(1)", "<A HREF=\"#\">x</A>"},
+        {"x", "java\tscript:alert(1)", "<A HREF=\"#\">x</A>"},
+        {"x", " \njavascript:alert(1)", "<A HREF=\"#\">x</A>"},
+        {"x", "vbscript:msgbox", "<A HREF=\"#\">x</A>"},
+        {"x", "data:text/html,<script>", "<A HREF=\"#\">x</A>"},
+        // A character reference reaches the browser as text, never as a "j".
+        {"x", "&#106;avascript:alert(1)", "<A HREF=\"&amp;#106;avascript:alert(1)\">x</A>"},
+        {"x", "a\" onclick=\"b", "<A HREF=\"a&quot; onclick=&quot;b\">x</A>"},
+        {"x", "http://a.test/?q=1&r=<2>", "<A HREF=\"http://a.test/?q=1&amp;r=&lt;2&gt;\">x</A>"},
+        {"<b>R&D</b>", "http://a.test/", "<A HREF=\"http://a.test/\">&lt;b&gt;R&amp;D&lt;/b&gt;</A>"},
+        {"</A><script>", "", "<A HREF=\"&lt;/A&gt;&lt;script&gt;\">&lt;/A&gt;&lt;script&gt;</A>"},
+    };
+    for (const Link& link : links)
+        EXPECT_EQ(MakeHTMLLink(QString::fromLatin1(link.text), QString::fromLatin1(link.href)),
+                  QString::fromLatin1(link.expected))
+            << link.href;
 
     EXPECT_TRUE(ArrayHasData({QString(), QStringLiteral("a")}));
     EXPECT_FALSE(ArrayHasData({QString(), QStringLiteral("a"), QString()}));

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The escaping and link filter for outside text (web pages, engines,
+// missions, the user) that goes into HTML. The report writers reach it through
+// ReportEscaping; the link helper of the common services uses it directly.
+namespace HtmlEscaping {
+
+// "&", "<", ">", quotation mark and apostrophe as character references. The
+// result is safe as element text and inside a quoted attribute value.
+QString HtmlText(const QString& text);
+
+// HtmlText, and also the grave accent, tab, CR, LF and other control
+// characters as numeric references, so the value survives attribute
+// normalisation exactly.
+QString HtmlAttribute(const QString& text);
+
+// The scheme of a URL as a browser sees it (blanks and control characters
+// around it and tabs or line breaks inside it ignored), lower-cased; empty for
+// a relative reference.
+QString UrlScheme(const QString& url);
+
+// Which URLs may stand in a link besides absolute http, https and file URLs.
+struct LinkRules {
+    bool allowRelative = false; // a reference without a scheme ("Detail-1.htm")
+    bool allowMailto = false;   // a mailto: address
+};
+
+// True when the URL may stand in a link under the rules.
+bool IsAllowedLinkUrl(const QString& url, LinkRules rules = {});
+// The URL (surrounding blanks trimmed) when IsAllowedLinkUrl, otherwise "#".
+QString SafeLinkUrl(const QString& url, LinkRules rules = {});
+// HtmlAttribute(SafeLinkUrl(url, rules)): ready to stand between the
+// quotation marks of an href or src attribute.
+QString LinkHref(const QString& url, LinkRules rules = {});
+
+} // namespace HtmlEscaping
