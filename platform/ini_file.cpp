@@ -180,13 +180,30 @@ int IniFile::SectionEnd(int headerLine) const
     return i;
 }
 
-int IniFile::KeyLine(int headerLine, const QString& key) const
+int IniFile::KeyLine(const QString& section, const QString& key) const
 {
+    const QString sectionName = section.trimmed();
     const QString wanted = key.trimmed();
-    const int end = SectionEnd(headerLine);
-    for (int i = headerLine + 1; i < end; ++i) {
+    bool inSection = false;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString name = HeaderName(m_lines.at(i));
+        if (!name.isNull()) {
+            inSection = SameName(name, sectionName);
+            continue;
+        }
         QString k;
-        if (SplitKeyLine(m_lines.at(i), &k, nullptr) && SameName(k, wanted))
+        if (inSection && SplitKeyLine(m_lines.at(i), &k, nullptr) && SameName(k, wanted))
+            return i;
+    }
+    return -1;
+}
+
+int IniFile::LastSectionLine(const QString& section) const
+{
+    const QString wanted = section.trimmed();
+    for (int i = static_cast<int>(m_lines.size()) - 1; i >= 0; --i) {
+        const QString name = HeaderName(m_lines.at(i));
+        if (!name.isNull() && SameName(name, wanted))
             return i;
     }
     return -1;
@@ -194,10 +211,7 @@ int IniFile::KeyLine(int headerLine, const QString& key) const
 
 QString IniFile::Value(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const int header = SectionLine(section);
-    if (header < 0)
-        return defaultValue;
-    const int line = KeyLine(header, key);
+    const int line = KeyLine(section, key);
     if (line < 0)
         return defaultValue;
     QString value;
@@ -207,8 +221,7 @@ QString IniFile::Value(const QString& section, const QString& key, const QString
 
 bool IniFile::Contains(const QString& section, const QString& key) const
 {
-    const int header = SectionLine(section);
-    return header >= 0 && KeyLine(header, key) >= 0;
+    return KeyLine(section, key) >= 0;
 }
 
 bool IniFile::SetValue(const QString& section, const QString& key, const QString& value)
@@ -225,19 +238,20 @@ bool IniFile::SetValue(const QString& section, const QString& key, const QString
     stored.replace(QLatin1Char('\r'), QLatin1Char(' '));
     stored.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    const int header = SectionLine(sectionName);
+    const int line = KeyLine(sectionName, keyName);
+    if (line >= 0) {
+        QString existingKey;
+        SplitKeyLine(m_lines.at(line), &existingKey, nullptr);
+        m_lines[line] = existingKey + QLatin1Char('=') + stored;
+        return true;
+    }
+    // A section written more than once is one section: a new key goes to the end of its last part.
+    const int header = LastSectionLine(sectionName);
     if (header < 0) {
         if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
             m_lines.append(QString());
         m_lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
         m_lines.append(keyName + QLatin1Char('=') + stored);
-        return true;
-    }
-    const int line = KeyLine(header, keyName);
-    if (line >= 0) {
-        QString existingKey;
-        SplitKeyLine(m_lines.at(line), &existingKey, nullptr);
-        m_lines[line] = existingKey + QLatin1Char('=') + stored;
         return true;
     }
     // After the section's last line that is not blank.

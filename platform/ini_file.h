@@ -5,8 +5,10 @@
 
 // An INI file with the semantics of Windows profile files.
 //
-// Sections and keys are compared without regard to letter case; the first of
-// duplicate sections or keys wins. A value is everything after the first "="
+// Sections and keys are compared without regard to letter case. A section
+// whose header stands more than once is one section, its parts read in file
+// order: listing, reading and writing all see the keys of every part, and
+// of duplicate keys the first wins. A value is everything after the first "="
 // of its line ("=", "," and ";" included), trimmed of surrounding blanks only.
 // Lines starting with ";" are comments. A UTF-8 byte-order mark and CR LF or
 // LF line ends are read; a file without a byte-order mark that is not valid
@@ -58,8 +60,10 @@ private:
     int SectionLine(const QString& section) const;
     // Index of the end of a section (the line after its last line), given its header line.
     int SectionEnd(int headerLine) const;
-    // Index of the first line holding the key inside a section, -1 when none.
-    int KeyLine(int headerLine, const QString& key) const;
+    // Index of the header line of the last section of that name, -1 when none.
+    int LastSectionLine(const QString& section) const;
+    // Index of the first line holding the key in any part of the section, -1 when none.
+    int KeyLine(const QString& section, const QString& key) const;
 
     QString m_path;
     QStringList m_lines;

@@ -43,7 +43,7 @@ TEST_F(IniFileTest, ReadsLikeWindowsProfileFiles)
         {"line without = is no key", common, "Application", "no equals sign here", "<default>"},
         {"missing key", common, "Application", "Nope", "<default>"},
         {"missing section", common, "Nowhere", "Key", "<default>"},
-        {"first duplicate section wins", common, "Application", "Later", "<default>"},
+        {"a repeated section is one section", common, "Application", "Later", "from the duplicate section"},
         {"key before any section", common, "", "top", "<default>"},
         {"other section", common, "Other", "Key", "other"},
         {"LF only", "[S]\nK=v\n", "S", "K", "v"},
@@ -93,6 +93,10 @@ TEST_F(IniFileTest, WritesKeepEveryOtherLine)
         {"new section appended", "[S]\nA=1\n", "New", "K", "v", "[S]\nA=1\n\n[New]\nK=v\n"},
         {"value with = , ;", "[S]\n", "S", "Q", "a=b,c;d", "[S]\nQ=a=b,c;d\n"},
         {"first duplicate replaced", "[S]\nK=1\nK=2\n", "S", "K", "x", "[S]\nK=x\nK=2\n"},
+        {"key of a repeated section replaced where it stands", "[S]\nA=1\n[T]\nX=1\n[s]\nB=2\n", "S", "B", "x",
+         "[S]\nA=1\n[T]\nX=1\n[s]\nB=x\n"},
+        {"new key goes to the last part of a repeated section", "[S]\nA=1\n[T]\nX=1\n[S]\nB=2\n\n", "S", "C", "3",
+         "[S]\nA=1\n[T]\nX=1\n[S]\nB=2\nC=3\n\n"},
         {"BOM kept", "\xEF\xBB\xBF[S]\nK=1\n", "S", "K", "2", "\xEF\xBB\xBF[S]\nK=2\n"},
         {"line break in value becomes blank", "", "S", "K", "a\r\nb", "[S]\nK=a b\n"},
         {"1252 file comes back as UTF-8", "[S]\nA=caf\xE9\n", "S", "B", "x", "[S]\nA=caf\xC3\xA9\nB=x\n"},
@@ -143,6 +147,11 @@ TEST_F(IniFileTest, ListsAndRemoves)
     EXPECT_EQ(ini.Sections(), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(ini.Keys(QStringLiteral("a")),
               QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w")}));
+    // Every listed key of a repeated section reads, the later parts' too.
+    for (const QString& key : ini.Keys(QStringLiteral("A")))
+        EXPECT_TRUE(ini.Contains(QStringLiteral("A"), key)) << qPrintable(key);
+    EXPECT_EQ(ini.Value(QStringLiteral("A"), QStringLiteral("w")), QStringLiteral("4"));
+    EXPECT_EQ(ini.Value(QStringLiteral("a"), QStringLiteral("X")), QStringLiteral("1"));
     EXPECT_TRUE(ini.RemoveKey(QStringLiteral("A"), QStringLiteral("X")));
     EXPECT_FALSE(ini.Contains(QStringLiteral("A"), QStringLiteral("x")));
     EXPECT_TRUE(ini.RemoveSection(QStringLiteral("a")));
