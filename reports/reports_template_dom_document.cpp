@@ -285,6 +285,20 @@ void CReportsTemplateDOMDocument::LoadTemplate(const QString& text)
         }
     }
 
+    // An unterminated comment at the end is text; with blocks still open it is
+    // kept outside them, behind their end directives. Written back inside a
+    // block, the block's end directive would close the comment and the text
+    // would no longer load to the same tree.
+    const NodePtr& last = nodes.back();
+    const qsizetype unterminated = last->OwnText().indexOf(CommentStart);
+    if (!open.empty() && unterminated >= 0) {
+        const NodePtr tail = CreateNode(CReportsTemplateDOMNode::TextNode, last->OwnText().mid(unterminated));
+        last->SetText(last->OwnText().left(unterminated));
+        if (last->OwnText().isEmpty())
+            open.back()->ChildNodes().Remove(last->ID());
+        topLevel.push_back(tail);
+    }
+
     for (const NodePtr& node : topLevel)
         m_childNodes.Add(node, node->ID());
 }

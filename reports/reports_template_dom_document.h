@@ -18,8 +18,10 @@
 // LoadTemplate cuts the text into comment and text nodes, recognises the
 // directives and nests the blocks. It never fails on a malformed template
 // (unknown or broken directives stay comments, stray closers are dropped or
-// stay comments, unclosed blocks keep what follows them); the one error it
-// raises is for a TemplateWrite whose decode= is no Boolean text.
+// stay comments, unclosed blocks keep what follows them, except an
+// unterminated comment at the end, which is text at the top level); the one
+// error it raises is for a TemplateWrite whose decode= is no Boolean text.
+// The Text of a loaded document loads again to the same tree.
 //
 // Blocks nest at most MaxBlockDepth deep: a block opener deeper than that stays
 // a comment, so a hostile template cannot make the recursive walks of the

@@ -249,6 +249,42 @@ TEST(ReportsTemplateParserTest, SerialisationOfBlocks)
     }
 }
 
+TEST(ReportsTemplateParserTest, AWrittenBackTemplateLoadsToTheSameTree)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QString shape;
+    };
+    const Case cases[] = {
+        // Inside a block the end directive written behind it would close the
+        // unterminated comment (and make a TemplateWrite without decode=).
+        {"unclosed TemplateWrite inside a block",
+         QStringLiteral("<!--TemplateBeginRepeat name=\"R\"-->a<!--TemplateWrite text=\"x\""),
+         QStringLiteral("R:R{t\"a\"} t\"<!--TemplateWrite text=\"x\"\"")},
+        {"unterminated comment right behind an opener",
+         QStringLiteral("<!--TemplateBeginIf condition=\"C\" value=\"True\"--><!--x"),
+         QStringLiteral("I:C=True{} t\"<!--x\"")},
+        {"unterminated comment inside nested blocks",
+         QStringLiteral("<!--TemplateBeginRepeat name=\"R\"--><!--TemplateBeginExists condition=\"E\" exists=\"True\"-->b<!--"),
+         QStringLiteral("R:R{E:E=True{t\"b\"}} t\"<!--\"")},
+        {"unterminated comment with nothing open stays one text",
+         QStringLiteral("a<!--TemplateWrite text=\"x\""), QStringLiteral("t\"a<!--TemplateWrite text=\"x\"\"")},
+        {"Else and closers", QStringLiteral("<!--TemplateBeginIf condition=\"C\" value=\"True\"-->\r\na<!--TemplateElse-->\r\nb"
+                                            "<!--TemplateEndIf-->\r\nc"),
+         QStringLiteral("I:C=True{t\"a\"} I:C=False{t\"b\"} t\"c\"")},
+    };
+    for (const Case& c : cases) {
+        QString written;
+        QString shape;
+        ASSERT_NO_THROW(shape = Parse(c.text, &written)) << c.name;
+        EXPECT_EQ(shape, c.shape) << c.name;
+        QString again;
+        ASSERT_NO_THROW(again = Parse(written)) << c.name << ": " << written.toStdString();
+        EXPECT_EQ(again, shape) << c.name << ": " << written.toStdString();
+    }
+}
+
 TEST(ReportsTemplateParserTest, WriteDirectiveWithoutBooleanDecodeFailsTheLoad)
 {
     for (const char* directive : {"<!--TemplateWrite text=\"x\"-->", "<!--TemplateWrite text=\"x\" decode=\"\"-->",
