@@ -291,7 +291,7 @@ TEST_F(SummaryDetailReportTest, MissionWithoutKeywordOrUrlSearches)
 
 // The Summary and a Detail report in a real browser (headless Chromium, when
 // the machine has it): the finder script fills its menus from the report's
-// data, and each page is grabbed to a PNG under the test's working folder
+// data, and each page is grabbed to a PNG under the build folder
 // ("artifacts/") for a person to look at.
 TEST_F(SummaryDetailReportTest, RenderedInHeadlessChromium)
 {
@@ -301,7 +301,7 @@ TEST_F(SummaryDetailReportTest, RenderedInHeadlessChromium)
     GlobalModule::GetTemplateManager().CopyDependencyFiles(m_run.ResultsFolder(), 3);
     WriteSummary();
     WriteDetail(1);
-    const QString artifacts = QDir::current().absoluteFilePath(QStringLiteral("artifacts"));
+    const QString artifacts = QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts");
     QDir().mkpath(artifacts);
     const auto run = [&](const QStringList& arguments) {
         QProcess browser;
