@@ -58,6 +58,25 @@ void RecordEnginePattern(const EngineClass& job, const QString& pattern)
     }
 }
 
+QString StoredQueryPattern(const EngineClass& job)
+{
+    if (!job.Pattern().trimmed().isEmpty())
+        return job.Pattern();
+    if (!job.MainPage().isEmpty()) {
+        for (const EnginePatternType& slot : EnginePatterns()) {
+            if (slot.MainPage == job.MainPage() && !slot.Pattern.trimmed().isEmpty())
+                return slot.Pattern;
+        }
+    }
+    const QString pack = job.PackName();
+    QString pattern;
+    if (pack == QLatin1String("Custom") && CustomConfigExists())
+        pattern = CustomConfig().Get(QStringLiteral("CustomPattern"), QString()).toString();
+    if (pattern.trimmed().isEmpty())
+        pattern = URLModule::CachedEngineText(pack, pack + QStringLiteral("Pattern"));
+    return pattern.trimmed().isEmpty() ? QString() : pattern;
+}
+
 void StoreEnginePatternCodePage(const QString& mainPage, qint32 codePage)
 {
     for (EnginePatternType& slot : EnginePatterns()) {

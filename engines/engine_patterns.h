@@ -43,6 +43,13 @@ void RecordEnginePattern(const EngineClass& job, const QString& pattern);
 void StoreEnginePatternCodePage(const QString& mainPage, qint32 codePage);
 void StoreParsedEnginePattern(const QString& mainPage, const QString& pattern);
 
+// The query pattern a search falls back to when its engine's search form
+// cannot be read: the job's own Pattern, else the pattern of the slot of the
+// job's main page (stored or parsed in this run), else the stored definition
+// (the custom engine's "CustomPattern", any other engine's "Pattern"). Empty
+// when there is none.
+QString StoredQueryPattern(const EngineClass& job);
+
 // The end of a successful pattern phase: each slot with an engine name gives
 // its engine key + "Pattern" (and, unless its code page is -1, + "CodePage");
 // each slot without one gives the custom engine's "CustomPattern" while the

@@ -114,12 +114,24 @@ QString EncodeSearchTerm(const QString& text, bool forTerm, const QString& separ
     return words.join(separator);
 }
 
+namespace {
+
+// The search's page counter: 1 for a first result page, one more for each
+// following one. Only the query-URL builder moves it; the request of a search
+// form is not a result page and leaves it as it is.
+void CountResultPage(EngineClass& ThisEngine, qint16 bNextPage)
+{
+    ThisEngine.SetNCurrPage(bNextPage == -1 ? static_cast<qint16>(ThisEngine.nCurrPage() + 1) : 1);
+}
+
+} // namespace
+
 QString GetURLPattern(EngineClass& ThisEngine, qint16 PatternKind, qint16 bNextPage)
 {
     TraceScope trace(Module, QStringLiteral("Function GetURLPattern"),
                      {{QStringLiteral("PatternKind"), PatternKind}, {QStringLiteral("bNextPage"), bNextPage}});
     try {
-        ThisEngine.SetNCurrPage(bNextPage == -1 ? static_cast<qint16>(ThisEngine.nCurrPage() + 1) : 1);
+        CountResultPage(ThisEngine, bNextPage);
         const QString pack = ThisEngine.PackName();
         QString pattern;
         if (PatternKind == 1 || PatternKind == -1)
@@ -177,6 +189,7 @@ QString BuildURLForSearchEngine(EngineClass& ThisEngine, const SearchURLArgs& ar
             searchURLs = searchURLs.mid(5);
             address = Value(pack, ThisEngine.IsDomainLinkSearch() ? "LinkURL" : "SiteURL");
             address = CommonProcs::ReplaceText(address, QStringLiteral("{DOMAINNAME}"), searchURLs);
+            CountResultPage(ThisEngine, args.bNextPage);
         } else if (ThisEngine.ParsePattern()) {
             address = Value(pack, "MainPage");
             if (address.isEmpty() && CommonModule::ToUpperCase(pack) == QLatin1String("CUSTOM") && customExists)
@@ -185,16 +198,18 @@ QString BuildURLForSearchEngine(EngineClass& ThisEngine, const SearchURLArgs& ar
         } else if (customExists) {
             if (customEngine && CustomValue("CustomParsePatternOnce", QStringLiteral("0")) != QLatin1String("0")) {
                 address = ThisEngine.Pattern();
+                CountResultPage(ThisEngine, args.bNextPage);
             } else {
                 if (ThisEngine.RecordsReturnedSoFar() < ThisEngine.RecordsReturnedAtATime())
                     address = customEngine ? CustomValue("CustomPattern") : Value(pack, "Pattern");
                 // An engine without a first-page pattern of this kind goes on
                 // as it does without the custom engine.
-                if (address.isEmpty()) {
-                    if (!ThisEngine.ReturnedExtractCode().isEmpty())
+                if (address.isEmpty() && ThisEngine.ReturnedExtractCode().isEmpty()) {
+                    address = GetURLPattern(ThisEngine, urlKind, args.bNextPage);
+                } else {
+                    if (address.isEmpty())
                         address = ThisEngine.ReturnedExtractCode();
-                    else
-                        address = GetURLPattern(ThisEngine, urlKind, args.bNextPage);
+                    CountResultPage(ThisEngine, args.bNextPage);
                 }
             }
         } else if (searchURLs.startsWith(QLatin1String("Domain: "))) {

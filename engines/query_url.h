@@ -46,7 +46,9 @@ QString BuildURLForSearchEngine(EngineClass& ThisEngine, const SearchURLArgs& ar
 // The pattern for the search's page: PatternForURL (kind 1 or -1) or
 // PatternForDomain (kind 2), else Pattern + page number, PatternEtc, Pattern;
 // PatternCritic instead of all while the run includes a deep search. Counts
-// the search's page (nCurrPage: 1, or one more when bNextPage is -1). Shows
+// the search's page (nCurrPage: 1, or one more when bNextPage is -1): the
+// page counter is the builder's alone, and BuildURLForSearchEngine counts
+// every result page it builds, whichever pattern it takes. Shows
 // the "Engine URL Not Found" message and gives the empty text when there is none.
 QString GetURLPattern(EngineClass& ThisEngine, qint16 PatternKind, qint16 bNextPage);
 

@@ -184,6 +184,27 @@ QString DecodePage(const QByteArray& bytes, qint32& codePage)
     return text;
 }
 
+// Whether a request that carries the account (the log-in) may be sent again,
+// body and all, to the target of a 307 or 308: only to the same host and
+// port, and never from https to http; from http to https on the same host
+// (its default port) is the one change allowed.
+bool AccountMayFollow(const QString& from, const QString& to)
+{
+    const QUrl source(from);
+    const QUrl target(to);
+    if (!source.isValid() || !target.isValid() || source.host().isEmpty()
+        || source.host().compare(target.host(), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString sourceScheme = source.scheme().toLower();
+    const QString targetScheme = target.scheme().toLower();
+    const auto defaultPort = [](const QString& scheme) { return scheme == QLatin1String("https") ? 443 : 80; };
+    const int sourcePort = source.port(defaultPort(sourceScheme));
+    const int targetPort = target.port(defaultPort(targetScheme));
+    if (sourceScheme == targetScheme)
+        return sourcePort == targetPort;
+    return sourceScheme == QLatin1String("http") && targetScheme == QLatin1String("https") && targetPort == 443;
+}
+
 bool IsRetriableStatus(int status)
 {
     return status == 408 || status == 429 || status >= 500;
@@ -262,6 +283,9 @@ public:
         // The next request follows an address the control chose (a redirect or
         // a different main page): sent as GET, or with its method (307, 308).
         bool redirectKeepsMethod = false;
+        // The request under way (or the one its redirect hops carry on) posts
+        // the account: the log-in.
+        bool accountSent = false;
         qint64 failedAtMs = 0;
         bool ended = false;
         // The page being judged while its included files come in.
@@ -323,12 +347,13 @@ public:
     void Requeue(Job& s);
     void Complete(Job& s, const QString& status);
     void AttemptFailed(Job& s, const QString& description, bool final = false);
+    bool FallBackToStoredPattern(Job& s, const QString& description);
     void SkipEngine(const QString& engine, const QString& text);
     void OpenStep(Job& s);
     void EndStep(Job& s, bool drawWait);
     void EndRunNow(bool success);
     void Abort(qint64 id);
-    void CountPage(Job& s, const QString& url);
+    void CountPage(Job& s, const QString& url, bool redirect);
     QByteArray ApplyStrips(const EngineClass& job, const QByteArray& bytes);
     QList<std::pair<QString, QString>> HeadersFor(Job& s, const QString& referer);
     QString ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst);
@@ -407,6 +432,9 @@ void Download::Private::OpenStep(Job& s)
 
 void Download::Private::EndStep(Job& s, bool drawWait)
 {
+    // The page belongs to its step: a job that waits, failed or ended holds
+    // no page, so a run holds at most one page per request in flight.
+    s.page.clear();
     if (!s.stepOpen)
         return;
     s.stepOpen = false;
@@ -569,8 +597,8 @@ void Download::Private::StartPage(Job& s)
     const bool redirect = job->iURLRedirect() != 0;
     if (!redirect && bNextPage == 0 && s.freshAttempt) {
         // A new attempt starts from nothing: what an earlier one saved goes.
+        // (The page counter is the query-URL builder's: it set it already.)
         s.freshAttempt = false;
-        job->SetNCurrPage(0);
         if (q.m_SearchType == 3 && !(job->PatternRunInProgress() && q.m_ParsingStage == 1))
             QFile::remove(job->LocalFileName());
     }
@@ -592,6 +620,11 @@ void Download::Private::StartPage(Job& s)
         post = true;
         job->SetRequestMethod(true);
     }
+
+    if (!redirect)
+        s.accountSent = login && post;
+    else if (!post)
+        s.accountSent = false;
 
     HttpRequest http_request;
     QString target = request.trimmed();
@@ -639,8 +672,8 @@ void Download::Private::StartPage(Job& s)
     http_request.connectTimeoutMs = http_request.timeoutMs;
     http_request.sizeLimit = PageSizeLimit;
 
-    if (q.m_SearchType == 3 && !redirect)
-        CountPage(s, target);
+    if (q.m_SearchType == 3)
+        CountPage(s, target, redirect);
     job->SetSearchTimeout(OleDate::FromDateTime(Clock::Instance().Now()));
     job->SetBytesReceived(0);
     const qint64 id = http.Start(http_request);
@@ -729,14 +762,24 @@ QByteArray Download::Private::ApplyStrips(const EngineClass& job, const QByteArr
     return TextCodec::Encode(text, codePage);
 }
 
-void Download::Private::CountPage(Job& s, const QString& url)
+// Every request to the engine counts toward its page limit, each hop of a
+// redirect included, except what the engine's exclusion lines name: request
+// addresses holding a line's text, "{DontCountRedirections}" (the hops of a
+// redirect) and "{DontCountHomePage}" (the requests that read a search form,
+// and the main page).
+void Download::Private::CountPage(Job& s, const QString& url, bool redirect)
 {
     const EngineClass& job = *s.job;
     if (Compat::Val(job.MaxNumberOfPages()) <= 0)
         return;
     const QString filter = job.PageCountExcludeFilter();
     for (const QString& line : filter.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        if (line.compare(QLatin1String("{DontCountHomePage}"), Qt::CaseInsensitive) == 0) {
+        if (line.compare(QLatin1String("{DontCountRedirections}"), Qt::CaseInsensitive) == 0) {
+            if (redirect)
+                return;
+        } else if (line.compare(QLatin1String("{DontCountHomePage}"), Qt::CaseInsensitive) == 0) {
+            if (job.ParsePattern() || job.ParseForCookie())
+                return;
             if (!job.MainPage().isEmpty() && url.compare(job.MainPage(), Qt::CaseInsensitive) == 0)
                 return;
         } else if (url.contains(line, Qt::CaseInsensitive)) {
@@ -863,8 +906,18 @@ void Download::Private::FollowRedirect(Job& s, const HttpResponse& response, con
         AttemptFailed(s, QStringLiteral("Too many redirects"));
         return;
     }
+    const bool keepsMethod = response.statusCode == 307 || response.statusCode == 308;
+    if (keepsMethod && s.accountSent && !AccountMayFollow(from, target)) {
+        // A 307 or 308 would post the account to whoever the server names:
+        // the log-in fails instead.
+        AttemptFailed(s,
+                      QStringLiteral("Log-in refused: the server sent it on to another site (")
+                          + CHttpClient::UrlForLog(target) + QLatin1Char(')'),
+                      true);
+        return;
+    }
     history.Add(true, target);
-    s.redirectKeepsMethod = response.statusCode == 307 || response.statusCode == 308;
+    s.redirectKeepsMethod = keepsMethod;
     job.SetIURLRedirect(1);
     job.SetRedirectionURL(target);
     job.SetSearchURL(s.redirectKeepsMethod && job.RequestMethod()
@@ -1022,7 +1075,6 @@ void Download::Private::ReporterResultPage(Job& s)
         return;
     }
     job.SetAllRecordsDownloaded(true);
-    job.SetNCurrPage(static_cast<qint16>(job.nCurrPage() + 1));
     if (!args.resetList.isEmpty() && args.resetList != QLatin1String("yes"))
         job.SetRecordsReturnedSoFar(0);
     else
@@ -1042,6 +1094,8 @@ void Download::Private::ReporterResultPage(Job& s)
             return Random(bound);
         });
         s.linkedSeen = QSet<QString>(s.linked.begin(), s.linked.end());
+        // The page is saved and its links are taken: it is not needed any more.
+        s.page.clear();
         job.LinkedFileList().RemoveAll();
         for (const QString& url : std::as_const(s.linked))
             job.LinkedFileList().AddIfMissing(url, url);
@@ -1260,6 +1314,7 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
     job->LinkedFileList().RemoveAll();
     s.redirects = 0;
     s.redirectKeepsMethod = false;
+    s.accountSent = false;
     job->RedirectedUrlHistory().RemoveAll();
     s.linked.clear();
     s.freshAttempt = true;
@@ -1267,6 +1322,8 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
     s.failedAtMs = NowMs();
     const qint32 allowed = job->PatternRunInProgress() ? qMax<qint32>(job->PatternRetries(), 0) : qMax(q.m_RetryCount, 0);
     const bool retry = !final && job->TimesTriedToRun() <= allowed;
+    if (!retry && FallBackToStoredPattern(s, description))
+        return;
     if (retry) {
         failedIds.append(job->IDString());
     } else {
@@ -1289,6 +1346,39 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
             return;
     }
     emit q.StatusChanged();
+}
+
+// A search whose engine's form could not be read, after all the tries it is
+// allowed, searches with the stored query pattern instead, as it would with a
+// pattern read from the form. Not for the pattern phase's own jobs (the stored
+// pattern simply stays), nor for an engine that refuses this computer.
+bool Download::Private::FallBackToStoredPattern(Job& s, const QString& description)
+{
+    EngineClass& job = *s.job;
+    if (q.m_SearchType != 3 || !job.ParsePattern() || job.TimesTriedToRun() >= 100
+        || (job.PatternRunInProgress() && q.m_ParsingStage == 1))
+        return false;
+    const QString pattern = GlobalModule::StoredQueryPattern(job);
+    if (pattern.isEmpty())
+        return false;
+    TraceLog::Instance().Note(QStringLiteral("Download: the search form of %1 could not be read (%2); "
+                                             "the search goes on with the stored pattern")
+                                  .arg(job.EngineName(), description));
+    job.SetPattern(pattern);
+    job.SetParsePattern(false);
+    job.SetPatternRunInProgress(false);
+    job.SetParseForCookie(false);
+    job.SetIncludeReferrerOnParsePattern(false);
+    job.SetReturnedExtractCode(pattern);
+    job.SetStatus(0);
+    job.SetTimesTriedToRun(0);
+    job.SetRecordsReturnedSoFar(0);
+    job.SetBackupReferrer(job.LastURLUsed());
+    job.Cookies()->SaveBackup();
+    s.bNextPage = -1;
+    queue.prepend(job.IDString());
+    emit q.StatusChanged();
+    return true;
 }
 
 void Download::Private::SkipEngine(const QString& engine, const QString& text)
@@ -1701,4 +1791,12 @@ void Download::SetRandomSeed(quint32 seed)
 QStringList Download::SentRequests() const
 {
     return d->sent;
+}
+
+qint64 Download::HeldPageBytes() const
+{
+    qint64 bytes = 0;
+    for (const Private::Job& s : std::as_const(d->jobs))
+        bytes += s.page.size();
+    return bytes;
 }

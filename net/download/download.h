@@ -188,6 +188,9 @@ public:
     // The requests sent in the current or last run, oldest first: method and
     // address (without a POST body).
     QStringList SentRequests() const;
+    // The bytes of the result pages the control holds at the moment (a page
+    // is held only while its request step is under way).
+    qint64 HeldPageBytes() const;
 
 signals:
     // A run's jobs are queued (UnrunCount is their number), before any request.

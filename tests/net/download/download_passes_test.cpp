@@ -9,6 +9,7 @@
 #include "tests/net/download/download_test_support.h"
 
 #include <QFile>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +77,75 @@ TEST_F(DownloadRunTest, TheLogInRequestCarriesTheAccountInItsBodyOnly)
     QFile answer(job->LocalFileName());
     ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
     EXPECT_EQ(answer.readAll(), QByteArray("<html>Welcome back</html>"));
+}
+
+TEST_F(DownloadRunTest, ALogInRedirectedToAnotherSiteFailsWithoutSendingTheAccount)
+{
+    const QString password = QStringLiteral("s3cr3t-pw");
+    struct Case {
+        int status;
+        QString location;
+        bool loggedIn;
+    };
+    // A 307 or 308 would post the account to its target: only the same site may have it.
+    const QList<Case> cases = {
+        {307, QStringLiteral("http://collector.test/take"), false},
+        {308, QStringLiteral("http://collector.test/take"), false},
+        {307, QStringLiteral("http://login.test:8080/take"), false},
+        {307, QStringLiteral("http://login.test/take"), true},
+        // A 302 or 303 asks for the target by GET: the account stays behind.
+        {302, QStringLiteral("http://collector.test/take"), true},
+    };
+    for (const Case& c : cases) {
+        const std::string row = QStringLiteral("%1 %2").arg(c.status).arg(c.location).toStdString();
+        m_events.clear();
+        m_engine.ClearHits();
+        m_engine.Answer(QStringLiteral("http://login.test/session"), [c](const LocalSearchEngine::Request&) {
+            return Response::Redirect(c.location.toUtf8(), c.status);
+        });
+        for (const QString& taker : {QStringLiteral("http://collector.test/take"), QStringLiteral("http://login.test/take"),
+                                     QStringLiteral("http://login.test:8080/take")}) {
+            m_engine.Answer(taker, [](const LocalSearchEngine::Request&) {
+                return Response::Text("<html>Welcome back</html>", 200, "text/html");
+            });
+        }
+        auto job = std::make_shared<EngineClass>();
+        job->SetEngineName(QStringLiteral("Login Engine"));
+        job->SetKeyword(QStringLiteral("Log-in"));
+        job->SetLocalFileName(PathIn(QStringLiteral("Results/LoginEngine_LogIn.htm")));
+        job->SetSearchURL(QStringLiteral("http://login.test/session?user={@UserName}&pass={@Password}"));
+        job->SetRequestMethod(true);
+        auto cfg = std::make_shared<CSubmitterLogInCfg>();
+        cfg->SetPhase(1);
+        job->SetSubmitterLoginCfg(cfg);
+        m_onBefore = [&](const std::shared_ptr<EngineClass>& search, qint16&) {
+            if (search->iURLRedirect() == 0) {
+                QString url = search->SearchURL();
+                url.replace(QStringLiteral("{@UserName}"), QStringLiteral("alice"));
+                url.replace(QStringLiteral("{@Password}"), password);
+                search->SetSearchURL(url);
+            }
+        };
+        m_download.SetSearchType(1);
+        EngineCollection collection = Collect({job});
+        ASSERT_TRUE(RunToEnd(collection)) << row;
+
+        EXPECT_EQ(m_events.contains(QStringLiteral("Complete Log-in 1")), c.loggedIn) << row;
+        EXPECT_EQ(m_events.contains(QStringLiteral("Complete Log-in 0")), !c.loggedIn) << row;
+        const QList<LocalSearchEngine::Hit> hits = m_engine.Hits();
+        ASSERT_FALSE(hits.isEmpty());
+        EXPECT_TRUE(hits.at(0).body.contains(QStringLiteral("pass=") + password)) << row;
+        for (qsizetype i = 1; i < hits.size(); ++i) {
+            const bool sameSite = hits.at(i).url.startsWith(QLatin1String("http://login.test/"));
+            EXPECT_TRUE(sameSite || !hits.at(i).body.contains(password)) << row;
+            EXPECT_FALSE(hits.at(i).url.contains(password)) << row;
+        }
+        EXPECT_EQ(m_engine.CountTo(c.location), c.loggedIn ? 1 : 0) << row;
+        // The job's request does not name the other site with the account behind it.
+        EXPECT_FALSE(job->SearchURL().contains(QLatin1String("collector.test")) && job->SearchURL().contains(password))
+            << row;
+        EXPECT_FALSE(TraceLog::Instance().RecentLines().join(QLatin1Char('\n')).contains(password)) << row;
+    }
 }
 
 TEST_F(DownloadRunTest, ASubmissionFetchesItsFormPageForCookiesThenPosts)
@@ -267,6 +337,40 @@ TEST_F(DownloadRunTest, AnEnginesPageLimitHoldsAcrossItsPeriod)
     EXPECT_EQ(counts.Pages(QStringLiteral("LimitedPages")), 1);
     EXPECT_FALSE(counts.MayFetch(QStringLiteral("LimitedPages"), 1, 60, m_clock->Now()));
     EXPECT_TRUE(counts.MayFetch(QStringLiteral("LimitedPages"), 2, 60, m_clock->Now()));
+}
+
+TEST_F(DownloadRunTest, TheHopsOfARedirectCountTowardThePageLimitUnlessExempted)
+{
+    const QString target = QStringLiteral("http://hops.gen.test/search?q=hop&pages=1");
+    const QString start =
+        QStringLiteral("http://trouble.test/redirect?to=") + QString::fromLatin1(QUrl::toPercentEncoding(target));
+    struct Case {
+        QString filter;
+        int counted;
+    };
+    const QList<Case> cases = {
+        {QString(), 2},
+        {QStringLiteral("{DontCountRedirections}"), 1},
+        {QStringLiteral("elsewhere.test\r\n{dontcountredirections}"), 1},
+        {QStringLiteral("/search?q=hop"), 1},
+        {QStringLiteral("trouble.test\r\n{DontCountRedirections}"), 0},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(i);
+        const QString countName = QStringLiteral("Hops%1").arg(i);
+        auto job = Job(QStringLiteral("Hops"), QStringLiteral("hop"), 1, start + QLatin1Char('#'));
+        job->SetMaxNumberOfPages(QStringLiteral("10"));
+        job->SetDelayBetweenMaxPages(600);
+        job->SetPageCountName(countName);
+        job->SetPageCountExcludeFilter(c.filter);
+        EngineCollection collection = Collect({job});
+        ASSERT_TRUE(RunToEnd(collection));
+        ASSERT_EQ(m_download.SuccessfulCount(), 1) << c.filter.toStdString();
+        EXPECT_EQ(SavedPages(*job).size(), 1);
+        EnginePageCounts counts;
+        ASSERT_TRUE(counts.Load());
+        EXPECT_EQ(counts.Pages(countName), c.counted) << c.filter.toStdString();
+    }
 }
 
 } // namespace

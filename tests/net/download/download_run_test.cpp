@@ -32,6 +32,14 @@ TEST_F(DownloadRunTest, AnEmptyRunBeginsAndEndsBeforeRunReturns)
 
 TEST_F(DownloadRunTest, EverySearchCompletesWhateverTheRandomOrder)
 {
+    // A page is released when its job is done with it: when a search ends, the
+    // control holds no more than the pages of the requests still in flight.
+    qint64 mostHeldPerRequest = 0;
+    QObject::connect(&m_download, &Download::DownloadComplete, [&](const std::shared_ptr<EngineClass>&, bool) {
+        const qint64 held = m_download.HeldPageBytes();
+        mostHeldPerRequest = qMax(mostHeldPerRequest, held / qMax(m_download.RunningCount(), 1));
+        EXPECT_TRUE(held == 0 || m_download.RunningCount() > 0);
+    });
     for (quint32 seed : {1u, 7u, 1234u}) {
         m_events.clear();
         m_engine.ClearHits();
@@ -61,7 +69,10 @@ TEST_F(DownloadRunTest, EverySearchCompletesWhateverTheRandomOrder)
             EXPECT_EQ(job->RecordsReturnedSoFar(), 30);
         }
         EXPECT_EQ(m_download.SuccessfulSearches().Count(), 9);
+        EXPECT_EQ(m_download.HeldPageBytes(), 0);
     }
+    // One generated page is about 1 KB.
+    EXPECT_LT(mostHeldPerRequest, 4096);
 }
 
 TEST_F(DownloadRunTest, PacingHoldsPerEngineWhileEnginesRunSideBySide)

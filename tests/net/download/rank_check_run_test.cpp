@@ -6,6 +6,7 @@
 // tests/fixtures/engines/rank_check_expected.txt.
 
 #include "app/global_stores.h"
+#include "engines/cached_engine_value.h"
 #include "engines/custom_config.h"
 #include "engines/engine_config.h"
 #include "engines/engine_patterns.h"
@@ -23,9 +24,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
+
+using Response = LocalSearchEngine::Response;
 
 const QStringList Keywords = {QStringLiteral("blue widgets"), QStringLiteral("café chairs")};
 
@@ -170,6 +175,94 @@ TEST_F(RankCheckRunTest, SavedPagesGiveTheExpectedListings)
         EXPECT_TRUE(soap.at(1).body.contains(QLatin1String("<start>10</start>")));
     }
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
+}
+
+TEST_F(RankCheckRunTest, EachResultPageIsAskedWithItsOwnPattern)
+{
+    // Pattern1 to Pattern4 name the start of their page; from the fifth page
+    // on PatternEtc asks by ^StartAt^. With the custom engine installed the
+    // first page takes the engine's Pattern (the same address here).
+    const QString keyword = QStringLiteral("paged words");
+    for (const bool withCustomEngine : {true, false}) {
+        ASSERT_TRUE(LoadEngineDefinitions(EngineFixturePath(QStringLiteral("paged.txt")), GlobalModule::EngineConfig()));
+        URLModule::ClearCachedEngineValues();
+        GlobalModule::SetCustomConfigExists(withCustomEngine);
+        m_form.Matches = QStringLiteral("60");
+        m_engine.ClearHits();
+        EngineCollection searches;
+        m_builder.AddNewSearchEngine(searches, QStringLiteral("Paged Engine"), keyword, QString(), 1,
+                                     CommonProcs::EngineKey(QStringLiteral("Paged Engine")));
+        ASSERT_EQ(searches.Count(), 1);
+        ASSERT_TRUE(RunToEnd(searches));
+        ASSERT_EQ(m_download.SuccessfulCount(), 1) << m_download.FailedListBox().Lines().join(QLatin1Char('\n')).toStdString();
+
+        QStringList asked;
+        for (const LocalSearchEngine::Hit& hit : m_engine.HitsTo(QStringLiteral("http://paged.gen.test/")))
+            asked << QUrlQuery(QUrl(hit.url)).queryItemValue(QStringLiteral("page")) + QLatin1Char('@')
+                         + QUrlQuery(QUrl(hit.url)).queryItemValue(QStringLiteral("start"));
+        EXPECT_EQ(asked, QStringList({QStringLiteral("1@0"), QStringLiteral("2@10"), QStringLiteral("3@20"),
+                                      QStringLiteral("4@30"), QStringLiteral("etc@40"), QStringLiteral("etc@50")}))
+            << "custom engine " << withCustomEngine;
+
+        // Listing n of the search is at position n: no page is missing or repeated.
+        const QStringList pages = SavedPages(*searches.Items().first());
+        ASSERT_EQ(pages.size(), 6);
+        for (int page = 0; page < 6; ++page) {
+            for (int i = 1; i <= 10; ++i)
+                EXPECT_TRUE(pages.at(page).contains(LocalSearchEngine::GeneratedListing(keyword, 10 * page + i)))
+                    << "page " << page + 1 << " listing " << i;
+        }
+        EXPECT_EQ(searches.Items().first()->nCurrPage(), 6);
+    }
+}
+
+TEST_F(RankCheckRunTest, ASearchWhoseFormCannotBeReadGoesOnWithTheStoredPattern)
+{
+    // The custom engine reads its form on every query.
+    const QString stored = QStringLiteral("http://custom.test/search.cgi?query=^SearchTerm^&fmt=html");
+    struct Case {
+        QString name;
+        Response formPage;
+        QString storedPattern;
+        bool found;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("page without a form"), Response::Text("<html><body>No form today</body></html>", 200, "text/html"),
+         stored, true},
+        {QStringLiteral("server error"), Response::Text("<html>down</html>", 500, "text/html"), stored, true},
+        {QStringLiteral("nothing stored"), Response::Text("<html><body>No form today</body></html>", 200, "text/html"),
+         QString(), false},
+    };
+    m_download.SetRetryCount(1);
+    for (const Case& c : cases) {
+        const std::string row = c.name.toStdString();
+        GlobalModule::CustomConfig().Set(QStringLiteral("CustomPattern"), c.storedPattern);
+        m_engine.ClearHits();
+        const Response formPage = c.formPage;
+        m_engine.Answer(QStringLiteral("http://custom.test/"),
+                        [formPage](const LocalSearchEngine::Request&) { return formPage; });
+        EngineCollection searches;
+        m_builder.AddNewSearchEngine(searches, QStringLiteral("My Local Engine"), QStringLiteral("blue widgets"), QString(),
+                                     1, CommonProcs::EngineKey(QStringLiteral("My Local Engine")));
+        ASSERT_EQ(searches.Count(), 1);
+        const std::shared_ptr<EngineClass> job = searches.Items().first();
+        ASSERT_TRUE(job->ParsePattern()) << row;
+        ASSERT_TRUE(RunToEnd(searches)) << row;
+
+        // The form page was asked for as often as the search may try.
+        EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://custom.test/")) - m_engine.CountTo(QStringLiteral("http://custom.test/search.cgi")), 2)
+            << row;
+        EXPECT_EQ(m_download.SuccessfulCount(), c.found ? 1 : 0) << row;
+        EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://custom.test/search.cgi?query=blue+widgets&fmt=html")),
+                  c.found ? 1 : 0)
+            << row;
+        if (c.found) {
+            const QStringList pages = SavedPages(*job);
+            ASSERT_EQ(pages.size(), 1) << row;
+            EXPECT_TRUE(pages.at(0).contains(QLatin1String("intranet.test/widgets/blue.html"))) << row;
+            EXPECT_FALSE(job->ParsePattern());
+        }
+    }
 }
 
 } // namespace
