@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <memory>
 
 namespace {
@@ -78,8 +79,12 @@ private:
             const QList<QByteArray> first = head.left(head.indexOf('\r')).split(' ');
             const QUrl url(QString::fromLatin1("http://local") + QString::fromLatin1(first.value(1)));
             const QUrlQuery query(url);
-            const QByteArray body = ResultPage(query.queryItemValue(QStringLiteral("q")).toLatin1(),
-                                               query.queryItemValue(QStringLiteral("start")).toInt());
+            QByteArray body = ResultPage(query.queryItemValue(QStringLiteral("q")).toLatin1(),
+                                         query.queryItemValue(QStringLiteral("start")).toInt());
+            // "pad=N": N bytes of comment in front of the page's end (large pages).
+            const int pad = query.queryItemValue(QStringLiteral("pad")).toInt();
+            if (pad > 0)
+                body.insert(body.lastIndexOf("</body>"), "<!--" + QByteArray(pad, 'x') + "-->");
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
                           + QByteArray::number(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body);
         }
@@ -121,6 +126,14 @@ double g_clientCpuUsPerRequest = 0;
 QString Base()
 {
     return QStringLiteral("http://127.0.0.1:%1/search?q=").arg(g_server->port);
+}
+
+// The process's peak resident size so far, in MB.
+double PeakResidentMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
 }
 
 double ThreadCpuUs()
@@ -178,6 +191,57 @@ void BM_Download(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Requests);
 }
 BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Memory of a run of 200 searches whose one result page is 1 MB, 8 at a
+// time: the process's peak resident size grows with the pages in flight, not
+// with the number of searches, and the control holds no page after the run.
+// Run it alone (--benchmark_filter=BM_DownloadLargePages) for a clean peak.
+void BM_DownloadLargePages(benchmark::State& state)
+{
+    constexpr int LargeSearches = 200;
+    constexpr int PageBytes = 1024 * 1024;
+    Download download;
+    download.SetSearchType(3);
+    download.SetParsingStage(2);
+    download.SetMaxSimulDownloads(AtATime);
+    download.SetDelayRange(0, 0);
+    download.SetEngineTimeout(60);
+    download.SetRetryCount(0);
+    QObject::connect(&download, &Download::BeforeDownload, [](const std::shared_ptr<EngineClass>& job, qint16&) {
+        job->SetSearchURL(Base() + job->Keyword() + QStringLiteral("&start=0&pad=%1").arg(PageBytes));
+    });
+    bool ended = false;
+    qint64 mostHeld = 0;
+    QObject::connect(&download, &Download::EndRun, [&ended](bool) { ended = true; });
+    QObject::connect(&download, &Download::DownloadComplete, [&](const std::shared_ptr<EngineClass>&, bool) {
+        mostHeld = qMax(mostHeld, download.HeldPageBytes());
+    });
+    const double rssBefore = PeakResidentMB();
+    for (auto _ : state) {
+        EngineCollection jobs;
+        for (int i = 0; i < LargeSearches; ++i) {
+            auto job = std::make_shared<EngineClass>();
+            job->SetEngineName(QStringLiteral("Bench"));
+            job->SetKeyword(QStringLiteral("large%1").arg(i));
+            job->SetEndOfPageString(QStringLiteral("</html>"));
+            job->SetNextPage(QStringLiteral("Next page"));
+            job->SetRecordsReturnedAtATime(10);
+            job->SetNumMatches(10);
+            job->SetLocalFileName(g_home->filePath(QStringLiteral("Results/large-search-%1.htm").arg(i)));
+            jobs.Add(job, job->IDString());
+        }
+        ended = false;
+        download.Run(jobs);
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (download.SuccessfulCount() != LargeSearches)
+            state.SkipWithError("not every search completed");
+    }
+    state.counters["peak_rss_growth_mb"] = PeakResidentMB() - rssBefore;
+    state.counters["most_held_mb"] = mostHeld / 1048576.0;
+    state.counters["held_after_run_mb"] = download.HeldPageBytes() / 1048576.0;
+}
+BENCHMARK(BM_DownloadLargePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The same addresses through HttpClient alone (the client the control runs
 // on), 8 at a time: what the control adds beyond its client.
