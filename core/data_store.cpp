@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -75,6 +76,16 @@ bool IsDataFile(const QString& path)
     return info.exists() && !info.isDir();
 }
 
+// Something at the path that is not an empty file: what a store that could not
+// read it must not replace.
+bool HoldsData(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && (info.isDir() || info.size() > 0);
+}
+
 // A 1-based cursor over count items moved one on (-1 stands before the first
 // and after the last): from -1 to the first, past the last to -1.
 qint32 StepForward(qint32 cursor, qint32 count)
@@ -111,6 +122,7 @@ void CDataStore::Clear()
     m_Deleted.clear();
     m_nRecord = -1;
     m_nField = -1;
+    m_bUnreadFile = false;
 }
 
 int CDataStore::CompareNames(const QString& a, const QString& b, bool caseSensitive)
@@ -298,9 +310,8 @@ void CDataStore::StoreValue(qint32 nRecord, qint32 nField, const QString& sValue
     entry.Record.Fields[nField - 1].Value = sValue;
     if (m_bMultiUser) {
         SyncTimes(entry);
-        const double stamp = TimeStamp();
-        entry.Times.Time = stamp;
-        entry.Times.FieldTimes[nField - 1] = stamp;
+        entry.Times.Time = PendingStamp;
+        entry.Times.FieldTimes[nField - 1] = PendingStamp;
     }
 }
 
@@ -414,7 +425,7 @@ bool CDataStore::AddRecordImpl(QString& sName)
     auto entry = std::make_unique<StoreEntry>();
     entry->Record.Name = sName;
     if (m_bMultiUser)
-        entry->Times.Time = TimeStamp();
+        entry->Times.Time = PendingStamp;
     const size_t place = InsertionPlace(sName);
     m_Records.insert(place, std::move(entry));
     m_nRecord = static_cast<qint32>(place) + 1;
@@ -453,9 +464,8 @@ bool CDataStore::RenameRecordImpl(const QString& sName, QString& sNewName)
         if (m_bMultiUser) {
             // The renamed record and all its fields count as changed here, so a
             // merge keeps them whatever a record of the new name holds on disk.
-            const double stamp = TimeStamp();
-            target.Times.Time = stamp;
-            target.Times.FieldTimes = QList<double>(target.Record.Fields.size(), stamp);
+            target.Times.Time = PendingStamp;
+            target.Times.FieldTimes = QList<double>(target.Record.Fields.size(), PendingStamp);
         }
     }
     DeleteRecord(sName);
@@ -522,9 +532,8 @@ bool CDataStore::AddFieldImpl(QString& sName)
         SyncTimes(entry);
     fields.insert(place, StoreField{sName, QString()});
     if (m_bMultiUser) {
-        const double stamp = TimeStamp();
-        entry.Times.FieldTimes.insert(place, stamp);
-        entry.Times.Time = stamp;
+        entry.Times.FieldTimes.insert(place, PendingStamp);
+        entry.Times.Time = PendingStamp;
     }
     m_nField = static_cast<qint32>(place) + 1;
     return true;
@@ -562,9 +571,8 @@ bool CDataStore::RenameFieldImpl(const QString& sName, QString& sNewName)
         entry.Record.Fields[nNew - 1].Value = entry.Record.Fields[nOld - 1].Value;
         if (m_bMultiUser) {
             SyncTimes(entry);
-            const double stamp = TimeStamp();
-            entry.Times.FieldTimes[nNew - 1] = stamp;
-            entry.Times.Time = stamp;
+            entry.Times.FieldTimes[nNew - 1] = PendingStamp;
+            entry.Times.Time = PendingStamp;
         }
     }
     DeleteField(sName);
@@ -597,7 +605,7 @@ bool CDataStore::DeleteFieldImpl(const QString& sName)
     entry.Record.Fields.removeAt(nField - 1);
     if (m_bMultiUser) {
         entry.Times.FieldTimes.removeAt(nField - 1);
-        entry.Times.Time = TimeStamp();
+        entry.Times.Time = PendingStamp;
     }
     return true;
 }
@@ -618,7 +626,7 @@ bool CDataStore::DeleteAllFields()
         entry.Record.Fields.clear();
         if (m_bMultiUser) {
             entry.Times.FieldTimes.clear();
-            entry.Times.Time = TimeStamp();
+            entry.Times.Time = PendingStamp;
         }
         return true;
     } catch (const std::exception& error) {
@@ -737,13 +745,26 @@ size_t CDataStore::InsertionPlace(const QString& sName) const
 
 // ---------------------------------------------------------------- time stamps and deletions
 
-double CDataStore::TimeStamp()
+double CDataStore::SaveStamp() const
 {
-    if (!m_vTimeStamp || *m_vTimeStamp == 0.0) {
-        const double now = OleDate::FromDateTime(Clock::Instance().Now());
-        m_vTimeStamp = now > m_dStoreTime ? now : m_dStoreTime + 1.0 / 86400.0;
+    // Later than the file as this store last read or wrote it, and than the
+    // file on disk now, so that every other instance finds what this save
+    // writes newer than what it has read.
+    const double floor = std::max(m_dStoreTime, m_dDiskStoreTime);
+    const double now = OleDate::FromDateTime(Clock::Instance().Now());
+    return now > floor ? now : floor + 1.0 / 86400.0;
+}
+
+void CDataStore::SettleStamps(double stamp)
+{
+    for (StoreEntry* entry : m_Records) {
+        if (IsPending(entry->Times.Time))
+            entry->Times.Time = stamp;
+        for (double& time : entry->Times.FieldTimes) {
+            if (IsPending(time))
+                time = stamp;
+        }
     }
-    return *m_vTimeStamp;
 }
 
 qint32 CDataStore::RememberDeletedRecord(const QString& sName)
@@ -829,6 +850,15 @@ bool CDataStore::Load(bool OpenForMultiUser)
 {
     TraceScope trace(Module, QStringLiteral("Function Load"),
                      {{QStringLiteral("OpenForMultiUser"), OpenForMultiUser}});
+    const bool loaded = LoadImpl(OpenForMultiUser, trace);
+    // A data file that is there and holds something, but was not read, is
+    // never replaced by what this store holds without it (see Save).
+    m_bUnreadFile = !loaded && HoldsData(m_sFileName);
+    return loaded;
+}
+
+bool CDataStore::LoadImpl(bool OpenForMultiUser, TraceScope& trace)
+{
     const qint64 startMs = Clock::Instance().MonotonicMs();
     m_bMultiUser = OpenForMultiUser;
     if (m_sFileName.isEmpty())
@@ -856,8 +886,8 @@ bool CDataStore::Load(bool OpenForMultiUser)
         const auto read = DataStoreFile::Read(bytes, m_bMultiUser, &content);
         if (read == DataStoreFile::ReadResult::Damaged) {
             TraceLog::Instance().Note(
-                QStringLiteral("CDataStore.Load: the data file %1 is damaged (it ends early or "
-                               "holds counts beyond its length) and was not loaded.")
+                QStringLiteral("CDataStore.Load: the data file %1 is damaged (its records end "
+                               "early or hold counts beyond its length) and was not loaded.")
                     .arg(m_sFileName));
         }
         if (read != DataStoreFile::ReadResult::Read)
@@ -901,6 +931,21 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
             trace.Error(OpenFailure(m_sFileName, QStringLiteral("No file name was given.")));
         return false;
     }
+    if (m_bUnreadFile) {
+        // The last load found a data file that it could not read: this store
+        // holds none of its records, and writing would put them out of reach.
+        // Only a store started anew (Clear) replaces it.
+        const AppError refused(AppError::FileError,
+                               QStringLiteral("The data file could not be read when it was "
+                                              "loaded, so it is not saved over.\r\n") +
+                                   m_sFileName,
+                               Module);
+        if (bAllowFailWithoutError)
+            TraceLog::Instance().Note(QStringLiteral("CDataStore.Save: ") + refused.Description());
+        else
+            trace.Error(refused);
+        return false;
+    }
     std::optional<FileLock> lock;
     if (m_bMultiUser) {
         lock.emplace(m_sFileName);
@@ -918,6 +963,7 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
         }
         // Unavailable: the folder cannot take a lock file, and the write below
         // fails there in the same way and says so.
+        m_dDiskStoreTime = 0.0;
         MergeData(bAllowFailWithoutError);
     }
 
@@ -930,10 +976,12 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
         return false;
     };
 
+    // The stamp of this save, taken under the write lock: every change not yet
+    // saved is written with it, and it is the store stamp of the file.
+    const double stamp = m_bMultiUser ? SaveStamp() : 0.0;
     QByteArray bytes;
     QString failure;
-    if (!DataStoreFile::Write(m_Records, m_bMultiUser, m_bMultiUser ? TimeStamp() : 0.0, &bytes,
-                              &failure))
+    if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, &bytes, &failure))
         return fail(AppError(AppError::FileError, failure + QStringLiteral("\r\n") + m_sFileName,
                              Module));
 
@@ -946,6 +994,10 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
         return fail(OpenFailure(m_sFileName, out.errorString()));
 
     if (m_bMultiUser) {
+        // The store now holds what the file holds: the next merge counts from here.
+        SettleStamps(stamp);
+        m_dStoreTime = stamp;
+        m_nFileLength = bytes.size();
         m_Deleted.clear();
         m_DiskRecords.clear();
         m_dDiskStoreTime = 0.0;
@@ -976,6 +1028,8 @@ bool CDataStore::IsDiskFileChanged(bool bAllowFailWithoutError)
             const quint64 bits = qFromLittleEndian<quint64>(
                 reinterpret_cast<const uchar*>(tail.constData()) + DataStoreFile::TimeMarkerLength);
             std::memcpy(&m_dDiskStoreTime, &bits, sizeof bits);
+            if (!std::isfinite(m_dDiskStoreTime))
+                m_dDiskStoreTime = 0.0;  // as the file's reader takes it
             stamped = true;
         }
     }
@@ -1005,6 +1059,17 @@ bool CDataStore::LoadForMerge()
     return true;
 }
 
+void CDataStore::TakeDiskField(qint32 nRecord, const StoreEntry& disk, qint32 nDiskField)
+{
+    m_nRecord = nRecord;
+    QString name = disk.Record.Fields[nDiskField - 1].Name;
+    if (!AddField(name))
+        return;
+    StoreEntry& local = Entry(nRecord);
+    local.Record.Fields[m_nField - 1].Value = disk.Record.Fields[nDiskField - 1].Value;
+    local.Times.FieldTimes[m_nField - 1] = FieldTime(disk, nDiskField);
+}
+
 void CDataStore::MergeData(bool bAllowFailWithoutError)
 {
     TraceScope trace(Module, QStringLiteral("Sub MergeData"),
@@ -1014,9 +1079,11 @@ void CDataStore::MergeData(bool bAllowFailWithoutError)
             return;
         if (!LoadForMerge())
             return;
+        // What the file held when this store last read or wrote it.
         const double loaded = m_dStoreTime;
 
-        // Records that another instance changed after this store loaded.
+        // Records that another instance wrote since then. What is taken from
+        // the disk keeps the disk's stamps: it is no change made here.
         const qint32 diskCount = static_cast<qint32>(m_DiskRecords.size());
         for (qint32 i = 1; i <= diskCount; ++i) {
             const StoreEntry& disk = *m_DiskRecords[static_cast<size_t>(i - 1)];
@@ -1029,12 +1096,11 @@ void CDataStore::MergeData(bool bAllowFailWithoutError)
                 QString name = disk.Record.Name;
                 if (!AddRecord(name))
                     continue;
-                for (const StoreField& field : disk.Record.Fields) {
-                    QString fieldName = field.Name;
-                    if (AddField(fieldName))
-                        SetFieldValue(field.Value);
-                }
-            } else if (!(Entry(r).Times.Time > loaded)) {
+                const qint32 added = m_nRecord;
+                for (qint32 a = 1; a <= disk.Record.FieldCount(); ++a)
+                    TakeDiskField(added, disk, a);
+                Entry(added).Times.Time = disk.Times.Time;
+            } else if (!IsPending(Entry(r).Times.Time)) {
                 // Unchanged here: the disk record replaces it whole.
                 Entry(r).Record = disk.Record;
                 Entry(r).Times = disk.Times;
@@ -1046,13 +1112,9 @@ void CDataStore::MergeData(bool bAllowFailWithoutError)
                     const StoreField& diskField = disk.Record.Fields[a - 1];
                     const qint32 f = LookupField(r, diskField.Name);
                     if (f == -1) {
-                        if (IsFieldDeleted(disk.Record.Name, diskField.Name))
-                            continue;
-                        m_nRecord = r;
-                        QString fieldName = diskField.Name;
-                        if (AddField(fieldName))
-                            SetFieldValue(diskField.Value);
-                    } else if (!(FieldTime(Entry(r), f) > loaded)) {
+                        if (!IsFieldDeleted(disk.Record.Name, diskField.Name))
+                            TakeDiskField(r, disk, a);
+                    } else if (!IsPending(FieldTime(Entry(r), f))) {
                         StoreEntry& local = Entry(r);
                         SyncTimes(local);
                         local.Record.Fields[f - 1].Value = diskField.Value;
@@ -1062,7 +1124,7 @@ void CDataStore::MergeData(bool bAllowFailWithoutError)
                 // Fields unchanged here that the other instance deleted.
                 qint32 start = 0;
                 for (qint32 f = Entry(r).Record.FieldCount(); f >= 1; --f) {
-                    if (FieldTime(Entry(r), f) > loaded)
+                    if (IsPending(FieldTime(Entry(r), f)))
                         continue;
                     const QString name = Entry(r).Record.Fields[f - 1].Name;
                     const qint32 k = ReverseLookupMergeField(i, name, start);
@@ -1079,7 +1141,7 @@ void CDataStore::MergeData(bool bAllowFailWithoutError)
         // Records unchanged here that the other instance deleted.
         qint32 start = 0;
         for (qint32 r = RecordCount(); r >= 1; --r) {
-            if (r > RecordCount() || Entry(r).Times.Time > loaded)
+            if (r > RecordCount() || IsPending(Entry(r).Times.Time))
                 continue;
             const QString name = Entry(r).Record.Name;
             const qint32 k = ReverseLookupMergeRecord(name, start);

@@ -25,9 +25,12 @@ class TraceScope;
 //
 // In multi-user mode (Load(true)) several instances of the program share the
 // data file: each load and save holds the lock file of FileLock (readers
-// share, a writer alone), every change stamps the record and field it touches
-// with the store's edit stamp, deletions are remembered, and Save first merges
-// what another instance saved since this store loaded.
+// share, a writer alone), every change marks the record and field it touches
+// as changed here, deletions are remembered, and Save first merges what
+// another instance saved since this store last read or wrote the file. Under
+// the write lock, Save then gives what was changed here the stamp of this save,
+// later than the store stamp of the file it replaces, so that no other
+// instance takes it for something it has already read.
 //
 // Members that add or rename take the name by reference when the caller gives
 // a variable: the name is trimmed of surrounding spaces in place.
@@ -38,8 +41,10 @@ public:
     CDataStore(const CDataStore&) = delete;
     CDataStore& operator=(const CDataStore&) = delete;
 
-    // Empties the records and the memory of deletions and resets both cursors.
-    // The file name, the comparison, the mode and the time stamps stay.
+    // Empties the records and the memory of deletions and resets both cursors:
+    // the store starts anew, and may replace a data file that its last load
+    // could not read. The file name, the comparison, the mode and the time
+    // stamps stay.
     void Clear();
 
     QString FileName() const { return m_sFileName; }
@@ -49,15 +54,22 @@ public:
     void SetCaseSensitive(bool caseSensitive) { m_nCompareMode = caseSensitive ? 0 : 1; }
 
     // Reads the data file into the store (without emptying it first). True when
-    // a data file of this format was read whole; a missing file, another kind of
-    // file or a damaged one gives False and leaves the records as they were.
-    // Sets the mode from OpenForMultiUser.
+    // the records of a data file of this format were read; a missing file,
+    // another kind of file or one whose records are damaged gives False and
+    // leaves the records as they were. A multi-user file whose time stamps are
+    // cut off or damaged loads its records as a file without stamps. Sets the
+    // mode from OpenForMultiUser.
     bool Load(bool OpenForMultiUser = false);
     // Writes the store to the data file, replacing the file as a whole. In
     // multi-user mode the write lock is taken first (a single attempt with
     // bOnlyTryToLockOnceThenFail) and what another instance saved meanwhile is
     // merged in. bAllowFailWithoutError: a failure to write reports nothing.
+    // After a Load that found a data file (not empty) and could not read it,
+    // Save refuses and leaves the file as it is, until Clear starts the store
+    // anew or a later Load succeeds.
     bool Save(bool bOnlyTryToLockOnceThenFail = false, bool bAllowFailWithoutError = false);
+    // True while the last Load left a data file unread that Save will not replace.
+    bool LoadFailed() const { return m_bUnreadFile; }
 
     // ---- records ----
     void FirstRecord();
@@ -105,9 +117,10 @@ public:
 
     // ---- read-only views of the multi-user state (for diagnostics and tests) ----
     bool MultiUser() const { return m_bMultiUser; }
-    // The store time stamp of the data file as last loaded.
+    // The store time stamp of the data file as this store last loaded or saved it.
     double LoadStamp() const { return m_dStoreTime; }
     // The time stamps of record nRecord (1-based); empty times for a bad index.
+    // A change not yet saved shows PendingStamp.
     RecordTimes RecordTimesAt(qint32 nRecord) const;
 
     // The comparison of names: <0, 0, >0. Text mode takes every UTF-16 unit to
@@ -144,13 +157,21 @@ private:
     // The 0-based place where a new name goes: after every name that does not sort after it.
     size_t InsertionPlace(const QString& sName) const;
 
+    bool LoadImpl(bool OpenForMultiUser, TraceScope& trace);
+
     // ---- multi-user state ----
-    double TimeStamp();
+    // The stamp of a save, taken with the write lock held.
+    double SaveStamp() const;
+    // Gives every change not yet saved the stamp.
+    void SettleStamps(double stamp);
     qint32 RememberDeletedRecord(const QString& sName);
     void RememberDeletedField(const QString& sRecordName, const QString& sFieldName);
     bool IsRecordDeleted(const QString& RecordName) const;
     bool IsFieldDeleted(const QString& RecordName, const QString& FieldName) const;
     void MergeData(bool bAllowFailWithoutError);
+    // Adds field nDiskField of the disk record to record nRecord, with its disk
+    // value and stamp.
+    void TakeDiskField(qint32 nRecord, const StoreEntry& disk, qint32 nDiskField);
     bool LoadForMerge();
     bool IsDiskFileChanged(bool bAllowFailWithoutError);
     // Gives every record and field the stamp.
@@ -180,5 +201,6 @@ private:
     StoreEntryList m_DiskRecords;
     double m_dDiskStoreTime = 0.0;
     qint64 m_nDiskFileLength = 0;
-    std::optional<double> m_vTimeStamp;
+    // The last Load found a data file that it could not read.
+    bool m_bUnreadFile = false;
 };

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -93,6 +94,16 @@ public:
         const quint64 bits = qFromLittleEndian<quint64>(m_data + m_pos);
         std::memcpy(out, &bits, sizeof bits);
         m_pos += 8;
+        return true;
+    }
+    // A time stamp: a date-time that is no number (infinite or NaN) reads as 0,
+    // the oldest stamp there is.
+    bool Stamp(double* out)
+    {
+        if (!Double(out))
+            return false;
+        if (!std::isfinite(*out))
+            *out = 0.0;
         return true;
     }
     bool String(QString* out)
@@ -283,22 +294,23 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         records.push_back(std::move(entry));
     }
 
-    bool timesPresent = false;
+    // The time section: the time entries, the marker and the store stamp. A
+    // section that is cut short or damaged counts as absent; the records stand.
     double storeTime = 0.0;
-    if (readTimes && !in.AtEnd()) {
+    const auto readTimeSection = [&]() -> bool {
         if (recordCount > in.Left() / MinTimeEntry)
-            return ReadResult::Damaged;
+            return false;
         for (qint32 i = 0; i < recordCount; ++i) {
             StoreEntry& entry = *records[static_cast<size_t>(i)];
             qint32 count = 0;
             qint32 lowerBound = 0;
-            if (!in.Double(&entry.Times.Time) || !in.ListHeader(&count, &lowerBound) ||
+            if (!in.Stamp(&entry.Times.Time) || !in.ListHeader(&count, &lowerBound) ||
                 count > in.Left() / FieldTimeSize)
-                return ReadResult::Damaged;
+                return false;
             QList<double> listed(count);
             for (qint32 k = 0; k < count; ++k) {
-                if (!in.Double(&listed[k]))
-                    return ReadResult::Damaged;
+                if (!in.Stamp(&listed[k]))
+                    return false;
             }
             const qint32 fields = entry.Record.FieldCount();
             const qint64 first = firstIndexes[static_cast<size_t>(i)];
@@ -309,9 +321,16 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             }
         }
         QByteArray marker;
-        if (!in.Bytes(TimeMarkerLength, &marker) || marker != TimeMarker() || !in.Double(&storeTime))
-            return ReadResult::Damaged;
-        timesPresent = true;
+        return in.Bytes(TimeMarkerLength, &marker) && marker == TimeMarker() && in.Stamp(&storeTime);
+    };
+    bool timesPresent = false;
+    if (readTimes && !in.AtEnd()) {
+        timesPresent = readTimeSection();
+        if (!timesPresent) {
+            storeTime = 0.0;
+            for (StoreEntry* entry : records)
+                entry->Times = RecordTimes{};
+        }
     }
 
     if (content != nullptr) {
@@ -352,10 +371,11 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
         for (const StoreEntry* entry : records) {
             const RecordTimes& times = entry->Times;
             const qint32 fieldCount = entry->Record.FieldCount();
-            w.Double(times.Time);
+            const auto stamp = [storeTime](double time) { return IsPending(time) ? storeTime : time; };
+            w.Double(stamp(times.Time));
             w.ListHeader(fieldCount);
             for (qint32 j = 0; j < fieldCount; ++j)
-                w.Double(j < times.FieldTimes.size() ? times.FieldTimes[j] : times.Time);
+                w.Double(stamp(j < times.FieldTimes.size() ? times.FieldTimes[j] : times.Time));
         }
         w.Raw(TimeMarker());
         w.Double(storeTime);

@@ -36,7 +36,7 @@ public:
     enum class ReadResult {
         Read,       // the whole content was read
         NotAStore,  // empty, or another magic
-        Damaged,    // ends early, or counts and lengths exceed the bytes left
+        Damaged,    // the records end early, or counts and lengths exceed the bytes left
     };
 
     // What a file holds.
@@ -47,17 +47,20 @@ public:
         double StoreTime = 0.0;
     };
 
-    // Reads the bytes of a file. With readTimes, a file that goes on after its
-    // records must hold the time entries, the marker and the stamp; a file that
-    // ends with its records has no times (TimesPresent False). Without it,
-    // whatever follows the records is ignored. Field and time lists keep their
+    // Reads the bytes of a file. With readTimes, what follows the records is
+    // read as the time entries, the marker and the stamp; a file that ends with
+    // its records, or whose time section is cut short or damaged, has no times
+    // (TimesPresent False, every time 0) and its records are read all the same.
+    // Without readTimes, whatever follows the records is ignored. A stamp that is
+    // no number reads as 0. Field and time lists keep their
     // entries of indexes 1 to the record's field count; a field that has no
     // time of its own takes the record's time. Nothing is allocated beyond what
     // the bytes left can hold. content is written only when the result is Read.
     static ReadResult Read(const QByteArray& bytes, bool readTimes, Content* content);
 
     // The bytes of a file holding the records; with writeTimes the time entries,
-    // the marker and storeTime follow. False (with the reason in *failure) when a
+    // the marker and storeTime follow, and a pending time (PendingStamp) is
+    // written as storeTime. False (with the reason in *failure) when a
     // name or value would need more than MaxStoredLength bytes.
     static bool Write(const StoreEntryList& records, bool writeTimes, double storeTime,
                       QByteArray* bytes, QString* failure = nullptr);

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
+
 // The plain data of a record store (CDataStore): fields, records, their time
 // stamps and the memory of deletions. Lists are 0-based here; the store's
 // interface counts from 1.
@@ -24,9 +27,20 @@ struct StoreRecord {
     qint32 FieldCount() const { return static_cast<qint32>(Fields.size()); }
 };
 
+// The stamp of a change made in memory and not yet saved. A save gives every
+// such record and field the stamp of that save, taken while it holds the write
+// lock; a file never holds it.
+inline constexpr double PendingStamp = std::numeric_limits<double>::infinity();
+
+inline bool IsPending(double stamp)
+{
+    return std::isinf(stamp) && stamp > 0;
+}
+
 // The time stamps of one record (kept in multi-user mode only): when the record
 // was last changed, and when each of its fields was last set, in the order of
-// the record's fields. Date-times are the system's days since 30 December 1899.
+// the record's fields. Date-times are the system's days since 30 December 1899;
+// a change not yet saved carries PendingStamp.
 struct RecordTimes {
     double Time = 0.0;
     QList<double> FieldTimes;

@@ -6,6 +6,7 @@
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -310,15 +311,13 @@ TEST_F(DataStoreFileTest, DamagedFilesLoadAsFalseAndLeaveNothingHalfLoaded)
         EXPECT_EQ(store.GetValue(QStringLiteral("Kept"), QStringLiteral("f")), "v");
     };
 
-    // Cut at every byte: inside the magic, the count, the name, the field count,
-    // the list header, the field entries, the time entry, the marker and the stamp.
+    // Cut at every byte of the records: inside the magic, the count, the name,
+    // the field count, the list header and the field entries. (Cuts in the time
+    // section that follows load; see the test below.)
     const QByteArray multi = MultiUserGolden();
-    for (int length = 0; length < multi.size(); ++length) {
-        if (length == SingleUserGolden().size())
-            continue;  // exactly a single-user file: loads, with the file's time as stamps
+    for (int length = 0; length < SingleUserGolden().size(); ++length) {
         expectRefused(multi.left(length), true, "multi-user cut at " + std::to_string(length));
-        if (length < SingleUserGolden().size())
-            expectRefused(multi.left(length), false, "single-user cut at " + std::to_string(length));
+        expectRefused(multi.left(length), false, "single-user cut at " + std::to_string(length));
     }
 
     const QByteArray head = QByteArray("BMDS0000");
@@ -335,16 +334,151 @@ TEST_F(DataStoreFileTest, DamagedFilesLoadAsFalseAndLeaveNothingHalfLoaded)
     };
     for (const auto& [what, bytes] : damaged)
         expectRefused(bytes, false, what);
+}
 
-    const QByteArray oneRecord = head + Int32(1) + rec + Int16(1) + Int32(1) + Int32(1) + Str("f") + Str("v");
-    QByteArray stamp(8, '\0');
+TEST_F(DataStoreFileTest, MultiUserFileWithItsTimesCutOrDamagedLoadsItsRecordsWithTheFileTime)
+{
+    const QDateTime when(QDate(2021, 3, 4), QTime(5, 6, 7));
+    const double fileTime = OleDate::FromDateTime(when);
+    const auto expectLoaded = [&](const QByteArray& bytes, const QString& value, const std::string& what) {
+        SCOPED_TRACE(what);
+        WriteFile(QStringLiteral("store.dat"), bytes);
+        ASSERT_TRUE(SetModified(Path(), when));
+        CDataStore store;
+        store.SetFileName(Path());
+        ASSERT_TRUE(store.Load(true));
+        EXPECT_FALSE(store.LoadFailed());
+        ASSERT_EQ(store.RecordCount(), 1);
+        store.FirstRecord();
+        store.FirstField();
+        EXPECT_EQ(store.FieldValue(), value);
+        EXPECT_EQ(store.LoadStamp(), fileTime);
+        EXPECT_EQ(store.RecordTimesAt(1).Time, fileTime);
+        EXPECT_EQ(store.RecordTimesAt(1).FieldTimes, QList<double>({fileTime}));
+    };
+
+    // Cut at every byte of the time entry, the marker and the store stamp.
+    const QByteArray multi = MultiUserGolden();
+    for (int length = SingleUserGolden().size() + 1; length < multi.size(); ++length)
+        expectLoaded(multi.left(length), QStringLiteral("Val"), "cut at " + std::to_string(length));
+
+    const QByteArray oneRecord = QByteArray("BMDS0000") + Int32(1) + Str("R") + Int32(1) + Int16(1) +
+                                 Int32(1) + Int32(1) + Str("f") + Str("v");
+    const QByteArray stamp(8, '\0');
+    const QByteArray infinite = Hex("00 00 00 00 00 00 F0 7F");
     const QList<std::pair<std::string, QByteArray>> damagedTimes = {
         {"huge time list", oneRecord + stamp + Int16(1) + Int32(0x7FFFFFFF) + Int32(1) + stamp},
         {"time entries cut short", oneRecord + stamp + Int16(1) + Int32(1) + Int32(1)},
         {"no marker after the times", oneRecord + stamp + Int16(0) + QByteArray(25, 'x')},
+        {"two-dimensional time list", oneRecord + stamp + Int16(2) + Int32(1) + Int32(1) + stamp +
+                                          "SCO2FILETIMESTAMP" + stamp},
     };
     for (const auto& [what, bytes] : damagedTimes)
-        expectRefused(bytes, true, what);
+        expectLoaded(bytes, QStringLiteral("v"), what);
+
+    // A stamp that is no number reads as the oldest there is, never as a change
+    // waiting to be saved.
+    WriteFile(QStringLiteral("store.dat"), oneRecord + infinite + Int16(1) + Int32(1) + Int32(1) +
+                                               infinite + "SCO2FILETIMESTAMP" + stamp);
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load(true));
+    EXPECT_EQ(store.RecordTimesAt(1).Time, 0.0);
+    EXPECT_EQ(store.RecordTimesAt(1).FieldTimes, QList<double>({0.0}));
+}
+
+TEST_F(DataStoreFileTest, AStoreThatCouldNotReadItsFileNeverSavesOverItUntilStartedAnew)
+{
+    // A multi-user store of 100 records.
+    QByteArray hundred;
+    {
+        CDataStore store;
+        store.SetFileName(Path());
+        store.Load(true);
+        for (int i = 0; i < 100; ++i) {
+            store.AddRecord(QStringLiteral("r%1").arg(i, 3, 10, QLatin1Char('0')));
+            store.SetRecordValue(QStringLiteral("f"), QString::number(i));
+        }
+        ASSERT_TRUE(store.Save());
+        hundred = ReadFile(Path());
+    }
+    const qsizetype recordsEnd = hundred.indexOf(Str("r099") + Int32(1));
+    ASSERT_GT(recordsEnd, 0);
+
+    // Cut inside its time section: the records load, and a save keeps them all.
+    {
+        WriteFile(QStringLiteral("store.dat"), hundred.left(hundred.size() - 30));
+        CDataStore store;
+        store.SetFileName(Path());
+        ASSERT_TRUE(store.Load(true));
+        EXPECT_EQ(store.RecordCount(), 100);
+        store.AddRecord(QStringLiteral("new"));
+        ASSERT_TRUE(store.Save());
+        CDataStore back;
+        back.SetFileName(Path());
+        ASSERT_TRUE(back.Load(true));
+        EXPECT_EQ(back.RecordCount(), 101);
+        EXPECT_EQ(back.GetValue(QStringLiteral("r042"), QStringLiteral("f")), "42");
+    }
+
+    // Files that are there and cannot be read: no save replaces them, in
+    // either mode and whatever the caller allows, until Clear starts anew.
+    ASSERT_TRUE(QDir(PathIn(QString())).mkpath(QStringLiteral("folder.dat")));
+    const QList<std::pair<std::string, QByteArray>> unreadable = {
+        {"records cut short", hundred.left(recordsEnd + 10)},
+        {"another magic", QByteArray("BMDS0001") + hundred.mid(8)},
+        {"not a store", QByteArray("<html>not a store</html>")},
+        {"only part of the magic", QByteArray("BMDS0")},
+    };
+    for (const bool multiUser : {false, true}) {
+        for (const auto& [what, bytes] : unreadable) {
+            SCOPED_TRACE(what + (multiUser ? " (multi-user)" : " (single-user)"));
+            WriteFile(QStringLiteral("store.dat"), bytes);
+            CDataStore store;
+            store.SetFileName(Path());
+            EXPECT_FALSE(store.Load(multiUser));
+            EXPECT_TRUE(store.LoadFailed());
+            store.AddRecord(QStringLiteral("new"));
+            TraceLog::Instance().ClearRecent();
+            EXPECT_FALSE(store.Save(false, true));
+            EXPECT_FALSE(store.Save());
+            EXPECT_TRUE(TraceLog::Instance().RecentLines().join('\n').contains("not saved over"));
+            EXPECT_EQ(ReadFile(Path()), bytes);
+
+            store.Clear();  // the caller starts a new store
+            EXPECT_FALSE(store.LoadFailed());
+            store.AddRecord(QStringLiteral("fresh"));
+            ASSERT_TRUE(store.Save());
+            CDataStore back;
+            back.SetFileName(Path());
+            ASSERT_TRUE(back.Load(multiUser));
+            EXPECT_EQ(back.RecordCount(), 1);
+        }
+        CDataStore folder;
+        folder.SetFileName(PathIn(QStringLiteral("folder.dat")));
+        EXPECT_FALSE(folder.Load(multiUser));
+        EXPECT_TRUE(folder.LoadFailed());
+    }
+
+    // Nothing to lose: a missing or empty file, and a later load that succeeds.
+    for (const bool empty : {false, true}) {
+        QFile::remove(Path());
+        if (empty)
+            WriteFile(QStringLiteral("store.dat"), QByteArray());
+        CDataStore store;
+        store.SetFileName(Path());
+        EXPECT_FALSE(store.Load(true));
+        EXPECT_FALSE(store.LoadFailed());
+        store.AddRecord(QStringLiteral("a"));
+        EXPECT_TRUE(store.Save());
+    }
+    CDataStore store;
+    store.SetFileName(PathIn(QStringLiteral("folder.dat")));
+    EXPECT_FALSE(store.Load());
+    store.SetFileName(Path());
+    EXPECT_TRUE(store.Load());
+    EXPECT_FALSE(store.LoadFailed());
+    EXPECT_TRUE(store.Save());
 }
 
 TEST_F(DataStoreFileTest, SaveRefusesValuesTooLongToStoreAndKeepsTheOldFile)

@@ -127,6 +127,8 @@ public:
         }
         return true;
     }
+    // Gives the child a line of input.
+    void Send(const QByteArray& line) { m_process.write(line + '\n'); }
     // Lets a child that waits for its input go on, and waits for it to end.
     bool Finish()
     {
@@ -181,6 +183,8 @@ TEST(DataStoreChild, Run)
     }
 
     ASSERT_EQ(role, QLatin1String("merge"));
+    // This instance's clock runs an hour behind the first one's.
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2024, 5, 1), QTime(9, 0))));
     CDataStore store;
     store.SetFileName(path);
     ASSERT_TRUE(store.Load(true));
@@ -204,8 +208,22 @@ TEST(DataStoreChild, Run)
     store.SetRecordValue(QStringLiteral("q"), QStringLiteral("new"));
     store.AddRecord(QStringLiteral("NewOnDisk"));
     store.SetRecordValue(QStringLiteral("n"), QStringLiteral("1"));
+    store.AddRecord(QStringLiteral("Twice"));
+    store.SetRecordValue(QStringLiteral("f"), QStringLiteral("1"));
     ASSERT_TRUE(store.Save());
     out << "SAVED" << Qt::endl;
+
+    // Changes made now and saved only after another instance has loaded the
+    // file that the first instance saved meanwhile.
+    ASSERT_TRUE(store.SetValue(QStringLiteral("Twice"), QStringLiteral("f"), QStringLiteral("2")));
+    store.AddRecord(QStringLiteral("LateAdd"));
+    store.SetRecordValue(QStringLiteral("n"), QStringLiteral("1"));
+    out << "CHANGED" << Qt::endl;
+    QFile in;
+    ASSERT_TRUE(in.open(stdin, QIODevice::ReadOnly));
+    ASSERT_EQ(in.readLine().trimmed(), "GO");
+    ASSERT_TRUE(store.Save());
+    out << "SAVED AGAIN" << Qt::endl;
 }
 
 // ---------------------------------------------------------------- the lock
@@ -310,38 +328,60 @@ TEST_F(DataStoreMultiUserTest, LockTimeLimitCountsWholeSecondsFromTheStart)
 
 // ---------------------------------------------------------------- time stamps
 
-TEST_F(DataStoreMultiUserTest, EveryChangeCarriesTheOneEditStamp)
+TEST_F(DataStoreMultiUserTest, ChangesAreStampedWhenTheSaveWritesThem)
 {
     const double loaded = OleDate::FromDateAndTime(QDate(2020, 1, 1), QTime(10, 0));
     WriteStore(Path(), {{"a", {"f=1", "g=2"}}, {"b", {"f=1"}}, {"c", {}}}, loaded - 1, loaded);
     const auto clock = UseManualClock(QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
-    const double edit = OleDate::FromDateTime(clock->Now());
 
     CDataStore store;
     store.SetFileName(Path());
     ASSERT_TRUE(store.Load(true));
+    // Changes wait for the save to be stamped.
     ASSERT_TRUE(store.SetValue(QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("x")));
-    EXPECT_EQ(store.RecordTimesAt(1).Time, edit);
-    EXPECT_EQ(store.RecordTimesAt(1).FieldTimes, QList<double>({loaded - 1, edit}));
-
-    clock->Advance(60000);  // the stamp is fixed at its first use
+    EXPECT_TRUE(IsPending(store.RecordTimesAt(1).Time));
+    EXPECT_EQ(store.RecordTimesAt(1).FieldTimes, QList<double>({loaded - 1, PendingStamp}));
     store.FindRecord(QStringLiteral("b"));
     store.AddField(QStringLiteral("e"));
-    EXPECT_EQ(store.RecordTimesAt(2).FieldTimes, QList<double>({edit, loaded - 1}));
+    EXPECT_EQ(store.RecordTimesAt(2).FieldTimes, QList<double>({PendingStamp, loaded - 1}));
     ASSERT_TRUE(store.DeleteField(QStringLiteral("f")));
-    EXPECT_EQ(store.RecordTimesAt(2).Time, edit);
-    EXPECT_EQ(store.RecordTimesAt(2).FieldTimes, QList<double>({edit}));
-
+    EXPECT_TRUE(IsPending(store.RecordTimesAt(2).Time));
+    EXPECT_EQ(store.RecordTimesAt(2).FieldTimes, QList<double>({PendingStamp}));
     store.AddRecord(QStringLiteral("d"));
-    EXPECT_EQ(store.RecordTimesAt(4).Time, edit);
+    EXPECT_TRUE(IsPending(store.RecordTimesAt(4).Time));
     EXPECT_EQ(store.RecordTimesAt(3).Time, loaded - 1);  // c untouched
 
+    // The first save stamps them with its own time, on disk and in memory.
+    clock->Advance(60000);
+    const double save1 = OleDate::FromDateTime(clock->Now());
     ASSERT_TRUE(store.Save());
-    ASSERT_TRUE(store.Save());  // the same store stamp at every save
-    const auto content = ReadContent(Path());
-    EXPECT_EQ(content.StoreTime, edit);
+    auto content = ReadContent(Path());
+    EXPECT_EQ(content.StoreTime, save1);
+    EXPECT_EQ(Find(content, "a")->Times.FieldTimes, QList<double>({loaded - 1, save1}));
+    EXPECT_EQ(Find(content, "b")->Times.FieldTimes, QList<double>({save1}));
     EXPECT_EQ(Find(content, "c")->Times.Time, loaded - 1);
-    EXPECT_EQ(store.LoadStamp(), loaded);  // a save leaves the load stamp
+    EXPECT_EQ(Find(content, "d")->Times.Time, save1);
+    EXPECT_EQ(store.RecordTimesAt(1).FieldTimes, QList<double>({loaded - 1, save1}));
+    EXPECT_EQ(store.LoadStamp(), save1);  // later merges count from this save
+
+    // A later save stamps only what changed since, with its own later time.
+    clock->Advance(60000);
+    const double save2 = OleDate::FromDateTime(clock->Now());
+    ASSERT_TRUE(store.SetValue(QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("y")));
+    ASSERT_TRUE(store.Save());
+    content = ReadContent(Path());
+    EXPECT_EQ(content.StoreTime, save2);
+    EXPECT_EQ(Find(content, "a")->Times.Time, save2);
+    EXPECT_EQ(Find(content, "a")->Times.FieldTimes, QList<double>({save2, save1}));
+    EXPECT_EQ(Find(content, "b")->Times.Time, save1);
+
+    // With the clock standing still, every save still stamps the file later
+    // than the one it replaces.
+    const QByteArray before = ReadFile(Path());
+    ASSERT_TRUE(store.Save());
+    const QByteArray after = ReadFile(Path());
+    EXPECT_EQ(ReadContent(Path()).StoreTime, save2 + OneSecond);
+    EXPECT_EQ(after.chopped(8), before.chopped(8));  // all but the store stamp
 }
 
 TEST_F(DataStoreMultiUserTest, AFileStampedInTheFutureGetsAnEditStampOneSecondLater)
@@ -353,9 +393,11 @@ TEST_F(DataStoreMultiUserTest, AFileStampedInTheFutureGetsAnEditStampOneSecondLa
     store.SetFileName(Path());
     ASSERT_TRUE(store.Load(true));
     store.SetValue(QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("2"));
-    EXPECT_EQ(store.RecordTimesAt(1).Time, future + OneSecond);
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(ReadContent(Path()).StoreTime, future + OneSecond);
+    EXPECT_EQ(store.RecordTimesAt(1).Time, future + OneSecond);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadContent(Path()).StoreTime, future + OneSecond + OneSecond);
 }
 
 // ---------------------------------------------------------------- merge
@@ -363,6 +405,8 @@ TEST_F(DataStoreMultiUserTest, AFileStampedInTheFutureGetsAnEditStampOneSecondLa
 TEST_F(DataStoreMultiUserTest, MergeWithASecondProcessFollowsWhichSideWins)
 {
     const double t0 = OleDate::FromDateAndTime(QDate(2020, 1, 1), QTime(10, 0));
+    // This instance's clock runs an hour ahead of the other's.
+    UseManualClock(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
     // The records carry stamps older than the store stamp, as records carried
     // over unchanged from earlier saves do.
     WriteStore(Path(),
@@ -395,12 +439,11 @@ TEST_F(DataStoreMultiUserTest, MergeWithASecondProcessFollowsWhichSideWins)
     store.FindRecord(QStringLiteral("AllFieldsDel"));
     ASSERT_TRUE(store.DeleteAllFields());
 
-    // The other instance loads, changes and saves meanwhile.
-    {
-        ChildProcess child(QStringLiteral("merge"), Path());
-        ASSERT_TRUE(child.Finish()) << child.Output().toStdString();
-        ASSERT_TRUE(child.Output().contains("SAVED")) << child.Output().toStdString();
-    }
+    // The other instance loads, changes and saves meanwhile, and goes on
+    // changing.
+    ChildProcess child(QStringLiteral("merge"), Path());
+    ASSERT_TRUE(child.WaitFor("CHANGED")) << child.Output().toStdString();
+    ASSERT_TRUE(child.Output().contains("SAVED")) << child.Output().toStdString();
     const double childStamp = ReadContent(Path()).StoreTime;
     ASSERT_GT(childStamp, t0);
 
@@ -412,6 +455,7 @@ TEST_F(DataStoreMultiUserTest, MergeWithASecondProcessFollowsWhichSideWins)
                                 "ChgHere: x=here",
                                 "ChgHereDelDisk: x=here",  // changed here, deleted there: kept
                                 "NewOnDisk: n=1",          // added there
+                                "Twice: f=1",
                                 "Untouched: x=1",
                             }));
     const auto content = ReadContent(Path());
@@ -421,15 +465,34 @@ TEST_F(DataStoreMultiUserTest, MergeWithASecondProcessFollowsWhichSideWins)
     ASSERT_NE(chgDisk, nullptr);
     EXPECT_EQ(chgDisk->Times.Time, childStamp);  // with the disk stamps
     EXPECT_EQ(chgDisk->Times.FieldTimes, QList<double>({childStamp, childStamp, t0 - 1}));
-    EXPECT_EQ(Find(content, "NewOnDisk")->Times.Time, edit);  // stamped anew
+    EXPECT_EQ(Find(content, "NewOnDisk")->Times.Time, childStamp);  // taken with its stamps
     const StoreEntry* both = Find(content, "Both");
-    EXPECT_EQ(both->Times.FieldTimes, QList<double>({childStamp, edit, edit, edit}));
+    EXPECT_EQ(both->Times.Time, edit);
+    EXPECT_EQ(both->Times.FieldTimes, QList<double>({childStamp, edit, childStamp, edit}));
     EXPECT_EQ(Find(content, "Untouched")->Times.Time, t0 - 1);
 
-    // A second save merges the first one back and changes nothing.
+    // A second save finds nothing new and writes the same, with a later store stamp.
     const QByteArray first = ReadFile(Path());
     ASSERT_TRUE(store.Save());
-    EXPECT_EQ(ReadFile(Path()), first);
+    EXPECT_EQ(ReadFile(Path()).chopped(8), first.chopped(8));
+    EXPECT_GT(ReadContent(Path()).StoreTime, edit);
+
+    // A third instance loads now, after the other's changes to Twice and
+    // LateAdd (which the other made before this save); the other saves them
+    // after that load. Saving last, the third instance keeps them.
+    CDataStore third;
+    third.SetFileName(Path());
+    ASSERT_TRUE(third.Load(true));
+    child.Send("GO");
+    ASSERT_TRUE(child.Finish()) << child.Output().toStdString();
+    ASSERT_TRUE(child.Output().contains("SAVED AGAIN")) << child.Output().toStdString();
+    third.AddRecord(QStringLiteral("Mine"));
+    ASSERT_TRUE(third.Save());
+    const QStringList last = Dump(Path());
+    EXPECT_TRUE(last.contains("Twice: f=2")) << last.join('\n').toStdString();   // updated there
+    EXPECT_TRUE(last.contains("LateAdd: n=1")) << last.join('\n').toStdString();  // added there
+    EXPECT_TRUE(last.contains("Mine: ")) << last.join('\n').toStdString();
+    EXPECT_EQ(last.size(), 10);
 }
 
 TEST_F(DataStoreMultiUserTest, ADiskFileWithoutStampsCountsAsStampedWithItsFileTime)
