@@ -24,6 +24,7 @@
 #include "net/download/engine_pattern_table.h"
 #include "net/download/linked_file_cache.h"
 #include "net/download/linked_files.h"
+#include "platform/transfer_limits.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -63,7 +64,6 @@ const QByteArray UnparsedPageMarker = QByteArrayLiteral("<!-- BM_UNPARSED_PAGE_S
 constexpr int PollIntervalMs = 2000;
 constexpr int MaxRedirectHops = 10;
 // Larger answers are cut here: no result page comes near it.
-constexpr qint64 PageSizeLimit = 16 * 1024 * 1024;
 constexpr qint64 LinkedFileSizeLimit = 4 * 1024 * 1024;
 
 QString UsingPreviousRunText()
@@ -670,7 +670,7 @@ void Download::Private::StartPage(Job& s)
     // transfer that nobody would ever end.
     http_request.timeoutMs = 2 * timeoutMs + 10000;
     http_request.connectTimeoutMs = http_request.timeoutMs;
-    http_request.sizeLimit = PageSizeLimit;
+    http_request.sizeLimit = TransferLimits::SizeLimit();
 
     if (q.m_SearchType == 3)
         CountPage(s, target, redirect);
@@ -699,7 +699,8 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     const qint64 timeoutMs = static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000;
     request.timeoutMs = 2 * timeoutMs + 10000;
     request.connectTimeoutMs = request.timeoutMs;
-    request.sizeLimit = kind == Kind::Linked ? LinkedFileSizeLimit : PageSizeLimit;
+    request.sizeLimit = kind == Kind::Linked ? std::min(LinkedFileSizeLimit, TransferLimits::SizeLimit())
+                                           : TransferLimits::SizeLimit();
     if (kind == Kind::Linked) {
         const LinkedFileCache::Entry entry = linkedCache.Find(url);
         if (!entry.eTag.isEmpty())

@@ -46,7 +46,12 @@ bool EnginePageCounts::Load()
     m_changed = false;
     if (!QFileInfo::exists(FileName()))
         return true;
-    return m_store.Load();
+    if (m_store.Load())
+        return true;
+    // A cache that cannot be read starts afresh; the next save replaces it.
+    m_store.Clear();
+    m_store.SetFileName(FileName());
+    return false;
 }
 
 bool EnginePageCounts::Save()

@@ -38,7 +38,13 @@ bool LinkedFileCache::Load()
     m_changed = false;
     if (!QFileInfo::exists(FileName()))
         return true;
-    return m_store.Load();
+    if (m_store.Load())
+        return true;
+    // A cache that cannot be read starts afresh; the next save replaces it.
+    m_store.Clear();
+    m_store.SetCaseSensitive(true);
+    m_store.SetFileName(FileName());
+    return false;
 }
 
 bool LinkedFileCache::Save()

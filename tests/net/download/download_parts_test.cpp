@@ -6,10 +6,14 @@
 #include "net/download/download_list_model.h"
 #include "net/download/download_view.h"
 #include "net/download/engine_pacer.h"
+#include "net/download/engine_page_counts.h"
 #include "net/download/engine_pattern_table.h"
 #include "net/download/linked_files.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/temp_home.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <gtest/gtest.h>
@@ -56,6 +60,27 @@ TEST(CookiesTest, TheWholeJarReadsBackAndClearTakesTheBackupToo)
     jar.Clear();
     jar.RestoreBackup();
     EXPECT_EQ(jar.Count(), 0);
+}
+
+// A page-count cache whose file cannot be read starts afresh, and its next save
+// replaces the unreadable file instead of being refused for ever.
+class EnginePageCountsTest : public TempHomeTest {};
+
+TEST_F(EnginePageCountsTest, AnUnreadableFileIsReplacedByTheNextSave)
+{
+    QFile damaged(EnginePageCounts::FileName());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("BMDS0000 this is no record store");
+    damaged.close();
+
+    EnginePageCounts counts;
+    EXPECT_FALSE(counts.Load());
+    counts.PageFetched(QStringLiteral("Alpha"), 60, QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    ASSERT_TRUE(counts.Save());
+
+    EnginePageCounts again;
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.Pages(QStringLiteral("Alpha")), 1);
 }
 
 TEST(EnginePacerTest, OneEngineWaitsBetweenItsRequestsAndOthersDoNot)
