@@ -46,11 +46,37 @@ QString DataFile(const QString& name)
 
 void LoadConfigStore(ConfigStore& store, const QString& path)
 {
-    // The stores start-up loads are plain files; a missing or unreadable one stays empty.
+    // The stores start-up loads are plain files; a missing one stays empty. A
+    // damaged one keeps what could be read, and is told once after loading.
     store = ConfigStore();
     bool ok = false;
     QString errorText;
     store.Load(path, QString(), &ok, &errorText);
+}
+
+// Tells the user once about the configuration stores whose files could not be
+// read whole (an unattended run logs it). Each such store keeps its damaged
+// file aside before it writes a new one there.
+void TellDamagedStores()
+{
+    QStringList lines;
+    for (const ConfigStore* store : {&EngineConfig(), &AppConfig(), &UserConfig(), &SubmitterConfig(),
+                                     &CriticKBSubConfig(), &CriticKBConfig()}) {
+        if (!store->DamagedFile().isEmpty())
+            lines << store->DamagedFile() + QStringLiteral(": ") + store->DamageText();
+    }
+    if (lines.isEmpty())
+        return;
+    const QString text =
+        CommonProcs::FillPlaceholders(
+            CommonModule::GetLocalizedString(
+                12944, QStringLiteral("These settings files could not be read whole:\\r\\n\\r\\n%1\\r\\n\\r\\nWhat could be "
+                                      "read has been loaded; everything else has its default value. Before a new "
+                                      "file is written in the place of a damaged one, the damaged file is kept "
+                                      "beside it, its name followed by \".damaged-\" and the date.")),
+            {QStringLiteral("%1"), lines.join(QStringLiteral("\r\n"))});
+    Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation,
+                    CommonModule::GetLocalizedString(12945, QStringLiteral("Damaged Settings Files")));
 }
 
 void LoadDataStore(CDataStore& store, const QString& path, bool multiUser)
@@ -165,6 +191,8 @@ void InitializeGlobalVariables(IMainWindowHost& FromForm)
         // Only noted here: the Reporter mission window loads the store.
         SetCustomConfigExists(CommonProcs::FileExists(DataFile(CustomConfigFileName())));
         LoadKnowledgeBase();
+        // After the command line, so that an unattended run logs rather than asks.
+        TellDamagedStores();
 
         FromForm.LoadRecentFiles(CommonProcs::SettingsFile());
         WriteVersionSetting();

@@ -74,10 +74,14 @@ void WriteMainWindowPlacement()
 
 // Saves the configuration stores. True when the program may end: both were
 // saved, or the user chose to exit anyway (an unattended run logs and exits).
+// A store whose file start-up could not read whole keeps that file aside before
+// writing it (the store itself sees to that, whatever path it is given).
 bool SaveConfigStores()
 {
     QStringList failed;
-    const QString appConfigFile = CommonProcs::JoinPath(GlobalModule::DataFolder(), QStringLiteral("scconfig40.cfg"));
+    // The file start-up read, its name's letter case ignored.
+    const QString appConfigFile =
+        CommonProcs::LookUpFile(CommonProcs::JoinPath(GlobalModule::DataFolder(), QStringLiteral("scconfig40.cfg")));
     if (!GlobalModule::AppConfig().Save(appConfigFile, QString()))
         failed << appConfigFile;
     const QString userConfigFile = modVersionSpecificInfo::GetUserConfigFile();

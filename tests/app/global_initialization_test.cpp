@@ -13,9 +13,11 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/localizer.h"
+#include "platform/trace_log.h"
 #include "shell/imain_window_host.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -339,4 +341,68 @@ TEST_F(GlobalInitializationTest, TheUserConfigurationPathIsWorkedOutOnce)
     EXPECT_EQ(modVersionSpecificInfo::GetUserConfigFile(), first);
     modVersionSpecificInfo::ResetUserConfigFile();
     EXPECT_EQ(modVersionSpecificInfo::GetUserConfigFile(), PathIn(QStringLiteral("moved/scuser40.cfg")));
+}
+
+TEST_F(GlobalInitializationTest, DamagedStoresLoadWhatTheyCanAndAreToldOnce)
+{
+    const QByteArray engines = "RankwrightConfigStore 1\nAlphaCodePage=q:1252\nEngineList@Opal400=s:Alpha,Beta\n";
+    const QByteArray app = "[Settings]\nNextMissionID=41\n";
+    WriteFile(QStringLiteral("engines40.cfg"), engines);
+    WriteFile(QStringLiteral("scconfig40.cfg"), app);
+    WriteConfig(QStringLiteral("scuser40.cfg"), QStringLiteral("UserTools"), QStringLiteral("/usr/bin/true"));
+
+    struct Row {
+        const char* commandLine;
+        int questions; // put to the person at the screen
+    };
+    const Row rows[] = {{"", 1}, {"START(Weekly)", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.commandLine);
+        GlobalModule::ResetGlobalState();
+        Prompts().Clear();
+        TraceLog::Instance().ClearRecent();
+        CommandLine::SetProcessText(QString::fromUtf8(row.commandLine));
+        if (row.questions)
+            Prompts().QueueAnswer(PromptAnswer::Ok);
+
+        GlobalModule::InitializeGlobalVariables(m_window);
+
+        // The readable lines loaded; the foreign file left its store empty.
+        EXPECT_EQ(GlobalModule::EngineConfig().Get(QStringLiteral("EngineList@Opal400")).toString(),
+                  QStringLiteral("Alpha,Beta"));
+        EXPECT_FALSE(GlobalModule::EngineConfig().Exists(QStringLiteral("AlphaCodePage")));
+        EXPECT_EQ(GlobalModule::AppConfig().Count(), 0);
+        EXPECT_EQ(GlobalModule::UserConfig().Get(QStringLiteral("UserTools")).toString(), QStringLiteral("/usr/bin/true"));
+
+        // One message names both files and what was wrong; unattended, it is logged.
+        QString told;
+        if (row.questions) {
+            ASSERT_EQ(Prompts().QuestionCount(), 1);
+            const ScriptedPrompt::Question& question = Prompts().Questions().first();
+            EXPECT_EQ(question.buttons, PromptButtons::Ok);
+            EXPECT_EQ(question.icon, PromptIcon::Exclamation);
+            EXPECT_EQ(question.title, QStringLiteral("Damaged Settings Files"));
+            told = question.text;
+        } else {
+            EXPECT_EQ(Prompts().QuestionCount(), 0);
+            for (const QString& line : TraceLog::Instance().RecentLines())
+                if (line.contains(QStringLiteral("Unattended message [Damaged Settings Files]")))
+                    told += line;
+        }
+        EXPECT_TRUE(told.contains(Data(QStringLiteral("engines40.cfg")) +
+                                  QStringLiteral(": Line 2 could not be read and was skipped.")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(Data(QStringLiteral("scconfig40.cfg")) +
+                                  QStringLiteral(": The file is not a configuration store of this program.")))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("scuser40.cfg")));
+        EXPECT_TRUE(told.contains(QStringLiteral(".damaged-")));
+
+        // Start-up writes nothing: the damaged files stay as they were, nothing is kept aside yet.
+        EXPECT_EQ(ReadFile(Data(QStringLiteral("engines40.cfg"))), engines);
+        EXPECT_EQ(ReadFile(Data(QStringLiteral("scconfig40.cfg"))), app);
+        EXPECT_TRUE(QDir(AppIdentity::Instance().UserDataFolder())
+                        .entryList({QStringLiteral("*.damaged-*")}, QDir::AllEntries)
+                        .isEmpty());
+    }
 }

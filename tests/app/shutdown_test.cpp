@@ -1,3 +1,5 @@
+#include "app/command_line.h"
+#include "app/global_initialization.h"
 #include "app/global_stores.h"
 #include "app/run_state.h"
 #include "app/scheduler_event.h"
@@ -6,14 +8,17 @@
 #include "app/version_specific_info.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
+#include "platform/clock.h"
 #include "platform/config_store.h"
 #include "platform/string_cipher.h"
 #include "services/common_module.h"
 #include "platform/screen_helper.h"
 #include "shell/imain_mdi_form.h"
+#include "shell/imain_window_host.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -307,6 +312,74 @@ TEST_F(ShutdownTest, AnUnattendedShutdownLeavesAPendingUpdateForLater)
     EXPECT_EQ(Prompts().QuestionCount(), 0);
     EXPECT_EQ(Setting("Check Update", "UpdateFound"), QStringLiteral("TRUE"));
     EXPECT_EQ(Setting("Check Update", "UpdateFilename"), update);
+}
+
+// The main window as start-up sees it.
+class StartingMainWindow : public IMainWindowHost {
+public:
+    MainWindowPlacement Placement() const override { return {600, 400, 9000, 6500, 0}; }
+    void SetPlacement(const MainWindowPlacement&) override {}
+    qint32 FormMinWidth() const override { return 8000; }
+    qint32 FormMinHeight() const override { return 6000; }
+    void SetCaption(const QString&) override {}
+};
+
+TEST_F(ShutdownTest, DamagedStoresSurviveStartUpAndShutdownWithTheirReadableValues)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 12, 17), QTime(9, 30))));
+    CommandLine::SetProcessText(QString());
+    const QString userFile = modVersionSpecificInfo::GetUserConfigFile();
+    const QString appFile = AppIdentity::Instance().UserDataFile(QStringLiteral("scconfig40.cfg"));
+    // One value each with a type tag this version does not know.
+    const QByteArray user = "RankwrightConfigStore 1\n"
+                            "GlobalTreeListCollapsed=q:1\n"
+                            "ReporterPreferredEngines=s:Alpha,Beta\n"
+                            "UserTools=s:/usr/bin/true\n";
+    const QByteArray app = "RankwrightConfigStore 1\n"
+                           "BackupDone=z:2026-12-01\n"
+                           "NextMissionID=i32:41\n";
+    WriteFile(QDir(Home()).relativeFilePath(userFile), user);
+    WriteFile(QDir(Home()).relativeFilePath(appFile), app);
+
+    StartingMainWindow window;
+    Prompts().QueueAnswer(PromptAnswer::Ok); // the message about the damaged files
+    GlobalModule::InitializeGlobalVariables(window);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(GlobalModule::AppConfig().Get(QStringLiteral("NextMissionID"), 1).toInt(), 41);
+    GlobalModule::AppConfig().Set(QStringLiteral("NextMissionID"), 42); // a mission was made
+
+    EXPECT_TRUE(GlobalModule::TerminateProgram(nullptr, true, true));
+    EXPECT_EQ(m_exitCodes, QList<int>{0});
+    EXPECT_EQ(Prompts().QuestionCount(), 1); // told once
+
+    ConfigStore userAfter;
+    ASSERT_TRUE(userAfter.Load(userFile));
+    EXPECT_EQ(userAfter.Names(), (QStringList{QStringLiteral("NormalShutdown"), QStringLiteral("ReporterPreferredEngines"),
+                                              QStringLiteral("UserTools")}));
+    EXPECT_TRUE(userAfter.Get(QStringLiteral("NormalShutdown")).toBool());
+    EXPECT_EQ(userAfter.Get(QStringLiteral("UserTools")).toString(), QStringLiteral("/usr/bin/true"));
+    ConfigStore appAfter;
+    ASSERT_TRUE(appAfter.Load(appFile));
+    EXPECT_EQ(appAfter.Get(QStringLiteral("NextMissionID")).toInt(), 42);
+
+    // Both damaged files were kept aside, whole, before the new ones were written.
+    EXPECT_EQ(ReadFile(userFile + QStringLiteral(".damaged-20261217")), user);
+    EXPECT_EQ(ReadFile(appFile + QStringLiteral(".damaged-20261217")), app);
+    EXPECT_EQ(QDir(AppIdentity::Instance().UserDataFolder()).entryList({QStringLiteral("*.damaged-*")}).size(), 2);
+    CommandLine::SetProcessText(QString());
+}
+
+TEST_F(ShutdownTest, TheProductStoreIsWrittenToTheFileOfItsNameInAnyLetterCase)
+{
+    // Start-up looks the file up ignoring letter case; the shutdown writes that same file.
+    const QString spelled = AppIdentity::Instance().UserDataFile(QStringLiteral("SCConfig40.CFG"));
+    WriteFile(QDir(Home()).relativeFilePath(spelled), "RankwrightConfigStore 1\nNextMissionID=i32:41\n");
+    GlobalModule::AppConfig().Set(QStringLiteral("NextMissionID"), 42);
+    EXPECT_TRUE(GlobalModule::TerminateProgram(nullptr, true, true));
+    ConfigStore app;
+    ASSERT_TRUE(app.Load(spelled));
+    EXPECT_EQ(app.Get(QStringLiteral("NextMissionID")).toInt(), 42);
+    EXPECT_FALSE(QFile::exists(AppIdentity::Instance().UserDataFile(QStringLiteral("scconfig40.cfg"))));
 }
 
 } // namespace
