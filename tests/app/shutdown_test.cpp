@@ -344,7 +344,7 @@ TEST_F(ShutdownTest, DamagedStoresSurviveStartUpAndShutdownWithTheirReadableValu
     StartingMainWindow window;
     Prompts().QueueAnswer(PromptAnswer::Ok); // the message about the damaged files
     GlobalModule::InitializeGlobalVariables(window);
-    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(GlobalModule::AppConfig().Get(QStringLiteral("NextMissionID"), 1).toInt(), 41);
     GlobalModule::AppConfig().Set(QStringLiteral("NextMissionID"), 42); // a mission was made
 
