@@ -247,7 +247,10 @@ void CReportsTemplateDOMDocument::LoadTemplate(const QString& text)
                 open.pop_back(); // the closer itself is not kept
                 break;
             }
-            topLevel.push_back(node); // stays a comment where it stands, outside the open block
+            // Stays a comment where it stands, inside the open block: written
+            // back there it loads the same again (at the top level, behind
+            // the block's end directive, it would be a stray closer and dropped).
+            attach(node);
             break;
         }
         case Directive::Else: {

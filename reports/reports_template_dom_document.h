@@ -17,8 +17,9 @@
 //   <!--TemplateBeginExists condition="Value" exists="True"-->  ...  <!--TemplateEndExists-->
 // LoadTemplate cuts the text into comment and text nodes, recognises the
 // directives and nests the blocks. It never fails on a malformed template
-// (unknown or broken directives stay comments, stray closers are dropped or
-// stay comments, unclosed blocks keep what follows them, except an
+// (unknown or broken directives stay comments, a closer with no block open
+// is dropped, one that closes another kind of block than the innermost open
+// one stays a comment inside it, unclosed blocks keep what follows them, except an
 // unterminated comment at the end, which is text at the top level); the one
 // error it raises is for a TemplateWrite whose decode= is no Boolean text.
 // The Text of a loaded document loads again to the same tree.

@@ -16,10 +16,13 @@ QString Visible(QString text)
 
 // A compact picture of a node list: c"comment" t"text" r:NAME a:NAME
 // R:NAME{...} I:COND=value{...} E:COND=value{...}; CR LF shown as a pilcrow.
-QString Shape(const CReportsTemplateDOMNodes& nodes)
+// Without empty text nodes when skipEmptyTexts (they write nothing).
+QString Shape(const CReportsTemplateDOMNodes& nodes, bool skipEmptyTexts = false)
 {
     QStringList parts;
     for (const NodePtr& node : nodes) {
+        if (skipEmptyTexts && node->NodeType() == CReportsTemplateDOMNode::TextNode && node->OwnText().isEmpty())
+            continue;
         QString part;
         switch (node->NodeType()) {
         case CReportsTemplateDOMNode::CommentNode: part = QStringLiteral("c\"%1\"").arg(Visible(node->OwnText())); break;
@@ -35,7 +38,7 @@ QString Shape(const CReportsTemplateDOMNodes& nodes)
             break;
         }
         if (node->IsBlock())
-            part += QLatin1Char('{') + Shape(node->ChildNodes()) + QLatin1Char('}');
+            part += QLatin1Char('{') + Shape(node->ChildNodes(), skipEmptyTexts) + QLatin1Char('}');
         parts << part;
     }
     return parts.join(QLatin1Char(' '));
@@ -180,9 +183,9 @@ TEST(ReportsTemplateParserTest, EdgeCasesTable)
         {"if without condition stays a comment, its closer is dropped",
          QStringLiteral("<!--TemplateBeginIf value=\"True\"-->x<!--TemplateEndIf-->"),
          QStringLiteral("c\"<!--TemplateBeginIf value=\"True\"-->\" t\"x\" t\"\"")},
-        {"EndIf under a repeat stays a comment at the top",
+        {"EndIf under a repeat stays a comment where it stands",
          QStringLiteral("<!--TemplateBeginRepeat name=\"Rows\"-->a<!--TemplateEndIf-->b<!--TemplateEndRepeat-->c"),
-         QStringLiteral("R:ROWS{t\"a\" t\"b\"} c\"<!--TemplateEndIf-->\" t\"c\"")},
+         QStringLiteral("R:ROWS{t\"a\" c\"<!--TemplateEndIf-->\" t\"b\"} t\"c\"")},
         {"EndRepeat with nothing open is dropped", QStringLiteral("<!--TemplateEndRepeat-->\r\nx"), QStringLiteral("t\"x\"")},
         {"Else under TRUE", QStringLiteral("<!--TemplateBeginIf condition=\"C\" value=\"TRUE\"-->a<!--TemplateElse-->b<!--TemplateEndIf-->"),
          QStringLiteral("I:C=TRUE{t\"a\"} I:C=False{t\"b\"} t\"\"")},
@@ -199,12 +202,12 @@ TEST(ReportsTemplateParserTest, EdgeCasesTable)
         {"Else inside a nested if",
          QStringLiteral("<!--TemplateBeginRepeat name=\"R\"--><!--TemplateBeginIf condition=\"C\" value=\"1\"-->a"
                         "<!--TemplateElse-->b<!--TemplateEndIf--><!--TemplateEndRepeat-->"),
-         QStringLiteral("R:R{I:C=1{t\"a\"} t\"b\"} c\"<!--TemplateElse-->\" c\"<!--TemplateEndIf-->\" t\"\"")},
+         QStringLiteral("R:R{I:C=1{t\"a\"} t\"b\" c\"<!--TemplateEndIf-->\"} c\"<!--TemplateElse-->\" t\"\"")},
         {"unclosed block keeps the rest", QStringLiteral("<!--TemplateBeginIf condition=\"C\" value=\"True\"-->a<!--x-->"),
          QStringLiteral("I:C=True{t\"a\" c\"<!--x-->\" t\"\"}")},
         {"wrong closer inside an exists",
          QStringLiteral("<!--TemplateBeginExists condition=\"C\" exists=\"True\"-->a<!--TemplateEndRepeat-->b<!--TemplateEndExists-->"),
-         QStringLiteral("E:C=True{t\"a\" t\"b\"} c\"<!--TemplateEndRepeat-->\" t\"\"")},
+         QStringLiteral("E:C=True{t\"a\" c\"<!--TemplateEndRepeat-->\" t\"b\"} t\"\"")},
         {"write directive decoded, keeps its line end",
          QStringLiteral("<!--TemplateWrite text=\"%C3%A9t%C3%A9 &lt;b&gt;\" decode=\"True\"-->\r\nx"),
          QStringLiteral("t\"\u00e9t\u00e9 <b>\u00b6\" t\"x\"")},
@@ -238,9 +241,9 @@ TEST(ReportsTemplateParserTest, SerialisationOfBlocks)
         {"unclosed block still ends with its end directive",
          QStringLiteral("<!--TemplateBeginRepeat name=\"R\"-->x"),
          QStringLiteral("<!--TemplateBeginRepeat name=\"R\"-->x<!--TemplateEndRepeat-->")},
-        {"closer that stayed a comment stands after the block",
+        {"closer that stayed a comment stands where it stood",
          QStringLiteral("<!--TemplateBeginRepeat name=\"R\"-->a<!--TemplateEndExists-->b<!--TemplateEndRepeat-->"),
-         QStringLiteral("<!--TemplateBeginRepeat name=\"R\"-->ab<!--TemplateEndRepeat--><!--TemplateEndExists-->")},
+         QStringLiteral("<!--TemplateBeginRepeat name=\"R\"-->a<!--TemplateEndExists-->b<!--TemplateEndRepeat-->")},
     };
     for (const Case& c : cases) {
         QString serialised;
@@ -270,18 +273,25 @@ TEST(ReportsTemplateParserTest, AWrittenBackTemplateLoadsToTheSameTree)
          QStringLiteral("R:R{E:E=True{t\"b\"}} t\"<!--\"")},
         {"unterminated comment with nothing open stays one text",
          QStringLiteral("a<!--TemplateWrite text=\"x\""), QStringLiteral("t\"a<!--TemplateWrite text=\"x\"\"")},
+        {"closer of another block inside an if",
+         QStringLiteral("<!--TemplateBeginIf condition=\"D\"--><!--TemplateEndExists-->"),
+         QStringLiteral("I:D={c\"<!--TemplateEndExists-->\" t\"\"}")},
         {"Else and closers", QStringLiteral("<!--TemplateBeginIf condition=\"C\" value=\"True\"-->\r\na<!--TemplateElse-->\r\nb"
                                             "<!--TemplateEndIf-->\r\nc"),
          QStringLiteral("I:C=True{t\"a\"} I:C=False{t\"b\"} t\"c\"")},
     };
+    // The tree read back may differ only in empty text nodes (the one that
+    // ends the text stands behind an end directive written for a block that
+    // was left open).
     for (const Case& c : cases) {
-        QString written;
-        QString shape;
-        ASSERT_NO_THROW(shape = Parse(c.text, &written)) << c.name;
-        EXPECT_EQ(shape, c.shape) << c.name;
-        QString again;
-        ASSERT_NO_THROW(again = Parse(written)) << c.name << ": " << written.toStdString();
-        EXPECT_EQ(again, shape) << c.name << ": " << written.toStdString();
+        CReportsTemplateDOMDocument document;
+        ASSERT_NO_THROW(document.LoadTemplate(c.text)) << c.name;
+        EXPECT_EQ(Shape(document.ChildNodes()), c.shape) << c.name;
+        const QString written = document.Text();
+        CReportsTemplateDOMDocument again;
+        ASSERT_NO_THROW(again.LoadTemplate(written)) << c.name << ": " << written.toStdString();
+        EXPECT_EQ(Shape(again.ChildNodes(), true), Shape(document.ChildNodes(), true))
+            << c.name << ": " << written.toStdString();
     }
 }
 
