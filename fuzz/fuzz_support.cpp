@@ -13,10 +13,11 @@
 
 namespace {
 
+// Removed when the program ends normally; kept after a crash.
 QTemporaryDir* Home()
 {
-    static QTemporaryDir* home = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/rankwright-fuzz-XXXXXX"));
-    return home;
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/rankwright-fuzz-XXXXXX"));
+    return &home;
 }
 
 } // namespace
