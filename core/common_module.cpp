@@ -1,4 +1,4 @@
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 #include "core/case_fold.h"
 

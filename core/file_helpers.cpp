@@ -1,4 +1,4 @@
-#include "services/file_helpers.h"
+#include "core/file_helpers.h"
 
 #include "core/file.h"
 #include "core/file_lock.h"
@@ -7,8 +7,8 @@
 #include "platform/common_procs.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "ui/prompt.h"
+#include "core/common_module.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <QFile>

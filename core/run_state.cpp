@@ -1,6 +1,6 @@
-#include "app/run_state.h"
+#include "core/run_state.h"
 
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 namespace {
 

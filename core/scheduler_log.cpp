@@ -1,4 +1,4 @@
-#include "app/scheduler_log.h"
+#include "core/scheduler_log.h"
 
 #include "core/file_lock.h"
 #include "platform/app_identity.h"
@@ -6,8 +6,8 @@
 #include "platform/common_procs.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "services/report_resources.h"
+#include "core/common_module.h"
+#include "reports/report_resources.h"
 
 #include <QDir>
 #include <QFile>

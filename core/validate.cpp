@@ -2,9 +2,9 @@
 
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "reporter/validation_method_provider.h"
-#include "services/common_module.h"
-#include "ui/prompt.h"
+#include "core/validation_method_provider.h"
+#include "core/common_module.h"
+#include "platform/prompt.h"
 
 #include <QApplication>
 #include <QLineEdit>

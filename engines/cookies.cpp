@@ -1,4 +1,4 @@
-#include "net/download/cookies.h"
+#include "engines/cookies.h"
 
 #include "platform/clock.h"
 

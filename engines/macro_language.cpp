@@ -1,13 +1,13 @@
-#include "services/macro_language.h"
+#include "engines/macro_language.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "engines/mission_text.h"
 #include "platform/config_store.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
-#include "updates/config_error_report.h"
+#include "services/config_error_report.h"
 
 #include <cmath>
 #include <optional>

@@ -1,13 +1,13 @@
-#include "services/results_file_naming.h"
+#include "engines/results_file_naming.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "engines/engine_class.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "reporter/mission_data.h"
-#include "services/common_module.h"
+#include "services/mission_data.h"
+#include "core/common_module.h"
 #include "services/compat.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <cmath>
 #include <limits>

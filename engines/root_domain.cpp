@@ -1,6 +1,6 @@
-#include "reporter/root_domain.h"
+#include "engines/root_domain.h"
 
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 namespace MissionModule {
 

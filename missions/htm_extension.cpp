@@ -1,4 +1,4 @@
-#include "reporter/htm_extension.h"
+#include "missions/htm_extension.h"
 
 namespace MissionModule {
 

@@ -1,4 +1,4 @@
-#include "controls/iengine_list.h"
+#include "missions/iengine_list.h"
 
 QString IEngineList::DefaultListDelimiter()
 {

@@ -1,3 +1,3 @@
-#include "keywords/ikeyword_basket.h"
+#include "missions/ikeyword_basket.h"
 
 IKeywordBasket::~IKeywordBasket() = default;

@@ -1,6 +1,6 @@
-#include "reporter/imission_form.h"
+#include "missions/imission_form.h"
 
-#include "services/results_file_naming.h"
+#include "engines/results_file_naming.h"
 
 QString IMissionForm::GetLocalFilename(const EngineClass& job)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporter/imission_form.h"
+#include "missions/imission_form.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/engine_class.h"
-#include "reporter/imission_report_form.h"
+#include "missions/imission_report_form.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "reporter/progress.h"
+#include "missions/progress.h"
 
 void CProgress::Reset(qint32 nReportsEach, qint32 nDownloadsEach)
 {

@@ -1,6 +1,6 @@
-#include "reporter/report_file_names.h"
+#include "missions/report_file_names.h"
 
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 
 namespace MissionModule {
 

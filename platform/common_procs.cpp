@@ -6,8 +6,8 @@
 #include "platform/ole_date.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "ui/file_dialogs.h"
-#include "ui/prompt.h"
+#include "platform/file_dialogs.h"
+#include "platform/prompt.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

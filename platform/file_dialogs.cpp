@@ -1,7 +1,7 @@
-#include "ui/file_dialogs.h"
+#include "platform/file_dialogs.h"
 
 #include "platform/trace_log.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 #include "ui/qt_file_dialog_backend.h"
 
 #include <QRegularExpression>

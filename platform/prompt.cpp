@@ -1,4 +1,4 @@
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include "platform/trace_log.h"
 #include "ui/qt_prompt_backend.h"

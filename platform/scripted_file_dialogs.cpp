@@ -1,4 +1,4 @@
-#include "ui/scripted_file_dialogs.h"
+#include "platform/scripted_file_dialogs.h"
 
 #include <QtGlobal>
 

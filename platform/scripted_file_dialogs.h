@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/file_dialogs.h"
+#include "platform/file_dialogs.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/scripted_prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <QDebug>
 

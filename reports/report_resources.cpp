@@ -1,4 +1,4 @@
-#include "services/report_resources.h"
+#include "reports/report_resources.h"
 
 #include "platform/localizer.h"
 #include "platform/trace_log.h"

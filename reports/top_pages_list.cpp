@@ -1,4 +1,4 @@
-#include "critic/top_pages_list.h"
+#include "reports/top_pages_list.h"
 
 #include "core/file.h"
 

@@ -1,6 +1,6 @@
-#include "engines/cached_engine_value.h"
+#include "services/cached_engine_value.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/config_store.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "updates/config_error_report.h"
+#include "services/config_error_report.h"
 
 #include "platform/trace_log.h"
 

@@ -1,4 +1,4 @@
-#include "engines/custom_config.h"
+#include "services/custom_config.h"
 
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"

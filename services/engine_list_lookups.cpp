@@ -1,7 +1,7 @@
-#include "services/engine_config.h"
+#include "services/engine_list_lookups.h"
 
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"

@@ -1,15 +1,15 @@
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 
 #include "app/global_initialization.h"
-#include "app/run_state.h"
-#include "app/supported_file_extensions.h"
-#include "app/version_specific_info.h"
+#include "core/run_state.h"
+#include "services/supported_file_extensions.h"
+#include "services/version_specific_info.h"
 #include "core/data_store.h"
-#include "engines/custom_config.h"
+#include "services/custom_config.h"
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
 #include "services/date_helpers.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 #include <memory>
 

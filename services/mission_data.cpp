@@ -1,4 +1,4 @@
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 
 namespace GlobalModule {
 

@@ -1,4 +1,4 @@
-#include "reporter/reporter_run_state.h"
+#include "services/reporter_run_state.h"
 
 namespace GlobalModule {
 

@@ -1,6 +1,6 @@
-#include "submitter/submitter_log_in_cfg.h"
+#include "services/submitter_log_in_cfg.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/config_store.h"
 
 void CSubmitterLogInCfg::Initialize(const QString& sEnginePackName)

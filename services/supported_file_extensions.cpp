@@ -1,4 +1,4 @@
-#include "app/supported_file_extensions.h"
+#include "services/supported_file_extensions.h"
 
 #include "platform/common_procs.h"
 

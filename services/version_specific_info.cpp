@@ -1,4 +1,4 @@
-#include "app/version_specific_info.h"
+#include "services/version_specific_info.h"
 
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"

@@ -1,13 +1,13 @@
-#include "services/browser_launch.h"
+#include "shell/browser_launch.h"
 
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "services/browser_launcher.h"
-#include "services/common_module.h"
+#include "shell/browser_launcher.h"
+#include "core/common_module.h"
 #include "shell/iweb_browser_form.h"
 #include "shell/iweb_browser_host.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "services/browser_launcher.h"
+#include "shell/browser_launcher.h"
 
 #include "platform/common_procs.h"
 

@@ -1,7 +1,7 @@
-#include "app/main_window_placement.h"
+#include "shell/main_window_placement.h"
 
-#include "app/setting.h"
-#include "app/settings_file.h"
+#include "shell/setting.h"
+#include "shell/settings_file.h"
 #include "platform/screen_helper.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "app/setting.h"
+#include "shell/setting.h"
 
-#include "app/settings_file.h"
+#include "shell/settings_file.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/ini_file.h"

@@ -1,8 +1,8 @@
-#include "app/settings_file.h"
+#include "shell/settings_file.h"
 
-#include "app/global_stores.h"
-#include "app/main_window_placement.h"
-#include "app/supported_file_extensions.h"
+#include "services/global_stores.h"
+#include "shell/main_window_placement.h"
+#include "services/supported_file_extensions.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"

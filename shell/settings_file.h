@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/setting.h"
+#include "shell/setting.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "services/client_ip_address.h"
+#include "net/connection/client_ip_address.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "net/connection/dial_up_not_found.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"

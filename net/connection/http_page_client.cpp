@@ -1,4 +1,4 @@
-#include "net/connection/http_client.h"
+#include "net/connection/http_page_client.h"
 
 #include "net/connection/browser_headers.h"
 #include "net/connection/proxy_settings.h"

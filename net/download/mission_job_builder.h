@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/engine_class.h"
-#include "reporter/progress.h"
+#include "missions/progress.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,16 +1,16 @@
-#include "services/page_title_meta.h"
+#include "net/download/page_title_meta.h"
 
 #include "engines/tag_primitives.h"
 #include "net/connection/connection_policy.h"
 #include "net/connection/dial_up_not_found.h"
-#include "net/connection/http_client.h"
+#include "net/connection/http_page_client.h"
 #include "platform/common_procs.h"
 #include "platform/screen_helper.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/inflate.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "platform/common_procs.h"
 #include "platform/custom_message_box.h"
-#include "ui/prompt.h"
-#include "ui/scripted_file_dialogs.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_file_dialogs.h"
+#include "platform/scripted_prompt.h"
 
 #include <QDialog>
 #include <QTimer>

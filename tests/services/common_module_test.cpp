@@ -1,6 +1,6 @@
 #include "platform/localizer.h"
 #include "platform/screen_helper.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>

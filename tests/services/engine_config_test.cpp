@@ -1,9 +1,9 @@
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
-#include "services/engine_config.h"
+#include "services/engine_list_lookups.h"
 #include "tests/support/temp_home.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "services/app_globals.h"
+#include "ui/shell/app_globals.h"
 #include "services/idocument_form.h"
 #include "services/iform_min_size.h"
-#include "services/list_helpers.h"
+#include "ui/shell/list_helpers.h"
 #include "services/mdi_layout.h"
-#include "services/window_helpers.h"
+#include "ui/shell/window_helpers.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui/twips.h"
 

@@ -1,6 +1,6 @@
-#include "net/connection/connection_options.h"
+#include "ui/connection/connection_options.h"
 
-#include "net/connection/connection_type_form.h"
+#include "ui/connection/connection_type_form.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "shell/imain_mdi_form.h"

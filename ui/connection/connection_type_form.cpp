@@ -1,4 +1,4 @@
-#include "net/connection/connection_type_form.h"
+#include "ui/connection/connection_type_form.h"
 
 #include "net/connection/proxy_settings.h"
 #include "platform/common_procs.h"

@@ -1,4 +1,4 @@
-#include "net/connection/ras_entry_form.h"
+#include "ui/connection/ras_entry_form.h"
 
 int RASEntryForm::ActiveConnections(QStringList& connections) const
 {

@@ -1,4 +1,4 @@
-#include "net/download/download_view.h"
+#include "ui/download/download_view.h"
 
 #include "net/download/download.h"
 #include "net/download/download_list_model.h"

@@ -1,6 +1,6 @@
-#include "services/app_globals.h"
+#include "ui/shell/app_globals.h"
 
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

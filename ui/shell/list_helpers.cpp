@@ -1,4 +1,4 @@
-#include "services/list_helpers.h"
+#include "ui/shell/list_helpers.h"
 
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"

@@ -1,14 +1,14 @@
-#include "services/window_helpers.h"
+#include "ui/shell/window_helpers.h"
 
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
-#include "services/app_globals.h"
-#include "services/common_module.h"
+#include "ui/shell/app_globals.h"
+#include "core/common_module.h"
 #include "services/idocument_form.h"
 #include "services/iform_min_size.h"
 #include "services/mdi_layout.h"
-#include "shell/status_line.h"
-#include "ui/prompt.h"
+#include "core/status_line.h"
+#include "platform/prompt.h"
 #include "ui/twips.h"
 
 #include <QAction>
