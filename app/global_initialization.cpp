@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "services/global_stores.h"
+#include "services/instance_lock.h"
 #include "shell/main_window_placement.h"
 #include "core/scheduler_log.h"
 #include "shell/settings_file.h"
@@ -31,12 +32,6 @@
 namespace GlobalModule {
 
 namespace {
-
-std::unique_ptr<FileLock>& InstanceLock()
-{
-    static std::unique_ptr<FileLock> lock;
-    return lock;
-}
 
 // A file of the data folder, its name's letter case ignored.
 QString DataFile(const QString& name)
@@ -176,33 +171,5 @@ void InitializeGlobalVariables(IMainWindowHost& FromForm)
     }
     screen.SetMousePointer(ScreenHelper::DefaultPointer);
 }
-
-QString InstanceLockGuardFile()
-{
-    return AppIdentity::Instance().UserDataFile(QStringLiteral("rankwright"));
-}
-
-bool AnotherInstanceRunning()
-{
-    std::unique_ptr<FileLock>& lock = InstanceLock();
-    if (lock && lock->IsHeld())
-        return false;
-    QDir().mkpath(AppIdentity::Instance().UserDataFolder());
-    auto candidate = std::make_unique<FileLock>(InstanceLockGuardFile());
-    const FileLock::Outcome outcome = candidate->TryLock(FileLock::Mode::Exclusive);
-    if (outcome == FileLock::Outcome::Held) {
-        lock = std::move(candidate);
-        return false;
-    }
-    if (outcome == FileLock::Outcome::Unavailable)
-        TraceLog::Instance().Note(QStringLiteral("The instance lock %1 cannot be made").arg(candidate->LockFile()));
-    return outcome == FileLock::Outcome::Busy;
-}
-
-void ReleaseInstanceLock()
-{
-    InstanceLock().reset();
-}
-
 
 } // namespace GlobalModule

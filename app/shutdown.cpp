@@ -21,7 +21,7 @@
 
 #include <QRect>
 #include <QStringList>
-#include <QWidget>
+#include <QObject>
 
 #include <cstdlib>
 
@@ -153,7 +153,7 @@ void HangUpDialUp()
 
 namespace GlobalModule {
 
-bool TerminateProgram(QWidget* FromForm, bool ForceSave, bool OfferHangUp)
+bool TerminateProgram(QObject* FromForm, bool ForceSave, bool OfferHangUp)
 {
     TraceScope trace(Module, QStringLiteral("Function TerminateProgram"),
                      {{QStringLiteral("FromForm"), FromForm != nullptr ? FromForm->objectName() : QString()},

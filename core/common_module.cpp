@@ -6,10 +6,6 @@
 #include "platform/localizer.h"
 #include "platform/screen_helper.h"
 
-#include <QFile>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QWidget>
 
 namespace CommonModule {
 
@@ -36,10 +32,8 @@ void DeleteFile(const QString& path, bool option)
 
 ScreenHelper& GetScreen()
 {
-    ScreenHelper& screen = ScreenHelper::Instance();
-    if (!screen.Initialised())
-        screen.Initialise(qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
-    return screen;
+    // The window layer hands the screen its backend at start (ui/qt_backends.h).
+    return ScreenHelper::Instance();
 }
 
 bool InIDE()
@@ -50,18 +44,6 @@ bool InIDE()
 QString ProgramIconResource()
 {
     return QStringLiteral(":/icons/rankwright.png");
-}
-
-void SetFormIcon(QWidget* window)
-{
-    if (!window || InIDE())
-        return;
-    const QString resource = ProgramIconResource();
-    if (!QFile::exists(resource))
-        return;
-    const QIcon icon(resource);
-    if (!icon.isNull())
-        window->setWindowIcon(icon);
 }
 
 } // namespace CommonModule

@@ -4,7 +4,6 @@
 #include <QString>
 #include <memory>
 
-class QWidget;
 class ScreenHelper;
 
 // The most used small helpers of the whole program.
@@ -50,9 +49,7 @@ std::shared_ptr<T> ObjectFromPtr(const std::weak_ptr<T>& owner)
 // True only inside the development environment: never here.
 bool InIDE();
 
-// Gives the window the program's icon when the program has one among its
-// resources; nothing otherwise.
-void SetFormIcon(QWidget* window);
+// SetFormIcon, which gives a window the program's icon, is in ui/form_icon.h.
 
 // The resource path of the program's icon.
 QString ProgramIconResource();

@@ -7,7 +7,7 @@
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
-#include "reports/report_resources.h"
+#include "core/last_report_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -26,6 +26,14 @@ void SetStatus(const QString& StatusString, double GaugeValue, double GaugeMax, 
         writer->SetStatus(StatusString, GaugeValue, GaugeMax, KeepGaugeState, WriteToUpdateLog);
 }
 
+void ClearStatus()
+{
+    try {
+        SetStatus(QString(), 0, 0, false, false);
+    } catch (...) {
+    }
+}
+
 QString LastStatusText()
 {
     return LastText();

@@ -19,6 +19,9 @@ public:
 void SetStatus(const QString& StatusString, double GaugeValue = 0, double GaugeMax = 0,
                bool KeepGaugeState = false, bool WriteToUpdateLog = false);
 
+// Shows the status bar's default text and hides its gauge.
+void ClearStatus();
+
 // The text of the last SetStatus.
 QString LastStatusText();
 

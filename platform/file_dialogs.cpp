@@ -2,7 +2,6 @@
 
 #include "platform/trace_log.h"
 #include "platform/prompt.h"
-#include "ui/qt_file_dialog_backend.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -79,10 +78,33 @@ void FileDialogs::SetBackend(std::shared_ptr<FileDialogBackend> backend)
     BackendSlot() = std::move(backend);
 }
 
+namespace {
+
+// Without a window layer no person can choose: every dialog is cancelled.
+class NoWindowFileDialogs : public FileDialogBackend {
+public:
+    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString BrowseForFolder(const QString&, const QString&) override { return {}; }
+};
+
+std::function<std::shared_ptr<FileDialogBackend>()>& DefaultBackendFactory()
+{
+    static std::function<std::shared_ptr<FileDialogBackend>()> factory;
+    return factory;
+}
+
+} // namespace
+
+void FileDialogs::SetDefaultBackend(std::function<std::shared_ptr<FileDialogBackend>()> factory)
+{
+    DefaultBackendFactory() = std::move(factory);
+}
+
 std::shared_ptr<FileDialogBackend> FileDialogs::Backend()
 {
     std::shared_ptr<FileDialogBackend>& slot = BackendSlot();
     if (!slot)
-        slot = std::make_shared<QtFileDialogBackend>();
+        slot = DefaultBackendFactory() ? DefaultBackendFactory()() : std::make_shared<NoWindowFileDialogs>();
     return slot;
 }

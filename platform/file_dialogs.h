@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // What shows the file dialogs: the real backend opens QFileDialog, tests
@@ -26,6 +27,9 @@ public:
     // The chosen folder, or an empty text when cancelled.
     static QString BrowseForFolder(const QString& startFolder, const QString& title);
     static void SetBackend(std::shared_ptr<FileDialogBackend> backend); // nullptr: the real one
+    // What makes the real backend: the window layer installs the one that shows
+    // QFileDialog (ui/qt_backends.h). Without it every dialog is cancelled.
+    static void SetDefaultBackend(std::function<std::shared_ptr<FileDialogBackend>()> factory);
     static std::shared_ptr<FileDialogBackend> Backend();
 
     // "Text files|*.txt|All files|*.*" -> "Text files (*.txt);;All files (*.*)";

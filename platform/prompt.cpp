@@ -1,7 +1,6 @@
 #include "platform/prompt.h"
 
 #include "platform/trace_log.h"
-#include "ui/qt_prompt_backend.h"
 
 namespace {
 
@@ -135,10 +134,45 @@ void Prompt::SetBackend(std::shared_ptr<PromptBackend> backend)
     BackendSlot() = std::move(backend);
 }
 
+namespace {
+
+// Without a window layer no person can be asked: every question gets the
+// answer that changes nothing, as in unattended runs.
+class NoWindowPromptBackend : public PromptBackend {
+public:
+    PromptAnswer Message(const QString&, PromptButtons buttons, PromptIcon, const QString&, int) override
+    {
+        return Prompt::SafeAnswer(buttons);
+    }
+    QString Input(const QString&, const QString&, const QString&, bool* ok) override
+    {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    int ShowCustom(const QString&, const QString&, const QStringList& buttonTexts, const QString&, int*) override
+    {
+        return int(qMax<qsizetype>(buttonTexts.size(), 1));
+    }
+};
+
+std::function<std::shared_ptr<PromptBackend>()>& DefaultBackendFactory()
+{
+    static std::function<std::shared_ptr<PromptBackend>()> factory;
+    return factory;
+}
+
+} // namespace
+
+void Prompt::SetDefaultBackend(std::function<std::shared_ptr<PromptBackend>()> factory)
+{
+    DefaultBackendFactory() = std::move(factory);
+}
+
 std::shared_ptr<PromptBackend> Prompt::Backend()
 {
     std::shared_ptr<PromptBackend>& slot = BackendSlot();
     if (!slot)
-        slot = std::make_shared<QtPromptBackend>();
+        slot = DefaultBackendFactory() ? DefaultBackendFactory()() : std::make_shared<NoWindowPromptBackend>();
     return slot;
 }

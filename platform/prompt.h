@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // Button sets of a standard message box.
@@ -53,6 +54,10 @@ public:
     static bool Unattended();
     // Tests and the app replace the backend (the real one shows Qt dialogs).
     static void SetBackend(std::shared_ptr<PromptBackend> backend); // nullptr: the real one
+    // What makes the real backend: the window layer installs the one that shows Qt
+    // dialogs (ui/qt_backends.h). Without it every question gets the answer that
+    // changes nothing.
+    static void SetDefaultBackend(std::function<std::shared_ptr<PromptBackend>()> factory);
     static std::shared_ptr<PromptBackend> Backend();
 
     // The answer that changes nothing for a button set: No, then Abort, then

@@ -14,7 +14,6 @@ const QString Module = QStringLiteral("GlobalModule");
 struct SharedReportObjects {
     std::unique_ptr<CReportsTemplateMgr> templateManager;
     std::unique_ptr<TemplateResources> templateResources;
-    QString lastReportFile;
 };
 
 SharedReportObjects& Shared()
@@ -46,23 +45,6 @@ TemplateResources& GetTemplateResources()
     return *shared.templateResources;
 }
 
-void SetLastReportFile(const QString& sReportFile)
-{
-    Shared().lastReportFile = sReportFile;
-}
-
-QString GetLastReportFile()
-{
-    const QString& path = Shared().lastReportFile;
-    qsizetype first = 0;
-    qsizetype last = path.size();
-    while (first < last && path.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && path.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return path.mid(first, last - first);
-}
-
 bool IsTagComponentAvailable()
 {
     TraceScope trace(Module, QStringLiteral("Function IsTagComponentAvailable"));
@@ -78,6 +60,7 @@ bool IsLinkComponentAvailable()
 void ResetReportResources()
 {
     Shared() = SharedReportObjects();
+    ResetLastReportFile();
 }
 
 } // namespace GlobalModule

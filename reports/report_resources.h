@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/last_report_file.h"
+
 #include <QString>
 
 class CReportsTemplateMgr;
@@ -15,12 +17,6 @@ CReportsTemplateMgr& GetTemplateManager();
 // once on first request from data/templates/<language id>/ of the program
 // data. A missing folder still gives the object; it then finds no resources.
 TemplateResources& GetTemplateResources();
-
-// The report file of the latest run (the Reporter's report menu, the
-// Submitter's results file), which the scheduler's log row links to.
-void SetLastReportFile(const QString& sReportFile);
-// The remembered path trimmed of surrounding spaces; "" before any is set.
-QString GetLastReportFile();
 
 // The meta-tag tool and the link-check tool are companion components of the
 // original platform that do not exist here: both answer false.

@@ -1,6 +1,6 @@
 #include "services/global_stores.h"
 
-#include "app/global_initialization.h"
+#include "services/instance_lock.h"
 #include "core/run_state.h"
 #include "services/supported_file_extensions.h"
 #include "services/version_specific_info.h"

@@ -17,7 +17,7 @@
 #include "net/connection/proxy_settings.h"
 #include "engines/cookies.h"
 #include "net/download/download_list_model.h"
-#include "ui/download/download_view.h"
+#include "net/download/idownload_view.h"
 #include "net/download/engine_pacer.h"
 #include "net/download/engine_page_counts.h"
 #include "net/download/engine_pattern_table.h"
@@ -37,7 +37,6 @@
 #include "services/compat.h"
 #include "core/file_helpers.h"
 #include "engines/macro_language.h"
-#include "ui/shell/window_helpers.h"
 #include "core/status_line.h"
 #include "services/submitter_log_in_cfg.h"
 #include "platform/prompt.h"
@@ -344,8 +343,9 @@ public:
     LinkedFileCache linkedCache;
     DownloadListModel progress;
     DownloadListModel failed;
-    QPointer<DownloadView> view;
-    QPointer<QWidget> pane;
+    QPointer<QObject> viewObject;
+    IDownloadView* view = nullptr;
+    QPointer<QObject> pane;
 
     qint16 state = 0;
     quint64 runSerial = 0;
@@ -1617,31 +1617,32 @@ void Download::EscapeKeyPressed()
 
 void Download::AdjustProgressListWidth()
 {
-    if (d->view)
+    if (d->viewObject && d->view)
         d->view->AdjustProgressListWidth();
 }
 
 void Download::AdjustFailuresListWidth()
 {
-    if (d->view)
+    if (d->viewObject && d->view)
         d->view->AdjustFailuresListWidth();
 }
 
 void Download::ApplyTheme() {}
 
-void Download::SpecifyTabPane(QWidget* oTabPane)
+void Download::SpecifyTabPane(QObject* oTabPane)
 {
     d->pane = oTabPane;
 }
 
-QWidget* Download::TabPane() const
+QObject* Download::TabPane() const
 {
     return d->pane;
 }
 
-void Download::AttachView(DownloadView* view)
+void Download::AttachView(IDownloadView* view, QObject* viewObject)
 {
     d->view = view;
+    d->viewObject = viewObject;
 }
 
 void Download::Poll()

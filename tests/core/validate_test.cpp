@@ -3,6 +3,7 @@
 #include "core/validation_method_provider.h"
 #include "tests/support/temp_home.h"
 #include "platform/prompt.h"
+#include "ui/validate_controls.h"
 #include "platform/scripted_prompt.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "ui/connection/connection_type_form.h"
 #include "platform/common_procs.h"
+#include "ui/window_procs.h"
 #include "platform/trace_log.h"
 #include "shell/imain_mdi_form.h"
 
@@ -11,7 +12,7 @@ void ConnectionSettings()
 {
     TraceScope trace(QStringLiteral("GlobalModule"), QStringLiteral("Sub ConnectionSettings"));
     ConnectionTypeForm form(MainMDIFormInstance().Window());
-    CommonProcs::ShowModalForm(&form);
+    WindowProcs::ShowModalForm(&form);
 }
 
 } // namespace GlobalModule

@@ -39,7 +39,7 @@ DownloadView::DownloadView(Download& control, QWidget* parent) : QWidget(parent)
     connect(&control.ProgressListBox(), &QAbstractItemModel::rowsInserted, m_ProgressList,
             [this] { m_ProgressList->scrollToBottom(); });
     ShowCaptions();
-    control.AttachView(this);
+    control.AttachView(this, this);
 }
 
 void DownloadView::ShowCaptions()

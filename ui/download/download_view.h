@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/download/idownload_view.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +12,7 @@ class QListView;
 // The window of the download engine: the caption and list of the searches'
 // progress above the caption and list of the failures. It only shows the
 // control's two list models; the control does the work.
-class DownloadView : public QWidget {
+class DownloadView : public QWidget, public IDownloadView {
     Q_OBJECT
 
 public:
@@ -22,8 +24,8 @@ public:
     QListView* FailedList() const { return m_FailedList; }
 
     // Widen the list's horizontal extent to its longest line.
-    void AdjustProgressListWidth();
-    void AdjustFailuresListWidth();
+    void AdjustProgressListWidth() override;
+    void AdjustFailuresListWidth() override;
 
 private:
     void ShowCaptions();

@@ -294,14 +294,6 @@ bool IsCloseButtonEnabled(const QWidget* window)
         && (frame->property(CloseItemStateProperty).toUInt() & MFS_GRAYED) != MFS_GRAYED;
 }
 
-void ClearStatus()
-{
-    try {
-        SetStatus(QString(), 0, 0, false, false);
-    } catch (...) {
-    }
-}
-
 bool FindLoadedForm(QWidget* form, bool byType, QWidget** found)
 {
     if (form == nullptr)

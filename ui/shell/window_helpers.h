@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/status_line.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -49,8 +51,7 @@ bool SwapCloseItemId(bool bEnable, QWidget* systemMenuOwner, MenuItemInfo& item)
 // True unless the window's close box is switched off.
 bool IsCloseButtonEnabled(const QWidget* window);
 
-// Shows the status bar's default text and hides its gauge.
-void ClearStatus();
+// ClearStatus (the status bar's default text, no gauge) is in core/status_line.h.
 
 // True, with *found set, for the first loaded window that is the window itself,
 // or, with byType, of the same class.

@@ -1,4 +1,4 @@
-#include "shell/browser_launcher.h"
+#include "ui/shell/browser_launcher.h"
 
 #include "platform/common_procs.h"
 

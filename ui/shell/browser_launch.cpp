@@ -1,9 +1,9 @@
-#include "shell/browser_launch.h"
+#include "ui/shell/browser_launch.h"
 
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "shell/browser_launcher.h"
+#include "ui/shell/browser_launcher.h"
 #include "core/common_module.h"
 #include "shell/iweb_browser_form.h"
 #include "shell/iweb_browser_host.h"
