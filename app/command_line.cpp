@@ -1,12 +1,12 @@
 #include "app/command_line.h"
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "core/file.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "ui/prompt.h"
+#include "core/common_module.h"
+#include "platform/prompt.h"
 
 #include <QCoreApplication>
 #include <cmath>

@@ -3,25 +3,26 @@
 #include "app/shutdown.h"
 
 #include "app/command_line.h"
-#include "app/global_stores.h"
-#include "app/main_window_placement.h"
-#include "app/scheduler_log.h"
-#include "app/settings_file.h"
-#include "app/version_specific_info.h"
+#include "services/global_stores.h"
+#include "services/instance_lock.h"
+#include "shell/main_window_placement.h"
+#include "core/scheduler_log.h"
+#include "shell/settings_file.h"
+#include "services/version_specific_info.h"
 #include "core/data_store.h"
 #include "core/file_lock.h"
 #include "engines/engine_patterns.h"
-#include "engines/custom_config.h"
+#include "services/custom_config.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/localizer.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "services/window_helpers.h"
+#include "core/common_module.h"
+#include "ui/shell/window_helpers.h"
 #include "shell/imain_window_host.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <cstdlib>
@@ -31,12 +32,6 @@
 namespace GlobalModule {
 
 namespace {
-
-std::unique_ptr<FileLock>& InstanceLock()
-{
-    static std::unique_ptr<FileLock> lock;
-    return lock;
-}
 
 // A file of the data folder, its name's letter case ignored.
 QString DataFile(const QString& name)
@@ -204,33 +199,5 @@ void InitializeGlobalVariables(IMainWindowHost& FromForm)
     }
     screen.SetMousePointer(ScreenHelper::DefaultPointer);
 }
-
-QString InstanceLockGuardFile()
-{
-    return AppIdentity::Instance().UserDataFile(QStringLiteral("rankwright"));
-}
-
-bool AnotherInstanceRunning()
-{
-    std::unique_ptr<FileLock>& lock = InstanceLock();
-    if (lock && lock->IsHeld())
-        return false;
-    QDir().mkpath(AppIdentity::Instance().UserDataFolder());
-    auto candidate = std::make_unique<FileLock>(InstanceLockGuardFile());
-    const FileLock::Outcome outcome = candidate->TryLock(FileLock::Mode::Exclusive);
-    if (outcome == FileLock::Outcome::Held) {
-        lock = std::move(candidate);
-        return false;
-    }
-    if (outcome == FileLock::Outcome::Unavailable)
-        TraceLog::Instance().Note(QStringLiteral("The instance lock %1 cannot be made").arg(candidate->LockFile()));
-    return outcome == FileLock::Outcome::Busy;
-}
-
-void ReleaseInstanceLock()
-{
-    InstanceLock().reset();
-}
-
 
 } // namespace GlobalModule

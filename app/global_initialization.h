@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/instance_lock.h"
+
 #include <QString>
 #include <functional>
 
@@ -16,14 +18,7 @@ namespace GlobalModule {
 // reported to the trace service and ends the routine; later steps are skipped.
 void InitializeGlobalVariables(IMainWindowHost& FromForm);
 
-// The instance check: True when another instance of the program holds the
-// instance lock (an flock lock in the user data folder). The first call takes
-// the lock for this process, which keeps it until it ends (or ResetGlobalState).
-bool AnotherInstanceRunning();
-// The file whose lock marks a running instance.
-QString InstanceLockGuardFile();
-// Lets go of this process's instance lock (tests).
-void ReleaseInstanceLock();
+// The instance check (AnotherInstanceRunning): services/instance_lock.h.
 
 
 } // namespace GlobalModule

@@ -2,26 +2,26 @@
 
 #include <unistd.h>
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "app/scheduler_event.h"
-#include "app/settings_file.h"
+#include "shell/settings_file.h"
 #include "app/update_signature.h"
-#include "app/version_specific_info.h"
+#include "services/version_specific_info.h"
 #include "net/connection/establish_connection.h"
-#include "net/connection/ras_entry_form.h"
+#include "ui/connection/ras_entry_form.h"
 #include "net/connection/remote_access.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "shell/imain_mdi_form.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <QRect>
 #include <QStringList>
-#include <QWidget>
+#include <QObject>
 
 #include <cstdlib>
 
@@ -157,7 +157,7 @@ void HangUpDialUp()
 
 namespace GlobalModule {
 
-bool TerminateProgram(QWidget* FromForm, bool ForceSave, bool OfferHangUp)
+bool TerminateProgram(QObject* FromForm, bool ForceSave, bool OfferHangUp)
 {
     TraceScope trace(Module, QStringLiteral("Function TerminateProgram"),
                      {{QStringLiteral("FromForm"), FromForm != nullptr ? FromForm->objectName() : QString()},

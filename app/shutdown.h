@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class QWidget;
+class QObject;
 
 // The orderly end of the program. TerminateProgram tells a waiting scheduler
 // that the program is going away, writes back what this run changed (the main
@@ -19,7 +19,7 @@ namespace GlobalModule {
 // the user chose to stay after a store could not be saved, or an error ended the
 // routine early. Otherwise the process ends inside the call; only when the exit
 // hook returns (tests) does the call answer True.
-bool TerminateProgram(QWidget* FromForm, bool ForceSave = true, bool OfferHangUp = true);
+bool TerminateProgram(QObject* FromForm, bool ForceSave = true, bool OfferHangUp = true);
 
 // What ends the process with an exit code. The default leaves through std::exit.
 using ExitHook = std::function<void(int exitCode)>;

@@ -1,12 +1,12 @@
 #include "app/submission_limit_warning.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/custom_message_box.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
-#include "services/engine_config.h"
+#include "services/engine_list_lookups.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "app/update_signature.h"
 
-#include "app/settings_file.h"
+#include "shell/settings_file.h"
 
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"

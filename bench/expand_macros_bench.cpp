@@ -1,7 +1,7 @@
 // ExpandMacros with ten macro variables read from result pages of 100 KB and 500 KB.
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/config_store.h"
-#include "services/macro_language.h"
+#include "engines/macro_language.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

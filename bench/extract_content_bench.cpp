@@ -1,7 +1,7 @@
 // ExtractContentFromFile and the next-page step (CompleteFile_NextPage) over
 // saved result pages of 100 KB holding 10, 50 and 100 listings.
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
 #include "engines/next_page.h"

@@ -3,7 +3,7 @@
 // of the day, which carries every other day's rows into a new file); and the
 // reading of such a history. The history is generated once per process.
 #include "platform/ole_date.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/history_upkeep.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"

@@ -8,8 +8,8 @@
 // process's peak resident memory (VmHWM, reset before each report through
 // /proc/self/clear_refs) rose above the resident memory before the report:
 // the report's own working memory beyond the run's data.
-#include "controls/ireport_settings.h"
-#include "reporter/mission_data.h"
+#include "missions/ireport_settings.h"
+#include "services/mission_data.h"
 #include "reports/ireport_writer.h"
 #include "reports/reports_alert_report.h"
 #include "reports/reports_common_info.h"

@@ -4,17 +4,17 @@
 //   BM_EngineSummaryRows       CreateEngineSummaryReport (rows, pairing with the
 //                              previous day, visibility statistics) for 200,000
 //                              rows against 200,000 previous rows.
-#include "app/global_stores.h"
-#include "controls/ireport_settings.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "missions/ireport_settings.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
 #include "engines/result_extraction.h"
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
-#include "reporter/imission_run_form.h"
-#include "reporter/mission_data.h"
+#include "missions/imission_run_form.h"
+#include "services/mission_data.h"
 #include "reports/ireport_writer_factory.h"
 #include "reports/keyword_match_dictionary.h"
 #include "reports/reports.h"
@@ -22,8 +22,8 @@
 #include "reports/reports_keyword_matches.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
-#include "services/report_resources.h"
-#include "services/results_file_naming.h"
+#include "reports/report_resources.h"
+#include "engines/results_file_naming.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,12 +8,12 @@
 // process's peak resident memory (VmHWM, reset before each report through
 // /proc/self/clear_refs) rose above the resident memory before the report:
 // the report's own working memory beyond the run's data.
-#include "controls/iengine_list.h"
-#include "controls/ireport_settings.h"
+#include "missions/iengine_list.h"
+#include "missions/ireport_settings.h"
 #include "engines/engine_class.h"
 #include "platform/common_procs.h"
-#include "reporter/imission_run_form.h"
-#include "reporter/mission_data.h"
+#include "missions/imission_run_form.h"
+#include "services/mission_data.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_detail_report.h"
 #include "reports/reports_keyword_match.h"

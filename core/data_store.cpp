@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 #include <QFile>
 #include <QFileInfo>

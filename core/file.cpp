@@ -1,12 +1,12 @@
 #include "core/file.h"
 
-#include "app/run_state.h"
-#include "app/scheduler_log.h"
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "ui/prompt.h"
+#include "core/common_module.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "core/collection_index.h"
 #include "platform/app_error.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 namespace {
 

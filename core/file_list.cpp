@@ -4,9 +4,9 @@
 #include "core/hash_md5.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "services/file_helpers.h"
-#include "shell/status_line.h"
+#include "core/common_module.h"
+#include "core/file_helpers.h"
+#include "core/status_line.h"
 
 #include <QFileInfo>
 

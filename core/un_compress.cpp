@@ -1,7 +1,7 @@
 #include "core/un_compress.h"
 
-#include "services/common_module.h"
-#include "services/file_helpers.h"
+#include "core/common_module.h"
+#include "core/file_helpers.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,10 +4,6 @@
 #include <QVariant>
 #include <functional>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QWidget;
-
 // Checks that windows run on what the user types: e-mail addresses, a
 // key-press filter driven by codes a window registers per control, and two
 // small text routines.
@@ -46,20 +42,17 @@ constexpr qint32 ToField = 2;
 // namesAllowed False a line must be a bare address. On failure, unless silent,
 // a message names the kind of field and the offending line is selected.
 bool ValidateEmailAddresses(EmailTextBox& textBox, bool namesAllowed, bool silent, qint32 kind);
-// The same on a window's own text boxes.
-bool ValidateEmailAddresses(QPlainTextEdit* textBox, bool namesAllowed, bool silent, qint32 kind);
-bool ValidateEmailAddresses(QLineEdit* textBox, bool namesAllowed, bool silent, qint32 kind);
+// The same on a window's own text boxes: ui/validate_controls.h.
 
-// Filters a typed key by the validation codes the window registered for its
-// active control ("[NOINPUT]", "[CAPS]", "[NUM]", "[CC]"). KeyAscii becomes 0
-// for a refused key. The window tells its codes through
-// ValidationMethodProvider; a window without it has none.
-void ValidateKeys(qint16& KeyAscii, QWidget* form);
-// The same with the codes given (for windows that hold them otherwise).
+// Filters a typed key by the validation codes ("[NOINPUT]", "[CAPS]", "[NUM]",
+// "[CC]"). KeyAscii becomes 0 for a refused key. ValidateKeys, which asks a
+// window for the codes of its active control, is in ui/validate_controls.h.
 void ValidateKeysWithCodes(qint16& KeyAscii, const QString& codes);
 // What sounds the beep of a refused key (tests count them); nullptr: the
 // application's beep.
 void SetBeepHook(std::function<void()> hook);
+// The application's beep, which the window layer installs (none without it).
+void SetDefaultBeep(std::function<void()> beep);
 
 // The text of cTag between the opening delimiter that follows cKeyword and the
 // closing delimiter (the first and last characters of Delimiters); keyword

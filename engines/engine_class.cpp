@@ -1,9 +1,9 @@
 #include "engines/engine_class.h"
 
-#include "net/download/cookies.h"
+#include "engines/cookies.h"
 #include "platform/common_procs.h"
-#include "services/common_module.h"
-#include "services/results_file_naming.h"
+#include "core/common_module.h"
+#include "engines/results_file_naming.h"
 
 #include <limits>
 

@@ -1,13 +1,13 @@
 #include "engines/engine_config.h"
 
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
-#include "engines/custom_config.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
+#include "services/custom_config.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "engines/engine_info.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "services/compat.h"
-#include "services/engine_config.h"
+#include "services/engine_list_lookups.h"
 
 namespace {
 

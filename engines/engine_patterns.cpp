@@ -1,8 +1,8 @@
 #include "engines/engine_patterns.h"
 
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
-#include "engines/custom_config.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
+#include "services/custom_config.h"
 #include "engines/engine_class.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"

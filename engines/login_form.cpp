@@ -7,9 +7,9 @@
 #include "engines/tag_primitives.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "services/macro_language.h"
-#include "submitter/submitter_log_in_cfg.h"
+#include "core/common_module.h"
+#include "engines/macro_language.h"
+#include "services/submitter_log_in_cfg.h"
 
 namespace MissionModule {
 

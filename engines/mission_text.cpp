@@ -3,9 +3,9 @@
 #include "platform/app_error.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
-#include "services/macro_language.h"
+#include "engines/macro_language.h"
 
 #include <QStringList>
 #include <cmath>

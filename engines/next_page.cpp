@@ -1,6 +1,6 @@
 #include "engines/next_page.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "core/file.h"
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
@@ -13,9 +13,9 @@
 #include "platform/config_store.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "services/file_helpers.h"
-#include "services/macro_language.h"
+#include "core/common_module.h"
+#include "core/file_helpers.h"
+#include "engines/macro_language.h"
 
 #include <QStringList>
 

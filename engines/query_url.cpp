@@ -1,17 +1,17 @@
 #include "engines/query_url.h"
 
 #include "core/company_info.h"
-#include "engines/cached_engine_value.h"
-#include "engines/custom_config.h"
+#include "services/cached_engine_value.h"
+#include "services/custom_config.h"
 #include "engines/engine_class.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
-#include "reporter/reporter_run_state.h"
-#include "services/common_module.h"
+#include "services/reporter_run_state.h"
+#include "core/common_module.h"
 #include "services/compat.h"
 #include "services/web_page_files.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 namespace URLModule {
 

@@ -3,7 +3,7 @@
 #include "engines/engine_class.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 namespace MissionModule {
 

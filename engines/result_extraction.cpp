@@ -1,6 +1,6 @@
 #include "engines/result_extraction.h"
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "core/file.h"
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
@@ -10,8 +10,8 @@
 #include "platform/common_procs.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "updates/config_error_report.h"
+#include "core/common_module.h"
+#include "services/config_error_report.h"
 
 #include <QDir>
 #include <QFileInfo>

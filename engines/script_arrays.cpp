@@ -1,6 +1,6 @@
 #include "engines/script_arrays.h"
 
-#include "engines/cached_engine_value.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
 #include "engines/mission_text.h"

@@ -5,7 +5,7 @@
 #include "engines/tag_primitives.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 namespace MissionModule {
 

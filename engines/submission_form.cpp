@@ -1,6 +1,6 @@
 #include "engines/submission_form.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "core/file.h"
 #include "engines/engine_class.h"
 #include "engines/mission_text.h"
@@ -11,9 +11,9 @@
 #include "platform/config_store.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "services/macro_language.h"
-#include "updates/config_error_report.h"
+#include "core/common_module.h"
+#include "engines/macro_language.h"
+#include "services/config_error_report.h"
 
 namespace MissionModule {
 

@@ -4,8 +4,8 @@
 #include "engines/mission_text.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "reporter/root_domain.h"
-#include "services/common_module.h"
+#include "engines/root_domain.h"
+#include "core/common_module.h"
 #include "services/web_page_files.h"
 
 #include <QStringList>

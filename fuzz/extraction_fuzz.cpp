@@ -1,7 +1,7 @@
 // Result pages of the fixture engines: the extraction of the listings and the
 // judgement of each page (retry, next page, servers busy) end on any page and
 // never fail with an error.
-#include "engines/cached_engine_value.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
 #include "engines/next_page.h"

@@ -1,7 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include "platform/app_identity.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The engine-definition macro language: a definition text, a page and the
 // markers of two variables, all from the input. The expansion ends, stays
 // bounded and fails only with the errors of its arithmetic.
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/app_error.h"
 #include "platform/config_store.h"
-#include "services/macro_language.h"
+#include "engines/macro_language.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,23 +6,16 @@
 #include "platform/ole_date.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "ui/file_dialogs.h"
-#include "ui/prompt.h"
+#include "platform/file_dialogs.h"
+#include "platform/prompt.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDialog>
 #include <QDir>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QWidget>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,28 +193,6 @@ QByteArray NativeName(const QString& path)
 {
     return QFile::encodeName(path);
 }
-
-// Closes a modal loop when its window is hidden or destroyed.
-class HideWatcher : public QObject {
-public:
-    HideWatcher(QWidget* window, QEventLoop* loop)
-        : m_loop(loop)
-    {
-        window->installEventFilter(this);
-        QObject::connect(window, &QObject::destroyed, loop, &QEventLoop::quit);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
-            m_loop->quit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEventLoop* m_loop;
-};
 
 } // namespace
 
@@ -1131,70 +1102,6 @@ CustomMessageBox& CommonProcs::CustomDialog()
 {
     static CustomMessageBox box;
     return box;
-}
-
-int CommonProcs::ShowModalForm(QWidget* window)
-{
-    if (window == nullptr)
-        return 0;
-    if (Prompt::Unattended()) {
-        TraceLog::Instance().Note(
-            QStringLiteral("Unattended: window \"%1\" not shown").arg(window->windowTitle()));
-        return 0;
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(window))
-        return dialog->exec();
-    QPointer<QWidget> guard(window);
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    HideWatcher watcher(window, &loop);
-    window->show();
-    loop.exec();
-    if (guard)
-        guard->removeEventFilter(&watcher);
-    return 0;
-}
-
-QWidget* CommonProcs::ShowWindow(QWidget* window)
-{
-    if (window == nullptr)
-        return nullptr;
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
-}
-
-void CommonProcs::PlaceWindow(QWidget* dialog, QWidget* owner)
-{
-    if (dialog == nullptr)
-        return;
-    QRect area;
-    if (owner != nullptr && owner->isVisible())
-        area = owner->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isEmpty())
-        return;
-    QRect frame = dialog->frameGeometry();
-    frame.moveCenter(area.center());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        if (frame.right() > available.right())
-            frame.moveRight(available.right());
-        if (frame.bottom() > available.bottom())
-            frame.moveBottom(available.bottom());
-        if (frame.left() < available.left())
-            frame.moveLeft(available.left());
-        if (frame.top() < available.top())
-            frame.moveTop(available.top());
-    }
-    dialog->move(frame.topLeft());
-}
-
-void CommonProcs::WindowClosing(QWidget* /*window*/)
-{
-    // The notice needs no work here: Qt keeps the window list itself.
 }
 
 QString CommonProcs::BrowseForFolder(const QString& startFolder, QWidget* /*owner*/, const QString& title)

@@ -291,15 +291,7 @@ public:
     static qintptr FindWindowByTitle(const QString& title, bool exactMatch = true);
     // The shared custom message box (reset after each use by its caller's ShowCustom).
     static CustomMessageBox& CustomDialog();
-    // Shows the window modally; answers the dialog's result (0 for a plain window).
-    static int ShowModalForm(QWidget* window);
-    // Shows the window and brings it forward; hands it back.
-    static QWidget* ShowWindow(QWidget* window);
-    // Puts a dialog over its owner (the main window), centred: the window placement and the
-    // dialog set-up every dialog calls when it loads.
-    static void PlaceWindow(QWidget* dialog, QWidget* owner);
-    // The notice a child window gives when it closes (nothing is done here).
-    static void WindowClosing(QWidget* window);
+    // Showing, placing and closing windows: WindowProcs (ui/window_procs.h).
     // The folder browser: the chosen folder, "" when cancelled.
     static QString BrowseForFolder(const QString& startFolder, QWidget* owner, const QString& title);
 

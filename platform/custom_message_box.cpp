@@ -1,6 +1,6 @@
 #include "platform/custom_message_box.h"
 
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 int CustomMessageBox::ShowCustom(const QString& text, const QString& title, int buttonCount,
                                  const QStringList& captions)

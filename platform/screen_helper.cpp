@@ -1,8 +1,6 @@
 #include "platform/screen_helper.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,9 +22,9 @@ ScreenHelper& ScreenHelper::Instance()
     return instance;
 }
 
-void ScreenHelper::Initialise(QGuiApplication* app)
+void ScreenHelper::Initialise(std::shared_ptr<ScreenBackend> backend)
 {
-    m_app = app;
+    m_backend = std::move(backend);
 }
 
 void ScreenHelper::SetMousePointer(int pointer)
@@ -36,33 +34,30 @@ void ScreenHelper::SetMousePointer(int pointer)
     m_pointer = pointer;
     // Qt keeps a stack of override cursors; at most one of ours is on it, so
     // the hourglass set twice is taken away by one restore.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (!m_backend || !m_backend->CanSetPointer())
         return;
     if (pointer == Hourglass && !m_overridden) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        m_backend->SetWaitPointer(true);
         m_overridden = true;
     } else if (pointer == DefaultPointer && m_overridden) {
-        QGuiApplication::restoreOverrideCursor();
+        m_backend->SetWaitPointer(false);
         m_overridden = false;
     }
 }
 
 int ScreenHelper::TwipsPerPixelX() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return WholeTwipsPerPixel(screen ? screen->logicalDotsPerInchX() : DefaultDpi);
+    return WholeTwipsPerPixel(HasScreen() ? m_backend->LogicalDpiX() : DefaultDpi);
 }
 
 int ScreenHelper::TwipsPerPixelY() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return WholeTwipsPerPixel(screen ? screen->logicalDotsPerInchY() : DefaultDpi);
+    return WholeTwipsPerPixel(HasScreen() ? m_backend->LogicalDpiY() : DefaultDpi);
 }
 
 QRect ScreenHelper::WorkArea() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    return HasScreen() ? m_backend->AvailableGeometry() : QRect(0, 0, 800, 600);
 }
 
 QRect ScreenHelper::WorkAreaTwips() const
@@ -75,12 +70,10 @@ QRect ScreenHelper::WorkAreaTwips() const
 
 int ScreenHelper::Width() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return (screen ? screen->geometry().width() : 800) * TwipsPerPixelX();
+    return (HasScreen() ? m_backend->Geometry().width() : 800) * TwipsPerPixelX();
 }
 
 int ScreenHelper::Height() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return (screen ? screen->geometry().height() : 600) * TwipsPerPixelY();
+    return (HasScreen() ? m_backend->Geometry().height() : 600) * TwipsPerPixelY();
 }

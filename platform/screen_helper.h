@@ -1,8 +1,26 @@
 #pragma once
 
 #include <QRect>
+#include <memory>
 
-class QGuiApplication;
+// What ScreenHelper asks of the screen: the window layer installs the one of
+// Qt's screens (ui/qt_screen_backend.h). Without one there is no screen: 96 dpi,
+// 800 x 600 pixels, and the pointer is only remembered.
+class ScreenBackend {
+public:
+    virtual ~ScreenBackend() = default;
+    // False when there is no primary screen (the answers below are then not asked).
+    virtual bool HasScreen() const = 0;
+    virtual double LogicalDpiX() const = 0;
+    virtual double LogicalDpiY() const = 0;
+    // The primary screen less task bars, and the whole of it, in pixels.
+    virtual QRect AvailableGeometry() const = 0;
+    virtual QRect Geometry() const = 0;
+    // False when no pointer can be shown (no GUI application).
+    virtual bool CanSetPointer() const = 0;
+    // Puts the program-wide hourglass on (true) or takes it away (false).
+    virtual void SetWaitPointer(bool on) = 0;
+};
 
 // The screen object the windows use: the mouse pointer of the whole program
 // (11 = hourglass while work runs, 0 = the default), twips per pixel and the
@@ -14,8 +32,8 @@ public:
 
     static ScreenHelper& Instance();
 
-    bool Initialised() const { return m_app != nullptr; }
-    void Initialise(QGuiApplication* app);
+    bool Initialised() const { return m_backend != nullptr; }
+    void Initialise(std::shared_ptr<ScreenBackend> backend);
 
     // The program-wide mouse pointer: 11 shows the hourglass, 0 restores the
     // default. Other values are taken as the default.
@@ -36,7 +54,9 @@ public:
 private:
     ScreenHelper() = default;
 
-    QGuiApplication* m_app = nullptr;
+    bool HasScreen() const { return m_backend && m_backend->HasScreen(); }
+
+    std::shared_ptr<ScreenBackend> m_backend;
     int m_pointer = DefaultPointer;
     bool m_overridden = false;
 };

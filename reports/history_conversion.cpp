@@ -5,7 +5,7 @@
 #include "platform/common_procs.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
 

@@ -8,13 +8,13 @@
 #include "platform/ole_date.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
-#include "reporter/imission_export_form.h"
+#include "missions/imission_export_form.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
 #include "services/date_helpers.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <QFileInfo>
 #include <QLocale>

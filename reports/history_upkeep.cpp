@@ -4,12 +4,12 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/history_conversion.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/date_helpers.h"
 
 #include <QFile>

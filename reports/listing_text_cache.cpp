@@ -2,7 +2,7 @@
 
 #include "core/file.h"
 #include "platform/text_codec.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 ListingTextCache::ListingTextCache() = default;
 

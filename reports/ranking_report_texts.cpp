@@ -1,12 +1,12 @@
 #include "reports/ranking_report_texts.h"
 
-#include "engines/cached_engine_value.h"
+#include "services/cached_engine_value.h"
 #include "platform/common_procs.h"
 #include "reports/report_escaping.h"
 #include "reports/report_output.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_result.h"
-#include "services/engine_config.h"
+#include "services/engine_list_lookups.h"
 
 #include <QHash>
 #include <QStringList>

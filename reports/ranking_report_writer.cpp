@@ -1,6 +1,6 @@
 #include "reports/ranking_report_writer.h"
 
-#include "controls/ireport_settings.h"
+#include "missions/ireport_settings.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_results.h"
 

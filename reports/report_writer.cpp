@@ -5,14 +5,14 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/report_escaping.h"
 #include "reports/report_output.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_template_dom_document.h"
 #include "reports/reports_template_mgr.h"
-#include "services/report_resources.h"
+#include "reports/report_resources.h"
 
 #include <QFile>
 #include <QFileInfo>

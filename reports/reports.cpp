@@ -1,14 +1,14 @@
 #include "reports/reports.h"
 
-#include "controls/ireport_settings.h"
+#include "missions/ireport_settings.h"
 #include "platform/app_error.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "reporter/imission_run_form.h"
-#include "reporter/mission_data.h"
-#include "reporter/progress.h"
-#include "reporter/report_file_names.h"
+#include "missions/imission_run_form.h"
+#include "services/mission_data.h"
+#include "missions/progress.h"
+#include "missions/report_file_names.h"
 #include "reports/history_conversion.h"
 #include "reports/history_upkeep.h"
 #include "reports/ireport_writer_factory.h"
@@ -19,8 +19,8 @@
 #include "reports/reports_template_mgr.h"
 #include "reports/reports_url_matches.h"
 #include "reports/reports_visibility_statistics.h"
-#include "services/engine_config.h"
-#include "services/report_resources.h"
+#include "services/engine_list_lookups.h"
+#include "reports/report_resources.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 #include "reports/reports_alert_report.h"
 
-#include "controls/ireport_settings.h"
+#include "missions/ireport_settings.h"
 #include "platform/app_error.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/report_escaping.h"
 #include "reports/report_output.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 namespace {
 

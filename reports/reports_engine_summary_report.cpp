@@ -1,9 +1,9 @@
 #include "reports/reports_engine_summary_report.h"
 
-#include "controls/ireport_settings.h"
+#include "missions/ireport_settings.h"
 #include "platform/app_error.h"
-#include "reporter/imission_report_form.h"
-#include "reporter/mission_data.h"
+#include "missions/imission_report_form.h"
+#include "services/mission_data.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/report_escaping.h"
 #include "reports/report_output.h"
@@ -12,7 +12,7 @@
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
 #include "reports/visibility_statistics_tags.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 
 using ReportEscaping::HtmlText;

@@ -14,16 +14,16 @@
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
-#include "reporter/htm_extension.h"
-#include "reporter/imission_run_form.h"
-#include "reporter/mission_data.h"
-#include "reporter/root_domain.h"
+#include "missions/htm_extension.h"
+#include "missions/imission_run_form.h"
+#include "services/mission_data.h"
+#include "engines/root_domain.h"
 #include "reports/report_escaping.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
-#include "services/common_module.h"
-#include "services/macro_language.h"
-#include "services/results_file_naming.h"
+#include "core/common_module.h"
+#include "engines/macro_language.h"
+#include "engines/results_file_naming.h"
 
 #include <QFileInfo>
 

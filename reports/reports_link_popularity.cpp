@@ -7,9 +7,9 @@
 #include "platform/ole_date.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "reporter/htm_extension.h"
-#include "reporter/mission_data.h"
-#include "services/results_file_naming.h"
+#include "missions/htm_extension.h"
+#include "services/mission_data.h"
+#include "engines/results_file_naming.h"
 
 #include <QFile>
 #include <QFileInfo>

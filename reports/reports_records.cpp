@@ -2,22 +2,22 @@
 // user-domain and competitor tests of listed URLs.
 #include "reports/reports.h"
 
-#include "app/global_stores.h"
-#include "app/run_state.h"
-#include "controls/ireport_settings.h"
+#include "services/global_stores.h"
+#include "core/run_state.h"
+#include "missions/ireport_settings.h"
 #include "core/company_info.h"
 #include "core/html_char_encoding.h"
-#include "engines/cached_engine_value.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_config.h"
 #include "engines/mission_text.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
-#include "reporter/imission_run_form.h"
+#include "missions/imission_run_form.h"
 #include "reports/report_escaping.h"
 #include "reports/tag_stripping.h"
-#include "services/common_module.h"
-#include "services/macro_language.h"
-#include "updates/config_error_report.h"
+#include "core/common_module.h"
+#include "engines/macro_language.h"
+#include "services/config_error_report.h"
 
 namespace {
 

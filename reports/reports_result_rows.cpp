@@ -4,21 +4,21 @@
 // Engine Summary report.
 #include "reports/reports.h"
 
-#include "engines/cached_engine_value.h"
+#include "services/cached_engine_value.h"
 #include "engines/url_helpers.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "reporter/imission_run_form.h"
-#include "reporter/mission_data.h"
-#include "reporter/report_file_names.h"
+#include "missions/imission_run_form.h"
+#include "services/mission_data.h"
+#include "missions/report_file_names.h"
 #include "reports/keyword_match_dictionary.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
 
 #include <QHash>

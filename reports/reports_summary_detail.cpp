@@ -2,7 +2,7 @@
 // match collections, then the Detail reports and the Summary report.
 #include "reports/reports.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "core/data_store.h"
 #include "engines/engine_config.h"
 #include "engines/result_extraction.h"
@@ -10,14 +10,14 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
-#include "reporter/htm_extension.h"
-#include "reporter/imission_run_form.h"
-#include "reporter/mission_data.h"
-#include "reporter/report_file_names.h"
+#include "missions/htm_extension.h"
+#include "missions/imission_run_form.h"
+#include "services/mission_data.h"
+#include "missions/report_file_names.h"
 #include "reports/reports_keyword_matches.h"
 #include "reports/reports_url_matches.h"
-#include "services/common_module.h"
-#include "services/results_file_naming.h"
+#include "core/common_module.h"
+#include "engines/results_file_naming.h"
 
 namespace {
 

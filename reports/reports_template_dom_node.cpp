@@ -1,6 +1,6 @@
 #include "reports/reports_template_dom_node.h"
 
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 CReportsTemplateDOMNode::CReportsTemplateDOMNode(qint32 nodeType, const QString& text)
     : m_nodeType(nodeType), m_text(text)

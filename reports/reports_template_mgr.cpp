@@ -7,9 +7,9 @@
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "reports/reports_template_dom_document.h"
-#include "services/common_module.h"
-#include "services/file_helpers.h"
-#include "services/report_resources.h"
+#include "core/common_module.h"
+#include "core/file_helpers.h"
+#include "reports/report_resources.h"
 #include "services/template_resources.h"
 #include "services/text_files.h"
 

@@ -3,8 +3,8 @@
 #include "reports/reports.h"
 
 #include "core/file.h"
-#include "critic/top_pages_list.h"
-#include "engines/cached_engine_value.h"
+#include "reports/top_pages_list.h"
+#include "services/cached_engine_value.h"
 #include "engines/mission_text.h"
 #include "engines/url_helpers.h"
 #include "platform/app_identity.h"
@@ -12,7 +12,7 @@
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
 #include "services/date_helpers.h"
-#include "updates/config_error_report.h"
+#include "services/config_error_report.h"
 
 namespace {
 

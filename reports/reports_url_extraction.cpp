@@ -1,21 +1,21 @@
 // The listings of a URL search: whether, and how, an engine lists the URL.
 #include "reports/reports.h"
 
-#include "engines/cached_engine_value.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_config.h"
 #include "engines/mission_text.h"
 #include "engines/result_extraction.h"
 #include "engines/url_helpers.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "reporter/htm_extension.h"
-#include "reporter/imission_run_form.h"
+#include "missions/htm_extension.h"
+#include "missions/imission_run_form.h"
 #include "reports/report_escaping.h"
 #include "reports/reports_url_match.h"
 #include "reports/reports_url_matches.h"
-#include "services/common_module.h"
-#include "services/macro_language.h"
-#include "services/results_file_naming.h"
+#include "core/common_module.h"
+#include "engines/macro_language.h"
+#include "engines/results_file_naming.h"
 
 #include <QCoreApplication>
 

@@ -5,12 +5,12 @@
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
-#include "reporter/imission_run_form.h"
-#include "reporter/mission_data.h"
+#include "missions/imission_run_form.h"
+#include "services/mission_data.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
-#include "services/common_module.h"
-#include "services/engine_config.h"
+#include "core/common_module.h"
+#include "services/engine_list_lookups.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "platform/common_procs.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
 #include "services/html_escaping.h"
 

@@ -1,12 +1,12 @@
 #include "services/url_checks.h"
 
-#include "app/global_stores.h"
-#include "app/run_state.h"
+#include "services/global_stores.h"
+#include "core/run_state.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "ui/prompt.h"
+#include "core/common_module.h"
+#include "platform/prompt.h"
 
 #include <QStringList>
 

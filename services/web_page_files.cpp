@@ -1,11 +1,11 @@
 #include "services/web_page_files.h"
 
-#include "app/global_stores.h"
-#include "app/supported_file_extensions.h"
+#include "services/global_stores.h"
+#include "services/supported_file_extensions.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
 
 #include <QFileInfo>

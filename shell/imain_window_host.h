@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main_window_placement.h"
+#include "shell/main_window_placement.h"
 
 #include <QString>
 #include <QtGlobal>

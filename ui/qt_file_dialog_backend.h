@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/file_dialogs.h"
+#include "platform/file_dialogs.h"
 
 // The FileDialogBackend that shows QFileDialog to a person, over the active window.
 class QtFileDialogBackend : public FileDialogBackend {

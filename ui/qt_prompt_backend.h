@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <QString>
 #include <QStringList>

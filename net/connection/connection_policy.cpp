@@ -7,7 +7,7 @@
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "shell/imain_mdi_form.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <QRegularExpression>
 

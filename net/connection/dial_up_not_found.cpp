@@ -1,17 +1,17 @@
 #include "net/connection/dial_up_not_found.h"
 
 #include "net/connection/browser_headers.h"
-#include "net/connection/http_client.h"
+#include "net/connection/http_page_client.h"
 #include "net/connection/proxy_settings.h"
 #include "platform/common_procs.h"
 #include "platform/gunzip.h"
 #include "platform/http_client.h"
 #include "platform/trace_log.h"
 #include "platform/transfer_limits.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "shell/imain_mdi_form.h"
-#include "shell/status_line.h"
-#include "ui/prompt.h"
+#include "core/status_line.h"
+#include "platform/prompt.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

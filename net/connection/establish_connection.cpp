@@ -4,8 +4,8 @@
 #include "net/connection/remote_access.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
-#include "services/common_module.h"
-#include "ui/prompt.h"
+#include "core/common_module.h"
+#include "platform/prompt.h"
 
 namespace modSerpcompass {
 

@@ -1,9 +1,9 @@
 #include "net/download/download.h"
 
-#include "app/global_stores.h"
-#include "app/run_state.h"
-#include "app/settings_file.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "core/run_state.h"
+#include "shell/settings_file.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_patterns.h"
 #include "engines/login_form.h"
 #include "engines/mission_text.h"
@@ -13,12 +13,12 @@
 #include "engines/tag_primitives.h"
 #include "net/connection/browser_headers.h"
 #include "net/connection/establish_connection.h"
-#include "net/connection/http_client.h"
+#include "net/connection/http_page_client.h"
 #include "net/connection/page_charset.h"
 #include "net/connection/proxy_settings.h"
-#include "net/download/cookies.h"
+#include "engines/cookies.h"
 #include "net/download/download_list_model.h"
-#include "net/download/download_view.h"
+#include "net/download/idownload_view.h"
 #include "net/download/engine_pacer.h"
 #include "net/download/engine_page_counts.h"
 #include "net/download/engine_pattern_table.h"
@@ -34,15 +34,14 @@
 #include "platform/screen_helper.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "reporter/mission_data.h"
-#include "services/common_module.h"
+#include "services/mission_data.h"
+#include "core/common_module.h"
 #include "services/compat.h"
-#include "services/file_helpers.h"
-#include "services/macro_language.h"
-#include "services/window_helpers.h"
-#include "shell/status_line.h"
-#include "submitter/submitter_log_in_cfg.h"
-#include "ui/prompt.h"
+#include "core/file_helpers.h"
+#include "engines/macro_language.h"
+#include "core/status_line.h"
+#include "services/submitter_log_in_cfg.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -370,8 +369,9 @@ public:
     LinkedFileCache linkedCache;
     DownloadListModel progress;
     DownloadListModel failed;
-    QPointer<DownloadView> view;
-    QPointer<QWidget> pane;
+    QPointer<QObject> viewObject;
+    IDownloadView* view = nullptr;
+    QPointer<QObject> pane;
 
     qint16 state = 0;
     quint64 runSerial = 0;
@@ -1719,31 +1719,32 @@ void Download::EscapeKeyPressed()
 
 void Download::AdjustProgressListWidth()
 {
-    if (d->view)
+    if (d->viewObject && d->view)
         d->view->AdjustProgressListWidth();
 }
 
 void Download::AdjustFailuresListWidth()
 {
-    if (d->view)
+    if (d->viewObject && d->view)
         d->view->AdjustFailuresListWidth();
 }
 
 void Download::ApplyTheme() {}
 
-void Download::SpecifyTabPane(QWidget* oTabPane)
+void Download::SpecifyTabPane(QObject* oTabPane)
 {
     d->pane = oTabPane;
 }
 
-QWidget* Download::TabPane() const
+QObject* Download::TabPane() const
 {
     return d->pane;
 }
 
-void Download::AttachView(DownloadView* view)
+void Download::AttachView(IDownloadView* view, QObject* viewObject)
 {
     d->view = view;
+    d->viewObject = viewObject;
 }
 
 void Download::Poll()

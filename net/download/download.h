@@ -8,8 +8,7 @@
 #include <memory>
 
 class DownloadListModel;
-class DownloadView;
-class QWidget;
+class IDownloadView;
 
 // The download engine of a mission: it runs the HTTP requests of a collection
 // of jobs (EngineClass) several at a time on the one UI thread, over
@@ -172,10 +171,11 @@ public:
     // The view follows the application's style; nothing to apply.
     void ApplyTheme();
     // Remembers the pane that hosts the control's view.
-    void SpecifyTabPane(QWidget* oTabPane);
-    QWidget* TabPane() const;
-    // The view that shows the control (set by DownloadView).
-    void AttachView(DownloadView* view);
+    void SpecifyTabPane(QObject* oTabPane);
+    QObject* TabPane() const;
+    // The view that shows the control (set by DownloadView); viewObject is the same
+    // view as a QObject, so that the control forgets it when it is destroyed.
+    void AttachView(IDownloadView* view, QObject* viewObject);
 
     // ---- for tests ----
 

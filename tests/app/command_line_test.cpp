@@ -1,11 +1,11 @@
 #include "app/command_line.h"
-#include "app/global_stores.h"
-#include "app/run_state.h"
+#include "services/global_stores.h"
+#include "core/run_state.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
 #include "tests/support/temp_home.h"

@@ -1,8 +1,8 @@
-#include "app/scheduler_log.h"
+#include "core/scheduler_log.h"
 #include "core/file_lock.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "services/report_resources.h"
+#include "reports/report_resources.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>

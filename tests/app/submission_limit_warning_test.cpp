@@ -1,4 +1,4 @@
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "app/submission_limit_warning.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"

@@ -3,10 +3,10 @@
 
 #include "core/hash_md5.h"
 #include "platform/app_error.h"
-#include "shell/status_line.h"
+#include "core/status_line.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "core/file.h"
 
-#include "app/run_state.h"
-#include "app/scheduler_log.h"
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
 #include "platform/clock.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,10 @@
 #include "core/validate.h"
 
-#include "reporter/validation_method_provider.h"
+#include "core/validation_method_provider.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "ui/validate_controls.h"
+#include "platform/scripted_prompt.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #include "engines/engine_class.h"
-#include "net/download/cookies.h"
+#include "engines/cookies.h"
 
 #include <gtest/gtest.h>
 

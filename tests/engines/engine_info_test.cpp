@@ -1,8 +1,8 @@
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "engines/engine_info.h"
 #include "platform/app_error.h"
 #include "platform/config_store.h"
-#include "services/engine_config.h"
+#include "services/engine_list_lookups.h"
 #include "tests/support/engine_test.h"
 
 #include <gtest/gtest.h>

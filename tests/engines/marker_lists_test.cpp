@@ -1,7 +1,7 @@
 // Marker lists, character codes, blocks between markers, block rules,
 // replacement lists and condition lists.
 #include "engines/mission_text.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The judgement of each result page and the request for the next one.
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
 #include "engines/next_page.h"
 #include "platform/config_store.h"

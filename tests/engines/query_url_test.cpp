@@ -1,12 +1,12 @@
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
 #include "engines/query_url.h"
 #include "platform/config_store.h"
-#include "reporter/reporter_run_state.h"
+#include "services/reporter_run_state.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/engine_test.h"
-#include "engines/custom_config.h"
+#include "services/custom_config.h"
 
 #include <gtest/gtest.h>
 

@@ -6,16 +6,16 @@
 // The whole course is written as a transcript and compared with
 // tests/fixtures/engines/rank_check_expected.txt.
 
-#include "app/global_stores.h"
-#include "engines/custom_config.h"
+#include "services/global_stores.h"
+#include "services/custom_config.h"
 #include "engines/engine_config.h"
 #include "engines/engine_patterns.h"
-#include "engines/mission_job_builder.h"
+#include "net/download/mission_job_builder.h"
 #include "engines/result_extraction.h"
 #include "engines/url_helpers.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/fake_download.h"

@@ -1,8 +1,8 @@
 // Result extraction over saved result pages: the fixture engines' pages and
 // small pages that show the edge cases.
-#include "app/global_stores.h"
-#include "app/run_state.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "core/run_state.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
 #include "engines/result_extraction.h"
@@ -11,7 +11,7 @@
 #include "platform/text_codec.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/temp_home.h"
-#include "updates/config_error_report.h"
+#include "services/config_error_report.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // Submission and log-in forms turned into requests.
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "engines/engine_class.h"
 #include "engines/login_form.h"
 #include "engines/submission_form.h"
 #include "platform/config_store.h"
-#include "submitter/submitter_log_in_cfg.h"
+#include "services/submitter_log_in_cfg.h"
 #include "tests/support/temp_home.h"
-#include "updates/config_error_report.h"
+#include "services/config_error_report.h"
 
 #include <gtest/gtest.h>
 

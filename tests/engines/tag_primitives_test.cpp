@@ -1,5 +1,5 @@
 // Tag and form scanning, request addresses, include lists and page reading.
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "engines/engine_class.h"
 #include "engines/request_urls.h"
 #include "engines/tag_primitives.h"

@@ -1,11 +1,11 @@
 // Where a user's domain is linked in a result record, what a listing links to,
 // and the small URL text helpers.
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_config.h"
 #include "engines/url_helpers.h"
 #include "platform/config_store.h"
-#include "reporter/root_domain.h"
+#include "engines/root_domain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "platform/common_procs.h"
 #include "platform/custom_message_box.h"
-#include "ui/prompt.h"
-#include "ui/scripted_file_dialogs.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_file_dialogs.h"
+#include "platform/scripted_prompt.h"
+#include "ui/window_procs.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -60,7 +61,7 @@ TEST_F(CustomMessageBoxTest, UnattendedNeverWaits)
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
 
     QDialog dialog;
-    EXPECT_EQ(CommonProcs::ShowModalForm(&dialog), 0);
+    EXPECT_EQ(WindowProcs::ShowModalForm(&dialog), 0);
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -68,11 +69,11 @@ TEST_F(CustomMessageBoxTest, ModalFormAndFolderBrowser)
 {
     QDialog dialog;
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(QDialog::Accepted); });
-    EXPECT_EQ(CommonProcs::ShowModalForm(&dialog), QDialog::Accepted);
+    EXPECT_EQ(WindowProcs::ShowModalForm(&dialog), QDialog::Accepted);
 
     QWidget plain;
     QTimer::singleShot(0, &plain, [&plain] { plain.hide(); });
-    EXPECT_EQ(CommonProcs::ShowModalForm(&plain), 0);
+    EXPECT_EQ(WindowProcs::ShowModalForm(&plain), 0);
 
     auto dialogs = std::make_shared<ScriptedFileDialogs>();
     FileDialogs::SetBackend(dialogs);
@@ -85,7 +86,7 @@ TEST_F(CustomMessageBoxTest, ModalFormAndFolderBrowser)
     FileDialogs::SetBackend(nullptr);
 
     QWidget window;
-    EXPECT_EQ(CommonProcs::ShowWindow(&window), &window);
+    EXPECT_EQ(WindowProcs::ShowWindow(&window), &window);
     EXPECT_TRUE(window.isVisible());
 }
 

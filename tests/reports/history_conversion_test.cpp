@@ -1,5 +1,5 @@
 #include "platform/ole_date.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/history_conversion.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"

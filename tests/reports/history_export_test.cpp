@@ -1,14 +1,14 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/ole_date.h"
-#include "reporter/imission_export_form.h"
+#include "missions/imission_export_form.h"
 #include "reports/history_export.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/clock.h"
 #include "platform/ole_date.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/history_upkeep.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"

@@ -1,4 +1,4 @@
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/reports_alert_report.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_engine_summary_report.h"

@@ -7,13 +7,13 @@
 //
 // A second test runs the driver on three days with runs at 23:59, 00:01 and
 // 10:00, and checks the day rotation of the data files.
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "core/data_store.h"
 #include "engines/engine_class.h"
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
 #include "platform/ole_date.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/keyword_match_dictionary.h"
 #include "reports/reports.h"
 #include "reports/reports_data_file.h"

@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 #include "reports/report_output.h"
 #include "reports/report_writer.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "tests/support/temp_home.h"
 
 #include <QBuffer>

@@ -1,11 +1,11 @@
 #include "reports/reports_common_info.h"
 
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "core/company_info.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/reports_template_dom_document.h"
 #include "reports/reports_template_dom_node.h"
 #include "services/compat.h"

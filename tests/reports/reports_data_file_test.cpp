@@ -9,8 +9,8 @@
 #include "reports/reports_results.h"
 #include "tests/support/results_file_bytes.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The report driver: preparing a run, the engine filter, cancelling, the
 // hand-offs to the writers (what each gets, in which order, in which file
 // layout), failed reports, and the link-popularity counts.
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/config_store.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/reports.h"
 #include "tests/support/old_history_file.h"
 #include "tests/support/report_run_test.h"

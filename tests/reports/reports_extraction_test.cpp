@@ -1,13 +1,13 @@
 // The extraction step: keyword searches into keyword matches (positions,
 // sponsored and excluded records, listing texts, statuses, the top-position
 // store) and URL searches into URL matches.
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "core/data_store.h"
-#include "engines/cached_engine_value.h"
+#include "services/cached_engine_value.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/keyword_match_dictionary.h"
 #include "reports/reports.h"
 #include "reports/reports_keyword_match.h"

@@ -1,12 +1,12 @@
 // The indexed pairing of this run's rows with the previous rows, and the
 // indexed visibility passes, give exactly what the plain scans over all
 // previous rows give: both are run on random runs and compared field by field.
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "engines/url_helpers.h"
 #include "platform/config_store.h"
 #include "platform/common_procs.h"
-#include "reporter/mission_data.h"
-#include "reporter/report_file_names.h"
+#include "services/mission_data.h"
+#include "missions/report_file_names.h"
 #include "reports/keyword_match_dictionary.h"
 #include "reports/reports.h"
 #include "reports/reports_keyword_match.h"
@@ -14,7 +14,7 @@
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
 #include "tests/support/report_run_test.h"
 

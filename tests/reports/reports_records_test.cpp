@@ -1,11 +1,11 @@
 // The record operations of the report driver: cutting records, the tag
 // filter, percent escapes, the user-domain and competitor tests, the change
 // texts, and the failure text of a page in an unexpected format.
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_config.h"
 #include "platform/config_store.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/reports.h"
 #include "reports/tag_stripping.h"
 #include "tests/support/report_run_test.h"

@@ -1,10 +1,10 @@
 // The visibility statistics of a run: top counts, movements against the
 // previous rows, the score and its percentages, and "Visibility.dat".
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/app_error.h"
 #include "platform/config_store.h"
 #include "platform/ole_date.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"

@@ -2,11 +2,11 @@
 // tags and conditions, the built-in template end to end (golden files), the
 // script data read back by a JavaScript engine, and outside text made inert.
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "platform/clock.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/reports_template_mgr.h"
-#include "services/report_resources.h"
+#include "reports/report_resources.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_detail_report.h"
 #include "reports/reports_summary_report.h"

@@ -1,6 +1,7 @@
 #include "platform/localizer.h"
 #include "platform/screen_helper.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
+#include "ui/form_icon.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>

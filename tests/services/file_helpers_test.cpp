@@ -2,7 +2,7 @@
 #include "platform/app_error.h"
 #include "platform/clock.h"
 #include "platform/trace_log.h"
-#include "services/file_helpers.h"
+#include "core/file_helpers.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QDir>

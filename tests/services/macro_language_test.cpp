@@ -1,8 +1,8 @@
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/app_error.h"
 #include "platform/config_store.h"
-#include "services/macro_language.h"
-#include "updates/config_error_report.h"
+#include "engines/macro_language.h"
+#include "services/config_error_report.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

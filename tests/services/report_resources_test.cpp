@@ -1,7 +1,7 @@
 #include "platform/app_identity.h"
 #include "platform/localizer.h"
 #include "reports/reports_template_mgr.h"
-#include "services/report_resources.h"
+#include "reports/report_resources.h"
 #include "services/template_resources.h"
 #include "tests/support/temp_home.h"
 

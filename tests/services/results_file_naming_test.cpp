@@ -1,13 +1,13 @@
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "engines/engine_class.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
-#include "reporter/mission_data.h"
-#include "services/results_file_naming.h"
+#include "services/mission_data.h"
+#include "engines/results_file_naming.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <QDir>
 #include <QFileInfo>

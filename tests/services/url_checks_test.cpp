@@ -1,15 +1,15 @@
-#include "app/global_stores.h"
-#include "app/run_state.h"
+#include "services/global_stores.h"
+#include "core/run_state.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/screen_helper.h"
-#include "services/client_ip_address.h"
-#include "services/page_title_meta.h"
+#include "net/connection/client_ip_address.h"
+#include "net/download/page_title_meta.h"
 #include "services/url_checks.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/global_stores.h"
+#include "services/global_stores.h"
 #include "platform/app_error.h"
-#include "app/supported_file_extensions.h"
+#include "services/supported_file_extensions.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/localizer.h"

@@ -1,15 +1,15 @@
 #include "tests/support/engine_test.h"
 
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
-#include "engines/custom_config.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
+#include "services/custom_config.h"
 #include "engines/engine_patterns.h"
 #include "platform/config_store.h"
-#include "reporter/mission_data.h"
-#include "reporter/reporter_run_state.h"
-#include "services/engine_config.h"
+#include "services/mission_data.h"
+#include "services/reporter_run_state.h"
+#include "services/engine_list_lookups.h"
 #include "tests/support/engine_fixtures.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 
 void EngineTest::SetUp()
 {

@@ -2,7 +2,7 @@
 
 #include "tests/support/qstring_printer.h"
 #include "tests/support/temp_home.h"
-#include "ui/scripted_prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <memory>
 

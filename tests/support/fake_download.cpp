@@ -1,7 +1,7 @@
 #include "tests/support/fake_download.h"
 
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_patterns.h"
 #include "engines/next_page.h"
 #include "engines/request_urls.h"
@@ -10,9 +10,9 @@
 #include "platform/config_store.h"
 #include "platform/ole_date.h"
 #include "platform/screen_helper.h"
-#include "services/common_module.h"
+#include "core/common_module.h"
 #include "services/compat.h"
-#include "services/file_helpers.h"
+#include "core/file_helpers.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keywords/ikeyword_basket.h"
+#include "missions/ikeyword_basket.h"
 
 #include <QString>
 

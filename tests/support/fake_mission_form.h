@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/iengine_list.h"
-#include "reporter/imission_form.h"
+#include "missions/iengine_list.h"
+#include "missions/imission_form.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporter/imission_report_form.h"
+#include "missions/imission_report_form.h"
 #include "tests/support/fake_keyword_basket.h"
 #include "tests/support/fake_mission_form.h"
 #include "tests/support/fake_report_settings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reporter/imission_run_form.h"
-#include "reporter/progress.h"
+#include "missions/imission_run_form.h"
+#include "missions/progress.h"
 #include "tests/support/fake_keyword_basket.h"
 #include "tests/support/fake_mission_form.h"
 #include "tests/support/fake_report_settings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ireport_settings.h"
+#include "missions/ireport_settings.h"
 
 #include <QHash>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "tests/support/report_fixture_run.h"
 
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
-#include "reporter/mission_data.h"
-#include "reporter/report_file_names.h"
+#include "services/mission_data.h"
+#include "missions/report_file_names.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
@@ -14,7 +14,7 @@
 #include "reports/reports_url_match.h"
 #include "reports/reports_url_matches.h"
 #include "reports/reports_visibility_statistics.h"
-#include "services/results_file_naming.h"
+#include "engines/results_file_naming.h"
 
 #include <QDir>
 #include <QUrl>

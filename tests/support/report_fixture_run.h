@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/engine_class.h"
-#include "reporter/imission_run_form.h"
+#include "missions/imission_run_form.h"
 #include "tests/support/fake_mission_form.h"
 #include "tests/support/fake_report_settings.h"
 

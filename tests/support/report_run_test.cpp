@@ -4,13 +4,13 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
-#include "reporter/mission_data.h"
+#include "services/mission_data.h"
 #include "reports/ireport_writer_factory.h"
 #include "reports/reports_template_mgr.h"
-#include "services/report_resources.h"
-#include "services/results_file_naming.h"
+#include "reports/report_resources.h"
+#include "engines/results_file_naming.h"
 #include "tests/support/engine_fixtures.h"
-#include "updates/config_error_report.h"
+#include "services/config_error_report.h"
 
 #include <QDir>
 #include <QFile>

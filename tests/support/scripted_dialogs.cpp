@@ -1,7 +1,7 @@
 #include "tests/support/scripted_dialogs.h"
 
-#include "ui/file_dialogs.h"
-#include "ui/prompt.h"
+#include "platform/file_dialogs.h"
+#include "platform/prompt.h"
 
 ScriptedDialogs::ScriptedDialogs()
     : m_prompt(std::make_shared<ScriptedPrompt>())

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tests/support/temp_home.h"
-#include "ui/scripted_file_dialogs.h"
-#include "ui/scripted_prompt.h"
+#include "platform/scripted_file_dialogs.h"
+#include "platform/scripted_prompt.h"
 
 #include <memory>
 

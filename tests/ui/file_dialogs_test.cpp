@@ -1,7 +1,7 @@
 #include "platform/trace_log.h"
 #include "tests/support/scripted_dialogs.h"
-#include "ui/file_dialogs.h"
-#include "ui/prompt.h"
+#include "platform/file_dialogs.h"
+#include "platform/prompt.h"
 
 namespace {
 

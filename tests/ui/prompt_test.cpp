@@ -1,7 +1,7 @@
 #include "platform/localizer.h"
 #include "platform/trace_log.h"
 #include "tests/support/scripted_dialogs.h"
-#include "ui/prompt.h"
+#include "platform/prompt.h"
 #include "ui/qt_prompt_backend.h"
 
 #include <QApplication>

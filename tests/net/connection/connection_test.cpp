@@ -1,19 +1,19 @@
 #include "net/connection/base_url.h"
 #include "net/connection/browser_headers.h"
 #include "net/connection/connection_policy.h"
-#include "net/connection/connection_type_form.h"
+#include "ui/connection/connection_type_form.h"
 #include "net/connection/establish_connection.h"
 #include "net/connection/host_availability.h"
 #include "net/connection/proxy_settings.h"
-#include "net/connection/ras_entry_form.h"
+#include "ui/connection/ras_entry_form.h"
 #include "net/connection/remote_access.h"
 #include "platform/common_procs.h"
 #include "platform/string_cipher.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <QComboBox>
 #include <QLineEdit>

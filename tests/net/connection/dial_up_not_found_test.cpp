@@ -4,14 +4,14 @@
 #include "platform/transfer_limits.h"
 #include "shell/iabort_form.h"
 #include "shell/imain_mdi_form.h"
-#include "shell/status_line.h"
+#include "core/status_line.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/microsocks_peer.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/tinyproxy_peer.h"
 #include "tests/support/temp_home.h"
-#include "ui/prompt.h"
-#include "ui/scripted_prompt.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "net/connection/http_client.h"
+#include "net/connection/http_page_client.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "tests/support/local_http_server.h"

@@ -3,7 +3,7 @@
 // run of the download engine whose engine hands out cookies for hosts they do
 // not belong to.
 
-#include "net/download/cookies.h"
+#include "engines/cookies.h"
 #include "tests/net/download/download_test_support.h"
 
 #include <gtest/gtest.h>

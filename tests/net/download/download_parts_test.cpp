@@ -1,10 +1,10 @@
 // The small parts of the download engine: the cookie jar, the pacer, the
 // linked-file scan, the list model and the view over it.
 
-#include "net/download/cookies.h"
+#include "engines/cookies.h"
 #include "net/download/download.h"
 #include "net/download/download_list_model.h"
-#include "net/download/download_view.h"
+#include "ui/download/download_view.h"
 #include "net/download/engine_pacer.h"
 #include "net/download/engine_page_counts.h"
 #include "net/download/engine_pattern_table.h"

@@ -5,7 +5,7 @@
 #include "net/download/engine_page_counts.h"
 #include "net/download/linked_file_cache.h"
 #include "platform/trace_log.h"
-#include "submitter/submitter_log_in_cfg.h"
+#include "services/submitter_log_in_cfg.h"
 #include "tests/net/download/download_test_support.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // inside events, retries and failures in their lists, time-outs, redirects,
 // cookies, engines that block, and the counts at the end.
 
-#include "net/download/cookies.h"
+#include "engines/cookies.h"
 #include "net/download/download_list_model.h"
 #include "tests/net/download/download_test_support.h"
 

@@ -2,8 +2,8 @@
 // the download engine, the local search-engine server and the extraction of the
 // saved results file, as a report reads it later.
 
-#include "app/global_stores.h"
-#include "engines/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/cached_engine_value.h"
 #include "engines/engine_config.h"
 #include "engines/result_extraction.h"
 #include "net/connection/page_charset.h"

@@ -1,6 +1,0 @@
-#include "controls/iengine_list.h"
-
-QString IEngineList::DefaultListDelimiter()
-{
-    return QStringLiteral("|");
-}

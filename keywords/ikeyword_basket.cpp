@@ -1,3 +1,0 @@
-#include "keywords/ikeyword_basket.h"
-
-IKeywordBasket::~IKeywordBasket() = default;

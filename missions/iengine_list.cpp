@@ -1,0 +1,6 @@
+#include "missions/iengine_list.h"
+
+QString IEngineList::DefaultListDelimiter()
+{
+    return QStringLiteral("|");
+}

@@ -1,0 +1,3 @@
+#include "missions/ikeyword_basket.h"
+
+IKeywordBasket::~IKeywordBasket() = default;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/last_report_file.h"
+
+#include <QString>
+
+class CReportsTemplateMgr;
+class TemplateResources;
+
+// Shared objects of the report writers and the one value the scheduler's log
+// links to.
+namespace GlobalModule {
+
+// The program's one report-template manager, made on first request.
+CReportsTemplateMgr& GetTemplateManager();
+// The report-template resources of the current user-interface language, opened
+// once on first request from data/templates/<language id>/ of the program
+// data. A missing folder still gives the object; it then finds no resources.
+TemplateResources& GetTemplateResources();
+
+// The meta-tag tool and the link-check tool are companion components of the
+// original platform that do not exist here: both answer false.
+bool IsTagComponentAvailable();
+bool IsLinkComponentAvailable();
+
+// Forgets the shared objects and the last report file (tests).
+void ResetReportResources();
+
+} // namespace GlobalModule

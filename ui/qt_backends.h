@@ -1,0 +1,10 @@
+#pragma once
+
+// The window layer's answers to the logic's questions: Prompt and FileDialogs
+// show Qt dialogs, ScreenHelper reads Qt's screen, a refused key beeps. The
+// program and the tests call this once, after the QApplication is made.
+namespace QtBackends {
+
+void Install();
+
+} // namespace QtBackends
