@@ -88,6 +88,22 @@ public:
     void Error(const std::exception& error);
     void Error(qint32 number, const QString& description);
     bool ErrorHandlingOn() const { return TraceLog::Instance().ErrorHandlingOn(); }
+    // For the catch block at a routine's boundary: with error handling off the
+    // error goes on to the caller (rethrown as it was caught), otherwise it is
+    // reported here and the routine carries on to its default result. Only call
+    // it from inside a catch block.
+    void ReportOrRethrow(const AppError& error)
+    {
+        if (!ErrorHandlingOn())
+            throw;
+        Error(error);
+    }
+    void ReportOrRethrow(const std::exception& error)
+    {
+        if (!ErrorHandlingOn())
+            throw;
+        Error(error);
+    }
 
 private:
     QString m_module;

@@ -68,4 +68,31 @@ TEST_F(TraceLogTest, DisplayModeMinusOneTurnsHandlingOff)
     EXPECT_FALSE(TraceLog::Instance().ErrorHandlingOn());
 }
 
+// The boundary catch of a routine: reported and swallowed with handling on,
+// passed on to the caller unchanged (same type, same number) with it off.
+TEST_F(TraceLogTest, ReportOrRethrowFollowsTheHandlingSwitch)
+{
+    const auto failing = [] {
+        TraceScope trace(QStringLiteral("M"), QStringLiteral("P"));
+        try {
+            throw AppError(53, QStringLiteral("File not found"), QStringLiteral("M"));
+        } catch (const AppError& error) {
+            trace.ReportOrRethrow(error);
+        }
+        return -1;
+    };
+    EXPECT_EQ(failing(), -1);
+    EXPECT_TRUE(TraceLog::Instance().RecentLines().last().contains(QStringLiteral("error 53")));
+
+    TraceLog::Settings settings;
+    settings.displayMode = -1;
+    TraceLog::Instance().Configure(settings);
+    try {
+        failing();
+        ADD_FAILURE() << "the error should have reached the caller";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.Number(), 53);
+    }
+}
+
 } // namespace
