@@ -146,8 +146,8 @@ double ThreadCpuUs()
 void BM_Download(benchmark::State& state)
 {
     Download download;
-    download.SetSearchType(3);
-    download.SetParsingStage(2);
+    download.SetSearchType(Download::SearchKind::Reporter);
+    download.SetParsingStage(Download::Stage::Searching);
     download.SetMaxSimulDownloads(AtATime);
     download.SetDelayRange(0, 0);
     download.SetEngineTimeout(60);
@@ -201,8 +201,8 @@ void BM_DownloadLargePages(benchmark::State& state)
     constexpr int LargeSearches = 200;
     constexpr int PageBytes = 1024 * 1024;
     Download download;
-    download.SetSearchType(3);
-    download.SetParsingStage(2);
+    download.SetSearchType(Download::SearchKind::Reporter);
+    download.SetParsingStage(Download::Stage::Searching);
     download.SetMaxSimulDownloads(AtATime);
     download.SetDelayRange(0, 0);
     download.SetEngineTimeout(60);

@@ -50,16 +50,37 @@ public:
     explicit Download(QObject* parent = nullptr);
     ~Download() override;
 
+    // ---- the kinds and states, by their numbers ----
+
+    // Kind of run. The numbers are those by which the engine definitions'
+    // macro language and the form readers know the kinds
+    // (MissionModule::DefinitionKind).
+    enum class SearchKind : qint16 {
+        PageCheck = 0,  // the Submitter's page check
+        LogIn = 1,      // its log-in pass
+        Submission = 2, // the submission pass
+        Reporter = 3,   // a Reporter run (pattern and query phase alike)
+    };
+    // The phase of a Reporter run.
+    enum class Stage : qint16 {
+        None = 0,
+        Patterns = 1,  // engine patterns are fetched
+        Searching = 2, // the searches run
+    };
+    // The control's state.
+    enum class State : qint16 {
+        Idle = 0,
+        Running = 1,
+        Paused = 2,
+    };
+
     // ---- the host's values ----
 
-    // Kind of run, set by the host before a run and read back in its handlers:
-    // 0 the Submitter's page check, 1 its log-in pass, 2 the submission pass,
-    // 3 a Reporter run (pattern and query phase alike).
-    qint16 SearchType() const { return m_SearchType; }
-    void SetSearchType(qint16 value) { m_SearchType = value; }
-    // 1 while engine patterns are fetched, 2 while searching.
-    qint16 ParsingStage() const { return m_ParsingStage; }
-    void SetParsingStage(qint16 value) { m_ParsingStage = value; }
+    // Kind of run, set by the host before a run and read back in its handlers.
+    SearchKind SearchType() const { return m_SearchType; }
+    void SetSearchType(SearchKind value) { m_SearchType = value; }
+    Stage ParsingStage() const { return m_ParsingStage; }
+    void SetParsingStage(Stage value) { m_ParsingStage = value; }
 
     // Minutes without any answer after which a dial-up connection counts as
     // lost and the run ends (0: never).
@@ -104,8 +125,7 @@ public:
 
     // ---- state ----
 
-    // 0 idle, 1 running, 2 paused.
-    qint16 CurrentState() const;
+    State CurrentState() const;
     // Requests still queued, in progress, failed and waiting for another
     // attempt, completed (those taken from a previous run included), and
     // failed for good.
@@ -137,14 +157,14 @@ public:
     // page, so that it shows right in a browser.
     virtual bool Run(EngineCollection& DownloadList, bool bClearStatusList = false, bool bInsertBaseHref = false);
     // Stops the scheduler and, when a run is going on, ends it at once:
-    // requests in flight are dropped (DownloadComplete with false), state 0,
+    // requests in flight are dropped (DownloadComplete with false), state Idle,
     // RunCancelled true, EndRun(false). The arguments are not used.
     void Cancel(bool bSlowShutDown = false, const QString& sMsg = {});
-    // bPause true: stops the scheduler and, when running, state 2 with the
+    // bPause true: stops the scheduler and, when running, state Paused with the
     // requests in flight put back into the queue (asked again on resume);
     // without bForcedPause also the failed requests go back to the queue and
     // the pause is announced (message and status text). bPause false while
-    // paused: state 1, the status text cleared unless bForcedPause,
+    // paused: state Running, the status text cleared unless bForcedPause,
     // StatusChanged, and the scheduler runs again.
     void Pause(bool bPause, bool bForcedPause = false);
     // The range, in seconds, of the wait between two requests to one engine
@@ -215,8 +235,16 @@ signals:
     void CaptionsChanged();
 
 protected:
-    qint16 m_SearchType = 0;
-    qint16 m_ParsingStage = 0;
+    // The base address against which a page's search form is resolved: the
+    // engine's PageforPrepend, else the page's address (else the engine's
+    // main page); "http://" in front when missing, "/" at the end.
+    static QString FormBase(const EngineClass& job, const QString& pageUrl);
+    // The number of the kind of run, as the macro language and the form
+    // readers take it.
+    qint16 SearchKindNumber() const { return static_cast<qint16>(m_SearchType); }
+
+    SearchKind m_SearchType = SearchKind::PageCheck;
+    Stage m_ParsingStage = Stage::None;
     qint32 m_ActivityTimeout = 0;
     QString m_HTTPPort;
     QString m_ProxyServer;

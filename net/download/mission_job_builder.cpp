@@ -308,7 +308,7 @@ bool MissionJobBuilder::DownloadPatterns()
             m_Download.SetProxyServer(QString());
         }
         m_Download.SetMissionIndex(m_Form.MissionIndex());
-        m_Download.SetSearchType(3);
+        m_Download.SetSearchType(Download::SearchKind::Reporter);
 
         // 14.
         m_Download.Run(MasterSearchList);
@@ -646,6 +646,7 @@ void MissionJobBuilder::Download1_BeforeDownload(EngineClass& ThisEngine, qint16
             ThisEngine.SetRequestMethod(ThisEngine.PatternRequestMethod());
         }
     }
-    if (m_Download.SearchType() == 3 && !ThisEngine.DownloadingLinkedFiles() && ThisEngine.iURLRedirect() == 0)
+    if (m_Download.SearchType() == Download::SearchKind::Reporter && !ThisEngine.DownloadingLinkedFiles()
+        && ThisEngine.iURLRedirect() == 0)
         ThisEngine.SetSearchURL(BuildURLForSearchEngineOnThisForm(ThisEngine, bNextPage));
 }

@@ -43,7 +43,7 @@ protected:
             m_events << QStringLiteral("EndRun");
             m_builder.FinishPatternPhase(bSuccess);
         });
-        m_download.SetParsingStage(1);
+        m_download.SetParsingStage(Download::Stage::Patterns);
     }
 
     void Select(const QStringList& engines)
@@ -167,7 +167,7 @@ TEST_F(PatternPhaseTest, NothingToReadStillRunsTheDownloadEngine)
     EXPECT_EQ(m_builder.m_Progress.MaxPosition(), 0);
     EXPECT_EQ(m_download.ActivityTimeout(), 0);
     EXPECT_EQ(m_events, (QStringList{QStringLiteral("BeginRun"), QStringLiteral("EndRun")}));
-    EXPECT_EQ(m_download.SearchType(), 3);
+    EXPECT_EQ(m_download.SearchType(), Download::SearchKind::Reporter);
     EXPECT_EQ(m_download.MaxSimulDownloads(), 8);
     EXPECT_EQ(m_download.EngineTimeout(), 50);
     EXPECT_EQ(m_download.RetryCount(), 3);

@@ -20,6 +20,7 @@
 #include "tests/support/engine_test.h"
 #include "tests/support/fake_download.h"
 #include "tests/support/fake_mission_form.h"
+#include "tests/support/listings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ protected:
                              m_builder.Download1_BeforeDownload(*job, bNextPage);
                          });
         QObject::connect(&m_download, &Download::EndRun, [this](bool bSuccess) {
-            if (m_download.ParsingStage() == 1)
+            if (m_download.ParsingStage() == Download::Stage::Patterns)
                 m_builder.FinishPatternPhase(bSuccess);
         });
     }
@@ -68,36 +69,6 @@ protected:
         return lines;
     }
 
-    // The listings of an extraction result: the records of each page block
-    // (between the engine's record markers), records holding the engine's
-    // excluded-record text left out, each given by its link address.
-    static QStringList Listings(const QString& extracted, EngineClass& job, CEngineConfig& config)
-    {
-        QString begin = config.GetText(QStringLiteral("RecordBegin"));
-        QString end = config.GetText(QStringLiteral("RecordEnd"));
-        if (begin.isEmpty() && job.PackName() == QLatin1String("Custom")) {
-            begin = GlobalModule::CustomConfig().Get(QStringLiteral("CustomRecordBegin")).toString();
-            end = GlobalModule::CustomConfig().Get(QStringLiteral("CustomRecordEnd")).toString();
-        }
-        const QString excluded = config.GetText(QStringLiteral("ExcludeRecordString"));
-        QStringList listings;
-        const QStringList pages = extracted.split(MissionModule::PageStartMarker);
-        for (qsizetype page = 1; page < pages.size(); ++page) {
-            const QString& block = pages.at(page);
-            qsizetype at = 0;
-            while ((at = block.indexOf(begin, at, Qt::CaseInsensitive)) >= 0) {
-                const qsizetype stop = block.indexOf(end, at + begin.size(), Qt::CaseInsensitive);
-                const QString record = block.mid(at, stop < 0 ? -1 : stop - at);
-                at = stop < 0 ? block.size() : stop;
-                if (!excluded.isEmpty() && record.contains(excluded, Qt::CaseInsensitive))
-                    continue;
-                listings << QStringLiteral("p%1 %2").arg(page).arg(
-                    URLModule::ExtractLinkURL(record, config, false, QString(), QString(), false, false));
-            }
-        }
-        return listings;
-    }
-
     FakeMissionForm m_form;
     FakeDownload m_download;
     MissionJobBuilder m_builder{m_form, m_download};
@@ -108,7 +79,7 @@ TEST_F(RankCheckTest, EveryTestEngineFromTheFirstRequestToTheListings)
     QStringList transcript;
 
     // ---- the pattern phase
-    m_download.SetParsingStage(1);
+    m_download.SetParsingStage(Download::Stage::Patterns);
     ASSERT_TRUE(m_builder.DownloadPatterns());
     transcript << QStringLiteral("# pattern phase");
     for (const auto& job : m_builder.MasterSearchList) {
@@ -123,7 +94,7 @@ TEST_F(RankCheckTest, EveryTestEngineFromTheFirstRequestToTheListings)
                       + GlobalModule::CustomConfig().Get(QStringLiteral("CustomPattern")).toString();
 
     // ---- the query phase: the searches of every engine for every keyword
-    m_download.SetParsingStage(2);
+    m_download.SetParsingStage(Download::Stage::Searching);
     EngineCollection searches;
     for (const QString& engine : GlobalModule::Missions()[0].PickedEngines) {
         for (qsizetype k = 0; k < Keywords.size(); ++k)

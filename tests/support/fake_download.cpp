@@ -41,22 +41,6 @@ QString EngineText(const QString& pack, const char* setting)
     return URLModule::CachedEngineText(pack, pack + QLatin1String(setting));
 }
 
-// The base address against which a page's search form is resolved: the
-// engine's PageforPrepend, else the page's address; "http://" in front when
-// missing, "/" at the end.
-QString FormBase(const EngineClass& job, const QString& pageUrl)
-{
-    QString base = EngineText(job.PackName(), "PageforPrepend");
-    if (base.isEmpty())
-        base = pageUrl.isEmpty() ? job.MainPage() : pageUrl;
-    if (!base.contains(QLatin1String("HTTP://"), Qt::CaseInsensitive)
-        && !base.contains(QLatin1String("HTTPS://"), Qt::CaseInsensitive))
-        base = QStringLiteral("http://") + base;
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    return base;
-}
-
 // The include's text put into the page before its closing BODY tag (or at its end).
 QByteArray InsertInclude(const QByteArray& page, const QByteArray& include)
 {
@@ -168,7 +152,7 @@ bool FakeDownload::Run(EngineCollection& DownloadList, bool clearStatusList, boo
 bool FakeDownload::RunJob(const std::shared_ptr<EngineClass>& job)
 {
     const QString pack = job->PackName();
-    const bool patternJob = job->PatternRunInProgress() && m_ParsingStage == 1;
+    const bool patternJob = job->PatternRunInProgress() && m_ParsingStage == Stage::Patterns;
     const QString pagePath = modSerpcompass::ChangeFileExtension(job->LocalFileName(), QStringLiteral("TMP"));
     QString parsePattern = EngineText(pack, "ParsePatternOnce");
     if (parsePattern.isEmpty() || parsePattern == QLatin1String("0"))
@@ -223,7 +207,7 @@ bool FakeDownload::RunJob(const std::shared_ptr<EngineClass>& job)
         args.parsePattern = parsePattern;
         args.cookiePage = job->ParseForCookie() && parsing;
         args.retryList = CommonModule::ToUpperCase(EngineText(pack, "RetryOnString"));
-        args.searchType = m_SearchType;
+        args.searchType = SearchKindNumber();
         args.includeRecords = job->CriticIncludeRecords();
         args.resetList = EngineText(pack, "ResetRecordCountIfFound");
         args.parsePatternFlag = parsing;
@@ -272,7 +256,8 @@ bool FakeDownload::RunJob(const std::shared_ptr<EngineClass>& job)
         if (parsing && !args.parsePatternFlag && args.resetList == QLatin1String("yes")) {
             // The search form became the query pattern.
             QString action;
-            const bool post = MissionModule::ParseRequestMethod(pagePath, *job, parsePattern, action, m_SearchType);
+            const bool post =
+                MissionModule::ParseRequestMethod(pagePath, *job, parsePattern, action, SearchKindNumber());
             job->SetParsePattern(false);
             job->SetPatternRunInProgress(false);
             if (!job->DisablePostMethod()) {

@@ -56,7 +56,7 @@ TEST_F(DownloadRunTest, TheLogInRequestCarriesTheAccountInItsBodyOnly)
             search->SetSearchURL(url);
         }
     };
-    m_download.SetSearchType(1);
+    m_download.SetSearchType(Download::SearchKind::LogIn);
     EngineCollection collection = Collect({job});
     ASSERT_TRUE(RunToEnd(collection));
 
@@ -126,7 +126,7 @@ TEST_F(DownloadRunTest, ALogInRedirectedToAnotherSiteFailsWithoutSendingTheAccou
                 search->SetSearchURL(url);
             }
         };
-        m_download.SetSearchType(1);
+        m_download.SetSearchType(Download::SearchKind::LogIn);
         EngineCollection collection = Collect({job});
         ASSERT_TRUE(RunToEnd(collection)) << row;
 
@@ -173,7 +173,7 @@ TEST_F(DownloadRunTest, ASubmissionFetchesItsFormPageForCookiesThenPosts)
         if (!search->ParseForCookie())
             search->SetSearchURL(QStringLiteral("http://submit.test/add?url=http%3A%2F%2Fmy.site%2F&email=me%40my.site"));
     };
-    m_download.SetSearchType(2);
+    m_download.SetSearchType(Download::SearchKind::Submission);
     m_download.SetTrimAfterHTML(QStringLiteral("1"));
     EngineCollection collection = Collect({job});
     ASSERT_TRUE(m_download.Run(collection, true, true));
@@ -198,7 +198,7 @@ TEST_F(DownloadRunTest, ASubmissionFetchesItsFormPageForCookiesThenPosts)
 
 TEST_F(DownloadRunTest, ThePageCheckKeepsEachAnswerAsItCame)
 {
-    m_download.SetSearchType(0);
+    m_download.SetSearchType(Download::SearchKind::PageCheck);
     m_download.SetRetryCount(1);
     m_engine.Answer(QStringLiteral("http://site.test/page.html"), [](const LocalSearchEngine::Request&) {
         return Response::Text("<html>the page</html>", 200, "text/html");

@@ -26,7 +26,7 @@ TEST_F(DownloadRunTest, AnEmptyRunBeginsAndEndsBeforeRunReturns)
     EngineCollection none;
     ASSERT_TRUE(m_download.Run(none));
     EXPECT_EQ(m_events, (QStringList{QStringLiteral("BeginRun"), QStringLiteral("EndRun 1")}));
-    EXPECT_EQ(m_download.CurrentState(), 0);
+    EXPECT_EQ(m_download.CurrentState(), Download::State::Idle);
     EXPECT_FALSE(m_download.RunCancelled());
 }
 
@@ -113,7 +113,7 @@ TEST_F(DownloadRunTest, PauseTakesRunningRequestsBackAndResumeFinishesThem)
     ASSERT_TRUE(SpinUntil([this] { return m_engine.Hits().size() == 4; }));
 
     m_download.Pause(true, true);
-    EXPECT_EQ(m_download.CurrentState(), 2);
+    EXPECT_EQ(m_download.CurrentState(), Download::State::Paused);
     EXPECT_EQ(m_download.RunningCount(), 0);
     EXPECT_EQ(m_download.UnrunCount(), 4);
     Spin(600); // the dropped answers arrive nowhere, nothing new starts
@@ -121,7 +121,7 @@ TEST_F(DownloadRunTest, PauseTakesRunningRequestsBackAndResumeFinishesThem)
     EXPECT_EQ(m_download.SuccessfulCount(), 0);
 
     m_download.Pause(false, true);
-    EXPECT_EQ(m_download.CurrentState(), 1);
+    EXPECT_EQ(m_download.CurrentState(), Download::State::Running);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_download.SuccessfulCount(), 4);
     EXPECT_EQ(m_events.last(), QStringLiteral("EndRun 1"));
@@ -426,10 +426,10 @@ TEST_F(DownloadRunTest, ALineSilentPastTheActivityTimeOutEndsTheRunAsALostConnec
     ASSERT_TRUE(SpinUntil([this] { return m_engine.Hits().size() == 1; }));
     m_clock->Advance(59 * 1000);
     m_download.Poll();
-    EXPECT_EQ(m_download.CurrentState(), 1);
+    EXPECT_EQ(m_download.CurrentState(), Download::State::Running);
     m_clock->Advance(2 * 1000);
     m_download.Poll();
-    EXPECT_EQ(m_download.CurrentState(), 0);
+    EXPECT_EQ(m_download.CurrentState(), Download::State::Idle);
     EXPECT_EQ(m_events.last(), QStringLiteral("EndRun 0"));
     EXPECT_TRUE(m_download.RunCancelled());
     EXPECT_TRUE(m_download.LostConnection());

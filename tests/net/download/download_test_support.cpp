@@ -16,8 +16,8 @@ void DownloadRunTest::SetUp()
     ASSERT_TRUE(m_engine.Start());
     m_download.SetProxyServer(m_engine.ProxyServer());
     m_download.SetHTTPPort(m_engine.ProxyPort());
-    m_download.SetSearchType(3);
-    m_download.SetParsingStage(2);
+    m_download.SetSearchType(Download::SearchKind::Reporter);
+    m_download.SetParsingStage(Download::Stage::Searching);
     m_download.SetMissionIndex(0);
     m_download.SetMaxSimulDownloads(8);
     m_download.SetEngineTimeout(20);
@@ -125,7 +125,7 @@ bool DownloadRunTest::WaitForEnd(int realMs)
     QElapsedTimer quiet;
     quiet.start();
     qsizetype seen = m_events.size() + m_engine.Hits().size();
-    while (m_download.CurrentState() != 0) {
+    while (m_download.CurrentState() != Download::State::Idle) {
         if (timer.elapsed() > realMs)
             return false;
         Spin(2);
@@ -135,7 +135,7 @@ bool DownloadRunTest::WaitForEnd(int realMs)
             quiet.restart();
         }
         // Time passes while the control waits, or while nothing at all happens (a request that hangs).
-        if (m_advanceWhenIdle && m_download.CurrentState() == 1
+        if (m_advanceWhenIdle && m_download.CurrentState() == Download::State::Running
             && (m_download.RunningCount() == 0 || quiet.elapsed() > 50)) {
             m_clock->Advance(m_stepMs);
             m_download.Poll();

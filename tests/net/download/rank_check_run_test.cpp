@@ -21,6 +21,7 @@
 #include "tests/net/download/download_test_support.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/fake_mission_form.h"
+#include "tests/support/listings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,36 +80,9 @@ protected:
             m_builder.Download1_BeforeDownload(*job, bNextPage);
         };
         QObject::connect(&m_download, &Download::EndRun, [this](bool bSuccess) {
-            if (m_download.ParsingStage() == 1)
+            if (m_download.ParsingStage() == Download::Stage::Patterns)
                 m_builder.FinishPatternPhase(bSuccess);
         });
-    }
-
-    static QStringList Listings(const QString& extracted, EngineClass& job, CEngineConfig& config)
-    {
-        QString begin = config.GetText(QStringLiteral("RecordBegin"));
-        QString end = config.GetText(QStringLiteral("RecordEnd"));
-        if (begin.isEmpty() && job.PackName() == QLatin1String("Custom")) {
-            begin = GlobalModule::CustomConfig().Get(QStringLiteral("CustomRecordBegin")).toString();
-            end = GlobalModule::CustomConfig().Get(QStringLiteral("CustomRecordEnd")).toString();
-        }
-        const QString excluded = config.GetText(QStringLiteral("ExcludeRecordString"));
-        QStringList listings;
-        const QStringList pages = extracted.split(MissionModule::PageStartMarker);
-        for (qsizetype page = 1; page < pages.size(); ++page) {
-            const QString& block = pages.at(page);
-            qsizetype at = 0;
-            while ((at = block.indexOf(begin, at, Qt::CaseInsensitive)) >= 0) {
-                const qsizetype stop = block.indexOf(end, at + begin.size(), Qt::CaseInsensitive);
-                const QString record = block.mid(at, stop < 0 ? -1 : stop - at);
-                at = stop < 0 ? block.size() : stop;
-                if (!excluded.isEmpty() && record.contains(excluded, Qt::CaseInsensitive))
-                    continue;
-                listings << QStringLiteral("p%1 %2").arg(page).arg(
-                    URLModule::ExtractLinkURL(record, config, false, QString(), QString(), false, false));
-            }
-        }
-        return listings;
     }
 
     FakeMissionForm m_form;
@@ -122,7 +96,7 @@ TEST_F(RankCheckRunTest, SavedPagesGiveTheExpectedListings)
     m_form.RetryWait = QStringLiteral("2");
 
     // ---- the pattern phase
-    m_download.SetParsingStage(1);
+    m_download.SetParsingStage(Download::Stage::Patterns);
     ASSERT_TRUE(m_builder.DownloadPatterns());
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_events.last(), QStringLiteral("EndRun 1"));
@@ -134,7 +108,7 @@ TEST_F(RankCheckRunTest, SavedPagesGiveTheExpectedListings)
     // ---- the query phase, in several random orders
     for (quint32 seed : {3u, 99u}) {
         m_download.SetRandomSeed(seed);
-        m_download.SetParsingStage(2);
+        m_download.SetParsingStage(Download::Stage::Searching);
         m_engine.ClearHits();
         EngineCollection searches;
         for (const QString& engine : GlobalModule::Missions()[0].PickedEngines) {

@@ -1,0 +1,436 @@
+// What becomes of a page the Download control receives: judged by the page
+// follower, its included files put in, its search or log-in form read, saved
+// into the job's results file, and the job's next request chosen.
+
+#include "net/download/download_private.h"
+
+#include "core/common_module.h"
+#include "core/file_helpers.h"
+#include "core/run_state.h"
+#include "engines/cookies.h"
+#include "engines/engine_patterns.h"
+#include "engines/login_form.h"
+#include "engines/request_urls.h"
+#include "engines/submission_form.h"
+#include "engines/tag_primitives.h"
+#include "net/connection/http_page_client.h"
+#include "net/download/engine_pattern_table.h"
+#include "net/download/linked_files.h"
+#include "platform/app_identity.h"
+#include "platform/config_store.h"
+#include "platform/text_codec.h"
+#include "services/cached_engine_value.h"
+#include "services/compat.h"
+#include "services/global_stores.h"
+#include "services/mission_data.h"
+#include "services/submitter_log_in_cfg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+using DownloadInternal::EngineText;
+using DownloadInternal::FailureText;
+
+namespace {
+
+const QByteArray UnparsedPageMarker = QByteArrayLiteral("<!-- BM_UNPARSED_PAGE_START_MARKER -->");
+
+// Writes the whole file through a temporary file in the same folder.
+bool SaveWhole(const QString& path, const QByteArray& bytes)
+{
+    // A job without a results folder has no absolute path: nothing is written
+    // beside the program or into the working folder.
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+bool AppendTo(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        // The results folder may not stand yet.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+    }
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+// With the PRINTPATTERNS switch, every request the control builds from a
+// form goes into "patterns.log" in the user data folder (the account's values
+// are not in it yet: they are filled in just before sending).
+void LogPattern(const EngineClass& job, const QString& request)
+{
+    if (!GlobalModule::Switches().gbPrintPatterns || request.isEmpty())
+        return;
+    AppendTo(AppIdentity::Instance().UserDataFile(QStringLiteral("patterns.log")),
+             (job.EngineName() + QStringLiteral(": ") + request + QStringLiteral("\r\n")).toUtf8());
+}
+
+// The include's text put into the page before its closing BODY tag (or at its end).
+QByteArray InsertInclude(const QByteArray& page, const QByteArray& include)
+{
+    const qsizetype at = page.toUpper().lastIndexOf("</BODY");
+    if (at < 0)
+        return page + include;
+    return page.left(at) + include + page.mid(at);
+}
+
+// The page decoded in the code page, or in the one its text declares (which
+// codePage then receives).
+QString DecodePage(const QByteArray& bytes, qint32& codePage)
+{
+    // Bytes below 128 are the same characters in every code page that keeps
+    // ASCII; such a page needs no converter.
+    const bool asciiCompatible = codePage == TextCodec::DefaultCodePage || codePage == TextCodec::Utf8
+                                 || (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28605);
+    const bool ascii = asciiCompatible && std::all_of(bytes.cbegin(), bytes.cend(), [](char c) {
+                           return static_cast<unsigned char>(c) < 0x80;
+                       });
+    QString text = ascii ? QString::fromLatin1(bytes) : TextCodec::Decode(bytes, codePage);
+    // A page declares its character set in its head.
+    const qsizetype headEnd = text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+    const QString declaredSet =
+        TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString(text.constData(), headEnd));
+    const qint32 declared = TextCodec::CodePageOfCharset(declaredSet);
+    if (declared != -1 && declared != codePage) {
+        codePage = declared;
+        if (!ascii)
+            text = TextCodec::Decode(bytes, declared);
+    }
+    return text;
+}
+
+// The kinds keep the numbers the engine definitions know them by.
+static_assert(static_cast<qint16>(Download::SearchKind::PageCheck) == MissionModule::PageCheckKind);
+static_assert(static_cast<qint16>(Download::SearchKind::LogIn) == MissionModule::LogInKind);
+static_assert(static_cast<qint16>(Download::SearchKind::Submission) == MissionModule::SubmissionKind);
+static_assert(static_cast<qint16>(Download::SearchKind::Reporter) == MissionModule::SearchKind);
+
+} // namespace
+
+QString DownloadInternal::EngineText(const QString& pack, const char* setting)
+{
+    return URLModule::CachedEngineText(pack, pack + QLatin1String(setting));
+}
+
+QString Download::FormBase(const EngineClass& job, const QString& pageUrl)
+{
+    QString base = EngineText(job.PackName(), "PageforPrepend");
+    if (base.isEmpty())
+        base = pageUrl.isEmpty() ? job.MainPage() : pageUrl;
+    if (!base.contains(QLatin1String("HTTP://"), Qt::CaseInsensitive)
+        && !base.contains(QLatin1String("HTTPS://"), Qt::CaseInsensitive))
+        base = QStringLiteral("http://") + base;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base;
+}
+
+QString Download::Private::DomainForPaging() const
+{
+    if (!q.DomainName.isEmpty())
+        return q.DomainName;
+    const qint32 index = q.m_MissionIndex;
+    if (index >= 0 && index < GlobalModule::Missions().size())
+        return GlobalModule::Missions().at(index).DomainName;
+    return {};
+}
+
+void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& url)
+{
+    EngineClass& job = *s.job;
+    const QString pack = job.PackName();
+    s.patternJob = job.PatternRunInProgress() && q.m_ParsingStage == Stage::Patterns;
+    s.parsing = job.ParsePattern();
+    if (s.parsing) {
+        // The form readers take the page from its file beside the results file.
+        const QString pagePath = modSerpcompass::ChangeFileExtension(job.LocalFileName(), QStringLiteral("TMP"));
+        if (!SaveWhole(pagePath, bytes)) {
+            AttemptFailed(s, QStringLiteral("Cannot write ") + pagePath, true);
+            return;
+        }
+    }
+    qint32 codePage = job.CodePage();
+    const QString text = DecodePage(bytes, codePage);
+    if (codePage != job.CodePage()) {
+        job.SetCodePage(codePage);
+        GlobalModule::StoreDetectedCodePage(job.EngineName(), job.SubmitURL(), codePage);
+    }
+    if (s.patternJob)
+        GlobalModule::StoreEnginePatternCodePage(job.MainPage(), job.CodePage());
+
+    QString parsePattern = EngineText(pack, "ParsePatternOnce");
+    if (parsePattern.isEmpty() || parsePattern == QLatin1String("0"))
+        parsePattern = EngineText(pack, "ParsePattern");
+    if (parsePattern == QLatin1String("1") || parsePattern == QLatin1String("-1") || parsePattern == QLatin1String("0"))
+        parsePattern.clear();
+
+    s.page = bytes;
+    s.pageUrl = url;
+    s.parsePattern = parsePattern;
+    MissionModule2::NextPageArgs args;
+    args.domainName = DomainForPaging();
+    args.stopAfterFirst = q.StopAfterFirst;
+    args.baseAddress = s.parsing ? FormBase(job, url) : url;
+    args.firstMatchWins = Compat::Val(EngineText(pack, "ReturnFirstMatchInSequence")) != 0;
+    args.parsePattern = parsePattern;
+    args.cookiePage = job.ParseForCookie() && s.parsing;
+    args.retryList = CommonModule::ToUpperCase(EngineText(pack, "RetryOnString"));
+    args.searchType = q.SearchKindNumber();
+    args.includeRecords = job.CriticIncludeRecords();
+    args.resetList = EngineText(pack, "ResetRecordCountIfFound");
+    args.parsePatternFlag = s.parsing;
+    args.includeFileIndex = job.IncludeFileIndex();
+    args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
+    s.args = args;
+    const bool usable = MissionModule2::CompleteFile_NextPageText(job, text, s.args);
+    ContinueReporterPage(s, usable);
+}
+
+void Download::Private::ContinueReporterPage(Job& s, bool usable)
+{
+    EngineClass& job = *s.job;
+    MissionModule2::NextPageArgs& args = s.args;
+    if (usable && args.downloadingIncludeFiles) {
+        job.SetDownloadingIncludeFiles(true);
+        job.SetIncludeFileIndex(args.includeFileIndex);
+        job.SetReturnedExtractCode(args.nextRequest);
+        if (!MissionModule::IsFollowableURL(args.nextRequest)) {
+            AttemptFailed(s, QStringLiteral("Included file not reachable: ")
+                                 + CHttpClient::UrlForLog(args.nextRequest));
+            return;
+        }
+        StartSubRequest(s, Kind::Include, args.nextRequest);
+        return;
+    }
+    job.SetIncludeFileIndex(0);
+    job.SetDownloadingIncludeFiles(false);
+
+    if (!usable) {
+        if (args.retry) {
+            AttemptFailed(s, QStringLiteral("The engine asked to be asked again later"));
+        } else if (!args.failureMessage.isEmpty()) {
+            AttemptFailed(s, args.failureMessage);
+        } else if (s.parsing && args.parsePatternFlag) {
+            AttemptFailed(s, QStringLiteral("The search form was not found"));
+        } else {
+            AttemptFailed(s, QStringLiteral("The page is incomplete"));
+        }
+        return;
+    }
+
+    job.SetReturnedExtractCode(args.nextRequest);
+    job.SetCriticIncludeRecords(args.includeRecords);
+    job.SetCriticExcludePageRecord(args.pageExcluded);
+    job.SetIncludeReferrerOnParsePattern(args.referrerOnParse);
+    const QString pagePath = modSerpcompass::ChangeFileExtension(job.LocalFileName(), QStringLiteral("TMP"));
+
+    if (s.parsing && !args.parsePatternFlag && args.resetList == QLatin1String("yes")) {
+        // The search form became the query pattern (or the cookies are in).
+        QString action;
+        const bool post = MissionModule::ParseRequestMethod(pagePath, job, s.parsePattern, action,
+                                                        q.SearchKindNumber());
+        job.SetParsePattern(false);
+        job.SetPatternRunInProgress(false);
+        job.SetParseForCookie(false);
+        if (!job.DisablePostMethod()) {
+            job.SetRequestMethod(post);
+            job.SetPatternRequestMethod(post);
+        }
+        LogPattern(job, args.nextRequest);
+        if (s.patternJob) {
+            GlobalModule::StoreParsedEnginePattern(job.MainPage(), args.nextRequest);
+            QFile::remove(pagePath);
+            Complete(s, QStringLiteral("Pattern read"));
+            return;
+        }
+        job.SetBackupReferrer(s.pageUrl);
+        job.Cookies()->SaveBackup();
+        s.bNextPage = -1;
+        QFile::remove(pagePath);
+        Requeue(s);
+        return;
+    }
+    if (args.resetList == QLatin1String("please do") || (s.parsing && args.parsePatternFlag)) {
+        // The form lives on another page: that one is read next.
+        if (MissionModule::IsFollowableURL(args.nextRequest)) {
+            job.SetIURLRedirect(1);
+            job.SetRedirectionURL(args.nextRequest);
+            job.SetSearchURL(args.nextRequest);
+        }
+        s.bNextPage = -1;
+        QFile::remove(pagePath);
+        Requeue(s);
+        return;
+    }
+    if (s.patternJob) {
+        QFile::remove(pagePath);
+        Complete(s, QStringLiteral("Pattern read"));
+        return;
+    }
+    ReporterResultPage(s);
+}
+
+void Download::Private::HandleInclude(Job& s, const HttpResponse& response)
+{
+    EngineClass& job = *s.job;
+    if (!response.Succeeded()) {
+        job.SetDownloadingIncludeFiles(false);
+        job.SetIncludeFileIndex(0);
+        AttemptFailed(s, QStringLiteral("Included file: ") + FailureText(response));
+        return;
+    }
+    s.page = InsertInclude(s.page, job.IncludeFilePrefix().toUtf8() + response.body + job.IncludeFileSuffix().toUtf8());
+    if (s.parsing) {
+        const QString pagePath = modSerpcompass::ChangeFileExtension(job.LocalFileName(), QStringLiteral("TMP"));
+        if (!SaveWhole(pagePath, s.page)) {
+            AttemptFailed(s, QStringLiteral("Cannot write ") + pagePath, true);
+            return;
+        }
+    }
+    s.args.nextPage = false;
+    s.args.nextRequest.clear();
+    s.args.resetList = EngineText(job.PackName(), "ResetRecordCountIfFound");
+    qint32 codePage = job.CodePage();
+    const QString text = DecodePage(s.page, codePage);
+    const bool usable = MissionModule2::CompleteFile_NextPageText(job, text, s.args);
+    ContinueReporterPage(s, usable);
+}
+
+void Download::Private::ReporterResultPage(Job& s)
+{
+    EngineClass& job = *s.job;
+    MissionModule2::NextPageArgs& args = s.args;
+    if (!AppendTo(job.LocalFileName(), UnparsedPageMarker + s.page)) {
+        AttemptFailed(s, QStringLiteral("Cannot write ") + job.LocalFileName(), true);
+        return;
+    }
+    job.SetAllRecordsDownloaded(true);
+    if (!args.resetList.isEmpty() && args.resetList != QLatin1String("yes"))
+        job.SetRecordsReturnedSoFar(0);
+    else
+        job.SetRecordsReturnedSoFar(static_cast<qint16>(job.RecordsReturnedSoFar() + job.RecordsReturnedAtATime()));
+    const bool more =
+        args.nextPage && job.RecordsReturnedSoFar() < job.NumMatches() && job.RecordsReturnedAtATime() > 0;
+
+    if (job.DownloadLinkedFiles() && !job.LinkedFileTags().isEmpty()) {
+        CFileLinks links = LinkedFiles::ParseTags(job.LinkedFileTags());
+        const QString text = TextCodec::Decode(s.page, job.CodePage());
+        QStringList found;
+        for (const QString& url : LinkedFiles::FindLinks(text, s.pageUrl, links)) {
+            if (!LinkedFiles::IsFiltered(url, job.LinkedFileFilters()))
+                found.append(url);
+        }
+        s.linked = LinkedFiles::Choose(found, job.LinkedFilesDownloadPercent(), [this](quint32 bound) {
+            return Random(bound);
+        });
+        s.linkedSeen = QSet<QString>(s.linked.begin(), s.linked.end());
+        // The page is saved and its links are taken: it is not needed any more.
+        s.page.clear();
+        job.LinkedFileList().RemoveAll();
+        for (const QString& url : std::as_const(s.linked))
+            job.LinkedFileList().AddIfMissing(url, url);
+        if (!s.linked.isEmpty()) {
+            s.moreAfterLinked = more;
+            job.SetDownloadingLinkedFiles(true);
+            NextLinked(s);
+            return;
+        }
+    }
+    AfterPage(s, more);
+}
+
+void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const QString& url)
+{
+    EngineClass& job = *s.job;
+    const QString file = job.LocalFileName();
+    if (!SaveWhole(file, bytes)) {
+        AttemptFailed(s, QStringLiteral("Cannot write ") + file, true);
+        return;
+    }
+    qint32 codePage = job.CodePage();
+    MissionModule::ReadWholeFile(file, codePage);
+
+    if (q.m_SearchType == SearchKind::Submission && (job.ParsePattern() || job.ParseForCookie())) {
+        // The engine's form page: its form becomes the submission request.
+        if (job.ParsePattern()) {
+            QString pageFile = file;
+            QString parseSetting =
+                GlobalModule::SubmitterConfig().Get(job.PackName() + QStringLiteral("ParsePattern"), QString()).toString();
+            const QString pattern = MissionModule::ParseSubmitterPattern(pageFile, job, parseSetting);
+            if (job.DownloadingIncludeFiles()) {
+                // A page of the form comes first: its address is the next request.
+                job.SetReturnedExtractCode(pattern);
+                QFile::remove(file);
+                Requeue(s);
+                return;
+            }
+            if (!pattern.isEmpty()) {
+                LogPattern(job, pattern);
+                GlobalModule::StoreFormPattern(job.SubmitURL(), pattern, codePage);
+                QString action;
+                const bool post = MissionModule::ParseRequestMethod(file, job, QString(), action, 2);
+                if (!job.DisablePostMethod()) {
+                    job.SetRequestMethod(post);
+                    job.SetPatternRequestMethod(post);
+                }
+            }
+        }
+        job.SetParsePattern(false);
+        job.SetParseForCookie(false);
+        job.Cookies()->SaveBackup();
+        job.SetBackupReferrer(url);
+        QFile::remove(file);
+        Requeue(s);
+        return;
+    }
+
+    const auto& cfg = job.SubmitterLoginCfg();
+    if (q.m_SearchType == SearchKind::LogIn && cfg && cfg->Phase() == 0) {
+        // The log-in page: its form (or the recipe's request) is the log-in request.
+        QString method;
+        QString pattern;
+        QString parse = cfg->ParsePattern();
+        if (!parse.isEmpty())
+            pattern = MissionModule::ParseSubmitterLoginPattern(file, job, parse, method);
+        if (pattern.isEmpty())
+            pattern = cfg->Pattern();
+        if (!cfg->RequestMethod().isEmpty())
+            method = cfg->RequestMethod();
+        QFile::remove(file);
+        if (pattern.trimmed().isEmpty()) {
+            AttemptFailed(s, QStringLiteral("The log-in form was not found"), true);
+            return;
+        }
+        job.SetRequestMethod(method.contains(QLatin1String("POST"), Qt::CaseInsensitive));
+        LogPattern(job, pattern);
+        job.SetSearchURL(pattern);
+        cfg->SetPhase(1);
+        job.SetBackupReferrer(url);
+        Requeue(s);
+        return;
+    }
+    Complete(s, QStringLiteral("Completed"));
+}
+
+void Download::Private::AfterPage(Job& s, bool more)
+{
+    if (more) {
+        s.bNextPage = -1;
+        Requeue(s);
+        return;
+    }
+    Complete(s, QStringLiteral("Completed"));
+}

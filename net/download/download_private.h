@@ -1,0 +1,164 @@
+#pragma once
+
+// The inside of the Download control, shared by the files that implement it:
+// download.cpp (the public operations), download_queue.cpp (the queue, the
+// pacing of engines and the end of each job), download_request.cpp (one
+// request from its start to its answer) and download_pages.cpp (what becomes
+// of a received page: judged, saved, followed). Not for use outside this folder.
+
+#include "net/download/download.h"
+
+#include "engines/next_page.h"
+#include "net/download/download_list_model.h"
+#include "net/download/engine_pacer.h"
+#include "net/download/engine_page_counts.h"
+#include "net/download/linked_file_cache.h"
+#include "platform/clock.h"
+#include "platform/http_client.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
+
+class IDownloadView;
+
+namespace DownloadInternal {
+
+// The text of an engine setting from the engine-definition cache.
+QString EngineText(const QString& pack, const char* setting);
+// A failed answer as a line of the failure list ("Not Found", "Timed out", ...).
+QString FailureText(const HttpResponse& response);
+
+} // namespace DownloadInternal
+
+class Download::Private : public QObject {
+public:
+    enum class Kind { Page, Include, Linked };
+
+    // What the control keeps of a job while a run knows it.
+    struct Job {
+        std::shared_ptr<EngineClass> job;
+        QString engine; // pacing key
+        QString group;  // NoSimulSearches
+        // The next page request asks for a further page (-1) or the first (0).
+        qint16 bNextPage = 0;
+        // The next page request begins an attempt: the saved pages go.
+        bool freshAttempt = true;
+        // A step (a page with its included and linked files) is under way.
+        bool stepOpen = false;
+        int redirects = 0;
+        // The next request follows an address the control chose (a redirect or
+        // a different main page): sent as GET, or with its method (307, 308).
+        bool redirectKeepsMethod = false;
+        // The request under way (or the one its redirect hops carry on) posts
+        // the account: the log-in.
+        bool accountSent = false;
+        qint64 failedAtMs = 0;
+        bool ended = false;
+        // The page being judged while its included files come in.
+        QByteArray page;
+        QString pageUrl;
+        QString parsePattern;
+        bool parsing = false;
+        bool patternJob = false;
+        MissionModule2::NextPageArgs args;
+        // Linked files still to fetch, and what follows them.
+        QStringList linked;
+        QSet<QString> linkedSeen;
+        bool moreAfterLinked = false;
+        // Browser headers of the job (without Referer), made once.
+        QList<std::pair<QString, QString>> headers;
+    };
+
+    struct Flight {
+        QString id; // the job's IDString
+        Kind kind = Kind::Page;
+        qint64 startedMs = 0;
+        QString url;
+        bool scanLinks = false; // a linked file whose links are fetched too
+    };
+
+    explicit Private(Download& owner);
+
+    quint32 Random(quint32 bound) { return bound == 0 ? 0u : rng.bounded(bound); }
+    qint64 NowMs() const { return Clock::Instance().MonotonicMs(); }
+    bool Alive(quint64 serial) const { return serial == runSerial && state != Download::State::Idle && !ending; }
+
+    // ---- the run ----
+    void Schedule();
+    void ArmWake();
+    bool IsReady(Job& s, qint64 nowMs);
+    void StartPage(Job& s);
+    void StartSubRequest(Job& s, Kind kind, const QString& url, bool scanLinks = false);
+    void OnFinished(qint64 id, const HttpResponse& response);
+    void HandlePage(Job& s, const Flight& flight, const HttpResponse& response);
+    void HandleInclude(Job& s, const HttpResponse& response);
+    void HandleLinked(Job& s, const Flight& flight, const HttpResponse& response);
+    void ReporterPage(Job& s, QByteArray bytes, const QString& url);
+    void ContinueReporterPage(Job& s, bool usable);
+    void ReporterResultPage(Job& s);
+    void SubmitterAnswer(Job& s, const QByteArray& bytes, const QString& url);
+    void FollowRedirect(Job& s, const HttpResponse& response, const QString& from);
+    void NextLinked(Job& s);
+    void AfterPage(Job& s, bool more);
+    void Requeue(Job& s);
+    void Complete(Job& s, const QString& status);
+    void AttemptFailed(Job& s, const QString& description, bool final = false);
+    bool FallBackToStoredPattern(Job& s, const QString& description);
+    void SkipEngine(const QString& engine, const QString& text);
+    void OpenStep(Job& s);
+    void EndStep(Job& s, bool drawWait);
+    void EndRunNow(bool success);
+    void Abort(qint64 id);
+    void CountPage(Job& s, const QString& url, bool redirect);
+    QByteArray ApplyStrips(const EngineClass& job, const QByteArray& bytes);
+    QList<std::pair<QString, QString>> HeadersFor(Job& s, const QString& referer);
+    QString ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst);
+    void RemoveFailureLine(const EngineClass& job);
+    QString DomainForPaging() const;
+
+    Download& q;
+    HttpClient http;
+    QTimer poll;
+    QTimer wake;
+    QRandomGenerator rng;
+    EnginePacer pacer;
+    EnginePageCounts pageCounts;
+    LinkedFileCache linkedCache;
+    DownloadListModel progress;
+    DownloadListModel failed;
+    QPointer<QObject> viewObject;
+    IDownloadView* view = nullptr;
+    QPointer<QObject> pane;
+
+    Download::State state = Download::State::Idle;
+    quint64 runSerial = 0;
+    bool ending = false;
+    bool cancelled = false;
+    bool lostConnection = false;
+    bool insertBaseHref = false;
+    bool scheduling = false;
+    bool scheduleAgain = false;
+    qint64 lastActivityMs = 0;
+    HttpRequest::Proxy proxy;
+
+    QHash<QString, Job> jobs;
+    QList<QString> queue;
+    QList<QString> failedIds;
+    QHash<qint64, Flight> flights;
+    QHash<QString, qint32> groupsInFlight;
+    qint32 runningJobs = 0;
+    QList<std::shared_ptr<EngineClass>> completed;
+    QSet<QString> completedIds;
+    qint32 abandoned = 0;
+    QStringList sent;
+};

@@ -1,0 +1,382 @@
+// The Download control's queue and the pacing of its engines: which job goes
+// next and when, and how a job, the jobs of an engine and the run end.
+
+#include "net/download/download_private.h"
+
+#include "core/common_module.h"
+#include "core/status_line.h"
+#include "engines/cookies.h"
+#include "engines/engine_patterns.h"
+#include "net/connection/http_page_client.h"
+#include "platform/ole_date.h"
+#include "platform/screen_helper.h"
+#include "platform/trace_log.h"
+#include "services/compat.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr int PollIntervalMs = 2000;
+
+} // namespace
+
+Download::Private::Private(Download& owner) : q(owner)
+{
+    poll.setInterval(PollIntervalMs);
+    connect(&poll, &QTimer::timeout, this, [this] { q.Poll(); });
+    wake.setSingleShot(true);
+    connect(&wake, &QTimer::timeout, this, [this] { q.Poll(); });
+    connect(&http, &HttpClient::RequestFinished, this,
+            [this](qint64 id, const HttpResponse& response) { OnFinished(id, response); });
+    rng.seed(QRandomGenerator::global()->generate());
+    pacer.SetRandomSource([this](quint32 bound) { return Random(bound); });
+}
+
+QString Download::Private::ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst)
+{
+    QString description = job->Description();
+    emit q.OverrideDescription(job, description);
+    return statusFirst ? status + QStringLiteral(": ") + description : description + QStringLiteral(": ") + status;
+}
+
+void Download::Private::RemoveFailureLine(const EngineClass& job)
+{
+    for (qint32 at = failed.IndexOfItemData(job.ID()); at >= 0; at = failed.IndexOfItemData(job.ID()))
+        failed.RemoveItem(at);
+}
+
+// ---- the engines' turns
+
+void Download::Private::OpenStep(Job& s)
+{
+    if (s.stepOpen)
+        return;
+    s.stepOpen = true;
+    ++runningJobs;
+    pacer.RequestStarted(s.engine, NowMs());
+    if (!s.group.isEmpty())
+        ++groupsInFlight[s.group];
+}
+
+void Download::Private::EndStep(Job& s, bool drawWait)
+{
+    // The page belongs to its step: a job that waits, failed or ended holds
+    // no page, so a run holds at most one page per request in flight.
+    s.page.clear();
+    if (!s.stepOpen)
+        return;
+    s.stepOpen = false;
+    --runningJobs;
+    pacer.RequestEnded(s.engine, NowMs(), drawWait);
+    if (!s.group.isEmpty()) {
+        auto found = groupsInFlight.find(s.group);
+        if (found != groupsInFlight.end() && --found.value() <= 0)
+            groupsInFlight.erase(found);
+    }
+}
+
+void Download::Private::Abort(qint64 id)
+{
+    // Taken out first: the client reports the abort at once, and that report is not ours to handle.
+    flights.remove(id);
+    http.Abort(id);
+}
+
+bool Download::Private::IsReady(Job& s, qint64 nowMs)
+{
+    if (!pacer.IsReady(s.engine, nowMs))
+        return false;
+    if (!s.group.isEmpty() && groupsInFlight.value(s.group) > 0)
+        return false;
+    const EngineClass& job = *s.job;
+    const qint32 maxPages = static_cast<qint32>(Compat::Val(job.MaxNumberOfPages()));
+    if (maxPages > 0 && job.DelayBetweenMaxPages() > 0) {
+        const QDateTime now = Clock::Instance().Now();
+        QDateTime until;
+        const QString name = job.PageCountName().isEmpty() ? job.EngineName() : job.PageCountName();
+        if (!pageCounts.MayFetch(name, maxPages, job.DelayBetweenMaxPages(), now, &until)) {
+            pacer.WaitUntil(s.engine, nowMs + qMax<qint64>(now.msecsTo(until), 1));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every request to the engine counts toward its page limit, each hop of a
+// redirect included, except what the engine's exclusion lines name: request
+// addresses holding a line's text, "{DontCountRedirections}" (the hops of a
+// redirect) and "{DontCountHomePage}" (the requests that read a search form,
+// and the main page).
+void Download::Private::CountPage(Job& s, const QString& url, bool redirect)
+{
+    const EngineClass& job = *s.job;
+    if (Compat::Val(job.MaxNumberOfPages()) <= 0)
+        return;
+    const QString filter = job.PageCountExcludeFilter();
+    for (const QString& line : filter.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (line.compare(QLatin1String("{DontCountRedirections}"), Qt::CaseInsensitive) == 0) {
+            if (redirect)
+                return;
+        } else if (line.compare(QLatin1String("{DontCountHomePage}"), Qt::CaseInsensitive) == 0) {
+            if (job.ParsePattern() || job.ParseForCookie())
+                return;
+            if (!job.MainPage().isEmpty() && url.compare(job.MainPage(), Qt::CaseInsensitive) == 0)
+                return;
+        } else if (url.contains(line, Qt::CaseInsensitive)) {
+            return;
+        }
+    }
+    const QString name = job.PageCountName().isEmpty() ? job.EngineName() : job.PageCountName();
+    pageCounts.PageFetched(name, job.DelayBetweenMaxPages(), Clock::Instance().Now());
+}
+
+// ---- the queue
+
+void Download::Private::Schedule()
+{
+    if (scheduling) {
+        scheduleAgain = true;
+        return;
+    }
+    scheduling = true;
+    const quint64 serial = runSerial;
+    do {
+        scheduleAgain = false;
+        if (!Alive(serial) || state != State::Running)
+            break;
+        const qint64 now = NowMs();
+        // Failed jobs whose wait is over join the queue again.
+        for (qsizetype i = 0; i < failedIds.size();) {
+            Job& s = jobs[failedIds.at(i)];
+            if (now - s.failedAtMs >= static_cast<qint64>(qMax(q.m_RetryWait, 0)) * 1000) {
+                queue.append(failedIds.takeAt(i));
+            } else {
+                ++i;
+            }
+        }
+        const qint32 limit = qMax(q.m_MaxSimulDownloads, 1);
+        while (runningJobs < limit && state == State::Running && Alive(serial)) {
+            qsizetype pick = -1;
+            for (qsizetype i = 0; i < queue.size(); ++i) {
+                if (IsReady(jobs[queue.at(i)], now)) {
+                    pick = i;
+                    break;
+                }
+            }
+            if (pick < 0)
+                break;
+            Job& s = jobs[queue.takeAt(pick)];
+            StartPage(s);
+        }
+        if (!Alive(serial)) {
+            scheduling = false;
+            return;
+        }
+        if (state == State::Running && queue.isEmpty() && failedIds.isEmpty() && flights.isEmpty()
+            && runningJobs == 0) {
+            scheduling = false;
+            EndRunNow(true);
+            return;
+        }
+        ArmWake();
+    } while (scheduleAgain);
+    scheduling = false;
+}
+
+void Download::Private::ArmWake()
+{
+    if (state != State::Running)
+        return;
+    const qint64 now = NowMs();
+    qint64 due = -1;
+    auto consider = [&](qint64 at) {
+        if (at > now && (due < 0 || at < due))
+            due = at;
+    };
+    if (runningJobs < qMax(q.m_MaxSimulDownloads, 1)) {
+        for (const QString& id : std::as_const(queue))
+            consider(pacer.ReadyAtMs(jobs[id].engine));
+    }
+    for (const QString& id : std::as_const(failedIds))
+        consider(jobs[id].failedAtMs + static_cast<qint64>(qMax(q.m_RetryWait, 0)) * 1000);
+    for (const Flight& flight : std::as_const(flights))
+        consider(flight.startedMs + static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000 + 1);
+    if (due < 0) {
+        wake.stop();
+        return;
+    }
+    wake.start(static_cast<int>(qBound<qint64>(qint64(0), due - now, qint64(PollIntervalMs))));
+}
+
+void Download::Private::Requeue(Job& s)
+{
+    EndStep(s, true);
+    queue.prepend(s.job->IDString());
+    emit q.StatusChanged();
+}
+
+// ---- the end of a job, of an engine's jobs, of the run
+
+void Download::Private::Complete(Job& s, const QString& status)
+{
+    const quint64 serial = runSerial;
+    const std::shared_ptr<EngineClass> job = s.job;
+    EndStep(s, true);
+    s.ended = true;
+    job->SetStatus(0);
+    completed.append(job);
+    completedIds.insert(job->IDString());
+    RemoveFailureLine(*job);
+    const QString line = ListLine(job, status, true);
+    if (!Alive(serial))
+        return;
+    progress.AddItem(line, job->ID());
+    emit q.DownloadComplete(job, true);
+    if (!Alive(serial))
+        return;
+    emit q.StatusChanged();
+}
+
+void Download::Private::AttemptFailed(Job& s, const QString& description, bool final)
+{
+    const quint64 serial = runSerial;
+    const std::shared_ptr<EngineClass> job = s.job;
+    EndStep(s, true);
+    job->SetTimesTriedToRun(static_cast<qint16>(qMin(job->TimesTriedToRun() + 1, 32767)));
+    job->SetStatus(-9);
+    job->SetLastFailedRunAt(OleDate::FromDateTime(Clock::Instance().Now()));
+    if (q.m_SearchType == SearchKind::Reporter && job->RecordsReturnedAtATime() > 0)
+        job->SetRecordsReturnedSoFar(job->NumMatches());
+    job->SetIURLRedirect(0);
+    job->SetRedirectionURL(QString());
+    job->SetDownloadingIncludeFiles(false);
+    job->SetIncludeFileIndex(0);
+    job->SetDownloadingLinkedFiles(false);
+    job->LinkedFileList().RemoveAll();
+    s.redirects = 0;
+    s.redirectKeepsMethod = false;
+    s.accountSent = false;
+    job->RedirectedUrlHistory().RemoveAll();
+    s.linked.clear();
+    s.freshAttempt = true;
+    s.bNextPage = 0;
+    s.failedAtMs = NowMs();
+    const qint32 allowed = job->PatternRunInProgress() ? qMax<qint32>(job->PatternRetries(), 0) : qMax(q.m_RetryCount, 0);
+    const bool retry = !final && job->TimesTriedToRun() <= allowed;
+    if (!retry && FallBackToStoredPattern(s, description))
+        return;
+    if (retry) {
+        failedIds.append(job->IDString());
+    } else {
+        s.ended = true;
+        ++abandoned;
+    }
+    TraceLog::Instance().Note(QStringLiteral("Download: %1 failed (%2): %3")
+                                  .arg(job->EngineName(), CHttpClient::UrlForLog(job->SearchURL()), description));
+    RemoveFailureLine(*job);
+    const QString line = ListLine(job, description, true);
+    if (!Alive(serial))
+        return;
+    failed.AddItem(line, job->ID());
+    emit q.DownloadError(job, description);
+    if (!Alive(serial))
+        return;
+    if (!retry) {
+        emit q.DownloadComplete(job, false);
+        if (!Alive(serial))
+            return;
+    }
+    emit q.StatusChanged();
+}
+
+// A search whose engine's form could not be read, after all the tries it is
+// allowed, searches with the stored query pattern instead, as it would with a
+// pattern read from the form. Not for the pattern phase's own jobs (the stored
+// pattern simply stays), nor for an engine that refuses this computer.
+bool Download::Private::FallBackToStoredPattern(Job& s, const QString& description)
+{
+    EngineClass& job = *s.job;
+    if (q.m_SearchType != SearchKind::Reporter || !job.ParsePattern() || job.TimesTriedToRun() >= 100
+        || (job.PatternRunInProgress() && q.m_ParsingStage == Stage::Patterns))
+        return false;
+    const QString pattern = GlobalModule::StoredQueryPattern(job);
+    if (pattern.isEmpty())
+        return false;
+    TraceLog::Instance().Note(QStringLiteral("Download: the search form of %1 could not be read (%2); "
+                                             "the search goes on with the stored pattern")
+                                  .arg(job.EngineName(), description));
+    job.SetPattern(pattern);
+    job.SetParsePattern(false);
+    job.SetPatternRunInProgress(false);
+    job.SetParseForCookie(false);
+    job.SetIncludeReferrerOnParsePattern(false);
+    job.SetReturnedExtractCode(pattern);
+    job.SetStatus(0);
+    job.SetTimesTriedToRun(0);
+    job.SetRecordsReturnedSoFar(0);
+    job.SetBackupReferrer(job.LastURLUsed());
+    job.Cookies()->SaveBackup();
+    s.bNextPage = -1;
+    queue.prepend(job.IDString());
+    emit q.StatusChanged();
+    return true;
+}
+
+void Download::Private::SkipEngine(const QString& engine, const QString& text)
+{
+    const quint64 serial = runSerial;
+    QList<QString> skipped;
+    for (qsizetype i = 0; i < queue.size();) {
+        if (jobs[queue.at(i)].engine == engine)
+            skipped.append(queue.takeAt(i));
+        else
+            ++i;
+    }
+    for (qsizetype i = 0; i < failedIds.size();) {
+        if (jobs[failedIds.at(i)].engine == engine)
+            skipped.append(failedIds.takeAt(i));
+        else
+            ++i;
+    }
+    for (const QString& id : std::as_const(skipped)) {
+        Job& s = jobs[id];
+        s.job->SetTimesTriedToRun(100);
+        AttemptFailed(s, text, true);
+        if (!Alive(serial))
+            return;
+    }
+}
+
+void Download::Private::EndRunNow(bool success)
+{
+    if (ending || state == State::Idle)
+        return;
+    ending = true;
+    poll.stop();
+    wake.stop();
+    QList<QString> dropped;
+    const QList<qint64> ids = flights.keys();
+    for (qint64 id : ids) {
+        const QString jobId = flights.value(id).id;
+        Abort(id);
+        if (!dropped.contains(jobId))
+            dropped.append(jobId);
+    }
+    for (auto it = jobs.begin(); it != jobs.end(); ++it)
+        EndStep(it.value(), false);
+    for (const QString& id : std::as_const(dropped)) {
+        Job& s = jobs[id];
+        if (!s.ended) {
+            s.ended = true;
+            emit q.DownloadComplete(s.job, false);
+        }
+    }
+    pageCounts.Save();
+    linkedCache.Save();
+    state = State::Idle;
+    ending = false;
+    CommonModule::GetScreen().SetMousePointer(0);
+    GlobalModule::ClearStatus();
+    emit q.EndRun(success && !cancelled);
+}

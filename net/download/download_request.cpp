@@ -1,0 +1,537 @@
+// One request of the Download control, from its start to its answer: the
+// request built from the job (GET, POST or a SOAP envelope), its headers and
+// cookies, the answer's status, redirects, time limits, and the linked files
+// fetched after a page.
+
+#include "net/download/download_private.h"
+
+#include "engines/cookies.h"
+#include "engines/macro_language.h"
+#include "engines/mission_text.h"
+#include "engines/request_urls.h"
+#include "net/connection/browser_headers.h"
+#include "net/connection/http_page_client.h"
+#include "net/connection/page_charset.h"
+#include "net/download/linked_files.h"
+#include "platform/config_store.h"
+#include "platform/ole_date.h"
+#include "platform/text_codec.h"
+#include "platform/trace_log.h"
+#include "platform/transfer_limits.h"
+#include "services/compat.h"
+#include "services/global_stores.h"
+#include "services/submitter_log_in_cfg.h"
+#include "shell/settings_file.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QUrl>
+
+#include <algorithm>
+
+using DownloadInternal::EngineText;
+using DownloadInternal::FailureText;
+
+namespace {
+
+constexpr int MaxRedirectHops = 10;
+// Larger answers are cut here: no result page comes near it.
+constexpr qint64 LinkedFileSizeLimit = 4 * 1024 * 1024;
+
+// The text of an XML element's content, with the five XML characters escaped.
+QString XmlEscaped(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    out.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
+    return out;
+}
+
+// Whether a request that carries the account (the log-in) may be sent again,
+// body and all, to the target of a 307 or 308: only to the same host and
+// port, and never from https to http; from http to https on the same host
+// (its default port) is the one change allowed.
+bool AccountMayFollow(const QString& from, const QString& to)
+{
+    const QUrl source(from);
+    const QUrl target(to);
+    if (!source.isValid() || !target.isValid() || source.host().isEmpty()
+        || source.host().compare(target.host(), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString sourceScheme = source.scheme().toLower();
+    const QString targetScheme = target.scheme().toLower();
+    const auto defaultPort = [](const QString& scheme) { return scheme == QLatin1String("https") ? 443 : 80; };
+    const int sourcePort = source.port(defaultPort(sourceScheme));
+    const int targetPort = target.port(defaultPort(targetScheme));
+    if (sourceScheme == targetScheme)
+        return sourcePort == targetPort;
+    return sourceScheme == QLatin1String("http") && targetScheme == QLatin1String("https") && targetPort == 443;
+}
+
+bool IsRetriableStatus(int status)
+{
+    return status == 408 || status == 429 || status >= 500;
+}
+
+// Answers and failures by which an engine shows that it refuses this machine.
+bool IsRefusal(const HttpResponse& response)
+{
+    using F = HttpResponse::Failure;
+    if (response.failure == F::ConnectionClosed || response.failure == F::ConnectionRefused)
+        return true;
+    return response.failure == F::HttpStatus && (response.statusCode == 403 || response.statusCode == 429);
+}
+
+// The lifetime of a linked file's answer: Cache-Control max-age, else Expires,
+// else the engine's default in days (none: no entry survives).
+QDateTime ExpiryOf(const HttpResponse& response, const QDateTime& now, double defaultDays)
+{
+    const QString control = response.Header(QStringLiteral("Cache-Control"));
+    for (const QString& part : control.split(QLatin1Char(','))) {
+        const QString directive = part.trimmed().toLower();
+        if (directive == QLatin1String("no-store") || directive == QLatin1String("no-cache"))
+            return {};
+        if (directive.startsWith(QLatin1String("max-age="))) {
+            bool ok = false;
+            const qint64 seconds = directive.mid(8).toLongLong(&ok);
+            if (ok)
+                return now.addSecs(seconds);
+        }
+    }
+    const QString expires = response.Header(QStringLiteral("Expires"));
+    if (!expires.isEmpty()) {
+        QDateTime parsed = QLocale::c().toDateTime(expires.trimmed(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+        if (parsed.isValid()) {
+            parsed.setTimeSpec(Qt::UTC);
+            return parsed.toLocalTime();
+        }
+    }
+    if (defaultDays > 0)
+        return now.addSecs(static_cast<qint64>(defaultDays * 86400.0));
+    return {};
+}
+
+} // namespace
+
+QString DownloadInternal::FailureText(const HttpResponse& response)
+{
+    if (response.failure == HttpResponse::Failure::HttpStatus)
+        return response.statusLine.isEmpty() ? QStringLiteral("HTTP status %1").arg(response.statusCode)
+                                             : response.statusLine.section(QLatin1Char(' '), 1);
+    QString text = HttpResponse::FailureName(response.failure);
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
+QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const QString& referer)
+{
+    EngineClass& job = *s.job;
+    if (s.headers.isEmpty()) {
+        BrowserHeaders::Options options;
+        options.engineName = job.EngineName();
+        options.acceptLanguage = job.AcceptLanguage();
+        if (job.UseSubmitterAgentText())
+            options.configuredBlock = GlobalModule::SubmitterConfig()
+                                          .Get(job.PackName() + QStringLiteral("SubmitUserAgentString1.5.9"), QString())
+                                          .toString();
+        const qsizetype known = BrowserHeaders::Identities().indexOf(job.sUserAgentID());
+        options.identity = known >= 0 ? static_cast<int>(known) : -1;
+        QString identity;
+        const QString block = BrowserHeaders::BuildHeaderBlock(options, &identity);
+        if (job.sUserAgentID().isEmpty())
+            job.SetSUserAgentID(identity);
+        for (const auto& header : BrowserHeaders::ParseHeaderBlock(block)) {
+            if (header.first.compare(QLatin1String("Referer"), Qt::CaseInsensitive) != 0)
+                s.headers.append(header);
+        }
+    }
+    QList<std::pair<QString, QString>> headers = s.headers;
+    if (!referer.isEmpty())
+        headers.append({QStringLiteral("Referer"), referer});
+    return headers;
+}
+
+void Download::Private::StartPage(Job& s)
+{
+    const quint64 serial = runSerial;
+    const std::shared_ptr<EngineClass> job = s.job;
+    OpenStep(s);
+    qint16 bNextPage = s.bNextPage;
+    emit q.BeforeDownload(job, bNextPage);
+    if (!Alive(serial))
+        return;
+    if (state != State::Running) {
+        // Paused by the handler: the request waits for the resume.
+        EndStep(s, false);
+        queue.prepend(job->IDString());
+        return;
+    }
+    s.bNextPage = bNextPage;
+
+    const bool redirect = job->iURLRedirect() != 0;
+    if (!redirect && bNextPage == 0 && s.freshAttempt) {
+        // A new attempt starts from nothing: what an earlier one saved goes.
+        // (The page counter is the query-URL builder's: it set it already.)
+        s.freshAttempt = false;
+        if (q.m_SearchType == SearchKind::Reporter
+            && !(job->PatternRunInProgress() && q.m_ParsingStage == Stage::Patterns))
+            QFile::remove(job->LocalFileName());
+    }
+
+    const QString request = job->SearchURL();
+    if (request.trimmed().isEmpty()) {
+        AttemptFailed(s, QStringLiteral("No request address"));
+        return;
+    }
+    const bool parsing = job->ParsePattern() || (q.m_SearchType == SearchKind::Submission && job->ParseForCookie());
+    const bool soap = !job->SoapRequestEnvelope().isEmpty() && !parsing && !redirect;
+    const auto& loginCfg = job->SubmitterLoginCfg();
+    const bool login = q.m_SearchType == SearchKind::LogIn && loginCfg && loginCfg->Phase() == 1 && !redirect;
+    bool post = !parsing && job->RequestMethod() && (!redirect || s.redirectKeepsMethod);
+    if (login && !post) {
+        // A log-in request carries the account: never in an address, so never by GET.
+        TraceLog::Instance().Note(QStringLiteral("Download: the log-in request of %1 is sent by POST, not GET")
+                                      .arg(job->EngineName()));
+        post = true;
+        job->SetRequestMethod(true);
+    }
+
+    if (!redirect)
+        s.accountSent = login && post;
+    else if (!post)
+        s.accountSent = false;
+
+    HttpRequest http_request;
+    QString target = request.trimmed();
+    if (soap) {
+        http_request.method = "POST";
+        QString envelope = job->SoapRequestEnvelope();
+        envelope.replace(QStringLiteral("^SearchTerm^"), XmlEscaped(job->Keyword().isEmpty() ? job->Url() : job->Keyword()),
+                         Qt::CaseInsensitive);
+        envelope.replace(QStringLiteral("^StartAt^"),
+                         QString::number(job->RecordsReturnedSoFar() + job->StartAtAdjust()), Qt::CaseInsensitive);
+        envelope.replace(QStringLiteral("^NumMatches^"), QString::number(job->NumMatches()), Qt::CaseInsensitive);
+        if (envelope.contains(QLatin1String("^LicenseKey^"), Qt::CaseInsensitive))
+            envelope.replace(QStringLiteral("^LicenseKey^"), XmlEscaped(SettingsFile::Google::LICENSEKEY.Text()),
+                             Qt::CaseInsensitive);
+        http_request.body = envelope.toUtf8();
+        http_request.headers = HeadersFor(s, job->LastURLUsed());
+        http_request.headers.append({QStringLiteral("Content-Type"), QStringLiteral("text/xml; charset=utf-8")});
+        http_request.headers.append({QStringLiteral("SOAPAction"), QStringLiteral("\"\"")});
+    } else if (post) {
+        http_request.method = "POST";
+        const QString body = MissionModule::DecodeQueryEscapes(target);
+        target = MissionModule::UrlBeforeQuery(target);
+        http_request.body = body.toUtf8();
+        http_request.headers = HeadersFor(s, job->LastURLUsed());
+        http_request.headers.append(
+            {QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")});
+    } else {
+        http_request.method = "GET";
+        http_request.headers = HeadersFor(s, job->LastURLUsed());
+    }
+    if (!target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        AttemptFailed(s, QStringLiteral("Not an http or https address: ") + CHttpClient::UrlForLog(target));
+        return;
+    }
+    http_request.url = target;
+    if (job->HonorCookie())
+        http_request.cookies = job->Cookies()->CookiesFor(target);
+    http_request.proxy = proxy;
+    http_request.followRedirects = false;
+    const qint64 timeoutMs = static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000;
+    // The control decides time-outs by the program's clock; this only ends a
+    // transfer that nobody would ever end.
+    http_request.timeoutMs = 2 * timeoutMs + 10000;
+    http_request.connectTimeoutMs = http_request.timeoutMs;
+    http_request.sizeLimit = TransferLimits::SizeLimit();
+
+    if (q.m_SearchType == SearchKind::Reporter)
+        CountPage(s, target, redirect);
+    job->SetSearchTimeout(OleDate::FromDateTime(Clock::Instance().Now()));
+    job->SetBytesReceived(0);
+    const qint64 id = http.Start(http_request);
+    Flight flight;
+    flight.id = job->IDString();
+    flight.kind = Kind::Page;
+    flight.startedMs = NowMs();
+    flight.url = target;
+    flights.insert(id, flight);
+    sent.append(QString::fromLatin1(http_request.method) + QLatin1Char(' ') + target);
+    emit q.StatusChanged();
+}
+
+void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, bool scanLinks)
+{
+    HttpRequest request;
+    request.method = "GET";
+    request.url = url;
+    request.headers = HeadersFor(s, s.pageUrl);
+    if (s.job->HonorCookie())
+        request.cookies = s.job->Cookies()->CookiesFor(url);
+    request.proxy = proxy;
+    const qint64 timeoutMs = static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000;
+    request.timeoutMs = 2 * timeoutMs + 10000;
+    request.connectTimeoutMs = request.timeoutMs;
+    request.sizeLimit = kind == Kind::Linked ? std::min(LinkedFileSizeLimit, TransferLimits::SizeLimit())
+                                           : TransferLimits::SizeLimit();
+    if (kind == Kind::Linked) {
+        const LinkedFileCache::Entry entry = linkedCache.Find(url);
+        if (!entry.eTag.isEmpty())
+            request.headers.append({QStringLiteral("If-None-Match"), entry.eTag});
+        if (!entry.lastModified.isEmpty())
+            request.headers.append({QStringLiteral("If-Modified-Since"), entry.lastModified});
+    }
+    const qint64 id = http.Start(request);
+    Flight flight;
+    flight.id = s.job->IDString();
+    flight.kind = kind;
+    flight.startedMs = NowMs();
+    flight.url = url;
+    flight.scanLinks = scanLinks;
+    flights.insert(id, flight);
+    sent.append(QStringLiteral("GET ") + url);
+}
+
+void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
+{
+    const auto found = flights.constFind(id);
+    if (found == flights.constEnd())
+        return;
+    const Flight flight = found.value();
+    flights.erase(found);
+    const quint64 serial = runSerial;
+    if (!jobs.contains(flight.id) || state == State::Idle)
+        return;
+    lastActivityMs = NowMs();
+    Job& s = jobs[flight.id];
+    switch (flight.kind) {
+    case Kind::Page:
+        HandlePage(s, flight, response);
+        break;
+    case Kind::Include:
+        HandleInclude(s, response);
+        break;
+    case Kind::Linked:
+        HandleLinked(s, flight, response);
+        break;
+    }
+    if (Alive(serial))
+        Schedule();
+}
+
+QByteArray Download::Private::ApplyStrips(const EngineClass& job, const QByteArray& bytes)
+{
+    const QString strip = job.StripString();
+    const QString block = job.StripBlock();
+    if (strip.isEmpty() && block.isEmpty())
+        return bytes;
+    const qint32 codePage = job.CodePage();
+    QString text = TextCodec::Decode(bytes, codePage);
+    if (!strip.isEmpty())
+        text = MissionModule::ApplyReplaceList(strip, text);
+    if (!block.isEmpty()) {
+        const QString rules = GlobalModule::ExpandMacros(block, text, job.PackName(), q.SearchKindNumber());
+        text = MissionModule::ApplyReplaceMacros(rules, text);
+    }
+    return TextCodec::Encode(text, codePage);
+}
+
+void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpResponse& response)
+{
+    const quint64 serial = runSerial;
+    EngineClass& job = *s.job;
+    job.SetResponseCode(response.statusCode > 0 ? QString::number(response.statusCode) : QString());
+    job.SetBytesReceived(static_cast<qint32>(qMin<qint64>(response.bytesReceived, 0x7fffffff)));
+    job.SetTotalBytes(static_cast<qint32>(qMin<qint64>(job.TotalBytes() + response.bytesReceived, 0x7fffffff)));
+    job.SetLastURLUsed(flight.url);
+
+    if (IsRefusal(response)) {
+        const EnginePacer::Block block =
+            pacer.ConnectionClosed(s.engine, NowMs(), job.MaxConnectionClosedErrors(),
+                                   job.DelayAfterConnectionClosedErrors(), job.CancelAfterConnectionClosedErrors());
+        if (block == EnginePacer::Block::Cancel) {
+            AttemptFailed(s, FailureText(response) + QStringLiteral(" (the engine refuses this computer)"), true);
+            if (Alive(serial))
+                SkipEngine(s.engine, QStringLiteral("Search has been skipped: %1 refuses this computer.")
+                                         .arg(job.EngineName()));
+            return;
+        }
+        if (block == EnginePacer::Block::Wait) {
+            AttemptFailed(s, FailureText(response)
+                                 + QStringLiteral(" (the engine refuses this computer; it is left alone for %1 seconds)")
+                                       .arg(job.DelayAfterConnectionClosedErrors()));
+            return;
+        }
+    } else if (response.HasResponse()) {
+        pacer.Answered(s.engine);
+    }
+
+    if (response.HasResponse() && job.HonorCookie()) {
+        for (const QString& setCookie : response.setCookies)
+            job.Cookies()->TakeSetCookie(setCookie, flight.url);
+    }
+
+    if (!response.HasResponse()) {
+        AttemptFailed(s, FailureText(response));
+        return;
+    }
+    const int status = response.statusCode;
+    if (status >= 300 && status < 400 && !response.redirectUrl.isEmpty()) {
+        if (q.m_SearchType == SearchKind::PageCheck) {
+            // The page check takes a redirect as the answer: the page is not there as asked.
+            job.SetIURLRedirect(1);
+            job.SetRedirectionURL(response.redirectUrl);
+            Complete(s, QStringLiteral("Redirected"));
+            return;
+        }
+        FollowRedirect(s, response, flight.url);
+        return;
+    }
+    if (q.m_SearchType != SearchKind::PageCheck) {
+        job.SetIURLRedirect(0);
+        job.SetRedirectionURL(QString());
+    }
+    s.redirects = 0;
+    s.redirectKeepsMethod = false;
+    job.RedirectedUrlHistory().RemoveAll();
+
+    if (response.failure == HttpResponse::Failure::HttpStatus) {
+        if (q.m_SearchType == SearchKind::PageCheck && !IsRetriableStatus(status)) {
+            // The page check judges the answer itself (a 404 says the page is missing).
+            SubmitterAnswer(s, response.body, flight.url);
+            return;
+        }
+        AttemptFailed(s, FailureText(response), status == 404 || status == 410);
+        return;
+    }
+
+    QByteArray bytes = response.body;
+    if (!q.m_TrimAfterHTML.isEmpty() && q.m_TrimAfterHTML != QLatin1String("0")) {
+        const qsizetype end = bytes.toUpper().lastIndexOf("</HTML>");
+        if (end >= 0)
+            bytes.truncate(end + 7);
+    }
+    if (insertBaseHref) {
+        const QByteArray base = "<BASE HREF=\"" + flight.url.toUtf8() + "\">";
+        const QByteArray upper = bytes.left(4096).toUpper();
+        const qsizetype head = upper.indexOf("<HEAD");
+        const qsizetype close = head < 0 ? -1 : upper.indexOf('>', head);
+        if (close >= 0)
+            bytes.insert(close + 1, base);
+        else
+            bytes.prepend(base);
+    }
+    // Where the engine's definition names no code page, the Content-Type header's charset
+    // is the page's declaration, ahead of its META (as a browser reads it): the job takes
+    // its code page and the saved page carries it as its first META.
+    if (Compat::Val(EngineText(job.PackName(), "CodePage")) <= 0) {
+        const QString charset = PageCharset::OfHeader(response);
+        if (!charset.isEmpty()) {
+            job.SetCodePage(TextCodec::CodePageOfCharset(charset));
+            bytes = PageCharset::MarkDeclared(bytes, charset);
+        }
+    }
+    bytes = ApplyStrips(job, bytes);
+    if (q.m_SearchType == SearchKind::Reporter) {
+        ReporterPage(s, bytes, flight.url);
+    } else {
+        SubmitterAnswer(s, bytes, flight.url);
+    }
+}
+
+void Download::Private::FollowRedirect(Job& s, const HttpResponse& response, const QString& from)
+{
+    EngineClass& job = *s.job;
+    const QString target = response.redirectUrl;
+    if (!MissionModule::IsFollowableURL(target)) {
+        AttemptFailed(s, QStringLiteral("Redirect refused: ") + CHttpClient::UrlForLog(target));
+        return;
+    }
+    CCollectionEx& history = job.RedirectedUrlHistory();
+    if (++s.redirects > MaxRedirectHops || history.Exists(target)) {
+        AttemptFailed(s, QStringLiteral("Too many redirects"));
+        return;
+    }
+    const bool keepsMethod = response.statusCode == 307 || response.statusCode == 308;
+    if (keepsMethod && s.accountSent && !AccountMayFollow(from, target)) {
+        // A 307 or 308 would post the account to whoever the server names:
+        // the log-in fails instead.
+        AttemptFailed(s,
+                      QStringLiteral("Log-in refused: the server sent it on to another site (")
+                          + CHttpClient::UrlForLog(target) + QLatin1Char(')'),
+                      true);
+        return;
+    }
+    history.Add(true, target);
+    s.redirectKeepsMethod = keepsMethod;
+    job.SetIURLRedirect(1);
+    job.SetRedirectionURL(target);
+    job.SetSearchURL(s.redirectKeepsMethod && job.RequestMethod()
+                         ? target + QLatin1Char('?') + MissionModule::DecodeQueryEscapes(job.SearchURL())
+                         : target);
+    job.SetLastURLUsed(from);
+    // The hop belongs to the request under way: it goes at once, without a wait.
+    const quint64 serial = runSerial;
+    EndStep(s, false);
+    if (!Alive(serial))
+        return;
+    StartPage(s);
+}
+
+void Download::Private::NextLinked(Job& s)
+{
+    EngineClass& job = *s.job;
+    const QDateTime now = Clock::Instance().Now();
+    while (!s.linked.isEmpty()) {
+        const QString url = s.linked.takeFirst();
+        if (job.LinkedFileList().Exists(url))
+            job.LinkedFileList().Remove(url);
+        if (linkedCache.IsFresh(url, now))
+            continue; // the browser would take it from its cache
+        const bool scan = !job.LinkedFileTypesToScan().isEmpty();
+        StartSubRequest(s, Kind::Linked, url, scan);
+        return;
+    }
+    job.SetDownloadingLinkedFiles(false);
+    AfterPage(s, s.moreAfterLinked);
+}
+
+void Download::Private::HandleLinked(Job& s, const Flight& flight, const HttpResponse& response)
+{
+    EngineClass& job = *s.job;
+    if (response.HasResponse() && (response.statusCode == 200 || response.statusCode == 304)) {
+        const QDateTime now = Clock::Instance().Now();
+        LinkedFileCache::Entry entry = linkedCache.Find(flight.url);
+        if (response.statusCode == 200) {
+            entry.eTag = response.Header(QStringLiteral("ETag"));
+            entry.lastModified = response.Header(QStringLiteral("Last-Modified"));
+            entry.size = response.bytesReceived;
+        }
+        entry.expires = ExpiryOf(response, now, job.LinkedFileDefaultExpiration());
+        linkedCache.Store(flight.url, entry);
+        if (!entry.lastModified.isEmpty())
+            job.LinkedFileLastModifiedDates().SetItem(flight.url, entry.lastModified);
+        if (!entry.eTag.isEmpty())
+            job.LinkedFileETags().SetItem(flight.url, entry.eTag);
+        job.LinkedFileSizes().SetItem(flight.url, entry.size);
+        if (flight.scanLinks && response.statusCode == 200
+            && LinkedFiles::ShouldScan(response.Header(QStringLiteral("Content-Type")), job.LinkedFileTypesToScan())) {
+            const QString text = TextCodec::Decode(response.body, TextCodec::Utf8);
+            for (const QString& url : LinkedFiles::FindStyleSheetLinks(text, flight.url)) {
+                if (s.linkedSeen.contains(url) || LinkedFiles::IsFiltered(url, job.LinkedFileFilters()))
+                    continue;
+                s.linkedSeen.insert(url);
+                s.linked.append(url);
+            }
+        }
+    }
+    // A linked file that fails costs nothing but itself.
+    NextLinked(s);
+}
