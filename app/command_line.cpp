@@ -250,7 +250,7 @@ QStringList ListItems(const QString& list)
 QString ReadListFile(const QString& path)
 {
     CFile file;
-    if (!file.OpenFile(path, 1, true, true))
+    if (!file.OpenFile(path, CFile::ModeTextRead, true, true))
         return {};
     QString text = QStringLiteral("");
     // Lines may also end in a lone LF (a file written on this platform).

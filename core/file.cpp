@@ -61,12 +61,13 @@ QString Localized(qint32 id, const QString& english)
 
 bool IsWriteMode(qint32 mode)
 {
-    return mode == 2 || mode == 3 || mode == 4 || mode == 7;
+    return mode == CFile::ModeTextWrite || mode == CFile::ModeTextAppend || mode == CFile::ModeBinaryReadWrite
+           || mode == CFile::ModeTextAppendShared;
 }
 
 bool IsBinaryMode(qint32 mode)
 {
-    return mode == 4 || mode == 6;
+    return mode == CFile::ModeBinaryReadWrite || mode == CFile::ModeBinaryReadShared;
 }
 
 bool Exists(const QString& path)
@@ -141,7 +142,7 @@ int CFile::NumbersInUse()
 
 // One attempt to open the file in the mode; on failure fills the failure's
 // number and description and leaves the object closed.
-bool CFile::TryOpen(const QString& path, qint32 mode, QString* errorText, qint32* errorNumber)
+bool CFile::TryOpen(const QString& path, OpenMode mode, QString* errorText, qint32* errorNumber)
 {
     const qint16 number = TakeLowestNumber();
     if (number == 0) {
@@ -162,31 +163,31 @@ bool CFile::TryOpen(const QString& path, qint32 mode, QString* errorText, qint32
     int lock = LOCK_SH;
     QIODevice::OpenMode qtMode;
     switch (mode) {
-    case 1:
-    case 5:
+    case ModeTextRead:
+    case ModeTextReadShared:
         flags |= O_RDONLY;
         qtMode = QIODevice::ReadOnly;
         break;
-    case 2:
+    case ModeTextWrite:
         flags |= O_WRONLY | O_CREAT;
         lock = LOCK_EX;
         qtMode = QIODevice::WriteOnly;
         break;
-    case 3:
+    case ModeTextAppend:
         flags |= O_WRONLY | O_CREAT | O_APPEND;
         lock = LOCK_EX;
         qtMode = QIODevice::WriteOnly | QIODevice::Append;
         break;
-    case 4:
+    case ModeBinaryReadWrite:
         flags |= O_RDWR | O_CREAT;
         lock = LOCK_EX;
         qtMode = QIODevice::ReadWrite;
         break;
-    case 6:
+    case ModeBinaryReadShared:
         flags |= O_RDONLY | O_CREAT;
         qtMode = QIODevice::ReadOnly;
         break;
-    case 7:
+    case ModeTextAppendShared:
         flags |= O_WRONLY | O_CREAT | O_APPEND;
         qtMode = QIODevice::WriteOnly | QIODevice::Append;
         break;
@@ -216,13 +217,13 @@ bool CFile::TryOpen(const QString& path, qint32 mode, QString* errorText, qint32
     if (::stat(encoded.constData(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev)
         return fail({70, QStringLiteral("Permission denied")}, fd);
     // Emptied only once the file is ours alone.
-    if (mode == 2 && ::ftruncate(fd, 0) != 0)
+    if (mode == ModeTextWrite && ::ftruncate(fd, 0) != 0)
         return fail(FailureOfErrno(errno, path), fd);
 
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, qtMode, QFileDevice::AutoCloseHandle))
         return fail({75, QStringLiteral("Path/File access error")}, fd);
-    if (mode == 3 || mode == 7)
+    if (mode == ModeTextAppend || mode == ModeTextAppendShared)
         file->seek(file->size());
 
     m_file = std::move(file);
@@ -232,11 +233,11 @@ bool CFile::TryOpen(const QString& path, qint32 mode, QString* errorText, qint32
     return true;
 }
 
-bool CFile::OpenFile(const QString& sFilename, qint32 nMode, bool bAllowFail, bool DisplayError)
+bool CFile::OpenFile(const QString& sFilename, OpenMode nMode, bool bAllowFail, bool DisplayError)
 {
     TraceScope trace(kModule, QStringLiteral("Function OpenFile"),
                      {{QStringLiteral("sFilename"), sFilename},
-                      {QStringLiteral("nMode"), nMode},
+                      {QStringLiteral("nMode"), static_cast<qint32>(nMode)},
                       {QStringLiteral("bAllowFail"), bAllowFail},
                       {QStringLiteral("DisplayError"), DisplayError}});
     try {
@@ -244,7 +245,8 @@ bool CFile::OpenFile(const QString& sFilename, qint32 nMode, bool bAllowFail, bo
         Clock& clock = Clock::Instance();
         const QDateTime start = clock.Now();
 
-        if (Exists(sFilename) && (nMode == 2 || nMode == 3 || nMode == 4) && IsReadOnly(sFilename)) {
+        if (Exists(sFilename) && (nMode == ModeTextWrite || nMode == ModeTextAppend || nMode == ModeBinaryReadWrite)
+            && IsReadOnly(sFilename)) {
             if (GlobalModule::UnattendedRun()) {
                 GlobalModule::UpdateLog(GlobalModule::CurrentMissionFile(), kReadOnlyText + sFilename,
                                         kReadOnlyTitle);
@@ -255,7 +257,7 @@ bool CFile::OpenFile(const QString& sFilename, qint32 nMode, bool bAllowFail, bo
             return false;
         }
 
-        if (nMode < 1 || nMode > 7) {
+        if (nMode < ModeTextRead || nMode > ModeTextAppendShared) {
             throw AppError(InvalidModeError, Localized(5900, QStringLiteral("Invalid open file mode specified")),
                            QStringLiteral("CFile.OpenFile"));
         }
@@ -309,9 +311,7 @@ bool CFile::OpenFile(const QString& sFilename, qint32 nMode, bool bAllowFail, bo
             throw AppError(AppError::FileError, message, QStringLiteral("CFile.OpenFile"));
         }
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return false;
     }
 }

@@ -44,7 +44,7 @@ public:
 
     // Code page meaning "none": Windows-1252.
     static constexpr qint32 NoCodePage = -1;
-    // The number raised for an open mode outside 1 to 7.
+    // The number raised for an open mode outside 1 to 7 (a number cast to the enum).
     static constexpr qint32 InvalidModeError = static_cast<qint32>(0x80040065u);
 
     CFile();
@@ -57,13 +57,14 @@ public:
     // seconds, then the Retry/Abort box is shown; Abort returns False when
     // bAllowFail is True, and otherwise reports an AppError (FileError) that
     // names the file and returns False.
-    bool OpenFile(const QString& sFilename, qint32 nMode, bool bAllowFail = false,
+    bool OpenFile(const QString& sFilename, OpenMode nMode, bool bAllowFail = false,
                   bool DisplayError = true);
     void CloseFile();
 
     bool IsOpen() const { return m_number != 0; }
     QString Name() const { return m_name; }
     qint16 Number() const { return m_number; }
+    // The open mode's number, 0 when no file is open.
     qint32 Mode() const { return m_mode; }
 
     void SetCodePage(qint32 OutputCodePage) { m_codePage = OutputCodePage; }
@@ -101,7 +102,7 @@ public:
     static int NumbersInUse();
 
 private:
-    bool TryOpen(const QString& path, qint32 mode, QString* errorText, qint32* errorNumber);
+    bool TryOpen(const QString& path, OpenMode mode, QString* errorText, qint32* errorNumber);
     void RequireOpen(const char* what) const;
     QByteArray Encode(const QString& text) const;
     QString Decode(const QByteArray& bytes) const;

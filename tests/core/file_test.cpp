@@ -83,12 +83,15 @@ struct CreatingPrompt : ScriptedPrompt {
 TEST_F(FileTest, EachModeOnAMissingFile)
 {
     struct Case {
-        qint32 mode;
+        CFile::OpenMode mode;
         bool opens;
     };
-    const Case cases[] = {{1, false}, {2, true}, {3, true}, {4, true}, {5, false}, {6, true}, {7, true}};
+    const Case cases[] = {{CFile::ModeTextRead, false},        {CFile::ModeTextWrite, true},
+                          {CFile::ModeTextAppend, true},       {CFile::ModeBinaryReadWrite, true},
+                          {CFile::ModeTextReadShared, false},  {CFile::ModeBinaryReadShared, true},
+                          {CFile::ModeTextAppendShared, true}};
     for (const Case& c : cases) {
-        const QString path = PathIn(QStringLiteral("missing%1.txt").arg(c.mode));
+        const QString path = PathIn(QStringLiteral("missing%1.txt").arg(static_cast<int>(c.mode)));
         CFile file;
         EXPECT_EQ(file.OpenFile(path, c.mode, true, false), c.opens) << "mode " << c.mode;
         EXPECT_EQ(file.IsOpen(), c.opens);
@@ -115,18 +118,18 @@ TEST_F(FileTest, WriteModesEmptyOrAppend)
     const QString path = WriteFile(QStringLiteral("a.txt"), "old\r\n");
     {
         CFile file;
-        ASSERT_TRUE(file.OpenFile(path, 3, false, false));
+        ASSERT_TRUE(file.OpenFile(path, CFile::ModeTextAppend, false, false));
         file.WriteLine(QStringLiteral("three"));
     }
     {
         CFile file;
-        ASSERT_TRUE(file.OpenFile(path, 7, false, false));
+        ASSERT_TRUE(file.OpenFile(path, CFile::ModeTextAppendShared, false, false));
         file.WriteLine(QStringLiteral("seven"));
     }
     EXPECT_EQ(ReadFile(path), QByteArray("old\r\nthree\r\nseven\r\n"));
     {
         CFile file;
-        ASSERT_TRUE(file.OpenFile(path, 2, false, false));
+        ASSERT_TRUE(file.OpenFile(path, CFile::ModeTextWrite, false, false));
         file.WriteLine(QStringLiteral("fresh"));
         file.WritePartialLine(QStringLiteral("ignored in a text mode"));
     }
@@ -134,7 +137,7 @@ TEST_F(FileTest, WriteModesEmptyOrAppend)
     {
         // Mode 6 never empties an existing file.
         CFile file;
-        ASSERT_TRUE(file.OpenFile(path, 6, false, false));
+        ASSERT_TRUE(file.OpenFile(path, CFile::ModeBinaryReadShared, false, false));
         EXPECT_EQ(file.Length(), 7);
         EXPECT_EQ(file.ReadFile(), QStringLiteral("fresh\r\n"));
     }
@@ -145,8 +148,10 @@ TEST_F(FileTest, SharingBetweenOpeners)
     const QString path = WriteFile(QStringLiteral("shared.dat"), "data");
     {
         CFile exclusive;
-        ASSERT_TRUE(exclusive.OpenFile(path, 4, false, false));
-        for (qint32 mode : {1, 2, 3, 4, 5, 6, 7}) {
+        ASSERT_TRUE(exclusive.OpenFile(path, CFile::ModeBinaryReadWrite, false, false));
+        for (CFile::OpenMode mode : {CFile::ModeTextRead, CFile::ModeTextWrite, CFile::ModeTextAppend,
+                                     CFile::ModeBinaryReadWrite, CFile::ModeTextReadShared,
+                                     CFile::ModeBinaryReadShared, CFile::ModeTextAppendShared}) {
             CFile other;
             EXPECT_FALSE(other.OpenFile(path, mode, true, false)) << "mode " << mode;
         }
@@ -155,12 +160,14 @@ TEST_F(FileTest, SharingBetweenOpeners)
     }
     {
         CFile reader;
-        ASSERT_TRUE(reader.OpenFile(path, 6, false, false));
-        for (qint32 mode : {1, 5, 6, 7}) {
+        ASSERT_TRUE(reader.OpenFile(path, CFile::ModeBinaryReadShared, false, false));
+        for (CFile::OpenMode mode : {CFile::ModeTextRead, CFile::ModeTextReadShared,
+                                     CFile::ModeBinaryReadShared, CFile::ModeTextAppendShared}) {
             CFile other;
             EXPECT_TRUE(other.OpenFile(path, mode, true, false)) << "mode " << mode;
         }
-        for (qint32 mode : {2, 3, 4}) {
+        for (CFile::OpenMode mode : {CFile::ModeTextWrite, CFile::ModeTextAppend,
+                                     CFile::ModeBinaryReadWrite}) {
             CFile other;
             EXPECT_FALSE(other.OpenFile(path, mode, true, false)) << "mode " << mode;
         }
@@ -181,12 +188,12 @@ TEST_F(FileTest, SharingReachesOtherProcesses)
     const QString path = WriteFile(QStringLiteral("instances.dat"), "x");
     {
         CFile exclusive;
-        ASSERT_TRUE(exclusive.OpenFile(path, 4, false, false));
+        ASSERT_TRUE(exclusive.OpenFile(path, CFile::ModeBinaryReadWrite, false, false));
         EXPECT_FALSE(otherProcessGets(path, true));
     }
     {
         CFile shared;
-        ASSERT_TRUE(shared.OpenFile(path, 6, false, false));
+        ASSERT_TRUE(shared.OpenFile(path, CFile::ModeBinaryReadShared, false, false));
         EXPECT_TRUE(otherProcessGets(path, true));
         EXPECT_FALSE(otherProcessGets(path, false));
     }
@@ -196,7 +203,8 @@ TEST_F(FileTest, SharingReachesOtherProcesses)
 TEST_F(FileTest, ReadLineEndsAtCrOrCrLfNotALoneLf)
 {
     const QString path = WriteFile(QStringLiteral("lines.txt"), "one\r\ntwo\rthree\nstill three\r\n\r\nlast");
-    for (qint32 mode : {1, 5, 4, 6}) {
+    for (CFile::OpenMode mode : {CFile::ModeTextRead, CFile::ModeTextReadShared, CFile::ModeBinaryReadWrite,
+                                 CFile::ModeBinaryReadShared}) {
         CFile file;
         ASSERT_TRUE(file.OpenFile(path, mode, false, false));
         EXPECT_EQ(file.ReadLine(), QStringLiteral("one"));
@@ -218,7 +226,7 @@ TEST_F(FileTest, ReadLineEndsAtCrOrCrLfNotALoneLf)
     const QByteArray longLine(10000, 'x');
     const QString longPath = WriteFile(QStringLiteral("long.txt"), longLine + "\r" + "y\r");
     CFile file;
-    ASSERT_TRUE(file.OpenFile(longPath, 1, false, false));
+    ASSERT_TRUE(file.OpenFile(longPath, CFile::ModeTextRead, false, false));
     EXPECT_EQ(file.ReadLine(), QString::fromLatin1(longLine));
     EXPECT_EQ(file.ReadLine(), QStringLiteral("y"));
     EXPECT_TRUE(file.EndOfFile());
@@ -230,7 +238,7 @@ TEST_F(FileTest, CodePages)
     const QString path = PathIn(QStringLiteral("cp.txt"));
     CFile file;
     // Mode 4 with UTF-8: the UTF-8 bytes, then 13 and 10.
-    ASSERT_TRUE(file.OpenFile(path, 4, false, false));
+    ASSERT_TRUE(file.OpenFile(path, CFile::ModeBinaryReadWrite, false, false));
     file.SetCodePage(65001);
     file.WriteLine(text);
     file.CloseFile();
@@ -238,7 +246,7 @@ TEST_F(FileTest, CodePages)
     EXPECT_EQ(ReadFile(path), text.toUtf8() + "\r\n");
 
     // The kept code page applies to the next open; Read converts through it.
-    ASSERT_TRUE(file.OpenFile(path, 6, false, false));
+    ASSERT_TRUE(file.OpenFile(path, CFile::ModeBinaryReadShared, false, false));
     EXPECT_EQ(file.Read(1, int(text.toUtf8().size())), text);
     EXPECT_EQ(file.Read(4, 2), QStringLiteral("\u00e9"));
     file.CloseFile();
@@ -246,7 +254,7 @@ TEST_F(FileTest, CodePages)
     // Without a code page: Windows-1252 bytes; what it lacks becomes "?".
     // Mode 4 writes over the old bytes and keeps the rest.
     const qint64 utf8Length = text.toUtf8().size() + 2;
-    ASSERT_TRUE(file.OpenFile(path, 4, false, false));
+    ASSERT_TRUE(file.OpenFile(path, CFile::ModeBinaryReadWrite, false, false));
     file.SetCodePage(CFile::NoCodePage);
     file.WritePartialLine(text);
     EXPECT_EQ(file.Position(), 8);
@@ -256,12 +264,12 @@ TEST_F(FileTest, CodePages)
     EXPECT_EQ(ReadFile(path).left(8), QByteArray("caf\xe9 \x80 ?"));
 
     // Text modes write and read Windows-1252 whatever the code page says.
-    ASSERT_TRUE(file.OpenFile(path, 2, false, false));
+    ASSERT_TRUE(file.OpenFile(path, CFile::ModeTextWrite, false, false));
     file.SetCodePage(65001);
     file.WriteLine(QStringLiteral("\u00e9t\u00e9"));
     file.CloseFile();
     EXPECT_EQ(ReadFile(path), QByteArray("\xe9t\xe9\r\n"));
-    ASSERT_TRUE(file.OpenFile(path, 1, false, false));
+    ASSERT_TRUE(file.OpenFile(path, CFile::ModeTextRead, false, false));
     EXPECT_EQ(file.ReadLine(), QStringLiteral("\u00e9t\u00e9"));
     EXPECT_EQ(file.Read(1, 2), QString()); // Read works in binary modes only
     EXPECT_EQ(file.ReadFile(), QStringLiteral("\u00e9t\u00e9\r\n"));
@@ -270,7 +278,8 @@ TEST_F(FileTest, CodePages)
 TEST_F(FileTest, WritingInAReadModeFails)
 {
     const QString path = WriteFile(QStringLiteral("r.txt"), "x");
-    for (qint32 mode : {1, 5, 6}) {
+    for (CFile::OpenMode mode : {CFile::ModeTextRead, CFile::ModeTextReadShared,
+                                 CFile::ModeBinaryReadShared}) {
         CFile file;
         ASSERT_TRUE(file.OpenFile(path, mode, false, false));
         EXPECT_THROW(file.WriteLine(QStringLiteral("no")), AppError) << "mode " << mode;
@@ -284,15 +293,16 @@ TEST_F(FileTest, ReopeningClosesFirstAndNumbersAreLowestFree)
     const QString b = PathIn(QStringLiteral("b.dat"));
     CFile first;
     CFile second;
-    ASSERT_TRUE(first.OpenFile(a, 4, false, false));
-    ASSERT_TRUE(second.OpenFile(b, 4, false, false));
+    ASSERT_TRUE(first.OpenFile(a, CFile::ModeBinaryReadWrite, false, false));
+    ASSERT_TRUE(second.OpenFile(b, CFile::ModeBinaryReadWrite, false, false));
     EXPECT_EQ(first.Number() + 1, second.Number());
     const qint16 firstNumber = first.Number();
     // Re-opening releases a.dat: another opener may now take it alone.
-    ASSERT_TRUE(first.OpenFile(b.left(b.size() - 5) + QStringLiteral("c.dat"), 4, false, false));
+    ASSERT_TRUE(first.OpenFile(b.left(b.size() - 5) + QStringLiteral("c.dat"), CFile::ModeBinaryReadWrite,
+                               false, false));
     EXPECT_EQ(first.Number(), firstNumber);
     CFile third;
-    EXPECT_TRUE(third.OpenFile(a, 4, false, false));
+    EXPECT_TRUE(third.OpenFile(a, CFile::ModeBinaryReadWrite, false, false));
     EXPECT_EQ(CFile::NumbersInUse(), 3);
 }
 
@@ -301,13 +311,14 @@ TEST_F(FileTest, AllNumbersInUseFailsTheOpen)
     std::vector<std::unique_ptr<CFile>> files;
     for (int i = 0; i < 255; ++i) {
         auto file = std::make_unique<CFile>();
-        ASSERT_TRUE(file->OpenFile(PathIn(QStringLiteral("n%1").arg(i)), 6, false, false));
+        ASSERT_TRUE(
+            file->OpenFile(PathIn(QStringLiteral("n%1").arg(i)), CFile::ModeBinaryReadShared, false, false));
         files.push_back(std::move(file));
     }
     CFile extra;
-    EXPECT_FALSE(extra.OpenFile(PathIn(QStringLiteral("extra")), 6, true, false));
+    EXPECT_FALSE(extra.OpenFile(PathIn(QStringLiteral("extra")), CFile::ModeBinaryReadShared, true, false));
     files.pop_back();
-    EXPECT_TRUE(extra.OpenFile(PathIn(QStringLiteral("extra")), 6, true, false));
+    EXPECT_TRUE(extra.OpenFile(PathIn(QStringLiteral("extra")), CFile::ModeBinaryReadShared, true, false));
     EXPECT_EQ(extra.Number(), 255);
 }
 
@@ -318,7 +329,8 @@ TEST_F(FileTest, ReadOnlyGuard)
     MakeReadOnly(plain);
     MakeReadOnly(hidden);
     for (const QString& path : {plain, hidden}) {
-        for (qint32 mode : {2, 3, 4}) {
+        for (CFile::OpenMode mode : {CFile::ModeTextWrite, CFile::ModeTextAppend,
+                                     CFile::ModeBinaryReadWrite}) {
             m_prompt->Clear();
             m_prompt->QueueAnswer(PromptAnswer::Ok);
             CFile file;
@@ -333,10 +345,10 @@ TEST_F(FileTest, ReadOnlyGuard)
         // Mode 7 is not guarded: it fails as an ordinary open, quietly here.
         m_prompt->Clear();
         CFile file;
-        EXPECT_FALSE(file.OpenFile(path, 7, true, false));
+        EXPECT_FALSE(file.OpenFile(path, CFile::ModeTextAppendShared, true, false));
         EXPECT_EQ(m_prompt->QuestionCount(), 0);
         // Readers are welcome.
-        EXPECT_TRUE(file.OpenFile(path, 1, true, false));
+        EXPECT_TRUE(file.OpenFile(path, CFile::ModeTextRead, true, false));
     }
     EXPECT_EQ(m_clock->TotalSleptMs(), 0);
 
@@ -348,7 +360,7 @@ TEST_F(FileTest, ReadOnlyGuard)
     GlobalModule::SetUnattendedRun(true);
     m_prompt->Clear();
     CFile file;
-    EXPECT_FALSE(file.OpenFile(plain, 4, false, true));
+    EXPECT_FALSE(file.OpenFile(plain, CFile::ModeBinaryReadWrite, false, true));
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
     ASSERT_EQ(log->rows.size(), 1);
     EXPECT_EQ(log->rows.first(), QStringLiteral("/missions/second.mis|Cannot save to the read-only file: ") + plain
@@ -361,7 +373,7 @@ TEST_F(FileTest, MissingFileRetriesFiveSecondsThenRetryThenAbort)
     m_prompt->QueueCustom(1); // Retry
     m_prompt->QueueCustom(2); // Abort
     CFile file;
-    EXPECT_FALSE(file.OpenFile(path, 1, true, true));
+    EXPECT_FALSE(file.OpenFile(path, CFile::ModeTextRead, true, true));
     EXPECT_FALSE(file.IsOpen());
     // 250 ms pauses until five whole seconds have passed; Retry after that
     // shows the box again at once.
@@ -387,7 +399,7 @@ TEST_F(FileTest, RetryFindsTheFile)
     prompt->pathToCreate = PathIn(QStringLiteral("late.txt"));
     prompt->QueueCustom(1);
     CFile file;
-    ASSERT_TRUE(file.OpenFile(prompt->pathToCreate, 5, false, true));
+    ASSERT_TRUE(file.OpenFile(prompt->pathToCreate, CFile::ModeTextReadShared, false, true));
     EXPECT_EQ(file.ReadLine(), QStringLiteral("made"));
     EXPECT_EQ(prompt->QuestionCount(), 1);
 }
@@ -396,11 +408,11 @@ TEST_F(FileTest, AbortWithoutAllowFailReportsAFileErrorNamingTheFile)
 {
     const QString path = WriteFile(QStringLiteral("busy.dat"), "x");
     CFile holder;
-    ASSERT_TRUE(holder.OpenFile(path, 4, false, false));
+    ASSERT_TRUE(holder.OpenFile(path, CFile::ModeBinaryReadWrite, false, false));
 
     m_prompt->QueueCustom(2);
     CFile file;
-    EXPECT_FALSE(file.OpenFile(path, 4, false, true));
+    EXPECT_FALSE(file.OpenFile(path, CFile::ModeBinaryReadWrite, false, true));
     ASSERT_EQ(m_prompt->QuestionCount(), 1);
     const QString shown = m_prompt->Questions().first().text;
     EXPECT_TRUE(shown.contains(QStringLiteral("Permission denied(70)\r\nFile attributes = &H0020.\r\n\r\n"
@@ -415,7 +427,7 @@ TEST_F(FileTest, AbortWithoutAllowFailReportsAFileErrorNamingTheFile)
     TraceLog::Instance().Configure(off);
     m_prompt->QueueCustom(2);
     try {
-        file.OpenFile(path, 4, false, true);
+        file.OpenFile(path, CFile::ModeBinaryReadWrite, false, true);
         ADD_FAILURE() << "no error raised";
     } catch (const AppError& error) {
         EXPECT_EQ(error.Number(), AppError::FileError);
@@ -429,7 +441,7 @@ TEST_F(FileTest, UnattendedRunAnswersAbortWithoutAsking)
 {
     GlobalModule::SetUnattendedRun(true);
     CFile file;
-    EXPECT_FALSE(file.OpenFile(PathIn(QStringLiteral("absent.txt")), 5, true, true));
+    EXPECT_FALSE(file.OpenFile(PathIn(QStringLiteral("absent.txt")), CFile::ModeTextReadShared, true, true));
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
     EXPECT_EQ(m_clock->TotalSleptMs(), 5000);
 }
@@ -438,7 +450,7 @@ TEST_F(FileTest, ABoxClosedWithoutAChoiceCountsAsAbort)
 {
     // Nothing queued: the scripted box answers 0, as a closed box does.
     CFile file;
-    EXPECT_FALSE(file.OpenFile(PathIn(QStringLiteral("absent.txt")), 1, true, true));
+    EXPECT_FALSE(file.OpenFile(PathIn(QStringLiteral("absent.txt")), CFile::ModeTextRead, true, true));
     EXPECT_EQ(m_prompt->QuestionCount(), 1);
 }
 
@@ -446,7 +458,8 @@ TEST_F(FileTest, InvalidModeIsReported)
 {
     for (qint32 mode : {0, 8, -1}) {
         CFile file;
-        EXPECT_FALSE(file.OpenFile(PathIn(QStringLiteral("m.txt")), mode, false, true));
+        EXPECT_FALSE(file.OpenFile(PathIn(QStringLiteral("m.txt")), static_cast<CFile::OpenMode>(mode),
+                                   false, true));
         EXPECT_TRUE(ErrorLogged(CFile::InvalidModeError));
     }
     EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("m.txt"))));
@@ -457,7 +470,7 @@ TEST_F(FileTest, BinaryRecordAccess)
 {
     const QString path = PathIn(QStringLiteral("rec.dat"));
     CFile file;
-    ASSERT_TRUE(file.OpenFile(path, 4, false, false));
+    ASSERT_TRUE(file.OpenFile(path, CFile::ModeBinaryReadWrite, false, false));
     file.WriteBytes(QByteArray("\x01\x02\x03\x04", 4));
     file.Seek(1);
     file.WriteBytes("ZZ");
