@@ -1,6 +1,7 @@
 #include "core/encoder.h"
 
 #include "platform/trace_log.h"
+#include "tests/support/failing_device.h"
 #include "tests/support/temp_home.h"
 
 #include <QBuffer>
@@ -33,26 +34,6 @@ QByteArray Wire(const QByteArray& data, const QByteArray& ending)
     }
     return wire + ending;
 }
-
-// A device that accepts a number of bytes and then refuses every write.
-class RefusingDevice : public QIODevice {
-public:
-    explicit RefusingDevice(qint64 accept) : m_accept(accept) { open(QIODevice::WriteOnly); }
-    QByteArray received;
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 length) override
-    {
-        if (received.size() + length > m_accept)
-            return -1;
-        received.append(data, length);
-        return length;
-    }
-
-private:
-    qint64 m_accept;
-};
 
 // RFC 4648, section 10.
 TEST_F(CEncoderTest, Rfc4648VectorsAndArbitraryBytes)
@@ -158,11 +139,11 @@ TEST_F(CEncoderTest, FailuresAreReportedAndStopTheSending)
 
     // A socket that refuses data midway gets nothing more, not even the ending.
     const QString path = WriteFile(QStringLiteral("big.bin"), RandomBytes(57 * 3000));
-    RefusingDevice refusing(100000);
+    FailingDevice refusing(100000);
     encoder.EncodeFileToSocket(path, &refusing);
-    EXPECT_LE(refusing.received.size(), 100000);
-    EXPECT_FALSE(refusing.received.endsWith("\r\n\r\n"));
-    EXPECT_TRUE(Wire(TempHomeTest::ReadFile(path), "\r\n\r\n").startsWith(refusing.received));
+    EXPECT_LE(refusing.Written().size(), 100000);
+    EXPECT_FALSE(refusing.Written().endsWith("\r\n\r\n"));
+    EXPECT_TRUE(Wire(TempHomeTest::ReadFile(path), "\r\n\r\n").startsWith(refusing.Written()));
 
     // A socket that is not open, or none at all.
     QBuffer closed;

@@ -5,6 +5,7 @@
 #include "reports/report_output.h"
 #include "reports/report_writer.h"
 #include "services/mission_data.h"
+#include "tests/support/failing_device.h"
 #include "tests/support/temp_home.h"
 
 #include <QBuffer>
@@ -253,26 +254,6 @@ TEST_F(ReportWriterFrameTest, WalkerYieldsOnItsFirstNodeThenAfterMoreThan250Ms)
     Render(QStringLiteral("a"), slow);
     EXPECT_EQ(slow.YieldCount(), 2);
 }
-
-// A device that takes a few bytes and then fails, as a full disk does.
-class FailingDevice : public QIODevice {
-public:
-    explicit FailingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
-    QByteArray Written;
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        if (Written.size() + len > m_room)
-            return -1;
-        Written.append(data, len);
-        return len;
-    }
-
-private:
-    qint64 m_room;
-};
 
 TEST(ReportOutputTest, BuffersUtf8AndReportsAFailedWrite)
 {
