@@ -2,63 +2,23 @@
 #include "platform/common_procs.h"
 
 #include "core/case_fold.h"
-#include "core/data_store_file.h"
-#include "core/file_lock.h"
-#include "platform/app_identity.h"
+#include "core/data_store_private.h"
 #include "platform/clock.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
-#include "core/common_module.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QtEndian>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
-namespace {
+// The records, fields and look-ups of CDataStore; loading and saving are in
+// data_store_load_save.cpp, the merge with the file on disk in data_store_merge.cpp,
+// the bytes of the file in data_store_file.cpp.
 
-const QString Module = QStringLiteral("CDataStore");
+using namespace DataStorePrivate;
 
-// The error of a position beyond the end of its list.
-AppError OutOfRange()
-{
-    return AppError(9, QStringLiteral("Subscript out of range"), Module);
-}
+namespace DataStorePrivate {
 
-// The platform's Trim: spaces (U+0020) only.
-QString TrimSpaces(const QString& text)
-{
-    return CommonProcs::TrimChars(text, QStringLiteral(" "));
-}
-
-// The description of a data file in use by another instance (texts 4700 and 4701).
-QString InUseText(qint32 id, const QString& defaultText, const QString& path)
-{
-    QString text = CommonModule::GetLocalizedString(id, defaultText);
-    text.replace(QStringLiteral("%1"), AppIdentity::Instance().DisplayName());
-    return text + QStringLiteral("\r\n") + path;
-}
-
-AppError OpenFailure(const QString& path, const QString& reason)
-{
-    QString text = CommonModule::GetLocalizedString(5901, QStringLiteral("Error opening %1."));
-    text.replace(QStringLiteral("%1"), path);
-    return AppError(AppError::FileError, text + QStringLiteral("\r\n\r\n") + reason, Module);
-}
-
-// The field time of a field, or the record's time when the list of field
-// times does not reach it.
-double FieldTime(const StoreEntry& entry, qint32 nField)
-{
-    const qsizetype i = nField - 1;
-    return i >= 0 && i < entry.Times.FieldTimes.size() ? entry.Times.FieldTimes[i] : entry.Times.Time;
-}
-
-// Gives the record one field time for each field.
 void SyncTimes(StoreEntry& entry)
 {
     const qsizetype fields = entry.Record.Fields.size();
@@ -76,14 +36,20 @@ bool IsDataFile(const QString& path)
     return info.exists() && !info.isDir();
 }
 
-// Something at the path that is not an empty file: what a store that could not
-// read it must not replace.
-bool HoldsData(const QString& path)
+} // namespace DataStorePrivate
+
+namespace {
+
+// The error of a position beyond the end of its list.
+AppError OutOfRange()
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.exists() && (info.isDir() || info.size() > 0);
+    return AppError(9, QStringLiteral("Subscript out of range"), Module);
+}
+
+// The platform's Trim: spaces (U+0020) only.
+QString TrimSpaces(const QString& text)
+{
+    return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
 // A 1-based cursor over count items moved one on (-1 stands before the first
@@ -825,332 +791,5 @@ void CDataStore::StampAll(StoreEntryList& records, double stamp)
     for (StoreEntry* entry : records) {
         entry->Times.Time = stamp;
         entry->Times.FieldTimes = QList<double>(entry->Record.Fields.size(), stamp);
-    }
-}
-
-QByteArray CDataStore::ReadDataFile(double& modified) const
-{
-    QFile file(m_sFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw OpenFailure(m_sFileName, file.errorString());
-    const QByteArray bytes = file.readAll();
-    modified = LastModified(QFileInfo(file));
-    file.close();
-    return bytes;
-}
-
-double CDataStore::LastModified(const QFileInfo& info)
-{
-    return OleDate::FromDateTime(info.lastModified());
-}
-
-// ---------------------------------------------------------------- load and save
-
-bool CDataStore::Load(bool OpenForMultiUser)
-{
-    TraceScope trace(Module, QStringLiteral("Function Load"),
-                     {{QStringLiteral("OpenForMultiUser"), OpenForMultiUser}});
-    const bool loaded = LoadImpl(OpenForMultiUser, trace);
-    // A data file that is there and holds something, but was not read, is
-    // never replaced by what this store holds without it (see Save).
-    m_bUnreadFile = !loaded && HoldsData(m_sFileName);
-    return loaded;
-}
-
-bool CDataStore::LoadImpl(bool OpenForMultiUser, TraceScope& trace)
-{
-    const qint64 startMs = Clock::Instance().MonotonicMs();
-    m_bMultiUser = OpenForMultiUser;
-    if (m_sFileName.isEmpty())
-        return false;  // no file, and no folder for a lock file
-    try {
-        std::optional<FileLock> lock;
-        if (m_bMultiUser) {
-            lock.emplace(m_sFileName);
-            // A lock file that cannot be made (no folder, or a read-only one)
-            // means no writer can replace the data file either: read without it.
-            if (lock->Lock(FileLock::Mode::Shared, startMs) == FileLock::Outcome::Busy)
-                throw AppError(AppError::FileError,
-                               InUseText(4700,
-                                         QStringLiteral("Could not read data file because it was "
-                                                        "in use by another instance of %1."),
-                                         m_sFileName),
-                               Module);
-        }
-        if (!IsDataFile(m_sFileName))
-            return false;
-        double modified = 0.0;
-        const QByteArray bytes = ReadDataFile(modified);
-
-        DataStoreFile::Content content;
-        const auto read = DataStoreFile::Read(bytes, m_bMultiUser, &content);
-        if (read == DataStoreFile::ReadResult::Damaged) {
-            TraceLog::Instance().Note(
-                QStringLiteral("CDataStore.Load: the data file %1 is damaged (its records end "
-                               "early or hold counts beyond its length) and was not loaded.")
-                    .arg(m_sFileName));
-        }
-        if (read != DataStoreFile::ReadResult::Read)
-            return false;
-        m_Records = std::move(content.Records);
-        if (m_bMultiUser) {
-            m_nFileLength = bytes.size();
-            if (content.TimesPresent) {
-                m_dStoreTime = content.StoreTime;
-            } else {
-                m_dStoreTime = modified;
-                StampAll(m_Records, modified);
-            }
-        }
-        return true;
-    } catch (const std::exception& error) {
-        trace.Error(error);
-        return false;
-    }
-}
-
-bool CDataStore::Save(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithoutError)
-{
-    TraceScope trace(Module, QStringLiteral("Function Save"),
-                     {{QStringLiteral("bOnlyTryToLockOnceThenFail"), bOnlyTryToLockOnceThenFail},
-                      {QStringLiteral("bAllowFailWithoutError"), bAllowFailWithoutError}});
-    const qint64 startMs = Clock::Instance().MonotonicMs();
-    try {
-        return SaveImpl(bOnlyTryToLockOnceThenFail, bAllowFailWithoutError, startMs, trace);
-    } catch (const std::exception& error) {
-        trace.Error(error);
-        return false;
-    }
-}
-
-bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithoutError,
-                          qint64 startMs, TraceScope& trace)
-{
-    if (m_sFileName.isEmpty()) {
-        if (!bAllowFailWithoutError)
-            trace.Error(OpenFailure(m_sFileName, QStringLiteral("No file name was given.")));
-        return false;
-    }
-    if (m_bUnreadFile) {
-        // The last load found a data file that it could not read: this store
-        // holds none of its records, and writing would put them out of reach.
-        // Only a store started anew (Clear) replaces it.
-        const AppError refused(AppError::FileError,
-                               QStringLiteral("The data file could not be read when it was "
-                                              "loaded, so it is not saved over.\r\n") +
-                                   m_sFileName,
-                               Module);
-        if (bAllowFailWithoutError)
-            TraceLog::Instance().Note(QStringLiteral("CDataStore.Save: ") + refused.Description());
-        else
-            trace.Error(refused);
-        return false;
-    }
-    std::optional<FileLock> lock;
-    if (m_bMultiUser) {
-        lock.emplace(m_sFileName);
-        const auto outcome =
-            lock->Lock(FileLock::Mode::Exclusive, startMs, bOnlyTryToLockOnceThenFail);
-        if (outcome == FileLock::Outcome::Busy) {
-            if (bOnlyTryToLockOnceThenFail)
-                return false;
-            throw AppError(AppError::FileError,
-                           InUseText(4701,
-                                     QStringLiteral("Could not save data file because it was in "
-                                                    "use by another instance of %1."),
-                                     m_sFileName),
-                           Module);
-        }
-        // Unavailable: the folder cannot take a lock file, and the write below
-        // fails there in the same way and says so.
-        m_dDiskStoreTime = 0.0;
-        MergeData(bAllowFailWithoutError);
-    }
-
-    // A failure to write is reported unless the caller allows it to pass quietly.
-    auto fail = [&](const AppError& error) {
-        if (bAllowFailWithoutError)
-            TraceLog::Instance().Note(QStringLiteral("CDataStore.Save: ") + error.Description());
-        else
-            trace.Error(error);
-        return false;
-    };
-
-    // The stamp of this save, taken under the write lock: every change not yet
-    // saved is written with it, and it is the store stamp of the file.
-    const double stamp = m_bMultiUser ? SaveStamp() : 0.0;
-    QByteArray bytes;
-    QString failure;
-    if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, &bytes, &failure))
-        return fail(AppError(AppError::FileError, failure + QStringLiteral("\r\n") + m_sFileName,
-                             Module));
-
-    // The new content is written beside the data file and takes its place
-    // once complete, so a failed save leaves the previous file as it was.
-    QSaveFile out(m_sFileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(OpenFailure(m_sFileName, out.errorString()));
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return fail(OpenFailure(m_sFileName, out.errorString()));
-
-    if (m_bMultiUser) {
-        // The store now holds what the file holds: the next merge counts from here.
-        SettleStamps(stamp);
-        m_dStoreTime = stamp;
-        m_nFileLength = bytes.size();
-        m_Deleted.clear();
-        m_DiskRecords.clear();
-        m_dDiskStoreTime = 0.0;
-        m_nDiskFileLength = 0;
-    }
-    return true;
-}
-
-bool CDataStore::IsDiskFileChanged(bool bAllowFailWithoutError)
-{
-    if (!IsDataFile(m_sFileName))
-        return false;
-    QFile file(m_sFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!bAllowFailWithoutError)
-            throw OpenFailure(m_sFileName, file.errorString());
-        return false;
-    }
-    const qint64 length = file.size();
-    m_nDiskFileLength = length;
-    if (file.read(DataStoreFile::MagicLength) != DataStoreFile::Magic())
-        return false;
-    bool stamped = false;
-    if (length > DataStoreFile::TrailerLength && file.seek(length - DataStoreFile::TrailerLength)) {
-        const QByteArray tail = file.read(DataStoreFile::TrailerLength);
-        if (tail.size() == DataStoreFile::TrailerLength &&
-            tail.startsWith(DataStoreFile::TimeMarker())) {
-            const quint64 bits = qFromLittleEndian<quint64>(
-                reinterpret_cast<const uchar*>(tail.constData()) + DataStoreFile::TimeMarkerLength);
-            std::memcpy(&m_dDiskStoreTime, &bits, sizeof bits);
-            if (!std::isfinite(m_dDiskStoreTime))
-                m_dDiskStoreTime = 0.0;  // as the file's reader takes it
-            stamped = true;
-        }
-    }
-    if (!stamped)
-        m_dDiskStoreTime = LastModified(QFileInfo(file));
-    return m_dDiskStoreTime != m_dStoreTime || m_nDiskFileLength != m_nFileLength;
-}
-
-bool CDataStore::LoadForMerge()
-{
-    if (!IsDataFile(m_sFileName))
-        return false;
-    double modified = 0.0;
-    const QByteArray bytes = ReadDataFile(modified);
-
-    DataStoreFile::Content content;
-    if (DataStoreFile::Read(bytes, true, &content) != DataStoreFile::ReadResult::Read)
-        return false;
-    m_DiskRecords = std::move(content.Records);
-    m_nDiskFileLength = bytes.size();
-    if (content.TimesPresent) {
-        m_dDiskStoreTime = content.StoreTime;
-    } else {
-        m_dDiskStoreTime = modified;
-        StampAll(m_DiskRecords, modified);
-    }
-    return true;
-}
-
-void CDataStore::TakeDiskField(qint32 nRecord, const StoreEntry& disk, qint32 nDiskField)
-{
-    m_nRecord = nRecord;
-    QString name = disk.Record.Fields[nDiskField - 1].Name;
-    if (!AddField(name))
-        return;
-    StoreEntry& local = Entry(nRecord);
-    local.Record.Fields[m_nField - 1].Value = disk.Record.Fields[nDiskField - 1].Value;
-    local.Times.FieldTimes[m_nField - 1] = FieldTime(disk, nDiskField);
-}
-
-void CDataStore::MergeData(bool bAllowFailWithoutError)
-{
-    TraceScope trace(Module, QStringLiteral("Sub MergeData"),
-                     {{QStringLiteral("bAllowFailWithoutError"), bAllowFailWithoutError}});
-    try {
-        if (!IsDiskFileChanged(bAllowFailWithoutError))
-            return;
-        if (!LoadForMerge())
-            return;
-        // What the file held when this store last read or wrote it.
-        const double loaded = m_dStoreTime;
-
-        // Records that another instance wrote since then. What is taken from
-        // the disk keeps the disk's stamps: it is no change made here.
-        const qint32 diskCount = static_cast<qint32>(m_DiskRecords.size());
-        for (qint32 i = 1; i <= diskCount; ++i) {
-            const StoreEntry& disk = *m_DiskRecords[static_cast<size_t>(i - 1)];
-            if (!(disk.Times.Time > loaded))
-                continue;
-            const qint32 r = LookupRecord(disk.Record.Name);
-            if (r == -1) {
-                if (IsRecordDeleted(disk.Record.Name))
-                    continue;
-                QString name = disk.Record.Name;
-                if (!AddRecord(name))
-                    continue;
-                const qint32 added = m_nRecord;
-                for (qint32 a = 1; a <= disk.Record.FieldCount(); ++a)
-                    TakeDiskField(added, disk, a);
-                Entry(added).Times.Time = disk.Times.Time;
-            } else if (!IsPending(Entry(r).Times.Time)) {
-                // Unchanged here: the disk record replaces it whole.
-                Entry(r).Record = disk.Record;
-                Entry(r).Times = disk.Times;
-            } else {
-                // Changed on both sides: field by field.
-                for (qint32 a = 1; a <= disk.Record.FieldCount(); ++a) {
-                    if (!(FieldTime(disk, a) > loaded))
-                        continue;
-                    const StoreField& diskField = disk.Record.Fields[a - 1];
-                    const qint32 f = LookupField(r, diskField.Name);
-                    if (f == -1) {
-                        if (!IsFieldDeleted(disk.Record.Name, diskField.Name))
-                            TakeDiskField(r, disk, a);
-                    } else if (!IsPending(FieldTime(Entry(r), f))) {
-                        StoreEntry& local = Entry(r);
-                        SyncTimes(local);
-                        local.Record.Fields[f - 1].Value = diskField.Value;
-                        local.Times.FieldTimes[f - 1] = FieldTime(disk, a);
-                    }
-                }
-                // Fields unchanged here that the other instance deleted.
-                qint32 start = 0;
-                for (qint32 f = Entry(r).Record.FieldCount(); f >= 1; --f) {
-                    if (IsPending(FieldTime(Entry(r), f)))
-                        continue;
-                    const QString name = Entry(r).Record.Fields[f - 1].Name;
-                    const qint32 k = ReverseLookupMergeField(i, name, start);
-                    if (k == -1) {
-                        m_nRecord = r;
-                        DeleteField(name);
-                    } else {
-                        start = k - 1;
-                    }
-                }
-            }
-        }
-
-        // Records unchanged here that the other instance deleted.
-        qint32 start = 0;
-        for (qint32 r = RecordCount(); r >= 1; --r) {
-            if (r > RecordCount() || IsPending(Entry(r).Times.Time))
-                continue;
-            const QString name = Entry(r).Record.Name;
-            const qint32 k = ReverseLookupMergeRecord(name, start);
-            if (k == -1)
-                DeleteRecord(name);
-            else
-                start = k - 1;
-        }
-    } catch (const std::exception& error) {
-        trace.Error(error);
     }
 }

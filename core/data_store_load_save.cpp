@@ -1,0 +1,261 @@
+#include "core/data_store.h"
+
+#include "core/common_module.h"
+#include "core/data_store_file.h"
+#include "core/data_store_private.h"
+#include "core/file_lock.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/ole_date.h"
+#include "platform/trace_log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+using namespace DataStorePrivate;
+
+namespace {
+
+// The description of a data file in use by another instance (texts 4700 and 4701).
+QString InUseText(qint32 id, const QString& defaultText, const QString& path)
+{
+    QString text = CommonModule::GetLocalizedString(id, defaultText);
+    text.replace(QStringLiteral("%1"), AppIdentity::Instance().DisplayName());
+    return text + QStringLiteral("\r\n") + path;
+}
+
+AppError OpenFailure(const QString& path, const QString& reason)
+{
+    QString text = CommonModule::GetLocalizedString(5901, QStringLiteral("Error opening %1."));
+    text.replace(QStringLiteral("%1"), path);
+    return AppError(AppError::FileError, text + QStringLiteral("\r\n\r\n") + reason, Module);
+}
+
+// Something at the path that is not an empty file: what a store that could not
+// read it must not replace.
+bool HoldsData(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && (info.isDir() || info.size() > 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reading the file
+
+QByteArray CDataStore::ReadDataFile(double& modified) const
+{
+    QFile file(m_sFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OpenFailure(m_sFileName, file.errorString());
+    const QByteArray bytes = file.readAll();
+    modified = LastModified(QFileInfo(file));
+    file.close();
+    return bytes;
+}
+
+double CDataStore::LastModified(const QFileInfo& info)
+{
+    return OleDate::FromDateTime(info.lastModified());
+}
+
+// ---------------------------------------------------------------- load and save
+
+bool CDataStore::Load(bool OpenForMultiUser)
+{
+    TraceScope trace(Module, QStringLiteral("Function Load"),
+                     {{QStringLiteral("OpenForMultiUser"), OpenForMultiUser}});
+    const bool loaded = LoadImpl(OpenForMultiUser, trace);
+    // A data file that is there and holds something, but was not read, is
+    // never replaced by what this store holds without it (see Save).
+    m_bUnreadFile = !loaded && HoldsData(m_sFileName);
+    return loaded;
+}
+
+bool CDataStore::LoadImpl(bool OpenForMultiUser, TraceScope& trace)
+{
+    const qint64 startMs = Clock::Instance().MonotonicMs();
+    m_bMultiUser = OpenForMultiUser;
+    if (m_sFileName.isEmpty())
+        return false;  // no file, and no folder for a lock file
+    try {
+        std::optional<FileLock> lock;
+        if (m_bMultiUser) {
+            lock.emplace(m_sFileName);
+            // A lock file that cannot be made (no folder, or a read-only one)
+            // means no writer can replace the data file either: read without it.
+            if (lock->Lock(FileLock::Mode::Shared, startMs) == FileLock::Outcome::Busy)
+                throw AppError(AppError::FileError,
+                               InUseText(4700,
+                                         QStringLiteral("Could not read data file because it was "
+                                                        "in use by another instance of %1."),
+                                         m_sFileName),
+                               Module);
+        }
+        if (!IsDataFile(m_sFileName))
+            return false;
+        double modified = 0.0;
+        const QByteArray bytes = ReadDataFile(modified);
+
+        DataStoreFile::Content content;
+        const auto read = DataStoreFile::Read(bytes, m_bMultiUser, &content);
+        if (read == DataStoreFile::ReadResult::Damaged) {
+            TraceLog::Instance().Note(
+                QStringLiteral("CDataStore.Load: the data file %1 is damaged (its records end "
+                               "early or hold counts beyond its length) and was not loaded.")
+                    .arg(m_sFileName));
+        }
+        if (read != DataStoreFile::ReadResult::Read)
+            return false;
+        m_Records = std::move(content.Records);
+        if (m_bMultiUser) {
+            m_nFileLength = bytes.size();
+            if (content.TimesPresent) {
+                m_dStoreTime = content.StoreTime;
+            } else {
+                m_dStoreTime = modified;
+                StampAll(m_Records, modified);
+            }
+        }
+        return true;
+    } catch (const std::exception& error) {
+        trace.Error(error);
+        return false;
+    }
+}
+
+bool CDataStore::Save(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithoutError)
+{
+    TraceScope trace(Module, QStringLiteral("Function Save"),
+                     {{QStringLiteral("bOnlyTryToLockOnceThenFail"), bOnlyTryToLockOnceThenFail},
+                      {QStringLiteral("bAllowFailWithoutError"), bAllowFailWithoutError}});
+    const qint64 startMs = Clock::Instance().MonotonicMs();
+    try {
+        return SaveImpl(bOnlyTryToLockOnceThenFail, bAllowFailWithoutError, startMs, trace);
+    } catch (const std::exception& error) {
+        trace.Error(error);
+        return false;
+    }
+}
+
+bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithoutError,
+                          qint64 startMs, TraceScope& trace)
+{
+    if (m_sFileName.isEmpty()) {
+        if (!bAllowFailWithoutError)
+            trace.Error(OpenFailure(m_sFileName, QStringLiteral("No file name was given.")));
+        return false;
+    }
+    if (m_bUnreadFile) {
+        // The last load found a data file that it could not read: this store
+        // holds none of its records, and writing would put them out of reach.
+        // Only a store started anew (Clear) replaces it.
+        const AppError refused(AppError::FileError,
+                               QStringLiteral("The data file could not be read when it was "
+                                              "loaded, so it is not saved over.\r\n") +
+                                   m_sFileName,
+                               Module);
+        if (bAllowFailWithoutError)
+            TraceLog::Instance().Note(QStringLiteral("CDataStore.Save: ") + refused.Description());
+        else
+            trace.Error(refused);
+        return false;
+    }
+    std::optional<FileLock> lock;
+    if (m_bMultiUser) {
+        lock.emplace(m_sFileName);
+        const auto outcome =
+            lock->Lock(FileLock::Mode::Exclusive, startMs, bOnlyTryToLockOnceThenFail);
+        if (outcome == FileLock::Outcome::Busy) {
+            if (bOnlyTryToLockOnceThenFail)
+                return false;
+            throw AppError(AppError::FileError,
+                           InUseText(4701,
+                                     QStringLiteral("Could not save data file because it was in "
+                                                    "use by another instance of %1."),
+                                     m_sFileName),
+                           Module);
+        }
+        // Unavailable: the folder cannot take a lock file, and the write below
+        // fails there in the same way and says so.
+        m_dDiskStoreTime = 0.0;
+        MergeData(bAllowFailWithoutError);
+    }
+
+    // A failure to write is reported unless the caller allows it to pass quietly.
+    auto fail = [&](const AppError& error) {
+        if (bAllowFailWithoutError)
+            TraceLog::Instance().Note(QStringLiteral("CDataStore.Save: ") + error.Description());
+        else
+            trace.Error(error);
+        return false;
+    };
+
+    // The stamp of this save, taken under the write lock: every change not yet
+    // saved is written with it, and it is the store stamp of the file.
+    const double stamp = m_bMultiUser ? SaveStamp() : 0.0;
+    QByteArray bytes;
+    QString failure;
+    if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, &bytes, &failure))
+        return fail(AppError(AppError::FileError, failure + QStringLiteral("\r\n") + m_sFileName,
+                             Module));
+
+    // The new content is written beside the data file and takes its place
+    // once complete, so a failed save leaves the previous file as it was.
+    QSaveFile out(m_sFileName);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(OpenFailure(m_sFileName, out.errorString()));
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        return fail(OpenFailure(m_sFileName, out.errorString()));
+
+    if (m_bMultiUser) {
+        // The store now holds what the file holds: the next merge counts from here.
+        SettleStamps(stamp);
+        m_dStoreTime = stamp;
+        m_nFileLength = bytes.size();
+        m_Deleted.clear();
+        m_DiskRecords.clear();
+        m_dDiskStoreTime = 0.0;
+        m_nDiskFileLength = 0;
+    }
+    return true;
+}
+
+bool CDataStore::IsDiskFileChanged(bool bAllowFailWithoutError)
+{
+    if (!IsDataFile(m_sFileName))
+        return false;
+    QFile file(m_sFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!bAllowFailWithoutError)
+            throw OpenFailure(m_sFileName, file.errorString());
+        return false;
+    }
+    const qint64 length = file.size();
+    m_nDiskFileLength = length;
+    if (file.read(DataStoreFile::MagicLength) != DataStoreFile::Magic())
+        return false;
+    bool stamped = false;
+    if (length > DataStoreFile::TrailerLength && file.seek(length - DataStoreFile::TrailerLength)) {
+        const QByteArray tail = file.read(DataStoreFile::TrailerLength);
+        if (tail.size() == DataStoreFile::TrailerLength &&
+            tail.startsWith(DataStoreFile::TimeMarker())) {
+            const quint64 bits = qFromLittleEndian<quint64>(
+                reinterpret_cast<const uchar*>(tail.constData()) + DataStoreFile::TimeMarkerLength);
+            std::memcpy(&m_dDiskStoreTime, &bits, sizeof bits);
+            if (!std::isfinite(m_dDiskStoreTime))
+                m_dDiskStoreTime = 0.0;  // as the file's reader takes it
+            stamped = true;
+        }
+    }
+    if (!stamped)
+        m_dDiskStoreTime = LastModified(QFileInfo(file));
+    return m_dDiskStoreTime != m_dStoreTime || m_nDiskFileLength != m_nFileLength;
+}
