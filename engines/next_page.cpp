@@ -26,6 +26,7 @@ namespace {
 const QString LineBreak = QStringLiteral("\r\n");
 const QString TrueText = QStringLiteral("<TRUE>");
 const QString FillPatternMacros = QStringLiteral("{FILLPATTERNMACROS}");
+const QString DifferentPage = QStringLiteral("{GETDIFFERENTPAGE}");
 
 QString Upper(const QString& text)
 {
@@ -141,157 +142,176 @@ qsizetype LookBehind(const PageJudgement& judge, qint32 position)
     return -1;
 }
 
-bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArgs& args, const QString& resetIn)
-{
-    auto& a = args;
-    if (page.isEmpty()) {
-        a.nextPage = false;
-        return false;
-    }
-    const QString key = CommonProcs::EngineKey(search.EngineName());
-    PageJudgement judge{search, page, Upper(page), args, key,
-                        QStringLiteral("CF_NP::KW: ") + search.EndOfPageString()};
+// ---- the steps of a judgement, in the order Judge takes them
 
-    // Included files are fetched first.
-    const QString include = MissionModule::FindIncludeURL(MissionModule::SearchKind, search.IncludeFiles(),
+// Included files are fetched first: true when the page names one still to
+// fetch (it becomes the next request).
+bool TakesIncludedFile(PageJudgement& judge)
+{
+    auto& a = judge.args;
+    const QString include = MissionModule::FindIncludeURL(MissionModule::SearchKind, judge.search.IncludeFiles(),
                                                           a.includeFileIndex, a.downloadingIncludeFiles,
-                                                          search.EngineName(), QString(), page);
+                                                          judge.search.EngineName(), QString(), judge.page);
     if (a.downloadingIncludeFiles) {
         a.nextRequest = include;
         a.nextPage = true;
         return true;
     }
     a.downloadingIncludeFiles = false;
+    return false;
+}
 
-    // A page that asks for the request to be tried again later.
+// A page that asks for the request to be tried again later.
+bool AsksToBeAskedAgain(PageJudgement& judge)
+{
+    auto& a = judge.args;
     for (const QString& line : ListLines(a.retryList, true)) {
         if (judge.MacroLineMatches(line, judge.context, false)) {
             a.retry = true;
             a.nextPage = false;
-            return false;
+            return true;
         }
     }
+    return false;
+}
 
-    // A failure page.
-    for (const QString& line : ListLines(search.FailString(), false)) {
+// A failure page: its message is the text after "{@}" of the line that
+// matched. A SOAP engine's failure is not tried again.
+bool IsFailurePage(PageJudgement& judge)
+{
+    auto& a = judge.args;
+    for (const QString& line : ListLines(judge.search.FailString(), false)) {
         const qsizetype split = line.indexOf(QStringLiteral("{@}"));
         const QString condition = split < 0 ? line : line.left(split);
         const QString message = split < 0 ? QStringLiteral("Unknown error") : line.mid(split + 3);
         if (judge.MacroLineMatches(condition, QStringLiteral("CF_NP::FailString"), true)) {
             a.nextPage = false;
             a.failureMessage = message;
-            if (!search.SoapRequestEnvelope().isEmpty())
-                search.SetTimesTriedToRun(100);
-            return false;
+            if (!judge.search.SoapRequestEnvelope().isEmpty())
+                judge.search.SetTimesTriedToRun(100);
+            return true;
         }
     }
+    return false;
+}
 
-    if (!search.SoapRequestEnvelope().isEmpty()) {
-        a.nextPage = true;
-        return true;
-    }
-
-    // The page whose search form is to be read.
-    if (a.parsePatternFlag) {
-        for (const QString& rawLine : ListLines(EngineValue(search, QStringLiteral("GetDifferentMainPage")), true)) {
-            const QString line = MissionModule::ExpandCharCodes(rawLine);
-            const qsizetype split = line.indexOf(QStringLiteral("{@}"));
-            if (split < 0)
-                continue;
-            QString condition = Upper(line.left(split));
-            const QString address = line.mid(split + 3);
-            bool holds = false;
-            if (condition.startsWith(QStringLiteral("{@IFMISSING}"))) {
-                condition = condition.mid(12);
-                holds = !judge.upperPage.contains(condition);
-            } else {
-                holds = judge.upperPage.contains(condition);
-            }
-            if (holds) {
-                a.referrerOnParse = true;
-                a.parsePatternFlag = true;
-                a.nextRequest = address;
-                a.nextPage = true;
-                a.resetList = QStringLiteral("please do");
-                return true;
-            }
-        }
-        QString pattern;
-        if (Upper(a.parsePattern).startsWith(FillPatternMacros)) {
-            bool allFound = true;
-            const QString expanded = GlobalModule::ExpandMacros(a.parsePattern, page, key, a.searchType, &allFound,
-                                                                judge.context + QStringLiteral(", Parsing"));
-            if (allFound) {
-                pattern = expanded.mid(FillPatternMacros.size());
-                pattern.replace(QLatin1Char(' '), QLatin1Char('+'));
-            }
+// The page whose search form is to be read: either the form lives on another
+// page (GetDifferentMainPage names it, "please do"), or the form becomes the
+// query pattern ("yes"). False when no pattern could be read.
+bool ReadSearchForm(PageJudgement& judge)
+{
+    auto& a = judge.args;
+    for (const QString& rawLine : ListLines(EngineValue(judge.search, QStringLiteral("GetDifferentMainPage")), true)) {
+        const QString line = MissionModule::ExpandCharCodes(rawLine);
+        const qsizetype split = line.indexOf(QStringLiteral("{@}"));
+        if (split < 0)
+            continue;
+        QString condition = Upper(line.left(split));
+        const QString address = line.mid(split + 3);
+        bool holds = false;
+        if (condition.startsWith(QStringLiteral("{@IFMISSING}"))) {
+            condition = condition.mid(12);
+            holds = !judge.upperPage.contains(condition);
         } else {
-            QString pageCopy = page;
-            pattern = MissionModule::ParseSearchPattern(pageCopy, a.baseAddress, a.parsePattern, search.CodePage());
+            holds = judge.upperPage.contains(condition);
         }
-        if (pattern.isEmpty()) {
-            a.nextPage = false;
-            return false;
+        if (holds) {
+            a.referrerOnParse = true;
+            a.parsePatternFlag = true;
+            a.nextRequest = address;
+            a.nextPage = true;
+            a.resetList = QStringLiteral("please do");
+            return true;
         }
-        a.parsePatternFlag = false;
-        a.nextRequest = pattern;
-        a.nextPage = true;
-        a.resetList = QStringLiteral("yes");
-        return true;
     }
+    QString pattern;
+    if (Upper(a.parsePattern).startsWith(FillPatternMacros)) {
+        bool allFound = true;
+        const QString expanded = GlobalModule::ExpandMacros(a.parsePattern, judge.page, judge.engineKey, a.searchType,
+                                                            &allFound, judge.context + QStringLiteral(", Parsing"));
+        if (allFound) {
+            pattern = expanded.mid(FillPatternMacros.size());
+            pattern.replace(QLatin1Char(' '), QLatin1Char('+'));
+        }
+    } else {
+        QString pageCopy = judge.page;
+        pattern = MissionModule::ParseSearchPattern(pageCopy, a.baseAddress, a.parsePattern, judge.search.CodePage());
+    }
+    if (pattern.isEmpty()) {
+        a.nextPage = false;
+        return false;
+    }
+    a.parsePatternFlag = false;
+    a.nextRequest = pattern;
+    a.nextPage = true;
+    a.resetList = QStringLiteral("yes");
+    return true;
+}
 
-    // Where the next-page marker stands.
+// Where the next-page marker stands (1-based; 0 when the page has none).
+qint32 NextPageMarkerPosition(const PageJudgement& judge)
+{
+    const auto& a = judge.args;
     qint32 position = 0;
-    const QString expandedSteps = GlobalModule::ExpandMacros(search.NextPageExtractCode(), page, key, a.searchType,
-                                                             nullptr, judge.context);
-    static const QString differentPage = QStringLiteral("{GETDIFFERENTPAGE}");
-    if (Upper(expandedSteps).startsWith(differentPage)) {
+    const QString expandedSteps = GlobalModule::ExpandMacros(judge.search.NextPageExtractCode(), judge.page,
+                                                             judge.engineKey, a.searchType, nullptr, judge.context);
+    if (Upper(expandedSteps).startsWith(DifferentPage)) {
         const QString rest = expandedSteps.mid(expandedSteps.indexOf(QLatin1Char('}')) + 1);
         const QString marker = rest.section(LineBreak, 0, 0);
-        position = static_cast<qint32>(judge.Find(Upper(marker)) + 1);
-    } else {
-        const QString markers = Upper(GlobalModule::ExpandMacros(search.NextPage(), page, key, a.searchType,
-                                                                 nullptr, judge.context));
-        for (const QString& rawLine : ListLines(markers, true)) {
-            const QString line = MissionModule::ExpandCharCodes(rawLine);
-            qint32 at = 0;
-            if (line.trimmed() == TrueText)
-                at = 1;
-            else
-                at = static_cast<qint32>(judge.Find(line) + 1);
-            if (at > 0) {
-                position = position == 0 ? at : std::min(position, at);
-                if (a.firstMatchWins)
-                    break;
-            }
+        return static_cast<qint32>(judge.Find(Upper(marker)) + 1);
+    }
+    const QString markers = Upper(GlobalModule::ExpandMacros(judge.search.NextPage(), judge.page, judge.engineKey,
+                                                             a.searchType, nullptr, judge.context));
+    for (const QString& rawLine : ListLines(markers, true)) {
+        const QString line = MissionModule::ExpandCharCodes(rawLine);
+        qint32 at = 0;
+        if (line.trimmed() == TrueText)
+            at = 1;
+        else
+            at = static_cast<qint32>(judge.Find(line) + 1);
+        if (at > 0) {
+            position = position == 0 ? at : std::min(position, at);
+            if (a.firstMatchWins)
+                break;
         }
     }
-    if (position > 0)
-        a.nextPage = true;
+    return position;
+}
 
-    // Records the page analysis leaves out (overlapping occurrences count).
-    for (const QString& rawLine : ListLines(search.CriticExcludeRecord(), true)) {
+// Records the page analysis leaves out (overlapping occurrences count).
+void CountExcludedRecords(PageJudgement& judge)
+{
+    for (const QString& rawLine : ListLines(judge.search.CriticExcludeRecord(), true)) {
         const QString line = Upper(MissionModule::ExpandCharCodes(rawLine));
         for (qsizetype at = judge.Find(line); at >= 0; at = judge.Find(line, at + 1))
-            ++a.excludedRecordCount;
+            ++judge.args.excludedRecordCount;
     }
+}
 
-    // Servers busy.
-    for (const QString& rawLine : ListLines(search.ServersBusy(), false)) {
+// Servers busy: the request is tried again later.
+bool ServersBusy(PageJudgement& judge)
+{
+    for (const QString& rawLine : ListLines(judge.search.ServersBusy(), false)) {
         if (judge.MacroLineMatches(MissionModule::ExpandCharCodes(rawLine), judge.context, true)) {
-            a.retry = true;
-            return false;
+            judge.args.retry = true;
+            return true;
         }
     }
+    return false;
+}
 
-    // The next request from the extraction steps.
-    for (const QString& rawLine : ListLines(search.NextPageExtractCode(), false)) {
+// The next request from the extraction steps; without one, a page whose
+// engine has extraction steps has no further page.
+void TakeNextRequest(PageJudgement& judge, qint32 position)
+{
+    auto& a = judge.args;
+    for (const QString& rawLine : ListLines(judge.search.NextPageExtractCode(), false)) {
         const QString line = MissionModule::ExpandCharCodes(rawLine);
         const QString upperLine = Upper(line);
         QString link;
         qsizetype anchor = -1;
         bool direct = false;
-        if (upperLine.contains(QStringLiteral("{LOOKBEHINDNEXT}")) || upperLine.contains(differentPage)) {
+        if (upperLine.contains(QStringLiteral("{LOOKBEHINDNEXT}")) || upperLine.contains(DifferentPage)) {
             if (!a.nextPage || position <= 7)
                 continue;
             anchor = LookBehind(judge, position);
@@ -301,8 +321,8 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
             if (!a.nextPage)
                 continue;
             const QString pattern = line.mid(line.indexOf(QLatin1Char('}')) + 1).trimmed();
-            QString pageCopy = page;
-            a.nextRequest = MissionModule::ParseSearchPattern(pageCopy, a.baseAddress, pattern, search.CodePage());
+            QString pageCopy = judge.page;
+            a.nextRequest = MissionModule::ParseSearchPattern(pageCopy, a.baseAddress, pattern, judge.search.CodePage());
             break;
         } else if (upperLine.startsWith(QStringLiteral("{USETHISURL}"))) {
             link = line.mid(12);
@@ -322,41 +342,53 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
         a.nextRequest = request;
         break;
     }
-    if (!search.NextPageExtractCode().isEmpty() && a.nextRequest.isEmpty())
+    if (!judge.search.NextPageExtractCode().isEmpty() && a.nextRequest.isEmpty())
         a.nextPage = false;
+}
 
-    // The record count starts again on a page that shows a reset marker.
-    if (!resetIn.isEmpty()) {
-        for (const QString& rawLine : ListLines(resetIn, true)) {
-            const QString line = MissionModule::ExpandCharCodes(rawLine);
-            if (judge.upperPage.contains(Upper(line))) {
-                a.resetList = line;
-                break;
-            }
-        }
-    }
-
-    // The user's domain is listed: no further pages.
-    if (a.stopAfterFirst) {
-        CEngineConfig config;
-        config.Initialize(key);
-        if (URLModule::GetUrlStartPositionInUpper(judge.upperPage, Upper(a.domainName), config, false, false) != 0)
-            a.nextPage = false;
-    }
-
-    // A page is complete when an end-of-page marker stands in its last 110 characters.
-    const QString tail = judge.upperPage.right(110);
-    bool complete = false;
-    for (const QString& line : search.EndOfPageString().split(LineBreak)) {
-        if (tail.contains(Upper(line))) {
-            complete = true;
+// The record count starts again on a page that shows a reset marker.
+void TakeResetMarker(PageJudgement& judge, const QString& resetIn)
+{
+    if (resetIn.isEmpty())
+        return;
+    for (const QString& rawLine : ListLines(resetIn, true)) {
+        const QString line = MissionModule::ExpandCharCodes(rawLine);
+        if (judge.upperPage.contains(Upper(line))) {
+            judge.args.resetList = line;
             break;
         }
     }
-    if (!complete)
-        return false;
+}
 
-    const QStringList includeFrom = ListLines(search.CriticIncludeFromHereOn(), true);
+// The user's domain is listed: no further pages.
+void StopWhenDomainListed(PageJudgement& judge)
+{
+    auto& a = judge.args;
+    if (!a.stopAfterFirst)
+        return;
+    CEngineConfig config;
+    config.Initialize(judge.engineKey);
+    if (URLModule::GetUrlStartPositionInUpper(judge.upperPage, Upper(a.domainName), config, false, false) != 0)
+        a.nextPage = false;
+}
+
+// A page is complete when an end-of-page marker stands in its last 110 characters.
+bool IsComplete(const PageJudgement& judge)
+{
+    const QString tail = judge.upperPage.right(110);
+    for (const QString& line : judge.search.EndOfPageString().split(LineBreak)) {
+        if (tail.contains(Upper(line)))
+            return true;
+    }
+    return false;
+}
+
+// The page analysis' markers: records count from a CriticIncludeFromHereOn
+// text on, and a CriticExcludeEntirePage text leaves the page out.
+void MarkCriticRecords(PageJudgement& judge)
+{
+    auto& a = judge.args;
+    const QStringList includeFrom = ListLines(judge.search.CriticIncludeFromHereOn(), true);
     if (!includeFrom.isEmpty() && !a.includeRecords) {
         for (const QString& line : includeFrom) {
             if (judge.upperPage.contains(Upper(MissionModule::ExpandCharCodes(line)))) {
@@ -365,7 +397,7 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
             }
         }
     }
-    const QStringList excludePage = ListLines(search.CriticExcludeEntirePage(), true);
+    const QStringList excludePage = ListLines(judge.search.CriticExcludeEntirePage(), true);
     if (!excludePage.isEmpty()) {
         a.pageExcluded = false;
         for (const QString& line : excludePage) {
@@ -375,6 +407,42 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
             }
         }
     }
+}
+
+// ---- the judgement
+
+bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArgs& args, const QString& resetIn)
+{
+    if (page.isEmpty()) {
+        args.nextPage = false;
+        return false;
+    }
+    PageJudgement judge{search, page, Upper(page), args, CommonProcs::EngineKey(search.EngineName()),
+                        QStringLiteral("CF_NP::KW: ") + search.EndOfPageString()};
+
+    if (TakesIncludedFile(judge))
+        return true;
+    if (AsksToBeAskedAgain(judge) || IsFailurePage(judge))
+        return false;
+    if (!search.SoapRequestEnvelope().isEmpty()) {
+        args.nextPage = true;
+        return true;
+    }
+    if (args.parsePatternFlag)
+        return ReadSearchForm(judge);
+
+    const qint32 position = NextPageMarkerPosition(judge);
+    if (position > 0)
+        args.nextPage = true;
+    CountExcludedRecords(judge);
+    if (ServersBusy(judge))
+        return false;
+    TakeNextRequest(judge, position);
+    TakeResetMarker(judge, resetIn);
+    StopWhenDomainListed(judge);
+    if (!IsComplete(judge))
+        return false;
+    MarkCriticRecords(judge);
     return true;
 }
 
