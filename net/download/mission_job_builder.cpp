@@ -112,6 +112,217 @@ qint64 OptionNumber(const QString& text)
     return static_cast<qint64>(value);
 }
 
+// ---- the steps of a query job (AddNewSearchEngine), in order
+
+// The job of an engine: its main page and affiliate link, which tell whether
+// the engine has a definition of its own.
+std::shared_ptr<EngineClass> NewQueryJob(const QString& pack)
+{
+    auto job = std::make_shared<EngineClass>();
+    job->SetMainPage(CachedText(pack, "MainPage"));
+    job->SetHomePageAffiliateLink(CachedText(pack, "HomePageAffiliateLink"));
+    return job;
+}
+
+// Identity: the engine, its place in the engine list, its key and the keyword.
+void SetIdentity(EngineClass& job, qint16 listIndex, const QString& engine, const QString& keyword)
+{
+    job.SetListIndex(listIndex);
+    job.SetControlIndex(0);
+    job.SetEngineName(engine);
+    job.SetPackName(MakeKey(engine, CommonProcs::EngineKeyMode));
+    job.SetKeyword(keyword);
+    job.SetPackKeyword(MakeKey(keyword, CommonProcs::KeywordMode));
+}
+
+// Request basics, read directly from the engine store.
+void SetRequestBasics(EngineClass& job, const QString& pack)
+{
+    job.SetCodePage(Compat::CLng(Compat::Val(Stored(pack, "CodePage", QStringLiteral("-1")))));
+    job.SetHttpVersion(Stored(pack, "HttpVersion", job.HttpVersion()));
+    job.SetRegion(Stored(pack, "Region", QString()));
+    job.SetAcceptLanguage(Stored(pack, "AcceptLanguage", QString()));
+}
+
+// Matches: the mission's number, times the engine's MatchCountFactor when it has one.
+void SetMatches(EngineClass& job, const QString& pack, qint16 missionMatches)
+{
+    job.SetNumMatches(missionMatches);
+    const double factor = NumberOf(Cached(pack, "MatchCountFactor", QStringLiteral("0")));
+    if (factor != 0)
+        job.SetNumMatches(Compat::CInt(job.NumMatches() * factor));
+}
+
+// The URL searched for ("{@}" and the text that identifies the user's page
+// may follow it; quotes around it go when the engine asks for that).
+void SetSearchedUrl(EngineClass& job, const QString& pack, const QString& url)
+{
+    if (url.contains(QLatin1String("{@}"))) {
+        int position = -1;
+        const QString separator = QStringLiteral("{@}");
+        job.SetUrl(CommonProcs::NextItem(url, position, separator));
+        const QString unique = CommonProcs::NextItem(url, position, separator);
+        job.SetURLUniqueString(unique == separator ? QString() : unique);
+    } else {
+        job.SetUrl(url);
+    }
+    if (!url.isEmpty() && url.startsWith(QLatin1Char('"'))
+        && NumberOf(Cached(pack, "NoURLQuotes", false)) == -1)
+        job.SetUrl(CommonProcs::ReplaceText(job.Url(), QStringLiteral("\""), QString()));
+}
+
+// Domain searches: the link and site counts, where the engine can read them.
+void SetDomainSearches(EngineClass& job, const QString& pack, bool domainSearch, bool linkSearch, bool siteSearch)
+{
+    if (linkSearch) {
+        job.SetLinkSearchCountRegEx(CachedText(pack, "LinkRegExp"));
+        if (!job.LinkSearchCountRegEx().isEmpty()) {
+            job.SetLinkSearchCount(QStringLiteral("n/a"));
+            job.SetIsDomainLinkSearch(true);
+        }
+    }
+    if (siteSearch) {
+        job.SetSiteSearchCountRegEx(CachedText(pack, "SiteRegExp"));
+        if (!job.SiteSearchCountRegEx().isEmpty()) {
+            job.SetSiteSearchCount(QStringLiteral("n/a"));
+            job.SetIsDomainSiteSearch(true);
+        }
+    }
+    job.SetIsDomainSearch(domainSearch);
+}
+
+// Markers and linked files (the engine's own settings, else the global ones).
+void SetMarkersAndLinkedFiles(EngineClass& job, const QString& pack)
+{
+    job.SetMainPage(CachedText(pack, "MainPage"));
+    job.SetServersBusy(CachedText(pack, "ServersBusy"));
+    job.SetNextPageExtractCode(CachedText(pack, "NextPageExtractCode"));
+    job.SetOriginalNextPageExtractCode(job.NextPageExtractCode());
+    job.SetURLStartString(CommonModule::ToUpperCase(CachedText(pack, "URLStartString", QStringLiteral("HTTP://"))));
+    job.SetURLStartChar(CachedText(pack, "URLStartChar", QStringLiteral("\"")));
+    job.SetCriticIncludeFromHereOn(CachedText(pack, "CriticIncludeFromHereOn"));
+    job.SetCriticExcludeEntirePage(CachedText(pack, "CriticExcludeEntirePage"));
+    job.SetCriticExcludeRecord(CachedText(pack, "CriticExcludeRecord"));
+    job.SetCriticSkippedRecords(0);
+    const QString global = QStringLiteral("Global");
+    QString tags = CachedText(pack, "LinkedFileTags");
+    if (tags.isEmpty())
+        tags = URLModule::CachedEngineText(global, QStringLiteral("GlobalLinkedFileTags"));
+    job.SetLinkedFileTags(tags);
+    if (!tags.isEmpty())
+        job.SetDownloadLinkedFiles(true);
+    QString types = CachedText(pack, "LinkedFileTypesToScan", QStringLiteral("<default>"));
+    if (types == QLatin1String("<default>"))
+        types = URLModule::CachedEngineText(global, QStringLiteral("GlobalLinkedFileTypesToScan"),
+                                            QStringLiteral("text/css"));
+    job.SetLinkedFileTypesToScan(types);
+    QString filters = CachedText(pack, "LinkedFileFilters");
+    if (filters.isEmpty())
+        filters = URLModule::CachedEngineText(global, QStringLiteral("GlobalLinkedFileFilters"));
+    job.SetLinkedFileFilters(filters);
+    double percent = NumberOf(Cached(pack, "LinkedFilesDownloadPercent", 999));
+    if (percent == 999)
+        percent = NumberOf(URLModule::GetCachedEngineValue(global, QStringLiteral("GlobalLinkedFilesDownloadPercent"), 100));
+    job.SetLinkedFilesDownloadPercent(static_cast<float>(percent));
+    double expiration = NumberOf(Cached(pack, "LinkedFileDefaultExpiration", 0));
+    if (expiration == 0)
+        expiration = NumberOf(
+            URLModule::GetCachedEngineValue(global, QStringLiteral("GlobalLinkedFileDefaultExpiration"), 0));
+    job.SetLinkedFileDefaultExpiration(expiration);
+}
+
+// Paging: none for link and site counts; a search form to read first; else
+// the next-page marker, unless the request asks for all matches at once.
+void SetPaging(EngineClass& job, const QString& pack, bool countsOnly)
+{
+    if (countsOnly) {
+        job.SetNextPage(QString());
+    } else if (CachedText(pack, "ParsePattern", QStringLiteral("0")) != QLatin1String("0")
+               || NumberOf(Cached(pack, "ParseForCookie", 0)) != 0) {
+        job.SetParsePattern(true);
+        job.SetPatternRunInProgress(true);
+        job.SetNextPage(CachedText(pack, "NextPageString"));
+        if (NumberOf(Cached(pack, "ParsePatternOnce", 0)) == 0)
+            job.SetHonorCookie(NumberOf(Cached(pack, "HonorCookie", -1)) != 0);
+        if (NumberOf(Cached(pack, "ParseForCookie", 0)) != 0) {
+            job.SetHonorCookie(true);
+            job.SetParseForCookie(true);
+        }
+    } else {
+        const QString pattern = URLModule::GetURLPattern(job, job.Url().isEmpty() ? 0 : -1, 0);
+        if (CommonModule::ToUpperCase(pattern).contains(QLatin1String("^NUMMATCHES^"))) {
+            job.SetNextPage(QString());
+        } else {
+            job.SetNextPage(CachedText(pack, "NextPageString"));
+            if (job.NextPage().isEmpty()) {
+                ShowMissingNextPage(pack);
+                job.SetNextPage(QStringLiteral("Next Page"));
+            }
+        }
+    }
+}
+
+// Counters and limits.
+void SetCountersAndLimits(EngineClass& job, const QString& pack, qint16 searchTermIndex)
+{
+    job.SetPatternRetries(WholeNumber16(Cached(pack, "PatternRetries", 1)));
+    job.SetEndOfPageString(CachedText(pack, "EndOfPageString", QStringLiteral("</HTML>")));
+    job.SetSearchTermIndex(searchTermIndex);
+    job.SetRecordsReturnedAtATime(WholeNumber16(Cached(pack, "RecordsReturned", 0)));
+    job.SetRecordsReturnedSoFar(0);
+    job.SetStartAtAdjust(WholeNumber16(Cached(pack, "PatternStartAtAdjust", 0)));
+    job.SetTimesTriedToRun(0);
+    job.SetLastFailedRunAt(0);
+    job.SetStripBlock(CachedText(pack, "StripBlock"));
+    job.SetStripString(CachedText(pack, "StripString"));
+    job.SetIncludeFiles(CachedText(pack, "IncludeFiles"));
+    job.SetIncludeFilePrefix(CachedText(pack, "IncludeFilePrefix", QStringLiteral("<!--")));
+    job.SetIncludeFileSuffix(CachedText(pack, "IncludeFileSuffix", QStringLiteral("//-->")));
+    QString countName = CachedText(pack, "PageCountName");
+    job.SetPageCountName(countName.isEmpty() ? job.EngineName() : countName);
+    job.SetPageCountExcludeFilter(CachedText(pack, "PageCountExcludeFilter"));
+    job.SetMaxNumberOfPages(CachedText(pack, "MaxNumberOfPages"));
+    job.SetDelayBetweenMaxPages(Compat::CInt(NumberOf(Cached(pack, "DelayBetweenMaxPages", QString()))));
+    job.SetDelayAfterConnectionClosedErrors(
+        Compat::CInt(NumberOf(Cached(pack, "DelayAfterConnectionClosedErrors", QString()))));
+    job.SetMaxConnectionClosedErrors(
+        Compat::CInt(NumberOf(Cached(pack, "MaxConnectionClosedErrors", QStringLiteral("0")))));
+    job.SetCancelAfterConnectionClosedErrors(
+        TruthValue(Cached(pack, "CancelAfterConnectionClosedErrors", QStringLiteral("0"))));
+    job.SetFailString(CachedText(pack, "FailString"));
+    job.SetNoSimulSearches(CachedText(pack, "NoSimulSearches"));
+}
+
+// Submission and request method, the results file, and the engine's pattern.
+void SetSubmissionAndMethod(EngineClass& job, const QString& pack, IMissionForm& form, bool customExists)
+{
+    const QString submitter = MakeKey(CachedText(pack, "SubmitterName"), CommonProcs::EngineKeyMode);
+    QString submitURL =
+        GlobalModule::SubmitterConfig().Get(submitter + QStringLiteral("submitURL"), QString()).toString();
+    if (submitURL.isEmpty())
+        submitURL = GlobalModule::SubmitterConfig().Get(pack + QStringLiteral("submitURL"), QString()).toString();
+    job.SetSubmitURL(submitURL);
+    job.SetReSubmitURL(CachedText(pack, "ResubmitURL"));
+    const QString method = CachedText(pack, "RequestMethod");
+    if (CommonModule::ToUpperCase(method.left(4)) == QLatin1String("POST")) {
+        job.SetRequestMethod(true);
+        job.SetPatternRequestMethod(true);
+    } else if (method == QLatin1String("SOAP")) {
+        job.SetRequestMethod(true);
+        job.SetSoapRequestEnvelope(CachedText(pack, "SoapRequestEnvelope"));
+    } else {
+        job.SetRequestMethod(false);
+    }
+    job.SetDisablePostMethod(TruthValue(Cached(pack, "DisablePostMethod", false)));
+    job.SetLocalFileName(MissionModule::AddHtmExtension(form.GetLocalFilename(job)));
+    if (pack == QLatin1String("Custom") && customExists) {
+        job.SetEngineName(Custom("CustomEngineName"));
+        job.SetMainPage(Custom("CustomMainPage"));
+        job.SetNextPage(Custom("CustomNextPageString"));
+    }
+    GlobalModule::RecordEnginePattern(job, CachedText(pack, "Pattern"));
+}
+
 } // namespace
 
 MissionJobBuilder::MissionJobBuilder(IMissionForm& form, Download& download) : m_Form(form), m_Download(download)
@@ -189,9 +400,7 @@ void MissionJobBuilder::GetCustomConfig(EngineClass& ThisEngine, qint16& nIndex,
     try {
         FillPatternJob(ThisEngine, nIndex, sEngine, QStringLiteral("CUSTOM"));
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 
@@ -314,9 +523,7 @@ bool MissionJobBuilder::DownloadPatterns()
         m_Download.Run(MasterSearchList);
         return true;
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return false;
     }
 }
@@ -343,195 +550,28 @@ void MissionJobBuilder::AddNewSearchEngine(EngineCollection& ThisCol, const QStr
                       {QStringLiteral("bIsDomainLinkSearch"), bIsDomainLinkSearch},
                       {QStringLiteral("bIsDomainSiteSearch"), bIsDomainSiteSearch}});
     try {
-        // 1.-2.
-        auto job = std::make_shared<EngineClass>();
-        job->SetMainPage(CachedText(vPackName, "MainPage"));
-        job->SetHomePageAffiliateLink(CachedText(vPackName, "HomePageAffiliateLink"));
+        auto job = NewQueryJob(vPackName);
         const bool customExists = GlobalModule::CustomConfigExists();
         if (job->MainPage().isEmpty() && customExists) {
             job->SetPackName(QStringLiteral("Custom"));
             ConfigureCustomEngine(*job, static_cast<qint16>(m_Form.EngineList1().EngineId(sEngine)), Keyword, URL,
                                   SearchTermIndex);
         } else {
-            // 3. Identity.
-            job->SetListIndex(static_cast<qint16>(m_Form.EngineList1().EngineId(sEngine)));
-            job->SetControlIndex(0);
-            job->SetEngineName(sEngine);
-            job->SetPackName(MakeKey(sEngine, CommonProcs::EngineKeyMode));
+            SetIdentity(*job, static_cast<qint16>(m_Form.EngineList1().EngineId(sEngine)), sEngine, Keyword);
             const QString pack = job->PackName();
-            job->SetKeyword(Keyword);
-            job->SetPackKeyword(MakeKey(Keyword, CommonProcs::KeywordMode));
-
-            // 4. Request basics, read directly.
-            job->SetCodePage(Compat::CLng(Compat::Val(Stored(pack, "CodePage", QStringLiteral("-1")))));
-            job->SetHttpVersion(Stored(pack, "HttpVersion", job->HttpVersion()));
-            job->SetRegion(Stored(pack, "Region", QString()));
-            job->SetAcceptLanguage(Stored(pack, "AcceptLanguage", QString()));
-
-            // 5. Matches.
-            job->SetNumMatches(MissionMatches());
-            const double factor = NumberOf(Cached(pack, "MatchCountFactor", QStringLiteral("0")));
-            if (factor != 0)
-                job->SetNumMatches(Compat::CInt(job->NumMatches() * factor));
-
-            // 6. The URL searched for.
-            if (URL.contains(QLatin1String("{@}"))) {
-                int position = -1;
-                const QString separator = QStringLiteral("{@}");
-                job->SetUrl(CommonProcs::NextItem(URL, position, separator));
-                const QString unique = CommonProcs::NextItem(URL, position, separator);
-                job->SetURLUniqueString(unique == separator ? QString() : unique);
-            } else {
-                job->SetUrl(URL);
-            }
-            if (!URL.isEmpty() && URL.startsWith(QLatin1Char('"'))
-                && NumberOf(Cached(pack, "NoURLQuotes", false)) == -1)
-                job->SetUrl(CommonProcs::ReplaceText(job->Url(), QStringLiteral("\""), QString()));
-
-            // 7. Domain searches.
-            if (bIsDomainLinkSearch) {
-                job->SetLinkSearchCountRegEx(CachedText(pack, "LinkRegExp"));
-                if (!job->LinkSearchCountRegEx().isEmpty()) {
-                    job->SetLinkSearchCount(QStringLiteral("n/a"));
-                    job->SetIsDomainLinkSearch(true);
-                }
-            }
-            if (bIsDomainSiteSearch) {
-                job->SetSiteSearchCountRegEx(CachedText(pack, "SiteRegExp"));
-                if (!job->SiteSearchCountRegEx().isEmpty()) {
-                    job->SetSiteSearchCount(QStringLiteral("n/a"));
-                    job->SetIsDomainSiteSearch(true);
-                }
-            }
-            job->SetIsDomainSearch(bIsDomainSearch);
-
-            // 8. Markers and linked files.
-            job->SetMainPage(CachedText(pack, "MainPage"));
-            job->SetServersBusy(CachedText(pack, "ServersBusy"));
-            job->SetNextPageExtractCode(CachedText(pack, "NextPageExtractCode"));
-            job->SetOriginalNextPageExtractCode(job->NextPageExtractCode());
-            job->SetURLStartString(CommonModule::ToUpperCase(CachedText(pack, "URLStartString", QStringLiteral("HTTP://"))));
-            job->SetURLStartChar(CachedText(pack, "URLStartChar", QStringLiteral("\"")));
-            job->SetCriticIncludeFromHereOn(CachedText(pack, "CriticIncludeFromHereOn"));
-            job->SetCriticExcludeEntirePage(CachedText(pack, "CriticExcludeEntirePage"));
-            job->SetCriticExcludeRecord(CachedText(pack, "CriticExcludeRecord"));
-            job->SetCriticSkippedRecords(0);
-            const QString global = QStringLiteral("Global");
-            QString tags = CachedText(pack, "LinkedFileTags");
-            if (tags.isEmpty())
-                tags = URLModule::CachedEngineText(global, QStringLiteral("GlobalLinkedFileTags"));
-            job->SetLinkedFileTags(tags);
-            if (!tags.isEmpty())
-                job->SetDownloadLinkedFiles(true);
-            QString types = CachedText(pack, "LinkedFileTypesToScan", QStringLiteral("<default>"));
-            if (types == QLatin1String("<default>"))
-                types = URLModule::CachedEngineText(global, QStringLiteral("GlobalLinkedFileTypesToScan"),
-                                                    QStringLiteral("text/css"));
-            job->SetLinkedFileTypesToScan(types);
-            QString filters = CachedText(pack, "LinkedFileFilters");
-            if (filters.isEmpty())
-                filters = URLModule::CachedEngineText(global, QStringLiteral("GlobalLinkedFileFilters"));
-            job->SetLinkedFileFilters(filters);
-            double percent = NumberOf(Cached(pack, "LinkedFilesDownloadPercent", 999));
-            if (percent == 999)
-                percent = NumberOf(URLModule::GetCachedEngineValue(global, QStringLiteral("GlobalLinkedFilesDownloadPercent"), 100));
-            job->SetLinkedFilesDownloadPercent(static_cast<float>(percent));
-            double expiration = NumberOf(Cached(pack, "LinkedFileDefaultExpiration", 0));
-            if (expiration == 0)
-                expiration = NumberOf(
-                    URLModule::GetCachedEngineValue(global, QStringLiteral("GlobalLinkedFileDefaultExpiration"), 0));
-            job->SetLinkedFileDefaultExpiration(expiration);
-
-            // 9. Paging.
-            if (bIsDomainLinkSearch || bIsDomainSiteSearch) {
-                job->SetNextPage(QString());
-            } else if (CachedText(pack, "ParsePattern", QStringLiteral("0")) != QLatin1String("0")
-                       || NumberOf(Cached(pack, "ParseForCookie", 0)) != 0) {
-                job->SetParsePattern(true);
-                job->SetPatternRunInProgress(true);
-                job->SetNextPage(CachedText(pack, "NextPageString"));
-                if (NumberOf(Cached(pack, "ParsePatternOnce", 0)) == 0)
-                    job->SetHonorCookie(NumberOf(Cached(pack, "HonorCookie", -1)) != 0);
-                if (NumberOf(Cached(pack, "ParseForCookie", 0)) != 0) {
-                    job->SetHonorCookie(true);
-                    job->SetParseForCookie(true);
-                }
-            } else {
-                const QString pattern = URLModule::GetURLPattern(*job, job->Url().isEmpty() ? 0 : -1, 0);
-                if (CommonModule::ToUpperCase(pattern).contains(QLatin1String("^NUMMATCHES^"))) {
-                    job->SetNextPage(QString());
-                } else {
-                    job->SetNextPage(CachedText(pack, "NextPageString"));
-                    if (job->NextPage().isEmpty()) {
-                        ShowMissingNextPage(pack);
-                        job->SetNextPage(QStringLiteral("Next Page"));
-                    }
-                }
-            }
-
-            // 10. Counters and limits.
-            job->SetPatternRetries(WholeNumber16(Cached(pack, "PatternRetries", 1)));
-            job->SetEndOfPageString(CachedText(pack, "EndOfPageString", QStringLiteral("</HTML>")));
-            job->SetSearchTermIndex(SearchTermIndex);
-            job->SetRecordsReturnedAtATime(WholeNumber16(Cached(pack, "RecordsReturned", 0)));
-            job->SetRecordsReturnedSoFar(0);
-            job->SetStartAtAdjust(WholeNumber16(Cached(pack, "PatternStartAtAdjust", 0)));
-            job->SetTimesTriedToRun(0);
-            job->SetLastFailedRunAt(0);
-            job->SetStripBlock(CachedText(pack, "StripBlock"));
-            job->SetStripString(CachedText(pack, "StripString"));
-            job->SetIncludeFiles(CachedText(pack, "IncludeFiles"));
-            job->SetIncludeFilePrefix(CachedText(pack, "IncludeFilePrefix", QStringLiteral("<!--")));
-            job->SetIncludeFileSuffix(CachedText(pack, "IncludeFileSuffix", QStringLiteral("//-->")));
-            QString countName = CachedText(pack, "PageCountName");
-            job->SetPageCountName(countName.isEmpty() ? job->EngineName() : countName);
-            job->SetPageCountExcludeFilter(CachedText(pack, "PageCountExcludeFilter"));
-            job->SetMaxNumberOfPages(CachedText(pack, "MaxNumberOfPages"));
-            job->SetDelayBetweenMaxPages(Compat::CInt(NumberOf(Cached(pack, "DelayBetweenMaxPages", QString()))));
-            job->SetDelayAfterConnectionClosedErrors(
-                Compat::CInt(NumberOf(Cached(pack, "DelayAfterConnectionClosedErrors", QString()))));
-            job->SetMaxConnectionClosedErrors(
-                Compat::CInt(NumberOf(Cached(pack, "MaxConnectionClosedErrors", QStringLiteral("0")))));
-            job->SetCancelAfterConnectionClosedErrors(
-                TruthValue(Cached(pack, "CancelAfterConnectionClosedErrors", QStringLiteral("0"))));
-            job->SetFailString(CachedText(pack, "FailString"));
-            job->SetNoSimulSearches(CachedText(pack, "NoSimulSearches"));
-
-            // 11. Submission and request method.
-            const QString submitter = MakeKey(CachedText(pack, "SubmitterName"), CommonProcs::EngineKeyMode);
-            QString submitURL =
-                GlobalModule::SubmitterConfig().Get(submitter + QStringLiteral("submitURL"), QString()).toString();
-            if (submitURL.isEmpty())
-                submitURL = GlobalModule::SubmitterConfig().Get(pack + QStringLiteral("submitURL"), QString()).toString();
-            job->SetSubmitURL(submitURL);
-            job->SetReSubmitURL(CachedText(pack, "ResubmitURL"));
-            const QString method = CachedText(pack, "RequestMethod");
-            if (CommonModule::ToUpperCase(method.left(4)) == QLatin1String("POST")) {
-                job->SetRequestMethod(true);
-                job->SetPatternRequestMethod(true);
-            } else if (method == QLatin1String("SOAP")) {
-                job->SetRequestMethod(true);
-                job->SetSoapRequestEnvelope(CachedText(pack, "SoapRequestEnvelope"));
-            } else {
-                job->SetRequestMethod(false);
-            }
-            job->SetDisablePostMethod(TruthValue(Cached(pack, "DisablePostMethod", false)));
-            job->SetLocalFileName(MissionModule::AddHtmExtension(m_Form.GetLocalFilename(*job)));
-            if (pack == QLatin1String("Custom") && customExists) {
-                job->SetEngineName(Custom("CustomEngineName"));
-                job->SetMainPage(Custom("CustomMainPage"));
-                job->SetNextPage(Custom("CustomNextPageString"));
-            }
-            GlobalModule::RecordEnginePattern(*job, CachedText(pack, "Pattern"));
+            SetRequestBasics(*job, pack);
+            SetMatches(*job, pack, MissionMatches());
+            SetSearchedUrl(*job, pack, URL);
+            SetDomainSearches(*job, pack, bIsDomainSearch, bIsDomainLinkSearch, bIsDomainSiteSearch);
+            SetMarkersAndLinkedFiles(*job, pack);
+            SetPaging(*job, pack, bIsDomainLinkSearch || bIsDomainSiteSearch);
+            SetCountersAndLimits(*job, pack, SearchTermIndex);
+            SetSubmissionAndMethod(*job, pack, m_Form, customExists);
         }
-
-        // 12. Filing.
         if (!ThisCol.Exists(job->IDString()))
             ThisCol.Add(job, job->IDString());
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 
