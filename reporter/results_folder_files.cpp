@@ -1,0 +1,193 @@
+#include "reporter/results_folder_files.h"
+
+#include "core/file_helpers.h"
+#include "platform/common_procs.h"
+#include "platform/trace_log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace ResultsFolderFiles {
+
+namespace {
+
+const QString ResultsLockName = QStringLiteral("~reportermission.DLK");
+
+// The mission number of a name: decimal digits, a "-" before a negative one,
+// nothing for mission 0.
+const QString Number = QStringLiteral("-?[0-9]*");
+
+const QRegularExpression& PagePattern()
+{
+    static const QRegularExpression re(QStringLiteral("^(kw|url|link|site)-search-.+$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& ReportPattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(?:"
+                       "(?:Menu|Summary|EngineSummary|KeywordSummary|PageKey|Alert|BackLinks|URLVer|Log|Trend|Comp)-%1"
+                       "|(?:Detail|Trend|Compet)-.+-%1"
+                       "|archive_[a-z][0-9]+-.+"
+                       "|menu"
+                       ")\\.htm$|^archive\\.js$")
+            .arg(Number),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& DataPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^History3-%1\\.dat$").arg(Number),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+bool Matches(const QRegularExpression& re, const QString& name)
+{
+    return re.match(name).hasMatch();
+}
+
+bool MatchesAnyMask(const QString& name, const QStringList& masks)
+{
+    if (masks.isEmpty())
+        return true;
+    for (const QString& mask : masks) {
+        if (CommonProcs::MatchesMask(name, mask))
+            return true;
+    }
+    return false;
+}
+
+// The folder as a plain path, or "" when it must not be touched.
+QString UsableFolder(const QString& folder)
+{
+    const QString trimmed = folder.trimmed();
+    if (!GlobalModule::RemoveDirectoryRefusal(trimmed).isEmpty())
+        return {};
+    return CommonProcs::StripTrailingSeparator(CommonProcs::PlatformPath(trimmed));
+}
+
+int DeleteIn(const QString& path, int kinds, const QStringList& masks)
+{
+    // Names first, deletions after, so the listing is not disturbed.
+    QStringList doomed;
+    const QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
+        const QString name = entry.fileName();
+        if ((KindOf(name) & kinds) == 0 || !MatchesAnyMask(name, masks))
+            continue;
+        // A name with wildcard characters would be read as a pattern.
+        if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
+            continue;
+        doomed.append(entry.absoluteFilePath());
+    }
+    int deleted = 0;
+    for (const QString& file : doomed) {
+        CommonProcs::DeleteFiles(file, false);
+        if (!QFileInfo::exists(file))
+            ++deleted;
+    }
+    return deleted;
+}
+
+bool IsPlainFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
+} // namespace
+
+QStringList ThemeFileNames()
+{
+    // The dependency files of the built-in themes' index and the product logo
+    // that reports copy beside them.
+    return {QStringLiteral("report.css"), QStringLiteral("rankwright.svg"), QStringLiteral("up.svg"),
+            QStringLiteral("down.svg"),   QStringLiteral("same.svg"),       QStringLiteral("reporter.gif")};
+}
+
+Kind KindOf(const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
+        return NotOwn;
+    if (fileName.compare(ResultsLockName, Qt::CaseInsensitive) == 0)
+        return LockFile;
+    // The lock file that copying leaves beside its destination.
+    const QString lockSuffix = CommonProcs::LockFileSuffix();
+    if (fileName.startsWith(QLatin1Char('~')) && fileName.endsWith(lockSuffix, Qt::CaseInsensitive) &&
+        fileName.size() > 1 + lockSuffix.size()) {
+        const QString locked = fileName.mid(1, fileName.size() - 1 - lockSuffix.size());
+        if (!locked.startsWith(QLatin1Char('~')) && KindOf(locked) != NotOwn)
+            return LockFile;
+        return NotOwn;
+    }
+    if (Matches(PagePattern(), fileName))
+        return SearchPage;
+    if (Matches(ReportPattern(), fileName))
+        return Report;
+    if (Matches(DataPattern(), fileName))
+        return DataFile;
+    if (fileName.size() > 4 && fileName.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive))
+        return Temporary;
+    if (ThemeFileNames().contains(fileName.toLower()))
+        return ThemeFile;
+    return NotOwn;
+}
+
+int DeleteOwnFiles(const QString& folder, int kinds, const QStringList& masks)
+{
+    const QString path = UsableFolder(folder);
+    if (path.isEmpty() || !IsPlainFolder(path))
+        return 0;
+    return DeleteIn(path, kinds, masks);
+}
+
+int ClearForRun(const QString& folder)
+{
+    return DeleteOwnFiles(folder, All & ~DataFile & ~LockFile);
+}
+
+int DeleteTemporaryFiles(const QString& folder)
+{
+    return DeleteOwnFiles(folder, Temporary);
+}
+
+bool DeleteResults(const QString& folder)
+{
+    TraceScope trace(QStringLiteral("ResultsFolderFiles"), QStringLiteral("Function DeleteResults"),
+                     {{QStringLiteral("folder"), folder}});
+    const QString path = UsableFolder(folder);
+    if (path.isEmpty()) {
+        TraceLog::Instance().Note(QStringLiteral("Results folder not deleted: '%1' is no folder of its own").arg(folder));
+        return false;
+    }
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true;
+    if (!IsPlainFolder(path))
+        return false;
+    DeleteIn(path, All, {});
+    const QString archive = QDir(path).filePath(QStringLiteral("Archive"));
+    if (IsPlainFolder(archive)) {
+        const QFileInfoList dated = QDir(archive).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : dated) {
+            if (entry.isSymLink() || !entry.fileName().startsWith(QLatin1String("report-"), Qt::CaseInsensitive))
+                continue;
+            DeleteIn(entry.absoluteFilePath(), All, {});
+            QDir(archive).rmdir(entry.fileName());
+        }
+        QDir(path).rmdir(QStringLiteral("Archive"));
+    }
+    const QString name = QFileInfo(path).fileName();
+    QDir parent = QFileInfo(path).dir();
+    parent.rmdir(name);
+    return !QFileInfo::exists(path);
+}
+
+} // namespace ResultsFolderFiles

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The files that a Reporter run writes into its results folder, and the only
+// files that any clean-up of a results folder deletes. A results folder is
+// chosen by the user and may hold the user's own files; whatever is not on
+// this list stays, whatever the caller's pattern says. Names are matched
+// ignoring letter case; symbolic links and subfolders are never touched.
+namespace ResultsFolderFiles {
+
+enum Kind : int {
+    NotOwn = 0,
+    // Saved result pages: kw-search-, url-search-, link-search-, site-search-.
+    SearchPage = 0x01,
+    // Reports: Menu-, Summary-, Detail-, EngineSummary-, KeywordSummary-,
+    // PageKey-, Alert-, BackLinks-, URLVer-, Log-, Trend-, Compet-, Comp-
+    // (mission number ".htm"), dated archived reports (archive_...), menu.htm
+    // and archive.js.
+    Report = 0x02,
+    // The mission's position history: History3-<mission number>.dat.
+    DataFile = 0x04,
+    // Temporary files: *.tmp.
+    Temporary = 0x08,
+    // What the built-in themes write beside the reports (style sheet, images)
+    // and the product logo.
+    ThemeFile = 0x10,
+    // The results-folder lock (~reportermission.DLK) and the lock files that
+    // copying leaves beside one of the files above (~<name>.lck).
+    LockFile = 0x20,
+    All = 0x3F,
+};
+
+// The kind of a file name of the results folder; NotOwn for anything else.
+Kind KindOf(const QString& fileName);
+
+// The theme files by name (lower case).
+QStringList ThemeFileNames();
+
+// Deletes the plain files of the folder (not its subfolders) whose kind is in
+// kinds and whose name matches one of the masks ("*" and "?", letter case
+// ignored; none: every name). Symbolic links stay. An empty folder text, a
+// root, the home folder or a folder that holds it, and a folder that is a
+// symbolic link delete nothing. Errors are passed over. Returns the number of
+// files deleted.
+int DeleteOwnFiles(const QString& folder, int kinds, const QStringList& masks = {});
+
+// Empties a results folder before a run: every file of the list except the
+// mission's data files and the lock that the run holds.
+int ClearForRun(const QString& folder);
+
+// Deletes the temporary files the report stage leaves.
+int DeleteTemporaryFiles(const QString& folder);
+
+// Deletes a mission's results: the listed files of the folder, the dated
+// archive folders (Archive/report-*) with the listed files in them and the
+// Archive folder once each is empty, and then the folder itself once it is
+// empty. Refuses (false) what DeleteOwnFiles refuses. True when the folder
+// is gone (or never existed).
+bool DeleteResults(const QString& folder);
+
+} // namespace ResultsFolderFiles
