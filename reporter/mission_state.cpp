@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
+#include "platform/prompt.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "services/mission_data.h"
@@ -247,6 +248,33 @@ void CMissionState::CaptureMission(const MissionStateType& mission)
     m_CurrentState.RunDate = Today();
     if (mission.NumPickedEngines >= 1)
         m_CurrentState.PickedEngines = mission.PickedEngines;
+}
+
+void CMissionState::CreatePauseState(qint16 nIndex, const QStringList& searchDescriptions)
+{
+    MissionModule::SyncMissionSlots();
+    if (nIndex < 0 || nIndex >= GlobalModule::MissionData().size()) {
+        CreatePauseState(nIndex, QString(), MissionDataType(), searchDescriptions);
+        return;
+    }
+    CreatePauseState(nIndex, GlobalModule::MissionSlots().at(nIndex).FileName, GlobalModule::MissionData()[nIndex],
+                     searchDescriptions);
+}
+
+void CMissionState::CreatePauseState(qint16 nIndex, const QString& missionFileName, const MissionDataType& mission,
+                                     const QStringList& searchDescriptions)
+{
+    TraceScope trace(Module, QStringLiteral("Sub CreatePauseState"), {{QStringLiteral("nIndex"), nIndex}});
+    try {
+        m_nIndex = nIndex;
+        m_sFilename = StateFileName(missionFileName);
+        CaptureMission(StateOfMission(mission));
+        for (const QString& description : searchDescriptions)
+            SearchCompleted(description);
+        Prompt::Message(QStringLiteral("Pause file has been created. You can now run the mission and resume."));
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
 }
 
 bool CMissionState::CanContinueLastRun(qint32 nNumSearches) const

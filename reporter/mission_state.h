@@ -63,6 +63,16 @@ public:
     // never saved) and its record.
     void Init(qint16 nIndex, const QString& missionFileName, const MissionDataType& mission, bool bSave);
 
+    // The pause state (Ctrl+Alt+Shift+P in the mission window): every search
+    // that the mission's window would run, given by their descriptions in the
+    // order the run's search builder makes them, is listed as completed, so
+    // that the next run makes its reports from the pages already saved. The
+    // existing file is neither read nor deleted; the file is written when the
+    // object is released (none for a mission never saved). Ends with a box.
+    void CreatePauseState(qint16 nIndex, const QStringList& searchDescriptions);
+    void CreatePauseState(qint16 nIndex, const QString& missionFileName, const MissionDataType& mission,
+                          const QStringList& searchDescriptions);
+
     // Whether the interrupted run can be continued by a run of nNumSearches
     // searches: the file matched and 0 < completed <= nNumSearches.
     bool CanContinueLastRun(qint32 nNumSearches) const;

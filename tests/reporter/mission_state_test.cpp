@@ -289,6 +289,40 @@ TEST_F(MissionStateTest, InitByIndexReadsTheMissionTableAndItsSlot)
     GlobalModule::MissionSlots().clear();
 }
 
+TEST_F(MissionStateTest, APauseStateListsEverySearchAsCompletedAndTheNextRunIsOffered)
+{
+    WriteInterruptedRun(SampleMission(), {QStringLiteral("old")});
+    const QStringList searches = {QStringLiteral("G (caf\u00e9)"), QStringLiteral("G (k2)"), QStringLiteral("Y (k2)")};
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    {
+        CMissionState pause;
+        pause.CreatePauseState(0, m_missionFile, SampleMission(), searches);
+    }
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().at(0).text,
+              QStringLiteral("Pause file has been created. You can now run the mission and resume."));
+
+    CMissionState next;
+    next.Init(0, m_missionFile, SampleMission(), false);
+    EXPECT_TRUE(next.CanContinueLastRun(3));
+    EXPECT_EQ(next.ListCompletedSearches(), searches.join(QChar(0)));
+    next.MissionCompleted();
+
+    // Never saved: the box, but no file; no search: a file never offered.
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    {
+        CMissionState unsaved;
+        unsaved.CreatePauseState(0, QString(), SampleMission(), searches);
+        CMissionState empty;
+        empty.CreatePauseState(0, m_missionFile, SampleMission(), {});
+    }
+    CMissionState after;
+    after.Init(0, m_missionFile, SampleMission(), false);
+    EXPECT_FALSE(after.CanContinueLastRun(3));
+    after.MissionCompleted();
+}
+
 TEST(MissionStateFileName, ReplacesTheExtensionOfTheLastPathElement)
 {
     EXPECT_EQ(CMissionState::StateFileName(QStringLiteral("/m/Site A.mis")), QStringLiteral("/m/Site A._mi"));
