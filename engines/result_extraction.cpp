@@ -115,6 +115,11 @@ QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, Engine
         if (declared != -1) {
             search.SetCodePage(declared);
             text = TextCodec::Decode(bytes, declared);
+        } else if (search.CodePage() <= 0 && TextCodec::IsValidUtf8(bytes)) {
+            // Neither the engine nor the pages name a character set: read the
+            // pages as UTF-8 when they are UTF-8 throughout, as a browser does.
+            search.SetCodePage(TextCodec::Utf8);
+            text = TextCodec::Decode(bytes, TextCodec::Utf8);
         }
 
         if (!config.GetText(QStringLiteral("JavaArray")).isEmpty())

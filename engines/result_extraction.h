@@ -24,7 +24,9 @@ QString ExtractContentFromFile(EngineClass& search, const QString& fileName, CEn
 // The status text, or the blocks of the pages joined behind page markers
 // (without prefix and suffix). bWholePageIfNoBegin takes a page whose begin
 // marker is missing from its start; otherwise such a page yields nothing.
-// The search's CodePage follows the character set the file declares. A SOAP
+// The search's CodePage follows the character set the file declares; when
+// neither the search nor the file names one, the file is read as UTF-8 when it
+// is UTF-8 throughout, else in the default code page (Windows-1252). A SOAP
 // engine's pages are kept as numbered XML files beside the results file, which
 // becomes a page linking them.
 QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, EngineClass& search,

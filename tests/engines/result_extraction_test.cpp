@@ -295,6 +295,8 @@ TEST_F(ExtractionTest, EdgeCasesOfSmallPages)
     struct Case {
         QStringList pages;
         QString expected;
+        bool utf8 = false;        // the pages' bytes are UTF-8, else Windows-1252
+        qint32 engineCodePage = -1; // the code page the engine's definition names
     };
     const Case cases[] = {
         // Begin list of two alternatives, the page holds the second in other letter case.
@@ -310,13 +312,23 @@ TEST_F(ExtractionTest, EdgeCasesOfSmallPages)
          QStringLiteral("[") + m + QStringLiteral("a") + m + QStringLiteral("c]")},
         // An empty page after a report: its marker and an empty block.
         {{QStringLiteral("<ol>a</ol>"), QString()}, QStringLiteral("[") + m + QStringLiteral("a") + m + QStringLiteral("]")},
+        // Pages that name no character set are UTF-8 when their bytes are UTF-8 throughout, else
+        // Windows-1252; a code page of the engine, or a declared one, goes first.
+        {{QStringLiteral("<ol>caf\u00e9 \u2013 \u20ac</ol>")}, QStringLiteral("[") + m + QStringLiteral("caf\u00e9 \u2013 \u20ac]"),
+         true},
+        {{QStringLiteral("<ol>caf\u00e9</ol>"), QStringLiteral("<ol>na\u00efve</ol>")},
+         QStringLiteral("[") + m + QStringLiteral("caf\u00e9") + m + QStringLiteral("na\u00efve]")},
+        {{QStringLiteral("<ol>caf\u00e9</ol>")}, QStringLiteral("[") + m + QStringLiteral("caf\u00c3\u00a9]"), true, 1252},
+        {{QStringLiteral("<meta charset=\"windows-1252\"><ol>caf\u00e9</ol>")},
+         QStringLiteral("[") + m + QStringLiteral("caf\u00c3\u00a9]"), true},
     };
     for (const Case& c : cases) {
         QList<QByteArray> pages;
         for (const QString& page : c.pages)
-            pages << page.toLatin1();
+            pages << (c.utf8 ? page.toUtf8() : TextCodec::Encode(page, TextCodec::Windows1252));
         const QString file = WriteFile(QStringLiteral("small.htm"), ResultsFile(pages));
         EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+        search.SetCodePage(c.engineCodePage);
         EXPECT_EQ(Extract(search, file), c.expected) << c.pages.join(QStringLiteral("|")).toStdString();
     }
 
