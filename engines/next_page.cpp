@@ -99,6 +99,16 @@ QString LinkAfter(const PageJudgement& judge, qsizetype anchor)
             break;
         }
     }
+    // A quoted address runs to its closing quote, blanks and all.
+    const qsizetype valueAt = href + 5;
+    const QChar quote = valueAt < judge.page.size() ? judge.page.at(valueAt) : QChar();
+    if (!ended && (quote == u'"' || quote == u'\'')) {
+        const qsizetype closing = judge.page.indexOf(quote, valueAt + 1);
+        if (closing >= 0) {
+            link = judge.page.mid(href, closing + 1 - href);
+            ended = true;
+        }
+    }
     if (!ended) {
         const qsizetype blank = judge.page.indexOf(QLatin1Char(' '), href);
         if (blank < 0)
@@ -127,7 +137,9 @@ QString CleanLink(const PageJudgement& judge, QString link)
     // The address as the page means it: HTML writes "&" as "&amp;".
     link = CommonProcs::ReplaceText(link, QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
     const QString resolved = MissionModule::ResolveAgainst(judge.args.baseAddress, link.trimmed());
-    return MissionModule::IsFollowableURL(resolved) ? resolved : QString();
+    if (!MissionModule::IsFollowableURL(resolved))
+        return {};
+    return URLModule::NormalizeRequestURL(resolved, judge.search.CodePage());
 }
 
 // Looks back from the next-page marker (1-based position) for the "HREF" of

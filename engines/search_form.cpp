@@ -3,6 +3,7 @@
 #include "engines/mission_text.h"
 #include "engines/request_urls.h"
 #include "engines/tag_primitives.h"
+#include "engines/url_helpers.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
@@ -27,10 +28,10 @@ void CutAfterForm(QString& page)
 }
 
 // The form's target: the ACTION resolved against the base, with a path and "?".
-QString TargetAddress(QString formTag, const QString& baseAddress)
+QString TargetAddress(QString formTag, const QString& baseAddress, qint32 codePage)
 {
     const QString action = ParseAttribute(formTag, QStringLiteral("ACTION"));
-    QString target = ResolveAgainst(baseAddress.trimmed(), action);
+    QString target = URLModule::NormalizeRequestURL(ResolveAgainst(baseAddress.trimmed(), action.trimmed()), codePage);
     if (target.indexOf(QLatin1Char('/'), 7) < 0)
         target += QLatin1Char('/');
     if (!target.endsWith(QLatin1Char('?')))
@@ -92,7 +93,7 @@ QString ParseSearchPattern(QString& pageText, const QString& baseAddress, const 
                 chosen = Upper(form).contains(Upper(selection));
             }
             if (chosen) {
-                target = TargetAddress(formTag, baseAddress);
+                target = TargetAddress(formTag, baseAddress, codePage);
                 chosen = IsFollowableURL(target);
             }
             if (chosen)

@@ -3,9 +3,11 @@
 #include "engines/engine_config.h"
 #include "engines/mission_text.h"
 #include "platform/common_procs.h"
+#include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "engines/root_domain.h"
 #include "core/common_module.h"
+#include "core/html_char_encoding.h"
 #include "services/web_page_files.h"
 
 #include <QStringList>
@@ -89,31 +91,145 @@ bool PassesValidLinkText(const QString& link, const QStringList& alternatives)
     return false;
 }
 
-qint32 ExactOrDomainPosition(const QString& sRecord, const QString& upperRecord, const QStringList& domains,
-                             const QString& marker, const QString& endList, bool bExactURL)
+// The built-in marker "http://" (any letter case) stands for an address of
+// either scheme; a marker of the engine's own is taken as it is.
+bool IsSchemeMarker(const QString& markerText)
 {
-    const QString upperMarker = Upper(marker);
+    return markerText.compare(QStringLiteral("http://"), Qt::CaseInsensitive) == 0;
+}
+
+// The upper-cased forms of the address marker: the character before it and the
+// marker text, or both schemes for the built-in marker.
+QStringList MarkerForms(const QString& startChar, const QString& markerText)
+{
+    if (IsSchemeMarker(markerText))
+        return {Upper(startChar + QStringLiteral("http://")), Upper(startChar + QStringLiteral("https://"))};
+    return {Upper(startChar + markerText)};
+}
+
+// The first 0-based position at or after from where one of the forms occurs in
+// the upper-cased text (the earliest of them); the form's length in length.
+qsizetype FindMarker(const QString& upperText, const QStringList& forms, qsizetype from, qsizetype& length)
+{
+    qsizetype best = -1;
+    for (const QString& form : forms) {
+        const qsizetype found = upperText.indexOf(form, from);
+        if (found >= 0 && (best < 0 || found < best)) {
+            best = found;
+            length = form.size();
+        }
+    }
+    return best;
+}
+
+qint32 ExactOrDomainPosition(const QString& sRecord, const QString& upperRecord, const QStringList& domains,
+                             const QStringList& markers, const QString& endList, bool bExactURL)
+{
     for (int pass = 1; pass <= 3; ++pass) {
         for (const QString& entry : domains) {
-            QString candidate;
+            QString host;
             if (pass == 1) {
-                candidate = upperMarker + Upper(entry);
+                host = Upper(entry);
             } else if (pass == 2) {
                 if (Upper(entry).startsWith(QStringLiteral("WWW.")))
                     continue;
-                candidate = upperMarker + QStringLiteral("WWW.") + Upper(entry);
+                host = QStringLiteral("WWW.") + Upper(entry);
             } else {
-                candidate = upperMarker + Upper(MissionModule::GetRootDomain(entry));
+                host = Upper(MissionModule::GetRootDomain(entry));
             }
-            const qsizetype found = upperRecord.indexOf(candidate);
-            if (found < 0)
-                continue;
-            const qint32 position = static_cast<qint32>(found + 1);
-            if (IsURLEndAfterMatch(endList, sRecord, candidate, position, bExactURL))
-                return position;
+            // With both schemes allowed, the earlier address that ends right counts.
+            qint32 best = 0;
+            for (const QString& marker : markers) {
+                const QString candidate = marker + host;
+                const qsizetype found = upperRecord.indexOf(candidate);
+                if (found < 0)
+                    continue;
+                const qint32 position = static_cast<qint32>(found + 1);
+                if ((best == 0 || position < best) &&
+                    IsURLEndAfterMatch(endList, sRecord, candidate, position, bExactURL))
+                    best = position;
+            }
+            if (best > 0)
+                return best;
         }
     }
     return 0;
+}
+
+// The text with its HTML character references decoded once, left to right, as
+// a browser reads an attribute: named ones (with "&amp;" and "&apos;"),
+// decimal and hexadecimal ones; an "&" that starts none stays.
+QString DecodeCharacterReferences(const QString& text)
+{
+    qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at < 0)
+        return text;
+    QString result = text.left(at);
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c != u'&') {
+            result += c;
+            ++at;
+            continue;
+        }
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), at + 1);
+        QString decoded;
+        if (semi > at + 1 && semi - at <= 12) {
+            const QString entity = text.mid(at, semi - at + 1);
+            if (entity.compare(QStringLiteral("&amp;"), Qt::CaseInsensitive) == 0)
+                decoded = QStringLiteral("&");
+            else if (entity == QStringLiteral("&apos;"))
+                decoded = QStringLiteral("'");
+            else
+                decoded = modHTMLCharEncoding::DecodeEntity(entity);
+        }
+        if (decoded.isEmpty()) {
+            result += c;
+            ++at;
+        } else {
+            result += decoded;
+            at = semi + 1;
+        }
+    }
+    return result;
+}
+
+// The text with its %XX escapes decoded: each run of escapes is one byte
+// sequence, read as UTF-8 when it is well-formed UTF-8, else in the default
+// code page. A "%" without two hexadecimal digits stays.
+QString DecodeUrlEscapes(const QString& text)
+{
+    auto hexValue = [](QChar c) -> int {
+        const char16_t u = c.unicode();
+        if (u >= '0' && u <= '9')
+            return u - '0';
+        if (u >= 'A' && u <= 'F')
+            return u - 'A' + 10;
+        if (u >= 'a' && u <= 'f')
+            return u - 'a' + 10;
+        return -1;
+    };
+    auto escapeAt = [&](qsizetype i) {
+        return i + 2 < text.size() && text.at(i) == u'%' && hexValue(text.at(i + 1)) >= 0 &&
+               hexValue(text.at(i + 2)) >= 0;
+    };
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!escapeAt(i)) {
+            result += text.at(i++);
+            continue;
+        }
+        QByteArray bytes;
+        while (escapeAt(i)) {
+            bytes += static_cast<char>(hexValue(text.at(i + 1)) * 16 + hexValue(text.at(i + 2)));
+            i += 3;
+        }
+        result += TextCodec::Decode(bytes, TextCodec::IsValidUtf8(bytes) ? TextCodec::Utf8
+                                                                         : TextCodec::DefaultCodePage);
+    }
+    return result;
 }
 
 } // namespace
@@ -166,21 +282,21 @@ static qint32 UrlStartPosition(const QString& sRecord, const QString& upperRecor
     try {
         if (sRecord.isEmpty())
             return 0;
-        const QString marker = Setting(Config, bSponsored, QStringLiteral("URLStartChar")) +
-                               Setting(Config, bSponsored, QStringLiteral("URLStartString"));
+        const QStringList markers = MarkerForms(Setting(Config, bSponsored, QStringLiteral("URLStartChar")),
+                                                Setting(Config, bSponsored, QStringLiteral("URLStartString")));
         const QString endList = Setting(Config, bSponsored, QStringLiteral("StripURLEnd"));
         const QStringList domains = DomainEntries(fulldomains);
 
-        const qint32 found = ExactOrDomainPosition(sRecord, upperRecord, domains, marker, endList, bExactURL);
+        const qint32 found = ExactOrDomainPosition(sRecord, upperRecord, domains, markers, endList, bExactURL);
         if (found > 0 || bExactURL)
             return found;
 
         // A sub-domain of the domain: the marker, then host text without a
         // blank or tag between it and ".domain".
-        const QString upperMarker = Upper(marker);
         for (const QString& entry : domains) {
             const QString dotted = QStringLiteral(".") + Upper(entry);
-            qsizetype markerAt = upperRecord.indexOf(upperMarker);
+            qsizetype markerLength = 0;
+            qsizetype markerAt = FindMarker(upperRecord, markers, 0, markerLength);
             if (markerAt < 0)
                 continue;
             qsizetype domainAt = upperRecord.indexOf(dotted, markerAt);
@@ -190,13 +306,13 @@ static qint32 UrlStartPosition(const QString& sRecord, const QString& upperRecor
             if (domainAt < 0)
                 continue;
             while (markerAt >= 0 && markerAt < domainAt) {
-                const qsizetype markerEnd = markerAt + upperMarker.size();
+                const qsizetype markerEnd = markerAt + markerLength;
                 if (markerEnd > domainAt)
                     return 0;
                 const QStringView between = QStringView(sRecord).mid(markerEnd, domainAt - markerEnd);
                 if (!between.contains(u' ') && !between.contains(u'>') && !between.contains(u'<'))
                     return static_cast<qint32>(markerAt + 1);
-                markerAt = upperRecord.indexOf(upperMarker, markerAt + 1);
+                markerAt = FindMarker(upperRecord, markers, markerAt + 1, markerLength);
             }
         }
     } catch (const std::exception& error) {
@@ -239,16 +355,22 @@ QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSpon
         if (!haveLink) {
             if (bMarkersOnly)
                 return {};
-            qsizetype found = upperRecord.indexOf(Upper(marker));
+            // The built-in marker finds an address of either scheme and keeps
+            // its scheme; any other marker is cut off.
+            const bool anyScheme = IsSchemeMarker(marker);
+            const QStringList forms = MarkerForms(QString(), marker);
+            qsizetype markerLength = 0;
+            qsizetype found = FindMarker(upperRecord, forms, 0, markerLength);
             if (found < 0 && marker == QStringLiteral("HREF=")) {
                 marker = QStringLiteral("HREF =");
                 found = upperRecord.indexOf(marker);
+                markerLength = marker.size();
             }
             if (found < 0)
                 return {};
             const QStringList valid = validLinkText.isEmpty() ? QStringList() : Alternatives(validLinkText, true);
             while (true) {
-                const qsizetype begin = found + marker.size();
+                const qsizetype begin = anyScheme ? found : found + markerLength;
                 qsizetype end = sRecord.indexOf(QLatin1Char('>'), begin);
                 if (end < 0) {
                     if (!IgnoreHREF)
@@ -260,7 +382,7 @@ QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSpon
                 link = sRecord.mid(begin, end - begin);
                 if (valid.isEmpty() || PassesValidLinkText(link, valid))
                     break;
-                found = upperRecord.indexOf(Upper(marker), end);
+                found = FindMarker(upperRecord, MarkerForms(QString(), marker), end, markerLength);
                 if (found < 0)
                     return {};
             }
@@ -280,8 +402,11 @@ QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSpon
         const qsizetype blank = link.indexOf(QLatin1Char(' '));
         if (blank >= 0)
             link = link.left(blank);
+        // The address as the page means it: character references first, as a
+        // browser reads the attribute, then the %-escapes.
+        link = DecodeCharacterReferences(link);
         if (decode)
-            link = CommonProcs::UrlDecode(link, -1);
+            link = DecodeUrlEscapes(link);
         link = CommonProcs::TrimChars(link, QuoteChars);
         link.replace(QLatin1Char('|'), QStringLiteral("%7C"));
         return link;
@@ -289,6 +414,36 @@ QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSpon
         MissionModule::ReportFailure(QStringLiteral("Function ExtractLinkURL"), error);
     }
     return {};
+}
+
+QString NormalizeRequestURL(const QString& address, qint32 codePage)
+{
+    static const QString allowed = QStringLiteral("-._~:/?#[]@!$&'()*+,;=");
+    auto isHex = [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
+    QString result;
+    result.reserve(address.size());
+    qsizetype i = 0;
+    while (i < address.size()) {
+        const QChar c = address.at(i);
+        const char16_t u = c.unicode();
+        const bool plain = u < 0x80 && ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                                        (u >= '0' && u <= '9') || allowed.contains(c));
+        if (plain || (u == '%' && i + 2 < address.size() && isHex(address.at(i + 1)) && isHex(address.at(i + 2)))) {
+            result += c;
+            ++i;
+            continue;
+        }
+        const qsizetype width = c.isHighSurrogate() && i + 1 < address.size() && address.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = address.mid(i, width);
+        i += width;
+        QByteArray bytes = u < 0x80 ? QByteArray(1, static_cast<char>(u)) : TextCodec::Encode(character, codePage);
+        if (u >= 0x80 && TextCodec::Decode(bytes, codePage) != character)
+            bytes = character.toUtf8();
+        for (const char byte : bytes)
+            result += QLatin1Char('%') +
+                      QString::number(static_cast<unsigned char>(byte), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    }
+    return result;
 }
 
 bool IsHomePage(const QString& sURL)

@@ -10,8 +10,9 @@ namespace URLModule {
 
 // The 1-based position in the record where the address of one of the domains
 // (comma separated, double quotes removed) begins: the start of the engine's
-// address marker (URLStartChar + URLStartString, or the sponsored ones) before
-// the domain, its "www." form, or its root domain, when the address ends right
+// address marker (URLStartChar + URLStartString, or the sponsored ones; the
+// built-in "http://", in any letter case, stands for "http://" and "https://")
+// before the domain, its "www." form, or its root domain, when the address ends right
 // after the domain (bExactURL: only slashes may follow). Without bExactURL a
 // sub-domain of the domain counts too. 0 when none.
 qint32 GetUrlStartPosition(const QString& sRecord, const QString& fulldomains, CEngineConfig& Config,
@@ -32,12 +33,22 @@ bool IsURLEndAfterMatch(const QString& endList, const QString& sRecord, const QS
 // The address a listing links to: between the critic markers when both lists
 // are given and found, else after the engine's link marker ("HREF=" for an
 // engine whose URLStartString is exactly "HTTP://", unless IgnoreHREF) up to
-// the next ">", the first passing ValidLinkText; then cleaned with the strip
-// lists, cut at a blank, URL-decoded when LinkCGIDecode is set, and "|" made
-// "%7C". "" when none.
+// the next ">", the first passing ValidLinkText. The built-in marker "http://"
+// finds an "http://" or "https://" address and keeps its scheme; any other
+// marker is cut off. Then cleaned with the strip lists, cut at a blank, its
+// character references decoded once, URL-decoded when LinkCGIDecode is set (a
+// run of escapes that is well-formed UTF-8 read as UTF-8, else in the default
+// code page), and "|" made "%7C". "" when none.
 QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSponsored,
                        const QString& CriticLinkStart, const QString& CriticLinkEnd, bool IgnoreHREF,
                        bool bMarkersOnly);
+
+// An address taken from a page made fit to request, once: every character
+// outside those an address may hold (letters, digits, "-._~" and
+// ":/?#[]@!$&'()*+,;=") percent-encoded as its bytes in the page's code page,
+// or in UTF-8 when the code page lacks it; a "%" stays when two hexadecimal
+// digits follow it, so an address already encoded is left as it is.
+QString NormalizeRequestURL(const QString& address, qint32 codePage);
 
 // True when the address names an index page ("index", "home" or "default"
 // followed by one of the web-page file patterns, letter case ignored).

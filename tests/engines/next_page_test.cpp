@@ -167,6 +167,15 @@ TEST_F(NextPageTest, NextPageMarkersAndLinksTable)
         {"Next", "class=next", false, "<a class=next href=\"file:///etc/passwd\" >Next</a></html>", false, ""},
         // No marker on the page: no link is looked for.
         {"Next", "{LookBehindNext}", false, "<p>last page</p></html>", false, ""},
+        // A quoted address keeps its blanks, which are sent percent-encoded, as is every character an
+        // address may not hold (in the page's code page); escapes already there stay as they are.
+        {"More results", "{LookBehindNext}", false,
+         "<div><a href=\"/?page=2&amp;q=test keyword\" class=\"btn\">More results</a></div></html>", true,
+         "http://t.test/?page=2&q=test%20keyword"},
+        {"Next", "class=next", false, "<a class=next href=\"/s?q=x%20y&amp;w=a|b^c\u00e9\">Next</a></html>", true,
+         "http://t.test/s?q=x%20y&w=a%7Cb%5Ec%E9"},
+        {"", "{USETHISURL}http://t.test/fixed?q=two words", false, "anything</html>", false,
+         "http://t.test/fixed?q=two%20words"},
     };
     for (const Case& c : cases) {
         EngineClass search = Search();

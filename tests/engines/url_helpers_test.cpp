@@ -31,6 +31,13 @@ protected:
         store.Set(QStringLiteral("DecValidLinkText"), QStringLiteral("{@IfMissing}ads."));
         // "Ends": a page name may end an address.
         store.Set(QStringLiteral("EndsStripURLEnd"), QStringLiteral("\"\r\nindex\r\n\r\nnever"));
+        // "Own": an engine's own address marker.
+        store.Set(QStringLiteral("OwnURLStartChar"), QStringLiteral("?"));
+        store.Set(QStringLiteral("OwnURLStartString"), QStringLiteral("u=http://"));
+        // "Amp": redirect links whose target ends at "&amp;sa=", %-escapes decoded.
+        store.Set(QStringLiteral("AmpURLStartString"), QStringLiteral("/url?q="));
+        store.Set(QStringLiteral("AmpStripURLEnd"), QStringLiteral("&amp;sa=\r\n\""));
+        store.Set(QStringLiteral("AmpLinkCGIDecode"), QStringLiteral("1"));
     }
     void TearDown() override
     {
@@ -81,6 +88,15 @@ TEST_F(UrlHelpersTest, GetUrlStartPositionTable)
         // Only the first occurrence of a candidate is tested.
         {"Plain", "\"http://mysite.test.x/\" \"http://mysite.test/\"", "mysite.test", false, 0},
         {"Plain", "", "mysite.test", false, 0},
+        // The built-in marker finds https addresses too, in every pass; the earlier address counts.
+        {"Plain", "<a href=\"https://mysite.test/page\">", "mysite.test", false, 9},
+        {"Plain", "<a href=\"https://www.mysite.test/\">", "mysite.test", true, 9},
+        {"Plain", "<a href=\"https://shop.mysite.test/x\">", "mysite.test", false, 9},
+        {"Plain", "<a href=\"https://mysite.test/\"> <a href=\"http://mysite.test/\">", "mysite.test", false, 9},
+        {"Href", "<a href=\"HTTPS://MYSITE.TEST/\">", "mysite.test", false, 9},
+        // An engine's own marker is kept as it is.
+        {"Own", "<a href=\"/l?u=https://mysite.test/\">", "mysite.test", false, 0},
+        {"Own", "<a href=\"/l?u=http://mysite.test/\">", "mysite.test", false, 12},
     };
     for (const Case& c : cases) {
         CEngineConfig config = Config(QString::fromUtf8(c.engine));
@@ -112,8 +128,12 @@ TEST_F(UrlHelpersTest, ExtractLinkURLTable)
         const char* expected;
     };
     const Case cases[] = {
-        // Built-in defaults: the address after "http://", without quotes and attributes.
-        {"Plain", "<a href=\"http://www.x.test/page\" class=y>Title</a>", "", "", false, false, "www.x.test/page"},
+        // Built-in defaults: the address with its scheme, without quotes and attributes.
+        {"Plain", "<a href=\"http://www.x.test/page\" class=y>Title</a>", "", "", false, false,
+         "http://www.x.test/page"},
+        {"Plain", "<a href=\"https://www.x.test/page\" class=y>Title</a>", "", "", false, false,
+         "https://www.x.test/page"},
+        {"Plain", "<a href=\"/local\">x</a> <a href=\"HTTPS://x.test/\">", "", "", false, false, "HTTPS://x.test/"},
         // "HTTP://" engines read HREF= links; the first that passes ValidLinkText wins.
         {"Href", "<a HREF=\"/redirect?u=1\">x</a> <a href=\"http://x.test/a\">", "", "", false, false,
          "http://x.test/a"},
@@ -121,7 +141,8 @@ TEST_F(UrlHelpersTest, ExtractLinkURLTable)
         {"Href", "<a href=\"http://x.test/a b\">", "", "", false, false, "http://x.test/a"},
         {"Href", "<a href=\"/only/relative\">", "", "", false, false, ""},
         // IgnoreHREF: "HTTP://" itself is the marker; without ">" the link runs to the end.
-        {"Plain", "Found at http://mine.test/page", "", "", true, false, "mine.test/page"},
+        {"Plain", "Found at http://mine.test/page", "", "", true, false, "http://mine.test/page"},
+        {"Href", "Found at https://mine.test/page", "", "", true, false, "https://mine.test/page"},
         {"Plain", "<a href=\"http://x.test/\"", "", "", false, false, ""},
         // Critic markers, alternatives in list order.
         {"Plain", "<span><CITE>www.z.test/p</cite>", "<b>\r\n<cite>", "</cite>", false, false, "www.z.test/p"},
@@ -129,6 +150,16 @@ TEST_F(UrlHelpersTest, ExtractLinkURLTable)
         // Decoded redirect targets; "|" written as "%7C"; ValidLinkText with {@IfMissing}.
         {"Dec", "<a href=\"http://ads.x.test/c\"> <a href=\"http://r.test/?u=http%3A%2F%2Fd.test%2Fa%7Cb\">", "", "",
          false, false, "http://d.test/a%7Cb"},
+        // Character references are decoded once; escapes that spell UTF-8 are read as UTF-8, others
+        // in the default code page.
+        {"Href", "<a href=\"https://x.test/?a=1&amp;b=2&#38;c=&amp;amp;\">", "", "", false, false,
+         "https://x.test/?a=1&b=2&c=&amp;"},
+        {"Amp", "<a href=\"/url?q=https://x.test/Kleinger%C3%A4te&amp;sa=U\">", "", "", false, false,
+         "https://x.test/Kleinger\u00e4te"},
+        {"Amp", "<a href=\"/url?q=https://x.test/caf%E9%20bar&amp;sa=U\">", "", "", false, false,
+         "https://x.test/caf\u00e9 bar"},
+        {"Amp", "<a href=\"/url?q=https://x.test/a%26b%3Dc&amp;sa=U\">", "", "", false, false,
+         "https://x.test/a&b=c"},
     };
     for (const Case& c : cases) {
         CEngineConfig config = Config(QString::fromUtf8(c.engine));
