@@ -186,8 +186,16 @@ void CMissionState::Init(qint16 nIndex, const QString& missionFileName, const Mi
         m_nIndex = nIndex;
         m_sFilename = StateFileName(missionFileName);
         const MissionStateType settings = StateOfMission(mission);
-        if (!m_sFilename.isEmpty() && CommonProcs::FileExists(m_sFilename))
-            ReadFile(settings);
+        if (!m_sFilename.isEmpty() && CommonProcs::FileExists(m_sFilename)) {
+            try {
+                ReadFile(settings);
+            } catch (const AppError& error) {
+                // A damaged file is reported and kept (this object replaces it
+                // when released); the run still captures its own settings, so
+                // that what it completes can be continued.
+                trace.ReportOrRethrow(error);
+            }
+        }
         if (bSave)
             CaptureMission(settings);
     } catch (const AppError& error) {

@@ -217,6 +217,26 @@ TEST_F(MissionStateTest, CountsThatPromiseMoreThanTheFileHoldsAreADamagedFile)
     }
 }
 
+TEST_F(MissionStateTest, ARunThatMetADamagedFileStillLeavesAFileItsNextRunContinues)
+{
+    {
+        QFile file(m_stateFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("MissionState003") + QByteArray::fromHex("0900") + "a.t");
+    }
+    {
+        CMissionState run;
+        run.Init(0, m_missionFile, SampleMission(), true);
+        EXPECT_FALSE(run.CanContinueLastRun(1));
+        run.SearchCompleted(QStringLiteral("G (k2)"));
+    }
+    CMissionState next;
+    next.Init(0, m_missionFile, SampleMission(), false);
+    EXPECT_TRUE(next.CanContinueLastRun(1));
+    EXPECT_EQ(next.ListCompletedSearches(), QStringLiteral("G (k2)"));
+    next.MissionCompleted();
+}
+
 TEST_F(MissionStateTest, ATextOverTheSixteenBitLengthWritesNoFile)
 {
     MissionDataType mission = SampleMission();
