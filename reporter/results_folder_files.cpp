@@ -71,7 +71,7 @@ QString UsableFolder(const QString& folder)
     return CommonProcs::StripTrailingSeparator(CommonProcs::PlatformPath(trimmed));
 }
 
-int DeleteIn(const QString& path, int kinds, const QStringList& masks)
+int DeleteIn(const QString& path, int kinds, const QStringList& masks, bool force = false)
 {
     // Names first, deletions after, so the listing is not disturbed.
     QStringList doomed;
@@ -90,7 +90,7 @@ int DeleteIn(const QString& path, int kinds, const QStringList& masks)
     }
     int deleted = 0;
     for (const QString& file : doomed) {
-        CommonProcs::DeleteFiles(file, false);
+        CommonProcs::DeleteFiles(file, force);
         if (!QFileInfo::exists(file))
             ++deleted;
     }
@@ -151,7 +151,11 @@ int DeleteOwnFiles(const QString& folder, int kinds, const QStringList& masks)
 
 int ClearForRun(const QString& folder)
 {
-    return DeleteOwnFiles(folder, All & ~DataFile & ~LockFile);
+    const QString path = UsableFolder(folder);
+    if (path.isEmpty() || !IsPlainFolder(path))
+        return 0;
+    // Read-only reports of an earlier run go too.
+    return DeleteIn(path, All & ~DataFile & ~LockFile, {}, true);
 }
 
 int DeleteTemporaryFiles(const QString& folder)

@@ -47,7 +47,7 @@ QStringList ThemeFileNames();
 int DeleteOwnFiles(const QString& folder, int kinds, const QStringList& masks = {});
 
 // Empties a results folder before a run: every file of the list except the
-// mission's data files and the lock that the run holds.
+// mission's data files and the lock that the run holds, read-only ones too.
 int ClearForRun(const QString& folder);
 
 // Deletes the temporary files the report stage leaves.

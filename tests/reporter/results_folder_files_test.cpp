@@ -112,6 +112,7 @@ protected:
 
 TEST_F(ResultsFolderTest, ClearingForARunTakesOnlyTheProgramsFilesAndKeepsItsDataAndLock)
 {
+    QFile::setPermissions(m_results + QStringLiteral("/Summary-7.htm"), QFileDevice::ReadOwner);
     ClearForRun(QStringLiteral("  ") + m_results + QStringLiteral("/  "));
     EXPECT_EQ(Left(), (QStringList{QStringLiteral("History3-7.dat"), QStringLiteral("Summary of sales.htm"),
                                    QStringLiteral("Summary-9.htm"), QStringLiteral("X.DAT"), QStringLiteral("notes.txt"),
