@@ -2,27 +2,27 @@
 
 void CProgress::Reset(qint32 nReportsEach, qint32 nDownloadsEach)
 {
-    m_ReportsEach = nReportsEach;
-    m_DownloadsEach = nDownloadsEach;
     m_MaxPosition = 0;
-    m_Position = 0;
+    m_CurrPosition = 0;
+    m_nReportsEach = nReportsEach;
+    m_nDownloadsEach = nDownloadsEach;
 }
 
-qint32 CProgress::WeightOf(qint32 nType) const
+double CProgress::Steps(qint32 nType, double nCount) const
 {
     if (nType == ReportStep)
-        return m_ReportsEach;
+        return static_cast<double>(m_nReportsEach) * nCount;
     if (nType == DownloadStep)
-        return m_DownloadsEach;
+        return static_cast<double>(m_nDownloadsEach) * nCount;
     return 0;
 }
 
-void CProgress::AddToMaxPosition(qint32 nType, qint32 nCount)
+void CProgress::AddToMaxPosition(qint32 nType, double nCount)
 {
-    m_MaxPosition += static_cast<qint64>(WeightOf(nType)) * nCount;
+    m_MaxPosition += Steps(nType, nCount);
 }
 
-void CProgress::Step(qint32 nType)
+void CProgress::AddToCurrPosition(qint32 nType, double nCount)
 {
-    m_Position = qMin(m_MaxPosition, m_Position + WeightOf(nType));
+    m_CurrPosition += Steps(nType, nCount);
 }

@@ -89,7 +89,7 @@ void CReports::StepProgress()
 {
     if (m_frmMission) {
         if (CProgress* progress = m_frmMission->m_Progress())
-            progress->Step(CProgress::ReportStep);
+            progress->AddToCurrPosition(CProgress::ReportStep, 1);
     }
 }
 

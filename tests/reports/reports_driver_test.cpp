@@ -211,9 +211,9 @@ TEST_F(DriverTest, PerEngineLayoutOfAVersion4Theme)
     m_form.Progress.AddToMaxPosition(CProgress::ReportStep, 100);
     ASSERT_TRUE(m_reports.Init(&m_form));
     ASSERT_TRUE(m_reports.CreateCompetitiveAnalysisReport());
-    EXPECT_EQ(m_form.Progress.Position(), 3);
+    EXPECT_EQ(m_form.Progress.CurrPosition(), 3);
     ASSERT_TRUE(m_reports.CreateTrendReport());
-    EXPECT_EQ(m_form.Progress.Position(), 4);
+    EXPECT_EQ(m_form.Progress.CurrPosition(), 4);
     EXPECT_EQ(FileNames(Kind::Competitive),
               (QStringList{QStringLiteral("Compet-AlphaSearch-7.htm"), QStringLiteral("Compet-BetaFind-7.htm"),
                            QStringLiteral("Compet-GammaSoap-7.htm")}));
