@@ -34,8 +34,13 @@ QString ResultsFileName(const QString& folder, qint16 listIndex, qint16 searchTe
         prefix = QStringLiteral("link-search-");
     else if (domainSiteSearch)
         prefix = QStringLiteral("site-search-");
-    const QString name = prefix + TwoDigits(listIndex) + TwoDigits(searchTermIndex) + QStringLiteral("-M")
-                         + QString::number(missionId);
+    // Two numbers below 100 are two digits each; once either is larger the "_"
+    // keeps them apart, so that list 1 term 100 and list 11 term 0 do not share
+    // a file.
+    const bool twoDigitsEach = listIndex >= 0 && listIndex < 100 && searchTermIndex >= 0 && searchTermIndex < 100;
+    const QString indexes = TwoDigits(listIndex) + (twoDigitsEach ? QString() : QStringLiteral("_"))
+                            + TwoDigits(searchTermIndex);
+    const QString name = prefix + indexes + QStringLiteral("-M") + QString::number(missionId);
     return CommonProcs::JoinPath(folder, name);
 }
 

@@ -12,10 +12,12 @@ namespace modSerpcompass {
 // The results file of the search, without extension:
 // folder / prefix LL TT "-M" id, with prefix "kw-search-", "url-search-",
 // "link-search-" or "site-search-", LL and TT the list and term indexes in the
-// number format "00" and id the mission's MissionID. The folder is the
-// mission's OutputPath, or the Reporter results folder / the mission name's key
-// when it has none; it is created when missing. Empty when it cannot be
-// created (after a message) or on any other failure (reported).
+// number format "00" and id the mission's MissionID. When either index is not
+// within 0 to 99, a "_" stands between LL and TT, so that no two searches share
+// a file. The folder is the mission's OutputPath, or the Reporter results
+// folder / the mission name's key when it has none; it is created when missing.
+// Empty when it cannot be created (after a message) or on any other failure
+// (reported).
 QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex);
 
 // The results file name from its parts (what GetLocalFilename returns once the

@@ -10,6 +10,7 @@
 #include "platform/scripted_prompt.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -72,7 +73,9 @@ TEST_F(ResultsFileNamingTest, NamesBySearchKindAndIndexes)
     const Case cases[] = {
         {3, 12, "", false, false, "kw-search-0312-M7"},
         {0, 5, "", false, false, "kw-search-0005-M7"},
-        {100, 2, "", false, false, "kw-search-10002-M7"},
+        {99, 99, "", false, false, "kw-search-9999-M7"},
+        {100, 2, "", false, false, "kw-search-100_02-M7"},
+        {2, 100, "", false, false, "kw-search-02_100-M7"},
         {7, 0, "http://shop.test/", false, false, "url-search-0700-M7"},
         {1, 1, "http://shop.test/", false, true, "site-search-0101-M7"},
         {1, 1, "", true, true, "link-search-0101-M7"},
@@ -86,6 +89,28 @@ TEST_F(ResultsFileNamingTest, NamesBySearchKindAndIndexes)
         EXPECT_EQ(ResultsFileName(folder, c.list, c.term, 7, !engine.Url().isEmpty(), c.link, c.site), expected);
     }
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
+}
+
+TEST(ResultsFileNames, NoTwoSearchesShareAFile)
+{
+    // Pairs that ran together before the separator: (1,100)/(11,0),
+    // (10,100)/(101,0), (100,100)/(1001,0); plus the edges of two digits.
+    const qint16 indexes[] = {0, 1, 9, 10, 11, 99, 100, 101, 999, 1000, 1001, 10000};
+    QHash<QString, QString> seen;
+    for (qint16 list : indexes) {
+        for (qint16 term : indexes) {
+            const QString name = ResultsFileName(QStringLiteral("/r"), list, term, 7, false, false, false);
+            const QString pair = QStringLiteral("%1,%2").arg(list).arg(term);
+            const auto other = seen.constFind(name);
+            EXPECT_TRUE(other == seen.constEnd()) << name.toStdString() << " for " << pair.toStdString()
+                                                  << " and " << other.value().toStdString();
+            seen.insert(name, pair);
+        }
+    }
+    EXPECT_EQ(ResultsFileName(QStringLiteral("/r"), 1, 100, 7, false, false, false),
+              QStringLiteral("/r/kw-search-01_100-M7"));
+    EXPECT_EQ(ResultsFileName(QStringLiteral("/r"), 11, 0, 7, false, false, false),
+              QStringLiteral("/r/kw-search-1100-M7"));
 }
 
 TEST_F(ResultsFileNamingTest, FolderIsMadeBelowTheReporterResults)
