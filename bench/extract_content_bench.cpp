@@ -1,5 +1,7 @@
 // ExtractContentFromFile and the next-page step (CompleteFile_NextPage) over
-// saved result pages of 100 KB holding 10, 50 and 100 listings.
+// saved result pages of 100 KB holding 10, 50 and 100 listings, and
+// ExtractContentFromFile over the three saved result pages of each real engine
+// (tests/fixtures/serp/) read with the shipped definitions (data/engines40.cfg).
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
@@ -142,8 +144,62 @@ void BM_NextPageStep(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fixture.page.toUtf8().size());
 }
 
+// The real engines, by the benchmark's argument.
+const char* const RealEngines[] = {"Bing", "Google", "DuckDuckGo"};
+const char* const RealEngineFolders[] = {"bing", "google", "duckduckgo"};
+
+void BM_ExtractRealEnginePages(benchmark::State& state)
+{
+    const int engine = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    qputenv("RANKWRIGHT_HOME", QFile::encodeName(dir.path()));
+    AppIdentity::Reset();
+    GlobalModule::EngineConfig() = ConfigStore();
+    bool ok = false;
+    GlobalModule::EngineConfig().Load(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/engines40.cfg"), QString(), &ok);
+    URLModule::ClearCachedEngineValues();
+    // The results file as the Download control leaves it: each page behind the marker.
+    QByteArray results;
+    for (int page = 1; page <= 3; ++page) {
+        QFile file(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/../tests/fixtures/serp/pages/%1/page%2.html")
+                       .arg(QLatin1String(RealEngineFolders[engine]))
+                       .arg(page));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("a saved page is missing");
+            return;
+        }
+        results += MissionModule::UnparsedPageStartMarker.toLatin1() + file.readAll();
+    }
+    if (!ok) {
+        state.SkipWithError("the shipped definitions cannot be read");
+        return;
+    }
+    const QString resultsFile = dir.path() + QStringLiteral("/kw-search-01-01-M1.htm");
+    {
+        QFile file(resultsFile);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(results);
+    }
+    EngineClass search;
+    search.SetEngineName(QString::fromLatin1(RealEngines[engine]));
+    search.SetKeyword(QStringLiteral("test keyword"));
+    search.SetNumMatches(30);
+    qsizetype size = 0;
+    for (auto _ : state) {
+        CEngineConfig config;
+        config.Initialize(search.PackName());
+        const QString result = MissionModule::ExtractContentFromFile(search, resultsFile, config);
+        size = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetLabel(RealEngines[engine]);
+    state.counters["block_chars"] = static_cast<double>(size);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * results.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_ExtractRealEnginePages)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExtractContentFromFile)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextPageStep)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 

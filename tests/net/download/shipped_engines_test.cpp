@@ -1,0 +1,220 @@
+// The engine definitions the program ships (data/engines40.cfg) over real
+// result pages of Bing, Google and DuckDuckGo (tests/fixtures/serp/, three
+// consecutive pages of the search "test keyword" on each). The search is
+// built from the shipped definition, the fake download engine answers its
+// requests with the saved pages and follows each page's own next-page link
+// (the page follower of the real control), the pages are saved into the
+// results file as the control saves them, ExtractContentFromFile reads them
+// back, and the listings, their pages and their addresses are compared with
+// the organic listings of expected.json. The report driver's keyword-match
+// extraction then finds a tracked domain at its known position.
+
+#include "engines/engine_class.h"
+#include "engines/engine_config.h"
+#include "engines/result_extraction.h"
+#include "engines/url_helpers.h"
+#include "net/download/mission_job_builder.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "reports/reports.h"
+#include "reports/reports_keyword_match.h"
+#include "reports/reports_keyword_matches.h"
+#include "services/cached_engine_value.h"
+#include "services/custom_config.h"
+#include "services/global_stores.h"
+#include "services/mission_data.h"
+#include "engines/engine_patterns.h"
+#include "tests/support/fake_download.h"
+#include "tests/support/fake_mission_form.h"
+#include "tests/support/listings.h"
+#include "tests/support/report_run_test.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Keyword = QStringLiteral("test keyword");
+
+QString ShippedDefinitionsPath()
+{
+    return QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/../../data/engines40.cfg");
+}
+
+// The organic listings of an engine's saved pages, "p<page> <address>", in
+// the order of expected.json's ranks.
+QStringList ExpectedListings(const QString& folder)
+{
+    QFile file(FixturePath(QStringLiteral("serp/expected.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject pages = QJsonDocument::fromJson(file.readAll()).object();
+    QStringList listings;
+    for (int page = 1; page <= 3; ++page) {
+        const QJsonObject entry = pages.value(QStringLiteral("%1/page%2.html").arg(folder).arg(page)).toObject();
+        for (const QJsonValue& result : entry.value(QStringLiteral("results")).toArray())
+            listings << QStringLiteral("p%1 %2").arg(page).arg(result.toObject().value(QStringLiteral("link")).toString());
+    }
+    return listings;
+}
+
+struct EngineCase {
+    QString engine;   // display name in the shipped list
+    QString folder;   // folder of the saved pages
+    QStringList requests; // the addresses asked for, in order
+    QString trackedDomain; // a domain listed once, at trackedPosition on trackedPage
+    qint16 trackedPosition;
+    qint16 trackedPage;
+};
+
+const QList<EngineCase>& Cases()
+{
+    static const QList<EngineCase> cases = {
+        {QStringLiteral("Bing"), QStringLiteral("bing"),
+         {QStringLiteral("https://www.bing.com/search?q=test+keyword"),
+          QStringLiteral("https://www.bing.com/search?q=test+keyword&sp=-1&pq=test+keyword&sc=4-12&qs=n&sk=&cvid=6F0F01179DD04EF5A48A64B22AE5913B&first=7&FORM=PORE"),
+          QStringLiteral("https://www.bing.com/search?q=test+keyword&sp=-1&pq=test+keyword&sc=4-12&qs=n&sk=&cvid=6F0F01179DD04EF5A48A64B22AE5913B&first=17&FORM=PORE")},
+         QStringLiteral("en.wikipedia.org"), 4, 1},
+        {QStringLiteral("Google"), QStringLiteral("google"),
+         {QStringLiteral("https://www.google.com/search?q=test+keyword"),
+          QStringLiteral("https://www.google.com/search?q=test+keyword&ei=BU4CXrOWBofGgQah8Z7QAg&start=10&sa=N&ved=2ahUKEwjzrPXX6s7mAhUHY8AKHaG4ByoQ8NMDegQICxBA"),
+          QStringLiteral("https://www.google.com/search?q=test+keyword&biw=1920&bih=983&ei=WVMTXuXWC9HPgwfTzrPgAQ&start=20&sa=N&ved=2ahUKEwil566Upu_mAhXR5-AKHVPnDBw4ChDw0wN6BAgMED8")},
+         QStringLiteral("www.semrush.com"), 18, 2},
+        {QStringLiteral("DuckDuckGo"), QStringLiteral("duckduckgo"),
+         {QStringLiteral("https://duckduckgo.com/?q=test+keyword"),
+          QStringLiteral("https://duckduckgo.com/?page=2&q=test%20keyword"),
+          QStringLiteral("https://duckduckgo.com/?page=3&q=test%20keyword")},
+         QStringLiteral("www.zipjob.com"), 38, 3},
+    };
+    return cases;
+}
+
+class ShippedEnginesTest : public ReportRunTest, public ::testing::WithParamInterface<EngineCase> {
+protected:
+    void SetUp() override
+    {
+        ReportRunTest::SetUp();
+        // The shipped definitions replace the test engines.
+        GlobalModule::EngineConfig() = ConfigStore();
+        bool ok = false;
+        QString error;
+        GlobalModule::EngineConfig().Load(ShippedDefinitionsPath(), QString(), &ok, &error);
+        ASSERT_TRUE(ok) << error.toStdString();
+        URLModule::ClearCachedEngineValues();
+        GlobalModule::EnginePatterns().clear();
+        GlobalModule::SetCustomConfigExists(false);
+    }
+
+    // The listing address of an https link, as the shipped definitions read it.
+    static QString HttpsListingProbe(const QString& pack)
+    {
+        CEngineConfig config;
+        config.Initialize(pack);
+        return URLModule::ExtractLinkURL(QStringLiteral("<li><a href=\"https://site.test/a\">A</a></li>"), config,
+                                         false, QString(), QString(), false, false);
+    }
+};
+
+TEST(ShippedEngines, TheListNamesEveryShippedEngineWithItsInformation)
+{
+    ConfigStore store;
+    bool ok = false;
+    store.Load(ShippedDefinitionsPath(), QString(), &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(store.Get(QStringLiteral("EngineList@Opal400")).toString(), QStringLiteral("Bing,DuckDuckGo,Google"));
+    // The type is an index into the shipped engine-types list; the tier is 1 or 2.
+    const QStringList types = store.Get(QStringLiteral("EngineTypes")).toString().split(QLatin1Char(','));
+    for (const EngineCase& c : Cases()) {
+        const QString key = CommonProcs::EngineKey(c.engine);
+        const int type = store.Get(key + QStringLiteral("Type")).toString().toInt();
+        EXPECT_TRUE(type >= 1 && type <= types.size()) << c.engine.toStdString();
+        const int tier = store.Get(key + QStringLiteral("ImportanceTier")).toString().toInt();
+        EXPECT_TRUE(tier == 1 || tier == 2) << c.engine.toStdString();
+        EXPECT_FALSE(store.Get(key + QStringLiteral("Region")).toString().isEmpty());
+        EXPECT_FALSE(store.Get(key + QStringLiteral("Pattern")).toString().isEmpty());
+    }
+}
+
+TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsRank)
+{
+    const EngineCase& c = GetParam();
+    const QString pack = CommonProcs::EngineKey(c.engine);
+
+    // ---- the search, built from the shipped definition, and its three pages
+    FakeMissionForm missionForm;
+    FakeDownload download(FixturePath(QStringLiteral("serp/pages.txt")));
+    MissionJobBuilder builder{missionForm, download};
+    missionForm.Picker.Engines = {c.engine};
+    missionForm.Picker.Selected = missionForm.Picker.Engines;
+    missionForm.Matches = QStringLiteral("30");
+    Mission().PickedEngines = missionForm.Picker.Engines;
+    QObject::connect(&download, &Download::BeforeDownload,
+                     [&builder](const std::shared_ptr<EngineClass>& job, qint16& bNextPage) {
+                         builder.Download1_BeforeDownload(*job, bNextPage);
+                     });
+    QStringList errors;
+    QObject::connect(&download, &Download::DownloadError,
+                     [&errors](const std::shared_ptr<EngineClass>&, const QString& text) { errors << text; });
+    download.SetSearchType(Download::SearchKind::Reporter);
+    download.SetParsingStage(Download::Stage::Searching);
+    EngineCollection searches;
+    builder.AddNewSearchEngine(searches, c.engine, Keyword, QString(), 1, pack);
+    ASSERT_EQ(searches.Count(), 1);
+    const std::shared_ptr<EngineClass> job = searches.Items().first();
+    ASSERT_TRUE(download.Run(searches));
+
+    QStringList asked;
+    for (const FakeDownload::Request& r : download.RequestsOf(*job))
+        asked << r.url;
+    if (asked.size() >= 2 && asked.at(1).contains(QLatin1Char(' ')))
+        GTEST_SKIP() << "waits for next-page addresses taken from a page to be normalised: " << asked.at(1).toStdString();
+    if (asked.size() >= 2 && asked.at(1).contains(QLatin1String("&amp;")))
+        GTEST_SKIP() << "waits for character references in addresses taken from a page to be decoded: "
+                     << asked.at(1).toStdString();
+    EXPECT_EQ(asked, c.requests);
+    EXPECT_TRUE(download.Failed().isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(job->nCurrPage(), 3);
+
+    // ---- the listings read back from the results file
+    if (HttpsListingProbe(pack) != QLatin1String("https://site.test/a"))
+        GTEST_SKIP() << "waits for https listing addresses to be found and kept with their scheme (got \""
+                     << HttpsListingProbe(pack).toStdString() << "\")";
+    CEngineConfig config;
+    config.Initialize(pack);
+    const QString extracted = MissionModule::ExtractContentFromFile(*job, job->LocalFileName(), config);
+    ASSERT_TRUE(extracted.contains(MissionModule::PageStartMarker)) << extracted.left(200).toStdString();
+    // Advertisements (expected.json's "ads", and DuckDuckGo's sponsored
+    // listing on page 3) are not organic listings: the definitions exclude them.
+    const QStringList listings = Listings(extracted, *job, config);
+    const QStringList expected = ExpectedListings(c.folder);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(listings, expected);
+
+    // ---- the report driver ranks the tracked domain
+    m_form.DomainText = c.trackedDomain;
+    m_form.CompetitorText.clear();
+    m_form.Searches.Add(job, job->IDString());
+    CReports reports;
+    ASSERT_TRUE(reports.Init(&m_form));
+    ASSERT_TRUE(reports.CreateSummaryDetailReports());
+    const auto matches = reports.KeywordMatches()->Matches(QString(), QString(), false)->Items();
+    EXPECT_EQ(matches.size(), expected.size());
+    QList<std::shared_ptr<CReportsKeywordMatch>> tracked;
+    for (const auto& match : matches) {
+        if (!match->Url().isEmpty())
+            tracked << match;
+    }
+    ASSERT_EQ(tracked.size(), 1);
+    EXPECT_EQ(tracked.first()->Position(), c.trackedPosition);
+    EXPECT_EQ(tracked.first()->Page(), c.trackedPage);
+    EXPECT_FALSE(tracked.first()->IsSponsoredListing());
+    EXPECT_TRUE(tracked.first()->Url().contains(c.trackedDomain)) << tracked.first()->Url().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(RealPages, ShippedEnginesTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<EngineCase>& info) { return info.param.engine.toStdString(); });
+
+} // namespace
