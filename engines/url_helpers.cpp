@@ -355,8 +355,10 @@ QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSpon
         if (!haveLink) {
             if (bMarkersOnly)
                 return {};
-            // The built-in marker finds an address of either scheme and keeps
-            // its scheme; any other marker is cut off.
+            // The built-in marker finds an address of either scheme. An https
+            // address keeps its scheme; an http one is cut after it, the form
+            // the results and history files have always stored. Any other
+            // marker is cut off.
             const bool anyScheme = IsSchemeMarker(marker);
             const QStringList forms = MarkerForms(QString(), marker);
             qsizetype markerLength = 0;
@@ -370,7 +372,8 @@ QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSpon
                 return {};
             const QStringList valid = validLinkText.isEmpty() ? QStringList() : Alternatives(validLinkText, true);
             while (true) {
-                const qsizetype begin = anyScheme ? found : found + markerLength;
+                const bool keepScheme = anyScheme && markerLength == 8;
+                const qsizetype begin = keepScheme ? found : found + markerLength;
                 qsizetype end = sRecord.indexOf(QLatin1Char('>'), begin);
                 if (end < 0) {
                     if (!IgnoreHREF)

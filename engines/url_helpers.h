@@ -34,8 +34,9 @@ bool IsURLEndAfterMatch(const QString& endList, const QString& sRecord, const QS
 // are given and found, else after the engine's link marker ("HREF=" for an
 // engine whose URLStartString is exactly "HTTP://", unless IgnoreHREF) up to
 // the next ">", the first passing ValidLinkText. The built-in marker "http://"
-// finds an "http://" or "https://" address and keeps its scheme; any other
-// marker is cut off. Then cleaned with the strip lists, cut at a blank, its
+// finds an "http://" or "https://" address; an https address keeps its scheme,
+// an http one is given without "http://" (the stored form of http listings);
+// any other marker is cut off. Then cleaned with the strip lists, cut at a blank, its
 // character references decoded once, URL-decoded when LinkCGIDecode is set (a
 // run of escapes that is well-formed UTF-8 read as UTF-8, else in the default
 // code page), and "|" made "%7C". "" when none.

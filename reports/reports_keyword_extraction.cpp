@@ -83,12 +83,16 @@ QString CReports::CompleteUrlPrefix(const QString& url) const
 {
     if (url.isEmpty())
         return url;
+    // The address keeps its scheme; the prefix goes between scheme and host.
+    const qsizetype hostAt = URLModule::StartsWithHttp(url) ? url.indexOf(QStringLiteral("://")) + 3 : 0;
+    const QString scheme = url.left(hostAt);
+    const QString rest = url.mid(hostAt);
     for (qsizetype i = 0; i < m_asRootDomains.size(); ++i) {
-        if (!m_asRootDomains.at(i).contains(url, Qt::CaseInsensitive))
+        if (!m_asRootDomains.at(i).contains(rest, Qt::CaseInsensitive))
             continue;
         const QString& prefix = m_asDomainPrefixes.at(i);
-        if (!prefix.isEmpty() && !url.contains(prefix, Qt::CaseInsensitive))
-            return prefix + url;
+        if (!prefix.isEmpty() && !rest.contains(prefix, Qt::CaseInsensitive))
+            return scheme + prefix + rest;
         return url;
     }
     return url;

@@ -12,12 +12,15 @@
 #include "engines/mission_text.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/text_codec.h"
 #include "missions/imission_run_form.h"
 #include "reports/report_escaping.h"
 #include "reports/tag_stripping.h"
 #include "core/common_module.h"
 #include "engines/macro_language.h"
 #include "services/config_error_report.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -389,6 +392,22 @@ QString CReports::DecodePercentEscapes(const QString& text)
     QString s = text;
     qsizetype at = s.indexOf(QLatin1Char('%'));
     while (at >= 0) {
+        // A run of whole escapes that spells UTF-8 (beyond ASCII) is read as UTF-8.
+        QByteArray run;
+        qsizetype end = at;
+        while (end + 2 < s.size() && s.at(end) == u'%' && HexDigit(s.at(end + 1)) >= 0 &&
+               HexDigit(s.at(end + 2)) >= 0) {
+            run += static_cast<char>(HexDigit(s.at(end + 1)) * 16 + HexDigit(s.at(end + 2)));
+            end += 3;
+        }
+        const bool beyondAscii =
+            std::any_of(run.cbegin(), run.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (beyondAscii && TextCodec::IsValidUtf8(run)) {
+            const QString decoded = TextCodec::Decode(run, TextCodec::Utf8);
+            s.replace(at, end - at, decoded);
+            at = s.indexOf(QLatin1Char('%'), at + decoded.size());
+            continue;
+        }
         const qsizetype available = qMin<qsizetype>(2, s.size() - at - 1);
         int value = -1;
         if (available > 0) {

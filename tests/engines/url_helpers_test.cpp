@@ -128,9 +128,9 @@ TEST_F(UrlHelpersTest, ExtractLinkURLTable)
         const char* expected;
     };
     const Case cases[] = {
-        // Built-in defaults: the address with its scheme, without quotes and attributes.
-        {"Plain", "<a href=\"http://www.x.test/page\" class=y>Title</a>", "", "", false, false,
-         "http://www.x.test/page"},
+        // Built-in defaults: the address without quotes and attributes; an http address is given
+        // without "http://" (the form stored since ever), an https one keeps its scheme.
+        {"Plain", "<a href=\"http://www.x.test/page\" class=y>Title</a>", "", "", false, false, "www.x.test/page"},
         {"Plain", "<a href=\"https://www.x.test/page\" class=y>Title</a>", "", "", false, false,
          "https://www.x.test/page"},
         {"Plain", "<a href=\"/local\">x</a> <a href=\"HTTPS://x.test/\">", "", "", false, false, "HTTPS://x.test/"},
@@ -141,7 +141,7 @@ TEST_F(UrlHelpersTest, ExtractLinkURLTable)
         {"Href", "<a href=\"http://x.test/a b\">", "", "", false, false, "http://x.test/a"},
         {"Href", "<a href=\"/only/relative\">", "", "", false, false, ""},
         // IgnoreHREF: "HTTP://" itself is the marker; without ">" the link runs to the end.
-        {"Plain", "Found at http://mine.test/page", "", "", true, false, "http://mine.test/page"},
+        {"Plain", "Found at http://mine.test/page", "", "", true, false, "mine.test/page"},
         {"Href", "Found at https://mine.test/page", "", "", true, false, "https://mine.test/page"},
         {"Plain", "<a href=\"http://x.test/\"", "", "", false, false, ""},
         // Critic markers, alternatives in list order.

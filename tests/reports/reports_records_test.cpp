@@ -101,6 +101,9 @@ TEST(PercentEscapesTest, DecodesHexadecimalPairs)
         {QStringLiteral("%2541"), QStringLiteral("%41")},
         {QStringLiteral("caf%E9"), QStringLiteral("caf\u00e9")},
         {QStringLiteral("%2G"), QStringLiteral("%2G")},
+        // A run of escapes that spells UTF-8 is read as UTF-8; a broken run byte by byte.
+        {QStringLiteral("Kleinger%C3%A4te %E2%82%AC%41"), QStringLiteral("Kleinger\u00e4te \u20acA")},
+        {QStringLiteral("%C3%28%2541"), QStringLiteral("\u00c3(%41")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CReports::DecodePercentEscapes(c.text), c.expected) << c.text.toStdString();
