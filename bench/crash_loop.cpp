@@ -3,7 +3,7 @@
 // SIGKILL at a random moment, then loads the file through the product's own
 // code and checks that it holds one whole version, never a mix and never less.
 //
-//   bench_crash_loop [--kind all|store|store-mu|config|ini|history]
+//   bench_crash_loop [--kind all|store|store-mu|config|ini|history|mission]
 //                    [--kills 300] [--seed N] [--max-ms N] [--dir FOLDER]
 //
 // Kinds:
@@ -19,6 +19,10 @@
 //             (HistoryUpkeep::SaveHistory, a run on a new day each time): the
 //             header's count must hold whole runs, every counted record must
 //             read back, and a run added after the kill must read back too.
+//   mission   a Reporter mission file saved over and over
+//             (MissionModule::WriteMissionToFile, which keeps the old file as
+//             ".BAK" beside it): the mission file must load whole, every field
+//             of one version, and so must the backup when there is one.
 //
 // The child is this program started again as `--child <kind> <folder>`; it
 // loops until it is killed, and says "ready" once its first save is done. The
@@ -36,6 +40,7 @@
 #include "platform/ini_file.h"
 #include "platform/ole_date.h"
 #include "services/mission_data.h"
+#include "reporter/mission_file.h"
 #include "reports/history_upkeep.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
@@ -417,8 +422,8 @@ MissionDataType MissionOf(const QString& folder, qint64 run)
     // One run a day: every run is added to the history.
     const QDate day = QDate(2024, 1, 1).addDays(run);
     mission.LastRunDate = OleDate::FromDateAndTime(day, QTime(9, 0));
-    mission.PreviousReportDate = OleDate::FromDateAndTime(day.addDays(-1), QTime(9, 0));
-    mission.PreviousRunDate = mission.PreviousReportDate;
+    mission.PriorLastRunDate = OleDate::FromDateAndTime(day.addDays(-1), QTime(9, 0));
+    mission.PreviousRunDate = mission.PriorLastRunDate;
     return mission;
 }
 
@@ -530,6 +535,108 @@ void HistoryChild(const QString& folder)
     }
 }
 
+// ---------------------------------------------------------------- mission file
+
+constexpr int MissionEngines = 40;
+constexpr int MissionLines = 200;
+
+QString MissionFileOf(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Site.mis"));
+}
+
+QString BackupFileOf(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Site.BAK"));
+}
+
+// A mission whose every list and several fields carry the version.
+MissionDataType MissionVersion(qint64 n)
+{
+    MissionDataType mission;
+    const QString v = QString::number(n);
+    mission.MissionName = QStringLiteral("Mission v") + v;
+    mission.LastDataRec = static_cast<qint32>(n);
+    mission.MissionID = static_cast<qint16>(n % 30000);
+    QStringList keywords;
+    for (int i = 0; i < MissionLines; ++i)
+        keywords << QStringLiteral("keyword %1 of version %2").arg(i).arg(v);
+    mission.SearchKeywords = keywords.join(QStringLiteral("\r\n"));
+    for (int i = 0; i < MissionEngines; ++i) {
+        mission.PickedEngines << QStringLiteral("Engine %1 v%2").arg(i).arg(v);
+        mission.OldEngineName << QString();
+        mission.PickedEnginesDetailError << QStringLiteral("link %1|").arg(v);
+    }
+    for (int i = 0; i < static_cast<int>(n % 7); ++i)
+        mission.EnginesCompleted << QStringLiteral("done %1 v%2").arg(i).arg(v);
+    mission.SMTPpassword = QStringLiteral("pw") + v;
+    mission.OutputPath = QStringLiteral("/results/v") + v;
+    mission.lblMissionGuid = QStringLiteral("{guid-%1}").arg(v);
+    return mission;
+}
+
+bool WriteMissionVersion(const QString& folder, qint64 n)
+{
+    MissionDataType mission = MissionVersion(n);
+    return MissionModule::WriteMissionToFile(mission, MissionFileOf(folder));
+}
+
+Verdict CheckMissionFile(const QString& path, qint64& version)
+{
+    MissionDataType read;
+    if (!MissionModule::ReadMissionFromFile(read, path))
+        return QStringLiteral("%1 does not load (%2 bytes)").arg(QFileInfo(path).fileName()).arg(QFileInfo(path).size());
+    const qint64 n = read.LastDataRec;
+    const MissionDataType want = MissionVersion(n);
+    QStringList mixed;
+    if (read.MissionName != want.MissionName)
+        mixed << QStringLiteral("MissionName");
+    if (read.SearchKeywords != want.SearchKeywords)
+        mixed << QStringLiteral("SearchKeywords");
+    if (read.PickedEngines != want.PickedEngines || read.PickedEnginesDetailError != want.PickedEnginesDetailError)
+        mixed << QStringLiteral("PickedEngines");
+    if (read.EnginesCompleted != want.EnginesCompleted)
+        mixed << QStringLiteral("EnginesCompleted");
+    if (read.SMTPpassword != want.SMTPpassword)
+        mixed << QStringLiteral("SMTPpassword");
+    if (read.OutputPath != want.OutputPath || read.lblMissionGuid != want.lblMissionGuid)
+        mixed << QStringLiteral("OutputPath/lblMissionGuid");
+    if (!mixed.isEmpty())
+        return QStringLiteral("%1: version %2 mixed in %3").arg(QFileInfo(path).fileName()).arg(n).arg(mixed.join(QStringLiteral(", ")));
+    version = n;
+    return std::nullopt;
+}
+
+Verdict CheckMission(const QString& folder, qint64& version)
+{
+    if (!QFile::exists(MissionFileOf(folder)))
+        return QStringLiteral("the mission file is gone");
+    if (Verdict verdict = CheckMissionFile(MissionFileOf(folder), version))
+        return verdict;
+    if (QFile::exists(BackupFileOf(folder))) {
+        qint64 backup = -1;
+        if (Verdict verdict = CheckMissionFile(BackupFileOf(folder), backup))
+            return verdict;
+        if (backup > version)
+            return QStringLiteral("the backup (version %1) is newer than the mission (%2)").arg(backup).arg(version);
+    }
+    return std::nullopt;
+}
+
+void MissionChild(const QString& folder)
+{
+    MissionDataType read;
+    if (!MissionModule::ReadMissionFromFile(read, MissionFileOf(folder)))
+        ChildFails(QStringLiteral("the mission file does not load"));
+    const qint64 first = read.LastDataRec + 1;
+    for (qint64 n = first;; ++n) {
+        if (!WriteMissionVersion(folder, n))
+            ChildFails(QStringLiteral("saving version %1 failed").arg(n));
+        if (n == first)
+            SayReady();
+    }
+}
+
 // ---------------------------------------------------------------- kinds
 
 struct Kind {
@@ -563,6 +670,8 @@ QList<Kind> Kinds()
     kinds.append({QStringLiteral("history"), HistoryFileOf,
                   [](const QString& f, qint64) { return ResetHistory(f); }, CheckHistory, HistoryChild,
                   [](qint64 runs) { return runs >= MaxRuns; }, 1});
+    kinds.append({QStringLiteral("mission"), MissionFileOf, WriteMissionVersion, CheckMission, MissionChild,
+                  [](qint64) { return false; }});
     return kinds;
 }
 
@@ -597,7 +706,7 @@ int ClearLeftovers(const QString& folder, const QString& dataFile, QStringList& 
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString name = info.fileName();
         if (name == dataName || name.startsWith(QLatin1Char('~')) || name.startsWith(QStringLiteral("LastRun3-")) ||
-            name.endsWith(QStringLiteral(".log")))
+            name.endsWith(QStringLiteral(".log")) || name.endsWith(QStringLiteral(".BAK")))
             continue;
         ++found;
         if (names.size() < 3)
@@ -709,7 +818,7 @@ Tally RunKind(const Kind& kind, const Options& options, const QString& root, std
 
 int Usage()
 {
-    Err(QStringLiteral("usage: bench_crash_loop [--kind all|store|store-mu|config|ini|history] [--kills N] "
+    Err(QStringLiteral("usage: bench_crash_loop [--kind all|store|store-mu|config|ini|history|mission] [--kills N] "
                        "[--seed N] [--max-ms N] [--dir FOLDER]"));
     return 2;
 }

@@ -76,7 +76,7 @@ void BM_SaveHistory(benchmark::State& state)
     mission.OutputPath = fixture.dir.filePath(QStringLiteral("results"));
     const QDate runDay = sameDay ? LastDay : LastDay.addDays(1);
     mission.LastRunDate = OleDate::FromDateAndTime(runDay, QTime(15, 0));
-    mission.PreviousReportDate = OleDate::FromDateAndTime(sameDay ? LastDay : LastDay.addDays(-1), QTime(9, 0));
+    mission.PriorLastRunDate = OleDate::FromDateAndTime(sameDay ? LastDay : LastDay.addDays(-1), QTime(9, 0));
     const QString history = HistoryUpkeep::DataFilesOf(mission).HistoryFile;
 
     CReportsResults rows;

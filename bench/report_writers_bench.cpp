@@ -67,13 +67,13 @@ struct Run {
     explicit Run(int keywordCount) : keywords(keywordCount)
     {
         qputenv("RANKWRIGHT_HOME", QFile::encodeName(dir.path()));
-        QList<MissionDataType>& missions = GlobalModule::Missions();
+        MissionTable& missions = GlobalModule::Missions();
         missions.clear();
         MissionDataType mission;
         mission.MissionID = 1;
         mission.OutputPath = dir.path();
         mission.SearchMatches = Listings;
-        mission.PreviousReportDate = 46000;
+        mission.PriorLastRunDate = 46000;
         mission.IncludeNoPageFoundOption = 1;
         for (int e = 0; e < Engines; ++e) {
             mission.PickedEngines.append(QStringLiteral("Engine %1").arg(e));

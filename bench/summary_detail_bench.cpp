@@ -94,7 +94,7 @@ struct Run {
     {
         qputenv("RANKWRIGHT_HOME", QFile::encodeName(dir.path()));
         form.Folder = dir.path();
-        QList<MissionDataType>& missions = GlobalModule::Missions();
+        MissionTable& missions = GlobalModule::Missions();
         missions.clear();
         MissionDataType mission;
         mission.MissionID = 1;

@@ -142,6 +142,11 @@ int CFile::NumbersInUse()
 
 // One attempt to open the file in the mode; on failure fills the failure's
 // number and description and leaves the object closed.
+int CFile::Handle() const
+{
+    return m_file ? m_file->handle() : -1;
+}
+
 bool CFile::TryOpen(const QString& path, OpenMode mode, QString* errorText, qint32* errorNumber)
 {
     const qint16 number = TakeLowestNumber();

@@ -97,6 +97,10 @@ public:
     // Cuts the file to its first length bytes (a mode that writes).
     void Truncate(qint64 length);
 
+    // The open file's descriptor (-1 when none), for callers that look at the
+    // file itself (fstat); the object stays the file's owner.
+    int Handle() const;
+
     // How many file numbers are in use in this program (for tests and
     // diagnostics); at most 255.
     static int NumbersInUse();

@@ -50,7 +50,7 @@ QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex)
                      {{QStringLiteral("ThisEngine"), ThisEngine.EngineName()},
                       {QStringLiteral("MissionIndex"), MissionIndex}});
     try {
-        const QList<MissionDataType>& missions = GlobalModule::Missions();
+        const MissionTable& missions = GlobalModule::Missions();
         if (MissionIndex < 0 || MissionIndex >= missions.size())
             throw AppError(9, QStringLiteral("Subscript out of range"), Module);
         const MissionDataType& mission = missions.at(MissionIndex);

@@ -359,7 +359,7 @@ bool ReportWriter::PageRowTag(const QString& name, QString& value) const
 
 const MissionDataType& ReportWriter::Mission() const
 {
-    const QList<MissionDataType>& missions = GlobalModule::Missions();
+    const MissionTable& missions = GlobalModule::Missions();
     if (m_MissionIndex < 0 || m_MissionIndex >= missions.size())
         throw AppError(9, QStringLiteral("Subscript out of range"), m_className);
     return missions.at(m_MissionIndex);

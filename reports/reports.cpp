@@ -55,7 +55,7 @@ CReports::~CReports() = default;
 
 MissionDataType& CReports::Mission() const
 {
-    QList<MissionDataType>& missions = GlobalModule::Missions();
+    MissionTable& missions = GlobalModule::Missions();
     if (m_nMissionIndex < 0 || m_nMissionIndex >= missions.size())
         throw AppError(9, QStringLiteral("Subscript out of range"), kModule);
     return missions[m_nMissionIndex];

@@ -299,7 +299,7 @@ QString ProgramFile(const QString& name)
 
 const MissionDataType& CReportsCommonInfo::Mission() const
 {
-    const QList<MissionDataType>& missions = GlobalModule::Missions();
+    const MissionTable& missions = GlobalModule::Missions();
     if (m_missionIndex < 0 || m_missionIndex >= missions.size())
         throw AppError(9, QStringLiteral("Subscript out of range"), Module);
     return missions.at(m_missionIndex);

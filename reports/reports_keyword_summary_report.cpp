@@ -141,7 +141,7 @@ QString CReportsKeywordSummaryReport::ChangeCell(qint32 cur, qint32 prev) const
     if (cur <= 0 && prev <= 0)
         return QStringLiteral("-");
     if (cur > 0 && prev <= 0) {
-        if (Mission().PreviousReportDate == 0)
+        if (Mission().PriorLastRunDate == 0)
             return QStringLiteral("-");
         const qint32 n = cur > m_MaxMatchesScanned ? 1 : m_MaxMatchesScanned - cur + 1;
         return QStringLiteral("<SPAN class=\"BlueText\">") + QString::number(n) + QStringLiteral("+</SPAN>");

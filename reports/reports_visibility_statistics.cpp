@@ -172,7 +172,7 @@ qint32 CReportsVisibilityStatistics::KeywordCount() const
 
 qint32 CReportsVisibilityStatistics::EngineCount() const
 {
-    const QList<MissionDataType>& missions = GlobalModule::Missions();
+    const MissionTable& missions = GlobalModule::Missions();
     if (m_MissionIndex < 0 || m_MissionIndex >= missions.size())
         return 0;
     qint32 count = 0;
@@ -188,7 +188,7 @@ void CReportsVisibilityStatistics::Calculate()
 {
     TraceScope trace(kModule, QStringLiteral("Sub Calculate"));
     try {
-        QList<MissionDataType>& missions = GlobalModule::Missions();
+        MissionTable& missions = GlobalModule::Missions();
         if (m_MissionIndex < 0 || m_MissionIndex >= missions.size())
             throw AppError(9, QStringLiteral("Subscript out of range"), kModule);
         const MissionDataType& mission = missions.at(m_MissionIndex);
@@ -345,7 +345,7 @@ QString CReportsVisibilityStatistics::FloatText(float value)
 
 QString CReportsVisibilityStatistics::VisibilityLine() const
 {
-    const QList<MissionDataType>& missions = GlobalModule::Missions();
+    const MissionTable& missions = GlobalModule::Missions();
     const double runDate =
         (m_MissionIndex >= 0 && m_MissionIndex < missions.size()) ? missions.at(m_MissionIndex).LastRunDate : 0;
     const Figures& f = m_figures[0];

@@ -423,7 +423,7 @@ bool MissionJobBuilder::DownloadPatterns()
         const QString dayFormat = QStringLiteral("MMddyyyy");
         if (now.date().toString(dayFormat) != OleDate::ToDateTime(mission.LastRunDate).date().toString(dayFormat))
             mission.PreviousRunDate = mission.LastRunDate;
-        mission.PreviousReportDate = mission.LastRunDate;
+        mission.PriorLastRunDate = mission.LastRunDate;
         mission.LastRunDate = nowDate;
         DataChanged = true;
         m_Form.SetLastRunCaption(Compat::FormatDate(mission.LastRunDate, QStringLiteral("Long Date")) + QLatin1Char(' ')

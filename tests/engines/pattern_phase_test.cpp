@@ -216,7 +216,7 @@ TEST_F(PatternPhaseTest, DatingTheRun)
     Select({QStringLiteral("Alpha Search")});
     ASSERT_TRUE(m_builder.DownloadPatterns());
     EXPECT_EQ(mission.PreviousRunDate, yesterday); // the same day: unchanged
-    EXPECT_EQ(mission.PreviousReportDate, earlierToday);
+    EXPECT_EQ(mission.PriorLastRunDate, earlierToday);
     EXPECT_EQ(mission.LastRunDate, OleDate::FromDateTime(m_clock->Now()));
     EXPECT_TRUE(m_builder.DataChanged);
     EXPECT_FALSE(m_form.LastRunCaption.isEmpty());
@@ -225,7 +225,7 @@ TEST_F(PatternPhaseTest, DatingTheRun)
     m_clock->Advance(24LL * 3600 * 1000);
     ASSERT_TRUE(m_builder.DownloadPatterns());
     EXPECT_EQ(mission.PreviousRunDate, started); // a later day: both move
-    EXPECT_EQ(mission.PreviousReportDate, started);
+    EXPECT_EQ(mission.PriorLastRunDate, started);
 
     // Alternate engines are resolved in the mission's picked engines too.
     ASSERT_TRUE(CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Delta Legacy"),

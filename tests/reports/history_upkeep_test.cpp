@@ -29,7 +29,7 @@ void StartRun(MissionDataType& mission, const QDateTime& now)
     const QString dayFormat = QStringLiteral("MMddyyyy");
     if (clockNow.date().toString(dayFormat) != OleDate::ToDateTime(mission.LastRunDate).date().toString(dayFormat))
         mission.PreviousRunDate = mission.LastRunDate;
-    mission.PreviousReportDate = mission.LastRunDate;
+    mission.PriorLastRunDate = mission.LastRunDate;
     mission.LastRunDate = OleDate::FromDateTime(clockNow);
 }
 

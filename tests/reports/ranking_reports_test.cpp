@@ -343,7 +343,7 @@ TEST_F(RankingReportsTest, KeywordSummaryChangeCells)
     EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(5), QStringLiteral("<SPAN class=\"BlueText\">+5</SPAN>"));
     EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(-4), QStringLiteral("<SPAN class=\"RedText\">-4</SPAN>"));
     // The mission's first run: a ranking found now shows no change.
-    Mission().PreviousReportDate = 0;
+    Mission().PriorLastRunDate = 0;
     const QString page = Render<CReportsKeywordSummaryReport>(
         4, Repeat(QStringLiteral("Keywords"), Repeat(QStringLiteral("EngineResults"), Tag(QStringLiteral("RankingChange")) + QLatin1Char(' '))));
     EXPECT_FALSE(page.contains(QStringLiteral("30+")));

@@ -41,6 +41,7 @@ protected:
         mission.DomainName = QStringLiteral("shop.example,o'brien.example");
         mission.OutputPath = PathIn(QStringLiteral("Results"));
         mission.SearchMatches = 30;
+        mission.SearchKeywordsCheck = 1;
         mission.LastRunDate = OleDate::FromDateTime(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
         GlobalModule::Missions() = {mission};
         QDir().mkpath(mission.OutputPath);
@@ -172,7 +173,7 @@ TEST_F(ReportsCommonInfoTest, DatesFollowTheDirectiveFormat)
     EXPECT_EQ(Tag(QStringLiteral("REPORTDATE"), QStringLiteral("yyyymmdd hh:nn")), QStringLiteral("20260314 10:00"));
     EXPECT_EQ(Tag(QStringLiteral("REPORTTIME")), Compat::FormatDate(Mission().LastRunDate, QStringLiteral("Medium Time")));
     EXPECT_EQ(Tag(QStringLiteral("PREVIOUSREPORTDATE")), QString()) << "first run of the mission";
-    Mission().PreviousReportDate = OleDate::FromDateTime(QDateTime(QDate(2026, 3, 13), QTime(23, 59)));
+    Mission().PriorLastRunDate = OleDate::FromDateTime(QDateTime(QDate(2026, 3, 13), QTime(23, 59)));
     EXPECT_EQ(Tag(QStringLiteral("PREVIOUSREPORTDATE"), QStringLiteral("yyyy-mm-dd")), QStringLiteral("2026-03-13"));
     const QString comment = Tag(QStringLiteral("REPORTCREATIONCOMMENT"), QStringLiteral("yyyy"));
     EXPECT_TRUE(comment.startsWith(QStringLiteral("<!-- Created on ")));

@@ -24,6 +24,8 @@ void EngineTest::SetUp()
     mission.MissionName = QStringLiteral("Widgets");
     mission.OutputPath = PathIn(QStringLiteral("Results"));
     mission.DomainName = QStringLiteral("www.example.com");
+    mission.SearchMatches = 30;
+    mission.SearchKeywordsCheck = 1;
     GlobalModule::Missions() = {mission};
     m_prompt = std::make_shared<ScriptedPrompt>();
     Prompt::SetBackend(m_prompt);

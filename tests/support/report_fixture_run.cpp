@@ -191,7 +191,7 @@ void ReportFixtureRun::Build(const QString& home)
     RunDate = 46000.5; // 2025-12-09 12:00
     PreviousRunDate = RunDate - 1;
 
-    QList<MissionDataType>& missions = GlobalModule::Missions();
+    MissionTable& missions = GlobalModule::Missions();
     missions.clear();
     MissionDataType mission;
     mission.MissionID = MissionID;
@@ -200,7 +200,7 @@ void ReportFixtureRun::Build(const QString& home)
     mission.DomainName = QStringLiteral("example.com");
     mission.LastRunDate = RunDate;
     mission.PreviousRunDate = PreviousRunDate;
-    mission.PreviousReportDate = PreviousRunDate;
+    mission.PriorLastRunDate = PreviousRunDate;
     mission.SearchMatches = 30;
     mission.PickedEngines = {AlphaEngine, BetaEngine, GammaEngine};
     mission.SearchKeywordsCheck = 1;

@@ -116,7 +116,7 @@ void ReportRunTest::StartRun(const QDateTime& when)
     if (mission.LastRunDate == 0 ||
         OleDate::ToDateTime(mission.LastRunDate).date() != when.date())
         mission.PreviousRunDate = mission.LastRunDate;
-    mission.PreviousReportDate = mission.LastRunDate;
+    mission.PriorLastRunDate = mission.LastRunDate;
     mission.LastRunDate = now;
 }
 

@@ -1,0 +1,135 @@
+#include "reporter/mission_locks.h"
+
+#include "core/file.h"
+#include "platform/common_procs.h"
+#include "platform/trace_log.h"
+#include "services/mission_data.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// How often a lock whose file went away between the open and the lock is
+// tried again: each try follows a holder that released; a busy lock fails at once.
+constexpr int TakeAttempts = 5;
+
+// The path in one spelling: the folder's canonical path when it exists.
+QString Canonical(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
+}
+
+// True when the path names the very file that fd has open.
+bool PathNamesFile(const QString& path, int fd)
+{
+    struct stat opened {};
+    struct stat named {};
+    return fd >= 0 && ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+} // namespace
+
+MissionLocks::MissionLocks(qint16 missionIndex) : m_missionIndex(missionIndex) {}
+
+MissionLocks::~MissionLocks()
+{
+    ReleaseMissionLock();
+    UnlockResultsDirectory();
+}
+
+QString MissionLocks::MissionLockPath(const QString& missionFile)
+{
+    const QFileInfo info(missionFile);
+    return Canonical(QDir(info.path()).filePath(QLatin1Char('~') + info.fileName() + QStringLiteral(".NUS")));
+}
+
+QString MissionLocks::ResultsLockPath(const QString& resultsDirText)
+{
+    if (resultsDirText.trimmed().isEmpty())
+        return {};
+    return Canonical(CommonProcs::PlatformPath(resultsDirText) + QStringLiteral("/~reportermission.DLK"));
+}
+
+bool MissionLocks::HoldsMissionLock() const
+{
+    return m_mission.file != nullptr;
+}
+
+bool MissionLocks::HoldsResultsLock() const
+{
+    return m_results.file != nullptr;
+}
+
+bool MissionLocks::Take(Held& held, const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (held.file && held.path == path)
+        return true;
+    for (int attempt = 0; attempt < TakeAttempts; ++attempt) {
+        auto file = std::make_unique<CFile>();
+        if (file->OpenFile(path, CFile::ModeBinaryReadWrite, false, false)) {
+            Release(held);
+            held.file = std::move(file);
+            held.path = path;
+            return true;
+        }
+        // Busy (held by another opener): no file went away, so nothing to follow.
+        if (!QFileInfo::exists(path))
+            continue;
+        return false;
+    }
+    return false;
+}
+
+void MissionLocks::Release(Held& held)
+{
+    if (!held.file)
+        return;
+    // Removed while still held, and only when the name is still ours.
+    if (PathNamesFile(held.path, held.file->Handle()))
+        QFile::remove(held.path);
+    held.file->CloseFile();
+    held.file.reset();
+    held.path.clear();
+}
+
+bool MissionLocks::GetMissionLock(const QString& sMissionFile)
+{
+    TraceScope trace(QStringLiteral("MissionForm"), QStringLiteral("Function GetMissionLock"),
+                     {{"sMissionFile", sMissionFile}});
+    QString missionFile = sMissionFile;
+    if (missionFile.isEmpty()) {
+        MissionModule::SyncMissionSlots();
+        if (m_missionIndex >= 0 && m_missionIndex < GlobalModule::MissionSlots().size())
+            missionFile = GlobalModule::MissionSlots().at(m_missionIndex).FileName;
+    }
+    if (missionFile.isEmpty())
+        return false;
+    return Take(m_mission, MissionLockPath(missionFile));
+}
+
+void MissionLocks::ReleaseMissionLock()
+{
+    Release(m_mission);
+}
+
+bool MissionLocks::LockResultsDirectory(const QString& resultsDirText)
+{
+    TraceScope trace(QStringLiteral("MissionForm"), QStringLiteral("Function LockResultsDirectory"),
+                     {{"ResultsDirText", resultsDirText}});
+    return Take(m_results, ResultsLockPath(resultsDirText));
+}
+
+void MissionLocks::UnlockResultsDirectory()
+{
+    Release(m_results);
+}
