@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// What a Reporter run hands to the mission delivery and the deep search (the
+// e-mail of the reports, the export to the reporting database, the analysis of
+// the top-ranking pages). The mission window answers these; until it has them,
+// MissionDeliveryUnavailable stands in: e-mail fails with a clear error,
+// nothing is exported and no deep search runs.
+class IMissionDelivery {
+public:
+    virtual ~IMissionDelivery() = default;
+
+    // E-mails the mission's reports by its e-mail settings; with abort true it
+    // stops a send in progress. Returns when the e-mail was sent. Raises
+    // AppError 53 when report files are missing, and the mail client's errors
+    // (numbers from EmailErrorFirst to EmailErrorLast with their description,
+    // EmailCancelled when the user cancelled the send); it reports other errors
+    // itself while error handling is on.
+    virtual void SendEmail(bool abort, QString& workingFolder) = 0;
+    // Exports the mission's ranking history to the reporting database and its
+    // data file; nothing unless one of the mission's export options is set.
+    virtual void cmdExportVistaledger_Click() = 0;
+    // The deep search of the mission: downloads and analyses the top-ranking
+    // pages the run found; stops early once cancelled() is true. At its end
+    // (also an early one) the deep-search mode is off again.
+    virtual void AnalyzeTopPages(qint16 MissionIndex, const std::function<bool()>& cancelled) = 0;
+
+    static constexpr qint32 EmailErrorFirst = static_cast<qint32>(0x800407D0u);
+    static constexpr qint32 EmailCancelled = static_cast<qint32>(0x800407D9u);
+    static constexpr qint32 EmailErrorLast = static_cast<qint32>(0x800407DAu);
+};
+
+// The delivery of a program that has no mail client and no deep search yet.
+class MissionDeliveryUnavailable : public IMissionDelivery {
+public:
+    // Always raises AppError EmailErrorFirst ("no mail client"), so that the
+    // e-mail step logs and shows its description.
+    void SendEmail(bool abort, QString& workingFolder) override;
+    // Exports nothing (noted in the trace log when an export option asks for it).
+    void cmdExportVistaledger_Click() override;
+    // Runs no deep search: turns the deep-search mode off at once.
+    void AnalyzeTopPages(qint16 MissionIndex, const std::function<bool()>& cancelled) override;
+};
+
+// The page-analysis window that started a temporary Reporter mission, as the
+// end of that mission's run hands back to it: the flags it reads and its Start
+// handler, which continues the analysis with the top pages the mission found.
+class IPageAnalysisForm {
+public:
+    virtual ~IPageAnalysisForm() = default;
+    virtual void SetRunInProgress(bool value) = 0;
+    virtual void SetReporterReturnAfterMission(bool value) = 0;
+    virtual void cmdOK_Click() = 0;
+};
