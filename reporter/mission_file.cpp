@@ -695,7 +695,7 @@ bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs,
             const QString folder = GlobalModule::DefaultMissionFolder();
             const QString critic = QStringLiteral("scoCritic_");
             if (!folder.isEmpty()) {
-                const QString base = CommonProcs::FolderPathForm(folder);
+                const QString base = CommonProcs::FolderPathForm(folder) + CommonProcs::Separator();
                 slot.FileName = bCriticInvokedMission
                                     ? base + QStringLiteral("scoCritic") + CommonProcs::Separator() + critic + name
                                     : base + name;

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 const QString Password = QStringLiteral("s3cret-Pa55");
@@ -444,6 +446,64 @@ TEST_F(MissionFileTest, StripHttpFromDomain)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(MissionModule::StripHttpFromDomain(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+} // namespace
+
+namespace {
+
+// A window that records what saving asked of it; its lock always succeeds.
+class SavingForm : public IMissionSaveForm {
+public:
+    QString DomainNameText() const override { return QStringLiteral("www.example.com"); }
+    bool GetMissionLock(const QString&) override { return true; }
+    QString GetSaveAsFilename(const QString& sFileName) override
+    {
+        offered = sFileName;
+        return answer.value_or(sFileName);
+    }
+    void FormToMissionData(MissionDataType& mission) override { mission.MissionName = QStringLiteral("from the window"); }
+    void AddRecentFile(const QString& sFileName) override { recent << sFileName; }
+    void SetCaption(const QString& text) override { caption = text; }
+
+    std::optional<QString> answer;
+    QString offered;
+    QStringList recent;
+    QString caption;
+};
+
+// A mission never saved is named after its domain, in the default mission
+// folder (a page-analysis mission under "scoCritic", without the dialog).
+TEST_F(MissionFileTest, SavingANewMissionNamesItAfterItsDomain)
+{
+    GlobalModule::SetDefaultMissionFolder(PathIn(QStringLiteral("missions")));
+    const qint16 index = MissionModule::TakeMissionSlot();
+
+    SavingForm cancelled;
+    cancelled.answer = QString();
+    bool saveAs = false, critic = false, scomm = false;
+    EXPECT_FALSE(MissionModule::SaveMission(cancelled, index, saveAs, critic, scomm));
+    EXPECT_TRUE(saveAs);
+    EXPECT_EQ(cancelled.offered, PathIn(QStringLiteral("missions/example_com.mis")));
+    EXPECT_TRUE(GlobalModule::MissionSlots().at(index).FileName.isEmpty());
+
+    SavingForm form;
+    saveAs = false;
+    ASSERT_TRUE(MissionModule::SaveMission(form, index, saveAs, critic, scomm));
+    const QString path = PathIn(QStringLiteral("missions/example_com.mis"));
+    EXPECT_EQ(GlobalModule::MissionSlots().at(index).FileName, path);
+    EXPECT_EQ(Read(path).MissionName, QStringLiteral("from the window"));
+    EXPECT_EQ(form.recent, QStringList{path});
+    EXPECT_EQ(form.caption, QStringLiteral("Reporter - example_com.mis"));
+
+    const qint16 analysis = MissionModule::TakeMissionSlot();
+    SavingForm quiet;
+    saveAs = false;
+    critic = true;
+    ASSERT_TRUE(MissionModule::SaveMission(quiet, analysis, saveAs, critic, scomm));
+    EXPECT_TRUE(quiet.offered.isEmpty()); // no dialog
+    EXPECT_TRUE(quiet.recent.isEmpty());
+    EXPECT_TRUE(QFile::exists(PathIn(QStringLiteral("missions/scoCritic/scoCritic_example_com.mis"))));
 }
 
 } // namespace
