@@ -9,6 +9,7 @@
 #include "platform/config_store.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
+#include "platform/screen_helper.h"
 #include "platform/string_cipher.h"
 #include "platform/trace_log.h"
 #include "services/compat.h"
@@ -608,6 +609,24 @@ void KeepBackup(const QString& filename)
         throw AppError(75, QStringLiteral("Path/File access error: %1").arg(backup), Module);
 }
 
+// Shows a pointer while it lives and puts back the one that was in use.
+class PointerScope {
+public:
+    explicit PointerScope(int pointer) : m_previous(ScreenHelper::Instance().MousePointer())
+    {
+        ScreenHelper::Instance().SetMousePointer(pointer);
+    }
+    ~PointerScope() { ScreenHelper::Instance().SetMousePointer(m_previous); }
+    PointerScope(const PointerScope&) = delete;
+    PointerScope& operator=(const PointerScope&) = delete;
+
+private:
+    int m_previous;
+};
+
+// The arrow with the hourglass.
+constexpr int ArrowHourglass = 13;
+
 QString Localized(qint32 id, const char* text)
 {
     return CommonModule::GetLocalizedString(id, QString::fromUtf8(text));
@@ -638,6 +657,7 @@ bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename)
 {
     TraceScope trace(Module, QStringLiteral("Function ReadMissionFromFile"), {{"Filename", Filename}});
     try {
+        const PointerScope pointer(ScreenHelper::Hourglass);
         if (!CommonProcs::FileExists(Filename)) {
             if (!GlobalModule::UnattendedRun())
                 Prompt::Message(Filename + QStringLiteral("\r\r") + Localized(9409, "Mission file does not exist."),
@@ -717,6 +737,7 @@ bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs,
             return false;
         }
         FromForm.ClearInvalidExportDates();
+        const PointerScope pointer(ArrowHourglass);
         MissionDataType& mission = GlobalModule::MissionData()[MissionIndex];
         FromForm.FormToMissionData(mission);
         if (!WriteMissionToFile(mission, slot.FileName)) {
