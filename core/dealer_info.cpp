@@ -53,9 +53,7 @@ void CDealerInfo::LoadDealerSettings()
         }
         m_title = title;
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 

@@ -99,9 +99,7 @@ void CEncoder::EncodeFileToSocket(const QString& File, QIODevice* Socket, qint32
     try {
         encodeFileToSocketBase64(File, Socket);
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 
@@ -116,9 +114,7 @@ void CEncoder::EncodeStringToSocket(const QString& Buffer, QIODevice* Socket, qi
     try {
         encodeStringToSocketBase64(Buffer, Socket);
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 

@@ -212,9 +212,7 @@ bool FileCopy(const QString& sSource, const QString& sDestination, bool bReportM
         }
     } catch (const AppError& error) {
         lock.Release();
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return false;
     }
     lock.Release();
@@ -319,9 +317,7 @@ void AppendFileToFile(const QString& SourceFile, const QString& DestFile, const 
         destination.CloseFile();
         source.CloseFile();
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 
@@ -352,9 +348,7 @@ bool RemoveDirectory(const QString& sDirectoryName, bool bDelDir)
             EmptyFolder(info.absoluteFilePath(), bDelDir);
         return true;
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return false;
     }
 }

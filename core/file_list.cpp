@@ -183,9 +183,7 @@ void CFileList::AddFiles(const QString& sDirectory, bool bIncludeSubDirs, const 
             m_maskList.clear();
             m_fileCount = 0;
         }
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return;
     }
     if (setsMaskList) {

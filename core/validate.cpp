@@ -134,9 +134,7 @@ bool ValidateEmail(const QVariant& Email, bool silent)
         }
         return valid;
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return false;
     }
 }
@@ -284,9 +282,7 @@ QVariant GetParam(const QString& cTag, const QString& cKeyword, const QString& D
         }
         return QVariant(cTag.mid(valueStart, end - valueStart));
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return QVariant();
     }
 }

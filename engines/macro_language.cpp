@@ -208,9 +208,7 @@ QString VariableValue(Expansion& expansion, const QString& name, const QString& 
             value = MissionModule::ApplyReplaceList(Upper(stripList), value);
         return value;
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return {};
     }
 }

@@ -160,9 +160,7 @@ QString GetURLPattern(EngineClass& ThisEngine, qint16 PatternKind, qint16 bNextP
         }
         return pattern;
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return {};
     }
 }
@@ -304,9 +302,7 @@ QString BuildURLForSearchEngine(EngineClass& ThisEngine, const SearchURLArgs& ar
             address = ApplyPatternReplace(replaceList, address);
         return address;
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return result;
     }
 }

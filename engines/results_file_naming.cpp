@@ -72,9 +72,7 @@ QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex)
                                !ThisEngine.Url().isEmpty(), ThisEngine.IsDomainLinkSearch(),
                                ThisEngine.IsDomainSiteSearch());
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return {};
     }
 }
@@ -93,9 +91,7 @@ QString DomainToFilename(const QString& sDomain, const QString& sPrefix, const Q
             name = name.mid(4);
         return sPrefix + MakeValidFilename(name) + sSuffix;
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return {};
     }
 }

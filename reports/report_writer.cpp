@@ -86,9 +86,7 @@ bool ReportWriter::Create()
         return true;
     } catch (const std::exception& error) {
         m_RowStack.clear();
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         try {
             out.Close();
         } catch (...) {

@@ -209,9 +209,7 @@ void CReportsTemplateMgr::CopyCustomTheme(const QString& CopyFrom, const QString
         for (const QString& name : names)
             modSerpcompass::FileCopy(CommonProcs::JoinPath(source, name), CommonProcs::JoinPath(target, name), true);
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 
@@ -237,9 +235,7 @@ void CReportsTemplateMgr::CopyStandardTheme(qint32 CopyFrom, const QString& newn
         for (const auto& dependency : dependencies)
             SaveResourceToDisk(*dependency, target);
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 
@@ -288,9 +284,7 @@ void CReportsTemplateMgr::CopyDependencyFiles(const QString& sPath, const QVaria
                 SaveResourceToDisk(*dependency, sPath);
         }
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 

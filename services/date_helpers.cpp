@@ -57,9 +57,7 @@ QString FormatTimeNoSeconds(double TimeVal)
             return Compat::FormatDate(value, QStringLiteral("h:Nn AMPM"), locale);
         return locale.toString(value.time(), format);
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return {};
     }
 }

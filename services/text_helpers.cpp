@@ -160,9 +160,7 @@ QString FixPercent(const QVariant& pctin, bool NoPct, bool RoundResult, bool Fre
             percent += CommonModule::GetLocalizedString(12227, QStringLiteral("%"));
         return percent;
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return {};
     }
 }
@@ -208,9 +206,7 @@ Compat::Decimal StringToDecimal(const QString& stringin)
         }
         return result;
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return {};
     }
 }
@@ -390,9 +386,7 @@ QString RemoveBlankLines(const QString& text)
         }
         return lines.join(lineBreak);
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return {};
     }
 }

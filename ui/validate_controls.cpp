@@ -97,9 +97,7 @@ void ValidateKeys(qint16& KeyAscii, QWidget* form)
         const QString codes = provider ? provider->ValidationMethod(control) : QString();
         ValidateKeysWithCodes(KeyAscii, codes);
     } catch (const std::exception& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 

@@ -167,9 +167,7 @@ bool OpenURL(const QString& URL, bool openNew, bool ActivateWindow, bool* UsedBu
         // No browser can be driven by DDE here: the page goes to the browser program.
         return LaunchHTMLFile(host != nullptr ? host->Window() : nullptr, URL, true);
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return false;
     }
 }
@@ -206,9 +204,7 @@ bool LaunchHTMLFile(QWidget* frmParent, const QString& FileName, bool ActivateWi
                         CommonModule::GetLocalizedString(10835, QStringLiteral("Shell Error")));
         return false;
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
         return false;
     }
 }

@@ -211,9 +211,7 @@ void ArrangeMDI(QMdiArea* mForm, qint32 mDirection)
             return;
         }
     } catch (const AppError& error) {
-        if (!trace.ErrorHandlingOn())
-            throw;
-        trace.Error(error);
+        trace.ReportOrRethrow(error);
     }
 }
 
