@@ -569,6 +569,8 @@ MissionDataType MissionVersion(qint64 n)
     }
     for (int i = 0; i < static_cast<int>(n % 7); ++i)
         mission.EnginesCompleted << QStringLiteral("done %1 v%2").arg(i).arg(v);
+    // With a server of its own, so that the password is the mission's.
+    mission.SMTPserver = QStringLiteral("smtp.example.com");
     mission.SMTPpassword = QStringLiteral("pw") + v;
     mission.OutputPath = QStringLiteral("/results/v") + v;
     mission.lblMissionGuid = QStringLiteral("{guid-%1}").arg(v);
