@@ -17,7 +17,7 @@ namespace {
 // A text box held in memory.
 class MemoryBox : public Validate::EmailTextBox {
 public:
-    explicit MemoryBox(QString text) : text(std::move(text)) {}
+    explicit MemoryBox(QString initial) : text(std::move(initial)) {}
     QString Text() const override { return text; }
     void SetText(const QString& value) override { text = value; }
     void Select(int start, int length) override

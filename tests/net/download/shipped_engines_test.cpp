@@ -215,6 +215,8 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
 }
 
 INSTANTIATE_TEST_SUITE_P(RealPages, ShippedEnginesTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<EngineCase>& info) { return info.param.engine.toStdString(); });
+                         [](const ::testing::TestParamInfo<EngineCase>& caseInfo) {
+                             return caseInfo.param.engine.toStdString();
+                         });
 
 } // namespace
