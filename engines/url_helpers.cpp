@@ -194,44 +194,6 @@ QString DecodeCharacterReferences(const QString& text)
     return result;
 }
 
-// The text with its %XX escapes decoded: each run of escapes is one byte
-// sequence, read as UTF-8 when it is well-formed UTF-8, else in the default
-// code page. A "%" without two hexadecimal digits stays.
-QString DecodeUrlEscapes(const QString& text)
-{
-    auto hexValue = [](QChar c) -> int {
-        const char16_t u = c.unicode();
-        if (u >= '0' && u <= '9')
-            return u - '0';
-        if (u >= 'A' && u <= 'F')
-            return u - 'A' + 10;
-        if (u >= 'a' && u <= 'f')
-            return u - 'a' + 10;
-        return -1;
-    };
-    auto escapeAt = [&](qsizetype i) {
-        return i + 2 < text.size() && text.at(i) == u'%' && hexValue(text.at(i + 1)) >= 0 &&
-               hexValue(text.at(i + 2)) >= 0;
-    };
-    QString result;
-    result.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (!escapeAt(i)) {
-            result += text.at(i++);
-            continue;
-        }
-        QByteArray bytes;
-        while (escapeAt(i)) {
-            bytes += static_cast<char>(hexValue(text.at(i + 1)) * 16 + hexValue(text.at(i + 2)));
-            i += 3;
-        }
-        result += TextCodec::Decode(bytes, TextCodec::IsValidUtf8(bytes) ? TextCodec::Utf8
-                                                                         : TextCodec::DefaultCodePage);
-    }
-    return result;
-}
-
 } // namespace
 
 bool IsURLEndAfterMatch(const QString& endList, const QString& sRecord, const QString& match, qint32 position,
@@ -409,7 +371,7 @@ QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSpon
         // browser reads the attribute, then the %-escapes.
         link = DecodeCharacterReferences(link);
         if (decode)
-            link = DecodeUrlEscapes(link);
+            link = CommonProcs::UrlDecodePreferringUtf8(link);
         link = CommonProcs::TrimChars(link, QuoteChars);
         link.replace(QLatin1Char('|'), QStringLiteral("%7C"));
         return link;

@@ -146,6 +146,9 @@ public:
     // Every %XX escape taken as a byte and the bytes read in the code page; a "%" without two
     // hexadecimal digits stays as it is.
     static QString UrlDecode(const QString& text, int codePage = -1);
+    // As UrlDecode, each run of escapes read as UTF-8 when it is well-formed
+    // UTF-8, else in the default code page (how browsers read addresses).
+    static QString UrlDecodePreferringUtf8(const QString& text);
 
     // ---- dates ----
 

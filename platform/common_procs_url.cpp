@@ -170,36 +170,58 @@ QString CommonProcs::UrlEncode(const QString& text, bool keepBlanks, const QStri
     return result;
 }
 
-QString CommonProcs::UrlDecode(const QString& text, int codePage)
+namespace {
+
+int HexValue(QChar c)
 {
-    auto hexValue = [](QChar c) -> int {
-        const char16_t u = c.unicode();
-        if (u >= '0' && u <= '9')
-            return u - '0';
-        if (u >= 'A' && u <= 'F')
-            return u - 'A' + 10;
-        if (u >= 'a' && u <= 'f')
-            return u - 'a' + 10;
-        return -1;
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// The text with each run of %XX escapes decoded as one byte sequence, in the
+// code page that codePageOf chooses for those bytes. A "%" without two
+// hexadecimal digits stays as it is.
+template <typename CodePageOf>
+QString DecodeEscapeRuns(const QString& text, CodePageOf codePageOf)
+{
+    auto escapeAt = [&](qsizetype i) {
+        return i + 2 < text.size() && text.at(i) == QLatin1Char('%') && HexValue(text.at(i + 1)) >= 0 &&
+               HexValue(text.at(i + 2)) >= 0;
     };
     QString result;
     result.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        if (text.at(i) == QLatin1Char('%') && i + 2 < text.size() &&
-            hexValue(text.at(i + 1)) >= 0 && hexValue(text.at(i + 2)) >= 0) {
-            // A run of escapes is one byte sequence, read in the code page together.
-            QByteArray bytes;
-            while (i + 2 < text.size() && text.at(i) == QLatin1Char('%') && hexValue(text.at(i + 1)) >= 0 &&
-                   hexValue(text.at(i + 2)) >= 0) {
-                bytes += static_cast<char>(hexValue(text.at(i + 1)) * 16 + hexValue(text.at(i + 2)));
-                i += 3;
-            }
-            result += TextCodec::Decode(bytes, codePage);
-        } else {
-            result += text.at(i);
-            ++i;
+        if (!escapeAt(i)) {
+            result += text.at(i++);
+            continue;
         }
+        QByteArray bytes;
+        while (escapeAt(i)) {
+            bytes += static_cast<char>(HexValue(text.at(i + 1)) * 16 + HexValue(text.at(i + 2)));
+            i += 3;
+        }
+        result += TextCodec::Decode(bytes, codePageOf(bytes));
     }
     return result;
+}
+
+} // namespace
+
+QString CommonProcs::UrlDecode(const QString& text, int codePage)
+{
+    return DecodeEscapeRuns(text, [codePage](const QByteArray&) { return codePage; });
+}
+
+QString CommonProcs::UrlDecodePreferringUtf8(const QString& text)
+{
+    return DecodeEscapeRuns(text, [](const QByteArray& bytes) {
+        return TextCodec::IsValidUtf8(bytes) ? TextCodec::Utf8 : TextCodec::DefaultCodePage;
+    });
 }

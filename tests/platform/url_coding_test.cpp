@@ -125,6 +125,15 @@ TEST(UrlCoding, EncodeInWindows1252AndUtf8)
     }
 }
 
+// Addresses from pages: a run of escapes is UTF-8 when it spells UTF-8, else
+// the default code page, run by run.
+TEST(UrlCoding, DecodePreferringUtf8ReadsEachRunOnItsOwn)
+{
+    EXPECT_EQ(CommonProcs::UrlDecodePreferringUtf8("Kleinger%C3%A4te"), QString::fromUtf8("Kleingeräte"));
+    EXPECT_EQ(CommonProcs::UrlDecodePreferringUtf8("caf%E9/%C3%A9"), QString::fromUtf8("café/é"));
+    EXPECT_EQ(CommonProcs::UrlDecodePreferringUtf8("100%25%zz%4"), "100%%zz%4");
+}
+
 TEST(UrlCoding, DecodeLeavesBrokenEscapesAlone)
 {
     EXPECT_EQ(CommonProcs::UrlDecode("100%", 65001), "100%");
