@@ -155,7 +155,7 @@ void SetMatches(EngineClass& job, const QString& pack, qint16 missionMatches)
 
 // The URL searched for ("{@}" and the text that identifies the user's page
 // may follow it; quotes around it go when the engine asks for that).
-void SetSearchedUrl(EngineClass& job, const QString& pack, const QString& url)
+void SetSearchedUrl(EngineClass& job, const QString& url, bool noUrlQuotes)
 {
     if (url.contains(QLatin1String("{@}"))) {
         int position = -1;
@@ -166,8 +166,7 @@ void SetSearchedUrl(EngineClass& job, const QString& pack, const QString& url)
     } else {
         job.SetUrl(url);
     }
-    if (!url.isEmpty() && url.startsWith(QLatin1Char('"'))
-        && NumberOf(Cached(pack, "NoURLQuotes", false)) == -1)
+    if (url.startsWith(QLatin1Char('"')) && noUrlQuotes)
         job.SetUrl(CommonProcs::ReplaceText(job.Url(), QStringLiteral("\""), QString()));
 }
 
@@ -561,7 +560,7 @@ void MissionJobBuilder::AddNewSearchEngine(EngineCollection& ThisCol, const QStr
             const QString pack = job->PackName();
             SetRequestBasics(*job, pack);
             SetMatches(*job, pack, MissionMatches());
-            SetSearchedUrl(*job, pack, URL);
+            SetSearchedUrl(*job, URL, NumberOf(Cached(pack, "NoURLQuotes", false)) == -1);
             SetDomainSearches(*job, pack, bIsDomainSearch, bIsDomainLinkSearch, bIsDomainSiteSearch);
             SetMarkersAndLinkedFiles(*job, pack);
             SetPaging(*job, pack, bIsDomainLinkSearch || bIsDomainSiteSearch);
@@ -590,18 +589,7 @@ void MissionJobBuilder::ConfigureCustomEngine(EngineClass& ThisEngine, qint16 nL
         ThisEngine.SetKeyword(sKeyword);
         ThisEngine.SetPackKeyword(MakeKey(sKeyword, CommonProcs::KeywordMode));
         ThisEngine.SetNumMatches(MissionMatches());
-        if (sURL.contains(QLatin1String("{@}"))) {
-            int position = -1;
-            const QString separator = QStringLiteral("{@}");
-            ThisEngine.SetUrl(CommonProcs::NextItem(sURL, position, separator));
-            const QString unique = CommonProcs::NextItem(sURL, position, separator);
-            ThisEngine.SetURLUniqueString(unique == separator ? QString() : unique);
-        } else {
-            ThisEngine.SetUrl(sURL);
-        }
-        if (!sURL.isEmpty() && sURL.startsWith(QLatin1Char('"'))
-            && Compat::Val(Custom("CustomNoURLQuotes", QStringLiteral("False"))) == -1)
-            ThisEngine.SetUrl(CommonProcs::ReplaceText(ThisEngine.Url(), QStringLiteral("\""), QString()));
+        SetSearchedUrl(ThisEngine, sURL, Compat::Val(Custom("CustomNoURLQuotes", QStringLiteral("False"))) == -1);
         ThisEngine.SetServersBusy(Custom("CustomServersBusy"));
         ThisEngine.SetNextPageExtractCode(Custom("CustomNextPageExtractCode"));
         ThisEngine.SetURLStartString(CommonModule::ToUpperCase(Custom("CustomURLStartString", QStringLiteral("HTTP://"))));
