@@ -10,6 +10,7 @@
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_child_process.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,53 +96,13 @@ bool TraceHas(const QString& text)
 
 // A second instance of the program: this test program started again to run
 // one child test.
-class ChildProcess {
+class ChildProcess : public TestChildProcess {
 public:
     ChildProcess(const QString& role, const QString& file)
+        : TestChildProcess({{QString::fromLatin1(ChildVariable), role}, {QString::fromLatin1(ChildFileVariable), file}},
+                           QStringLiteral("DataStoreChild.*"))
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildVariable), role);
-        env.insert(QString::fromLatin1(ChildFileVariable), file);
-        m_process.setProcessEnvironment(env);
-        m_process.setProgram(QCoreApplication::applicationFilePath());
-        m_process.setArguments({QStringLiteral("--gtest_filter=DataStoreChild.*")});
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start();
     }
-    ~ChildProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-
-    // Waits until the child has printed the line.
-    bool WaitFor(const QByteArray& line)
-    {
-        while (!m_output.contains(line)) {
-            if (!m_process.waitForReadyRead(30000))
-                return false;
-            m_output += m_process.readAll();
-        }
-        return true;
-    }
-    // Gives the child a line of input.
-    void Send(const QByteArray& line) { m_process.write(line + '\n'); }
-    // Lets a child that waits for its input go on, and waits for it to end.
-    bool Finish()
-    {
-        m_process.closeWriteChannel();
-        const bool ended = m_process.waitForFinished(30000);
-        m_output += m_process.readAll();
-        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    QString Output() const { return QString::fromLocal8Bit(m_output); }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
 };
 
 class DataStoreMultiUserTest : public TempHomeTest {

@@ -8,6 +8,7 @@
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_child_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,47 +123,15 @@ TEST_F(MissionLocksTest, ReleaseLeavesAFileThatIsNotItsOwn)
 
 // ---------------------------------------------------------------- two processes
 
-class LockHolder {
+class LockHolder : public TestChildProcess {
 public:
     LockHolder(const QString& mission, const QString& results)
+        : TestChildProcess({{QString::fromLatin1(ChildVariable), QStringLiteral("1")},
+                            {QString::fromLatin1(MissionVariable), mission},
+                            {QString::fromLatin1(ResultsVariable), results}},
+                           QStringLiteral("MissionLockChild.*"), AtEnd::Kill)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-        env.insert(QString::fromLatin1(MissionVariable), mission);
-        env.insert(QString::fromLatin1(ResultsVariable), results);
-        m_process.setProcessEnvironment(env);
-        m_process.setProgram(QCoreApplication::applicationFilePath());
-        m_process.setArguments({QStringLiteral("--gtest_filter=MissionLockChild.*")});
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start();
     }
-    ~LockHolder()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    bool WaitFor(const QByteArray& line)
-    {
-        while (!m_output.contains(line)) {
-            if (!m_process.waitForReadyRead(30000))
-                return false;
-            m_output += m_process.readAll();
-        }
-        return true;
-    }
-    // kill -9, and wait until it is gone.
-    bool Kill()
-    {
-        m_process.kill();
-        return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::CrashExit;
-    }
-    QString Output() const { return QString::fromLocal8Bit(m_output); }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
 };
 
 TEST_F(MissionLocksTest, AnotherInstanceHoldingBothLocksRefusesOpenSaveAndStartUntilItIsKilled)

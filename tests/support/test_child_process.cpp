@@ -1,0 +1,60 @@
+#include "tests/support/test_child_process.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+TestChildProcess::TestChildProcess(const QList<QPair<QString, QString>>& environment, const QString& gtestFilter,
+                                   AtEnd atEnd)
+    : m_atEnd(atEnd)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        env.insert(name, value);
+    m_process.setProcessEnvironment(env);
+    m_process.setProgram(QCoreApplication::applicationFilePath());
+    m_process.setArguments({QStringLiteral("--gtest_filter=") + gtestFilter});
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start();
+}
+
+TestChildProcess::~TestChildProcess()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    if (m_atEnd == AtEnd::LetFinish) {
+        m_process.closeWriteChannel();
+        if (m_process.waitForFinished(10000))
+            return;
+    }
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+bool TestChildProcess::WaitFor(const QByteArray& line)
+{
+    while (!m_output.contains(line)) {
+        if (!m_process.waitForReadyRead(30000))
+            return false;
+        m_output += m_process.readAll();
+    }
+    return true;
+}
+
+void TestChildProcess::Send(const QByteArray& line)
+{
+    m_process.write(line + '\n');
+}
+
+bool TestChildProcess::Finish()
+{
+    m_process.closeWriteChannel();
+    const bool ended = m_process.waitForFinished(30000);
+    m_output += m_process.readAll();
+    return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+bool TestChildProcess::Kill()
+{
+    m_process.kill();
+    return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::CrashExit;
+}
