@@ -1,0 +1,46 @@
+#pragma once
+
+#include "reporter/mission_run_times.h"
+
+#include <QString>
+#include <memory>
+
+class CReports;
+class Download;
+class IMissionWindow;
+class MissionJobBuilder;
+
+// The report stage of a Reporter run: drives the report driver through its
+// steps as the window's report check boxes choose, exports the history when
+// asked, publishes the Menu report as "menu.htm" and tidies the results
+// folder. Then the deep-search stage and the Log report. The report driver
+// exists only while CreateReports runs; CancelReports reaches it then.
+class MissionReportStage {
+public:
+    MissionReportStage(IMissionWindow& window, MissionJobBuilder& jobs, Download& download, MissionRunTimes& times);
+    ~MissionReportStage();
+    MissionReportStage(const MissionReportStage&) = delete;
+    MissionReportStage& operator=(const MissionReportStage&) = delete;
+
+    // Runs the report stage; True when it completed and was not cancelled.
+    bool CreateReports();
+    // The deep-search stage; False when the run or the reports were cancelled.
+    bool CreateReports2();
+    // Writes the Log report of the run and sets the report time.
+    void CreateLogFile();
+    // Asks the running report driver to stop; nothing without one.
+    void CancelReports();
+
+    // Set by Stop; read at the end of CreateReports and by the deep search.
+    bool m_bCancelReports = false;
+
+private:
+    IMissionWindow& m_window;
+    MissionJobBuilder& m_jobs;
+    Download& m_download;
+    MissionRunTimes& m_times;
+    CReports* m_oReports = nullptr;
+    // The export date range, kept from one stage to the next.
+    QString m_sExportFromDate;
+    QString m_sExportToDate;
+};
