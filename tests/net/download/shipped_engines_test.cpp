@@ -98,11 +98,6 @@ const QList<EngineCase>& Cases()
     return cases;
 }
 
-// The report driver does not yet find a tracked domain among these listings
-// (every keyword match comes back without a URL), so the rank of the tracked
-// domain is checked only when this is switched on.
-constexpr bool RankTrackedDomain = false;
-
 class ShippedEnginesTest : public ReportRunTest, public ::testing::WithParamInterface<EngineCase> {
 protected:
     void SetUp() override
@@ -207,8 +202,6 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(listings, expected);
 
-    if (!RankTrackedDomain)
-        return;
     // ---- the report driver ranks the tracked domain
     m_form.DomainText = c.trackedDomain;
     m_form.CompetitorText.clear();
