@@ -1,0 +1,159 @@
+#pragma once
+
+#include "net/download/download.h"
+#include "net/download/mission_job_builder.h"
+#include "reporter/imission_window.h"
+#include "reporter/mission_run_times.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class CMissionState;
+class IMissionDelivery;
+class MissionDeliverySteps;
+class MissionReportStage;
+class MissionSearches;
+
+// The run of a Reporter mission, as its window drives it: the Start/Stop
+// button, the start's checks and the pattern phase, the events of the window's
+// download control (Download1) in both phases, the end of the run with its
+// reports and delivery, the restart after a lost connection, the run timings
+// and the status line. One per mission window (or window-less host); it
+// attaches itself to the window so that the report pipeline reads the run's
+// values through the window.
+class MissionRun : public QObject, public IMissionRunValues {
+    Q_OBJECT
+
+public:
+    // How often a run that lost its connection is started again.
+    static constexpr int MaxRestarts = 3;
+    // Seconds after a Stop during which Start is ignored.
+    static constexpr qint64 StopGuardSeconds = 5;
+    // Milliseconds between the end of a lost run and its restart.
+    static constexpr int RestartDelayMs = 500;
+
+    explicit MissionRun(IMissionWindow& window, QObject* parent = nullptr);
+    ~MissionRun() override;
+    MissionRun(const MissionRun&) = delete;
+    MissionRun& operator=(const MissionRun&) = delete;
+
+    // ---- starting, stopping, pausing ----
+
+    // The Start/Stop button: starts, or stops a run going on.
+    void StartButton_Click();
+    // The Mission menu's Start command: no Stop guard, no redirection to the
+    // simultaneous-downloads box, never continuing without asking.
+    void mnuMissionStart_Click();
+    // Makes the start's checks, prepares the results folder and starts the
+    // pattern phase; continueFlag: continue an interrupted run without asking.
+    void StartMission(bool& continueFlag);
+    // Ends the run at any moment (the Stop branch of the button).
+    void StopMission();
+    // Pauses a running download control, or resumes a paused one.
+    void PauseMission();
+    // Stops the report stage while it runs; nothing otherwise.
+    void CancelReports();
+
+    // ---- the events of the download control ----
+
+    void Download1_BeginRun();
+    void Download1_BeforeDownload(const std::shared_ptr<EngineClass>& Search, qint16& bNextPage);
+    void Download1_DownloadComplete(const std::shared_ptr<EngineClass>& Search, bool bSuccess);
+    void Download1_DownloadError(const std::shared_ptr<EngineClass>& Search, const QString& Description);
+    void Download1_StatusChanged();
+    void Download1_OverrideDescription(const std::shared_ptr<EngineClass>& Search, QString& Description);
+    void Download1_EndRun(bool bSuccess);
+
+    // ---- the end of a run ----
+
+    // Writes the engines' stop words (NoiseWordCandidates, which nothing
+    // fills) and saves the engine definitions.
+    void UpdateNoiseWords();
+    // Arms the run timer: the mission starts again RestartDelayMs later.
+    void ScheduleRestart();
+    // The run timer's tick: starts the mission again, continuing the run.
+    void tmrRunMission_Timer();
+
+    // ---- the look and the status line ----
+
+    // True: the idle look (and a save of a mission that has a file); false:
+    // the running look.
+    void ChangeButtonState(bool NewButtonState);
+    // Shows sMsg (empty: the download counts) with the run's gauge.
+    void UpdateStatus(const QString& sMsg) override;
+    // The text UpdateStatus shows for sMsg.
+    QString StatusText(const QString& sMsg) const;
+
+    // ---- the run timings ----
+
+    QString MissionStartTime() const override;
+    QString MissionPrepTime() const override;
+    QString SearchRunTime() const override;
+    QString ReportCreationTime() const override;
+    QString MissionRunTime() const override;
+    QString MissionCompletionTime() const override;
+
+    // ---- what the window answers from the run ----
+
+    EngineCollection* RunSearchList() override { return &m_Jobs.MasterSearchList; }
+    CProgress* RunProgress() override { return &m_Jobs.m_Progress; }
+    qint32 RunNumKeywords() const override { return m_Jobs.m_nNumKeywords; }
+    QStringList RunSuccessfulSearches() const override;
+
+    // ---- state, for the window and for tests ----
+
+    // The window's download control and the builder of its jobs.
+    Download Download1;
+    MissionJobBuilder& Jobs() { return m_Jobs; }
+    // The run timer (500 ms, armed only by ScheduleRestart).
+    QTimer tmrRunMission;
+    // The resume state of the current or last run.
+    std::shared_ptr<CMissionState> m_MissionState;
+
+    bool m_bCancelReports = false;
+    bool m_bContinueLastRun = false;
+    bool m_bDownloadingPatterns = false;
+    qint32 m_nRunStage = 0;
+    bool m_bSendingEmail = false;
+    QDateTime m_dLastStopTime;
+    MissionRunTimes m_Times;
+    // Failed request attempts of the current phase.
+    qint32 SearchErrorCount = 0;
+    // Restarts after a lost connection in this run.
+    int m_nRestarts = 0;
+
+    // The run is going on (from the start's checks to the end of the run).
+    bool IsRunning() const { return m_bRunning; }
+    // What the run's last query phase ended with, for the scheduler log:
+    // "" while none ended, else the status written.
+    QString LastOutcome() const { return m_sLastOutcome; }
+
+    // The beep of an ignored Start (tests count it); empty: the application's.
+    void SetBeep(std::function<void()> beep) { m_Beep = std::move(beep); }
+
+private:
+    void UndoStart(bool unlock);
+    void JoinRunning();
+    void LeaveRunning();
+    bool ResolveResultsConflict();
+    void ClearResultsFolder();
+    void SaveLastKeywords();
+    void KeepBorrowedResults();
+    void EndUnattendedMission(const QString& status, const QString& message);
+    QString ResultsFolder() const;
+    IMissionDelivery& Delivery();
+
+    IMissionWindow& m_Window;
+    MissionJobBuilder m_Jobs;
+    std::unique_ptr<MissionSearches> m_Searches;
+    std::unique_ptr<MissionReportStage> m_ReportStage;
+    std::unique_ptr<MissionDeliverySteps> m_DeliverySteps;
+    std::unique_ptr<IMissionDelivery> m_OwnDelivery;
+    std::function<void()> m_Beep;
+    bool m_bRunning = false;
+    QString m_sLastOutcome;
+};
