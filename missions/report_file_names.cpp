@@ -123,6 +123,7 @@ QString GetDomainRootOnly(const QString& sDomain)
     const qsizetype slashes = host.indexOf(QStringLiteral("//"));
     if (slashes >= 0)
         host = host.mid(slashes + 2);
+    host = CommonProcs::TrimChars(host, QStringLiteral("/ "));
     const qsizetype slash = host.indexOf(QLatin1Char('/'));
     if (slash >= 0)
         host.truncate(slash);

@@ -125,3 +125,26 @@ TEST(ReportFileNames, HistoryFile)
     // Unlike the report names, identifier 0 is written.
     EXPECT_EQ(HistoryFileName(QStringLiteral("R"), 0), QStringLiteral("R/History3-0.dat"));
 }
+
+TEST(ReportFileNames, DomainRootOnlyDropsTheFirstLabelOfTheHost)
+{
+    const struct {
+        const char* text;
+        const char* root;
+    } cases[] = {
+        {"http://www.example.com/dir/page.htm", "example.com"},
+        {"https://example.com", "example.com"},
+        {"www.example.com", "example.com"},
+        {"example.com/", "example.com"},
+        {" example.com ", "example.com"},
+        {"/www.example.com/", "example.com"}, // slashes at both ends go before the cut
+        {" /example.com", "example.com"},
+        {"a.b.example.com", "b.example.com"},
+        {"example.co.uk", "co.uk"},
+        {"localhost", "localhost"},
+        {"192.168.0.1", "168.0.1"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetDomainRootOnly(QString::fromUtf8(c.text)), QString::fromUtf8(c.root)) << c.text;
+}
