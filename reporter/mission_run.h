@@ -132,11 +132,17 @@ public:
     // "" while none ended, else the status written.
     QString LastOutcome() const { return m_sLastOutcome; }
 
-    // The beep of an ignored Start (tests count it); empty: the application's.
+    // The beep of an ignored Start (tests count it); empty: none.
     void SetBeep(std::function<void()> beep) { m_Beep = std::move(beep); }
+    // Ends the program when a person stops an unattended run and answers Yes
+    // (the program's shutdown, which app installs); empty: the program stays.
+    void SetTerminateProgram(std::function<void()> terminate) { m_TerminateProgram = std::move(terminate); }
 
 private:
-    void UndoStart(bool unlock);
+    void UndoStart(bool unlock, const QString& reason);
+    MissionDeliverySteps& DeliverySteps();
+    bool EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock);
+    void ReturnToIdle();
     void JoinRunning();
     void LeaveRunning();
     bool ResolveResultsConflict();
@@ -154,6 +160,10 @@ private:
     std::unique_ptr<MissionDeliverySteps> m_DeliverySteps;
     std::unique_ptr<IMissionDelivery> m_OwnDelivery;
     std::function<void()> m_Beep;
+    std::function<void()> m_TerminateProgram;
     bool m_bRunning = false;
+    bool m_bStopping = false;
+    bool m_bOutcomeLogged = false;
+    bool m_bInReportStage = false;
     QString m_sLastOutcome;
 };

@@ -47,6 +47,11 @@ bool IsMissionRunning(bool bShowMessage)
 {
     if (Check())
         return Check()(bShowMessage);
+    return AnyRunning(bShowMessage);
+}
+
+bool AnyRunning(bool bShowMessage)
+{
     if (Runs().isEmpty())
         return false;
     if (bShowMessage) {

@@ -15,6 +15,9 @@ void Leave(const void* run);
 int Count();
 bool Contains(const void* run);
 
+// Whether a run of this registry is going on; with bShowMessage the person is
+// told once ("Mission Already Running").
+bool AnyRunning(bool bShowMessage);
 // Whether any mission runs: the installed check (the main window's, which
 // also asks this registry) or, without one, this registry alone. With
 // bShowMessage the person is told once ("Mission Already Running").
