@@ -482,6 +482,18 @@ TEST_F(MissionSearchesTest, RunQueriesPreparesTheRunAndStartsTheDownloads)
     EXPECT_EQ(m_download.RunLists.first().size(), 2);
 }
 
+TEST_F(MissionSearchesTest, AnErrorStartsNoRunAndGivesTheStartButtonBack)
+{
+    // The window names a mission the table does not hold.
+    m_window.Index = 3;
+    m_window.Keywords = QStringLiteral("k");
+    EXPECT_FALSE(m_searches.RunQueries());
+    EXPECT_TRUE(m_download.RunLists.isEmpty());
+    ASSERT_FALSE(m_window.StartStopChanges.isEmpty());
+    EXPECT_FALSE(m_window.StartStopChanges.first());
+    EXPECT_TRUE(m_window.StartStopEnabled);
+}
+
 TEST_F(MissionSearchesTest, DownloadControlTakesTheOptionsAndTheProxyOnlyForADedicatedConnection)
 {
     m_window.Simultaneous = QStringLiteral("5");
