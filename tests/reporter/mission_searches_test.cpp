@@ -16,62 +16,38 @@
 #include "services/reporter_run_state.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/engine_test.h"
-#include "tests/support/fake_mission_form.h"
+#include "tests/support/fake_mission_window.h"
 
 #include <QFile>
 #include <QHash>
-#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The mission window as the query phase reads it, with values a test sets.
-class TestMissionWindow : public IMissionWindow {
+// The mission window of the run's tests, with the URL list, the search
+// check boxes and a record of the Start button and status line added.
+class TestMissionWindow : public FakeMissionWindow {
 public:
-    qint16 Index = 0;
-    FakeEngineList Picker;
-    QString Domains;
-    QString Keywords;
     QStringList URLs;
     QHash<QString, QString> UniqueTexts;
     qint32 KeywordsChecked = 1;
     qint32 URLCheck = 0;
     qint32 AnyPageCheck = 0;
-    QMap<MissionCheckBox, qint32> ReportBoxes;
-    QHash<QString, qint32> NamedBoxes;
     qint32 ExportData = 0;
-    QString Simultaneous = QStringLiteral("8");
-    QString Timeout = QStringLiteral("50");
-    QString Retries = QStringLiteral("3");
-    QString RetryWait = QStringLiteral("15");
-    // What the query phase did to the window.
-    bool StartStopEnabled = true;
     QList<bool> StartStopChanges;
-    int MenuUpdates = 0;
     QStringList StatusTexts;
 
-    qint16 MissionIndex() const override { return Index; }
-    IEngineList& EngineList1() override { return Picker; }
-    QString DomainNameText() const override { return Domains; }
-    QString KeywordsText() const override { return Keywords; }
     QStringList URLList() const override { return URLs; }
     QString GetUniqueText(const QString& url) const override { return UniqueTexts.value(url); }
     qint32 ReporterKeywordsChecked() const override { return KeywordsChecked; }
     qint32 SearchURLCheck() const override { return URLCheck; }
     qint32 SearchAnyPageCheck() const override { return AnyPageCheck; }
-    qint32 CheckBoxValue(MissionCheckBox box) const override { return ReportBoxes.value(box); }
-    qint32 CheckBoxValue(const QString& name) const override { return NamedBoxes.value(name); }
     qint32 chkExportData() const override { return ExportData; }
-    QString SimultaneousText() const override { return Simultaneous; }
-    QString TimeoutText() const override { return Timeout; }
-    QString RetriesText() const override { return Retries; }
-    QString RetryWaitText() const override { return RetryWait; }
     void SetStartStopEnabled(bool enabled) override
     {
-        StartStopEnabled = enabled;
+        FakeMissionWindow::SetStartStopEnabled(enabled);
         StartStopChanges.append(enabled);
     }
-    void UpdateMenus() override { ++MenuUpdates; }
     void UpdateStatus(const QString& sMsg) override { StatusTexts.append(sMsg); }
 };
 
@@ -475,7 +451,7 @@ TEST_F(MissionSearchesTest, RunQueriesPreparesTheRunAndStartsTheDownloads)
     EXPECT_FALSE(QFile::exists(menu));
     EXPECT_TRUE(QFile::exists(other));
     EXPECT_EQ(m_window.StartStopChanges.first(), false);
-    EXPECT_TRUE(m_window.StartStopEnabled);
+    EXPECT_TRUE(m_window.StartEnabled);
     EXPECT_GE(m_window.MenuUpdates, 2);
     EXPECT_EQ(m_window.StatusTexts, QStringList{QString()});
     EXPECT_EQ(m_download.RunLists.size(), 1);
@@ -491,7 +467,7 @@ TEST_F(MissionSearchesTest, AnErrorStartsNoRunAndGivesTheStartButtonBack)
     EXPECT_TRUE(m_download.RunLists.isEmpty());
     ASSERT_FALSE(m_window.StartStopChanges.isEmpty());
     EXPECT_FALSE(m_window.StartStopChanges.first());
-    EXPECT_TRUE(m_window.StartStopEnabled);
+    EXPECT_TRUE(m_window.StartEnabled);
 }
 
 TEST_F(MissionSearchesTest, DownloadControlTakesTheOptionsAndTheProxyOnlyForADedicatedConnection)
