@@ -1,0 +1,437 @@
+#include "reporter/mission_form_model.h"
+
+#include "core/common_module.h"
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
+#include "platform/app_error.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/prompt.h"
+#include "platform/trace_log.h"
+#include "reports/report_resources.h"
+#include "reports/reports_template_mgr.h"
+#include "services/custom_config.h"
+#include "services/global_stores.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString FormModule = QStringLiteral("MissionForm");
+
+QString Localized(qint32 id, const char* text)
+{
+    return CommonModule::GetLocalizedString(id, QString::fromUtf8(text));
+}
+
+QString WithProductName(QString text)
+{
+    return text.replace(QLatin1String("%1"), AppIdentity::Instance().DisplayName());
+}
+
+QString ReadIni(const char* section, const char* key, const QString& fallback = {})
+{
+    return CommonProcs::ReadSetting(AppIdentity::Instance().SettingsFile(), QString::fromLatin1(section),
+                                    QString::fromLatin1(key), fallback);
+}
+
+} // namespace
+
+// The report-settings control, answered from the window's elements.
+class MissionFormModel::ReportSettingsView : public IReportSettings {
+public:
+    explicit ReportSettingsView(const MissionElements& elements) : m_elements(elements) {}
+
+    QVariant ReportTemplate(qint32 reportType) const override
+    {
+        CReportsTemplateMgr& manager = GlobalModule::GetTemplateManager();
+        const QVariant theme = TemplateTheme();
+        if (theme.isValid() && !theme.toString().isEmpty() && !CReportsTemplateMgr::ReadsAsNumber(theme)) {
+            const QString file = manager.CustomTemplateFile(theme.toString(), reportType);
+            if (!file.isEmpty() && QFileInfo::exists(file))
+                return file;
+        }
+        const qint32 themeId = CReportsTemplateMgr::ReadsAsNumber(theme) ? theme.toInt() : 3;
+        qint32 id = manager.BuiltInTemplateId(themeId, reportType);
+        if (id == 0)
+            id = manager.BuiltInTemplateId(3, reportType);
+        return id;
+    }
+    QVariant TemplateTheme() const override { return m_elements.Value(QStringLiteral("ReportSettings.TemplateTheme")); }
+    QString CompanyLogo() const override { return m_elements.Text(QStringLiteral("ReportSettings.CompanyLogo")).trimmed(); }
+    QString CompanyName() const override { return m_elements.Text(QStringLiteral("ReportSettings.CompanyName")); }
+    QString CompanyWebsite() const override { return m_elements.Text(QStringLiteral("ReportSettings.CompanyWebsite")); }
+    bool SuppressMentionOfSerpcompass() const override
+    {
+        return m_elements.Check(QStringLiteral("ReportSettings.SuppressMentionOfSerpcompass")) == 1;
+    }
+
+private:
+    const MissionElements& m_elements;
+};
+
+// The keyword basket, answered from the window's elements.
+class MissionFormModel::KeywordBasketView : public IKeywordBasket {
+public:
+    explicit KeywordBasketView(const MissionElements& elements) : m_elements(elements) {}
+    QString KeywordsControlText() const override { return m_elements.Text(QStringLiteral("KeywordBasket1.KeywordsControl")); }
+
+private:
+    const MissionElements& m_elements;
+};
+
+MissionFormModel::MissionFormModel(qint16 missionIndex, QObject* parent)
+    : QObject(parent),
+      m_missionIndex(missionIndex),
+      m_locks(missionIndex),
+      m_reportSettings(std::make_unique<ReportSettingsView>(m_elements)),
+      m_keywordBasket(std::make_unique<KeywordBasketView>(m_elements))
+{
+    m_elements.EngineList1.InitEngines();
+    // A change of the simultaneous-downloads box drops the request to re-enter it.
+    m_elements.Changed = [this](const QString& name) {
+        if (name == QLatin1String("SimulText"))
+            m_bReenterSimultaneous = false;
+    };
+    if (m_missionIndex >= 0) {
+        MissionModule::SyncMissionSlots();
+        if (m_missionIndex < GlobalModule::MissionSlots().size())
+            GlobalModule::MissionSlots()[m_missionIndex].Form = this;
+    }
+}
+
+MissionFormModel::~MissionFormModel()
+{
+    if (!m_unloaded)
+        Form_Unload();
+}
+
+MissionDataType& MissionFormModel::Record()
+{
+    if (m_missionIndex < 0 || m_missionIndex >= GlobalModule::MissionData().size())
+        throw AppError(9, QStringLiteral("Subscript out of range"), FormModule);
+    return GlobalModule::MissionData()[m_missionIndex];
+}
+
+QString MissionFormModel::MissionFileName() const
+{
+    MissionModule::SyncMissionSlots();
+    if (m_missionIndex < 0 || m_missionIndex >= GlobalModule::MissionSlots().size())
+        return {};
+    return GlobalModule::MissionSlots().at(m_missionIndex).FileName;
+}
+
+void MissionFormModel::LogRefusal(const QString& missionFile, const QString& message)
+{
+    GlobalModule::UpdateLog(missionFile, message, Localized(10802, "Failed"));
+    GlobalModule::ClearMissionFile(GlobalModule::CurrentMissionIndex());
+}
+
+bool MissionFormModel::OpenMission(const QString& path)
+{
+    TraceScope trace(FormModule, QStringLiteral("Function OpenMission"), {{"path", path}});
+    try {
+        const qint16 index = MissionModule::TakeMissionSlot();
+        if (index < 0)
+            return false;
+        m_missionIndex = index;
+        m_locks.SetMissionIndex(index);
+        GlobalModule::MissionSlots()[index].Form = this;
+        auto giveUp = [&] {
+            m_locks.ReleaseMissionLock();
+            MissionModule::DeleteMission(index);
+            m_missionIndex = -1;
+            m_locks.SetMissionIndex(-1);
+            return false;
+        };
+        if (!m_locks.GetMissionLock(path)) {
+            if (GlobalModule::UnattendedRun()) {
+                LogRefusal(path, Localized(9847, "Mission was already in use. Cannot open a mission multiple times."));
+            } else {
+                Prompt::Message(WithProductName(Localized(9845, "The selected mission is currently being used in another instance of %1. "
+                                                                "The mission can only be opened by one instance of %1 at a time to prevent data loss.")),
+                                PromptButtons::Ok, PromptIcon::Exclamation, Localized(9846, "Mission Already In Use"));
+            }
+            return giveUp();
+        }
+        if (!MissionModule::ReadMissionFromFile(GlobalModule::MissionData()[index], path))
+            return giveUp();
+        GlobalModule::MissionSlots()[index].FileName = path;
+        lNewMission = false;
+        Init(index, false);
+        m_caption = Localized(12823, "Reporter - %1").replace(QLatin1String("%1"), CommonProcs::FileNamePart(path));
+        return true;
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+        return false;
+    }
+}
+
+void MissionFormModel::Init(qint16 missionIndex, bool newMission)
+{
+    TraceScope trace(FormModule, QStringLiteral("Sub Init"), {{"MissionIndex", QString::number(missionIndex)}});
+    try {
+        m_missionIndex = missionIndex;
+        m_locks.SetMissionIndex(missionIndex);
+        MissionModule::SyncMissionSlots();
+        if (missionIndex >= 0 && missionIndex < GlobalModule::MissionSlots().size())
+            GlobalModule::MissionSlots()[missionIndex].Form = this;
+        GlobalModule::LoadCustomConfig();
+        m_elements.EngineList1.InitEngines();
+        MissionDataType& record = Record();
+        if (newMission) {
+            ConfigStore& config = GlobalModule::AppConfig();
+            const qint16 id = static_cast<qint16>(config.Get(QStringLiteral("NextMissionID"), 1).toInt());
+            config.Set(QStringLiteral("NextMissionID"), id + 1);
+            m_elements.SetText(QStringLiteral("cmbDomainName"), ReadIni("Application", "LastDomain"));
+            m_elements.SetText(QStringLiteral("txtCompetitorDomains"), ReadIni("Application", "LastCompetitorDomain"));
+            m_elements.SetText(QStringLiteral("MissionNameText"),
+                               Localized(9643, "Reporter Mission %1").replace(QLatin1String("%1"), QString::number(id)));
+            m_elements.SetText(QStringLiteral("LastRunLabel"), Localized(12052, "<Mission has not yet run>"));
+            record.MissionID = id;
+            m_caption = Localized(9644, "Reporter");
+            // The window's own defaults: the default delays, the record's recipients.
+            m_elements.Choose(QStringLiteral("optUseDefaultorCustomSlowSearch(0)"));
+            m_elements.RecordRecipients = record.SMTPto;
+        } else {
+            MissionModule::MissionDataToForm(record, m_elements);
+        }
+        m_elements.DataChanged = false;
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
+}
+
+void MissionFormModel::Form_Unload()
+{
+    TraceScope trace(FormModule, QStringLiteral("Sub Form_Unload"));
+    m_unloaded = true;
+    m_locks.ReleaseMissionLock();
+    m_locks.UnlockResultsDirectory();
+    if (m_missionIndex >= 0) {
+        MissionModule::SyncMissionSlots();
+        if (m_missionIndex < GlobalModule::MissionSlots().size() &&
+            GlobalModule::MissionSlots().at(m_missionIndex).Form == this)
+            MissionModule::DeleteMission(m_missionIndex);
+    }
+}
+
+// ---------------------------------------------------------------- checks and commands
+
+bool MissionFormModel::ValidateFormData()
+{
+    TraceScope trace(FormModule, QStringLiteral("Function ValidateFormData"));
+    try {
+        const bool unattended = GlobalModule::UnattendedRun();
+        auto refuse = [&] {
+            m_locks.UnlockResultsDirectory();
+            return false;
+        };
+        // Engines: at least one picked.
+        if (m_elements.EngineList1.SelectedCount() == 0) {
+            const QString message = Localized(9788, "There are no engines selected to run.");
+            if (unattended) {
+                LogRefusal(MissionFileName(), message);
+            } else {
+                ShowTab(3, 0, QStringLiteral("EngineList1"));
+                Prompt::Message(message + QLatin1Char(' ') + Localized(9790, "Please select at least one search engine."),
+                                PromptButtons::Ok, PromptIcon::Exclamation, Localized(9789, "No Search Engines"));
+            }
+            return refuse();
+        }
+        // The export date boxes hold dates (or nothing).
+        for (const char* box : {"txtExportFromDate", "txtExportToDate", "txtLastExport"}) {
+            const QString name = QString::fromLatin1(box);
+            const QString text = m_elements.Text(name);
+            if (MissionModule::IsDateBoxText(text))
+                continue;
+            const QString message = QStringLiteral("'%1' is not a valid date.").arg(text);
+            if (unattended) {
+                LogRefusal(MissionFileName(), message);
+            } else {
+                ShowTab(TabOptions, 0, name);
+                Prompt::Message(message, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Invalid Date"));
+            }
+            return refuse();
+        }
+        // Last: the results folder, held for the run.
+        if (!m_locks.LockResultsDirectory(ResultsDirText())) {
+            if (unattended) {
+                LogRefusal(MissionFileName(), Localized(9833, "The results directory is in use by another mission."));
+            } else {
+                Prompt::Message(Localized(9831, "The selected results directory is currently being used by another mission. "
+                                                "Please select a new results directory for this mission."),
+                                PromptButtons::Ok, PromptIcon::Exclamation, Localized(9832, "Directory In Use"));
+            }
+            return refuse();
+        }
+        return true;
+    } catch (const AppError& error) {
+        m_locks.UnlockResultsDirectory();
+        trace.ReportOrRethrow(error);
+        return false;
+    }
+}
+
+void MissionFormModel::mnuFileSave_Click()
+{
+    TraceScope trace(FormModule, QStringLiteral("Sub mnuFileSave_Click"));
+    try {
+        bool saveAs = false;
+        bool critic = CriticInvokedMission();
+        bool scomm = SCOMMInvokedMission;
+        if (MissionModule::SaveMission(*this, m_missionIndex, saveAs, critic, scomm))
+            m_elements.DataChanged = false;
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
+}
+
+void MissionFormModel::UpdateMenus()
+{
+    const bool enabled = StartButtonEnabled();
+    const QString caption = StartButtonCaption();
+    if (!enabled)
+        m_menu = {false, false, false};
+    else if (caption == QLatin1String("&Stop"))
+        m_menu = {false, true, true};
+    else if (caption == QLatin1String("&Start"))
+        m_menu = {true, false, false};
+}
+
+void MissionFormModel::ClearInvalidExportDates()
+{
+    for (const char* box : {"txtExportFromDate", "txtExportToDate"}) {
+        const QString name = QString::fromLatin1(box);
+        if (!MissionModule::IsDateBoxText(m_elements.Text(name)))
+            m_elements.SetText(name, QString());
+    }
+}
+
+void MissionFormModel::FormToMissionData(MissionDataType& mission)
+{
+    MissionModule::FormToMissionData(m_elements, mission);
+}
+
+// ---------------------------------------------------------------- values and controls
+
+qint32 MissionFormModel::ReporterKeywordsChecked() const
+{
+    return Check("KeywordBasket1.ReporterKeywordsChecked");
+}
+
+void MissionFormModel::SetStartStopEnabled(bool enabled)
+{
+    m_elements.SetEnabled(QStringLiteral("StartButton"), enabled);
+}
+
+bool MissionFormModel::StartButtonEnabled() const
+{
+    return m_elements.Enabled(QStringLiteral("StartButton"));
+}
+
+QString MissionFormModel::StartButtonCaption() const
+{
+    return m_elements.Value(QStringLiteral("StartButton")).toString();
+}
+
+void MissionFormModel::SetStartButtonCaption(const QString& caption)
+{
+    // A caption is no change of the mission.
+    const bool changed = m_elements.DataChanged;
+    m_elements.SetValue(QStringLiteral("StartButton"), caption);
+    m_elements.DataChanged = changed;
+}
+
+void MissionFormModel::SetLastRunCaption(const QString& caption)
+{
+    const bool changed = m_elements.DataChanged;
+    m_elements.SetText(QStringLiteral("LastRunLabel"), caption);
+    m_elements.DataChanged = changed;
+}
+
+qint32 MissionFormModel::CheckBoxValue(MissionCheckBox box) const
+{
+    switch (box) {
+    case MissionCheckBox::chkCleanUp: return Check("chkCleanUp");
+    case MissionCheckBox::ArchiveCheck: return Check("ArchiveCheck");
+    case MissionCheckBox::chkExportToVistaledger: return Check("chkExportToVistaledger");
+    case MissionCheckBox::chkVisStats: return Check("chkVisStats");
+    case MissionCheckBox::chkRunLinkSiteStats: return Check("chkRunLinkSiteStats");
+    case MissionCheckBox::chkConcise: return Check("chkConcise");
+    case MissionCheckBox::chkKeywordSummary: return Check("chkKeywordSummary");
+    case MissionCheckBox::chkSummary: return Check("chkSummary");
+    case MissionCheckBox::chkDetail: return Check("chkDetail");
+    case MissionCheckBox::chkAlert: return Check("chkAlert");
+    case MissionCheckBox::chkTrend: return Check("chkTrend");
+    case MissionCheckBox::chkCompetitive: return Check("chkCompetitive");
+    case MissionCheckBox::chkPageKeyword: return Check("chkPageKeyword");
+    case MissionCheckBox::chkLog: return Check("chkLog");
+    case MissionCheckBox::chkURLVer: return Check("chkURLVer");
+    }
+    return 0;
+}
+
+qint32 MissionFormModel::CheckBoxValue(const QString& name) const
+{
+    if (m_elements.Has(name) && m_elements.Kind(name) == MissionElementKind::Check)
+        return m_elements.Check(name);
+    return 0;
+}
+
+IReportSettings* MissionFormModel::ReportSettings() const
+{
+    return m_reportSettings.get();
+}
+
+IKeywordBasket* MissionFormModel::KeywordBasket1() const
+{
+    return m_keywordBasket.get();
+}
+
+bool MissionFormModel::lstExportColumnsSelected(int index) const
+{
+    if (index < 0 || index >= 10)
+        return false;
+    return m_elements.Ticked(QStringLiteral("lstExportColumns"), index);
+}
+
+bool MissionFormModel::CriticInvokedMission() const
+{
+    return m_elements.Value(QStringLiteral("CriticInvokedMission")).toBool();
+}
+
+void MissionFormModel::SetControlEnabled(const QString& name, bool enabled)
+{
+    if (m_elements.Has(name))
+        m_elements.SetEnabled(name, enabled);
+    else
+        m_otherControls.insert(name, enabled);
+}
+
+bool MissionFormModel::ControlEnabled(const QString& name) const
+{
+    if (m_elements.Has(name))
+        return m_elements.Enabled(name);
+    return m_otherControls.value(name, true);
+}
+
+void MissionFormModel::SetTabEnabled(int tab, bool enabled)
+{
+    if (enabled)
+        m_disabledTabs.remove(tab);
+    else
+        m_disabledTabs.insert(tab);
+}
+
+void MissionFormModel::ShowTab(int tab, int optionsSubtab, const QString& focusControl)
+{
+    const bool changed = m_elements.DataChanged;
+    m_elements.SetValue(QStringLiteral("oTab"), tab);
+    if (optionsSubtab > 0)
+        m_elements.SetValue(QStringLiteral("CurrentOptionsSubtab"), optionsSubtab);
+    m_elements.DataChanged = changed;
+    if (!focusControl.isEmpty())
+        m_focus = focusControl;
+}
