@@ -352,6 +352,27 @@ TEST_F(MissionSearchesTest, TheSettingsFileChoosesTheLinkSearchEngines)
     EXPECT_TRUE(Build().isEmpty());
 }
 
+TEST_F(MissionSearchesTest, TheChosenAlternateServesAPickedEngineButNotALinkEngine)
+{
+    // Alpha offers Bravo as its alternate and the user chose it; Lynx offers
+    // Moth, chosen too, and is disabled, yet still makes the link searches.
+    Define(QStringLiteral("Alpha"), "AlternateEngine", QStringLiteral("Bravo"));
+    Define(QStringLiteral("Lynx"), "AlternateEngine", QStringLiteral("Moth"));
+    Define(QStringLiteral("Lynx"), "EngineDisabled", QStringLiteral("1"));
+    for (const char* engine : {"Alpha", "Lynx"})
+        ASSERT_TRUE(CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QString::fromLatin1(engine),
+                                              QStringLiteral("UseAlternateEngine"),
+                                              QString::fromLatin1(engine) == QLatin1String("Alpha")
+                                                  ? QStringLiteral("Bravo")
+                                                  : QStringLiteral("Moth")));
+    m_window.Keywords = QStringLiteral("k");
+    m_window.Domains = QStringLiteral("example.com");
+    Mission().RunLinkSiteStats = 1;
+    EXPECT_EQ(Descriptions(Build()),
+              (QStringList{QStringLiteral("Bravo (k)"), QStringLiteral("Lynx (link:example.com)"),
+                           QStringLiteral("Lynx (site:example.com)")}));
+}
+
 TEST_F(MissionSearchesTest, EachEnginesPreparationIsShownOnlyAboveThirtySearches)
 {
     struct Case {
