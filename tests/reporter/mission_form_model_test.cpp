@@ -250,6 +250,42 @@ TEST_F(MissionFormModelTest, ANewMissionGetsTheNextIdentifierAndTheLastDomains)
     EXPECT_FALSE(window.DataChanged());
 }
 
+// What the run and the reports read of the window comes from the mission.
+TEST_F(MissionFormModelTest, TheReportsAndTheRunReadTheMissionThroughTheWindow)
+{
+    const qint16 index = MissionModule::TakeMissionSlot();
+    MissionDataType& mission = GlobalModule::MissionData()[index];
+    mission.PickedEngines = {QStringLiteral("Alpha")};
+    mission.SearchKeywords = QStringLiteral("blue\r\nred");
+    mission.SearchURLs = QStringLiteral("http://example.com/a");
+    mission.SearchURLsUniqueStrings = QStringLiteral("only here\r\n");
+    mission.CompanyName = QStringLiteral("ACME");
+    mission.CompanyLogo = QStringLiteral(" logo.png ");
+    mission.SuppressSerpcompass = 1;
+    mission.TemplateTheme = QStringLiteral("Mine");
+    mission.chkEmail = 1;
+    mission.chkDetail = 2;
+    mission.ExportColumns[3] = true;
+    MissionFormModel window(index);
+    window.Init(index, false);
+    ASSERT_NE(window.ReportSettings(), nullptr);
+    EXPECT_EQ(window.ReportSettings()->CompanyName(), QStringLiteral("ACME"));
+    EXPECT_EQ(window.ReportSettings()->CompanyLogo(), QStringLiteral("logo.png"));
+    EXPECT_TRUE(window.ReportSettings()->SuppressMentionOfSerpcompass());
+    EXPECT_EQ(window.ReportSettings()->TemplateTheme().toString(), QStringLiteral("Mine"));
+    ASSERT_NE(window.KeywordBasket1(), nullptr);
+    EXPECT_EQ(window.KeywordBasket1()->KeywordsControlText(), QStringLiteral("blue\r\nred"));
+    EXPECT_EQ(window.KeywordsText(), QStringLiteral("blue\r\nred"));
+    EXPECT_EQ(window.URLList(), QStringList({QStringLiteral("http://example.com/a")}));
+    EXPECT_EQ(window.GetUniqueText(QStringLiteral("http://example.com/a")), QStringLiteral("only here"));
+    EXPECT_EQ(window.CheckBoxValue(QStringLiteral("chkEmail")), 1);
+    EXPECT_EQ(window.CheckBoxValue(MissionCheckBox::chkDetail), 2);
+    EXPECT_EQ(window.CheckBoxValue(QStringLiteral("NoSuchBox")), 0);
+    EXPECT_TRUE(window.lstExportColumnsSelected(3));
+    EXPECT_FALSE(window.lstExportColumnsSelected(10));
+    EXPECT_EQ(window.EngineList1().SelectedCount(), 1);
+}
+
 TEST_F(MissionFormModelTest, TheMissionMenuFollowsTheStartButton)
 {
     const struct {
