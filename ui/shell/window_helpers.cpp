@@ -9,6 +9,7 @@
 #include "services/mdi_layout.h"
 #include "core/status_line.h"
 #include "platform/prompt.h"
+#include "reporter/running_missions.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -367,6 +368,8 @@ namespace modSerpcompass {
 bool IsMissionRunning(bool bShowMessage)
 {
     try {
+        if (RunningMissions::AnyRunning(bShowMessage))
+            return true;
         AppGlobals& globals = AppGlobals::Instance();
         for (QWidget* form : globals.Forms()) {
             if (form == globals.MainWindow() || !AppGlobals::IsMDIChild(form))
