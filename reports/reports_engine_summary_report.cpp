@@ -62,9 +62,10 @@ bool CReportsEngineSummaryReport::Suppressed() const
     return m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
 }
 
+// The mission's saved choice, as the run that wrote the Detail reports had it.
 bool CReportsEngineSummaryReport::DetailReportsCreated() const
 {
-    return !m_MissionForm || m_MissionForm->CheckBoxValue(MissionCheckBox::chkDetail) == 1;
+    return Mission().chkDetail == 1;
 }
 
 // ---- blocks ----

@@ -754,16 +754,14 @@ qint32 SummaryDetailReport::SearchKeywordsCheck() const
     return Mission().SearchKeywordsCheck;
 }
 
-// The mission record does not hold the URL switches and the saved clean-up
-// value yet; the window's check boxes, which they are saved from, stand in.
 qint32 SummaryDetailReport::SearchURLsCheck() const
 {
-    return m_MissionForm ? m_MissionForm->SearchURLCheck() : 0;
+    return Mission().SearchURLsCheck;
 }
 
 qint32 SummaryDetailReport::SearchURLsCheck2() const
 {
-    return m_MissionForm ? m_MissionForm->SearchAnyPageCheck() : 0;
+    return Mission().SearchURLsCheck2;
 }
 
 qint32 SummaryDetailReport::CleanUpChecked() const
@@ -771,9 +769,11 @@ qint32 SummaryDetailReport::CleanUpChecked() const
     return m_MissionForm ? m_MissionForm->CheckBoxValue(MissionCheckBox::chkCleanUp) : 0;
 }
 
+// The value saved with the mission, which can differ from the window's box
+// while the user edits it.
 qint32 SummaryDetailReport::SavedCleanUp() const
 {
-    return CleanUpChecked();
+    return Mission().chkCleanUp;
 }
 
 bool SummaryDetailReport::SuppressMention() const

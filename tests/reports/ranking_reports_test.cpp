@@ -239,9 +239,18 @@ TEST_F(RankingReportsTest, EngineSummaryRowsTagsAndConditions)
         + QLatin1Char('\n') + Tag(QStringLiteral("JumpList")) + QLatin1Char('\n') + Tag(QStringLiteral("ReportName"));
     m_run.CommonInfo->SetDetailReport(QStringLiteral("Detail-x.htm"));
     m_run.Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetaCHEAP WIDGETS|"), QString()};
+    // The error links follow the Detail choice saved with the mission, not the window's box.
+    m_run.Mission().chkDetail = 1;
+    m_run.Form.Checks.insert(MissionCheckBox::chkDetail, 0);
     const QString page = Render<CReportsEngineSummaryReport>(3, tpl);
 
     ExpectGolden(page, QStringLiteral("engine_summary_rows.golden"));
+
+    m_run.Mission().chkDetail = 0;
+    m_run.Form.Checks.insert(MissionCheckBox::chkDetail, 1);
+    const QString withoutDetail = Render<CReportsEngineSummaryReport>(3, tpl);
+    EXPECT_FALSE(withoutDetail.contains(QStringLiteral("Detail-B.htm#URLERROR")));
+    EXPECT_TRUE(withoutDetail.contains(QStringLiteral("ERROR Occurred")));
 }
 
 TEST_F(RankingReportsTest, EngineSummaryPositionAndPageCells)

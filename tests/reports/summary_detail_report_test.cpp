@@ -279,8 +279,9 @@ TEST_F(SummaryDetailReportTest, ConditionUsedTwiceInOneRowAndBlocksOutsideTheirR
 TEST_F(SummaryDetailReportTest, MissionWithoutKeywordOrUrlSearches)
 {
     m_run.Mission().SearchKeywordsCheck = 0;
-    m_run.Form.UrlCheck = 0;
-    m_run.Form.AnyPageCheck = 0;
+    // The window's URL boxes stay ticked: the switches saved with the mission decide.
+    m_run.Mission().SearchURLsCheck = 0;
+    m_run.Mission().SearchURLsCheck2 = 0;
     const auto [summary, detail] = Both(QStringLiteral(
         "<!--TemplateBeginRepeat name=\"EngineSummary\"-->x<!--TemplateEndRepeat-->|"
         "<!--TemplateBeginRepeat name=\"EngineJumpList\"--><!--TemplateReplace name=\"EngineBookmark\"-->,<!--TemplateEndRepeat-->"));

@@ -204,6 +204,9 @@ void ReportFixtureRun::Build(const QString& home)
     mission.SearchMatches = 30;
     mission.PickedEngines = {AlphaEngine, BetaEngine, GammaEngine};
     mission.SearchKeywordsCheck = 1;
+    // The saved URL switches, as the window's boxes stand.
+    mission.SearchURLsCheck = static_cast<qint16>(Form.UrlCheck);
+    mission.SearchURLsCheck2 = static_cast<qint16>(Form.AnyPageCheck);
     mission.IncludeSponsoredOption = 0;
     mission.IncludeNoPageFoundOption = 1;
     missions.append(mission);
