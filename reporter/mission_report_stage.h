@@ -5,8 +5,11 @@
 #include <QString>
 #include <memory>
 
+class CProgress;
 class CReports;
 class Download;
+class TraceScope;
+struct MissionDataType;
 class IMissionWindow;
 class MissionJobBuilder;
 
@@ -35,6 +38,20 @@ public:
     bool m_bCancelReports = false;
 
 private:
+    // The report steps between the Summary/Detail reports and the Menu
+    // report, as the report check boxes choose; false at the first failure.
+    bool RunReportSteps(CReports& reports);
+    // The history export to a data file, when the window asks for one.
+    void ExportHistory(const MissionDataType& mission);
+    // Copies the dated Menu report to "menu.htm" and turns the dated one into
+    // a forwarder to it; false (and no menu.htm) when the dated one is missing.
+    bool PublishMenu(TraceScope& trace, const QString& menuFileName, const QString& outputPath);
+    // Puts the refresh to "menu.htm" into the first <HEAD> of the file.
+    static bool MakeForwarder(const QString& fileName);
+    // Temporary files, and the saved result pages when the window asks.
+    void TidyResultsFolder();
+    CProgress& Progress();
+
     IMissionWindow& m_window;
     MissionJobBuilder& m_jobs;
     Download& m_download;

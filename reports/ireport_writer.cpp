@@ -14,6 +14,7 @@ QString ReportWriterClassName(ReportWriterKind kind)
     case ReportWriterKind::Competitive: return QStringLiteral("CReportsCompetitiveReport");
     case ReportWriterKind::Trend: return QStringLiteral("CReportsTrendReport");
     case ReportWriterKind::UrlVerification: return QStringLiteral("CReportsUrlVerificationReport");
+    case ReportWriterKind::Log: return QStringLiteral("CReportsLogReport");
     }
     return {};
 }

@@ -27,6 +27,7 @@ enum class ReportWriterKind {
     Competitive,     // CReportsCompetitiveReport, template 7
     Trend,           // CReportsTrendReport, template 8
     UrlVerification, // CReportsUrlVerificationReport, template 9
+    Log,             // CReportsLogReport, the Log report of a Reporter run
 };
 
 // The class name of the writer of a kind ("CReportsMenuReport" ...).

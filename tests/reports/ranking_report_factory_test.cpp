@@ -14,7 +14,7 @@ TEST(RankingReportFactory, MakesTheSixRankingWritersAndNoOthers)
         EXPECT_NE(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
     const ReportWriterKind others[] = {ReportWriterKind::Menu, ReportWriterKind::BackLinks,
                                        ReportWriterKind::Competitive, ReportWriterKind::Trend,
-                                       ReportWriterKind::UrlVerification};
+                                       ReportWriterKind::UrlVerification, ReportWriterKind::Log};
     for (ReportWriterKind kind : others)
         EXPECT_EQ(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
 }
