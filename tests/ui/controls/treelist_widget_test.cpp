@@ -1,0 +1,466 @@
+#include "ui/controls/property_bag.h"
+#include "ui/controls/text_measurer.h"
+#include "ui/controls/treelist.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A host window that records the keys the list leaves to it.
+class HostWindow : public QWidget {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
+};
+
+class CountingHost : public TreeListHost {
+public:
+    void FormatData(qint32 nIndex, QString& sData) override
+    {
+        asked << nIndex;
+        if (sData == "renamed")
+            sData = "shown instead";
+    }
+    QList<qint32> asked;
+};
+
+// Rows of 17 pixels (a fixed "|" of 15 plus 2), in a list 220 × 181: 177
+// pixels of rows, 10 whole rows.
+class TreeListWidgetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QPalette palette;
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Button, QColor(212, 208, 200));
+        palette.setColor(QPalette::Text, Qt::black);
+        QApplication::setPalette(palette);
+        QApplication::setFont(QFont("DejaVu Sans", 9));
+    }
+
+    void SetUp() override
+    {
+        host.resize(300, 240);
+        list = new TreeList(&host);
+        list->SetTextMeasurer(std::make_shared<FixedWidthMeasurer>(7, 15));
+        list->setGeometry(10, 10, 220, 181);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        list->setFocus();
+    }
+
+    // Fills the list as the engine picker does: redraw off, rows appended.
+    void Fill(qint32 roots)
+    {
+        list->Clear();
+        list->SetEnableRedraw(false);
+        for (qint32 i = 0; i < roots; ++i) {
+            const QString name = QString("Engine %1").arg(i, 2, 10, QChar('0'));
+            list->AddItem(name, list->Model().DisplayCount(), name, {}, true);
+        }
+        list->SetEnableRedraw(true);
+    }
+
+    // p (expanded, checked) with children c1 and c2, then q.
+    void FillTree()
+    {
+        list->AddItem("p", -1, "p", {}, true, true, true);
+        list->AddItem("c1", -1, "c1", "p", true);
+        list->AddItem("c2", -1, "c2", "p");
+        list->AddItem("q", -1, "q", {}, true);
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(list, static_cast<Qt::Key>(key), modifiers);
+    }
+    // A double click as the platform delivers it: press, release, double click, release.
+    void DoubleClick(const QPoint& at)
+    {
+        QTest::mouseClick(list, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+    }
+    // A wheel turn over the list, as the platform delivers it.
+    void Wheel(int delta)
+    {
+        const QPointF at(40, 40);
+        QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &event);
+    }
+    QPoint RowPoint(qint32 screenRow, int x = 120) const { return QPoint(x, 2 + screenRow * 17 + 8); }
+
+    QImage Grab(const QString& name) const
+    {
+        const QImage image = list->grab().toImage();
+#ifdef RANKWRIGHT_BINARY_DIR
+        const QString folder = QString(RANKWRIGHT_BINARY_DIR) + "/pictures";
+#else
+        const QString folder = QDir::tempPath() + "/pictures";
+#endif
+        QDir().mkpath(folder);
+        image.save(folder + "/treelist_" + name + ".png");
+        return image;
+    }
+
+    HostWindow host;
+    TreeList* list = nullptr;
+};
+
+QRgb Rgb(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) & 0xFFFFFF;
+}
+
+TEST_F(TreeListWidgetTest, PicturesMatchTheirPixelTable)
+{
+    const QImage plus = TreeList::PictureImage(TreeList::Picture::Plus);
+    const QImage minus = TreeList::PictureImage(TreeList::Picture::Minus);
+    const QImage checked = TreeList::PictureImage(TreeList::Picture::Checked);
+    const QImage unchecked = TreeList::PictureImage(TreeList::Picture::Unchecked);
+    EXPECT_EQ(plus.size(), QSize(9, 9));
+    EXPECT_EQ(checked.size(), QSize(13, 13));
+    EXPECT_EQ(Rgb(plus, 0, 0), 0xB0C2D3u);  // corner
+    EXPECT_EQ(Rgb(plus, 4, 0), 0x7898B5u);  // frame
+    EXPECT_EQ(Rgb(plus, 3, 1), 0xFFFFFFu);  // row 1 white
+    EXPECT_EQ(Rgb(plus, 7, 7), 0xC0B7A6u);  // darkest fill
+    EXPECT_EQ(Rgb(plus, 4, 2), 0u);         // the plus's upright
+    EXPECT_EQ(Rgb(plus, 2, 4), 0u);
+    EXPECT_NE(Rgb(minus, 4, 2), 0u);        // the minus has none
+    EXPECT_EQ(Rgb(minus, 6, 4), 0u);
+    EXPECT_EQ(Rgb(unchecked, 0, 5), 0x1C5180u);
+    EXPECT_EQ(Rgb(unchecked, 1, 1), 0xDCDCD7u);
+    EXPECT_EQ(Rgb(unchecked, 11, 11), 0xFFFFFFu);
+    qint32 tickPixels = 0;
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x)
+            tickPixels += Rgb(checked, x, y) == 0x21A121u ? 1 : 0;
+    EXPECT_EQ(tickPixels, 1 + 2 + 4 + 5 + 5 + 3 + 1);
+    EXPECT_EQ(Rgb(checked, 5, 9), 0x21A121u);
+    EXPECT_NE(Rgb(unchecked, 5, 9), 0x21A121u);
+}
+
+TEST_F(TreeListWidgetTest, RowsShowLinesBoxesTicksAndTheHighlightWhateverTheFocus)
+{
+    FillTree();
+    list->SetCurrentIndex(3); // q, on row 3
+    QApplication::processEvents();
+    const QImage focused = Grab("tree");
+    // Row 0 (p): root line at x 10, plus/minus box from 6, ticked box from 19.
+    EXPECT_EQ(Rgb(focused, 10, 2), 0xD0D0D0u);
+    EXPECT_EQ(Rgb(focused, 6, 6), 0xB0C2D3u);      // box corner at 6, 2 + (17 − 9) / 2
+    EXPECT_EQ(Rgb(focused, 10, 10), 0u);           // the minus bar
+    EXPECT_EQ(Rgb(focused, 19 + 9, 4 + 3), 0x21A121u);
+    EXPECT_EQ(Rgb(focused, 25, 18), 0xD0D0D0u);    // line from the box down to the children
+    // Row 1 (c1): its branch at x 25, its unchecked box from 29.
+    EXPECT_EQ(Rgb(focused, 25, 19), 0xD0D0D0u);
+    EXPECT_EQ(Rgb(focused, 29, 21), 0x1C5180u);
+    // Row 3 (q) is current: button face from the text's left edge.
+    EXPECT_EQ(Rgb(focused, 150, 2 + 3 * 17 + 1), 0xD4D0C8u);
+    EXPECT_EQ(Rgb(focused, 150, 2 + 2 * 17 + 1), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(focused, 150, 150), 0xFFFFFFu);  // below the rows
+
+    list->clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Grab("tree_unfocused"), focused);
+}
+
+TEST_F(TreeListWidgetTest, CheckBoxesHideAndScrollAway)
+{
+    Fill(25);
+    list->SetSelected(0, true);
+    QApplication::processEvents();
+    EXPECT_EQ(Rgb(Grab("checks"), 6 + 9, 4 + 3), 0x21A121u); // flat list: box from 6
+
+    list->SetCheckBoxesVisible(false);
+    list->DrawItems(0, 0);
+    QApplication::processEvents();
+    EXPECT_NE(Rgb(Grab("checks_hidden"), 15, 7), 0x21A121u);
+
+    list->SetCheckBoxesVisible(true);
+    list->SetTopIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(list->TopRow(), 3);
+    EXPECT_NE(Rgb(Grab("checks_scrolled"), 15, 7), 0x21A121u);
+    list->SetTopIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Rgb(list->grab().toImage(), 15, 7), 0x21A121u);
+}
+
+TEST_F(TreeListWidgetTest, ClicksMakeRowsCurrentTickBoxesAndToggleBranches)
+{
+    FillTree();
+    QSignalSpy clicks(list, &TreeList::Click);
+    QSignalSpy checks(list, &TreeList::Checked);
+    QSignalSpy expansions(list, &TreeList::ItemExpansionChanged);
+
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(120, 0)); // the frame
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(5));    // below the last row
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(list->CurrentIndex(), -1);
+
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(3));
+    EXPECT_EQ(list->CurrentIndex(), 3);
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(3));
+    EXPECT_EQ(clicks.count(), 2); // the current row again raises Click again
+
+    // The check box of c1 (drawn from 29): Click, then Checked.
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(1, 29 + 13));
+    EXPECT_EQ(clicks.count(), 3);
+    ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(checks.at(0).at(0).toInt(), 1);
+    EXPECT_TRUE(list->Selected(1));
+    EXPECT_EQ(list->CurrentIndex(), 1);
+
+    // Between the box and the text: nothing.
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(1, 29 + 15));
+    EXPECT_EQ(clicks.count(), 3);
+
+    // The expander collapses p without making it current; the current c1 hands over to p.
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(0, 6 + 9));
+    EXPECT_EQ(list->Model().DisplayCount(), 2);
+    ASSERT_EQ(expansions.count(), 1);
+    EXPECT_EQ(expansions.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(list->CurrentIndex(), 0);
+    EXPECT_EQ(clicks.count(), 3);
+
+    // A double click on the expander toggles twice: the branch stays as it was.
+    DoubleClick(RowPoint(0, 8));
+    EXPECT_EQ(list->Model().DisplayCount(), 2);
+    EXPECT_EQ(expansions.count(), 3);
+
+    // With redraw off a box click still toggles and reports, but nothing becomes current.
+    list->SetCurrentIndex(-1);
+    clicks.clear();
+    list->SetEnableRedraw(false);
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(1, 19));
+    list->SetEnableRedraw(true);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(checks.count(), 2);
+    EXPECT_TRUE(list->Selected(3));
+    EXPECT_EQ(list->CurrentIndex(), -1);
+}
+
+TEST_F(TreeListWidgetTest, HiddenCheckBoxesIgnoreClicksWhereABoxWouldBe)
+{
+    list->SetCheckBoxesVisible(false);
+    list->AddItem("a", -1, "a", {}, true);
+    QSignalSpy checks(list, &TreeList::Checked);
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(0, 6));
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(0, 0));
+    EXPECT_EQ(checks.count(), 0);
+    EXPECT_FALSE(list->Selected(0));
+    list->SetSelected(0, true); // a host still sets it
+    EXPECT_TRUE(list->Selected(0));
+}
+
+TEST_F(TreeListWidgetTest, DoubleClicksOnTextToggleTheItemOrTheSharedParent)
+{
+    FillTree();
+    list->SetSelected(0, false);
+    QSignalSpy checks(list, &TreeList::Checked);
+    DoubleClick(RowPoint(3));
+    ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(checks.at(0).at(0).toInt(), 3);
+    EXPECT_TRUE(list->Selected(3));
+
+    // c2 (row 2): the parent p toggles; Checked only when p becomes checked.
+    DoubleClick(RowPoint(2));
+    EXPECT_TRUE(list->Selected(0));
+    EXPECT_FALSE(list->Selected(2));
+    EXPECT_EQ(checks.count(), 2);
+    EXPECT_EQ(checks.at(1).at(0).toInt(), 0);
+    DoubleClick(RowPoint(2));
+    EXPECT_FALSE(list->Selected(0));
+    EXPECT_EQ(checks.count(), 2);
+    EXPECT_EQ(list->Text(), "p");
+    EXPECT_EQ(list->ChildEngineName(), "c2");
+}
+
+TEST_F(TreeListWidgetTest, KeysMoveTheCurrentRowAndScrollAsTheTableSays)
+{
+    ASSERT_EQ(list->PageRows(), 10);
+    struct Step {
+        int key;
+        qint32 currentRow;
+        qint32 topRow;
+    };
+    const QList<QList<Step>> scripts = {
+        {{Qt::Key_Down, 0, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Up, 0, 0}, {Qt::Key_Left, 0, 0}},
+        {{Qt::Key_Up, 0, 0}},
+        {{Qt::Key_PageDown, 8, 0}, {Qt::Key_PageDown, 17, 8}, {Qt::Key_PageUp, 8, 8}, {Qt::Key_PageUp, 0, 0}},
+        {{Qt::Key_End, 24, 15}, {Qt::Key_Home, 0, 0}},
+        {{Qt::Key_End, 24, 15}, {Qt::Key_PageUp, 15, 15}, {Qt::Key_Up, 14, 14}},
+    };
+    for (const QList<Step>& script : scripts) {
+        Fill(25);
+        list->SetCurrentIndex(-1);
+        for (const Step& step : script) {
+            Key(step.key);
+            EXPECT_EQ(list->Model().CurrentRow(), step.currentRow) << QKeySequence(step.key).toString().toStdString();
+            EXPECT_EQ(list->TopRow(), step.topRow) << QKeySequence(step.key).toString().toStdString();
+            EXPECT_EQ(list->ScrollBar()->value(), list->TopRow());
+        }
+    }
+    // Down from the last whole row of the page scrolls by one.
+    Fill(25);
+    list->SetCurrentIndex(9);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(list->TopRow(), 1);
+    // End with fewer rows than fit keeps the top.
+    Fill(3);
+    Key(Qt::Key_End);
+    EXPECT_EQ(list->Model().CurrentRow(), 2);
+    EXPECT_EQ(list->TopRow(), 0);
+    // Every key of the table is consumed; others reach the host.
+    EXPECT_TRUE(host.keys.isEmpty());
+    Key(Qt::Key_A);
+    Key(Qt::Key_Plus);
+    EXPECT_EQ(host.keys, (QList<int>{Qt::Key_A, Qt::Key_Plus}));
+}
+
+TEST_F(TreeListWidgetTest, EmptyListsAnswerKeysWithoutFailing)
+{
+    QSignalSpy clicks(list, &TreeList::Click);
+    for (const int key : {Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Up,
+                          Qt::Key_Space})
+        Key(key);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(list->Model().CurrentRow(), -1); // Up writes nothing back
+
+    list->Clear(); // row 0 current with no rows
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Plus, Qt::KeypadModifier);
+    Key(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(clicks.count(), 0);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(list->Model().CurrentRow(), -1);
+    EXPECT_EQ(list->CurrentIndex(), -1);
+}
+
+TEST_F(TreeListWidgetTest, SpaceAndTheKeypadToggleTheCurrentRow)
+{
+    FillTree();
+    QSignalSpy checks(list, &TreeList::Checked);
+    QSignalSpy expansions(list, &TreeList::ItemExpansionChanged);
+    list->SetCurrentIndex(3);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(list->Selected(3));
+    EXPECT_EQ(checks.count(), 1);
+
+    list->SetCurrentIndex(0);
+    Key(Qt::Key_Plus, Qt::KeypadModifier); // already expanded: nothing
+    EXPECT_EQ(expansions.count(), 0);
+    Key(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(list->Model().DisplayCount(), 2);
+    Key(Qt::Key_Minus, Qt::KeypadModifier); // already collapsed: nothing
+    Key(Qt::Key_Right);                     // Right moves, never expands
+    EXPECT_EQ(list->Model().DisplayCount(), 2);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(list->Model().DisplayCount(), 4);
+    EXPECT_EQ(expansions.count(), 2);
+}
+
+TEST_F(TreeListWidgetTest, TheWheelScrollsOnlyWhenSupported)
+{
+    Fill(25);
+    list->SetTopIndex(5);
+    Wheel(120);
+    EXPECT_EQ(list->TopRow(), 5); // off by default
+    list->SetSupportMouseWheel(true);
+    struct Case {
+        qint32 from;
+        int delta;
+        qint32 to;
+    };
+    for (const Case c : {Case{5, 120, 3}, Case{5, -120, 7}, Case{5, 30, 4}, Case{10, 30, 10}, Case{1, 120, 0},
+                         Case{14, -120, 15}}) {
+        list->SetTopIndex(c.from);
+        Wheel(c.delta);
+        EXPECT_EQ(list->TopRow(), c.to) << c.from << " " << c.delta;
+    }
+}
+
+TEST_F(TreeListWidgetTest, CurrentAndTopIndexFollowItemsNotRows)
+{
+    list->AddItem("a", -1, "a", {}, false, false, false);
+    list->AddItem("hidden", -1, "h", "a");
+    for (qint32 i = 0; i < 20; ++i)
+        list->AddItem(QString("r%1").arg(i, 2, 10, QChar('0')));
+    EXPECT_EQ(list->CurrentIndex(), -1);
+    list->SetCurrentIndex(1); // inside a collapsed branch
+    EXPECT_EQ(list->CurrentIndex(), -1);
+    list->SetTopIndex(20); // row 19 of 21: the last page
+    EXPECT_EQ(list->TopRow(), 11);
+    list->SetTopIndex(1);
+    EXPECT_EQ(list->TopRow(), 11);
+    EXPECT_FALSE(list->ItemIsOnRoot(1));
+    EXPECT_FALSE(list->ItemIsOnRoot(99));
+
+    // A refill: the current row is the first row shown.
+    Fill(4);
+    EXPECT_EQ(list->CurrentIndex(), 0);
+    EXPECT_EQ(list->TopRow(), 0);
+}
+
+TEST_F(TreeListWidgetTest, FormatDataIsAskedOncePerItemUntilTheSizeChanges)
+{
+    CountingHost formatting;
+    list->SetHost(&formatting);
+    list->AddItem("renamed");
+    list->AddItem("b");
+    QApplication::processEvents();
+    list->DrawItems(0, 0);
+    EXPECT_EQ(formatting.asked, (QList<qint32>{0, 1}));
+    EXPECT_EQ(list->Model().Item(0).formattedText, " shown instead");
+    list->resize(200, 181); // rows: b, renamed
+    EXPECT_EQ(formatting.asked, (QList<qint32>{0, 1, 1, 0}));
+    list->SetHost(nullptr);
+}
+
+TEST_F(TreeListWidgetTest, DesignedPropertiesAreStoredOnlyWhenTheyDiffer)
+{
+    PropertyBag bag(QVariantMap{{"CheckBoxesVisible", 0}, {"SupportMouseWheel", -1}});
+    list->ReadProperties(bag);
+    EXPECT_FALSE(list->CheckBoxesVisible());
+    EXPECT_TRUE(list->SupportMouseWheel());
+    EXPECT_TRUE(list->RootBranchLinesVisible());
+
+    QSignalSpy changed(&bag, &PropertyBag::PropertyChanged);
+    list->SetAlignIconRight(true);
+    list->SetAlignIconRight(true);
+    list->SetSupportMouseWheel(false);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), "AlignIconRight");
+
+    PropertyBag saved;
+    list->WriteProperties(saved);
+    EXPECT_EQ(saved.Values(), (QVariantMap{{"AlignIconRight", -1}, {"CheckBoxesVisible", 0}}));
+
+    // One value that does not read gives every default.
+    PropertyBag broken(QVariantMap{{"AlignIconRight", -1}, {"CheckBoxesVisible", "not a Boolean"}});
+    list->ReadProperties(broken);
+    EXPECT_FALSE(list->AlignIconRight());
+    EXPECT_TRUE(list->CheckBoxesVisible());
+    PropertyBag defaults;
+    list->WriteProperties(defaults);
+    EXPECT_TRUE(defaults.Values().isEmpty());
+}
+
+} // namespace
