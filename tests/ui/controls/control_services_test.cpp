@@ -3,6 +3,7 @@
 #include "tests/support/recording_theme_helper.h"
 #include "ui/controls/drawing_helper.h"
 #include "ui/controls/image_list.h"
+#include "ui/controls/ole_picture.h"
 #include "ui/controls/progress_gauge.h"
 #include "ui/controls/property_bag.h"
 #include "ui/controls/text_measurer.h"
@@ -353,6 +354,46 @@ TEST(ToolTipsTest, TheWindowShowsTheCurrentTextAndIsLetGoOnRelease)
     hover();
     EXPECT_EQ(QToolTip::text(), "The window's own");
     QToolTip::hideText();
+}
+
+} // namespace
+
+namespace {
+
+TEST(OlePictureTest, SizesAreHimetricAndComeBackAsThePixelsTheyWere)
+{
+    QImage icon(16, 13, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    const OlePicture picture(icon);
+    EXPECT_EQ(picture.Width(), 423); // 16 px at 96 dpi
+    EXPECT_EQ(picture.Height(), 344);
+    struct Case {
+        qint32 himetric;
+        double twipsPerPixel;
+        int pixels;
+    } cases[] = {{423, 15, 16}, {344, 15, 13}, {847, 15, 32}, {423, 12, 20}, {0, 15, 0}, {100, 0, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OlePicture::HimetricToPixels(c.himetric, c.twipsPerPixel), c.pixels) << c.himetric;
+}
+
+TEST(OlePictureTest, RenderDrawsUprightIntoTheBoxAboveItsBottomLeavingTransparentPartsAlone)
+{
+    // Top half red, bottom half blue, the right column transparent.
+    QImage icon(4, 4, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x)
+            icon.setPixelColor(x, y, y < 2 ? Qt::red : Qt::blue);
+    QImage target(20, 20, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    OlePicture(icon).Render(painter, 2, 18, 8, -8); // box 2..9 by 10..17
+    painter.end();
+    EXPECT_EQ(Pixel(target, 2, 10), QColor(Qt::red));
+    EXPECT_EQ(Pixel(target, 2, 17), QColor(Qt::blue));
+    EXPECT_EQ(Pixel(target, 2, 9), QColor(Qt::white));
+    EXPECT_EQ(Pixel(target, 2, 18), QColor(Qt::white));
+    EXPECT_EQ(Pixel(target, 9, 12), QColor(Qt::white)); // transparent column, scaled
 }
 
 } // namespace

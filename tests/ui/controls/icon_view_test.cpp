@@ -288,7 +288,10 @@ TEST_F(IconViewTest, KeysAreHandedToTheHost)
 {
     QSignalSpy downs(view, &IconView::KeyDown);
     QSignalSpy presses(view, &IconView::KeyPress);
-    view->setFocus();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(view->Surface(), Qt::LeftButton, {}, QPoint(5, 5)); // a click gives the control the focus
+    ASSERT_TRUE(view->hasFocus());
     QTest::keyClick(view, 'A', Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_Down);
     // Shift goes down first, as a key of its own.
@@ -300,6 +303,21 @@ TEST_F(IconViewTest, KeysAreHandedToTheHost)
     EXPECT_EQ(downs.at(2).at(1).toInt(), 0);
     ASSERT_EQ(presses.count(), 1);
     EXPECT_EQ(presses.at(0).at(0).toInt(), 'A');
+}
+
+TEST_F(IconViewTest, ClicksAndDoubleClicksAnywhereOnTheSurfaceReachTheHost)
+{
+    QSignalSpy clicks(view, &IconView::Click);
+    QSignalSpy doubles(view, &IconView::DblClick);
+    QSignalSpy buttonClicks(view, &IconView::ButtonClick);
+    QWidget* surface = view->Surface();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(surface, Qt::RightButton, {}, Centre(2)); // a button click, but no Click
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(buttonClicks.count(), 1);
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, Centre(2));
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_EQ(buttonClicks.count(), 1); // the second press of a double click presses no button
 }
 
 TEST_F(IconViewTest, StoredValuesAndSlotsOutOfRange)
