@@ -1,0 +1,216 @@
+// A Reporter run through the real download control against the local
+// search-engine server: the pattern phase, the query phase it starts, and
+// the end of the run with the window idle again.
+
+#include "reporter/mission_run.h"
+
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
+#include "net/connection/proxy_settings.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "reporter/mission_state.h"
+#include "reporter/running_missions.h"
+#include "reports/ireport_writer_factory.h"
+#include "services/mission_data.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/fake_mission_window.h"
+#include "tests/support/local_search_engine.h"
+#include "tests/support/recording_report_writers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingLog : public GlobalModule::UpdateLogWriter {
+public:
+    QStringList Rows;
+    void UpdateLog(const QString& sMission, const QString& sMessage, const QString& sStatus) override
+    {
+        Rows.append(sMission + QStringLiteral(" | ") + sMessage + QStringLiteral(" | ") + sStatus);
+    }
+};
+
+class MissionRunFlowTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        GlobalModule::ResetRunState();
+        RunningMissions::Reset();
+        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        Clock::SetInstance(m_clock);
+        m_log = std::make_shared<RecordingLog>();
+        GlobalModule::SetUpdateLogWriter(m_log);
+        m_writers = std::make_shared<RecordingWriterFactory>();
+        GlobalModule::SetReportWriterFactory(m_writers);
+        ASSERT_TRUE(m_engine.Start());
+        ASSERT_TRUE(ProxySettings::Save(m_engine.ProxyServer(), m_engine.ProxyPort(), QStringLiteral("HTTP"), {}, {}));
+        ASSERT_TRUE(CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED")));
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+
+        QDir().mkpath(PathIn(QStringLiteral("Results")));
+        m_window.ResultsDir = PathIn(QStringLiteral("Results"));
+        m_window.Picker.Engines = {QStringLiteral("Beta Find")};
+        m_window.Picker.Selected = m_window.Picker.Engines;
+        m_window.Keywords = QStringLiteral("blue widgets");
+        m_window.Basket.Keywords = m_window.Keywords;
+        MissionDataType& mission = GlobalModule::Missions()[0];
+        mission.PickedEngines = m_window.Picker.Engines;
+        mission.SearchKeywords = m_window.Keywords;
+        GlobalModule::MissionSlots().resize(1);
+        GlobalModule::MissionSlots()[0].FileName = PathIn(QStringLiteral("widgets.mis"));
+
+        m_run = std::make_unique<MissionRun>(m_window);
+        m_run->Download1.SetRandomSeed(1);
+        QObject::connect(&m_run->Download1, &Download::BeginRun, [this] {
+            m_phases << (m_run->m_bDownloadingPatterns ? QStringLiteral("patterns") : QStringLiteral("queries"));
+        });
+        QObject::connect(&m_run->Download1, &Download::EndRun, [this](bool ok) {
+            m_phases << QStringLiteral("end %1").arg(ok ? 1 : 0);
+        });
+    }
+    void TearDown() override
+    {
+        m_run.reset();
+        m_engine.Stop();
+        GlobalModule::SetReportWriterFactory(nullptr);
+        GlobalModule::SetUpdateLogWriter(nullptr);
+        RunningMissions::Reset();
+        GlobalModule::ResetRunState();
+        Clock::SetInstance(nullptr);
+        EngineTest::TearDown();
+    }
+
+    // Lets the run go on, moving the clock while the control waits, until it is over.
+    bool RunUntilIdle(int realMs = 30000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_run->IsRunning()) {
+            if (timer.elapsed() > realMs)
+                return false;
+            QEventLoop loop;
+            QTimer::singleShot(2, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (m_run->Download1.RunningCount() == 0) {
+                m_clock->Advance(250);
+                m_run->Download1.Poll();
+            }
+        }
+        return true;
+    }
+
+    std::shared_ptr<ManualClock> m_clock;
+    std::shared_ptr<RecordingLog> m_log;
+    std::shared_ptr<RecordingWriterFactory> m_writers;
+    LocalSearchEngine m_engine;
+    FakeMissionWindow m_window;
+    std::unique_ptr<MissionRun> m_run;
+    QStringList m_phases;
+};
+
+TEST_F(MissionRunFlowTest, PatternPhaseLeadsToQueryPhaseAndTheRunEndsIdle)
+{
+
+    GlobalModule::SetMissionFiles({PathIn(QStringLiteral("widgets.mis")), PathIn(QStringLiteral("next.mis"))});
+    GlobalModule::SetCurrentMissionIndex(0);
+    GlobalModule::SetUnattendedRun(true);
+
+    m_run->StartButton_Click();
+    EXPECT_TRUE(m_window.Locks.HoldsResultsLock());
+    ASSERT_TRUE(RunUntilIdle());
+
+    // The query phase begins inside the end of the pattern phase.
+    EXPECT_EQ(m_phases, (QStringList{QStringLiteral("patterns"), QStringLiteral("queries"), QStringLiteral("end 1"),
+                                     QStringLiteral("end 1")}));
+
+    EXPECT_GE(m_engine.CountTo(QStringLiteral("http://beta.test/")), 2);
+    EXPECT_EQ(m_run->m_nRunStage, 1);
+    // Idle, unlocked, not running, resume state released.
+    EXPECT_EQ(m_window.Caption, QStringLiteral("&Start"));
+    EXPECT_TRUE(m_window.StartEnabled);
+    EXPECT_FALSE(m_window.Locks.HoldsResultsLock());
+    EXPECT_EQ(RunningMissions::Count(), 0);
+    EXPECT_EQ(m_run->m_MissionState, nullptr);
+    // One row for the mission, its entry emptied, the next one left to run.
+    ASSERT_EQ(m_log->Rows.size(), 1) << m_log->Rows.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(GlobalModule::MissionFiles().at(0), QString());
+    EXPECT_EQ(GlobalModule::MissionFiles().at(1), PathIn(QStringLiteral("next.mis")));
+    EXPECT_TRUE(m_log->Rows.first().endsWith(QStringLiteral("| Completed")));
+    // Completed: no resume state is left for the next run.
+    EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("widgets._mi"))));
+    // The last mission file of the list stays open; this one is not the last.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window.Unloads, 1);
+}
+
+TEST_F(MissionRunFlowTest, EverySearchFailingWritesTheReportsButFailsTheRun)
+{
+    m_engine.Answer(QStringLiteral("http://beta.test/find"), [](const LocalSearchEngine::Request&) {
+        LocalSearchEngine::Response response;
+        response.status = 500;
+        response.reason = "Internal Server Error";
+        response.body = "<html>broken</html>";
+        return response;
+    });
+    m_window.ReportBoxes.insert(MissionCheckBox::ArchiveCheck, 1);
+    GlobalModule::SetMissionFiles({PathIn(QStringLiteral("widgets.mis"))});
+    GlobalModule::SetCurrentMissionIndex(0);
+    GlobalModule::SetUnattendedRun(true);
+
+    m_run->StartButton_Click();
+    ASSERT_TRUE(RunUntilIdle());
+
+    EXPECT_EQ(m_run->Download1.SuccessfulCount(), 0);
+    EXPECT_FALSE(m_writers->Writers.isEmpty()); // the reports were made
+    ASSERT_EQ(m_log->Rows.size(), 1);
+    EXPECT_TRUE(m_log->Rows.first().endsWith(QStringLiteral("| Failed"))) << m_log->Rows.first().toStdString();
+    EXPECT_EQ(GlobalModule::MissionFiles().at(0), QString());
+    // Not archived, not marked completed: the resume state is written.
+    EXPECT_FALSE(QDir(PathIn(QStringLiteral("Results/Archive"))).exists());
+    EXPECT_TRUE(QFile::exists(PathIn(QStringLiteral("widgets._mi"))));
+    EXPECT_FALSE(m_window.Locks.HoldsResultsLock());
+    EXPECT_EQ(m_window.Caption, QStringLiteral("&Start"));
+    // The last Reporter mission of the list keeps its window.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window.Unloads, 0);
+}
+
+TEST_F(MissionRunFlowTest, StopDuringTheQueryPhaseEndsIdleWithoutReports)
+{
+    m_engine.Answer(QStringLiteral("http://beta.test/find"), [](const LocalSearchEngine::Request&) {
+        LocalSearchEngine::Response response;
+        response.silent = true;
+        return response;
+    });
+    m_run->mnuMissionStart_Click();
+    // Wait for the query phase's requests to be under way.
+    QElapsedTimer timer;
+    timer.start();
+    while (!(m_run->m_nRunStage == 1 && m_run->Download1.RunningCount() > 0) && timer.elapsed() < 10000) {
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_EQ(m_window.Caption, QStringLiteral("&Stop"));
+    m_run->StartButton_Click(); // Stop
+
+    EXPECT_FALSE(m_run->IsRunning());
+    EXPECT_TRUE(m_run->m_bCancelReports);
+    EXPECT_TRUE(m_writers->Writers.isEmpty());
+    EXPECT_EQ(m_window.Caption, QStringLiteral("&Start"));
+    EXPECT_FALSE(m_window.Locks.HoldsResultsLock());
+    EXPECT_FALSE(m_run->tmrRunMission.isActive()); // a stop is no lost connection
+    // The interrupted run's state is kept for the next start.
+    EXPECT_TRUE(QFile::exists(PathIn(QStringLiteral("widgets._mi"))));
+}
+
+} // namespace
