@@ -1,3 +1,5 @@
+#include "tests/support/recording_theme_helper.h"
+#include "ui/controls/drawing_helper.h"
 #include "ui/controls/property_bag.h"
 #include "ui/controls/text_measurer.h"
 #include "ui/controls/treelist.h"
@@ -42,6 +44,8 @@ class TreeListWidgetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        savedPalette = QApplication::palette();
+        savedFont = QApplication::font();
         QApplication::setStyle(QStyleFactory::create("Fusion"));
         QPalette palette;
         palette.setColor(QPalette::Base, Qt::white);
@@ -50,6 +54,13 @@ protected:
         QApplication::setPalette(palette);
         QApplication::setFont(QFont("DejaVu Sans", 9));
     }
+    static void TearDownTestSuite()
+    {
+        QApplication::setPalette(savedPalette);
+        QApplication::setFont(savedFont);
+    }
+    static inline QPalette savedPalette;
+    static inline QFont savedFont;
 
     void SetUp() override
     {
@@ -199,6 +210,62 @@ TEST_F(TreeListWidgetTest, CheckBoxesHideAndScrollAway)
     list->SetTopIndex(0);
     QApplication::processEvents();
     EXPECT_EQ(Rgb(list->grab().toImage(), 15, 7), 0x21A121u);
+}
+
+TEST_F(TreeListWidgetTest, TheFrameIsThemedWhileStylesAreOnAndSunkenOtherwise)
+{
+    auto recording = std::make_shared<RecordingThemeHelper>();
+    const auto previous = ThemeHelper::SetShared(recording);
+    list->AddItem("a");
+    recording->Calls.clear();
+    list->DrawItems(0, 0);
+    EXPECT_EQ(recording->CallsStartingWith("OpenThemeData"), QStringList{"OpenThemeData ListView -> 2"});
+    EXPECT_EQ(recording->CallsStartingWith("GetThemeSysColorBrush"), QStringList{"GetThemeSysColorBrush 2 index 5"});
+    EXPECT_EQ(recording->CallsStartingWith("DrawThemeBackground"),
+              (QStringList{"DrawThemeBackground 2 part 1 state 1 rect 0,0,220,181 clip 0,0,2,181",
+                           "DrawThemeBackground 2 part 1 state 1 rect 0,0,220,181 clip 0,0,220,2",
+                           "DrawThemeBackground 2 part 1 state 1 rect 0,0,220,181 clip 218,0,220,181",
+                           "DrawThemeBackground 2 part 1 state 1 rect 0,0,220,181 clip 0,179,220,181"}));
+    EXPECT_EQ(recording->CallsStartingWith("CloseThemeData"), QStringList{"CloseThemeData 2"});
+
+    recording->Active = false;
+    recording->Calls.clear();
+    list->DrawItems(0, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(recording->CallsStartingWith("DrawThemeBackground").isEmpty());
+    const QImage classic = Grab("classic");
+    // The sunken edge: dark outside on the top and left, light on the bottom and right.
+    EXPECT_EQ(Rgb(classic, 0, 90), Rgb(classic, 90, 0));
+    EXPECT_NE(Rgb(classic, 0, 90), 0xFFFFFFu);
+    EXPECT_NE(Rgb(classic, 0, 90), Rgb(classic, 219, 90));
+    ThemeHelper::SetShared(previous);
+}
+
+TEST_F(TreeListWidgetTest, TheScrollBarShowsWhileRowsOverflowAndNarrowsTheRows)
+{
+    Fill(10);
+    EXPECT_TRUE(list->ScrollBar()->isHidden());
+    list->SetCurrentIndex(0);
+    QApplication::processEvents();
+    const QImage wide = list->grab().toImage();
+    EXPECT_EQ(Rgb(wide, 216, 3), 0xD4D0C8u); // the highlight runs to the frame
+
+    Fill(25);
+    list->SetCurrentIndex(0);
+    QApplication::processEvents();
+    QScrollBar* bar = list->ScrollBar();
+    ASSERT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->maximum(), 15);
+    EXPECT_EQ(bar->pageStep(), 10);
+    EXPECT_EQ(bar->geometry(), QRect(218 - bar->width(), 2, bar->width(), 177));
+    const QImage narrow = Grab("scrollbar");
+    EXPECT_EQ(Rgb(narrow, 217 - bar->width(), 3), 0xD4D0C8u);
+    EXPECT_NE(Rgb(narrow, 218 - bar->width(), 3), 0xD4D0C8u);
+
+    // A press in the groove below the thumb pages down; the list follows the bar.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 30));
+    EXPECT_EQ(list->TopRow(), 10);
+    EXPECT_EQ(list->Model().CurrentRow(), 0); // the current row is not brought back into view
 }
 
 TEST_F(TreeListWidgetTest, ClicksMakeRowsCurrentTickBoxesAndToggleBranches)
