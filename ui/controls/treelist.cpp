@@ -293,6 +293,7 @@ void TreeList::CalculateVisibleRows()
 
 void TreeList::UpdateScrollBar(bool suppressRangeReset)
 {
+    const bool wasHidden = m_scroll->isHidden();
     if (!suppressRangeReset) {
         const qint32 range = m_model.DisplayCount() - m_pageRows;
         if (range <= 0) {
@@ -306,6 +307,9 @@ void TreeList::UpdateScrollBar(bool suppressRangeReset)
         }
     }
     m_scroll->setValue(m_model.TopRow());
+    // The bar coming or going changes the rows' width: draw them again at once.
+    if (m_scroll->isHidden() != wasHidden)
+        DrawItems(0, 0);
 }
 
 void TreeList::SetScroll(qint32 topRow)

@@ -501,6 +501,42 @@ TEST_F(TreeListWidgetTest, FormatDataIsAskedOncePerItemUntilTheSizeChanges)
     list->SetHost(nullptr);
 }
 
+TEST_F(TreeListWidgetTest, TextsAreFittedAgainWhenTheScrollBarComesOrGoes)
+{
+    // Text from x 23 (flat list with check boxes) to 133: " abcdefghijklmn" (105 px) fits
+    // until the scroll bar takes its width.
+    list->resize(135, 181);
+    list->AddItem("abcdefghijklmn", 0, "a", {}, true);
+    EXPECT_EQ(list->Model().Item(0).formattedText, " abcdefghijklmn");
+    list->SetEnableRedraw(false);
+    for (qint32 i = 0; i < 12; ++i)
+        list->AddItem(QString("r%1").arg(i, 2, 10, QChar('0')));
+    list->SetEnableRedraw(true);
+    ASSERT_FALSE(list->ScrollBar()->isHidden());
+    EXPECT_TRUE(list->Model().Item(0).formattedText.endsWith("..."));
+}
+
+TEST_F(TreeListWidgetTest, BulkExpansionAndRedrawOffRaiseNoExpansionEvents)
+{
+    list->AddItem("p", -1, "p", {}, true, false, false);
+    list->AddItem("c", -1, "c", "p");
+    list->AddItem("q", -1, "q", {}, true, false, false);
+    list->AddItem("d", -1, "d", "q");
+    QSignalSpy expansions(list, &TreeList::ItemExpansionChanged);
+    list->ExpandAll();
+    EXPECT_EQ(list->ListExpansionState(), TreeListModel::AllExpanded);
+    EXPECT_EQ(list->Model().DisplayCount(), 4);
+    EXPECT_TRUE(list->EnableRedraw());
+    list->CollapseAll();
+    EXPECT_EQ(list->ListExpansionState(), TreeListModel::NoneExpanded);
+    list->SetCurrentIndex(0);
+    list->SetEnableRedraw(false);
+    Key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(list->Model().DisplayCount(), 3);
+    list->SetEnableRedraw(true);
+    EXPECT_EQ(expansions.count(), 0);
+}
+
 TEST_F(TreeListWidgetTest, DesignedPropertiesAreStoredOnlyWhenTheyDiffer)
 {
     PropertyBag bag(QVariantMap{{"CheckBoxesVisible", 0}, {"SupportMouseWheel", -1}});
