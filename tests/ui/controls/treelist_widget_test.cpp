@@ -356,6 +356,18 @@ TEST_F(TreeListWidgetTest, DoubleClicksOnTextToggleTheItemOrTheSharedParent)
     EXPECT_EQ(checks.count(), 2);
     EXPECT_EQ(list->Text(), "p");
     EXPECT_EQ(list->ChildEngineName(), "c2");
+
+    // Without the shared selection a child toggles its own box, and c2 has none.
+    list->SetParentChildrenUnifiedSelection(false);
+    DoubleClick(RowPoint(1));
+    EXPECT_TRUE(list->Selected(1));
+    EXPECT_EQ(checks.at(2).at(0).toInt(), 1);
+    DoubleClick(RowPoint(2));
+    EXPECT_FALSE(list->Selected(2));
+    EXPECT_FALSE(list->Selected(0));
+    EXPECT_EQ(checks.count(), 3);
+    EXPECT_EQ(list->Text(), "c2");
+    EXPECT_EQ(list->ChildEngineName(), "");
 }
 
 TEST_F(TreeListWidgetTest, KeysMoveTheCurrentRowAndScrollAsTheTableSays)
