@@ -84,6 +84,9 @@ public:
     void SetCheckBoxesVisible(bool value);
     bool SupportMouseWheel() const { return m_supportMouseWheel; }
     void SetSupportMouseWheel(bool value) { m_supportMouseWheel = value; }
+    // The help topic the host gives the control.
+    qint32 HelpContextID() const { return m_helpContextID; }
+    void SetHelpContextID(qint32 value) { m_helpContextID = value; }
     bool IsUserControl() const { return true; }
     bool RefuseDialogResizing() const { return false; }
 
@@ -152,6 +155,7 @@ private:
     bool m_lastScrollVisible = false;
     bool m_pressed = false;
     bool m_releaseEndsDoubleClick = false;
+    qint32 m_helpContextID = 0;
     qint32 m_rowHeight = 0;
     qint32 m_visibleRows = 0;
     qint32 m_pageRows = 0;

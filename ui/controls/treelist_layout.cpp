@@ -115,12 +115,12 @@ qint32 IndexFromPosition(qint32 y, qint32 rowHeight, qint32 topRow, qint32 displ
 
 bool HitsExpander(qint32 x, qint32 left)
 {
-    return x >= left && x <= left + ExpanderSize;
+    return left >= 0 && x >= left && x <= left + ExpanderSize;
 }
 
 bool HitsCheckBox(qint32 x, qint32 left)
 {
-    return x >= left && x <= left + CheckBoxSize;
+    return left >= 0 && x >= left && x <= left + CheckBoxSize;
 }
 
 qint32 ScrollMaximum(qint32 displayCount, qint32 pageRows)

@@ -91,7 +91,8 @@ qint32 RowsRight(qint32 clientWidth, bool scrollBarVisible, qint32 scrollBarWidt
 
 // The display row drawn under y, or −1 (the frame, or below the last row).
 qint32 IndexFromPosition(qint32 y, qint32 rowHeight, qint32 topRow, qint32 displayCount);
-// A press at x hits the box drawn from left (both edges count).
+// A press at x hits the box drawn from left (both edges count); a box never
+// drawn (left −1) is never hit.
 bool HitsExpander(qint32 x, qint32 left);
 bool HitsCheckBox(qint32 x, qint32 left);
 

@@ -10,8 +10,8 @@ struct TreeListItem {
     QString text;
     QString formattedText;   // display text as last built; empty: build when drawn
     qint32 textLeft = 0;     // x of the text when the row was last drawn
-    qint32 checkBoxLeft = 0; // x of the check box when last drawn
-    qint32 expanderLeft = 0; // x of the plus/minus box when last drawn
+    qint32 checkBoxLeft = -1; // x of the check box when last drawn; -1: never drawn
+    qint32 expanderLeft = -1; // x of the plus/minus box when last drawn; -1: never drawn
     bool checkboxItem = false;
     bool checked = false;
     bool expanded = false;

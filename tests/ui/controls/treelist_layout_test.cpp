@@ -133,6 +133,8 @@ TEST(TreeListLayoutTest, ClicksHitTenPixelsOfTheExpanderAndFourteenOfTheCheckBox
         EXPECT_EQ(HitsExpander(c.x, 6), c.expander) << c.x;
         EXPECT_EQ(HitsCheckBox(c.x, 19), c.checkBox) << c.x;
     }
+    EXPECT_FALSE(HitsExpander(0, -1));
+    EXPECT_FALSE(HitsCheckBox(5, -1));
 }
 
 TEST(TreeListLayoutTest, RowsFitAndHitTestsAnswerTheRowDrawnUnderThePointer)

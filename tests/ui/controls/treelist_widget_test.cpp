@@ -335,6 +335,24 @@ TEST_F(TreeListWidgetTest, HiddenCheckBoxesIgnoreClicksWhereABoxWouldBe)
     EXPECT_TRUE(list->Selected(0));
 }
 
+TEST_F(TreeListWidgetTest, BoxesNeverDrawnAreNeverHit)
+{
+    list->SetEnableRedraw(false);
+    list->AddItem("p", -1, "p", {}, true);
+    list->AddItem("c", -1, "c", "p");
+    QSignalSpy checks(list, &TreeList::Checked);
+    QSignalSpy expansions(list, &TreeList::ItemExpansionChanged);
+    for (const int x : {0, 6, 10, 19})
+        QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(0, x));
+    EXPECT_EQ(checks.count(), 0);
+    EXPECT_FALSE(list->Model().Item(0).expanded);
+    list->SetEnableRedraw(true);
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(0, 19)); // now drawn from 19
+    EXPECT_EQ(checks.count(), 1);
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowPoint(0, 6));
+    EXPECT_EQ(expansions.count(), 1);
+}
+
 TEST_F(TreeListWidgetTest, DoubleClicksOnTextToggleTheItemOrTheSharedParent)
 {
     FillTree();
