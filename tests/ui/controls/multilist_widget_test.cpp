@@ -1,0 +1,408 @@
+#include "ui/controls/multilist.h"
+
+#include "tests/support/qstring_printer.h"
+#include "tests/support/temp_home.h"
+#include "ui/controls/drawing_helper.h"
+#include "ui/controls/property_bag.h"
+#include "ui/controls/theme_helper.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the read-back events as a host window does, and logs them.
+class RecordingHost : public MultiListHost {
+public:
+    QStringList log;
+    qint16 keyCodeAnswer = -1; // -1: leave the key as it came
+    std::function<void(qint32)> onHeaderClick;
+    std::function<void(qint32, qint32, QString&, QString&)> format;
+
+    void KeyDown(qint16& keyCode, qint16& shift) override
+    {
+        log << QString("KeyDown %1 %2").arg(keyCode).arg(shift);
+        if (keyCodeAnswer >= 0)
+            keyCode = keyCodeAnswer;
+    }
+    void HeaderClick(qint32& columnIndex) override
+    {
+        log << QString("HeaderClick %1").arg(columnIndex);
+        if (onHeaderClick)
+            onHeaderClick(columnIndex);
+    }
+    void FormatData(qint32 index, qint32 column, QString& data, QString& tip) override
+    {
+        if (format)
+            format(index, column, data, tip);
+    }
+};
+
+class MultiListWidgetTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        QApplication::setStyle("Fusion");
+        list = std::make_unique<MultiList>();
+        list->SetHost(&host);
+        list->SetBeep([this] { ++beeps; });
+        list->InitProperties(&bag);
+        list->resize(300, 200);
+    }
+    void TearDown() override
+    {
+        list.reset();
+        TempHomeTest::TearDown();
+    }
+
+    void Show()
+    {
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    }
+    void Fill(int count, int columns = 2)
+    {
+        for (int c = 1; c <= columns; ++c)
+            list->AddColumn(QString("Col %1").arg(c));
+        list->SetEnableRedraw(false);
+        for (int i = 1; i <= count; ++i)
+            list->AddItem(false, 0, {QString("item %1").arg(i, 2, 10, QChar('0')), QString("second %1").arg(i)});
+        list->SetEnableRedraw(true);
+    }
+    // The middle of an item's row, in the first column.
+    QPoint RowPoint(qint32 index, int x = 60) const
+    {
+        return QPoint(x, list->PositionFromIndex(index) + list->RowHeightPixels() / 2);
+    }
+    QImage Grab() const { return list->grab().toImage(); }
+    void SavePng(const QString& name) const
+    {
+        const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test_output");
+        QDir().mkpath(folder);
+        list->grab().save(folder + "/" + name);
+    }
+
+    PropertyBag bag;
+    RecordingHost host;
+    std::unique_ptr<MultiList> list;
+    int beeps = 0;
+};
+
+TEST_F(MultiListWidgetTest, KeysMoveTheCurrentItemAsAPersonPressesThem)
+{
+    Fill(40);
+    Show();
+    const qint32 page = list->FullRows();
+    ASSERT_GT(page, 3);
+    struct Step {
+        Qt::Key key;
+        qint32 current;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, 1},       {Qt::Key_Up, 1},           {Qt::Key_Down, 2},   {Qt::Key_Right, 3},
+        {Qt::Key_Left, 2},     {Qt::Key_PageDown, 2 + page}, {Qt::Key_End, 40}, {Qt::Key_Down, 40},
+        {Qt::Key_PageDown, 40}, {Qt::Key_PageUp, 40 - page}, {Qt::Key_Home, 1},  {Qt::Key_PageUp, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QTest::toString(step.key));
+        QTest::keyClick(list.get(), step.key);
+        EXPECT_EQ(list->CurrentIndex(), step.current);
+        // The current item is always among the whole rows.
+        EXPECT_GE(list->CurrentIndex(), list->TopRow());
+        EXPECT_LE(list->CurrentIndex(), list->TopRow() + page - 1);
+    }
+    EXPECT_EQ(host.log.first(), "KeyDown 38 0");
+
+    // A host that answers KeyCode 0 keeps the list where it is.
+    host.keyCodeAnswer = 0;
+    QTest::keyClick(list.get(), Qt::Key_End);
+    EXPECT_EQ(list->CurrentIndex(), 1);
+}
+
+TEST_F(MultiListWidgetTest, TypingJumpsToTheItemAndBeepsWhenNothingMatches)
+{
+    Fill(12);
+    Show();
+    QTest::keyClicks(list.get(), "item 1");
+    EXPECT_EQ(list->Item(list->CurrentIndex(), 1), "item 10");
+    EXPECT_EQ(beeps, 0);
+    QTest::keyClick(list.get(), Qt::Key_Q);
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(MultiListWidgetTest, ClicksChooseRowsAndTickVisibleBoxes)
+{
+    list->SetCheckBoxes(true);
+    Fill(5);
+    list->SetCheckboxVisible(4, false);
+    Show();
+    QSignalSpy checked(list.get(), &MultiList::Checked);
+    QSignalSpy clicks(list.get(), &MultiList::Click);
+    QSignalSpy downs(list.get(), &MultiList::MouseDown);
+    QSignalSpy doubles(list.get(), &MultiList::DblClick);
+    const int strip = 5; // inside the check-box strip
+
+    QTest::mouseClick(list.get(), Qt::LeftButton, {}, RowPoint(2));
+    EXPECT_EQ(list->CurrentIndex(), 2);
+    EXPECT_FALSE(list->Selected(2));
+    QTest::mouseClick(list.get(), Qt::RightButton, {}, RowPoint(3, strip));
+    EXPECT_EQ(list->CurrentIndex(), 3);
+    EXPECT_TRUE(list->Selected(3));
+    EXPECT_EQ(downs.last().at(0).toInt(), 2);
+    // A click on the current row tells of no new current item.
+    QTest::mouseClick(list.get(), Qt::LeftButton, {}, RowPoint(3));
+    EXPECT_EQ(clicks.count(), 2);
+
+    // A row whose box is hidden keeps its mark against click, Space and double click.
+    QTest::mouseClick(list.get(), Qt::LeftButton, {}, RowPoint(4, strip));
+    QTest::keyClick(list.get(), Qt::Key_Space);
+    QTest::mouseDClick(list.get(), Qt::LeftButton, {}, RowPoint(4));
+    EXPECT_FALSE(list->Selected(4));
+    list->SetSelected(4, true); // the host still may
+    EXPECT_TRUE(list->Selected(4));
+
+    // Space and a double click tick the current row's box.
+    QTest::keyClick(list.get(), Qt::Key_Up);
+    QTest::keyClick(list.get(), Qt::Key_Space);
+    EXPECT_FALSE(list->Selected(3));
+    QTest::mouseDClick(list.get(), Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_TRUE(list->Selected(1));
+    EXPECT_EQ(doubles.count(), 2);
+    EXPECT_EQ(checked.count(), 3);
+
+    // Below the last row: nothing changes.
+    const qint32 current = list->CurrentIndex();
+    QTest::mouseClick(list.get(), Qt::LeftButton, {}, QPoint(strip, list->PositionFromIndex(5) + 30));
+    EXPECT_EQ(list->CurrentIndex(), current);
+}
+
+TEST_F(MultiListWidgetTest, APressWithTwoButtonsOnlyTellsOfThePress)
+{
+    list->SetCheckBoxes(true);
+    Fill(3);
+    Show();
+    QSignalSpy downs(list.get(), &MultiList::MouseDown);
+    QMouseEvent press(QEvent::MouseButtonPress, RowPoint(2, 5), list->mapToGlobal(RowPoint(2, 5)), Qt::RightButton,
+                      Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(list.get(), &press);
+    EXPECT_EQ(list->CurrentIndex(), 0);
+    EXPECT_FALSE(list->Selected(2));
+    ASSERT_EQ(downs.count(), 1);
+    EXPECT_EQ(downs.first().at(0).toInt(), 3);
+}
+
+TEST_F(MultiListWidgetTest, AHostRefillsTheListFromHeaderClick)
+{
+    bag.SetValues({{"AllowColumnSort", -1}, {"ShowHeader", -1}});
+    list->ReadProperties(bag);
+    Fill(5);
+    Show();
+    host.onHeaderClick = [this](qint32 column) {
+        list->SetSortDescending(column == 2);
+        list->Clear();
+        for (int i = 1; i <= 3; ++i)
+            list->AddItem(false, 0, {QString("again %1").arg(i)});
+    };
+    const PixelRect second = list->GetColumnLayout(2);
+    QTest::mouseClick(list.get(), Qt::LeftButton, {}, QPoint((second.Left + second.Right) / 2, 8));
+    EXPECT_EQ(host.log.last(), "HeaderClick 2");
+    EXPECT_EQ(list->SortColumn(), 2);
+    EXPECT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->Item(1, 1), "again 3");
+}
+
+TEST_F(MultiListWidgetTest, DraggingADividerNeverLeavesAColumnNarrowerThan20Pixels)
+{
+    bag.SetValues({{"AllowColumnResize", -1}, {"ShowHeader", -1}});
+    list->ReadProperties(bag);
+    Fill(3);
+    Show();
+    QSignalSpy resized(list.get(), &MultiList::ColumnResized);
+    // Column 1's divider lies at 4 + 100 from the frame's left (the strip is 4 wide).
+    QTest::mousePress(list.get(), Qt::LeftButton, {}, QPoint(104, 8));
+    QTest::mouseMove(list.get(), QPoint(60, 8));
+    QTest::mouseMove(list.get(), QPoint(1, 8));
+    QTest::mouseRelease(list.get(), Qt::LeftButton, {}, QPoint(1, 8));
+    EXPECT_FLOAT_EQ(list->ColumnWidth(1), 20.0f * 15);
+    ASSERT_EQ(resized.count(), 1);
+    EXPECT_EQ(resized.first().at(0).toInt(), 1);
+
+    // A press and release on a divider without moving tells once too.
+    QTest::mouseClick(list.get(), Qt::LeftButton, {}, QPoint(24, 8));
+    EXPECT_EQ(resized.count(), 2);
+    EXPECT_FLOAT_EQ(list->ColumnWidth(1), 20.0f * 15);
+}
+
+TEST_F(MultiListWidgetTest, TheWheelMovesTwoRowsANotch)
+{
+    Fill(40);
+    Show();
+    QSignalSpy before(list.get(), &MultiList::BeforeVScroll);
+    auto wheel = [this](int delta) {
+        QWheelEvent event(QPointF(50, 50), list->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list.get(), &event);
+    };
+    list->VerticalScrollBar()->setValue(5);
+    ASSERT_EQ(list->TopRow(), 5);
+    wheel(-120);
+    EXPECT_EQ(list->TopRow(), 7);
+    wheel(120);
+    wheel(120);
+    EXPECT_EQ(list->TopRow(), 3);
+    list->VerticalScrollBar()->setValue(5);
+    wheel(30);
+    EXPECT_EQ(list->TopRow(), 4);
+    wheel(30);
+    EXPECT_EQ(list->TopRow(), 4); // nint(3.5) = 4: no move
+    before.clear();
+    wheel(120 * 10);
+    EXPECT_EQ(list->TopRow(), 1);
+    EXPECT_EQ(before.count(), 1);
+}
+
+TEST_F(MultiListWidgetTest, ContentTipsShowCutCellsOrTheDefaultText)
+{
+    bag.SetValues({{"ContentToolTips", -1}, {"ToolTipDefaultText", "Right click for options"}});
+    list->ReadProperties(bag);
+    list->AddColumn("Name");
+    list->AddColumn("URL", 4);
+    list->AddItem(false, 0, {"short", QString("http://example.com/") + QString(40, 'x')});
+    Show();
+    const qint32 y = RowPoint(1).y();
+    QTest::mouseMove(list.get(), QPoint(40, y));
+    EXPECT_EQ(list->ContentToolTip(), "Right click for options");
+    EXPECT_EQ(list->toolTip(), "Right click for options");
+    QTest::mouseMove(list.get(), QPoint(150, y));
+    EXPECT_EQ(list->ContentToolTip(), list->Item(1, 2));
+    host.format = [](qint32, qint32 column, QString&, QString& tip) {
+        if (column == 2)
+            tip = "the host's tip";
+    };
+    QTest::mouseMove(list.get(), QPoint(151, y));
+    EXPECT_EQ(list->ContentToolTip(), "the host's tip");
+    QTest::mouseMove(list.get(), QPoint(250, y)); // right of the last column
+    EXPECT_EQ(list->ContentToolTip(), "Right click for options");
+    QTest::mouseMove(list.get(), QPoint(40, y + 60)); // below the last row
+    EXPECT_EQ(list->ContentToolTip(), "");
+}
+
+TEST_F(MultiListWidgetTest, TheHeaderColumnUnderTheMouseIsHot)
+{
+    bag.SetValues({{"AllowColumnSort", -1}, {"ShowHeader", -1}});
+    list->ReadProperties(bag);
+    Fill(3);
+    Show();
+    QTest::mouseMove(list.get(), QPoint(50, 8));
+    EXPECT_EQ(list->HotColumn(), 1);
+    QTest::mouseMove(list.get(), QPoint(150, 8));
+    EXPECT_EQ(list->HotColumn(), 2);
+    SavePng("multilist_header_hot.png");
+    QTest::mouseMove(list.get(), QPoint(150, 100));
+    EXPECT_EQ(list->HotColumn(), -1);
+}
+
+QRgb Rgb(OleColor color)
+{
+    return DrawingHelper::ToColor(color).rgb();
+}
+
+TEST_F(MultiListWidgetTest, RowsShowTheirColoursBoxesAndTheHighlight)
+{
+    list->SetCheckBoxes(true);
+    Fill(4);
+    list->SetItemBackColor(2, 0x00FFCC);
+    list->SetCheckboxVisible(4, false);
+    list->SetSelected(1, true);
+    Show();
+    list->SetCurrentIndex(3);
+    const qint32 strip = list->RowHeightPixels() + 8;
+    const int boxLeft = 2 + (strip + 1 - 13) / 2;
+    auto rowY = [this](qint32 index) { return list->PositionFromIndex(index) + list->RowHeightPixels() / 2; };
+
+    QImage image = Grab();
+    SavePng("multilist.png");
+    EXPECT_EQ(image.pixel(250, rowY(2)), QColor(0xCC, 0xFF, 0x00).rgb());
+    EXPECT_EQ(image.pixel(250, rowY(3)), Rgb(MultiListColors::Highlight));
+    EXPECT_EQ(image.pixel(250, rowY(4)), Rgb(MultiListColors::Window));
+    EXPECT_EQ(image.pixel(250, rowY(4) + 40), Rgb(list->BackColor())); // below the last row
+    // The box's border shows on rows 1 to 3, not on row 4; row 1's box holds a tick.
+    for (qint32 index = 1; index <= 3; ++index)
+        EXPECT_EQ(image.pixel(boxLeft, rowY(index)), Rgb(MultiListColors::WindowText)) << index;
+    EXPECT_NE(image.pixel(boxLeft, rowY(4)), Rgb(MultiListColors::WindowText));
+    auto ticked = [&](qint32 index) {
+        const int top = list->PositionFromIndex(index) + (list->RowHeightPixels() + 1 - 13) / 2;
+        int dark = 0;
+        for (int x = boxLeft + 2; x < boxLeft + 11; ++x)
+            for (int y = top + 2; y < top + 11; ++y)
+                dark += image.pixel(x, y) == Rgb(MultiListColors::WindowText) ? 1 : 0;
+        return dark > 4;
+    };
+    EXPECT_TRUE(ticked(1));
+    EXPECT_FALSE(ticked(2));
+
+    // The host's own colours come back when the highlight moves on.
+    list->SetCurrentIndex(2);
+    image = Grab();
+    EXPECT_EQ(image.pixel(250, rowY(2)), Rgb(MultiListColors::Highlight));
+    EXPECT_EQ(image.pixel(250, rowY(3)), Rgb(MultiListColors::Window));
+}
+
+TEST_F(MultiListWidgetTest, BoxesScrolledAwaySidewaysAreNotDrawn)
+{
+    list->SetCheckBoxes(true);
+    list->AddColumn("Wide");
+    list->SetColumnWidth(1, 900 * 15);
+    list->AddItem(false, 0, {"a"});
+    Show();
+    ASSERT_TRUE(list->HorizontalScrollBar()->isVisible());
+    QSignalSpy before(list.get(), &MultiList::BeforeHScroll);
+    list->HorizontalScrollBar()->setValue(100);
+    EXPECT_EQ(before.count(), 1);
+    const QImage image = Grab();
+    const int y = list->PositionFromIndex(1) + list->RowHeightPixels() / 2;
+    for (int x = 2; x < 30; ++x)
+        EXPECT_NE(image.pixel(x, y), Rgb(MultiListColors::WindowText)) << x;
+    // Narrowed to fit again, the columns move back once and the bar goes.
+    list->SetColumnWidth(1, 50 * 15);
+    EXPECT_EQ(list->HorizontalScrollBar()->value(), 0);
+    EXPECT_FALSE(list->HorizontalScrollBar()->isVisible());
+    EXPECT_EQ(before.count(), 2);
+}
+
+TEST_F(MultiListWidgetTest, DesignedValuesAreReadSavedAndDefaultedTogether)
+{
+    PropertyBag saved;
+    list->WriteProperties(saved);
+    EXPECT_TRUE(saved.Values().isEmpty());
+    EXPECT_FALSE(list->ShowHeader() || list->CheckBoxes() || list->AllowColumnSort());
+    EXPECT_EQ(list->HeaderHeightPixels(), list->RowHeightPixels() + 2);
+    EXPECT_EQ(list->RowHeight(), list->RowHeightPixels() * 15);
+
+    QSignalSpy changed(&bag, &PropertyBag::PropertyChanged);
+    bag.SetValues({{"AllowColumnResize", -1}, {"CheckBoxes", -1}, {"ToolTipDefaultText", "tip"}});
+    list->ReadProperties(bag);
+    EXPECT_TRUE(list->AllowColumnResize());
+    EXPECT_TRUE(list->CheckBoxes());
+    list->WriteProperties(saved);
+    EXPECT_EQ(saved.Values(), bag.Values());
+    list->SetContentToolTips(true); // tells nothing
+    list->SetAllowColumnSort(true);
+    EXPECT_EQ(changed.last().at(0).toString(), "AllowColumnSort");
+
+    // A value that is no Boolean puts every property back to its default.
+    bag.SetValues({{"AllowColumnResize", -1}, {"CheckBoxes", "perhaps"}});
+    list->ReadProperties(bag);
+    EXPECT_FALSE(list->AllowColumnResize());
+    EXPECT_FALSE(list->CheckBoxes());
+    EXPECT_EQ(list->ToolTipDefaultText(), "");
+}
+
+} // namespace
