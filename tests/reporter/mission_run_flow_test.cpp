@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
 #include "net/connection/proxy_settings.h"
+#include "net/download/download_list_model.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "reporter/mission_state.h"
@@ -211,6 +212,51 @@ TEST_F(MissionRunFlowTest, StopDuringTheQueryPhaseEndsIdleWithoutReports)
     EXPECT_FALSE(m_run->tmrRunMission.isActive()); // a stop is no lost connection
     // The interrupted run's state is kept for the next start.
     EXPECT_TRUE(QFile::exists(PathIn(QStringLiteral("widgets._mi"))));
+}
+
+TEST_F(MissionRunFlowTest, AnInterruptedRunIsOfferedAndItsCompletedSearchesSkipped)
+{
+    const QString done = QStringLiteral("Beta Find (blue widgets)");
+    struct Case {
+        bool unattended;
+        PromptAnswer answer; // None: no question expected
+        bool skipped;
+    };
+    for (const Case& c : {Case{false, PromptAnswer::Yes, true}, Case{false, PromptAnswer::No, false},
+                          Case{true, PromptAnswer::None, true}}) {
+        // The state an interrupted run left: one search completed.
+        {
+            CMissionState interrupted;
+            interrupted.Init(0, true);
+            interrupted.SearchCompleted(done);
+        }
+        ASSERT_TRUE(QFile::exists(PathIn(QStringLiteral("widgets._mi"))));
+        m_engine.ClearHits();
+        m_prompt->Clear();
+        if (c.answer != PromptAnswer::None) {
+            m_prompt->QueueAnswer(c.answer);
+            m_prompt->QueueCustom(2); // the offer to view the results: No
+        }
+        GlobalModule::SetMissionFiles({PathIn(QStringLiteral("widgets.mis"))});
+        GlobalModule::SetCurrentMissionIndex(0);
+        GlobalModule::SetUnattendedRun(c.unattended);
+
+        const qsizetype linesBefore = m_run->Download1.ProgressListBox().Lines().size();
+        m_run->StartButton_Click();
+        ASSERT_TRUE(RunUntilIdle());
+
+        EXPECT_EQ(m_prompt->QuestionCount(), c.answer == PromptAnswer::None ? 0 : 2) << c.unattended;
+        if (m_prompt->QuestionCount() > 0) {
+            EXPECT_TRUE(m_prompt->Questions().first().text.startsWith(QStringLiteral("The last run on ")));
+        }
+        EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+        const QString progress =
+            m_run->Download1.ProgressListBox().Lines().mid(linesBefore).join(QLatin1Char('\n'));
+        EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://beta.test/find")) == 0, c.skipped) << progress.toStdString();
+        EXPECT_EQ(progress.contains(done + QStringLiteral(": Using Data from Previous Run")), c.skipped);
+        GlobalModule::SetUnattendedRun(false);
+        m_clock->Advance(10000);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
 #include "core/status_line.h"
+#include "services/reporter_run_state.h"
 #include "missions/report_file_names.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -309,6 +310,100 @@ TEST_F(MissionRunTest, PauseTwiceOnAnIdleControlShowsTheCounts)
     m_run->m_nRunStage = 1;
     m_run->PauseMission();
     EXPECT_EQ(m_status->Lines.last().text, QStringLiteral("Searching: 0 unrun, 0 running, 0 pending another run"));
+}
+
+// ---------------------------------------------------------------- events
+
+TEST_F(MissionRunTest, FailureWarningOnlyAtTheErrorThatReachesSimultaneousPlusOne)
+{
+    struct Case {
+        QString simultaneous;
+        int errors;
+        QList<int> warnedAt; // 1-based errors that showed the warning
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("2"), 5, {3}},
+        {QStringLiteral("1"), 3, {2}},
+        {QStringLiteral("0"), 3, {}},
+        {QStringLiteral("abc"), 3, {}},
+    };
+    auto job = std::make_shared<EngineClass>();
+    m_run->Download1.SetSearchType(Download::SearchKind::Reporter);
+    for (const Case& c : cases) {
+        GlobalModule::SetFailedSearchCount(0);
+        m_window.Simultaneous = c.simultaneous;
+        m_prompt->Clear();
+        QList<int> warned;
+        for (int i = 1; i <= c.errors; ++i) {
+            m_prompt->QueueAnswer(PromptAnswer::No);
+            const int before = m_prompt->QuestionCount();
+            m_run->Download1_DownloadError(job, QStringLiteral("refused"));
+            if (m_prompt->QuestionCount() > before)
+                warned.append(i);
+        }
+        EXPECT_EQ(warned, c.warnedAt) << c.simultaneous.toStdString();
+        for (const auto& question : m_prompt->Questions())
+            EXPECT_EQ(question.title, QStringLiteral("WARNING: Searches are Failing!"));
+    }
+    // Another kind of run does not count.
+    GlobalModule::SetFailedSearchCount(0);
+    m_run->Download1.SetSearchType(Download::SearchKind::PageCheck);
+    m_run->Download1_DownloadError(job, QStringLiteral("refused"));
+    EXPECT_EQ(GlobalModule::FailedSearchCount(), 0);
+}
+
+TEST_F(MissionRunTest, YesToTheFailureWarningClearsTheStatusLine)
+{
+    auto job = std::make_shared<EngineClass>();
+    m_run->Download1.SetSearchType(Download::SearchKind::Reporter);
+    m_window.Simultaneous = QStringLiteral("1");
+    m_prompt->QueueAnswer(PromptAnswer::Yes);
+    m_run->Download1_DownloadError(job, QStringLiteral("refused"));
+    GlobalModule::SetStatus(QStringLiteral("busy"), 1, 2);
+    m_run->Download1_DownloadError(job, QStringLiteral("refused"));
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_status->Lines.last().text, QString());
+    EXPECT_EQ(m_status->Lines.last().max, 0);
+}
+
+// ---------------------------------------------------------------- stop
+
+TEST_F(MissionRunTest, StoppingAnUnattendedRunCancelsTheRestAndAsksToClose)
+{
+    struct Case {
+        PromptAnswer answer;
+        int terminations;
+        bool closeAfterRun;
+    };
+    for (const Case& c : {Case{PromptAnswer::No, 0, false}, Case{PromptAnswer::Yes, 1, true}}) {
+        GlobalModule::MissionToRun first;
+        first.path = PathIn(QStringLiteral("a.mis"));
+        first.closeAfterRun = true;
+        GlobalModule::MissionToRun second;
+        second.path = PathIn(QStringLiteral("b.mis"));
+        GlobalModule::SetMissionsToRun({first, second});
+        GlobalModule::SetCurrentMissionIndex(0);
+        GlobalModule::SetUnattendedRun(true);
+        m_log->Rows.clear();
+        m_run = std::make_unique<MissionRun>(m_window);
+        int terminations = 0;
+        m_run->SetTerminateProgram([&] { ++terminations; });
+        m_prompt->Clear();
+        m_prompt->QueueAnswer(c.answer);
+        m_window.Caption = QStringLiteral("&Stop");
+
+        m_run->StartButton_Click();
+
+        EXPECT_FALSE(GlobalModule::UnattendedRun());
+        EXPECT_EQ(GlobalModule::MissionFiles(), (QStringList{QString(), QString()}));
+        ASSERT_EQ(m_prompt->QuestionCount(), 1);
+        EXPECT_EQ(m_prompt->Questions().first().title, QStringLiteral("Scheduled Events Cancelled"));
+        EXPECT_EQ(terminations, c.terminations);
+        EXPECT_EQ(GlobalModule::CloseAfterRun(0), c.closeAfterRun);
+        ASSERT_EQ(m_log->Rows.size(), 1);
+        EXPECT_TRUE(m_log->Rows.first().startsWith(first.path));
+        m_clock->Advance(10000);
+    }
 }
 
 } // namespace
