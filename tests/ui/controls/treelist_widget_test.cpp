@@ -190,6 +190,29 @@ TEST_F(TreeListWidgetTest, RowsShowLinesBoxesTicksAndTheHighlightWhateverTheFocu
     EXPECT_EQ(Grab("tree_unfocused"), focused);
 }
 
+TEST_F(TreeListWidgetTest, IconsSitBeforeTheTextOrAtTheRightEnd)
+{
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(QColor(200, 0, 0));
+    list->AddItem("p", -1, "p", {}, true, false, true, icon);
+    list->AddItem("c", -1, "c", "p");
+    QApplication::processEvents();
+    const QImage left = Grab("icon_left");
+    EXPECT_EQ(Rgb(left, 37, 2), 0xC80000u);
+    EXPECT_EQ(Rgb(left, 52, 17), 0xC80000u);
+    EXPECT_NE(Rgb(left, 36, 10), 0xC80000u);
+    EXPECT_EQ(list->Model().Item(0).textLeft, 54);
+
+    list->SetAlignIconRight(true);
+    list->DrawItems(0, 0);
+    QApplication::processEvents();
+    const QImage right = Grab("icon_right");
+    EXPECT_EQ(Rgb(right, 218 - 5 - 16, 2), 0xC80000u); // rows end at 218
+    EXPECT_EQ(Rgb(right, 218 - 5 - 1, 17), 0xC80000u);
+    EXPECT_NE(Rgb(right, 37, 10), 0xC80000u);
+    EXPECT_EQ(list->Model().Item(0).textLeft, 36);
+}
+
 TEST_F(TreeListWidgetTest, CheckBoxesHideAndScrollAway)
 {
     Fill(25);
