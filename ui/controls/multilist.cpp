@@ -419,8 +419,9 @@ void MultiList::refresh()
 
 void MultiList::paintEvent(QPaintEvent* event)
 {
-    // The screen shows the back buffer; while redrawing is off it keeps what it last showed.
-    if (EnableRedraw() && m_buffer.size() != size()) {
+    // The screen shows the back buffer; while redrawing is off it keeps what it
+    // last showed, unless there is nothing of the control's size to show.
+    if (m_buffer.size() != size()) {
         DrawHeader(false);
         DrawItems(0, 0);
     }
@@ -459,15 +460,20 @@ void MultiList::DrawCheckBox(QPainter& painter, int x, int y, bool ticked) const
     }
 }
 
+void MultiList::EnsureBuffer()
+{
+    if (m_buffer.size() != size()) {
+        m_buffer = QPixmap(size());
+        m_buffer.fill(DrawingHelper::ToColor(m_backColor));
+    }
+}
+
 void MultiList::DrawItems(qint32 index, qint32 hint)
 {
     if (!isVisible())
         return;
     TraceScope trace(Module, QStringLiteral("Sub DrawItems"));
-    if (m_buffer.size() != size()) {
-        m_buffer = QPixmap(size());
-        m_buffer.fill(DrawingHelper::ToColor(m_backColor));
-    }
+    EnsureBuffer();
     const PixelRect client{0, 0, width(), height()};
     const Geometry g = CurrentGeometry();
     const qint32 mode = hint & 0x7FFF;
@@ -494,7 +500,8 @@ void MultiList::DrawItems(qint32 index, qint32 hint)
     // Rows never paint over the header or the frame.
     painter.setClipRect(rowsArea.ToQRect());
     PixelRect row{0, PositionFromIndex(first), Nint(width()), PositionFromIndex(first) + m_rowHeight};
-    for (qint32 i = first; i <= last; ++i) {
+    // A FormatData handler may shorten the list while the rows are drawn.
+    for (qint32 i = first; i <= last && i <= Count(); ++i) {
         row.Left = 0;
         row.Right = width();
         const bool highlighted = (hint & HintSuppressHighlight) == 0 && i == CurrentIndex();
@@ -573,8 +580,9 @@ void MultiList::DrawFrame(QPainter& painter)
 
 void MultiList::DrawHeader(bool hotColumnsOnly)
 {
-    if (!m_showHeader || !isVisible() || m_buffer.isNull())
+    if (!m_showHeader || !isVisible())
         return;
+    EnsureBuffer();
     TraceScope trace(Module, QStringLiteral("Sub DrawHeader"));
     QPainter painter(&m_buffer);
     const PixelRect header{0, 0, width(), m_headerHeight + Frame};

@@ -204,6 +204,7 @@ private:
     // only what is already due); bit 0x8000 leaves the current row unhighlighted.
     void DrawItems(qint32 index, qint32 hint);
     void DrawHeader(bool hotColumnsOnly);
+    void EnsureBuffer();
     void DrawClassicHeader(QPainter& painter);
     void DrawFrame(QPainter& painter);
     void DrawCheckBox(QPainter& painter, int x, int y, bool ticked) const;

@@ -309,9 +309,52 @@ TEST_F(MultiListWidgetTest, TheHeaderColumnUnderTheMouseIsHot)
     EXPECT_EQ(list->HotColumn(), -1);
 }
 
+TEST_F(MultiListWidgetTest, TheSortArrowShowsOnlyWithVisualStyles)
+{
+    bag.SetValues({{"AllowColumnSort", -1}, {"AllowColumnResize", -1}, {"ShowHeader", -1}});
+    list->ReadProperties(bag);
+    Fill(3);
+    Show();
+    const PixelRect cell = list->GetColumnLayout(1);
+    // Inside the 16 x 16 arrow 6 px from the column's right edge.
+    const QPoint arrow(cell.Right - 22 + 8, cell.Top + (cell.Height() - 16) / 2 + 9);
+    const QRgb grey = QColor(128, 128, 128).rgb();
+    SavePng("multilist_themed.png");
+    EXPECT_EQ(list->grab().toImage().pixel(arrow), grey);
+
+    auto classic = std::make_shared<QStyleThemeHelper>();
+    classic->SetThemeActive(false);
+    const auto previous = ThemeHelper::SetShared(classic);
+    list->refresh();
+    const QImage image = list->grab().toImage();
+    SavePng("multilist_classic.png");
+    ThemeHelper::SetShared(previous);
+    EXPECT_NE(image.pixel(arrow), grey);
+    // Raised buttons: a light line along the top of the header.
+    EXPECT_EQ(image.pixel(50, 0), image.pixel(150, 0));
+    EXPECT_NE(image.pixel(50, 0), image.pixel(50, cell.Bottom - 1));
+}
+
 QRgb Rgb(OleColor color)
 {
     return DrawingHelper::ToColor(color).rgb();
+}
+
+TEST_F(MultiListWidgetTest, AHostThatEmptiesTheListWhileItIsDrawnDoesNoHarm)
+{
+    Fill(6);
+    Show();
+    bool cleared = false;
+    host.format = [&](qint32, qint32, QString&, QString&) {
+        if (!cleared) {
+            cleared = true;
+            list->Clear();
+        }
+    };
+    list->refresh();
+    EXPECT_EQ(list->Count(), 0);
+    QTest::mouseClick(list.get(), Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_EQ(list->CurrentIndex(), 0);
 }
 
 TEST_F(MultiListWidgetTest, RowsShowTheirColoursBoxesAndTheHighlight)
