@@ -4,6 +4,7 @@
 #include "ui/controls/drawing_helper.h"
 #include "ui/controls/property_bag.h"
 #include "ui/controls/theme_helper.h"
+#include "ui/twips.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -130,7 +131,7 @@ void TreeList::SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer)
 
 void TreeList::AddItem(const QString& Description, qint32 Position, const QString& ItemKey,
                        const QString& ParentKey, bool CheckboxItem, bool Checked, bool Expanded,
-                       const QImage& ItemIcon)
+                       const OlePicture& ItemIcon)
 {
     m_model.AddItem(Description, Position, ItemKey, ParentKey, CheckboxItem, Checked, Expanded, ItemIcon);
     if (m_redraw) {
@@ -388,6 +389,8 @@ void TreeList::Render(bool hideHighlight)
     painter.setPen(QPen(QColor::fromRgb(LineColor), 0));
 
     const ListOptions options = Options();
+    const double twipsX = Twips::TwipsPerPixel(Twips::ScreenDpiX());
+    const double twipsY = Twips::TwipsPerPixel(Twips::ScreenDpiY());
     const qint32 first = m_model.TopRow();
     const qint32 last = std::min(first + m_visibleRows - 1, m_model.DisplayCount() - 1);
     qint32 top = RowTop(first, first, m_rowHeight, m_model.Count());
@@ -399,7 +402,9 @@ void TreeList::Render(bool hideHighlight)
         facts.hasChildren = entry.hasChildren;
         facts.expanded = entry.expanded;
         facts.checkboxItem = entry.checkboxItem;
-        facts.iconSize = entry.icon.size();
+        if (!entry.icon.IsNull())
+            facts.iconSize = QSize(OlePicture::HimetricToPixels(entry.icon.Width(), twipsX),
+                                   OlePicture::HimetricToPixels(entry.icon.Height(), twipsY));
         facts.onLastParentBranch = m_model.ItemOnLastParentBranch(row);
         facts.lastOrBeforeRoot = row == m_model.DisplayCount() - 1 || !m_model.IsChildRow(row + 1);
         const RowGeometry geometry = LayoutRow(options, facts, top);
@@ -418,8 +423,9 @@ void TreeList::Render(bool hideHighlight)
         if (geometry.checkBoxLeft >= 0)
             painter.drawImage(geometry.checkBox.Left, geometry.checkBox.Top,
                               PictureImage(entry.checked ? Picture::Checked : Picture::Unchecked));
-        if (!entry.icon.isNull())
-            painter.drawImage(geometry.icon.ToQRect(), entry.icon);
+        if (!entry.icon.IsNull()) // upright, from the box's bottom
+            entry.icon.Render(painter, geometry.icon.Left, geometry.icon.Bottom, geometry.icon.Width(),
+                              -geometry.icon.Height());
         if (!hideHighlight && row == m_model.CurrentRow())
             helper.FillRectangle(painter, geometry.highlight, HighlightColor);
         m_model.RecordDrawnPositions(item, geometry.expanderLeft, geometry.checkBoxLeft, geometry.textLeft);

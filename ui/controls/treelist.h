@@ -51,7 +51,7 @@ public:
     // Items.
     void AddItem(const QString& Description, qint32 Position = -1, const QString& ItemKey = {},
                  const QString& ParentKey = {}, bool CheckboxItem = false, bool Checked = false,
-                 bool Expanded = false, const QImage& ItemIcon = {});
+                 bool Expanded = false, const OlePicture& ItemIcon = {});
     void Clear();
     qint32 Count() const { return m_model.Count(); }
     qint32 NewIndex() const { return m_model.NewIndex(); }

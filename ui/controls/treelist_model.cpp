@@ -4,7 +4,7 @@
 
 qint32 TreeListModel::AddItem(const QString& description, qint32 position, const QString& itemKey,
                               const QString& parentKey, bool checkboxItem, bool checked, bool expanded,
-                              const QImage& icon)
+                              const OlePicture& icon)
 {
     if (!parentKey.isEmpty()) {
         m_hasChildItems = true;

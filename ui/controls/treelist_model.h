@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/controls/ole_picture.h"
+
 #include <QHash>
-#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -19,7 +20,7 @@ struct TreeListItem {
     QString itemKey;
     bool hasChildren = false; // an item added later names this one as its parent
     qint32 position = -1;     // display row asked for when added
-    QImage icon;              // none when null
+    OlePicture icon;          // none when null
 };
 
 // The items of a TreeList and the rows they are shown on: two levels, root
@@ -35,7 +36,7 @@ public:
     // returns its item index. A checked item always has a check box.
     qint32 AddItem(const QString& description, qint32 position = -1, const QString& itemKey = {},
                    const QString& parentKey = {}, bool checkboxItem = false, bool checked = false,
-                   bool expanded = false, const QImage& icon = {});
+                   bool expanded = false, const OlePicture& icon = {});
     // Removes every item and row; the top row and the current row become 0.
     void Clear();
 

@@ -194,7 +194,7 @@ TEST_F(TreeListWidgetTest, IconsSitBeforeTheTextOrAtTheRightEnd)
 {
     QImage icon(16, 16, QImage::Format_RGB32);
     icon.fill(QColor(200, 0, 0));
-    list->AddItem("p", -1, "p", {}, true, false, true, icon);
+    list->AddItem("p", -1, "p", {}, true, false, true, OlePicture(icon));
     list->AddItem("c", -1, "c", "p");
     QApplication::processEvents();
     const QImage left = Grab("icon_left");
