@@ -79,6 +79,8 @@ bool MissionDeliverySteps::WriteWhole(const QString& path, const QByteArray& byt
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+// No "Archiving Mission.." status: that text is shown only while the Results
+// button is enabled, and a run keeps it disabled until its delivery is done.
 bool MissionDeliverySteps::Archive()
 {
     TraceScope trace(kModule, QStringLiteral("Function Archive"));

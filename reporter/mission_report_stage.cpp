@@ -3,7 +3,6 @@
 #include "core/common_module.h"
 #include "core/file_helpers.h"
 #include "core/last_report_file.h"
-#include "core/status_line.h"
 #include "missions/ireport_settings.h"
 #include "missions/progress.h"
 #include "missions/report_file_names.h"
@@ -242,9 +241,11 @@ bool MissionReportStage::MakeForwarder(const QString& fileName)
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
+// The main window's "Clean up files.." text belongs to a stage started while
+// the Results button is enabled; a run disables it from its start to its end,
+// so the stage of a run shows none.
 void MissionReportStage::TidyResultsFolder()
 {
-    GlobalModule::SetStatus(Localized(9701, QStringLiteral("Clean up files.")) + QStringLiteral(".."), 0, 0);
     try {
         const QString folder = CommonProcs::FolderPathForm(m_window.ResultsDirText());
         ResultsFolderFiles::DeleteTemporaryFiles(folder);
