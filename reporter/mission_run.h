@@ -73,6 +73,11 @@ public:
     // Writes the engines' stop words (NoiseWordCandidates, which nothing
     // fills) and saves the engine definitions.
     void UpdateNoiseWords();
+    // After a run that ended by a lost connection (not a dedicated one):
+    // asks whether to run again (unattended: yes) and, with the connection
+    // made again, arms the restart. At most MaxRestarts times in a run. True
+    // when the restart is armed.
+    bool OfferRestart(bool lostConnection, bool dedicated);
     // Arms the run timer: the mission starts again RestartDelayMs later.
     void ScheduleRestart();
     // The run timer's tick: starts the mission again, continuing the run.

@@ -193,13 +193,7 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
         }
     } else if (!bSuccess) {
         const bool dedicated = patternPhase ? m_Jobs.DedicatedConnection() : m_Searches->Dedicated();
-        if (Download1.LostConnection() && !dedicated && m_nRestarts < MaxRestarts) {
-            if (RetryMissionPrompt::PromptRetry() && modSerpcompass::EstablishConnection(false)) {
-                ++m_nRestarts;
-                ScheduleRestart();
-                restarting = true;
-            }
-        }
+        restarting = OfferRestart(Download1.LostConnection(), dedicated);
         if (!restarting)
             EndUnattendedMission(Text(10802, "Failed"),
                                  everySearchFailed ? Text(9732, "WARNING: Searches are Failing!") : QString());
@@ -267,6 +261,17 @@ void MissionRun::KeepBorrowedResults()
             Download1.FakeSearchAsComplete(job);
         }
     }
+}
+
+bool MissionRun::OfferRestart(bool lostConnection, bool dedicated)
+{
+    if (!lostConnection || dedicated || m_nRestarts >= MaxRestarts)
+        return false;
+    if (!RetryMissionPrompt::PromptRetry() || !modSerpcompass::EstablishConnection(false))
+        return false;
+    ++m_nRestarts;
+    ScheduleRestart();
+    return true;
 }
 
 void MissionRun::UpdateNoiseWords()

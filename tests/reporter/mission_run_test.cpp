@@ -406,4 +406,30 @@ TEST_F(MissionRunTest, StoppingAnUnattendedRunCancelsTheRestAndAsksToClose)
     }
 }
 
+TEST_F(MissionRunTest, ALostConnectionRestartsTheRunAtMostThreeTimes)
+{
+    // Neither a dedicated connection nor a run that was only stopped is retried.
+    EXPECT_FALSE(m_run->OfferRestart(true, true));
+    EXPECT_FALSE(m_run->OfferRestart(false, false));
+    EXPECT_FALSE(m_run->tmrRunMission.isActive());
+
+    // Unattended the prompt answers Yes without showing; the fourth loss is not retried.
+    GlobalModule::SetUnattendedRun(true);
+    for (int restart = 1; restart <= MissionRun::MaxRestarts; ++restart) {
+        EXPECT_TRUE(m_run->OfferRestart(true, false)) << restart;
+        EXPECT_TRUE(m_run->tmrRunMission.isActive());
+        m_run->tmrRunMission.stop();
+    }
+    EXPECT_FALSE(m_run->OfferRestart(true, false));
+    EXPECT_FALSE(m_run->tmrRunMission.isActive());
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+
+    // The restart itself keeps the count; a new start by a person begins it anew.
+    m_run->tmrRunMission_Timer();
+    EXPECT_EQ(m_run->m_nRestarts, MissionRun::MaxRestarts);
+    GlobalModule::SetUnattendedRun(false);
+    m_run->mnuMissionStart_Click();
+    EXPECT_EQ(m_run->m_nRestarts, 0);
+}
+
 } // namespace
