@@ -4,9 +4,11 @@
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
 #include "ui/controls/drawing_helper.h"
+#include "ui/controls/key_codes.h"
 #include "ui/controls/property_bag.h"
 #include "ui/controls/text_measurer.h"
 #include "ui/controls/theme_helper.h"
+#include "ui/controls/tool_tips.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,40 +36,6 @@ double TwipsPerPixelX()
 double TwipsPerPixelY()
 {
     return CommonModule::GetScreen().TwipsPerPixelY();
-}
-
-// The key code of a key as the system numbers its virtual keys; 0 for keys it has none for.
-qint16 KeyCodeOf(const QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return static_cast<qint16>(key - Qt::Key_A + 65);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return static_cast<qint16>(key - Qt::Key_0 + 48);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return static_cast<qint16>(key - Qt::Key_F1 + 112);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
 }
 
 } // namespace
@@ -277,7 +245,7 @@ void MultiList::SetColumnWidth(qint32 column, float twips)
 
 float MultiList::ClientWidth() const
 {
-    return static_cast<float>((width() - m_vScroll->width()) * TwipsPerPixelX());
+    return static_cast<float>((width() - CurrentGeometry().vScrollWidth) * TwipsPerPixelX());
 }
 
 // ---- layout ---------------------------------------------------------------
@@ -390,9 +358,7 @@ void MultiList::SetHorizScroll()
 
 void MultiList::ReleaseToolTip()
 {
-    m_toolTipAttached = false;
-    m_lastToolTip.clear();
-    setToolTip(QString());
+    m_toolTips.reset();
 }
 
 void MultiList::resizeEvent(QResizeEvent* event)
@@ -707,35 +673,11 @@ void MultiList::DrawClassicHeader(QPainter& painter)
 
 // ---- input ----------------------------------------------------------------
 
-int MultiList::ButtonsOf(Qt::MouseButtons buttons)
-{
-    int result = 0;
-    if (buttons & Qt::LeftButton)
-        result |= 1;
-    if (buttons & Qt::RightButton)
-        result |= 2;
-    if (buttons & Qt::MiddleButton)
-        result |= 4;
-    return result;
-}
-
-int MultiList::ShiftOf(Qt::KeyboardModifiers modifiers)
-{
-    int result = 0;
-    if (modifiers & Qt::ShiftModifier)
-        result |= 1;
-    if (modifiers & Qt::ControlModifier)
-        result |= 2;
-    if (modifiers & Qt::AltModifier)
-        result |= 4;
-    return result;
-}
-
 void MultiList::keyPressEvent(QKeyEvent* event)
 {
     TraceScope trace(Module, QStringLiteral("Sub UserControl_KeyDown"));
-    qint16 keyCode = KeyCodeOf(event);
-    qint16 shift = static_cast<qint16>(ShiftOf(event->modifiers()));
+    qint16 keyCode = KeyCodes::KeyCodeOf(*event);
+    qint16 shift = KeyCodes::ShiftOf(event->modifiers());
     if (keyCode != 0)
         m_host->KeyDown(keyCode, shift);
     if (IsListKey(keyCode)) {
@@ -746,17 +688,17 @@ void MultiList::keyPressEvent(QKeyEvent* event)
         }
     }
     // The typed character goes on to the type-ahead search.
-    const QString text = event->text();
-    if (!text.isEmpty())
-        m_model.KeyPress(text.at(0).unicode());
+    const qint16 keyAscii = KeyCodes::KeyAsciiOf(*event);
+    if (keyAscii != 0)
+        m_model.KeyPress(keyAscii);
     event->accept();
 }
 
 void MultiList::mousePressEvent(QMouseEvent* event)
 {
     TraceScope trace(Module, QStringLiteral("Sub UserControl_MouseDown"));
-    const int button = ButtonsOf(event->buttons());
-    const int shift = ShiftOf(event->modifiers());
+    const int button = KeyCodes::ButtonOf(event->buttons());
+    const int shift = KeyCodes::ShiftOf(event->modifiers());
     const QPointF pos = event->position();
     if (button == 1 || button == 2 || button == 4) {
         const std::vector<qint32> edges = ColumnEdges(ColumnWidths(), HScrollPos());
@@ -794,7 +736,7 @@ void MultiList::mousePressEvent(QMouseEvent* event)
 void MultiList::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF pos = event->position();
-    const int button = ButtonsOf(event->buttons());
+    const int button = KeyCodes::ButtonOf(event->buttons());
     if (m_resizeColumn >= 0 && m_resizeColumn <= ColumnCount()) {
         const double w = DraggedColumnWidth(pos.x(), m_resizeLeft);
         if (m_resizeColumn == 0) {
@@ -817,7 +759,7 @@ void MultiList::mouseMoveEvent(QMouseEvent* event)
         UpdateContentToolTip(pos, button);
     if (m_themed && m_allowColumnSort && !CommonModule::InIDE())
         UpdateHotColumn(pos);
-    emit MouseMove(button, ShiftOf(event->modifiers()), static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+    emit MouseMove(button, KeyCodes::ShiftOf(event->modifiers()), static_cast<float>(pos.x()), static_cast<float>(pos.y()));
 }
 
 void MultiList::UpdateContentToolTip(const QPointF& pos, int button)
@@ -826,10 +768,10 @@ void MultiList::UpdateContentToolTip(const QPointF& pos, int button)
     if (!(rows.Left <= pos.x() && pos.x() <= rows.Right && rows.Top <= pos.y() && pos.y() <= rows.Bottom)
         || button != 0 || m_resizeColumn != -1)
         return;
-    if (!m_toolTipAttached) {
-        m_toolTipAttached = true;
+    if (!m_toolTips) {
+        m_toolTips = std::make_unique<ToolTips>();
+        m_toolTips->Attach(this, m_toolTipDefaultText, 0);
         m_lastToolTip = m_toolTipDefaultText;
-        setToolTip(m_lastToolTip);
     }
     QString tip;
     const qint32 row = IndexFromPosition(Nint(pos.y()));
@@ -848,7 +790,7 @@ void MultiList::UpdateContentToolTip(const QPointF& pos, int button)
     }
     if (tip != m_lastToolTip) {
         m_lastToolTip = tip;
-        setToolTip(tip);
+        m_toolTips->SetText(tip);
     }
 }
 
@@ -913,7 +855,7 @@ void MultiList::mouseReleaseEvent(QMouseEvent* event)
             DrawHeader(true);
     }
     const QPointF pos = event->position();
-    emit MouseUp(ButtonsOf(event->button()), ShiftOf(event->modifiers()), static_cast<float>(pos.x()),
+    emit MouseUp(KeyCodes::ButtonOf(event->button()), KeyCodes::ShiftOf(event->modifiers()), static_cast<float>(pos.x()),
                  static_cast<float>(pos.y()));
 }
 

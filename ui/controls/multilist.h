@@ -13,6 +13,7 @@
 class PropertyBag;
 class QScrollBar;
 class TextMeasurer;
+class ToolTips;
 
 // The events whose arguments the list reads back: the host answers through
 // the references. A handler may call back into the list.
@@ -151,8 +152,10 @@ public:
 
     QScrollBar* VerticalScrollBar() const { return m_vScroll; }
     QScrollBar* HorizontalScrollBar() const { return m_hScroll; }
-    // The text of the content tip shown now.
+    // The text last given to the content tip, and the tip object (none until
+    // the mouse moves over the rows, and again after every scroll).
     QString ContentToolTip() const { return m_lastToolTip; }
+    const ToolTips* ContentToolTipObject() const { return m_toolTips.get(); }
     // The header column drawn hot, -1 for none.
     qint32 HotColumn() const { return m_hotColumn; }
     // Sounds the beep of a failed type-ahead search; tests count it instead.
@@ -212,8 +215,6 @@ private:
     void UpdateHotColumn(const QPointF& pos);
     void EndHotTracking();
     void UpdateContentToolTip(const QPointF& pos, int button);
-    static int ButtonsOf(Qt::MouseButtons buttons);
-    static int ShiftOf(Qt::KeyboardModifiers modifiers);
 
     MultiListModel m_model;
     std::unique_ptr<Sink> m_sink;
@@ -246,6 +247,6 @@ private:
     bool m_headerDown = false;
     qint32 m_resizeColumn = -1;
     qint32 m_resizeLeft = 0;
-    bool m_toolTipAttached = false;
+    std::unique_ptr<ToolTips> m_toolTips;
     QString m_lastToolTip;
 };

@@ -5,6 +5,7 @@
 #include "ui/controls/drawing_helper.h"
 #include "ui/controls/property_bag.h"
 #include "ui/controls/theme_helper.h"
+#include "ui/controls/tool_tips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -279,7 +280,8 @@ TEST_F(MultiListWidgetTest, ContentTipsShowCutCellsOrTheDefaultText)
     const qint32 y = RowPoint(1).y();
     QTest::mouseMove(list.get(), QPoint(40, y));
     EXPECT_EQ(list->ContentToolTip(), "Right click for options");
-    EXPECT_EQ(list->toolTip(), "Right click for options");
+    ASSERT_NE(list->ContentToolTipObject(), nullptr);
+    EXPECT_EQ(list->ContentToolTipObject()->Text(), "Right click for options");
     QTest::mouseMove(list.get(), QPoint(150, y));
     EXPECT_EQ(list->ContentToolTip(), list->Item(1, 2));
     host.format = [](qint32, qint32 column, QString&, QString& tip) {
@@ -292,6 +294,16 @@ TEST_F(MultiListWidgetTest, ContentTipsShowCutCellsOrTheDefaultText)
     EXPECT_EQ(list->ContentToolTip(), "Right click for options");
     QTest::mouseMove(list.get(), QPoint(40, y + 60)); // below the last row
     EXPECT_EQ(list->ContentToolTip(), "");
+    EXPECT_EQ(list->ContentToolTipObject()->Text(), "");
+
+    // Turning the wheel lets the tip go; the next move makes a new one.
+    QWheelEvent wheel(QPointF(50, 50), list->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list.get(), &wheel);
+    EXPECT_EQ(list->ContentToolTipObject(), nullptr);
+    QTest::mouseMove(list.get(), QPoint(40, y));
+    ASSERT_NE(list->ContentToolTipObject(), nullptr);
+    EXPECT_EQ(list->ContentToolTipObject()->Text(), "Right click for options");
 }
 
 TEST_F(MultiListWidgetTest, TheHeaderColumnUnderTheMouseIsHot)
