@@ -6,6 +6,7 @@
 
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
+#include "core/status_line.h"
 #include "net/connection/proxy_settings.h"
 #include "net/download/download_list_model.h"
 #include "platform/clock.h"
@@ -185,7 +186,7 @@ TEST_F(MissionRunFlowTest, EverySearchFailingWritesTheReportsButFailsTheRun)
     EXPECT_EQ(m_window.Unloads, 0);
 }
 
-TEST_F(MissionRunFlowTest, StopDuringTheQueryPhaseEndsIdleWithoutReports)
+TEST_F(MissionRunFlowTest, PauseAndStopDuringTheQueryPhase)
 {
     m_engine.Answer(QStringLiteral("http://beta.test/find"), [](const LocalSearchEngine::Request&) {
         LocalSearchEngine::Response response;
@@ -202,6 +203,16 @@ TEST_F(MissionRunFlowTest, StopDuringTheQueryPhaseEndsIdleWithoutReports)
         loop.exec();
     }
     ASSERT_EQ(m_window.Caption, QStringLiteral("&Stop"));
+    // Pause twice: paused (the control announces it), then running again with the counts shown.
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    m_run->PauseMission();
+    EXPECT_EQ(m_run->Download1.CurrentState(), Download::State::Paused);
+    EXPECT_EQ(GlobalModule::LastStatusText(), QStringLiteral("Paused... Click Pause again to resume..."));
+    m_run->PauseMission();
+    EXPECT_EQ(m_run->Download1.CurrentState(), Download::State::Running);
+    EXPECT_TRUE(GlobalModule::LastStatusText().startsWith(QStringLiteral("Searching: ")));
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
     m_run->StartButton_Click(); // Stop
 
     EXPECT_FALSE(m_run->IsRunning());
