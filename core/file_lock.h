@@ -4,10 +4,14 @@
 
 // The lock that orders the instances of the program sharing one file: an
 // flock lock on a lock file beside the guarded file, named "~" + the guarded
-// file's name + the lock-file suffix of CommonProcs. The lock file holds no data
-// and persists; holding a lock on it is the lock. Readers share it, a writer
-// holds it alone. Releasing closes the lock file and never deletes it, so one
-// holder's release cannot take the lock away from another.
+// file's name + the lock-file suffix of CommonProcs. The lock file holds no data;
+// holding a lock on it is the lock. Readers share it, a writer holds it alone.
+//
+// The lock file exists only while somebody holds it, so none is left beside a
+// person's files: the last holder deletes it on release, while still holding it
+// alone. A taker checks, once it holds the lock, that the path still names the
+// file it locked (same device and inode) and tries again otherwise, so a release
+// never takes the lock away from another holder.
 //
 // The lock is held by this object until Release() or its destruction. The
 // lock file is opened close-on-exec, so programs started meanwhile do not

@@ -189,7 +189,7 @@ TEST(DataStoreChild, Run)
 
 // ---------------------------------------------------------------- the lock
 
-TEST_F(DataStoreMultiUserTest, LockFileLiesBesideTheDataFileAndStays)
+TEST_F(DataStoreMultiUserTest, LockFileLiesBesideTheDataFileOnlyWhileHeld)
 {
     EXPECT_EQ(FileLock::LockFilePath(Path()), PathIn(QStringLiteral("~History.dat.lck")));
     EXPECT_EQ(FileLock::LockFilePath(QStringLiteral("/subhist40.dat")), "/~subhist40.dat.lck");
@@ -199,8 +199,8 @@ TEST_F(DataStoreMultiUserTest, LockFileLiesBesideTheDataFileAndStays)
     store.Load(true);
     store.AddRecord(QStringLiteral("r"));
     ASSERT_TRUE(store.Save());
-    EXPECT_TRUE(QFileInfo::exists(PathIn(QStringLiteral("~History.dat.lck"))));
-    EXPECT_EQ(QFileInfo(PathIn(QStringLiteral("~History.dat.lck"))).size(), 0);
+    // The last holder's release deletes it: nothing is left beside the data file.
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("~History.dat.lck"))));
 
     FileLock reader1(Path());
     FileLock reader2(Path());
@@ -208,9 +208,12 @@ TEST_F(DataStoreMultiUserTest, LockFileLiesBesideTheDataFileAndStays)
     ASSERT_EQ(reader1.TryLock(FileLock::Mode::Shared), FileLock::Outcome::Held);
     ASSERT_EQ(reader2.TryLock(FileLock::Mode::Shared), FileLock::Outcome::Held);
     EXPECT_EQ(writer.TryLock(FileLock::Mode::Exclusive), FileLock::Outcome::Busy);
-    reader1.Release();  // one reader leaving does not free the file for a writer
+    EXPECT_EQ(QFileInfo(PathIn(QStringLiteral("~History.dat.lck"))).size(), 0);
+    reader1.Release();  // one reader leaving neither frees the file for a writer nor deletes it
     EXPECT_EQ(writer.TryLock(FileLock::Mode::Exclusive), FileLock::Outcome::Busy);
+    EXPECT_TRUE(QFileInfo::exists(PathIn(QStringLiteral("~History.dat.lck"))));
     reader2.Release();
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("~History.dat.lck"))));
     EXPECT_EQ(writer.TryLock(FileLock::Mode::Exclusive), FileLock::Outcome::Held);
     EXPECT_EQ(reader1.TryLock(FileLock::Mode::Shared), FileLock::Outcome::Busy);
 }

@@ -39,7 +39,7 @@ protected:
 
 // ---------------------------------------------------------------- FileCopy
 
-TEST_F(FileHelpersTest, FileCopyCopiesIntoNewFolderLeavesSourceAloneAndKeepsLockFile)
+TEST_F(FileHelpersTest, FileCopyCopiesIntoNewFolderLeavesSourceAloneAndNoLockFile)
 {
     const QString source = WriteFile(QStringLiteral("src/page.htm"), "<html>new</html>");
     QFile::setPermissions(source, QFileDevice::ReadOwner);
@@ -50,11 +50,11 @@ TEST_F(FileHelpersTest, FileCopyCopiesIntoNewFolderLeavesSourceAloneAndKeepsLock
     EXPECT_EQ(ReadFile(destination), QByteArray("<html>new</html>"));
     // The source keeps its read-only attribute.
     EXPECT_EQ(QFile::permissions(source) & QFileDevice::WriteOwner, QFileDevice::Permissions());
-    // The lock file persists, holds no data, and is free again.
+    // The copy's lock file lived only while the copy ran: nothing is left beside the copy.
     const QString lockFile = FileLock::LockFilePath(destination);
     EXPECT_EQ(QFileInfo(lockFile).fileName(), QStringLiteral("~page.htm.lck"));
-    ASSERT_TRUE(QFileInfo::exists(lockFile));
-    EXPECT_EQ(QFileInfo(lockFile).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    EXPECT_EQ(QDir(QFileInfo(destination).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.htm"});
     FileLock other(destination);
     EXPECT_EQ(other.TryLock(FileLock::Mode::Exclusive), FileLock::Outcome::Held);
 }
