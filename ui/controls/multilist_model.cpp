@@ -51,7 +51,17 @@ MultiListModel::MultiListModel()
     m_columns.push_back(strip);
 }
 
-MultiListModel::~MultiListModel() = default;
+MultiListModel::~MultiListModel()
+{
+    DropItems();
+}
+
+void MultiListModel::DropItems()
+{
+    for (Record* item : m_items)
+        delete item;
+    m_items.clear();
+}
 
 void MultiListModel::SetMeasurer(const TextMeasurer* measurer, const QFont& font)
 {
@@ -96,7 +106,7 @@ void MultiListModel::AddColumn(const QString& caption, qint32 flags)
     column.caption = caption;
     column.flags = flags;
     m_columns.push_back(column);
-    m_items.clear(); // no item may have fewer cells than there are columns
+    DropItems(); // no item may have fewer cells than there are columns
     Clear();
 }
 
@@ -104,7 +114,7 @@ void MultiListModel::ClearColumns()
 {
     TraceScope trace(Module, QStringLiteral("Sub ClearColumns"));
     m_columns.resize(1);
-    m_items.clear();
+    DropItems();
     Clear();
     m_sortColumn = 1;
 }
@@ -251,7 +261,7 @@ bool MultiListModel::InsertItem(std::unique_ptr<Record> record, qint32 position)
         return false;
     // A position past the end places the item last.
     m_insertIndex = qMin(m_insertIndex, Count() + 1);
-    m_items.insert(m_items.begin() + (m_insertIndex - 1), std::move(record));
+    m_items.insert(m_items.begin() + (m_insertIndex - 1), record.release());
     return true;
 }
 
@@ -260,7 +270,9 @@ void MultiListModel::DeleteItem(qint32 index)
     TraceScope trace(Module, QStringLiteral("Sub DeleteItem"));
     if (!ValidIndex(index))
         return;
-    m_items.erase(m_items.begin() + (index - 1));
+    const auto at = m_items.begin() + (index - 1);
+    delete *at;
+    m_items.erase(at);
     UpdateAutoSizeColumnWidths(-1);
     LayOutAndRepaint();
 }
@@ -268,7 +280,7 @@ void MultiListModel::DeleteItem(qint32 index)
 void MultiListModel::Clear()
 {
     TraceScope trace(Module, QStringLiteral("Sub Clear"));
-    m_items.clear();
+    DropItems();
     m_topRow = 1;
     if (m_currentIndex != 0) {
         m_currentIndex = 0;
@@ -410,7 +422,7 @@ void MultiListModel::SelectAll()
 {
     if (!m_checkBoxes)
         return;
-    for (auto& item : m_items)
+    for (Record* item : m_items)
         item->selected = true;
     if (m_redraw)
         m_sink->Refresh();
@@ -420,7 +432,7 @@ void MultiListModel::UnselectAll()
 {
     if (!m_checkBoxes)
         return;
-    for (auto& item : m_items)
+    for (Record* item : m_items)
         item->selected = false;
     if (m_redraw)
         m_sink->Refresh();
@@ -617,7 +629,7 @@ void MultiListModel::UpdateAutoSizeColumnWidths(qint32 row)
             column.width = qMax(MultiListLayout::Nint(column.width), MultiListLayout::Nint(At(row).widths[cell]));
         } else {
             qint32 widest = 0;
-            for (const auto& item : m_items)
+            for (const Record* item : m_items)
                 widest = qMax(widest, MultiListLayout::Nint(item->widths[cell]));
             column.width = widest;
         }

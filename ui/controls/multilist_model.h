@@ -186,6 +186,7 @@ private:
     QString GetItemCompareString(QStringList cells);
     bool InsertItem(std::unique_ptr<Record> record, qint32 position);
     void DeleteItem(qint32 index);
+    void DropItems();
     bool ValidIndex(qint32 index) const { return index >= 1 && index <= Count(); }
     bool ValidCell(qint32 index, qint32 column) const
     {
@@ -202,8 +203,9 @@ private:
     QFont m_font;
 
     std::vector<Column> m_columns;
-    // Handles, so that an insert or a removal moves pointers, not records.
-    std::vector<std::unique_ptr<Record>> m_items;
+    // Owned handles, so that an insert or a removal moves plain pointers in
+    // one block, not records.
+    std::vector<Record*> m_items;
     qint32 m_currentIndex = 0;
     qint32 m_topRow = 1;
     qint32 m_newIndex = 0;
