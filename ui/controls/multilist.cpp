@@ -310,6 +310,9 @@ void MultiList::UserControlResize()
     m_vScroll->setMaximum(layout.vertical.maximum);
     m_vScroll->setPageStep(layout.vertical.pageStep);
     m_vScroll->setValue(TopRow());
+    // A top row past the new maximum follows the bar even when the bar did not move.
+    if (m_vScroll->value() != TopRow())
+        SetVertScroll(m_vScroll->value());
     if (layout.horizontal.visible) {
         m_hScroll->setMinimum(0);
         m_hScroll->setMaximum(layout.horizontal.maximum);

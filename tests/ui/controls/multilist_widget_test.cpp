@@ -1,6 +1,7 @@
 #include "ui/controls/multilist.h"
 
 #include "tests/support/qstring_printer.h"
+#include "tests/support/recording_theme_helper.h"
 #include "tests/support/temp_home.h"
 #include "ui/controls/drawing_helper.h"
 #include "ui/controls/property_bag.h"
@@ -308,17 +309,51 @@ TEST_F(MultiListWidgetTest, ContentTipsShowCutCellsOrTheDefaultText)
 
 TEST_F(MultiListWidgetTest, TheHeaderColumnUnderTheMouseIsHot)
 {
+    ScopedRecordingTheme theme;
     bag.SetValues({{"AllowColumnSort", -1}, {"ShowHeader", -1}});
     list->ReadProperties(bag);
     Fill(3);
     Show();
     QTest::mouseMove(list.get(), QPoint(50, 8));
     EXPECT_EQ(list->HotColumn(), 1);
+    theme->Calls.clear();
     QTest::mouseMove(list.get(), QPoint(150, 8));
     EXPECT_EQ(list->HotColumn(), 2);
     SavePng("multilist_header_hot.png");
+    // Only the column that cooled and the one that turned hot are drawn again.
+    const QStringList items = theme->CallsStartingWith("DrawThemeBackground 1 part 1 ");
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_TRUE(items[0].contains("state 1")) << items[0].toStdString();
+    EXPECT_TRUE(items[1].contains("state 2")) << items[1].toStdString();
+    EXPECT_EQ(theme->CallsStartingWith("TrackMouseEvent").size(), 0); // asked once, on entering
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list.get(), &leave);
+    EXPECT_EQ(list->HotColumn(), -1);
+    QTest::mouseMove(list.get(), QPoint(50, 8));
+    EXPECT_EQ(theme->CallsStartingWith("TrackMouseEvent").size(), 1);
     QTest::mouseMove(list.get(), QPoint(150, 100));
     EXPECT_EQ(list->HotColumn(), -1);
+}
+
+TEST_F(MultiListWidgetTest, NoHotColumnWithoutVisualStylesOrSorting)
+{
+    struct Case {
+        bool styles;
+        bool sort;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(testing::Message() << "styles " << c.styles << ", sort " << c.sort);
+        ScopedRecordingTheme theme;
+        theme->Active = c.styles;
+        bag.SetValues({{"AllowColumnSort", c.sort ? -1 : 0}, {"ShowHeader", -1}});
+        list->ReadProperties(bag); // styles are looked at when the properties are known
+        Fill(2);
+        Show();
+        QTest::mouseMove(list.get(), QPoint(50, 8));
+        EXPECT_EQ(list->HotColumn(), -1);
+        EXPECT_TRUE(theme->CallsStartingWith("TrackMouseEvent").isEmpty());
+        list->ClearColumns();
+    }
 }
 
 TEST_F(MultiListWidgetTest, TheSortArrowShowsOnlyWithVisualStyles)
