@@ -81,7 +81,7 @@ public:
     MultiListModel(const MultiListModel&) = delete;
     MultiListModel& operator=(const MultiListModel&) = delete;
 
-    void SetSink(MultiListModelSink* sink) { m_sink = sink; }
+    void SetSink(MultiListModelSink* sink) { m_sink = sink != nullptr ? sink : &m_noSink; }
     // Text widths for auto-size columns and cut texts; without a measurer every text is 0 wide.
     void SetMeasurer(const TextMeasurer* measurer, const QFont& font);
     double TextWidth(const QString& text) const;
