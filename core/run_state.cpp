@@ -38,6 +38,7 @@ void SetUnattendedRun(bool unattended)
 {
     State().unattended = unattended;
     Prompt::SetUnattended(unattended);
+    emit RunStateChanges().Changed();
 }
 
 QStringList MissionFiles()
@@ -54,6 +55,7 @@ void SetMissionFiles(const QStringList& missionFiles)
     missions.resize(missionFiles.size());
     for (int i = 0; i < missionFiles.size(); ++i)
         missions[i].path = missionFiles.at(i);
+    emit RunStateChanges().Changed();
 }
 
 void ClearMissionFile(int index)
@@ -61,6 +63,7 @@ void ClearMissionFile(int index)
     QList<MissionToRun>& missions = State().missions;
     if (index >= 0 && index < missions.size())
         missions[index].path.clear();
+    emit RunStateChanges().Changed();
 }
 
 int CurrentMissionIndex()
@@ -111,6 +114,7 @@ QList<MissionToRun> MissionsToRun()
 void SetMissionsToRun(const QList<MissionToRun>& missions)
 {
     State().missions = missions;
+    emit RunStateChanges().Changed();
 }
 
 const CommandLineSwitches& Switches()
@@ -127,6 +131,13 @@ void ResetRunState()
 {
     State() = RunState();
     Prompt::SetUnattended(false);
+    emit RunStateChanges().Changed();
+}
+
+RunStateNotifier& RunStateChanges()
+{
+    static RunStateNotifier notifier;
+    return notifier;
 }
 
 } // namespace GlobalModule

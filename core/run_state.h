@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -71,5 +72,16 @@ CommandLineSwitches& MutableSwitches();
 
 // Every value of this file back to its start (tests).
 void ResetRunState();
+
+// Tells who waits on the run (the unattended runs wait for a mission window to
+// empty its entry, or for a stop) that gbRunScheduled or the mission list
+// changed. Emitted after the change, also when the value stayed the same.
+class RunStateNotifier : public QObject {
+    Q_OBJECT
+
+signals:
+    void Changed();
+};
+RunStateNotifier& RunStateChanges();
 
 } // namespace GlobalModule

@@ -27,4 +27,51 @@ public:
     virtual void LoadRecentFiles(const QString& settingsFile) { (void)settingsFile; }
     // The screen the window is placed on.
     virtual PlacementScreen Screen() const { return PlacementScreen::Current(); }
+
+    // What the rest of the window's load (app/main_form_load.h) asks of it. The
+    // defaults stand for a window that shows nothing.
+
+    // The side bar (ListMenuBar): a group with its two captions, an item of a
+    // group with its image number (the position of the item's image key).
+    virtual void AddSideBarGroup(const QString& key, const QString& caption, const QString& secondCaption)
+    {
+        (void)key;
+        (void)caption;
+        (void)secondCaption;
+    }
+    virtual void AddSideBarItem(const QString& groupKey, const QString& key, const QString& caption, int image)
+    {
+        (void)groupKey;
+        (void)key;
+        (void)caption;
+        (void)image;
+    }
+    virtual void SetSideBarVisible(bool visible) { (void)visible; }
+    // A user tool under "My Tools" and in the Tools menu (nothing is stored).
+    virtual void AddUserTool(const QString& path) { (void)path; }
+    // The picture tool bar.
+    virtual void InitToolbar(bool bVisible) { (void)bVisible; }
+    // The Help menu's product web-site submenu.
+    virtual void SetProductWebSiteMenuVisible(bool visible) { (void)visible; }
+    // Disables (or enables again) the menus, the tool bar's buttons and the side bar.
+    virtual void DisableAllFunctions(bool bDisabled) { (void)bDisabled; }
+    // Shows the window, modeless; minimised when asked.
+    virtual void ShowWindow(bool minimized) { (void)minimized; }
+    // Opens a file in the window of its kind.
+    virtual void OpenFile(const QString& sFileName, bool bRunMission, bool bViewResults)
+    {
+        (void)sFileName;
+        (void)bRunMission;
+        (void)bViewResults;
+    }
+    // Checks for updates; False when the check failed (no update service: False).
+    virtual bool GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
+    {
+        (void)bConnect;
+        (void)bVerbose;
+        (void)bGetBulletin;
+        return false;
+    }
+    // The start page (the settings ask for it after the load).
+    virtual void ShowStartPage() {}
 };

@@ -1,0 +1,306 @@
+#include "app/main_form_load.h"
+
+#include "app/command_line.h"
+#include "app/global_initialization.h"
+#include "app/scheduler_event.h"
+#include "app/shutdown.h"
+#include "app/submission_limit_warning.h"
+#include "app/unattended_runs.h"
+#include "app/update_signature.h"
+#include "app/window_factory.h"
+#include "core/common_module.h"
+#include "core/dealer_info.h"
+#include "core/run_state.h"
+#include "net/connection/connection_policy.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/ole_date.h"
+#include "platform/prompt.h"
+#include "platform/screen_helper.h"
+#include "platform/trace_log.h"
+#include "services/engine_list_lookups.h"
+#include "services/global_stores.h"
+#include "shell/imain_window_host.h"
+#include "shell/settings_file.h"
+
+#include <QStringList>
+
+namespace MainFormLoad {
+
+namespace {
+
+const QString Module = QStringLiteral("MainMDIForm");
+
+QString Localized(qint32 id, const char* text)
+{
+    return CommonModule::GetLocalizedString(id, QString::fromUtf8(text));
+}
+
+QDate Today()
+{
+    return Clock::Instance().Now().date();
+}
+
+QString DateText(const QDate& date)
+{
+    return CommonProcs::DateToText(OleDate::FromDateTime(QDateTime(date, QTime(0, 0))), false);
+}
+
+QDate DateOf(const QString& text, bool* ok = nullptr)
+{
+    bool read = false;
+    const double value = CommonProcs::TextToDate(text, &read);
+    if (ok != nullptr)
+        *ok = read;
+    return read ? OleDate::ToDateTime(value).date() : QDate();
+}
+
+void SetPointer(int pointer)
+{
+    CommonModule::GetScreen().SetMousePointer(pointer);
+}
+
+// The previous version's settings: this program has none to carry over, so the
+// first start only marks the migration as done. True when the user took over
+// earlier settings (never here).
+bool MigrateSettings(const CommandLine& commandLine)
+{
+    using SettingsFile::Application::Upgraded;
+    if (Upgraded.Text() == QLatin1String("4.0"))
+        return false;
+    Upgraded.Write(QStringLiteral("4.0"));
+    const bool userDidUpgrade = false;
+    if (GlobalModule::UpgradeSwitch(commandLine) && !userDidUpgrade)
+        GlobalModule::EndProcess(0);
+    return userDidUpgrade;
+}
+
+struct SideBarItem {
+    const char* group;
+    const char* key;
+    const char* caption;
+};
+
+void BuildSideBar(IMainWindowHost& host)
+{
+    host.AddSideBarGroup(QStringLiteral("Tools"), QStringLiteral("Tools"), QStringLiteral("Serpcompass Tools"));
+    host.AddSideBarGroup(QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("Settings"));
+    host.AddSideBarGroup(QStringLiteral("My Tools"), QStringLiteral("My Tools"), QStringLiteral("My Tools"));
+    static const SideBarItem items[] = {
+        {"Tools", "Reporter", "Reporter"},
+        {"Tools", "Wordtracker Keywords", "Wordtracker Keywords"},
+        {"Tools", "Rode Zarazi", "Rode Zarazi"},
+        {"Tools", "Page Builder", "Page Builder"},
+        {"Tools", "Submitter", "Submitter"},
+        {"Tools", "Tallyhawk Analytics", "Tallyhawk Analytics"},
+        {"Tools", "Scheduler", "Scheduler"},
+        {"Tools", "Tag Alchemist", "Tag Alchemist"},
+        {"Tools", "Anchor Sentry", "Anchor Sentry"},
+        {"Settings", "Application", "Application Settings"},
+        {"Settings", "Connection", "Connection Options"},
+        {"My Tools", "Add New", "Add New..."},
+    };
+    for (const SideBarItem& item : items) {
+        const QString key = QString::fromUtf8(item.key);
+        host.AddSideBarItem(QString::fromUtf8(item.group), key, QString::fromUtf8(item.caption),
+                            int(SideBarImageKeys().indexOf(key)));
+    }
+}
+
+void AddUserTools(IMainWindowHost& host)
+{
+    const QString tools = GlobalModule::UserConfig().Get(QStringLiteral("UserTools"), QString()).toString();
+    for (const QString& part : tools.split(QStringLiteral("\r\n"))) {
+        const QString path = part.trimmed();
+        if (!path.isEmpty())
+            host.AddUserTool(path);
+    }
+}
+
+void DailyUpdateCheck(IMainWindowHost& host)
+{
+    using namespace SettingsFile::CheckUpdate;
+    if (UpdateCheck.Text() != QLatin1String("ON"))
+        return;
+    if (DateOf(LastCheckForAllUpdates.Text(DateText(Today().addDays(-1)))) == Today())
+        return;
+    QString message = QStringLiteral("It is recommended that you check for program updates at least once a day.  \r\n\r\n");
+    QString question = QStringLiteral("Check for program updates now?");
+    if (!ConnectionPolicy::complyWithInternetConnectionPolicy(message, true, question))
+        return;
+    while (!host.GetUpdates(true, true, false)) {
+        const PromptAnswer answer = Prompt::Message(
+            Localized(10461, "An error occurred while trying to connect to the Internet. Please check your settings and "
+                             "try again. See Help for possible causes and solutions."),
+            PromptButtons::RetryCancel, PromptIcon::Exclamation, Localized(10462, "Connection Error"));
+        if (answer != PromptAnswer::Retry)
+            break;
+        CommonProcs::WriteConnectionSetting(QStringLiteral("AutoConnect"), QStringLiteral("0"));
+    }
+    LastCheckForAllUpdates.Write(DateText(Today()));
+}
+
+void BackupReminder()
+{
+    using namespace SettingsFile::Backup;
+    if (RemindToBackup.Number() != 1)
+        return;
+    QDate last = DateOf(LastBackupDate.Text());
+    if (LastBackupDate.Text().isEmpty()) {
+        LastBackupDate.Write(DateText(Today()));
+        last = Today();
+    }
+    // An unreadable date counts as a backup long ago.
+    const qint64 days = last.isValid() ? last.daysTo(Today()) : 36500;
+    if (days <= 14)
+        return;
+    const QString text =
+        CommonProcs::FillPlaceholders(
+            QStringLiteral("It has been %1 days since you made a backup of your Serpcompass files. It is recommended "
+                           "that you make regular backups of your files in case of hard disk or system failure. Would "
+                           "you like to backup now?"),
+            {QStringLiteral("%1"), QString::number(days)});
+    if (Prompt::Message(text, PromptButtons::YesNo, PromptIcon::Exclamation, QStringLiteral("Backup Recommended")) ==
+        PromptAnswer::Yes)
+        WindowFactory::Instance().OpenWindow(QStringLiteral("frmBackup"));
+    else
+        LastBackupDate.Write(DateText(Today().addDays(-7)));
+}
+
+void OpenCommandLineFiles(IMainWindowHost& host, const CommandLine& commandLine)
+{
+    for (const QString& name : commandLine.FileNames())
+        host.OpenFile(name.trimmed(), false, false);
+}
+
+void PendingUpdate(QObject* fromForm)
+{
+    ConfigStore& userConfig = GlobalModule::UserConfig();
+    const QString pending = userConfig.Get(QStringLiteral("UpdatePending"), QString()).toString();
+    if (pending.isEmpty())
+        return;
+    if (!CommonProcs::FileExists(pending)) {
+        userConfig.Set(QStringLiteral("UpdatePending"), QString());
+        return;
+    }
+    if (Prompt::Message(Localized(10491, "A program update was previously downloaded but has not yet been installed. "
+                                         "Install Now?"),
+                        PromptButtons::YesNo, PromptIcon::Question, Localized(10492, "Program Update is Pending")) !=
+        PromptAnswer::Yes)
+        return;
+    userConfig.Set(QStringLiteral("UpdatePending"), QString());
+    // Started only when its signature verifies; otherwise the start goes on.
+    if (!UpdateSignature::StartVerified(pending))
+        return;
+    GlobalModule::SetSilentHangUp(true);
+    GlobalModule::TerminateProgram(fromForm, true, true);
+}
+
+void DialUpReminder()
+{
+    if (SettingsFile::Settings::SurpressAOLWarning.Text() == QLatin1String("TRUE"))
+        return;
+    if (CommonProcs::ReadConnectionSetting(QStringLiteral("ConnectionPreference2")) != QLatin1String("AOL"))
+        return;
+    const QString product = AppIdentity::Instance().DisplayName();
+    int checked = 0;
+    Prompt::ShowCustom(
+        Localized(10494, "REMINDER:  Since you indicated you use AOL, CompuServe, or another non-Windows compatible "
+                         "dialer to connect to the Internet, you'll need to start that now if you've not done so "
+                         "already.  Attempting to connect to the Internet in %1 without doing this will cause your "
+                         "missions to fail.  If you run %1 from Scheduler, you'll need to ensure that you've connected "
+                         "via AOL/CompuServe prior to %1 being launched from the Scheduler. If you switch to a regular "
+                         "ISP (Internet Service Provider) that uses the standard Windows dialer (also called RAS) then "
+                         "%1 will be able to dial up a connection for you automatically.")
+            .replace(QStringLiteral("%1"), product),
+        Localized(10495, "AOL/CompuServe Reminder"), {Localized(4893, "&OK")},
+        Localized(10493, "Do not remind me again"), &checked);
+    if (checked == 1)
+        SettingsFile::Settings::SurpressAOLWarning.Write(QStringLiteral("TRUE"));
+}
+
+void ConfigurationCheck(IMainWindowHost& host)
+{
+    if (!GlobalModule::GetEngineList().trimmed().isEmpty())
+        return;
+    if (Prompt::Message(Localized(10496, "Your configuration files appear to be out of date.  A new version will now "
+                                         "be downloaded to ensure proper operation of the program."),
+                        PromptButtons::OkCancel, PromptIcon::Exclamation, Localized(10497, "Config Out Of Date")) ==
+        PromptAnswer::Ok)
+        host.GetUpdates(true, false, false);
+}
+
+} // namespace
+
+const QStringList& SideBarImageKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("Mission Manager"), QStringLiteral("Reporter"),        QStringLiteral("Page Builder"),
+        QStringLiteral("Rode Zarazi"),     QStringLiteral("Upload Manager"),  QStringLiteral("Submitter"),
+        QStringLiteral("Tallyhawk Analytics"), QStringLiteral("Scheduler"),   QStringLiteral("Tag Alchemist"),
+        QStringLiteral("Anchor Sentry"),   QStringLiteral("Thornwall"),       QStringLiteral("Add New"),
+        QStringLiteral("Application"),     QStringLiteral("Connection"),      QStringLiteral("Tag Editor"),
+        QStringLiteral("Duplicate Finder"), QStringLiteral("Missing Finder"), QStringLiteral("Wordtracker Keywords"),
+    };
+    return keys;
+}
+
+void MDIForm_Load(IMainWindowHost& host, QObject* fromForm)
+{
+    const CommandLine commandLine(CommandLine::ProcessText());
+    GlobalModule::SetDiagnosticSwitches(commandLine);
+    TraceScope trace(Module, QStringLiteral("Sub MDIForm_Load"));
+    bool signalScheduler = false;
+    try {
+        SetPointer(11);
+        const bool userDidUpgrade = MigrateSettings(commandLine);
+        (void)userDidUpgrade; // no earlier data files to carry over here
+
+        GlobalModule::InitializeGlobalVariables(host);
+
+        BuildSideBar(host);
+        AddUserTools(host);
+        host.InitToolbar(SettingsFile::Application::Toolbar.Text() != QLatin1String("OFF"));
+        host.SetSideBarVisible(SettingsFile::Application::OutlookBar.Text() == QLatin1String("ON"));
+        host.SetProductWebSiteMenuVisible(CDealerInfo::Instance().ID().isEmpty());
+        host.DisableAllFunctions(true);
+
+        host.ShowWindow(GlobalModule::UnattendedRun() && GlobalModule::Switches().gbMinimize);
+        SetPointer(0);
+        CommonProcs::YieldEvents();
+
+        if (!GlobalModule::UnattendedRun())
+            DailyUpdateCheck(host);
+        host.SetCaption(AppIdentity::Instance().DisplayName());
+        if (!GlobalModule::UnattendedRun())
+            BackupReminder();
+        host.DisableAllFunctions(false);
+        if (!GlobalModule::UnattendedRun())
+            SubmissionLimitWarning::CheckEngineSubmissionLimits();
+
+        if (GlobalModule::UnattendedRun()) {
+            signalScheduler = true;
+            UnattendedRuns::Run(host, fromForm);
+        } else {
+            GlobalModule::SetSilentHangUp(false);
+            OpenCommandLineFiles(host, commandLine);
+        }
+
+        if (!GlobalModule::UnattendedRun()) {
+            PendingUpdate(fromForm);
+            DialUpReminder();
+        }
+        ConfigurationCheck(host);
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    } catch (const std::exception& error) {
+        trace.ReportOrRethrow(error);
+    }
+    if (signalScheduler)
+        GlobalModule::SignalSchedulerEvent();
+    SetPointer(0);
+}
+
+} // namespace MainFormLoad
