@@ -1,0 +1,303 @@
+#include "tests/ui/shell/main_window_fixture.h"
+
+#include "platform/screen_helper.h"
+#include "shell/settings_file.h"
+#include "ui/qt_screen_backend.h"
+#include "ui/shell/cool_bar.h"
+#include "ui/shell/list_menu_bar.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+
+QList<bool> ButtonStates(CoolBar* bar)
+{
+    QList<bool> states;
+    for (qint32 button = 1; button <= 8; ++button)
+        states.append(bar->ButtonEnabled(button));
+    return states;
+}
+
+class FixedScreen : public ScreenBackend {
+public:
+    FixedScreen(int width, int height) : m_size(width, height) {}
+    bool HasScreen() const override { return true; }
+    double LogicalDpiX() const override { return 96; }
+    double LogicalDpiY() const override { return 96; }
+    QRect AvailableGeometry() const override { return QRect(QPoint(0, 0), m_size); }
+    QRect Geometry() const override { return QRect(QPoint(0, 0), m_size); }
+    bool CanSetPointer() const override { return false; }
+    void SetWaitPointer(bool) override {}
+
+private:
+    QSize m_size;
+};
+
+TEST_F(MainWindowTest, MenusCarryTheirNamesCaptionsAndShortcuts)
+{
+    EXPECT_EQ(MainItem("mnuFileNew")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(MainItem("mnuFileOpen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(MainItem("mnuEditSettings")->shortcut(), QKeySequence(Qt::Key_F12));
+    EXPECT_EQ(MainItem("mnuFileExit")->text(), QStringLiteral("E&xit"));
+    EXPECT_EQ(MainItem("mnuHelpCommands9")->text(), QStringLiteral("&About Rankwright..."));
+    for (const char* hidden : {"mnuCloseAll", "mnuCloseSep", "mnuScheduler", "mnuSchedSep", "mnuFileMRUList0",
+                               "mnuFileMRUList9", "mnuToolsList0", "mnuToolsList9"})
+        EXPECT_FALSE(MainItem(hidden)->isVisible()) << hidden;
+    // Names are found without regard to letter case, as the children's are.
+    EXPECT_EQ(MainItem("MNUHELPCOMMANDS1"), MainItem("mnuHelpCommands1"));
+    QStringList titles;
+    for (QAction* title : Form().menuBar()->actions())
+        titles.append(title->objectName());
+    EXPECT_EQ(titles, QStringList({"mnuFile", "mnuEdit", "mnuTools", "WindowMenu", "HelpMenu"}));
+}
+
+TEST_F(MainWindowTest, ToolbarFollowsTheKindOfTheActiveWindow)
+{
+    CoolBar* bar = Form().Toolbar();
+    using States = QList<bool>;
+    // No child: New, Open and Help only.
+    EXPECT_EQ(ButtonStates(bar), States({true, true, false, false, false, false, false, true}));
+
+    struct Case {
+        const char* kind;
+        QStringList items;
+        States states;
+    };
+    const QList<Case> cases = {
+        {"mission window", MissionItems(), {true, true, true, true, true, true, true, true}},
+        {"tag-tool host without Pause",
+         {"mnuFileSave", "mnuMissionStart", "mnuMissionStop", "mnuMissionViewResults"},
+         {true, true, true, true, false, true, true, true}},
+        {"mission manager", {}, {true, true, false, false, false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        Open(new FakeChild(c.items));
+        EXPECT_EQ(ButtonStates(bar), c.states) << c.kind;
+    }
+
+    // A disabled or hidden item disables its button once the window says its menus changed.
+    FakeChild* mission = Open(new FakeChild(MissionItems()));
+    mission->Item(QStringLiteral("mnuMissionStart"))->setEnabled(false);
+    mission->Item(QStringLiteral("mnuMissionPause"))->setVisible(false);
+    modSerpcompass::SyncToolbarWithForm(mission);
+    EXPECT_FALSE(bar->ButtonEnabled(4));
+    EXPECT_FALSE(bar->ButtonEnabled(5));
+
+    // During an update download Stop stays enabled over a window without a Stop item.
+    GlobalModule::SetDownloadingUpdate(true);
+    Open(new FakeChild(QStringList()));
+    EXPECT_TRUE(bar->ButtonEnabled(6));
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsReachTheActiveWindowOrNothing)
+{
+    CoolBar* bar = Form().Toolbar();
+    // Stop without a child and without a download does nothing; during a download it stops it.
+    QTest::mouseClick(bar->Button(6), Qt::LeftButton);
+    EXPECT_FALSE(Form().StoppedFromEXEUpload());
+    GlobalModule::SetDownloadingUpdate(true);
+    modSerpcompass::SyncToolbarWithForm(&Form());
+    QTest::mouseClick(bar->Button(6), Qt::LeftButton);
+    EXPECT_TRUE(Form().StoppedFromEXEUpload());
+
+    // With a child active every button goes to it, Stop too during a download.
+    Form().SetStoppedFromEXEUpload(false);
+    FakeChild* child = Open(new FakeChild(MissionItems()));
+    for (qint32 button : {3, 4, 5, 6, 7})
+        QTest::mouseClick(bar->Button(button), Qt::LeftButton);
+    QTest::mouseClick(bar->Button(8), Qt::LeftButton);
+    EXPECT_EQ(child->commands, QStringList({"Save", "Start", "Pause", "Stop", "Results", "Help"}));
+    EXPECT_FALSE(Form().StoppedFromEXEUpload());
+
+    // New and Open are the File menu's commands.
+    QTest::mouseClick(bar->Button(2), Qt::LeftButton);
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(opened.last().name, QStringLiteral("FileOpen"));
+}
+
+TEST_F(MainWindowTest, NewButtonArrowOffersTheActiveWindowsKindFirst)
+{
+    struct Case {
+        qint32 type;
+        const char* defaultItem;
+    };
+    for (const Case& c : {Case{2, "mnuNewPopupMission2"}, Case{6, "mnuNewPopupClassicMenu"},
+                          Case{1, "mnuNewPopupMission1"}}) {
+        Open(new FakeChild(QStringList(), c.type));
+        QToolButton* button = Form().Toolbar()->Button(1);
+        QString shownDefault;
+        QTimer::singleShot(0, [&] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shownDefault = popup->defaultAction() != nullptr ? popup->defaultAction()->objectName() : QString();
+                popup->close();
+            }
+        });
+        // The arrow is the right edge of the button.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
+        EXPECT_EQ(shownDefault, QString::fromLatin1(c.defaultItem)) << c.type;
+    }
+    // Without the arrow the button is File > New Mission.
+    opened.clear();
+    QTest::mouseClick(Form().Toolbar()->Button(1), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().name, QStringLiteral("FileNew"));
+}
+
+TEST_F(MainWindowTest, ToolbarSizeFollowsTheScreenAndTheSetting)
+{
+    struct Case {
+        const char* stored;
+        int width;
+        int height;
+        bool large;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"", 1024, 768, true, "FALSE"}, {"", 800, 600, true, "FALSE"}, {"", 640, 480, false, "TRUE"},
+        {"", 800, 599, false, "TRUE"},  {"true", 640, 480, true, "true"}, {"TRUE", 1024, 768, false, "TRUE"},
+    };
+    for (const Case& c : cases) {
+        ScreenHelper::Instance().Initialise(std::make_shared<FixedScreen>(c.width, c.height));
+        SettingsFile::Application::UseSmallToolbar.Write(QString::fromLatin1(c.stored));
+        Form().InitToolbar(true);
+        EXPECT_EQ(Form().Toolbar()->LargeButtons(), c.large) << c.stored << " " << c.width << "x" << c.height;
+        EXPECT_EQ(SettingsFile::Application::UseSmallToolbar.Text(), QString::fromLatin1(c.written));
+    }
+    ScreenHelper::Instance().Initialise(std::make_shared<QtScreenBackend>());
+    // Built once; hiding leaves the setting alone.
+    EXPECT_EQ(Form().Toolbar()->ButtonCount(), 8);
+    EXPECT_TRUE(Form().Toolbar()->IsGroupStart(4) && Form().Toolbar()->IsGroupStart(7) &&
+                Form().Toolbar()->IsGroupStart(8));
+    SettingsFile::Application::Toolbar.Write(QStringLiteral("ON"));
+    Form().InitToolbar(false);
+    EXPECT_FALSE(GlobalModule::ToolbarVisible());
+    EXPECT_FALSE(Form().Toolbar()->isVisible());
+    EXPECT_EQ(SettingsFile::Application::Toolbar.Text(), QStringLiteral("ON"));
+}
+
+TEST_F(MainWindowTest, DisableAllFunctionsTakesTheMenusAndTheSideBar)
+{
+    Form().DisableAllFunctions(&Form(), true);
+    for (const char* name : {"WindowMenu", "HelpMenu", "mnuFile", "mnuFileNew", "mnuFileOpen", "mnuEdit", "mnuTools"})
+        EXPECT_FALSE(MainItem(name)->isEnabled()) << name;
+    EXPECT_FALSE(Form().SideBar()->isEnabled());
+    // The tool bar follows the main window's items: New is off, Help's Contents item itself is not.
+    EXPECT_FALSE(Form().Toolbar()->ButtonEnabled(1));
+    EXPECT_FALSE(Form().Toolbar()->ButtonEnabled(2));
+    EXPECT_TRUE(Form().Toolbar()->ButtonEnabled(8));
+    Form().DisableAllFunctions(&Form(), false);
+    EXPECT_TRUE(MainItem("mnuFileNew")->isEnabled());
+    EXPECT_TRUE(Form().SideBar()->isEnabled());
+    EXPECT_TRUE(Form().Toolbar()->ButtonEnabled(1));
+}
+
+TEST_F(MainWindowTest, ActiveChildsMenusReplaceTheMainWindowsAndComeBack)
+{
+    FakeChild* child = Open(new FakeChild(MissionItems()));
+    EXPECT_EQ(Form().menuBar()->actions().size(), child->Menus().size());
+    EXPECT_EQ(Form().menuBar()->actions().first(), child->Menu(QStringLiteral("mnuFile"))->menuAction());
+    child->SubWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form().menuBar()->actions().first(), MainItem("mnuFile"));
+    EXPECT_FALSE(Form().Toolbar()->ButtonEnabled(3));
+}
+
+TEST_F(MainWindowTest, ExitAsksEveryChildFirstAndAnyRefusalCancels)
+{
+    FakeChild* agreeing = Open(new FakeChild(MissionItems()));
+    FakeChild* refusing = Open(new FakeChild(MissionItems()));
+    refusing->refuseClose = true;
+    MainItem("mnuFileExit")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(terminateCalls.isEmpty());
+    EXPECT_EQ(Form().MdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_EQ(agreeing->queries, 1);
+
+    // Once all agree, each is asked once, closes, and the program is asked to end.
+    refusing->refuseClose = false;
+    agreeing->queries = refusing->queries = 0;
+    QPointer<FakeChild> a = agreeing, r = refusing;
+    int openWhenTerminating = -1;
+    onTerminate = [&] { openWhenTerminating = Form().MdiArea()->subWindowList().size(); };
+    MainItem("mnuFileExit")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(terminateCalls, QList<QObject*>({&Form()}));
+    EXPECT_EQ(openWhenTerminating, 0);
+    EXPECT_TRUE(a.isNull() && r.isNull());
+    EXPECT_FALSE(Form().isVisible());
+}
+
+TEST_F(MainWindowTest, AProgramThatRefusesToEndKeepsTheWindowOpen)
+{
+    terminateAnswer = false;
+    MainItem("mnuFileExit")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(terminateCalls.size(), 1);
+    EXPECT_TRUE(Form().isVisible());
+    // A later Exit asks again.
+    MainItem("mnuFileExit")->trigger();
+    EXPECT_EQ(terminateCalls.size(), 2);
+}
+
+TEST_F(MainWindowTest, ClosingWhileMinimisedRestoresTheLastStateFirst)
+{
+    Form().showMaximized();
+    QCoreApplication::processEvents();
+    Form().showMinimized();
+    QCoreApplication::processEvents();
+    bool minimisedAtTerminate = true;
+    bool maximisedAtTerminate = false;
+    onTerminate = [&] {
+        minimisedAtTerminate = Form().isMinimized();
+        maximisedAtTerminate = Form().isMaximized();
+    };
+    Form().close();
+    EXPECT_FALSE(minimisedAtTerminate);
+    EXPECT_TRUE(maximisedAtTerminate);
+}
+
+TEST_F(MainWindowTest, ParentFolderKeepsAFinalSeparator)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {"C:\\A\\B\\", "C:\\A\\"}, {"C:\\A\\B", "C:\\A"}, {"C:\\", "C:\\"},
+        {"name", "name"},          {"/home/a/b/", "/home/a/"}, {"", ""},
+    };
+    for (const auto& [path, parent] : cases) {
+        QString folder = path;
+        MainMDIForm::GetParentFolder(folder);
+        EXPECT_EQ(folder, parent) << path.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, OpenChooserFollowsTheSynchronisedWindowsNewCommand)
+{
+    QWidget chooser;
+    chooser.setObjectName(QStringLiteral("frmNewMission"));
+    auto* check = new QWidget(&chooser);
+    check->setObjectName(QStringLiteral("chkCloseOnNew"));
+    AppGlobals::Instance().AddForm(&chooser);
+    chooser.show();
+    FakeChild* running = Open(new FakeChild(MissionItems()));
+    running->Item(QStringLiteral("mnuFileNew"))->setEnabled(false);
+    modSerpcompass::SyncToolbarWithForm(running);
+    EXPECT_FALSE(chooser.isEnabled());
+    EXPECT_FALSE(check->isEnabled());
+    running->Item(QStringLiteral("mnuFileNew"))->setEnabled(true);
+    modSerpcompass::SyncToolbarWithForm(running);
+    EXPECT_TRUE(chooser.isEnabled());
+    // A hidden chooser is left alone.
+    chooser.hide();
+    running->Item(QStringLiteral("mnuFileNew"))->setEnabled(false);
+    modSerpcompass::SyncToolbarWithForm(running);
+    EXPECT_TRUE(chooser.isEnabled());
+    AppGlobals::Instance().RemoveForm(&chooser);
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "tests/ui/shell/main_window_fixture.h"
+
+#include "core/common_module.h"
+#include "core/status_line.h"
+#include "platform/screen_helper.h"
+#include "platform/config_store.h"
+#include "services/global_stores.h"
+#include "shell/settings_file.h"
+#include "ui/controls/status_bar.h"
+#include "ui/shell/list_menu_bar.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <utility>
+
+namespace {
+
+// The visible items of the pop-up that is open, then closes it.
+QStringList OpenPopupItems()
+{
+    QStringList names;
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (popup == nullptr)
+        return names;
+    for (QAction* action : popup->actions()) {
+        if (action->isVisible())
+            names.append(action->objectName());
+    }
+    popup->close();
+    return names;
+}
+
+TEST_F(MainWindowTest, SideBarKeepsItsGroupsAndItemsInOrder)
+{
+    ListMenuBar* bar = Form().SideBar();
+    EXPECT_EQ(bar->GroupKeys(), QStringList({"Tools", "Settings", "My Tools"}));
+    EXPECT_EQ(bar->GroupCaption(QStringLiteral("Tools")), QStringLiteral("Rankwright Tools"));
+    EXPECT_EQ(bar->ItemKeys(QStringLiteral("Tools")), QStringList({"Reporter", "Scheduler"}));
+    // Keys are exact: another letter case is another key.
+    EXPECT_FALSE(bar->HasItem(QStringLiteral("Tools"), QStringLiteral("reporter")));
+    EXPECT_FALSE(bar->AddItem(QStringLiteral("Tools"), QStringLiteral("Reporter"), QStringLiteral("again"), 1));
+    // A click on a group's title opens it.
+    EXPECT_EQ(bar->OpenGroupKey(), QStringLiteral("Tools"));
+    QTest::mouseClick(bar->GroupButton(QStringLiteral("Settings")), Qt::LeftButton);
+    EXPECT_EQ(bar->OpenGroupKey(), QStringLiteral("Settings"));
+    EXPECT_TRUE(bar->ItemButton(QStringLiteral("Application"))->isVisible());
+    EXPECT_FALSE(bar->ItemButton(QStringLiteral("Reporter"))->isVisible());
+}
+
+TEST_F(MainWindowTest, SideBarItemsRunTheirCommands)
+{
+    ListMenuBar* bar = Form().SideBar();
+    QTest::mouseClick(bar->ItemButton(QStringLiteral("Reporter")), Qt::LeftButton);
+    bar->OpenGroup(QStringLiteral("Settings"));
+    QTest::mouseClick(bar->ItemButton(QStringLiteral("Application")), Qt::LeftButton);
+    bar->OpenGroup(QStringLiteral("My Tools"));
+    QTest::mouseClick(bar->ItemButton(QStringLiteral("Add New")), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.at(0).name, QStringLiteral("frmMissionManager"));
+    EXPECT_EQ(opened.at(0).args, QVariantList({1}));
+    EXPECT_EQ(opened.at(1).name, QStringLiteral("frmSettings"));
+    EXPECT_EQ(opened.at(2).name, QStringLiteral("AddUserTool"));
+    EXPECT_EQ(opened.at(2).args, QVariantList({QString()}));
+    // The pointer is back to normal afterwards.
+    EXPECT_EQ(CommonModule::GetScreen().MousePointer(), 0);
+}
+
+TEST_F(MainWindowTest, HoverShowsTheItemsTextAndLeavingClearsIt)
+{
+    QToolButton* reporter = Form().SideBar()->ItemButton(QStringLiteral("Reporter"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(reporter, &enter);
+    EXPECT_EQ(Form().StatusBar1()->Text(), QStringLiteral("Reporter provides Web site ranking management reports."));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(reporter, &leave);
+    EXPECT_EQ(Form().StatusBar1()->Text(), QString());
+}
+
+TEST_F(MainWindowTest, RightClicksOfferDeleteForUserToolsAndHideForTheBar)
+{
+    ListMenuBar* bar = Form().SideBar();
+    const QString tool = QStringLiteral("{@MyTool}/opt/Tools/Editor");
+    bar->AddItem(QStringLiteral("My Tools"), tool, QStringLiteral("Editor"), 11);
+    bar->OpenGroup(QStringLiteral("My Tools"));
+
+    // A built-in item has no pop-up.
+    QTest::mouseClick(bar->ItemButton(QStringLiteral("Add New")), Qt::RightButton);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // A user tool offers Delete Button only, and Delete removes that tool.
+    QTest::mouseClick(bar->ItemButton(tool), Qt::RightButton);
+    EXPECT_EQ(OpenPopupItems(), QStringList({"mnuListMenuPopupDelete"}));
+    MainItem("mnuListMenuPopupDelete")->trigger();
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(opened.last().name, QStringLiteral("RemoveUserTool"));
+    EXPECT_EQ(opened.last().args, QVariantList({tool}));
+    // The bar itself offers Hide Outlook Bar only, which hides it and writes OFF.
+    QTest::mouseClick(bar, Qt::RightButton, {}, QPoint(5, bar->height() - 5));
+    EXPECT_EQ(OpenPopupItems(), QStringList({"mnuListMenuPopupHide"}));
+    MainItem("mnuListMenuPopupHide")->trigger();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(SettingsFile::Application::OutlookBar.Text(), QStringLiteral("OFF"));
+}
+
+TEST_F(MainWindowTest, HelpCommandsShowTopicsOfTheProgramsHelpFile)
+{
+    MainItem("mnuHelpCommands1")->trigger();
+    MainItem("mnuHelpCommands2")->trigger();
+    MainItem("mnuHelpCommands6")->trigger();
+    Form().DisplayHelpID(199);
+    MainItem("mnuHelpCommands9")->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().name, QStringLiteral("ShowAboutForm"));
+    EXPECT_EQ(opened.first().args, QVariantList({true, true, false, false}));
+    ASSERT_EQ(helps.size(), 4);
+    const QList<QPair<qint32, qint32>> expected = {{3, 0}, {11, 0}, {1, 102}, {1, 199}};
+    for (qsizetype i = 0; i < helps.size(); ++i) {
+        EXPECT_EQ(helps.at(i).file, QStringLiteral("serpco40.hlp"));
+        EXPECT_EQ(helps.at(i).command, expected.at(i).first);
+        EXPECT_EQ(helps.at(i).context, expected.at(i).second);
+    }
+}
+
+TEST_F(MainWindowTest, DownloadLatestUpdateDoesNotStartInsideItself)
+{
+    int checks = 0;
+    bool again = true;
+    onOpen = [&](const QString& name) {
+        if (name != QLatin1String("GetUpdates"))
+            return;
+        ++checks;
+        // The person chooses the command again while the first check runs.
+        if (std::exchange(again, false))
+            MainItem("mnuHelpCommands3")->trigger();
+    };
+    MainItem("mnuHelpCommands3")->trigger();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(opened.last().args, QVariantList({true, true, false}));
+    // Once it has ended the command runs again.
+    MainItem("mnuHelpCommands3")->trigger();
+    EXPECT_EQ(checks, 2);
+}
+
+TEST_F(MainWindowTest, WebsiteCommandsNeedAConnectionAndTakeConfiguredAddresses)
+{
+    connected = false;
+    Prompts().QueueCustom(2);
+    MainItem("mnuWebsiteCommands1")->trigger();
+    EXPECT_TRUE(urls.isEmpty());
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("No Connection"));
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps.first().context, 94);
+
+    connected = true;
+    GlobalModule::AppConfig().Set(QStringLiteral("CompanySupportAreaMenu"), QStringLiteral("https://help.test/desk"));
+    GlobalModule::AppConfig().Set(QStringLiteral("CompanyReportBugMenu"), QStringLiteral("https://help.test/bug?lang=en"));
+    MainItem("mnuWebsiteCommands2")->trigger();
+    MainItem("mnuWebsiteCommands3")->trigger();
+    MainItem("mnuWebsiteCommands4")->trigger();
+    ASSERT_EQ(urls.size(), 3);
+    EXPECT_EQ(urls.at(0), QStringLiteral("https://help.test/desk"));
+    EXPECT_TRUE(urls.at(1).startsWith(QStringLiteral("https://help.test/bug?lang=en&ver="))) << urls.at(1).toStdString();
+    EXPECT_TRUE(urls.at(1).contains(QStringLiteral("&build=")));
+    EXPECT_TRUE(urls.at(2).endsWith(QStringLiteral("/sco4download.htm")));
+}
+
+TEST_F(MainWindowTest, HostedComponentsRequestsReachTheMainWindow)
+{
+    ICtlEvents& events = Form();
+    events.ICtlEvents_ShowHelpContents2(QStringLiteral("tagalchemist4.hlp"));
+    events.ICtlEvents_ShowHelpID(12);
+    events.ICtlEvents_ShowHelpID2(7, QStringLiteral("other.hlp"));
+    ASSERT_EQ(helps.size(), 3);
+    EXPECT_EQ(helps.at(0).file, QStringLiteral("tagalchemist4.hlp"));
+    EXPECT_EQ(helps.at(0).command, 3);
+    EXPECT_EQ(helps.at(1).file, QStringLiteral("serpco40.hlp"));
+    EXPECT_EQ(helps.at(2).file, QStringLiteral("other.hlp"));
+    EXPECT_EQ(Form().HelpFile(), QStringLiteral("serpco40.hlp"));
+
+    events.ICtlEvents_SetStatus(QStringLiteral("Checking links"), 1, 4);
+    EXPECT_EQ(Form().StatusBar1()->Text(), QStringLiteral("Checking links"));
+    EXPECT_EQ(Form().StatusBar1()->GaugePercent(), 25);
+    events.ICtlEvents_ClearStatus();
+    EXPECT_FALSE(Form().StatusBar1()->GaugeVisible());
+
+    bool shown = false;
+    events.ICtlEvents_OpenURL(QStringLiteral("https://example.test/"), false, true, shown);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(urls, QStringList({"https://example.test/"}));
+
+    // Shutdown and ShowResults change nothing; Minimize minimises the whole window.
+    FakeChild* child = Open(new FakeChild(MissionItems()));
+    events.ICtlEvents_Shutdown();
+    events.ICtlEvents_ShowResults(QStringLiteral("/tmp/results"));
+    EXPECT_TRUE(terminateCalls.isEmpty());
+    EXPECT_EQ(Form().MdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(Form().isVisible());
+    events.ICtlEvents_Minimize();
+    EXPECT_TRUE(Form().isMinimized());
+    EXPECT_FALSE(child->SubWindow()->isMinimized());
+}
+
+TEST_F(MainWindowTest, SchedulerThatIsMissingIsReported)
+{
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Form().LaunchScheduler();
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Scheduler Not Found"));
+    EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("rankwright-scheduler was not found")));
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class ImageList;
+class QToolButton;
+class QPushButton;
+class QVBoxLayout;
+
+// The side bar of the main window: groups of large picture buttons, one group
+// open at a time (a click on a group's title opens it). Groups and items are
+// found by key, compared exactly. Pictures come from an image list, by 0-based
+// index or by key.
+class ListMenuBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ListMenuBar(QWidget* parent = nullptr);
+
+    void SetImageList(const ImageList* images);
+
+    // Adds a group at the end; false when the key is taken. The first group is open.
+    bool AddGroup(const QString& key, const QString& name, const QString& caption);
+    bool HasGroup(const QString& key) const;
+    QStringList GroupKeys() const;
+    QString GroupCaption(const QString& key) const;
+    // Opens the group (shows its items).
+    void OpenGroup(const QString& key);
+    QString OpenGroupKey() const;
+
+    // Adds an item at the end of the group; false when the group is missing or
+    // the key is taken in it. picture: a 0-based index or a key of the image list.
+    bool AddItem(const QString& groupKey, const QString& key, const QString& caption, const QVariant& picture);
+    bool HasItem(const QString& groupKey, const QString& key) const;
+    bool RemoveItem(const QString& groupKey, const QString& key);
+    QStringList ItemKeys(const QString& groupKey) const;
+    QString ItemCaption(const QString& key) const;
+
+    // The button of an item (what a person clicks); nullptr when there is none.
+    QToolButton* ItemButton(const QString& key) const;
+    QPushButton* GroupButton(const QString& key) const;
+
+signals:
+    void ItemClick(const QString& key);
+    void ItemRightClick(const QString& key);
+    // A mouse button pressed on the bar itself, not on an item.
+    void BarMouseDown(Qt::MouseButton button);
+    void ItemHover(const QString& key);
+    void ItemLeave();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct Group {
+        QString key;
+        QString name;
+        QString caption;
+        QPushButton* title = nullptr;
+        QWidget* page = nullptr;
+        QVBoxLayout* items = nullptr;
+        QList<QToolButton*> buttons;
+    };
+    Group* FindGroup(const QString& key);
+    const Group* FindGroup(const QString& key) const;
+
+    const ImageList* m_images = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    QList<Group> m_groups;
+    QString m_open;
+};
