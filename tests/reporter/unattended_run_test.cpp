@@ -1,0 +1,290 @@
+// Unattended Reporter missions run end to end without a window: the
+// window-less host opens the mission file, the real download control searches
+// the local search-engine server, the results are extracted and the reports,
+// the archive and the e-mail made, and the host lets everything go. The Menu
+// and Log reports come from recording writers; the ranking reports are real.
+
+#include "reporter/windowless_mission.h"
+
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
+#include "missions/report_file_names.h"
+#include "net/connection/proxy_settings.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "reporter/mission_delivery.h"
+#include "reporter/mission_file.h"
+#include "reporter/mission_form_model.h"
+#include "reporter/mission_run.h"
+#include "reporter/running_missions.h"
+#include "reports/ranking_report_factory.h"
+#include "services/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "services/mission_data.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/local_search_engine.h"
+#include "tests/support/recording_report_writers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The ranking reports' own writers; the kinds the program has no writer of
+// yet (Menu, Log, ...) are recorded, each writing a small page with a head.
+class MixedWriterFactory : public IReportWriterFactory {
+public:
+    MixedWriterFactory()
+    {
+        recorded.OnCreate = [](RecordedWriter& writer) {
+            QFile file(writer.fileName);
+            return file.open(QIODevice::WriteOnly)
+                   && file.write("<html><head><title>recorded</title></head><body>recorded</body></html>") > 0;
+        };
+    }
+    std::unique_ptr<IReportWriter> CreateWriter(ReportWriterKind kind) override
+    {
+        std::unique_ptr<IReportWriter> writer = ranking.CreateWriter(kind);
+        return writer ? std::move(writer) : recorded.CreateWriter(kind);
+    }
+    RankingReportFactory ranking;
+    RecordingWriterFactory recorded;
+};
+
+// The mission delivery of a test: records the e-mails asked for.
+class RecordingDelivery : public IMissionDelivery {
+public:
+    int Sends = 0;
+    int Aborts = 0;
+    int Exports = 0;
+    void SendEmail(bool abort, QString& workingFolder) override
+    {
+        (void)workingFolder;
+        ++(abort ? Aborts : Sends);
+    }
+    void cmdExportVistaledger_Click() override { ++Exports; }
+    void AnalyzeTopPages(qint16, const std::function<bool()>&) override {}
+};
+
+// A row of Scheduler.htm: its cells' texts.
+QList<QStringList> SchedulerRows()
+{
+    QFile file(GlobalModule::SchedulerLogFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    QList<QStringList> rows;
+    const QString opening = QStringLiteral("<tr class=\"blk_Font_11px\">");
+    for (qsizetype at = text.indexOf(opening); at >= 0; at = text.indexOf(opening, at + 1)) {
+        const QString row = text.mid(at, text.indexOf(QStringLiteral("</tr>"), at) - at);
+        QStringList cells;
+        for (QString cell : row.split(QStringLiteral("<td"), Qt::SkipEmptyParts).mid(1)) {
+            cell = cell.mid(cell.indexOf(QLatin1Char('>')) + 1);
+            cell.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+            cells << cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed();
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+// The statuses of the rows, newest first.
+QStringList Statuses(const QList<QStringList>& rows)
+{
+    QStringList statuses;
+    for (const QStringList& row : rows)
+        statuses << (row.size() > 3 ? row.at(3) : QString());
+    return statuses;
+}
+
+class UnattendedRunTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        GlobalModule::ResetRunState();
+        RunningMissions::Reset();
+        GlobalModule::SetUpdateLogWriter(nullptr);
+        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        Clock::SetInstance(m_clock);
+        m_writers = std::make_shared<MixedWriterFactory>();
+        GlobalModule::SetReportWriterFactory(m_writers);
+        ASSERT_TRUE(LoadEngineDefinitions(EngineFixturePath(QStringLiteral("unattended.txt")), GlobalModule::EngineConfig()));
+        URLModule::ClearCachedEngineValues();
+        ASSERT_TRUE(m_engine.Start());
+        ASSERT_TRUE(ProxySettings::Save(m_engine.ProxyServer(), m_engine.ProxyPort(), QStringLiteral("HTTP"), {}, {}));
+        ASSERT_TRUE(CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED")));
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+        QDir().mkpath(Results());
+    }
+    void TearDown() override
+    {
+        m_engine.Stop();
+        GlobalModule::SetReportWriterFactory(nullptr);
+        RunningMissions::Reset();
+        GlobalModule::ResetRunState();
+        GlobalModule::MissionSlots().clear();
+        Clock::SetInstance(nullptr);
+        EngineTest::TearDown();
+    }
+
+    QString Results() const { return PathIn(QStringLiteral("Results")); }
+    QString MissionFile() const { return PathIn(QStringLiteral("widgets.mis")); }
+    QString ResumeFile() const { return PathIn(QStringLiteral("widgets._mi")); }
+
+    // The mission on disk: two engines, two keywords, the domain ranking third.
+    MissionDataType Mission(const QStringList& engines = {QStringLiteral("Kilo Find"), QStringLiteral("Lima Find")})
+    {
+        MissionDataType mission;
+        mission.MissionID = 12;
+        mission.MissionName = QStringLiteral("Widgets");
+        mission.DomainName = QStringLiteral("site3.test");
+        mission.OutputPath = Results();
+        mission.PickedEngines = engines;
+        mission.OldEngineName = QStringList(engines.size(), QString());
+        mission.PickedEnginesDetailError = QStringList(engines.size(), QString());
+        mission.SearchKeywords = QStringLiteral("blue widgets\r\nred gadgets");
+        mission.SearchKeywordsCheck = 1;
+        mission.SearchMatches = 20;
+        mission.TimeOut = 60;
+        mission.ParallelSearches = 4;
+        mission.RetryNumber = 0;
+        mission.RetryTime = 1;
+        mission.chkSummary = 1;
+        mission.chkDetail = 1;
+        mission.chkKeywordSummary = 1;
+        mission.chkLog = 1;
+        mission.StoreData = 1; // ArchiveCheck
+        return mission;
+    }
+    void WriteMission(MissionDataType mission) { ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile())); }
+
+    // The mission as the first of a scheduled list of two.
+    void Schedule()
+    {
+        GlobalModule::SetMissionFiles({MissionFile(), PathIn(QStringLiteral("next.mis"))});
+        GlobalModule::SetCurrentMissionIndex(0);
+        GlobalModule::SetUnattendedRun(true);
+    }
+
+    // Lets the host's run go on, moving the clock while the download control
+    // waits, until the host has let everything go.
+    bool RunUntilReleased(WindowlessMission& host, int realMs = 30000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!host.IsReleased()) {
+            if (timer.elapsed() > realMs)
+                return false;
+            QEventLoop loop;
+            QTimer::singleShot(2, &loop, &QEventLoop::quit);
+            loop.exec();
+            MissionRun* run = host.Run();
+            if (run && run->Download1.RunningCount() == 0) {
+                m_clock->Advance(250);
+                run->Download1.Poll();
+            }
+        }
+        return true;
+    }
+
+    // Pumps the event loop until the condition holds.
+    static bool WaitFor(const std::function<bool()>& condition, int realMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > realMs)
+                return false;
+            QEventLoop loop;
+            QTimer::singleShot(2, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return true;
+    }
+
+    QStringList ResultsFiles(const QString& pattern) const
+    {
+        return QDir(Results()).entryList({pattern}, QDir::Files, QDir::Name);
+    }
+
+    std::shared_ptr<ManualClock> m_clock;
+    std::shared_ptr<MixedWriterFactory> m_writers;
+    LocalSearchEngine m_engine;
+    RecordingDelivery m_delivery;
+};
+
+TEST_F(UnattendedRunTest, AScheduledMissionRunsToItsReportsArchiveAndEmailAndLetsGo)
+{
+    MissionDataType mission = Mission();
+    mission.chkEmail = 1;
+    mission.SMTPto = QStringLiteral("owner@example.com");
+    WriteMission(mission);
+    Schedule();
+
+    WindowlessMission host;
+    host.SetDelivery(&m_delivery);
+    ASSERT_TRUE(host.OpenMission(MissionFile()));
+    ASSERT_TRUE(RunUntilReleased(host));
+
+    // Every search of both engines and both keywords went to the server, two pages each.
+    for (const char* engine : {"http://kilo.gen.test/search", "http://lima.gen.test/search"})
+        EXPECT_EQ(m_engine.CountTo(QString::fromLatin1(engine)), 4) << engine;
+    EXPECT_EQ(host.LastOutcome(), QStringLiteral("Completed"));
+
+    // The saved result pages and the history.
+    EXPECT_EQ(ResultsFiles(QStringLiteral("kw-search-*")).size(), 4) << QDir(Results()).entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QFile::exists(MissionModule::HistoryFileName(Results(), 12)));
+    // The real ranking reports, and the recorded Menu and Log reports.
+    const QStringList reports = ResultsFiles(QStringLiteral("*.htm"));
+    EXPECT_GE(reports.size(), 4) << reports.join(QLatin1Char(' ')).toStdString();
+    // The listings of both pages of each search were extracted into the reports.
+    EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/Detail-KiloFind-12.htm")).contains("Listing 20"));
+    EXPECT_EQ(m_writers->recorded.OfKind(ReportWriterKind::Menu).size(), 1);
+    ASSERT_EQ(m_writers->recorded.OfKind(ReportWriterKind::Log).size(), 1);
+    EXPECT_TRUE(QFile::exists(m_writers->recorded.OfKind(ReportWriterKind::Log).first()->fileName));
+    // menu.htm is the Menu report; the dated one forwards to it.
+    const QString dated = m_writers->recorded.OfKind(ReportWriterKind::Menu).first()->fileName;
+    EXPECT_NE(QFileInfo(dated).fileName(), QStringLiteral("menu.htm"));
+    EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/menu.htm")).contains("<body>recorded</body>"));
+    EXPECT_TRUE(ReadFile(dated).contains("<HEAD><META HTTP-EQUIV=\"refresh\" content=\"0;url=menu.htm\">"));
+    // The archive of the day, listed in archive.js, holds the reports.
+    EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/archive.js")).contains("archivelist[0]=\"report-2026-03-10\";"));
+    const QString archive = Results() + QStringLiteral("/Archive/report-2026-03-10");
+    EXPECT_TRUE(QFile::exists(archive + QStringLiteral("/menu.htm")));
+    EXPECT_TRUE(QFile::exists(archive + QLatin1Char('/') + QFileInfo(dated).fileName()));
+
+    // The mission was saved again with its run; the run is complete, so no resume file.
+    MissionDataType saved;
+    ASSERT_TRUE(MissionModule::ReadMissionFromFile(saved, MissionFile()));
+    EXPECT_GT(saved.LastRunDate, mission.LastRunDate);
+    EXPECT_FALSE(QFile::exists(ResumeFile()));
+
+    // The e-mail went out once; the log holds its row and the run's, newest first.
+    EXPECT_EQ(m_delivery.Sends, 1);
+    const QList<QStringList> rows = SchedulerRows();
+    EXPECT_EQ(Statuses(rows), (QStringList{QStringLiteral("Completed"), QStringLiteral("Succeeded")}));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).at(1), QStringLiteral("widgets.mis"));
+    EXPECT_EQ(rows.at(1).at(2), QStringLiteral("E-mail was sent successfully."));
+
+    // The entry is done, the next one left to run; nothing is held any more.
+    EXPECT_EQ(GlobalModule::MissionFiles(), (QStringList{QString(), PathIn(QStringLiteral("next.mis"))}));
+    EXPECT_EQ(host.Window(), nullptr);
+    EXPECT_EQ(RunningMissions::Count(), 0);
+    EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/~reportermission.DLK")));
+    EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("~widgets.mis.NUS"))));
+    for (const MissionSlotType& slot : GlobalModule::MissionSlots())
+        EXPECT_TRUE(slot.IsFree());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+}
+
+} // namespace
