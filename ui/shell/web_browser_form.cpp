@@ -330,7 +330,7 @@ void WebBrowserForm::resizeEvent(QResizeEvent* event)
 
 void WebBrowserForm::LayoutBrowser()
 {
-    if (m_browser == nullptr)
+    if (m_browser == nullptr || m_browser->Widget() == nullptr)
         return;
     const int top = Twips::TwipsToPixelsY(BrowserTop);
     m_browser->Widget()->setGeometry(0, top, width(), std::max(0, height() - top));

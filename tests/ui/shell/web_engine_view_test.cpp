@@ -1,0 +1,56 @@
+#include "tests/support/qstring_printer.h"
+#include "tests/support/temp_home.h"
+#include "ui/shell/browser_view.h"
+#include "ui/shell/web_browser_form.h"
+#include "ui/shell/web_engine_runtime.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+class WebEngineViewTest : public TempHomeTest {};
+
+// The program's own view on Qt WebEngine: what it reports of a real page.
+TEST_F(WebEngineViewTest, ARealPageReportsItsTitleAndRefreshAndItsMarkup)
+{
+    const QString page = WriteFile(QStringLiteral("site/index.htm"),
+                                   "<html><head><title>Quick Start</title>"
+                                   "<meta http-equiv=\"Refresh\" content=\"600; URL=next.htm\">"
+                                   "<meta charset=\"windows-1252\"></head><body>caf\xe9</body></html>");
+    QPointer<WebBrowserForm> form = new WebBrowserForm();
+    ASSERT_TRUE(form->IsBrowserEmbedded());
+    EXPECT_TRUE(WebEngineRuntime::Started());
+    form->resize(640, 480);
+    form->show();
+    QSignalSpy completed(form->Browser(), &BrowserView::NavigateComplete);
+    const QString address = QUrl::fromLocalFile(page).toString();
+    form->Navigate(address, false, false);
+    ASSERT_TRUE(completed.wait(60000));
+
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Quick Start"));
+    EXPECT_EQ(form->Navigation().VisitedURLs(), QStringList{address});
+    EXPECT_EQ(form->Navigation().HomeURL(), QUrl::fromLocalFile(Home() + QStringLiteral("/site/next.htm")).toString());
+
+    bool received = false;
+    QString markup;
+    QString charset;
+    form->Browser()->RequestMarkup([&](bool hasDocument, const QString& text, const QString& set) {
+        received = hasDocument;
+        markup = text;
+        charset = set;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&received] { return received; }, 30000));
+    EXPECT_TRUE(markup.contains(QStringLiteral("<body>caf\u00e9</body>"))) << markup.toStdString();
+    EXPECT_EQ(charset.toLower(), QStringLiteral("windows-1252"));
+
+    // Releasing WebEngine takes the views with it; the window stays, without a page.
+    WebEngineRuntime::Release();
+    EXPECT_FALSE(WebEngineRuntime::Started());
+    EXPECT_EQ(form->Browser()->Widget(), nullptr);
+    delete form.data();
+}
+
+} // namespace
