@@ -22,7 +22,8 @@ ListMenuBar::ListMenuBar(QWidget* parent) : QWidget(parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_layout->addStretch(1);
+    // Below the last group: the open group's page takes the room, the titles after it go to the bottom.
+    m_layout->addStretch(0);
 }
 
 void ListMenuBar::SetImageList(const ImageList* images)
@@ -52,7 +53,10 @@ bool ListMenuBar::AddGroup(const QString& key, const QString& name, const QStrin
     group.key = key;
     group.name = name;
     group.caption = caption;
-    group.title = new QPushButton(caption, this);
+    group.title = new QPushButton(this);
+    // A caption wider than the bar is shortened; the whole of it is the tool tip.
+    group.title->setText(group.title->fontMetrics().elidedText(caption, Qt::ElideRight, qMax(24, width() - 10)));
+    group.title->setToolTip(caption);
     group.title->setObjectName(QStringLiteral("group:") + key);
     group.title->setFlat(false);
     group.page = new QWidget(this);

@@ -121,7 +121,7 @@ MainMDIForm::MainMDIForm(QWidget* parent) : QMainWindow(parent)
     ShellPictures::FillImageList(*m_imageList);
 
     m_coolBar = new CoolBar(this);
-    m_coolBar->setFixedHeight(Twips::TwipsToPixelsY(705));
+    m_coolBar->setMinimumHeight(Twips::TwipsToPixelsY(705));
     m_coolBar->hide();
     addToolBar(Qt::TopToolBarArea, m_coolBar);
     connect(m_coolBar, &CoolBar::ButtonClicked, this, &MainMDIForm::CoolBarClicked);
@@ -347,6 +347,7 @@ void MainMDIForm::BuildMenus()
     // The pop-ups: the side bar's and the New button's.
     m_mnuListMenuPopup = new QMenu(this);
     m_mnuListMenuPopup->setObjectName(QStringLiteral("mnuListMenuPopup"));
+    m_mnuListMenuPopup->menuAction()->setObjectName(QStringLiteral("mnuListMenuPopup"));
     connect(AddItem(m_mnuListMenuPopup, QStringLiteral("mnuListMenuPopupDelete"), QStringLiteral("&Delete Button")),
             &QAction::triggered, this, [this] {
                 OpenNamedWindow(QStringLiteral("RemoveUserTool"), {m_rightClickedTool});
@@ -359,6 +360,7 @@ void MainMDIForm::BuildMenus()
 
     m_mnuNewPopup = new QMenu(this);
     m_mnuNewPopup->setObjectName(QStringLiteral("mnuNewPopup"));
+    m_mnuNewPopup->menuAction()->setObjectName(QStringLiteral("mnuNewPopup"));
     connect(AddItem(m_mnuNewPopup, QStringLiteral("mnuNewPopupClassicMenu"), QStringLiteral("Classic Menu")),
             &QAction::triggered, this, [this] { OpenNamedWindow(QStringLiteral("FileNew"), {true}); });
     connect(AddItem(m_mnuNewPopup, QStringLiteral("mnuNewPopupMissionManager"), QStringLiteral("Mission Manager")),
@@ -377,34 +379,32 @@ void MainMDIForm::BuildMenus()
     connect(m_mnuNewPopup, &QMenu::aboutToShow, this, &MainMDIForm::PrepareNewPopup);
 }
 
-QAction* MainMDIForm::Item(const QString& name) const
+namespace {
+
+// The item of the name among the menu's items and those of its submenus.
+QAction* FindIn(const QList<QAction*>& actions, const QString& name)
 {
-    for (QMenu* menu : m_menus) {
-        if (menu->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return menu->menuAction();
-        const QList<QAction*> actions = menu->findChildren<QAction*>();
-        for (QAction* action : actions) {
-            if (action->objectName().compare(name, Qt::CaseInsensitive) == 0)
-                return action;
-        }
-        for (QAction* action : menu->actions()) {
-            if (action->objectName().compare(name, Qt::CaseInsensitive) == 0)
-                return action;
-            if (QMenu* sub = action->menu()) {
-                for (QAction* inner : sub->actions()) {
-                    if (inner->objectName().compare(name, Qt::CaseInsensitive) == 0)
-                        return inner;
-                }
-            }
-        }
-    }
-    for (QMenu* popup : {m_mnuNewPopup, m_mnuListMenuPopup}) {
-        for (QAction* action : popup->actions()) {
-            if (action->objectName().compare(name, Qt::CaseInsensitive) == 0)
-                return action;
+    for (QAction* action : actions) {
+        if (action->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return action;
+        if (QMenu* sub = action->menu()) {
+            if (QAction* inner = FindIn(sub->actions(), name))
+                return inner;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+QAction* MainMDIForm::Item(const QString& name) const
+{
+    QList<QAction*> titles;
+    for (QMenu* menu : m_menus)
+        titles.append(menu->menuAction());
+    titles.append(m_mnuNewPopup->menuAction());
+    titles.append(m_mnuListMenuPopup->menuAction());
+    return FindIn(titles, name);
 }
 
 void MainMDIForm::InstallMenus(ChildWindow* child)

@@ -40,6 +40,8 @@
 #include <QTextEdit>
 #include <QVersionNumber>
 
+#include <utility>
+
 namespace {
 
 const QString Module = QStringLiteral("MainMDIForm");
@@ -694,9 +696,14 @@ void MainMDIForm::ICtlEvents_ShowHelpID(qint32 HelpID)
 
 void MainMDIForm::ICtlEvents_ShowHelpContents2(const QString& sHelpFileName)
 {
-    const QString previous = m_helpFile;
-    m_helpFile = sHelpFileName;
-    ShowHelp(m_helpFile, 3, 0);
+    // The program's help file is back whatever the help service does.
+    const QString previous = std::exchange(m_helpFile, sHelpFileName);
+    try {
+        ShowHelp(m_helpFile, 3, 0);
+    } catch (...) {
+        m_helpFile = previous;
+        throw;
+    }
     m_helpFile = previous;
 }
 

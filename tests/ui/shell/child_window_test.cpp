@@ -202,6 +202,12 @@ TEST_F(MainWindowTest, ChildMenusForwardToTheMainWindow)
     // F1 in the window is its own help.
     QTest::keyClick(child, Qt::Key_F1);
     EXPECT_EQ(child->commands, QStringList({"Help"}));
+    // Ctrl+N is the active window's New, which is the main window's: one new mission, not two.
+    opened.clear();
+    child->setFocus();
+    QTest::keyClick(child, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().name, QStringLiteral("FileNew"));
 }
 
 TEST_F(MainWindowTest, WindowCommandsArrangeTheChildren)

@@ -55,6 +55,9 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesCaptionsAndShortcuts)
     for (QAction* title : Form().menuBar()->actions())
         titles.append(title->objectName());
     EXPECT_EQ(titles, QStringList({"mnuFile", "mnuEdit", "mnuTools", "WindowMenu", "HelpMenu"}));
+    // A picture of the window to look at, under the build folder.
+    Open(new FakeChild(MissionItems()));
+    EXPECT_TRUE(Form().grab().save(QStringLiteral(RANKWRIGHT_BINARY_DIR "/main_window.png")));
 }
 
 TEST_F(MainWindowTest, ToolbarFollowsTheKindOfTheActiveWindow)

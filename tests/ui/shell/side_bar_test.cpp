@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, HostedComponentsRequestsReachTheMainWindow)
 TEST_F(MainWindowTest, SchedulerThatIsMissingIsReported)
 {
     Prompts().QueueAnswer(PromptAnswer::Ok);
-    Form().LaunchScheduler();
+    QTest::mouseClick(Form().SideBar()->ItemButton(QStringLiteral("Scheduler")), Qt::LeftButton);
     ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Scheduler Not Found"));
     EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("rankwright-scheduler was not found")));
