@@ -267,7 +267,10 @@ bool ReportSettingsModel::NewTheme()
         const bool listed = std::any_of(m_themes.begin(), m_themes.end(), [&](const ThemeItem& item) {
             return item.caption.compare(answer, Qt::CaseInsensitive) == 0;
         });
-        const bool onDisk = CReportsTemplateMgr::IsSafeThemeName(answer) && QFileInfo::exists(CustomThemeFolder(answer));
+        // Theme names ignore letter case, so a folder spelled otherwise is taken too.
+        const QStringList folders =
+            QDir(m_manager->CustomTemplatesPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const bool onDisk = folders.contains(answer, Qt::CaseInsensitive);
         if (listed || onDisk) {
             prompt = CommonProcs::FillPlaceholders(
                 QStringLiteral("The theme name you entered (%1) is already in use. Please select a new name."),
