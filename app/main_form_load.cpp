@@ -63,18 +63,19 @@ void SetPointer(int pointer)
 }
 
 // The previous version's settings: this program has none to carry over, so the
-// first start only marks the migration as done. True when the user took over
-// earlier settings (never here).
-bool MigrateSettings(const CommandLine& commandLine)
+// first start only marks the migration as done. An upgrade-only start (UPGRADE,
+// with nothing taken over) then ends the process; True when it did not end
+// (only a test's exit hook returns).
+bool MigrateSettingsEnds(const CommandLine& commandLine)
 {
     using SettingsFile::Application::Upgraded;
     if (Upgraded.Text() == QLatin1String("4.0"))
         return false;
     Upgraded.Write(QStringLiteral("4.0"));
-    const bool userDidUpgrade = false;
-    if (GlobalModule::UpgradeSwitch(commandLine) && !userDidUpgrade)
-        GlobalModule::EndProcess(0);
-    return userDidUpgrade;
+    if (!GlobalModule::UpgradeSwitch(commandLine))
+        return false;
+    GlobalModule::EndProcess(0);
+    return true;
 }
 
 struct SideBarItem {
@@ -255,8 +256,8 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm)
     bool signalScheduler = false;
     try {
         SetPointer(11);
-        const bool userDidUpgrade = MigrateSettings(commandLine);
-        (void)userDidUpgrade; // no earlier data files to carry over here
+        if (MigrateSettingsEnds(commandLine))
+            return;
 
         GlobalModule::InitializeGlobalVariables(host);
 

@@ -3,6 +3,7 @@
 #include "app/scheduler_event.h"
 #include "app/shutdown.h"
 #include "app/window_factory.h"
+#include "platform/ini_file.h"
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
 #include "platform/app_identity.h"
@@ -183,6 +184,219 @@ TEST_F(MainFormLoadTest, WindowSettingsAreReadAsTheyAreWritten)
                 calls << call;
         EXPECT_EQ(calls, c.calls);
     }
+}
+
+TEST_F(MainFormLoadTest, TheDailyUpdateQuestionComesAtMostOnceADay)
+{
+    using SettingsFile::CheckUpdate::LastCheckForAllUpdates;
+    using SettingsFile::CheckUpdate::UpdateCheck;
+    enum class Ask { None, Decline, Accept };
+    struct Case {
+        const char* name;
+        const char* updateCheck;  // nullptr: missing
+        const char* lastCheck;    // nullptr: missing
+        Ask ask;                  // the connection question and its answer
+        QList<bool> updates;      // the results of the update checks, in order
+        QList<PromptAnswer> boxes; // answers to the "Connection Error" box
+        const char* lastCheckAfter;
+        const char* autoConnectAfter;
+    };
+    const QList<Case> cases{
+        {"only exactly ON checks", "on", nullptr, Ask::None, {}, {}, "<missing>", ""},
+        {"checked today", nullptr, "2026-03-20", Ask::None, {}, {}, "2026-03-20", ""},
+        {"missing date: checks", nullptr, nullptr, Ask::Accept, {true}, {}, "2026-03-20", ""},
+        {"yesterday: checks", "ON", "2026-03-19", Ask::Accept, {true}, {}, "2026-03-20", ""},
+        {"declined: no date, asked again", nullptr, nullptr, Ask::Decline, {}, {}, "<missing>", ""},
+        {"failed, Cancel: not again today", nullptr, nullptr, Ask::Accept, {false}, {PromptAnswer::Cancel},
+         "2026-03-20", ""},
+        {"failed, Retry: connects at once next time", nullptr, nullptr, Ask::Accept, {false, true},
+         {PromptAnswer::Retry}, "2026-03-20", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(AppIdentity::Instance().SettingsFile());
+        SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
+        if (c.updateCheck)
+            UpdateCheck.Write(QString::fromUtf8(c.updateCheck));
+        if (c.lastCheck)
+            LastCheckForAllUpdates.Write(QString::fromUtf8(c.lastCheck));
+        Prompts().Clear();
+        if (c.ask != Ask::None)
+            Prompts().QueueCustom(c.ask == Ask::Accept ? 1 : 2);
+        for (PromptAnswer answer : c.boxes)
+            Prompts().QueueAnswer(answer);
+
+        CommandLine::SetProcessText(QString());
+        m_host = RecordingHost();
+        QList<bool> results = c.updates;
+        // The host answers the update checks in the order the case gives.
+        struct Host : RecordingHost {
+            QList<bool>* results = nullptr;
+            bool GetUpdates(bool a, bool b, bool d) override
+            {
+                RecordingHost::GetUpdates(a, b, d);
+                return results->isEmpty() ? true : results->takeFirst();
+            }
+        } host;
+        host.results = &results;
+        MainFormLoad::MDIForm_Load(host);
+
+        EXPECT_EQ(host.Calls(QStringLiteral("updates")).size(), c.updates.size());
+        EXPECT_EQ(Prompts().PendingCount(), 0);
+        EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+        EXPECT_EQ(IniFile::ReadValue(AppIdentity::Instance().SettingsFile(), QStringLiteral("Check Update"),
+                                     QStringLiteral("LastCheckForAllUpdates"), QStringLiteral("<missing>")),
+                  QString::fromUtf8(c.lastCheckAfter));
+        EXPECT_EQ(CommonProcs::ReadConnectionSetting(QStringLiteral("AutoConnect")), QString::fromUtf8(c.autoConnectAfter));
+    }
+    Prompts().Clear();
+}
+
+TEST_F(MainFormLoadTest, TheBackupReminderComesAfterFourteenDays)
+{
+    using namespace SettingsFile::Backup;
+    struct Case {
+        const char* name;
+        const char* remind;     // nullptr: missing
+        const char* lastBackup; // nullptr: missing
+        PromptAnswer answer;    // None: no reminder
+        const char* lastBackupAfter;
+        bool backupOpened;
+    };
+    const QList<Case> cases{
+        {"first start: today, no reminder", nullptr, nullptr, PromptAnswer::None, "2026-03-20", false},
+        {"14 days", nullptr, "2026-03-06", PromptAnswer::None, "2026-03-06", false},
+        {"15 days, No: back in eight days", nullptr, "2026-03-05", PromptAnswer::No, "2026-03-13", false},
+        {"15 days, Yes: the backup window", "1", "2026-03-05", PromptAnswer::Yes, "2026-03-05", true},
+        {"switched off", "0", "2025-01-01", PromptAnswer::None, "2025-01-01", false},
+    };
+    bool backupOpened = false;
+    WindowFactory::Instance().RegisterWindow(QStringLiteral("frmBackup"), [&backupOpened] { backupOpened = true; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshSettings();
+        if (c.remind)
+            RemindToBackup.Write(QString::fromUtf8(c.remind));
+        if (c.lastBackup)
+            LastBackupDate.Write(QString::fromUtf8(c.lastBackup));
+        Prompts().Clear();
+        if (c.answer != PromptAnswer::None)
+            Prompts().QueueAnswer(c.answer);
+        backupOpened = false;
+        Load();
+        EXPECT_EQ(Prompts().QuestionCount(), c.answer != PromptAnswer::None ? 1 : 0);
+        if (c.answer != PromptAnswer::None) {
+            EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Backup Recommended"));
+            EXPECT_TRUE(Prompts().Questions().at(0).text.startsWith(QLatin1String("It has been 15 days")));
+        }
+        EXPECT_EQ(LastBackupDate.Text(), QString::fromUtf8(c.lastBackupAfter));
+        EXPECT_EQ(backupOpened, c.backupOpened);
+    }
+    Prompts().Clear();
+}
+
+TEST_F(MainFormLoadTest, FilesNamedOnTheCommandLineOpenAndSwitchesDoNot)
+{
+    struct Case {
+        const char* commandLine;
+        QStringList opened;
+    };
+    const QList<Case> cases{
+        {R"("/m/My Mission.mis" sub.smis)", {"open /m/My Mission.mis 0 0", "open sub.smis 0 0"}},
+        {R"(a.mis "/m/b c.smis")", {"open a.mis 0 0", "open /m/b c.smis 0 0"}},
+        {R"("/a b.mis" "/c d.cmis" e.gmis f.mis)",
+         {"open /a b.mis 0 0", "open /c d.cmis 0 0", "open e.gmis 0 0", "open f.mis 0 0"}},
+        {"HIDELOG a.mis DESIGNMODE", {"open a.mis 0 0"}},
+        {R"("/m/no end.mis)", {"open /m/no end.mis 0 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        GlobalModule::ResetRunState();
+        Load(QString::fromUtf8(c.commandLine));
+        EXPECT_EQ(m_host.Calls(QStringLiteral("open")), c.opened);
+    }
+}
+
+TEST_F(MainFormLoadTest, SwitchesOfTheLoadKeepTheirLetterCaseRules)
+{
+    struct Case {
+        const char* commandLine;
+        const char* upgraded; // "Application"/"Upgraded" before the start
+        bool designMode;
+        QList<int> exitCodes;
+        bool shown;
+    };
+    const QList<Case> cases{
+        {"DESIGNMODE PRINTPATTERNS", "4.0", true, {}, true},
+        {"designmode", "4.0", false, {}, true},
+        // Already migrated: UPGRADE changes nothing.
+        {"UPGRADE", "4.0", false, {}, true},
+        // Nothing to migrate: an upgrade-only start ends before any window shows.
+        {"upgrade", "", false, {0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        FreshSettings();
+        SettingsFile::Application::Upgraded.Write(QString::fromUtf8(c.upgraded));
+        GlobalModule::ResetRunState();
+        m_exitCodes.clear();
+        Load(QString::fromUtf8(c.commandLine));
+        EXPECT_EQ(GlobalModule::Switches().gbDesignMode, c.designMode);
+        EXPECT_EQ(m_exitCodes, c.exitCodes);
+        EXPECT_EQ(!m_host.Calls(QStringLiteral("show")).isEmpty(), c.shown);
+        EXPECT_EQ(SettingsFile::Application::Upgraded.Text(), QStringLiteral("4.0"));
+    }
+}
+
+TEST_F(MainFormLoadTest, APendingUpdateThatIsGoneIsForgottenAndADeclinedOneKept)
+{
+    ConfigStore user;
+    user.Set(QStringLiteral("UpdatePending"), PathIn(QStringLiteral("gone.bin")));
+    ASSERT_TRUE(user.Save(modVersionSpecificInfo::GetUserConfigFile()));
+    Load();
+    EXPECT_EQ(GlobalModule::UserConfig().Get(QStringLiteral("UpdatePending"), QString()).toString(), QString());
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+
+    const QString update = WriteFile(QStringLiteral("update.bin"), "#!/bin/sh\n");
+    user.Set(QStringLiteral("UpdatePending"), update);
+    ASSERT_TRUE(user.Save(modVersionSpecificInfo::GetUserConfigFile()));
+    Prompts().QueueAnswer(PromptAnswer::No);
+    Load();
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Program Update is Pending"));
+    EXPECT_EQ(GlobalModule::UserConfig().Get(QStringLiteral("UpdatePending"), QString()).toString(), update);
+
+    // Accepted without a verifying signature: nothing starts, the start goes on.
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Load();
+    EXPECT_EQ(GlobalModule::UserConfig().Get(QStringLiteral("UpdatePending"), QString()).toString(), QString());
+    EXPECT_TRUE(m_exitCodes.isEmpty());
+}
+
+TEST_F(MainFormLoadTest, TheSchedulerIsToldOnlyAfterUnattendedRuns)
+{
+    const QByteArray name = QStringLiteral("/rw-load-test.%1").arg(QCoreApplication::applicationPid()).toLocal8Bit();
+    GlobalModule::SetSchedulerEventName(QString::fromLocal8Bit(name));
+    sem_unlink(name.constData());
+    sem_t* event = sem_open(name.constData(), O_CREAT | O_EXCL, 0600, 0);
+    ASSERT_NE(event, SEM_FAILED);
+    const auto posts = [event] {
+        int count = 0;
+        while (sem_trywait(event) == 0)
+            ++count;
+        return count;
+    };
+
+    Load(QStringLiteral("a.mis"));
+    EXPECT_EQ(posts(), 0);
+    Load(QStringLiteral("START(x.xyz) HIDELOG"));
+    EXPECT_EQ(posts(), 1);
+    // The caption is the product's name also after unattended runs.
+    EXPECT_EQ(m_host.m_caption, AppIdentity::Instance().DisplayName());
+
+    sem_close(event);
+    sem_unlink(name.constData());
+    GlobalModule::SetSchedulerEventName({});
 }
 
 } // namespace
