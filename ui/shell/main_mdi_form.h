@@ -45,8 +45,8 @@ struct MainWindowServices {
     std::function<void()> saveRecentFiles;
     // Appends a line to the product-update log.
     std::function<void(const QString& text)> logUpdateEvent;
-    // Starts a program with its arguments, not waiting for it; false when it did not start.
-    std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+    // Starts the scheduler program; false when it could not be started.
+    std::function<bool()> launchScheduler;
     // Shows an address (the browser of the program or the user's).
     std::function<bool(const QString& url, bool openNew, bool activateWindow)> openURL;
     // Makes sure the Internet can be reached.

@@ -30,13 +30,11 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTextEdit>
 #include <QVersionNumber>
 
@@ -526,25 +524,13 @@ void MainMDIForm::LaunchScheduler()
 {
     TraceScope trace(Module, QStringLiteral("LaunchScheduler"));
     try {
-        const QString program = QStringLiteral("rankwright-scheduler");
-        const QString folder = QCoreApplication::applicationDirPath();
-        QString candidate = folder + QLatin1Char('/') + program;
-        if (!QFileInfo(candidate).isFile()) {
-            QString parent = folder;
-            GetParentFolder(parent);
-            candidate = parent + QStringLiteral("/SCSched/") + program;
-        }
-        if (QFileInfo(candidate).isFile()) {
-            if (m_services.startProgram)
-                m_services.startProgram(candidate, {});
-            else
-                QProcess::startDetached(candidate, {});
+        if (m_services.launchScheduler && m_services.launchScheduler())
             return;
-        }
+        const QString program = QStringLiteral("rankwright-scheduler");
         Prompt::Message(CommonModule::GetLocalizedString(
                             10498, QStringLiteral("%1\\%2 was not found.  Please move %2 to this directory or reinstall."))
                             .replace(QStringLiteral("%1\\%2"), QStringLiteral("%1/%2"))
-                            .replace(QStringLiteral("%1"), QDir::toNativeSeparators(folder))
+                            .replace(QStringLiteral("%1"), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()))
                             .replace(QStringLiteral("%2"), program),
                         PromptButtons::Ok, PromptIcon::Exclamation,
                         CommonModule::GetLocalizedString(10499, QStringLiteral("Scheduler Not Found")));

@@ -1,5 +1,7 @@
 #include "tests/ui/shell/main_window_fixture.h"
 
+#include "core/dealer_info.h"
+#include "platform/common_procs.h"
 #include "shell/settings_file.h"
 
 #include <QApplication>
@@ -118,6 +120,14 @@ TEST_F(MainWindowTest, LoadingCopiesTheToolsMenuAndHidesTheSchedulerItems)
     EXPECT_FALSE(child->Item(QStringLiteral("mnuScheduler"))->isVisible());
     EXPECT_FALSE(child->Item(QStringLiteral("mnuSchedSep"))->isVisible());
     EXPECT_TRUE(child->Item(QStringLiteral("mnuHelpCommands5"))->isVisible());
+
+    // A reseller's branding hides the product's website submenu.
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("DEALER"), QStringLiteral("DealerID"),
+                              QStringLiteral("R-17"));
+    CDealerInfo::Reset();
+    FakeChild* branded = Open(new FakeChild(MissionItems()));
+    CDealerInfo::Reset();
+    EXPECT_FALSE(branded->Item(QStringLiteral("mnuHelpCommands5"))->isVisible());
 
     // A window without Tools items or a website submenu still loads.
     auto* bare = new ChildWindow;

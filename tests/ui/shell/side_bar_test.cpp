@@ -204,13 +204,26 @@ TEST_F(MainWindowTest, HostedComponentsRequestsReachTheMainWindow)
     EXPECT_FALSE(child->SubWindow()->isMinimized());
 }
 
-TEST_F(MainWindowTest, SchedulerThatIsMissingIsReported)
+TEST_F(MainWindowTest, SchedulerThatCannotStartIsReported)
 {
+    int starts = 0;
+    bool starting = true;
+    Form().Services().launchScheduler = [&] {
+        ++starts;
+        return starting;
+    };
+    QToolButton* scheduler = Form().SideBar()->ItemButton(QStringLiteral("Scheduler"));
+    QTest::mouseClick(scheduler, Qt::LeftButton);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+
+    starting = false;
     Prompts().QueueAnswer(PromptAnswer::Ok);
-    QTest::mouseClick(Form().SideBar()->ItemButton(QStringLiteral("Scheduler")), Qt::LeftButton);
+    QTest::mouseClick(scheduler, Qt::LeftButton);
+    EXPECT_EQ(starts, 2);
     ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Scheduler Not Found"));
-    EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("rankwright-scheduler was not found")));
+    EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("/rankwright-scheduler was not found")));
 }
 
 } // namespace
