@@ -86,6 +86,7 @@ public:
     // Standard members.
     QString Tag() const { return QStringLiteral("25000"); }
     qint32 ScaleMode() const { return 3; }
+    QList<QWidget*> Controls() const { return findChildren<QWidget*>(Qt::FindDirectChildrenOnly); }
     QFont Font() const { return font(); }
     bool IsUserControl() const { return true; }
     bool RefuseDialogResizing() const { return false; }

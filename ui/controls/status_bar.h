@@ -41,7 +41,12 @@ public:
     void SetText(const QString& sText);
     void Clear();
 
+    // Standard members: the control's own tag, scale mode (pixels), parts and
+    // font.
     QString Tag() const { return QStringLiteral("24700"); }
+    qint32 ScaleMode() const { return 3; }
+    QList<QWidget*> Controls() const { return findChildren<QWidget*>(Qt::FindDirectChildrenOnly); }
+    QFont Font() const { return font(); }
     bool IsUserControl() const { return true; }
     bool RefuseDialogResizing() const { return true; }
 

@@ -87,6 +87,13 @@ public:
     // The help topic the host gives the control.
     qint32 HelpContextID() const { return m_helpContextID; }
     void SetHelpContextID(qint32 value) { m_helpContextID = value; }
+
+    // Standard members: the control's own tag, scale mode (pixels), parts and
+    // font.
+    QString Tag() const { return QStringLiteral("24600"); }
+    qint32 ScaleMode() const { return 3; }
+    QList<QWidget*> Controls() const { return findChildren<QWidget*>(Qt::FindDirectChildrenOnly); }
+    QFont Font() const { return font(); }
     bool IsUserControl() const { return true; }
     bool RefuseDialogResizing() const { return false; }
 
