@@ -1,0 +1,32 @@
+#include "app/shell_windows.h"
+
+#include "app/start_page.h"
+#include "app/window_factory.h"
+#include "shell/help_service.h"
+#include "shell/iweb_browser_host.h"
+#include "ui/shell/browser_launch.h"
+#include "ui/shell/new_mission_form.h"
+#include "ui/shell/web_browser_host.h"
+#include "ui/shell/web_engine_runtime.h"
+
+namespace ShellWindows {
+
+void Install()
+{
+    WindowFactory& factory = WindowFactory::Instance();
+    factory.RegisterWindow(QStringLiteral("frmNewMission"), [] { (new NewMissionForm())->ShowAsNewMissionForm(); });
+    factory.RegisterWindow(QStringLiteral("frmNewMission.Open"),
+                           [] { (new NewMissionForm())->ShowAsOpenMissionForm(); });
+    factory.RegisterWindow(QStringLiteral("frmNewMission.TagTool"),
+                           [] { (new NewMissionForm())->ShowAsTGMissionForm(); });
+    factory.RegisterWindow(QStringLiteral("ShowStartPage"), [] { StartPage::ShowStartPage(); });
+    SetWebBrowserHost(&MainWindowBrowserHost::Instance());
+    HelpService::Instance().SetOpener([](const QString& url) { return NetscapeDDEModule::OpenURL(url); });
+}
+
+void ReleaseBrowser()
+{
+    WebEngineRuntime::Release();
+}
+
+} // namespace ShellWindows

@@ -1,0 +1,102 @@
+#include "app/shell_windows.h"
+#include "app/window_factory.h"
+#include "shell/help_service.h"
+#include "shell/iweb_browser_host.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/ui/shell/main_window_fixture.h"
+#include "ui/shell/browser_launch.h"
+#include "ui/shell/browser_view.h"
+#include "ui/shell/new_mission_form.h"
+#include "ui/shell/web_browser_form.h"
+
+#include <QMdiArea>
+#include <QUrl>
+
+namespace {
+
+class NullView : public BrowserView {
+public:
+    explicit NullView(QWidget* parent) : BrowserView(parent), m_widget(new QWidget(parent)) {}
+    QWidget* Widget() override { return m_widget; }
+    void Navigate(const QString& url) override { m_location = url; }
+    void Refresh() override {}
+    void ScrollToTop() override {}
+    void Stop() override {}
+    void GoBack() override {}
+    void GoForward() override {}
+    void GoHome() override {}
+    void Print() override {}
+    QString LocationURL() const override { return m_location; }
+    void RequestMarkup(MarkupReceiver done) override { done(false, {}, {}); }
+
+private:
+    QWidget* m_widget;
+    QString m_location;
+};
+
+class ShellWindowsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        WindowFactory::Instance().Clear();
+        SetBrowserViewFactory([](QWidget* parent) { return std::make_unique<NullView>(parent); });
+        ShellWindows::Install();
+    }
+    void TearDown() override
+    {
+        WindowFactory::Instance().Clear();
+        SetWebBrowserHost(nullptr);
+        HelpService::Instance().SetOpener({});
+        SetBrowserViewFactory({});
+        MainWindowTest::TearDown();
+    }
+    template <typename T>
+    QList<T*> Children()
+    {
+        QList<T*> found;
+        for (QMdiSubWindow* sub : Form().MdiArea()->subWindowList()) {
+            if (auto* child = qobject_cast<T*>(sub->widget()))
+                found.append(child);
+        }
+        return found;
+    }
+};
+
+TEST_F(ShellWindowsTest, TheChooserOpensInEachModeThroughTheWindowFactory)
+{
+    struct Case {
+        QString name;
+        NewMissionChoices::Mode mode;
+    } cases[] = {
+        {QStringLiteral("frmNewMission"), NewMissionChoices::Mode::NewMission},
+        {QStringLiteral("frmNewMission.Open"), NewMissionChoices::Mode::OpenMission},
+        {QStringLiteral("frmNewMission.TagTool"), NewMissionChoices::Mode::TagTool},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WindowFactory::Instance().OpenWindow(c.name));
+        const QList<NewMissionForm*> choosers = Children<NewMissionForm>();
+        ASSERT_EQ(choosers.size(), 1);
+        EXPECT_EQ(choosers.at(0)->Mode(), c.mode);
+        EXPECT_EQ(Form().ActiveChild(), choosers.at(0));
+        choosers.at(0)->SubWindow()->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(WindowFactory::Instance().HasWindow(QStringLiteral("ShowStartPage")));
+}
+
+TEST_F(ShellWindowsTest, HelpAndPagesOpenInOneReusedBuiltInBrowserWindow)
+{
+    ASSERT_TRUE(HelpService::Instance().Show(QStringLiteral("serpco40.hlp"), HelpService::ShowTopic, 199));
+    QList<WebBrowserForm*> browsers = Children<WebBrowserForm>();
+    ASSERT_EQ(browsers.size(), 1);
+    EXPECT_TRUE(browsers.at(0)->Browser()->LocationURL().endsWith(QStringLiteral("/help/topic-199.htm")));
+
+    // A general window (instance 0) takes the next page too.
+    ASSERT_TRUE(NetscapeDDEModule::OpenURL(QStringLiteral("file:///srv/next.htm")));
+    browsers = Children<WebBrowserForm>();
+    ASSERT_EQ(browsers.size(), 1);
+    EXPECT_EQ(browsers.at(0)->Browser()->LocationURL(), QStringLiteral("file:///srv/next.htm"));
+}
+
+} // namespace
