@@ -230,6 +230,12 @@ void ChildWindow::resizeEvent(QResizeEvent* event)
         GlobalModule::EnforceFormMinimumSize(this);
 }
 
+void ChildWindow::ShowHelp()
+{
+    if (m_helpContextId > 0)
+        OnMain([this](MainMDIForm& m) { m.DisplayHelpID(static_cast<qint16>(m_helpContextId)); });
+}
+
 void ChildWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {

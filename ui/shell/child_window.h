@@ -75,8 +75,11 @@ public:
     virtual QString FileName() const { return {}; }
     // Asked before the window closes; false keeps it open.
     virtual bool QueryUnload() { return true; }
-    // The window's own help (F1).
-    virtual void ShowHelp() {}
+    // The window's own help (F1): the topic of its help context id in the
+    // program's help file, nothing without one.
+    virtual void ShowHelp();
+    qint32 HelpContextID() const { return m_helpContextId; }
+    void SetHelpContextID(qint32 id) { m_helpContextId = id; }
 
     // The MDI frame around the window (nullptr before it is shown in the main window).
     QMdiSubWindow* SubWindow() const;
@@ -93,4 +96,5 @@ private:
     qint32 m_minWidth = 0;
     qint32 m_minHeight = 0;
     bool m_agreed = false;
+    qint32 m_helpContextId = 0;
 };

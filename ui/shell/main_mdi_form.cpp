@@ -409,9 +409,11 @@ QAction* MainMDIForm::Item(const QString& name) const
 
 void MainMDIForm::InstallMenus(ChildWindow* child)
 {
-    if (m_menusOf == child && !menuBar()->actions().isEmpty())
+    // Installed already: the same child's menus, or the main window's own.
+    if (child != nullptr ? m_menusOf == child : m_ownMenusShown)
         return;
     m_menusOf = child;
+    m_ownMenusShown = child == nullptr;
     menuBar()->clear();
     const QList<QMenu*> menus = child != nullptr ? child->Menus() : m_menus;
     for (QMenu* menu : menus)

@@ -216,6 +216,7 @@ private:
     QPointer<ChildWindow> m_menusOf;
     QString m_helpFile;
     QString m_rightClickedTool;
+    bool m_ownMenusShown = false;
     bool m_toolbarBuilt = false;
     bool m_stoppedFromEXEUpload = false;
     bool m_downloadingLatest = false;

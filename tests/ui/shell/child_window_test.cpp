@@ -212,10 +212,19 @@ TEST_F(MainWindowTest, ChildMenusForwardToTheMainWindow)
     // F1 in the window is its own help.
     QTest::keyClick(child, Qt::Key_F1);
     EXPECT_EQ(child->commands, QStringList({"Help"}));
+    // A window without its own help shows the topic of its help context id.
+    auto* plain = new ChildWindow;
+    plain->BuildStandardMenus();
+    plain->SetHelpContextID(199);
+    Form().ShowChildForm(plain);
+    QTest::keyClick(plain, Qt::Key_F1);
+    ASSERT_EQ(helps.size(), 2);
+    EXPECT_EQ(helps.last().context, 199);
+    EXPECT_EQ(helps.last().command, 1);
     // Ctrl+N is the active window's New, which is the main window's: one new mission, not two.
     opened.clear();
-    child->setFocus();
-    QTest::keyClick(child, Qt::Key_N, Qt::ControlModifier);
+    plain->setFocus();
+    QTest::keyClick(plain, Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().name, QStringLiteral("FileNew"));
 }
