@@ -1,5 +1,7 @@
 #include "ui/controls/drawing_helper.h"
 
+#include "ui/system_colors.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -10,46 +12,6 @@
 
 namespace {
 
-struct SystemColour {
-    QPalette::ColorGroup group;
-    QPalette::ColorRole role;
-};
-
-// The system colours by index, from the application's palette.
-const SystemColour SystemColours[] = {
-    {QPalette::Active, QPalette::Button},          // 0 scroll bar
-    {QPalette::Active, QPalette::Dark},            // 1 desktop
-    {QPalette::Active, QPalette::Highlight},       // 2 active caption
-    {QPalette::Inactive, QPalette::Mid},           // 3 inactive caption
-    {QPalette::Active, QPalette::Window},          // 4 menu
-    {QPalette::Active, QPalette::Base},            // 5 window
-    {QPalette::Active, QPalette::Shadow},          // 6 window frame
-    {QPalette::Active, QPalette::WindowText},      // 7 menu text
-    {QPalette::Active, QPalette::Text},            // 8 window text
-    {QPalette::Active, QPalette::HighlightedText}, // 9 caption text
-    {QPalette::Active, QPalette::Window},          // 10 active border
-    {QPalette::Inactive, QPalette::Window},        // 11 inactive border
-    {QPalette::Active, QPalette::Dark},            // 12 application workspace
-    {QPalette::Active, QPalette::Highlight},       // 13 highlight
-    {QPalette::Active, QPalette::HighlightedText}, // 14 highlighted text
-    {QPalette::Active, QPalette::Button},          // 15 button face
-    {QPalette::Active, QPalette::Dark},            // 16 button shadow
-    {QPalette::Disabled, QPalette::Text},          // 17 grey text
-    {QPalette::Active, QPalette::ButtonText},      // 18 button text
-    {QPalette::Inactive, QPalette::WindowText},    // 19 inactive caption text
-    {QPalette::Active, QPalette::Light},           // 20 button highlight
-    {QPalette::Active, QPalette::Shadow},          // 21 3D dark shadow
-    {QPalette::Active, QPalette::Midlight},        // 22 3D light
-    {QPalette::Active, QPalette::ToolTipText},     // 23 tool tip text
-    {QPalette::Active, QPalette::ToolTipBase},     // 24 tool tip background
-    {QPalette::Active, QPalette::Window},          // 25 (unused)
-    {QPalette::Active, QPalette::Link},            // 26 hot-tracked item
-    {QPalette::Active, QPalette::Highlight},       // 27 active caption gradient
-    {QPalette::Inactive, QPalette::Mid},           // 28 inactive caption gradient
-    {QPalette::Active, QPalette::Highlight},       // 29 menu highlight
-    {QPalette::Active, QPalette::Window},          // 30 menu bar
-};
-
 constexpr qint32 ButtonHighlight = static_cast<qint32>(0x80000014u);
 constexpr qint32 ButtonShadow = static_cast<qint32>(0x80000010u);
 constexpr qint32 DarkShadow = static_cast<qint32>(0x80000015u);
@@ -59,13 +21,7 @@ constexpr qint32 Light3D = static_cast<qint32>(0x80000016u);
 
 qint32 DrawingHelper::ResolveColor(qint32 oleColor)
 {
-    if (oleColor >= 0)
-        return oleColor;
-    const int index = oleColor & 0xFF;
-    if (index >= static_cast<int>(std::size(SystemColours)))
-        return 0;
-    const QColor value = QApplication::palette().color(SystemColours[index].group, SystemColours[index].role);
-    return ToOleColor(value);
+    return SystemColors::Resolve(oleColor);
 }
 
 QColor DrawingHelper::ToColor(qint32 oleColor)
