@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -268,6 +269,70 @@ TEST_F(MultiListWidgetTest, TheWheelMovesTwoRowsANotch)
     wheel(120 * 10);
     EXPECT_EQ(list->TopRow(), 1);
     EXPECT_EQ(before.count(), 1);
+}
+
+TEST_F(MultiListWidgetTest, ATopRowPastAShrunkenScrollRangeFollowsTheBar)
+{
+    // Scrolled to the end of 25 items, the list then shows more rows or holds
+    // fewer items: the top row comes back to the new end of the range and the
+    // first line shows it.
+    struct Case {
+        const char* name;
+        std::function<void(MultiList&)> shrink;
+    };
+    const QList<Case> cases = {
+        {"taller", [](MultiList& l) { l.resize(l.width(), l.height() + 5 * l.RowHeightPixels()); }},
+        {"fewer items",
+         [](MultiList& l) {
+             for (int i = 0; i < 10; ++i)
+                 l.RemoveItem(l.Count());
+         }},
+        {"fewer items, redraw off",
+         [](MultiList& l) {
+             l.SetEnableRedraw(false);
+             for (int i = 0; i < 12; ++i)
+                 l.RemoveItem(l.Count());
+             l.SetEnableRedraw(true);
+         }},
+        {"all fit", [](MultiList& l) { l.resize(l.width(), l.height() + 30 * l.RowHeightPixels()); }},
+        // The host moves to the last item with redraw off (the rows scroll,
+        // the bar waits for the next layout), then removes items until all
+        // fit: the bar's position never moves, the top row must.
+        {"scrolled unseen, then all fit",
+         [](MultiList& l) {
+             l.VerticalScrollBar()->setValue(1);
+             l.SetEnableRedraw(false);
+             l.SetCurrentIndex(l.Count());
+             for (int i = 0; i < 15; ++i)
+                 l.RemoveItem(l.Count());
+             l.SetEnableRedraw(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list = std::make_unique<MultiList>();
+        list->SetHost(&host);
+        list->InitProperties(&bag);
+        list->resize(300, 200);
+        Fill(25);
+        Show();
+        QScrollBar* bar = list->VerticalScrollBar();
+        bar->setValue(bar->maximum());
+        ASSERT_EQ(list->TopRow(), 25 - list->FullRows() + 1);
+
+        c.shrink(*list);
+        QApplication::processEvents();
+        const qint32 end = std::max(1, list->Count() - list->FullRows() + 1);
+        EXPECT_EQ(list->TopRow(), end);
+        EXPECT_EQ(bar->maximum(), end);
+        EXPECT_EQ(bar->value(), end);
+        EXPECT_EQ(list->IndexFromPosition(list->PositionFromIndex(end)), end);
+        // No empty line below the last item while rows are scrolled away.
+        if (end > 1) {
+            EXPECT_EQ(list->PositionFromIndex(list->Count()) - list->PositionFromIndex(end),
+                      (list->FullRows() - 1) * list->RowHeightPixels());
+        }
+    }
 }
 
 TEST_F(MultiListWidgetTest, ContentTipsShowCutCellsOrTheDefaultText)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -14,6 +15,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -515,6 +517,75 @@ TEST_F(TreeListWidgetTest, TheWheelScrollsOnlyWhenSupported)
         Wheel(c.delta);
         EXPECT_EQ(list->TopRow(), c.to) << c.from << " " << c.delta;
     }
+}
+
+// Records the regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(TreeListWidgetTest, ScrollingPaintsOnlyTheStripThatCameIntoView)
+{
+    Fill(30);
+    list->SetSupportMouseWheel(true);
+    QScrollBar* bar = list->ScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const int rowsWidth = 220 - 4 - bar->width();
+    struct Case {
+        const char* name;
+        qint32 from;
+        std::function<void()> scroll;
+        qint32 to;
+        QRect strip;
+    };
+    const QList<Case> cases = {
+        // One row down by the bar's arrow: the last 17 pixels of the 177.
+        {"arrow", 5, [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4)); },
+         6, QRect(2, 2 + 177 - 17, rowsWidth, 17)},
+        // Two rows up by a wheel notch: the first 34 pixels.
+        {"wheel", 5, [&] { Wheel(120); }, 3, QRect(2, 2, rowsWidth, 34)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->SetTopIndex(c.from);
+        QApplication::processEvents();
+        const QImage before = list->grab().toImage();
+        PaintRecorder recorder(list);
+        c.scroll();
+        QApplication::processEvents();
+        EXPECT_EQ(list->TopRow(), c.to);
+        // The bar beside the rows repaints itself; of the rows only the strip.
+        EXPECT_EQ(recorder.painted.intersected(QRect(2, 2, rowsWidth, 177)), QRegion(c.strip));
+        // The rows that stayed moved by whole rows.
+        const QImage after = list->grab().toImage();
+        const int shift = (c.from - c.to) * 17;
+        const int keep = shift > 0 ? 2 + shift + 8 : 2 + 8;
+        for (int x = 20; x < rowsWidth; x += 7)
+            EXPECT_EQ(Rgb(after, x, keep), Rgb(before, x, keep - shift)) << x;
+    }
+
+    // With nothing pending, the pass draws the buffer but puts nothing on the
+    // window.
+    PaintRecorder recorder(list);
+    list->DrawItems(4, 4);
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.paints, 0);
+    list->DrawItems(4, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.painted, QRegion(0, 2 + (4 - list->TopRow()) * 17, 220, 17));
 }
 
 TEST_F(TreeListWidgetTest, CurrentAndTopIndexFollowItemsNotRows)
