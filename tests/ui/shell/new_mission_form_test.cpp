@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -94,6 +95,20 @@ TEST_F(NewMissionFormTest, EachModeOffersItsIconsInItsColumns)
         chooser->SubWindow()->close();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(NewMissionFormTest, TheMainWindowWithTheChooserIsKeptAsAPicture)
+{
+    Settings::Application::NormalizeForms.Write(QStringLiteral("1"));
+    Form().resize(1000, 760);
+    OpenChooser(Mode::NewMission);
+    QTest::mouseMove(chooser->IconView1()->Surface(), IconCentre(1));
+    const QImage picture = Form().grab().toImage();
+    QDir().mkpath(QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts"));
+    EXPECT_TRUE(picture.save(QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts/main_window_chooser.png")));
+    // The icons' canvas shows inside the chooser.
+    const QPoint canvas = chooser->IconView1()->Surface()->mapTo(&Form(), QPoint(2, 2));
+    EXPECT_EQ(picture.pixelColor(canvas), chooser->IconView1()->CanvasColor());
 }
 
 TEST_F(NewMissionFormTest, HoverDescribesTheIconAndMovingOffKeepsTheText)

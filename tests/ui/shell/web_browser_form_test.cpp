@@ -3,6 +3,7 @@
 #include "shell/web_browser_navigation.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
+#include "ui/shell/browser_launcher.h"
 #include "ui/shell/browser_view.h"
 #include "ui/shell/web_browser_form.h"
 
@@ -285,6 +286,26 @@ TEST_F(WebBrowserFormTest, BackAndForwardFollowTheViewAndEscapeCloses)
     View().Widget()->setFocus();
     QTest::keyClick(View().Widget(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([this] { return form.isNull(); }, 1000));
+}
+
+TEST_F(WebBrowserFormTest, LaunchHandsTheShownAddressToTheExternalBrowser)
+{
+    class RecordingLauncher : public BrowserLauncher {
+    public:
+        qint32 ShellOpen(QWidget*, const QString& fileName) override
+        {
+            opened.append(fileName);
+            return 42;
+        }
+        bool StartProgram(const QString&, const QStringList&) override { return false; }
+        QStringList opened;
+    };
+    auto launcher = std::make_shared<RecordingLauncher>();
+    BrowserLauncher::SetInstance(launcher);
+    View().Complete(QStringLiteral("http://127.0.0.1/report.htm?a=1&b=2"), QStringLiteral("Report"));
+    Click("cmdLaunch");
+    BrowserLauncher::SetInstance(nullptr);
+    EXPECT_EQ(launcher->opened, QStringList{QStringLiteral("http://127.0.0.1/report.htm?a=1&b=2")});
 }
 
 TEST_F(WebBrowserFormTest, ViewSourceOfALocalPageStartsTheEditorOnItsPath)

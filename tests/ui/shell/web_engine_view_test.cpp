@@ -1,9 +1,13 @@
+#include "app/start_page.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/temp_home.h"
 #include "ui/shell/browser_view.h"
 #include "ui/shell/web_browser_form.h"
 #include "ui/shell/web_engine_runtime.h"
+#include "ui/twips.h"
 
+#include <QDir>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,6 +54,35 @@ TEST_F(WebEngineViewTest, ARealPageReportsItsTitleAndRefreshAndItsMarkup)
     WebEngineRuntime::Release();
     EXPECT_FALSE(WebEngineRuntime::Started());
     EXPECT_EQ(form->Browser()->Widget(), nullptr);
+    delete form.data();
+}
+
+// The shipped start page as the browser window shows it, kept as a picture
+// under the build folder.
+TEST_F(WebEngineViewTest, TheShippedStartPageRenders)
+{
+    QPointer<WebBrowserForm> form = new WebBrowserForm();
+    form->resize(900, 640);
+    form->show();
+    QSignalSpy completed(form->Browser(), &BrowserView::NavigateComplete);
+    form->Navigate(QUrl::fromLocalFile(StartPage::LocalCopy()).toString(), false, false);
+    ASSERT_TRUE(completed.wait(60000));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Rankwright Quick Start"));
+    // The compositor paints a moment after the load.
+    QImage picture;
+    const bool painted = QTest::qWaitFor(
+        [&] {
+            picture = form->grab().toImage();
+            const QRgb header = picture.pixel(picture.width() / 2, Twips::TwipsToPixelsY(345) + 10);
+            return qRed(header) == 0x42 && qGreen(header) == 0x4d && qBlue(header) == 0x63;
+        },
+        20000);
+    // The page's pictures may come a moment after its text.
+    QTest::qWait(500);
+    picture = form->grab().toImage();
+    QDir().mkpath(QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts"));
+    picture.save(QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts/start_page.png"));
+    EXPECT_TRUE(painted) << "the page's header band never showed";
     delete form.data();
 }
 
