@@ -124,6 +124,33 @@ TEST_F(MainWindowTest, ToolbarButtonsReachTheActiveWindowOrNothing)
     EXPECT_EQ(opened.last().name, QStringLiteral("FileOpen"));
 }
 
+// A built-in browser window showing pages for another window (or for none).
+class BrowserChild : public FakeChild {
+public:
+    explicit BrowserChild(QWidget* parentForm) : FakeChild(MissionItems()), m_parentForm(parentForm) {}
+    bool IsWebBrowser() const override { return true; }
+    QWidget* ParentForm() const override { return m_parentForm; }
+
+private:
+    QPointer<QWidget> m_parentForm;
+};
+
+TEST_F(MainWindowTest, ResultsOnABrowserWindowGoesBackToItsMission)
+{
+    FakeChild* mission = Open(new FakeChild(MissionItems()));
+    // Without a window to go back to, Results does nothing.
+    BrowserChild* orphan = static_cast<BrowserChild*>(Open(new BrowserChild(nullptr)));
+    QTest::mouseClick(Form().Toolbar()->Button(7), Qt::LeftButton);
+    EXPECT_EQ(Form().ActiveChild(), orphan);
+    EXPECT_TRUE(orphan->commands.isEmpty());
+    // With one, that window comes to the front; neither is asked for its results.
+    BrowserChild* report = static_cast<BrowserChild*>(Open(new BrowserChild(mission)));
+    QTest::mouseClick(Form().Toolbar()->Button(7), Qt::LeftButton);
+    EXPECT_EQ(Form().ActiveChild(), mission);
+    EXPECT_TRUE(report->commands.isEmpty());
+    EXPECT_TRUE(mission->commands.isEmpty());
+}
+
 TEST_F(MainWindowTest, NewButtonArrowOffersTheActiveWindowsKindFirst)
 {
     struct Case {
