@@ -1,5 +1,6 @@
 #include "ui/controls/multilist.h"
 
+#include "tests/support/control_test_style.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/recording_theme_helper.h"
 #include "tests/support/temp_home.h"
@@ -85,12 +86,8 @@ protected:
         return QPoint(x, list->PositionFromIndex(index) + list->RowHeightPixels() / 2);
     }
     QImage Grab() const { return list->grab().toImage(); }
-    void SavePng(const QString& name) const
-    {
-        const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test_output");
-        QDir().mkpath(folder);
-        list->grab().save(folder + "/" + name);
-    }
+    // Leaves a picture of the list with the other controls' pictures.
+    void SavePng(const QString& name) const { GrabControl(*list, name); }
 
     PropertyBag bag;
     RecordingHost host;
@@ -384,7 +381,7 @@ TEST_F(MultiListWidgetTest, TheHeaderColumnUnderTheMouseIsHot)
     theme->Calls.clear();
     QTest::mouseMove(list.get(), QPoint(150, 8));
     EXPECT_EQ(list->HotColumn(), 2);
-    SavePng("multilist_header_hot.png");
+    SavePng("multilist_header_hot");
     // Only the column that cooled and the one that turned hot are drawn again.
     const QStringList items = theme->CallsStartingWith("DrawThemeBackground 1 part 1 ");
     ASSERT_EQ(items.size(), 2);
@@ -431,7 +428,7 @@ TEST_F(MultiListWidgetTest, TheSortArrowShowsOnlyWithVisualStyles)
     // Inside the 16 x 16 arrow 6 px from the column's right edge.
     const QPoint arrow(cell.Right - 22 + 8, cell.Top + (cell.Height() - 16) / 2 + 9);
     const QRgb grey = QColor(128, 128, 128).rgb();
-    SavePng("multilist_themed.png");
+    SavePng("multilist_themed");
     EXPECT_EQ(list->grab().toImage().pixel(arrow), grey);
 
     auto classic = std::make_shared<QStyleThemeHelper>();
@@ -439,7 +436,7 @@ TEST_F(MultiListWidgetTest, TheSortArrowShowsOnlyWithVisualStyles)
     const auto previous = ThemeHelper::SetShared(classic);
     list->refresh();
     const QImage image = list->grab().toImage();
-    SavePng("multilist_classic.png");
+    SavePng("multilist_classic");
     ThemeHelper::SetShared(previous);
     EXPECT_NE(image.pixel(arrow), grey);
     // Raised buttons: a light line along the top of the header.
@@ -483,7 +480,7 @@ TEST_F(MultiListWidgetTest, RowsShowTheirColoursBoxesAndTheHighlight)
     auto rowY = [this](qint32 index) { return list->PositionFromIndex(index) + list->RowHeightPixels() / 2; };
 
     QImage image = Grab();
-    SavePng("multilist.png");
+    SavePng("multilist");
     EXPECT_EQ(image.pixel(250, rowY(2)), QColor(0xCC, 0xFF, 0x00).rgb());
     EXPECT_EQ(image.pixel(250, rowY(3)), Rgb(MultiListColors::Highlight));
     EXPECT_EQ(image.pixel(250, rowY(4)), Rgb(MultiListColors::Window));

@@ -1,3 +1,4 @@
+#include "tests/support/control_test_style.h"
 #include "tests/support/recording_theme_helper.h"
 #include "ui/controls/drawing_helper.h"
 #include "ui/controls/property_bag.h"
@@ -117,18 +118,7 @@ protected:
     }
     QPoint RowPoint(qint32 screenRow, int x = 120) const { return QPoint(x, 2 + screenRow * 17 + 8); }
 
-    QImage Grab(const QString& name) const
-    {
-        const QImage image = list->grab().toImage();
-#ifdef RANKWRIGHT_BINARY_DIR
-        const QString folder = QString(RANKWRIGHT_BINARY_DIR) + "/pictures";
-#else
-        const QString folder = QDir::tempPath() + "/pictures";
-#endif
-        QDir().mkpath(folder);
-        image.save(folder + "/treelist_" + name + ".png");
-        return image;
-    }
+    QImage Grab(const QString& name) const { return GrabControl(*list, "treelist_" + name); }
 
     HostWindow host;
     TreeList* list = nullptr;
