@@ -4,7 +4,9 @@
 #include "app/window_factory.h"
 #include "shell/help_service.h"
 #include "shell/iweb_browser_host.h"
+#include "ui/shell/about_form.h"
 #include "ui/shell/browser_launch.h"
+#include "ui/shell/main_mdi_form.h"
 #include "ui/shell/new_mission_form.h"
 #include "ui/shell/web_browser_host.h"
 #include "ui/shell/web_engine_runtime.h"
@@ -22,6 +24,16 @@ void Install()
     factory.RegisterWindow(QStringLiteral("ShowStartPage"), [] { StartPage::ShowStartPage(); });
     SetWebBrowserHost(&MainWindowBrowserHost::Instance());
     HelpService::Instance().SetOpener([](const QString& url) { return NetscapeDDEModule::OpenURL(url); });
+}
+
+bool OpenNamed(const QString& name, const QVariantList& args)
+{
+    if (name == QLatin1String("ShowAboutForm")) {
+        AboutForm::ShowAboutForm(MainMDIForm::Instance(), args.value(0).toBool(), args.value(1).toBool(),
+                                 args.value(2).toBool());
+        return true;
+    }
+    return WindowFactory::Instance().OpenWindow(name);
 }
 
 void ReleaseBrowser()

@@ -4,12 +4,16 @@
 #include "shell/iweb_browser_host.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/ui/shell/main_window_fixture.h"
+#include "ui/shell/about_form.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/browser_view.h"
 #include "ui/shell/new_mission_form.h"
 #include "ui/shell/web_browser_form.h"
 
+#include <QCheckBox>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -83,6 +87,22 @@ TEST_F(ShellWindowsTest, TheChooserOpensInEachModeThroughTheWindowFactory)
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(WindowFactory::Instance().HasWindow(QStringLiteral("ShowStartPage")));
+}
+
+TEST_F(ShellWindowsTest, TheMainWindowsAboutCommandShowsTheAboutBoxOverIt)
+{
+    Form().SetServices([] {
+        MainWindowServices services;
+        services.openNamedWindow = &ShellWindows::OpenNamed;
+        return services;
+    }());
+    Form().ShowAboutForm(true, true, false, false);
+    ASSERT_NE(AboutForm::Current(), nullptr);
+    EXPECT_FALSE(AboutForm::Current()->ChkTitle()->isVisible());
+    EXPECT_TRUE(AboutForm::Current()->OKButton()->isVisible());
+    Form().ShowAboutForm(false, false, false, false);
+    EXPECT_TRUE(QTest::qWaitFor([] { return AboutForm::Current() == nullptr; }, 1000));
+    EXPECT_FALSE(ShellWindows::OpenNamed(QStringLiteral("frmNobodyRegistered"), {}));
 }
 
 TEST_F(ShellWindowsTest, HelpAndPagesOpenInOneReusedBuiltInBrowserWindow)
