@@ -1,17 +1,24 @@
 #include "app/start_page.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_child_process.h"
 #include "ui/shell/browser_view.h"
 #include "ui/shell/web_browser_form.h"
 #include "ui/shell/web_engine_runtime.h"
 #include "ui/twips.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -84,6 +91,70 @@ TEST_F(WebEngineViewTest, TheShippedStartPageRenders)
     picture.save(QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts/start_page.png"));
     EXPECT_TRUE(painted) << "the page's header band never showed";
     delete form.data();
+}
+
+// The processes under a process (its children, theirs, ...), from /proc.
+QList<qint64> ProcessTree(qint64 root)
+{
+    QList<qint64> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool isPid = false;
+            const qint64 pid = entry.toLongLong(&isPid);
+            if (!isPid || tree.contains(pid))
+                continue;
+            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+            if (!status.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("PPid:") && line.mid(5).trimmed().toLongLong() == tree.at(i))
+                    tree.append(pid);
+            }
+        }
+    }
+    tree.removeFirst();
+    return tree;
+}
+
+bool Alive(qint64 pid)
+{
+    // A zombie has ended; only its parent has not collected it yet.
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
+}
+
+// The other half of the test below: a program that shows a page and then
+// leaves the way the program does, through std::exit.
+TEST_F(WebEngineViewTest, ExitChild)
+{
+    if (qEnvironmentVariableIsEmpty("RW_WEBENGINE_EXIT_CHILD"))
+        GTEST_SKIP() << "runs as the child of HelperProcessesEndWithTheProgram";
+    auto* form = new WebBrowserForm();
+    form->show();
+    QSignalSpy completed(form->Browser(), &BrowserView::NavigateComplete);
+    form->Navigate(QUrl::fromLocalFile(StartPage::LocalCopy()).toString(), false, false);
+    ASSERT_TRUE(completed.wait(60000));
+    std::printf("loaded %lld\n", static_cast<long long>(QCoreApplication::applicationPid()));
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+TEST_F(WebEngineViewTest, HelperProcessesEndWithTheProgram)
+{
+    TestChildProcess child({{QStringLiteral("RW_WEBENGINE_EXIT_CHILD"), QStringLiteral("1")}},
+                           QStringLiteral("WebEngineViewTest.ExitChild"));
+    ASSERT_TRUE(child.WaitFor("loaded"));
+    const QString output = child.Output();
+    const qint64 pid = output.mid(output.indexOf(QStringLiteral("loaded ")) + 7).section(QLatin1Char('\n'), 0, 0).toLongLong();
+    const QList<qint64> helpers = ProcessTree(pid);
+    EXPECT_FALSE(helpers.isEmpty()) << "WebEngine started no helper process";
+    ASSERT_TRUE(child.Finish());
+    const bool allGone = QTest::qWaitFor(
+        [&helpers] {
+            return std::none_of(helpers.begin(), helpers.end(), [](qint64 helper) { return Alive(helper); });
+        },
+        10000);
+    EXPECT_TRUE(allGone);
 }
 
 } // namespace
