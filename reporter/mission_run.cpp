@@ -98,7 +98,8 @@ IMissionDelivery& MissionRun::Delivery()
 MissionDeliverySteps& MissionRun::DeliverySteps()
 {
     if (!m_DeliverySteps)
-        m_DeliverySteps = std::make_unique<MissionDeliverySteps>(m_Window, Delivery(), m_bSendingEmail);
+        m_DeliverySteps = std::make_unique<MissionDeliverySteps>(m_Window, Delivery(), m_bSendingEmail,
+                                                                  [this] { m_Window.ResultsButton_Click(); });
     return *m_DeliverySteps;
 }
 
@@ -222,6 +223,16 @@ bool MissionRun::ResolveResultsConflict()
     return true;
 }
 
+bool MissionRun::HasResumeFile() const
+{
+    const qint16 index = m_Window.MissionIndex();
+    const auto& missionSlots = GlobalModule::MissionSlots();
+    if (index < 0 || index >= missionSlots.size())
+        return false;
+    const QString stateFile = CMissionState::StateFileName(missionSlots.at(index).FileName);
+    return !stateFile.isEmpty() && QFileInfo::exists(stateFile);
+}
+
 void MissionRun::SaveLastKeywords()
 {
     CDataStore store;
@@ -269,8 +280,15 @@ void MissionRun::StartMission(bool& continueFlag)
             UndoStart(false, Text(10802, "Failed"));
             return;
         }
-        // 9. Validation takes the results-folder lock last.
+        // 9. Validation takes the results-folder lock last. In an unattended
+        // run the window logs its own refusal and empties the entry; the run
+        // then adds no second row.
+        const QString entryBefore = GlobalModule::CurrentMissionFile();
         if (!m_Window.ValidateFormData()) {
+            if (GlobalModule::UnattendedRun() && !entryBefore.isEmpty() && GlobalModule::CurrentMissionFile().isEmpty()) {
+                m_bOutcomeLogged = true;
+                m_sLastOutcome = Text(10802, "Failed");
+            }
             UndoStart(true, Text(10802, "Failed"));
             return;
         }
@@ -288,8 +306,10 @@ void MissionRun::StartMission(bool& continueFlag)
         // 12.
         m_Window.ShowTab(IMissionWindow::TabResults, 0, QString());
         ChangeButtonState(false);
-        // 13. Only the program's own files go; the data files stay.
-        ResultsFolderFiles::ClearForRun(ResultsFolder());
+        // 13. Only the program's own files go; the data files stay. While an
+        // interrupted run can be continued, so do its saved result pages: the
+        // searches it completed are not run again, and the reports read them.
+        ResultsFolderFiles::ClearForRun(ResultsFolder(), HasResumeFile());
         // 14. The pattern phase.
         Download1.SetParsingStage(Download::Stage::Patterns);
         GlobalModule::SetStatus(Text(9702, "Downloading Patterns.") + QStringLiteral(".."), 0, 0);

@@ -152,6 +152,7 @@ private:
     void LeaveRunning();
     bool ResolveResultsConflict();
     void ClearResultsFolder();
+    bool HasResumeFile() const;
     void SaveLastKeywords();
     void KeepBorrowedResults();
     void EndUnattendedMission(const QString& status, const QString& message);

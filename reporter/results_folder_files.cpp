@@ -149,13 +149,14 @@ int DeleteOwnFiles(const QString& folder, int kinds, const QStringList& masks)
     return DeleteIn(path, kinds, masks);
 }
 
-int ClearForRun(const QString& folder)
+int ClearForRun(const QString& folder, bool keepSearchPages)
 {
     const QString path = UsableFolder(folder);
     if (path.isEmpty() || !IsPlainFolder(path))
         return 0;
     // Read-only reports of an earlier run go too.
-    return DeleteIn(path, All & ~DataFile & ~LockFile, {}, true);
+    const int kept = DataFile | LockFile | (keepSearchPages ? SearchPage : 0);
+    return DeleteIn(path, All & ~kept, {}, true);
 }
 
 int DeleteTemporaryFiles(const QString& folder)

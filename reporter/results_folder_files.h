@@ -48,7 +48,9 @@ int DeleteOwnFiles(const QString& folder, int kinds, const QStringList& masks = 
 
 // Empties a results folder before a run: every file of the list except the
 // mission's data files and the lock that the run holds, read-only ones too.
-int ClearForRun(const QString& folder);
+// keepSearchPages: the saved result pages stay as well (a run that may
+// continue an interrupted one reads the pages of the searches it completed).
+int ClearForRun(const QString& folder, bool keepSearchPages = false);
 
 // Deletes the temporary files the report stage leaves.
 int DeleteTemporaryFiles(const QString& folder);

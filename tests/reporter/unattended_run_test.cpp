@@ -211,6 +211,15 @@ protected:
         return true;
     }
 
+    // Points an engine's searches at another address (the search term after "q=").
+    static void PointEngineAt(const QString& engine, const QString& address)
+    {
+        const QString key = CommonProcs::EngineKey(engine);
+        for (const char* setting : {"Pattern", "Pattern1", "PatternEtc"})
+            GlobalModule::EngineConfig().Set(key + QString::fromLatin1(setting), address + QStringLiteral("?q=^SearchTerm^"));
+        URLModule::ClearCachedEngineValues();
+    }
+
     QStringList ResultsFiles(const QString& pattern) const
     {
         return QDir(Results()).entryList({pattern}, QDir::Files, QDir::Name);
@@ -285,6 +294,148 @@ TEST_F(UnattendedRunTest, AScheduledMissionRunsToItsReportsArchiveAndEmailAndLet
     for (const MissionSlotType& slot : GlobalModule::MissionSlots())
         EXPECT_TRUE(slot.IsFree());
     EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+}
+
+TEST_F(UnattendedRunTest, AMissionWithoutEnginesIsRefusedWithASingleLogRow)
+{
+    WriteMission(Mission({}));
+    Schedule();
+
+    WindowlessMission host;
+    ASSERT_TRUE(host.OpenMission(MissionFile()));
+    ASSERT_TRUE(WaitFor([&] { return host.IsReleased(); }));
+
+    // The window's refusal is the only row: the run adds none of its own.
+    const QList<QStringList> rows = SchedulerRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().at(2), QStringLiteral("There are no engines selected to run."));
+    EXPECT_EQ(rows.first().at(3), QStringLiteral("Failed"));
+    EXPECT_EQ(GlobalModule::MissionFiles(), (QStringList{QString(), PathIn(QStringLiteral("next.mis"))}));
+    EXPECT_TRUE(m_engine.Hits().isEmpty());
+    EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/~reportermission.DLK")));
+    EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("~widgets.mis.NUS"))));
+    EXPECT_EQ(RunningMissions::Count(), 0);
+}
+
+TEST_F(UnattendedRunTest, EverySearchFailingWritesTheReportsButNeitherArchivesNorMailsNorCompletes)
+{
+    for (const char* engine : {"Kilo Find", "Lima Find"})
+        PointEngineAt(QString::fromLatin1(engine), QStringLiteral("http://trouble.test/error500"));
+    MissionDataType mission = Mission();
+    mission.chkEmail = 1;
+    WriteMission(mission);
+    Schedule();
+
+    WindowlessMission host;
+    host.SetDelivery(&m_delivery);
+    ASSERT_TRUE(host.OpenMission(MissionFile()));
+    ASSERT_TRUE(RunUntilReleased(host));
+
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://trouble.test/error500")), 4);
+    // The reports were written, from nothing.
+    EXPECT_TRUE(QFile::exists(Results() + QStringLiteral("/Summary-12.htm")));
+    EXPECT_TRUE(QFile::exists(Results() + QStringLiteral("/menu.htm")));
+    // Not archived (an empty list), not e-mailed, not completed: the resume file stays.
+    EXPECT_FALSE(QDir(Results() + QStringLiteral("/Archive")).exists());
+    EXPECT_EQ(ReadFile(Results() + QStringLiteral("/archive.js")),
+              QByteArray("var IsArchive= 0;\r\nvar archivelist= new Array();\r\n"));
+    EXPECT_EQ(m_delivery.Sends, 0);
+    EXPECT_TRUE(QFile::exists(ResumeFile()));
+    EXPECT_EQ(host.LastOutcome(), QStringLiteral("Failed"));
+    const QList<QStringList> rows = SchedulerRows();
+    EXPECT_EQ(Statuses(rows), QStringList{QStringLiteral("Failed")});
+    EXPECT_EQ(GlobalModule::MissionFiles().at(0), QString());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+}
+
+TEST_F(UnattendedRunTest, AStoppedRunIsContinuedWithoutAskingAndSkipsItsCompletedSearches)
+{
+    // Lima's searches hang, so the run is stopped with only Kilo's done.
+    PointEngineAt(QStringLiteral("Lima Find"), QStringLiteral("http://trouble.test/hang"));
+    MissionDataType mission = Mission();
+    mission.TimeOut = 600;
+    WriteMission(mission);
+    Schedule();
+    {
+        WindowlessMission host;
+        ASSERT_TRUE(host.OpenMission(MissionFile()));
+        ASSERT_TRUE(WaitFor([&] {
+            m_clock->Advance(250);
+            return host.Run() && host.Run()->Download1.SuccessfulCount() == 2;
+        }));
+        ASSERT_EQ(m_engine.CountTo(QStringLiteral("http://trouble.test/hang")), 2);
+        // Stop; the question whether to close the program is answered No.
+        m_prompt->QueueAnswer(PromptAnswer::No);
+        host.StartButton_Click();
+        ASSERT_TRUE(WaitFor([&] { return host.IsReleased(); }));
+    }
+    EXPECT_TRUE(QFile::exists(ResumeFile()));
+    EXPECT_EQ(Statuses(SchedulerRows()), QStringList{QStringLiteral("Failed")});
+    EXPECT_EQ(GlobalModule::MissionFiles(), (QStringList{QString(), QString()}));
+    EXPECT_FALSE(GlobalModule::UnattendedRun());
+
+    // The next scheduled start continues the run without a question.
+    ASSERT_TRUE(LoadEngineDefinitions(EngineFixturePath(QStringLiteral("unattended.txt")), GlobalModule::EngineConfig()));
+    URLModule::ClearCachedEngineValues();
+    m_engine.ClearHits();
+    m_clock->Advance(60000);
+    Schedule();
+    WindowlessMission host;
+    ASSERT_TRUE(host.OpenMission(MissionFile()));
+    ASSERT_TRUE(RunUntilReleased(host));
+
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://kilo.gen.test/")), 0);
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://lima.gen.test/search")), 4);
+    EXPECT_EQ(host.LastOutcome(), QStringLiteral("Completed"));
+    EXPECT_FALSE(QFile::exists(ResumeFile()));
+    // The skipped searches' pages of the first run went into the reports.
+    EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/Detail-KiloFind-12.htm")).contains("Listing 20"));
+    EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/Detail-LimaFind-12.htm")).contains("Listing 20"));
+    EXPECT_EQ(Statuses(SchedulerRows()), (QStringList{QStringLiteral("Completed"), QStringLiteral("Failed")}));
+    EXPECT_EQ(m_prompt->QuestionCount(), 1); // only the stop's question
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+}
+
+TEST_F(UnattendedRunTest, ALostConnectionIsRestartedThreeTimesAndThenFails)
+{
+    // Not a dedicated line: the engine is asked directly (here the server's own
+    // address), and a line silent past the activity time-out counts as lost.
+    ASSERT_TRUE(CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DIALUP")));
+    const QString key = CommonProcs::EngineKey(QStringLiteral("Kilo Find"));
+    const QString hang = m_engine.OwnAddress() + QStringLiteral("/hang");
+    GlobalModule::EngineConfig().Set(key + QStringLiteral("MainPage"), hang);
+    GlobalModule::EngineConfig().Set(key + QStringLiteral("ParsePatternOnce"), QStringLiteral("searchform"));
+    URLModule::ClearCachedEngineValues();
+    MissionDataType mission = Mission({QStringLiteral("Kilo Find")});
+    mission.RetryNumber = 1;
+    mission.RetryTime = 60;
+    mission.TimeOut = 60; // activity time-out: 1 x 60 x 60 s x 1 job = 60 minutes
+    WriteMission(mission);
+    Schedule();
+
+    WindowlessMission host;
+    ASSERT_TRUE(host.OpenMission(MissionFile()));
+    int silences = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        MissionRun* run = host.Run();
+        // Once each start's request hangs at the server, the clock passes the time-out.
+        if (run && run->Download1.RunningCount() > 0 && m_engine.CountTo(hang) > silences) {
+            ++silences;
+            m_clock->Advance(61LL * 60 * 1000);
+            run->Download1.Poll();
+        }
+        return host.IsReleased();
+    }));
+
+    // The first start and three restarts, each without a question.
+    EXPECT_EQ(m_engine.CountTo(hang), 4);
+    EXPECT_EQ(silences, 4);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+    EXPECT_EQ(host.LastOutcome(), QStringLiteral("Failed"));
+    EXPECT_EQ(Statuses(SchedulerRows()), QStringList{QStringLiteral("Failed")});
+    EXPECT_EQ(GlobalModule::MissionFiles().at(0), QString());
+    EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/~reportermission.DLK")));
+    EXPECT_EQ(RunningMissions::Count(), 0);
 }
 
 } // namespace

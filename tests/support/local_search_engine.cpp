@@ -46,6 +46,9 @@ LocalSearchEngine::LocalSearchEngine(QObject* parent) : QObject(parent)
         }
     }
     m_server.SetProxyHandler([this](const Request& request) { return Handle(request); });
+    // A client without a proxy asks the server itself for these.
+    for (const char* path : {"/search", "/hang", "/error500"})
+        m_server.Route(QString::fromLatin1(path), [this](const Request& request) { return Handle(request); });
 }
 
 bool LocalSearchEngine::Start()
@@ -167,6 +170,8 @@ LocalSearchEngine::Response LocalSearchEngine::Handle(const Request& request)
     const bool soap = !request.Header("SOAPAction").isNull() && request.method == "POST";
     hit.method = soap ? QStringLiteral("SOAP") : QString::fromLatin1(request.method);
     hit.url = QString::fromUtf8(request.target);
+    if (hit.url.startsWith(QLatin1Char('/')))
+        hit.url = m_server.BaseUrl() + hit.url;
     hit.body = QString::fromUtf8(request.body);
     hit.cookie = QString::fromUtf8(request.Header("Cookie"));
     hit.referer = QString::fromUtf8(request.Header("Referer"));
@@ -178,9 +183,11 @@ LocalSearchEngine::Response LocalSearchEngine::Handle(const Request& request)
         return answer.value()(request);
     const QUrl url(hit.url);
     const QString host = url.host();
-    if (host == QLatin1String("trouble.test"))
+    if (host.endsWith(QLatin1String("gen.test")) || host == QLatin1String("127.0.0.1")) {
+        if (url.path() == QLatin1String("/search"))
+            return Generated(url);
+    }
+    if (host == QLatin1String("trouble.test") || host == QLatin1String("127.0.0.1"))
         return Trouble(url);
-    if (host.endsWith(QLatin1String("gen.test")) && url.path() == QLatin1String("/search"))
-        return Generated(url);
     return Replay(hit.method, hit.url, hit.body);
 }

@@ -25,6 +25,10 @@
 //    page an engine shows a computer it blocks: Alpha Search's fail text),
 //    /refuse (closes the connection without an answer), /busy (Alpha
 //    Search's servers-busy page);
+//  - a client without a proxy (origin-form requests to the server's own
+//    address http://127.0.0.1:<port>): /search as a generated engine, and
+//    /hang and /error500 as on the trouble host (hits carry the absolute
+//    address);
 //  - anything else: 404.
 // Answers can be replaced per address with Answer().
 class LocalSearchEngine : public QObject {
@@ -50,6 +54,8 @@ public:
     void Stop() { m_server.Stop(); }
     QString ProxyServer() const { return QStringLiteral("127.0.0.1"); }
     QString ProxyPort() const { return QString::number(m_server.Port()); }
+    // "http://127.0.0.1:<port>": the address a client without a proxy asks.
+    QString OwnAddress() const { return m_server.BaseUrl(); }
 
     // The answer of an address (exact, with its query), for every method.
     void Answer(const QString& url, Handler handler);
