@@ -1,8 +1,9 @@
 // The two list controls against a plain QTreeWidget holding the same 30,000
-// rows: filling, then scrolling through by rows and by pages with every step
-// painted. The MultiList has 3 columns filled in shuffled order with redrawing
-// off; the TreeList has 10,000 roots of 2 children each, added as the engine
-// picker adds them (a root, then its children by parent key), expanded and
+// rows, one benchmark per step so that each pair gives a ratio: filling,
+// scrolling through by rows and by pages, every step painted. The MultiList
+// has 3 columns filled in shuffled order with redrawing off; the TreeList has
+// 10,000 roots of 2 children each with check boxes, added as the engine picker
+// adds them (a root, then its children by parent key), then expanded and
 // collapsed as a whole.
 #include "ui/controls/multilist.h"
 #include "ui/controls/treelist.h"
@@ -74,30 +75,65 @@ void FillTreeWidget(QTreeWidget& tree, const std::vector<int>& order)
     tree.setUpdatesEnabled(true);
 }
 
-// Moves the bar a row at a time, then a page at a time to the end, painting each step.
-void ScrollThrough(QWidget& widget, QScrollBar& bar)
+void FillTreeWidgetTree(QTreeWidget& tree)
 {
-    QApplication::processEvents();
+    tree.clear();
+    QList<QTreeWidgetItem*> roots;
+    roots.reserve(Roots);
+    for (int r = 0; r < Roots; ++r) {
+        auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("Engine %1").arg(r, 5, 10, QLatin1Char('0'))});
+        root->setCheckState(0, Qt::Unchecked);
+        for (int c = 0; c < 2; ++c) {
+            auto* child = new QTreeWidgetItem(QStringList{QStringLiteral("Option %1").arg(c)});
+            child->setCheckState(0, Qt::Unchecked);
+            root->addChild(child);
+        }
+        roots << root;
+    }
+    tree.addTopLevelItems(roots);
+}
+
+// Moves the bar a row at a time, painting each step.
+void ScrollByRows(QWidget& widget, QScrollBar& bar)
+{
     bar.setValue(bar.minimum());
+    widget.repaint();
     for (int i = 0; i < RowSteps && bar.value() < bar.maximum(); ++i) {
         bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
         widget.repaint();
     }
+}
+
+// Moves the bar a page at a time to the end, painting each step.
+void ScrollByPages(QWidget& widget, QScrollBar& bar)
+{
     bar.setValue(bar.minimum());
+    widget.repaint();
     while (bar.value() < bar.maximum()) {
         bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
         widget.repaint();
     }
 }
 
+template <typename Widget>
+void Show(Widget& widget)
+{
+    widget.resize(400, 300);
+    widget.show();
+    QApplication::processEvents();
+}
+
+// --- The multi-column list: 30,000 rows of 3 columns, shuffled ---
+
 void BM_MultiListFill(benchmark::State& state)
 {
     const std::vector<int> order = Shuffled();
     MultiList list;
-    list.resize(400, 300);
-    list.show();
-    for (auto _ : state)
+    Show(list);
+    for (auto _ : state) {
         FillMultiList(list, order);
+        list.repaint();
+    }
 }
 BENCHMARK(BM_MultiListFill)->Unit(benchmark::kMillisecond);
 
@@ -105,99 +141,185 @@ void BM_QTreeWidgetFill(benchmark::State& state)
 {
     const std::vector<int> order = Shuffled();
     QTreeWidget tree;
-    tree.resize(400, 300);
-    tree.show();
-    for (auto _ : state)
+    Show(tree);
+    for (auto _ : state) {
         FillTreeWidget(tree, order);
+        tree.repaint();
+    }
 }
 BENCHMARK(BM_QTreeWidgetFill)->Unit(benchmark::kMillisecond);
 
-void BM_MultiListScroll(benchmark::State& state)
+void BM_MultiListScrollRows(benchmark::State& state)
 {
     MultiList list;
-    list.resize(400, 300);
-    list.show();
+    Show(list);
     FillMultiList(list, Shuffled());
     for (auto _ : state)
-        ScrollThrough(list, *list.VerticalScrollBar());
+        ScrollByRows(list, *list.VerticalScrollBar());
 }
-BENCHMARK(BM_MultiListScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiListScrollRows)->Unit(benchmark::kMillisecond);
 
-void BM_QTreeWidgetScroll(benchmark::State& state)
+void BM_QTreeWidgetScrollRows(benchmark::State& state)
 {
     QTreeWidget tree;
-    tree.resize(400, 300);
-    tree.show();
+    Show(tree);
     FillTreeWidget(tree, Shuffled());
     for (auto _ : state)
-        ScrollThrough(tree, *tree.verticalScrollBar());
+        ScrollByRows(tree, *tree.verticalScrollBar());
 }
-BENCHMARK(BM_QTreeWidgetScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTreeWidgetScrollRows)->Unit(benchmark::kMillisecond);
 
-void BM_TreeListFillExpandCollapse(benchmark::State& state)
+void BM_MultiListScrollPages(benchmark::State& state)
 {
-    TreeList tree;
-    tree.resize(400, 300);
-    tree.show();
-    for (auto _ : state) {
-        FillTreeList(tree);
-        tree.ExpandAll();
-        tree.CollapseAll();
-    }
+    MultiList list;
+    Show(list);
+    FillMultiList(list, Shuffled());
+    for (auto _ : state)
+        ScrollByPages(list, *list.VerticalScrollBar());
 }
-BENCHMARK(BM_TreeListFillExpandCollapse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiListScrollPages)->Unit(benchmark::kMillisecond);
 
-void BM_QTreeWidgetTreeFillExpandCollapse(benchmark::State& state)
+void BM_QTreeWidgetScrollPages(benchmark::State& state)
 {
     QTreeWidget tree;
-    tree.resize(400, 300);
-    tree.show();
-    for (auto _ : state) {
-        tree.clear();
-        QList<QTreeWidgetItem*> roots;
-        for (int r = 0; r < Roots; ++r) {
-            auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("Engine %1").arg(r, 5, 10, QLatin1Char('0'))});
-            for (int c = 0; c < 2; ++c)
-                root->addChild(new QTreeWidgetItem(QStringList{QStringLiteral("Option %1").arg(c)}));
-            roots << root;
-        }
-        tree.addTopLevelItems(roots);
-        tree.expandAll();
-        tree.collapseAll();
-    }
+    Show(tree);
+    FillTreeWidget(tree, Shuffled());
+    for (auto _ : state)
+        ScrollByPages(tree, *tree.verticalScrollBar());
 }
-BENCHMARK(BM_QTreeWidgetTreeFillExpandCollapse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTreeWidgetScrollPages)->Unit(benchmark::kMillisecond);
 
-void BM_TreeListScroll(benchmark::State& state)
+// --- The tree list: 10,000 roots of 2 children ---
+
+void BM_TreeListFill(benchmark::State& state)
 {
     TreeList tree;
-    tree.resize(400, 300);
-    tree.show();
+    Show(tree);
+    for (auto _ : state) {
+        FillTreeList(tree);
+        tree.repaint();
+    }
+}
+BENCHMARK(BM_TreeListFill)->Unit(benchmark::kMillisecond);
+
+void BM_QTreeWidgetTreeFill(benchmark::State& state)
+{
+    QTreeWidget tree;
+    Show(tree);
+    for (auto _ : state) {
+        FillTreeWidgetTree(tree);
+        tree.repaint();
+    }
+}
+BENCHMARK(BM_QTreeWidgetTreeFill)->Unit(benchmark::kMillisecond);
+
+void BM_TreeListExpandAll(benchmark::State& state)
+{
+    TreeList tree;
+    Show(tree);
+    FillTreeList(tree);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.CollapseAll();
+        tree.repaint();
+        state.ResumeTiming();
+        tree.ExpandAll();
+        tree.repaint();
+    }
+}
+BENCHMARK(BM_TreeListExpandAll)->Unit(benchmark::kMillisecond);
+
+void BM_QTreeWidgetExpandAll(benchmark::State& state)
+{
+    QTreeWidget tree;
+    Show(tree);
+    FillTreeWidgetTree(tree);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.collapseAll();
+        tree.repaint();
+        state.ResumeTiming();
+        tree.expandAll();
+        tree.repaint();
+    }
+}
+BENCHMARK(BM_QTreeWidgetExpandAll)->Unit(benchmark::kMillisecond);
+
+void BM_TreeListCollapseAll(benchmark::State& state)
+{
+    TreeList tree;
+    Show(tree);
+    FillTreeList(tree);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.ExpandAll();
+        tree.repaint();
+        state.ResumeTiming();
+        tree.CollapseAll();
+        tree.repaint();
+    }
+}
+BENCHMARK(BM_TreeListCollapseAll)->Unit(benchmark::kMillisecond);
+
+void BM_QTreeWidgetCollapseAll(benchmark::State& state)
+{
+    QTreeWidget tree;
+    Show(tree);
+    FillTreeWidgetTree(tree);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.expandAll();
+        tree.repaint();
+        state.ResumeTiming();
+        tree.collapseAll();
+        tree.repaint();
+    }
+}
+BENCHMARK(BM_QTreeWidgetCollapseAll)->Unit(benchmark::kMillisecond);
+
+void BM_TreeListScrollRows(benchmark::State& state)
+{
+    TreeList tree;
+    Show(tree);
     FillTreeList(tree);
     tree.ExpandAll();
     for (auto _ : state)
-        ScrollThrough(tree, *tree.ScrollBar());
+        ScrollByRows(tree, *tree.ScrollBar());
 }
-BENCHMARK(BM_TreeListScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeListScrollRows)->Unit(benchmark::kMillisecond);
 
-void BM_QTreeWidgetTreeScroll(benchmark::State& state)
+void BM_QTreeWidgetTreeScrollRows(benchmark::State& state)
 {
     QTreeWidget tree;
-    tree.resize(400, 300);
-    tree.show();
-    QList<QTreeWidgetItem*> roots;
-    for (int r = 0; r < Roots; ++r) {
-        auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("Engine %1").arg(r, 5, 10, QLatin1Char('0'))});
-        for (int c = 0; c < 2; ++c)
-            root->addChild(new QTreeWidgetItem(QStringList{QStringLiteral("Option %1").arg(c)}));
-        roots << root;
-    }
-    tree.addTopLevelItems(roots);
+    Show(tree);
+    FillTreeWidgetTree(tree);
     tree.expandAll();
     for (auto _ : state)
-        ScrollThrough(tree, *tree.verticalScrollBar());
+        ScrollByRows(tree, *tree.verticalScrollBar());
 }
-BENCHMARK(BM_QTreeWidgetTreeScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTreeWidgetTreeScrollRows)->Unit(benchmark::kMillisecond);
+
+void BM_TreeListScrollPages(benchmark::State& state)
+{
+    TreeList tree;
+    Show(tree);
+    FillTreeList(tree);
+    tree.ExpandAll();
+    for (auto _ : state)
+        ScrollByPages(tree, *tree.ScrollBar());
+}
+BENCHMARK(BM_TreeListScrollPages)->Unit(benchmark::kMillisecond);
+
+void BM_QTreeWidgetTreeScrollPages(benchmark::State& state)
+{
+    QTreeWidget tree;
+    Show(tree);
+    FillTreeWidgetTree(tree);
+    tree.expandAll();
+    for (auto _ : state)
+        ScrollByPages(tree, *tree.verticalScrollBar());
+}
+BENCHMARK(BM_QTreeWidgetTreeScrollPages)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
