@@ -108,6 +108,8 @@ public:
     virtual void Unload() {}
     // Shows or hides the deep-search buttons as the mission's options say.
     virtual void UpdateDeepSearchButtons() {}
+    // The Results button: opens the mission's menu report in the browser.
+    virtual void ResultsButton_Click() {}
 
     // ---- values the run reads ----
 

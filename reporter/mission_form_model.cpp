@@ -288,6 +288,20 @@ void MissionFormModel::mnuFileSave_Click()
     }
 }
 
+void MissionFormModel::ResultsButton_Click()
+{
+    TraceScope trace(FormModule, QStringLiteral("Sub ResultsButton_Click"));
+    const QString folder = ResultsDirText().trimmed();
+    const QString menu =
+        folder.isEmpty() ? QString() : CommonProcs::JoinPath(CommonProcs::PlatformPath(folder), QStringLiteral("menu.htm"));
+    if (menu.isEmpty() || !QFileInfo(menu).isFile()) {
+        TraceLog::Instance().Note(QStringLiteral("No results to show: the mission has no menu report yet."));
+        return;
+    }
+    m_resultsShown = menu;
+    TraceLog::Instance().Note(QStringLiteral("Results to show: ") + menu);
+}
+
 void MissionFormModel::UpdateMenus()
 {
     const bool enabled = StartButtonEnabled();

@@ -128,6 +128,10 @@ public:
     bool ReenterSimultaneous() const override { return m_bReenterSimultaneous; }
     bool CriticInvokedMission() const override;
     QString LastRunCaption() const override { return Text("LastRunLabel"); }
+    // Without a browser, notes in the trace log the menu report it would open
+    // (or that there are no results yet) and keeps its path (ResultsShown).
+    void ResultsButton_Click() override;
+    QString ResultsShown() const { return m_resultsShown; }
 
     // ---- IMissionSaveForm (what SaveMission asks of the window)
     bool GetMissionLock(const QString& sMissionFile) override { return m_locks.GetMissionLock(sMissionFile); }
@@ -154,6 +158,7 @@ private:
     QHash<QString, bool> m_otherControls;
     QString m_caption;
     QString m_focus;
+    QString m_resultsShown;
     bool m_bReenterSimultaneous = false;
     bool m_visible = false;
     bool m_unloaded = false;

@@ -438,4 +438,29 @@ TEST_F(UnattendedRunTest, ALostConnectionIsRestartedThreeTimesAndThenFails)
     EXPECT_EQ(RunningMissions::Count(), 0);
 }
 
+TEST_F(UnattendedRunTest, APersonsRunOpensItsMenuReportThroughTheResultsButton)
+{
+    // Told never to ask, the end of the run shows the results at once.
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Settings"), QStringLiteral("ViewResults"),
+                              QStringLiteral("1"));
+    WriteMission(Mission({QStringLiteral("Kilo Find")}));
+    MissionFormModel window;
+    ASSERT_TRUE(window.OpenMission(MissionFile()));
+    window.ResultsButton_Click();
+    EXPECT_EQ(window.ResultsShown(), QString()); // no results yet
+
+    MissionRun run(window);
+    run.StartButton_Click();
+    ASSERT_TRUE(WaitFor([&] {
+        if (run.Download1.RunningCount() == 0) {
+            m_clock->Advance(250);
+            run.Download1.Poll();
+        }
+        return !run.IsRunning();
+    }));
+    EXPECT_EQ(run.LastOutcome(), QString()); // no scheduler row for a person's run
+    EXPECT_EQ(window.ResultsShown(), Results() + QStringLiteral("/menu.htm"));
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+}
+
 } // namespace
