@@ -676,7 +676,7 @@ bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename)
     }
 }
 
-bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename)
+bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename, bool rememberDomains)
 {
     TraceScope trace(Module, QStringLiteral("Function WriteMissionToFile"), {{"Filename", Filename}});
     try {
@@ -691,8 +691,10 @@ bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename)
         // Written beside and renamed over the old file in one step.
         if (!store.Save(Filename, QString()))
             return false;
-        WriteIni("Application", "LastDomain", ThisMission.DomainName);
-        WriteIni("Application", "LastCompetitorDomain", ThisMission.CompetitorDomains);
+        if (rememberDomains) {
+            WriteIni("Application", "LastDomain", ThisMission.DomainName);
+            WriteIni("Application", "LastCompetitorDomain", ThisMission.CompetitorDomains);
+        }
         return true;
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);

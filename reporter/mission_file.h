@@ -50,7 +50,10 @@ bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename);
 // new file replaces the old one in one step: at every moment the path holds the
 // old mission or the new one, whole. The password is stored enciphered.
 // False when the folder cannot be made (message 9203) or the file not written.
-bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename);
+// The mission's domains become the last-used ones (LastDomain,
+// LastCompetitorDomain) unless rememberDomains is false, as for a mission
+// rewritten without being opened.
+bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename, bool rememberDomains = true);
 
 // Saves the mission of the window under the slot's file name, asking for one
 // (Save As) when the mission has none or bSaveAs is set. Refused, with message
