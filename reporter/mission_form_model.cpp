@@ -155,8 +155,13 @@ bool MissionFormModel::OpenMission(const QString& path)
             }
             return giveUp();
         }
-        if (!MissionModule::ReadMissionFromFile(GlobalModule::MissionData()[index], path))
+        if (!MissionModule::ReadMissionFromFile(GlobalModule::MissionData()[index], path)) {
+            // An unattended mission ends with its row and its entry done on every path.
+            if (GlobalModule::UnattendedRun())
+                LogRefusal(path, QFileInfo::exists(path) ? QStringLiteral("The mission file could not be read.")
+                                                         : Localized(9409, "Mission file does not exist."));
             return giveUp();
+        }
         GlobalModule::MissionSlots()[index].FileName = path;
         lNewMission = false;
         Init(index, false);

@@ -463,4 +463,48 @@ TEST_F(UnattendedRunTest, APersonsRunOpensItsMenuReportThroughTheResultsButton)
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
 }
 
+TEST_F(UnattendedRunTest, AMissionThatCannotBeOpenedIsLoggedOnceAndTheHostLetsGo)
+{
+    struct Case {
+        const char* name;
+        bool writeFile;
+        bool heldByAnotherWindow;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing file", false, false, QStringLiteral("Mission file does not exist.")},
+        {"open in another window", true, true,
+         QStringLiteral("Mission was already in use. Cannot open a mission multiple times.")},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(MissionFile());
+        QFile::remove(GlobalModule::SchedulerLogFile());
+        if (c.writeFile)
+            WriteMission(Mission());
+        std::unique_ptr<MissionFormModel> other;
+        if (c.heldByAnotherWindow) {
+            other = std::make_unique<MissionFormModel>();
+            ASSERT_TRUE(other->OpenMission(MissionFile()));
+        }
+        Schedule();
+
+        WindowlessMission host;
+        EXPECT_FALSE(host.OpenMission(MissionFile())) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return host.IsReleased(); })) << c.name;
+
+        const QList<QStringList> rows = SchedulerRows();
+        ASSERT_EQ(rows.size(), 1) << c.name;
+        EXPECT_EQ(rows.first().at(2), c.message) << c.name;
+        EXPECT_EQ(rows.first().at(3), QStringLiteral("Failed")) << c.name;
+        EXPECT_EQ(GlobalModule::MissionFiles().at(0), QString()) << c.name;
+        EXPECT_TRUE(m_engine.Hits().isEmpty()) << c.name;
+        // The other window keeps its mission; no slot is left behind by the host.
+        int taken = 0;
+        for (const MissionSlotType& slot : GlobalModule::MissionSlots())
+            taken += slot.IsFree() ? 0 : 1;
+        EXPECT_EQ(taken, c.heldByAnotherWindow ? 1 : 0) << c.name;
+        GlobalModule::SetUnattendedRun(false);
+    }
+}
+
 } // namespace
