@@ -109,6 +109,7 @@ bool EngineCatalogue::InitEngines(QString& engineList, const QString& preferredL
     }
 
     m_engines.clear();
+    m_byName.clear();
     for (const QString& item : engineList.split(m_listDelimiter)) {
         QString name = item.trimmed();
         if (name.isEmpty() || IsInList(name))
@@ -130,11 +131,13 @@ bool EngineCatalogue::InitEngines(QString& engineList, const QString& preferredL
                 break;
             }
         }
+        m_byName.insert(info->EngineName().toCaseFolded(), info.get());
         m_engines.push_back(std::move(info));
     }
     std::stable_sort(m_engines.begin(), m_engines.end(), [](const auto& a, const auto& b) {
         return a->EngineName().compare(b->EngineName(), Qt::CaseInsensitive) < 0;
     });
+    IndexEngines();
 
     m_enginesLoaded = true;
     RefreshEngineLists();
@@ -166,10 +169,14 @@ qint32 EngineCatalogue::TotalItemCount() const
 
 CEngineInfo* EngineCatalogue::EngineInfo(const QString& engine) const
 {
+    return m_byName.value(engine.toCaseFolded(), nullptr);
+}
+
+void EngineCatalogue::IndexEngines()
+{
+    m_byName.clear();
     for (const auto& info : m_engines)
-        if (info->EngineName().compare(engine, Qt::CaseInsensitive) == 0)
-            return info.get();
-    return nullptr;
+        m_byName.insert(info->EngineName().toCaseFolded(), info.get());
 }
 
 bool EngineCatalogue::IsInList(const QString& engine) const { return EngineInfo(engine) != nullptr; }
@@ -191,6 +198,7 @@ void EngineCatalogue::RemoveEngine(const QString& engine)
     if (it == m_engines.end())
         return;
     m_engines.erase(it);
+    IndexEngines();
     RefreshEngineLists();
     NotifySelectInfo();
 }

@@ -3,6 +3,7 @@
 #include "engines/engine_info.h"
 #include "missions/iengine_list.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -163,8 +164,10 @@ private:
     qint32 ItemCount(CEngineInfo& engine) const;
     void NotifyRows();
     void NotifySelectInfo();
+    void IndexEngines();
 
     std::vector<std::unique_ptr<CEngineInfo>> m_engines; // catalogue order
+    QHash<QString, CEngineInfo*> m_byName;                // case-folded name -> m_engines' object
     QStringList m_typeNames;                              // index = type - 1
     QStringList m_typeTexts;
     QList<FilterEntry> m_importanceEntries;
