@@ -221,6 +221,14 @@ TEST_F(EngineCatalogueTest, HiddenEnginesKeepTheirSelectionAndIdsSurviveRemoval)
     EXPECT_EQ(c->EngineId(QStringLiteral("Fjord")), 6);
     EXPECT_EQ(c->EngineId(QStringLiteral("Nowhere")), 0);
     EXPECT_EQ(c->Count(), 7);
+    // Look-ups follow removals and a new catalogue, in any letter case.
+    EXPECT_EQ(c->EngineInfo(QStringLiteral("bolt")), nullptr);
+    ASSERT_NE(c->EngineInfo(QStringLiteral("FJORD")), nullptr);
+    EXPECT_EQ(c->EngineInfo(QStringLiteral("FJORD"))->EngineName(), QStringLiteral("Fjord"));
+    QString list = QStringLiteral("Echo,Kite");
+    ASSERT_TRUE(c->InitEngines(list, {}, kTypes));
+    EXPECT_EQ(c->EngineInfo(QStringLiteral("Fjord")), nullptr);
+    EXPECT_NE(c->EngineInfo(QStringLiteral("kite")), nullptr);
 }
 
 TEST_F(EngineCatalogueTest, HiddenSelectedEnginesBringTheDeselectQuestion)
