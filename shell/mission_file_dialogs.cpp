@@ -172,4 +172,9 @@ std::shared_ptr<MissionFileDialogBackend> Backend()
     return InstalledBackend();
 }
 
+bool HasInstalledBackend()
+{
+    return InstalledBackend() != nullptr;
+}
+
 } // namespace MissionFileDialogs

@@ -74,5 +74,7 @@ QString GetSaveAsFilename(const QString& initialFilename);
 // nullptr: through FileDialogs.
 void SetBackend(std::shared_ptr<MissionFileDialogBackend> backend);
 std::shared_ptr<MissionFileDialogBackend> Backend();
+// True when a backend was installed (the window layer's or a test's).
+bool HasInstalledBackend();
 
 } // namespace MissionFileDialogs
