@@ -1,0 +1,317 @@
+#include "ui/controls/engine_list.h"
+
+#include "platform/config_store.h"
+#include "platform/scripted_prompt.h"
+#include "services/custom_config.h"
+#include "services/engine_list_lookups.h"
+#include "services/global_stores.h"
+#include "tests/support/control_test_style.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/temp_home.h"
+#include "ui/controls/text_measurer.h"
+#include "ui/controls/treelist.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAll = QStringLiteral("Apex,Bolt,Cirrus,Dune,Echo,Fjord,Hub,Kite");
+const QString kTypes = QStringLiteral("Search Engine|A search engine,Directory,Pay per click|Paid listings");
+
+QStringList CheckedRows(const TreeList* tree)
+{
+    QStringList out;
+    for (qint32 i = 0; i < tree->Count(); ++i)
+        if (tree->Selected(i))
+            out.append(tree->List(i));
+    return out;
+}
+
+QStringList RowTexts(const TreeList* tree)
+{
+    QStringList out;
+    for (qint32 i = 0; i < tree->Count(); ++i)
+        out.append(tree->List(i));
+    return out;
+}
+
+// The eight fixture engines in a picker of its designed size, 521 × 345
+// pixels at 96 dpi, on a shown host window.
+class EngineListWidgetTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::ResetCustomConfig();
+        GlobalModule::EngineConfig().Clear();
+        GlobalModule::SubmitterConfig().Clear();
+        GlobalModule::UserConfig().Clear();
+        const QString folder = FixturePath(QStringLiteral("engine_picker/"));
+        ASSERT_TRUE(LoadEngineDefinitions(folder + QStringLiteral("engines.txt"), GlobalModule::EngineConfig()));
+        ASSERT_TRUE(LoadEngineDefinitions(folder + QStringLiteral("submitter.txt"), GlobalModule::SubmitterConfig()));
+        GlobalModule::ResetSubmitterNameTable();
+        m_prompt = std::make_shared<ScriptedPrompt>();
+        Prompt::SetBackend(m_prompt);
+        m_style = std::make_unique<ControlTestStyle>();
+
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(560, 380);
+        m_picker = new EngineList(m_host.get());
+        m_picker->move(10, 10);
+        m_picker->SetTextMeasurer(std::make_shared<FixedWidthMeasurer>(7, 15));
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        m_style.reset();
+        EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+        EXPECT_EQ(m_prompt->PendingCount(), 0);
+        Prompt::SetBackend(nullptr);
+        GlobalModule::ResetCustomConfig();
+        TempHomeTest::TearDown();
+    }
+
+    void Show()
+    {
+        m_host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+    void Load(bool reach = false)
+    {
+        m_picker->SetShowSubmittingIncludes(reach);
+        QString list = kAll;
+        m_picker->InitEngines(list, QStringLiteral("Hub,Dune"), kTypes);
+    }
+    // Clicks the check box of a root row, as a person does.
+    void ClickCheckBox(TreeList* tree, qint32 row)
+    {
+        const QPoint at(6 + 6, 2 + row * tree->RowHeight() + tree->RowHeight() / 2);
+        QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+    }
+    void ClickTab(int index)
+    {
+        QTabBar* bar = m_picker->TabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+
+    std::shared_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<ControlTestStyle> m_style;
+    std::unique_ptr<QWidget> m_host;
+    EngineList* m_picker = nullptr;
+};
+
+TEST_F(EngineListWidgetTest, CheckMarksFollowThePersonAndTheHost)
+{
+    Load();
+    Show();
+    TreeList* global = m_picker->Tree(0);
+    ASSERT_EQ(RowTexts(global), QStringList({"Apex", "Bolt", "Echo", "Hub", "Kite"}));
+    QSignalSpy selected(m_picker, &EngineList::EngineSelected);
+
+    ClickCheckBox(global, 0);
+    EXPECT_TRUE(m_picker->Selected("Apex"));
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(m_picker->SelectInfoLabel()->text(), "Total engines: 8, Engines selected: 1");
+    ClickCheckBox(global, 0);
+    EXPECT_FALSE(m_picker->Selected("Apex"));
+    EXPECT_EQ(selected.count(), 2);
+
+    // The host's writes show in the rows of both trees and raise nothing.
+    m_picker->SetSelEngineList("Bolt,Fjord,Hub");
+    EXPECT_EQ(CheckedRows(global), QStringList({"Bolt", "Hub"}));
+    EXPECT_EQ(CheckedRows(m_picker->Tree(1)), QStringList({"Fjord"}));
+    m_picker->SetSelected("Apex", true);
+    EXPECT_EQ(CheckedRows(global), QStringList({"Apex", "Bolt", "Hub"}));
+    EXPECT_EQ(selected.count(), 2);
+    EXPECT_EQ(m_picker->SelectInfoLabel()->text(), "Total engines: 8, Engines selected: 4");
+}
+
+TEST_F(EngineListWidgetTest, SelectAllChecksTheShownRowsAndCautionsOnceEveryEngineIsSelected)
+{
+    Load();
+    Show();
+    QSignalSpy selected(m_picker, &EngineList::EngineSelected);
+    QSignalSpy state(m_picker, &EngineList::StateChanged);
+
+    QTest::mouseClick(m_picker->SelectAllButton(0), Qt::LeftButton);
+    EXPECT_EQ(m_picker->SelEngineList(), "Apex,Bolt,Echo,Hub,Kite");
+    EXPECT_EQ(CheckedRows(m_picker->Tree(0)).size(), 5);
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(state.count(), 1);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0); // three regional engines are still unselected
+
+    // The Regional tab's Select All leaves every engine selected: the caution,
+    // whose "Do not remind me again." the person ticks.
+    ClickTab(1);
+    m_prompt->QueueCustom(1, 1);
+    QTest::mouseClick(m_picker->SelectAllButton(1), Qt::LeftButton);
+    EXPECT_EQ(m_picker->SelectedCount(), 8);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_TRUE(m_prompt->Questions()[0].text.startsWith("You have selected all 8 engines."));
+
+    // Nothing left to check: no event, and the caution stays away.
+    QTest::mouseClick(m_picker->SelectNoneButton(1), Qt::LeftButton);
+    QTest::mouseClick(m_picker->SelectAllButton(1), Qt::LeftButton);
+    const int events = selected.count();
+    QTest::mouseClick(m_picker->SelectAllButton(1), Qt::LeftButton);
+    EXPECT_EQ(selected.count(), events);
+    EXPECT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(CheckedRows(m_picker->Tree(1)), QStringList({"Cirrus", "Dune", "Fjord"}));
+}
+
+TEST_F(EngineListWidgetTest, ATabChangeRaisesClickAndOnlyThePersonsRaisesStateChanged)
+{
+    Load();
+    Show();
+    QSignalSpy clicks(m_picker, &EngineList::Click);
+    QSignalSpy state(m_picker, &EngineList::StateChanged);
+
+    ClickTab(1);
+    EXPECT_EQ(m_picker->EngineGeo(), 2);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(state.count(), 1);
+    EXPECT_TRUE(m_picker->Tree(1)->isVisible());
+    EXPECT_FALSE(m_picker->Tree(0)->isVisible());
+    // The first row became current and the panel shows it.
+    EXPECT_EQ(m_picker->Tree(1)->CurrentIndex(), 0);
+    EXPECT_EQ(m_picker->SiteInfoFrame()->title(), "Properties for Cirrus");
+
+    m_picker->SetEngineGeo(1);
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(state.count(), 1);
+
+    // One-engine mode reads the current row of the current tab.
+    m_picker->SetMultiSelect(false);
+    m_picker->SetSelectedItem("Fjord");
+    EXPECT_EQ(m_picker->EngineGeo(), 2);
+    EXPECT_EQ(m_picker->SelectedItem(), "Fjord");
+    EXPECT_FALSE(m_picker->SelectAllButton(0)->isVisibleTo(m_picker));
+}
+
+TEST_F(EngineListWidgetTest, FiltersAndSortOrdersRefillTheTreesAsThePersonChoosesThem)
+{
+    Load();
+    Show();
+    QSignalSpy state(m_picker, &EngineList::StateChanged);
+    QTest::mouseClick(m_picker->SortOption(EngineSortOrder::Alexa), Qt::LeftButton);
+    // Lowest rank first (the equal Apex and Bolt as the table's sort leaves
+    // them); an engine without a numeric rating is left out.
+    EXPECT_EQ(RowTexts(m_picker->Tree(0)), QStringList({"Echo", "Bolt", "Apex", "Hub"}));
+    EXPECT_EQ(state.count(), 1);
+
+    // The host's filter write shows in the list the person sees.
+    m_picker->SetEngineImportance(1);
+    EXPECT_EQ(m_picker->ImportanceList()->currentText(), "Which should I promote to first?");
+    EXPECT_EQ(RowTexts(m_picker->Tree(0)), QStringList({"Apex", "Hub"}));
+    EXPECT_EQ(state.count(), 2);
+}
+
+TEST_F(EngineListWidgetTest, PartsStandWhereTheLayoutPassPutsThem)
+{
+    Load();
+    Show();
+    const EngineListLayout::Result& r = m_picker->LastLayout();
+    EXPECT_EQ(r.columnWidth, 3857);
+    EXPECT_EQ(m_picker->SiteInfoFrame()->geometry(),
+              Twips::ToPixels(r.siteInfoFrame.left(), r.siteInfoFrame.top(), r.siteInfoFrame.width(),
+                              r.siteInfoFrame.height(), 96, 96));
+    EXPECT_EQ(m_picker->SelectInfoLabel()->geometry().top(), Twips::TwipsToPixelsY(4950, 96));
+
+    // The extra line and the hidden sort frame take effect at the next pass.
+    m_picker->SetHideSortFrame(true);
+    EXPECT_EQ(m_picker->LastLayout().siteInfoFrame.top(), 2220);
+    m_picker->SetAdditionalEngineListInfo("Total auto-submit: 8");
+    EXPECT_EQ(m_picker->LastLayout().siteInfoFrame.top(), 1325);
+    EXPECT_EQ(m_picker->LastLayout().tabArea.height(), 5175 - 875);
+}
+
+TEST_F(EngineListWidgetTest, PicturesOfThreeModes)
+{
+    // Reporter: several engines with check boxes.
+    Load();
+    m_picker->SetSelEngineList("Apex,Hub,Dune");
+    Show();
+    QImage image = GrabControl(*m_picker, "engine_list_reporter");
+    EXPECT_EQ(image.size(), m_picker->size());
+
+    // Page analysis: one engine, with the generic engine first.
+    auto single = std::make_unique<QWidget>();
+    single->resize(560, 380);
+    auto* picker = new EngineList(single.get());
+    picker->SetMultiSelect(false);
+    picker->SetShowGenericEngine(true);
+    QString list = kAll;
+    picker->InitEngines(list, {}, kTypes);
+    picker->SetSelectedItem(picker->Catalogue().GenericEngineText());
+    single->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(single.get()));
+    EXPECT_EQ(picker->Tree(0)->List(0), "Generic Search Engine");
+    EXPECT_FALSE(picker->SelectInfoLabel()->isVisibleTo(picker));
+    GrabControl(*picker, "engine_list_single");
+
+    // Submitter: reach shown, limits, no sort frame, the extra line.
+    auto submitter = std::make_unique<QWidget>();
+    submitter->resize(560, 400);
+    auto* chooser = new EngineList(submitter.get());
+    chooser->SetHideSortFrame(true);
+    chooser->SetAllowCustomLimits(true);
+    chooser->SetSubmitterLimitVisible(true);
+    chooser->SetSubmitOneVisible(false);
+    chooser->SetShowSubmittingIncludes(true);
+    chooser->SetMultiSelect(true);
+    list = kAll;
+    chooser->InitEngines(list, {}, kTypes);
+    chooser->SetAdditionalEngineListInfo(QStringLiteral("Total auto-submit: %1").arg(chooser->TotalItemCount()));
+    Twips::Resize(chooser, 7815, 5475);
+    submitter->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(submitter.get()));
+    EXPECT_TRUE(chooser->CollapseOrExpandButton(0)->isVisibleTo(chooser));
+    EXPECT_FALSE(chooser->LastLayout().sortFrameVisible);
+    ASSERT_TRUE(chooser->LastLayout().limitRow.has_value());
+    // Hub's three reached engines sit under it.
+    const QStringList rows = RowTexts(chooser->Tree(0));
+    const qsizetype hub = rows.indexOf("Hub");
+    ASSERT_GE(hub, 0);
+    EXPECT_EQ(rows.mid(hub + 1, 3), QStringList({"Apex", "Bolt", "Cirrus"}));
+    GrabControl(*chooser, "engine_list_submitter");
+}
+
+TEST_F(EngineListWidgetTest, OnATabWidgetPageThePageShowsThrough)
+{
+    const QColor page(200, 40, 160);
+    QTabWidget tabs;
+    auto* pane = new QWidget;
+    pane->setAutoFillBackground(true);
+    QPalette palette = pane->palette();
+    palette.setColor(QPalette::Window, page);
+    pane->setPalette(palette);
+    tabs.addTab(pane, "4. Engines");
+    auto* picker = new EngineList(pane);
+    picker->move(0, 0);
+    QString list = kAll;
+    picker->InitEngines(list, {}, kTypes);
+    tabs.resize(600, 420);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+
+    const QImage image = GrabControl(*picker, "engine_list_on_tab_page");
+    // The gap between the two columns (3857 to 3957 twips) and the strip
+    // between the title line and the frames belong to nobody but the page.
+    const QPoint gap(Twips::TwipsToPixelsX(3907, 96), 100);
+    EXPECT_EQ(image.pixelColor(gap), page);
+    EXPECT_EQ(image.pixelColor(QPoint(400, Twips::TwipsToPixelsY(270, 96))), page);
+}
+
+} // namespace
