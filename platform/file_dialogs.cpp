@@ -59,6 +59,13 @@ QString FileDialogs::OpenFile(const QString& title, const QString& startFolder, 
     return Backend()->OpenFile(title, startFolder, QtFilter(filter));
 }
 
+QStringList FileDialogs::OpenFiles(const QString& title, const QString& startFolder, const QString& filter)
+{
+    if (CancelledUnattended(QStringLiteral("open"), title, startFolder))
+        return {};
+    return Backend()->OpenFiles(title, startFolder, QtFilter(filter));
+}
+
 QString FileDialogs::SaveFile(const QString& title, const QString& startFolder, const QString& filter)
 {
     if (CancelledUnattended(QStringLiteral("save"), title, startFolder))

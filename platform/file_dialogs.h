@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,13 @@ public:
     virtual QString OpenFile(const QString& title, const QString& startFolder, const QString& filter) = 0;
     virtual QString SaveFile(const QString& title, const QString& startFolder, const QString& filter) = 0;
     virtual QString BrowseForFolder(const QString& startFolder, const QString& title) = 0;
+    // Several existing files chosen at once (empty when cancelled). A backend
+    // that can choose only one answers with that one.
+    virtual QStringList OpenFiles(const QString& title, const QString& startFolder, const QString& filter)
+    {
+        const QString path = OpenFile(title, startFolder, filter);
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    }
 };
 
 // Open, save and folder dialogs for every window. In unattended mode (see
@@ -23,6 +31,8 @@ public:
 class FileDialogs {
 public:
     static QString OpenFile(const QString& title, const QString& startFolder, const QString& filter);
+    // The full paths of the files chosen, in the order given; empty when cancelled.
+    static QStringList OpenFiles(const QString& title, const QString& startFolder, const QString& filter);
     static QString SaveFile(const QString& title, const QString& startFolder, const QString& filter);
     // The chosen folder, or an empty text when cancelled.
     static QString BrowseForFolder(const QString& startFolder, const QString& title);

@@ -17,6 +17,11 @@ void ScriptedFileDialogs::QueueFolder(const QString& path)
     m_answers.emplace_back(Kind::Folder, path);
 }
 
+void ScriptedFileDialogs::QueueOpenFiles(const QStringList& paths)
+{
+    m_answers.emplace_back(Kind::OpenMany, paths.join(QLatin1Char('\n')));
+}
+
 void ScriptedFileDialogs::QueueCancel(Kind kind)
 {
     m_answers.emplace_back(kind, QString());
@@ -70,4 +75,10 @@ QString ScriptedFileDialogs::SaveFile(const QString& title, const QString& start
 QString ScriptedFileDialogs::BrowseForFolder(const QString& startFolder, const QString& title)
 {
     return Take(Kind::Folder, title, startFolder, QString());
+}
+
+QStringList ScriptedFileDialogs::OpenFiles(const QString& title, const QString& startFolder, const QString& filter)
+{
+    const QString answer = Take(Kind::OpenMany, title, startFolder, filter);
+    return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
 }

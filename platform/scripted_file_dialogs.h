@@ -11,7 +11,7 @@
 // holds no answer of its kind is recorded as unexpected and answered cancelled.
 class ScriptedFileDialogs : public FileDialogBackend {
 public:
-    enum class Kind { Open, Save, Folder };
+    enum class Kind { Open, Save, Folder, OpenMany };
 
     struct Request {
         Kind kind = Kind::Open;
@@ -24,6 +24,8 @@ public:
     void QueueOpen(const QString& path);
     void QueueSave(const QString& path);
     void QueueFolder(const QString& path);
+    // The files chosen at once in the next multiple-file dialog.
+    void QueueOpenFiles(const QStringList& paths);
     // Cancels the next dialog of that kind.
     void QueueCancel(Kind kind);
 
@@ -35,6 +37,7 @@ public:
     QString OpenFile(const QString& title, const QString& startFolder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& startFolder, const QString& filter) override;
     QString BrowseForFolder(const QString& startFolder, const QString& title) override;
+    QStringList OpenFiles(const QString& title, const QString& startFolder, const QString& filter) override;
 
 private:
     QString Take(Kind kind, const QString& title, const QString& startFolder, const QString& filter);

@@ -21,3 +21,11 @@ QString QtFileDialogBackend::BrowseForFolder(const QString& startFolder, const Q
     return QDir::toNativeSeparators(
         QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder));
 }
+
+QStringList QtFileDialogBackend::OpenFiles(const QString& title, const QString& startFolder, const QString& filter)
+{
+    QStringList paths = QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, startFolder, filter);
+    for (QString& path : paths)
+        path = QDir::toNativeSeparators(path);
+    return paths;
+}

@@ -8,4 +8,5 @@ public:
     QString OpenFile(const QString& title, const QString& startFolder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& startFolder, const QString& filter) override;
     QString BrowseForFolder(const QString& startFolder, const QString& title) override;
+    QStringList OpenFiles(const QString& title, const QString& startFolder, const QString& filter) override;
 };

@@ -56,6 +56,33 @@ TEST_F(FileDialogsTest, UnattendedDialogsAreCancelledAndLogged)
         QStringLiteral("Unattended save dialog [Save Report]")));
 }
 
+TEST_F(FileDialogsTest, SeveralFilesComeBackInTheOrderChosenAndOneOnlyBackendsAnswerWithOne)
+{
+    Files().QueueOpenFiles({QStringLiteral("/m/b.mis"), QStringLiteral("/m/a.mis"), QStringLiteral("/m/c.mis")});
+    Files().QueueCancel(ScriptedFileDialogs::Kind::OpenMany);
+    EXPECT_EQ(FileDialogs::OpenFiles(QStringLiteral("Select missions to update..."), QStringLiteral("/m"),
+                                     QStringLiteral("Reporter Mission Files (*.mis)|*.mis")),
+              QStringList({"/m/b.mis", "/m/a.mis", "/m/c.mis"}));
+    EXPECT_TRUE(FileDialogs::OpenFiles(QStringLiteral("Again"), {}, {}).isEmpty());
+    EXPECT_EQ(Files().Requests()[0].filter, QStringLiteral("Reporter Mission Files (*.mis)"));
+
+    // A backend that chooses one file at a time answers with that one, or none.
+    struct OneFile : FileDialogBackend {
+        QString answer;
+        QString OpenFile(const QString&, const QString&, const QString&) override { return answer; }
+        QString SaveFile(const QString&, const QString&, const QString&) override { return {}; }
+        QString BrowseForFolder(const QString&, const QString&) override { return {}; }
+    } one;
+    one.answer = QStringLiteral("/m/a.mis");
+    EXPECT_EQ(one.OpenFiles({}, {}, {}), QStringList({"/m/a.mis"}));
+    one.answer.clear();
+    EXPECT_TRUE(one.OpenFiles({}, {}, {}).isEmpty());
+
+    Prompt::SetUnattended(true);
+    EXPECT_TRUE(FileDialogs::OpenFiles(QStringLiteral("Unattended"), {}, {}).isEmpty());
+    EXPECT_EQ(Files().Requests().size(), 2);
+}
+
 TEST(FileDialogsFilter, OldFiltersBecomeQtFilters)
 {
     struct Case {
