@@ -33,7 +33,7 @@ bool OpenNamed(const QString& name, const QVariantList& args)
                                  args.value(2).toBool());
         return true;
     }
-    return WindowFactory::Instance().OpenWindow(name);
+    return WindowFactory::Instance().OpenWindow(name, args);
 }
 
 void ReleaseBrowser()

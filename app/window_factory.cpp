@@ -19,6 +19,14 @@ void WindowFactory::RegisterMissionWindow(int missionType, MissionWindowMaker ma
 void WindowFactory::RegisterWindow(const QString& name, WindowOpener opener)
 {
     if (opener)
+        m_windows.insert(name, [open = std::move(opener)](const QVariantList&) { open(); });
+    else
+        m_windows.remove(name);
+}
+
+void WindowFactory::RegisterWindow(const QString& name, WindowOpenerWithArgs opener)
+{
+    if (opener)
         m_windows.insert(name, std::move(opener));
     else
         m_windows.remove(name);
@@ -45,14 +53,14 @@ std::shared_ptr<IMissionWindowHandle> WindowFactory::CreateMissionWindow(int mis
     return window;
 }
 
-bool WindowFactory::OpenWindow(const QString& name) const
+bool WindowFactory::OpenWindow(const QString& name, const QVariantList& args) const
 {
     const auto opener = m_windows.constFind(name);
     if (opener == m_windows.constEnd()) {
         TraceLog::Instance().Note(QStringLiteral("WindowFactory: no window named %1").arg(name));
         return false;
     }
-    (*opener)();
+    (*opener)(args);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QHash>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
@@ -42,11 +43,15 @@ public:
     using MissionWindowMaker = std::function<std::shared_ptr<IMissionWindowHandle>()>;
     // Opens a window; modal windows return when they close.
     using WindowOpener = std::function<void()>;
+    // Opens a window with the arguments of the command that asks for it
+    // ("NewMission" with its mission-type code, "RecentFile" with its index, ...).
+    using WindowOpenerWithArgs = std::function<void(const QVariantList& args)>;
 
     static WindowFactory& Instance();
 
     void RegisterMissionWindow(int missionType, MissionWindowMaker maker);
     void RegisterWindow(const QString& name, WindowOpener opener);
+    void RegisterWindow(const QString& name, WindowOpenerWithArgs opener);
 
     bool HasMissionWindow(int missionType) const;
     bool HasWindow(const QString& name) const;
@@ -54,8 +59,10 @@ public:
     // A new window of the kind; nullptr (traced) when no window of the kind is
     // registered or its maker made none.
     std::shared_ptr<IMissionWindowHandle> CreateMissionWindow(int missionType) const;
-    // Opens the window of the name. False (traced) when none is registered.
-    bool OpenWindow(const QString& name) const;
+    // Opens the window of the name, handing it the arguments (an opener
+    // registered without arguments ignores them). False (traced) when none is
+    // registered.
+    bool OpenWindow(const QString& name, const QVariantList& args = {}) const;
 
     // Forgets every registration (tests).
     void Clear();
@@ -64,5 +71,5 @@ private:
     WindowFactory() = default;
 
     QHash<int, MissionWindowMaker> m_missionWindows;
-    QHash<QString, WindowOpener> m_windows;
+    QHash<QString, WindowOpenerWithArgs> m_windows;
 };

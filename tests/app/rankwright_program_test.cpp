@@ -1,4 +1,6 @@
 #include "app/scheduler_event.h"
+#include "platform/config_store.h"
+#include "platform/ini_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +65,97 @@ TEST(RankwrightProgram, AnUnattendedBatchLogsEveryFailureTellsTheSchedulerAndEnd
     EXPECT_LT(c, b);
     EXPECT_LT(b, a);
     EXPECT_EQ(page.count(QLatin1String("&nbsp;Failed</td>")), 3) << page.toStdString();
+}
+
+// The processes (other than zombies) whose environment names the home: the
+// program and every helper it started inherit it.
+QList<qint64> ProcessesWithHome(const QString& home)
+{
+    const QByteArray marker = "RANKWRIGHT_HOME=" + QFile::encodeName(home) + '\0';
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().contains(marker))
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray text = stat.readAll();
+            const qsizetype close = text.lastIndexOf(')');
+            if (close >= 0 && text.mid(close + 2, 1) == "Z")
+                continue;
+        }
+        found << pid;
+    }
+    return found;
+}
+
+// The real program started by hand in a fresh home, offscreen: the probe chooses
+// File > Exit as soon as the main window shows, and the program leaves in order.
+TEST(RankwrightProgram, FileExitEndsTheProgramWritingWhatTheRunChanged)
+{
+    if (!QFile::exists(ProgramPath()))
+        GTEST_SKIP() << "rankwright is not built";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QDir folder(home.path());
+    const QString settings = folder.filePath(QStringLiteral("rankwright.ini"));
+    // A recent-files list as an earlier run left it, out of order and with a
+    // double: what the shutdown writes back is the list as the program holds it.
+    const QString older = folder.filePath(QStringLiteral("older.mis"));
+    const QString newer = folder.filePath(QStringLiteral("newer & better.mis"));
+    for (const auto& [key, value] : {std::pair{"File1", newer}, {"File2", newer}, {"File3", older}})
+        ASSERT_TRUE(IniFile::WriteValue(settings, QStringLiteral("Recent Files"), QString::fromLatin1(key), value));
+    const QString probeLog = folder.filePath(QStringLiteral("probe.log"));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RANKWRIGHT_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RANKWRIGHT_EXIT_PROBE));
+    environment.insert(QStringLiteral("RANKWRIGHT_PROBE_LOG"), probeLog);
+    program.setProcessEnvironment(environment);
+    program.start(ProgramPath(), {});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    const bool finished = program.waitForFinished(120000);
+    if (!finished) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    const QList<qint64> leftOver = ProcessesWithHome(home.path());
+
+    QFile log(probeLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the main window was never shown";
+    EXPECT_EQ(log.readAll(), QByteArray("shown\nexit\n"));
+    ASSERT_TRUE(finished) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(leftOver.isEmpty()) << leftOver.size() << " processes left";
+
+    IniFile ini(settings);
+    ASSERT_TRUE(ini.Load());
+    // A maximised window (the first run's state) keeps only its state and the
+    // work area's corner; a normal one its size too.
+    const QString state = ini.Value(QStringLiteral("Main Window"), QStringLiteral("WindowState"));
+    EXPECT_FALSE(state.isEmpty());
+    QStringList placement{QStringLiteral("Left"), QStringLiteral("Top")};
+    if (state == QLatin1String("0"))
+        placement << QStringLiteral("Width") << QStringLiteral("Height");
+    for (const QString& key : placement)
+        EXPECT_FALSE(ini.Value(QStringLiteral("Main Window"), key).isEmpty()) << key.toStdString();
+    EXPECT_TRUE(ini.Contains(QStringLiteral("Application"), QStringLiteral("LastDir")));
+    EXPECT_EQ(ini.Value(QStringLiteral("Application"), QStringLiteral("ReadMeDisplayed")), QStringLiteral("YES"));
+    EXPECT_EQ(ini.Keys(QStringLiteral("Recent Files")), (QStringList{QStringLiteral("File1"), QStringLiteral("File2")}));
+    EXPECT_EQ(ini.Value(QStringLiteral("Recent Files"), QStringLiteral("File1")), newer);
+    EXPECT_EQ(ini.Value(QStringLiteral("Recent Files"), QStringLiteral("File2")), older);
+
+    ConfigStore user;
+    ASSERT_TRUE(user.Load(folder.filePath(QStringLiteral("scuser40.cfg"))));
+    EXPECT_TRUE(user.Get(QStringLiteral("NormalShutdown"), false).toBool());
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+// The real program runs a scheduled Reporter mission with no window: started as
+// the scheduler starts it, in a fresh home holding the test engines, it
+// searches the local search-engine server (its proxy), writes the mission's
+// results and reports, logs the run "Completed" and ends with exit code 0.
+
+#include "core/scheduler_log.h"
+#include "net/connection/proxy_settings.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "reporter/mission_file.h"
+#include "reports/ranking_report_factory.h"
+#include "services/global_stores.h"
+#include "services/mission_data.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/local_search_engine.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ProgramPath()
+{
+    return QStringLiteral(RANKWRIGHT_BINARY_DIR "/rankwright");
+}
+
+class ScheduledReporterProgramTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (!QFile::exists(ProgramPath()))
+            GTEST_SKIP() << "rankwright is not built";
+        // The program's engine definitions: the test engines and the two
+        // generated engines of the server.
+        ConfigStore& engines = GlobalModule::EngineConfig();
+        ASSERT_TRUE(LoadEngineDefinitions(EngineFixturePath(QStringLiteral("unattended.txt")), engines));
+        ASSERT_TRUE(engines.Save(AppIdentity::Instance().EngineConfigFile()));
+        ASSERT_TRUE(m_engine.Start());
+        ASSERT_TRUE(ProxySettings::Save(m_engine.ProxyServer(), m_engine.ProxyPort(), QStringLiteral("HTTP"), {}, {}));
+        ASSERT_TRUE(CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED")));
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+        ASSERT_TRUE(QDir().mkpath(Results()));
+    }
+    void TearDown() override
+    {
+        m_engine.Stop();
+        EngineTest::TearDown();
+    }
+
+    QString Results() const { return PathIn(QStringLiteral("Results")); }
+    QString MissionFile() const { return PathIn(QStringLiteral("widgets.mis")); }
+
+    void WriteMission()
+    {
+        MissionDataType mission;
+        mission.MissionID = 12;
+        mission.MissionName = QStringLiteral("Widgets");
+        mission.DomainName = QStringLiteral("site3.test");
+        mission.OutputPath = Results();
+        mission.PickedEngines = {QStringLiteral("Kilo Find")};
+        mission.OldEngineName = {QString()};
+        mission.PickedEnginesDetailError = {QString()};
+        mission.SearchKeywords = QStringLiteral("blue widgets");
+        mission.SearchKeywordsCheck = 1;
+        mission.SearchMatches = 10;
+        mission.TimeOut = 60;
+        mission.ParallelSearches = 1;
+        mission.RetryNumber = 0;
+        mission.RetryTime = 1;
+        mission.chkSummary = 1;
+        mission.chkDetail = 1;
+        ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+    }
+
+    // Runs the program with the arguments in the test's home and serves its
+    // searches until it has ended. False when it did not end.
+    bool RunProgram(const QStringList& arguments, int limitMs = 120000)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RANKWRIGHT_HOME"), Home());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
+        m_program.setProcessEnvironment(environment);
+        m_program.start(ProgramPath(), arguments);
+        if (!m_program.waitForStarted(30000))
+            return false;
+        // The server answers on this event loop while the program runs.
+        QEventLoop loop;
+        QObject::connect(&m_program, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+        if (m_program.state() != QProcess::NotRunning)
+            loop.exec();
+        if (m_program.state() == QProcess::NotRunning)
+            return true;
+        m_program.kill();
+        m_program.waitForFinished(10000);
+        return false;
+    }
+
+    QString SchedulerPage() const
+    {
+        return QString::fromUtf8(ReadFile(PathIn(QStringLiteral("Scheduler.htm"))));
+    }
+
+    LocalSearchEngine m_engine;
+    QProcess m_program;
+};
+
+TEST_F(ScheduledReporterProgramTest, AScheduledMissionRunsWithoutAWindowThroughItsSearchesToItsReports)
+{
+    WriteMission();
+    ASSERT_TRUE(RunProgram({QStringLiteral("START(%1)").arg(MissionFile()), QStringLiteral("CLOSE"),
+                            QStringLiteral("HIDELOG")}))
+        << m_program.readAllStandardError().toStdString();
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
+
+    // The one keyword's one page went through the proxy to the engine.
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://kilo.gen.test/search")), 1);
+    // The mission's one row.
+    const QString page = SchedulerPage();
+    EXPECT_EQ(page.count(QLatin1String("widgets.mis")), 1) << page.toStdString();
+    EXPECT_EQ(page.count(QLatin1String("&nbsp;Completed</td>")) + page.count(QLatin1String("&nbsp;Failed</td>")), 1);
+    // The history and the ranking reports.
+    const QDir results(Results());
+    const QString files = results.entryList(QDir::Files).join(u' ');
+    for (const char* name : {"History3-12.dat", "Summary-12.htm", "Detail-KiloFind-12.htm"})
+        EXPECT_TRUE(results.exists(QString::fromLatin1(name))) << name << " in " << files.toStdString();
+    EXPECT_TRUE(QFile::exists(MissionFile()));
+}
+
+TEST_F(ScheduledReporterProgramTest, AScheduledMissionWithEveryReportMadeIsLoggedCompleted)
+{
+    // The Menu report, which every run makes, has no writer of the program yet:
+    // without it a run cannot complete.
+    if (!RankingReportFactory().CreateWriter(ReportWriterKind::Menu))
+        GTEST_SKIP() << "the program has no writer of the Menu report yet";
+    WriteMission();
+    ASSERT_TRUE(RunProgram({QStringLiteral("START(%1)").arg(MissionFile()), QStringLiteral("CLOSE"),
+                            QStringLiteral("HIDELOG")}))
+        << m_program.readAllStandardError().toStdString();
+    EXPECT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
+
+    const QString page = SchedulerPage();
+    EXPECT_EQ(page.count(QLatin1String("&nbsp;Completed</td>")), 1)
+        << ReadFile(PathIn(QStringLiteral("scerror.log"))).toStdString();
+    const QDir results(Results());
+    EXPECT_TRUE(results.exists(QStringLiteral("menu.htm"))) << results.entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("widgets._mi"))));
+}
+
+} // namespace

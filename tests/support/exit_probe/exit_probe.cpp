@@ -1,0 +1,67 @@
+// A probe for tests of the real program, loaded into it with LD_PRELOAD: once
+// the program has shown a main window (QMainWindow) and its event loop runs
+// again, it chooses File > Exit there, as a person would, by triggering the
+// window's action named mnuFileExit. The program carries nothing for it.
+//
+// RANKWRIGHT_PROBE_LOG, when set, names a file to which the probe appends one
+// line per step ("shown", "exit"), so that a test sees how far it got.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+void Note(const char* line)
+{
+    const QString path = qEnvironmentVariable("RANKWRIGHT_PROBE_LOG");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::Append))
+        file.write(QByteArray(line) + '\n');
+}
+
+class ExitProbe : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_armed && event->type() == QEvent::Show) {
+            if (auto* window = qobject_cast<QMainWindow*>(watched)) {
+                m_armed = true;
+                Note("shown");
+                QPointer<QMainWindow> target(window);
+                // From the event loop, once the show and whatever started it are over.
+                QTimer::singleShot(0, this, [target] {
+                    if (!target)
+                        return;
+                    if (QAction* exit = target->findChild<QAction*>(QStringLiteral("mnuFileExit"))) {
+                        Note("exit");
+                        exit->trigger();
+                    }
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_armed = false;
+};
+
+void InstallProbe()
+{
+    auto* application = QCoreApplication::instance();
+    application->installEventFilter(new ExitProbe(application));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallProbe)
