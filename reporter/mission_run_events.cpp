@@ -54,16 +54,21 @@ void MissionRun::Download1_BeginRun()
                         m_bContinueLastRun = true;
                 }
                 if (m_bContinueLastRun) {
-                    const QStringList completed =
+                    const QStringList listed =
                         m_MissionState->ListCompletedSearches().split(QChar(0), Qt::SkipEmptyParts);
-                    for (const QString& item : completed) {
+                    QStringList completed;
+                    completed.reserve(listed.size());
+                    for (const QString& item : listed) {
                         const QString description = item.trimmed();
                         if (description.isEmpty())
                             continue;
                         m_MissionState->SearchCompleted(description);
-                        Download1.MarkSearchAsComplete(description);
+                        completed.append(description);
                         m_Jobs.m_Progress.AddToCurrPosition(CProgress::DownloadStep, 1);
                     }
+                    // One pass over the queue, however many searches the
+                    // last run completed.
+                    Download1.MarkSearchesAsComplete(completed);
                 }
             }
         }

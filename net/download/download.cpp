@@ -266,6 +266,51 @@ void Download::MarkSearchAsComplete(const QString& description)
     }
 }
 
+void Download::MarkSearchesAsComplete(const QStringList& descriptions)
+{
+    if (descriptions.isEmpty() || d->queue.isEmpty())
+        return;
+    // The queue positions of the jobs bearing each description given, in
+    // queue order; then each description takes the next of its positions.
+    struct Bearers {
+        QList<qsizetype> positions;
+        qsizetype taken = 0;
+    };
+    QHash<QString, Bearers> bearers;
+    bearers.reserve(descriptions.size());
+    for (const QString& description : descriptions)
+        bearers.insert(description, {});
+    for (qsizetype i = 0; i < d->queue.size(); ++i) {
+        const auto found = bearers.find(d->jobs.constFind(d->queue.at(i))->job->Description());
+        if (found != bearers.end())
+            found->positions.append(i);
+    }
+    const QString status = QStringLiteral(": ") + UsingPreviousRunText();
+    QList<bool> marked(d->queue.size(), false);
+    bool any = false;
+    for (const QString& description : descriptions) {
+        Bearers& bearer = bearers[description];
+        if (bearer.taken >= bearer.positions.size())
+            continue;
+        const qsizetype position = bearer.positions.at(bearer.taken++);
+        marked[position] = true;
+        any = true;
+        Private::Job& s = d->jobs[d->queue.at(position)];
+        s.ended = true;
+        d->completed.append(s.job);
+        d->completedIds.insert(s.job->IDString());
+        d->progress.AddItem(description + status, s.job->ID());
+    }
+    if (!any)
+        return;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < d->queue.size(); ++i) {
+        if (!marked.at(i))
+            d->queue[kept++] = d->queue.at(i);
+    }
+    d->queue.resize(kept);
+}
+
 void Download::FakeSearchAsComplete(const std::shared_ptr<EngineClass>& search)
 {
     if (!search || d->completedIds.contains(search->IDString()))

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class DownloadListModel;
@@ -174,6 +175,10 @@ public:
     // the completed jobs without a request; its progress line is the
     // description, ": " and "Using Data from Previous Run". No event.
     void MarkSearchAsComplete(const QString& description);
+    // MarkSearchAsComplete for each description in turn, in one pass over the
+    // queue: a description given twice takes the first two queued jobs that
+    // bear it; the progress lines follow the order of the list.
+    void MarkSearchesAsComplete(const QStringList& descriptions);
     // Adds the job to the completed jobs without a request; its progress line
     // reads "Using Data from Previous Run".
     void FakeSearchAsComplete(const std::shared_ptr<EngineClass>& search);

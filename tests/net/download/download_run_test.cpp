@@ -202,6 +202,67 @@ TEST_F(DownloadRunTest, MarkSearchAsCompleteFromInsideBeginRun)
     EXPECT_TRUE(m_download.SuccessfulSearches().Exists(b->IDString()));
 }
 
+TEST_F(DownloadRunTest, MarkingSearchesAtOnceTakesWhatMarkingThemOneByOneTakes)
+{
+    // Two queued jobs bear "One (dup)": a description given three times takes both.
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (const QString& keyword : {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("dup"),
+                                   QStringLiteral("dup"), QStringLiteral("gamma")})
+        jobs << Job(QStringLiteral("One"), keyword);
+    jobs << Job(QStringLiteral("Two"), QStringLiteral("alpha"));
+    const QString dup = jobs.at(2)->Description();
+    const QString missing = QStringLiteral("No Such Engine (nothing)");
+    const QStringList given = {jobs.at(1)->Description(), missing, dup, dup, dup, jobs.at(5)->Description()};
+    const QString previous = QStringLiteral(": Using Data from Previous Run");
+    m_download.SetMaxSimulDownloads(1);
+
+    struct Outcome {
+        qint32 unrun = -1;
+        QStringList lines;
+        QStringList taken; // the IDStrings of the jobs marked
+        QStringList requestOrder;
+        bool operator==(const Outcome&) const = default;
+    };
+    for (quint32 seed : {1u, 7u, 1234u}) {
+        for (const QStringList& list : {given, QStringList{dup}, QStringList{missing}, QStringList{}}) {
+            Outcome outcomes[2];
+            for (int atOnce = 0; atOnce < 2; ++atOnce) {
+                Outcome& outcome = outcomes[atOnce];
+                m_events.clear();
+                m_download.ProgressListBox().Clear();
+                m_download.SetRandomSeed(seed);
+                m_onBeginRun = [&] {
+                    if (atOnce == 1) {
+                        m_download.MarkSearchesAsComplete(list);
+                    } else {
+                        for (const QString& description : list)
+                            m_download.MarkSearchAsComplete(description);
+                    }
+                    outcome.unrun = m_download.UnrunCount();
+                    outcome.lines = m_download.ProgressListBox().Lines();
+                    outcome.taken = m_download.SuccessfulSearches().Keys();
+                };
+                EngineCollection collection = Collect(jobs);
+                ASSERT_TRUE(RunToEnd(collection));
+                EXPECT_EQ(m_download.SuccessfulCount(), 6);
+                outcome.requestOrder = m_events.filter(QStringLiteral("Before "));
+            }
+            EXPECT_TRUE(outcomes[0] == outcomes[1])
+                << seed << " " << outcomes[1].taken.join(QLatin1Char('|')).toStdString();
+            if (list == given) {
+                EXPECT_EQ(outcomes[1].unrun, 2);
+                EXPECT_EQ(outcomes[1].lines, (QStringList{given.at(0) + previous, dup + previous, dup + previous,
+                                                          given.at(5) + previous}));
+                // Only alpha and gamma of engine One are asked for.
+                EXPECT_EQ(outcomes[1].requestOrder.size(), 2);
+            } else {
+                EXPECT_EQ(outcomes[1].unrun, 6 - outcomes[1].lines.size());
+                EXPECT_EQ(outcomes[1].lines.size(), list == QStringList{dup} ? 1 : 0);
+            }
+        }
+    }
+}
+
 TEST_F(DownloadRunTest, RetriesAndFailuresLandInTheRightLists)
 {
     m_download.SetRetryCount(2);
