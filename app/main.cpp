@@ -1,4 +1,5 @@
 // The executable rankwright.
+#include "app/mission_file_commands.h"
 #include "app/mission_module.h"
 #include "app/program_services.h"
 #include "ui/qt_backends.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
 
     MainMDIForm window;
     ProgramServices::Install(window);
+    MissionFileCommands::Install(window);
 
     MissionModule::Main(window, &window);
     return application.exec();
