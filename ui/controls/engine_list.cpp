@@ -48,16 +48,6 @@ void PlaceAuto(QLabel* label, const QPointF& twips)
     label->move(Twips::TwipsToPixelsX(twips.x()), Twips::TwipsToPixelsY(twips.y()));
 }
 
-// A value as a number with the locale's digit grouping, else as it stands.
-QString AsNumber(const QString& value, bool* isNumber = nullptr)
-{
-    bool ok = false;
-    const double number = QLocale().toDouble(value.trimmed(), &ok);
-    if (isNumber)
-        *isNumber = ok;
-    return ok ? QLocale().toString(std::nearbyint(number), 'f', 0) : value;
-}
-
 } // namespace
 
 EngineList::EngineList(QWidget* parent)
@@ -215,6 +205,16 @@ void EngineList::BuildControls()
                 m_model.SetSortOrder(order);
         });
     }
+    connect(m_cboSubmissionLimit, &QComboBox::activated, this, [this](int index) {
+        m_limits.ChooseEntry(index);
+        SyncLimits();
+    });
+    connect(m_chkSubmitOne, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_syncing)
+            return;
+        m_limits.ClickSubmitOne(on);
+        SyncLimits();
+    });
     connect(m_chkPreferred, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing)
             m_model.SetPreferred(m_infoEngine, on);
@@ -242,11 +242,16 @@ void EngineList::WireModel()
         }
     };
     m_model.SelectInfoChanged = [this] { SyncCheckMarks(); };
+    m_limits.Changed = [this] {
+        if (!m_syncing)
+            SyncLimits();
+    };
 }
 
 void EngineList::InitEngines(QString& engineList, const QString& preferredList, const QString& engineTypes)
 {
     m_model.InitEngines(engineList, preferredList, engineTypes);
+    m_limits.LoadSubmitOne();
     SyncFilters();
     SyncCheckMarks();
 }
@@ -371,6 +376,7 @@ void EngineList::SetHideSortFrame(bool value)
 void EngineList::SetSubmitOneVisible(bool value)
 {
     m_submitOneVisible = value;
+    m_limits.SubmitOneVisible = value;
     m_chkSubmitOne->setVisible(value);
 }
 
@@ -379,7 +385,8 @@ void EngineList::SetSubmitterLimitVisible(bool value)
     m_model.SubmitterLimitVisible = value;
     m_lblInfoSubmitLimit->setVisible(value);
     m_siteInfoCaptions[2]->setVisible(value);
-    m_cboSubmissionLimit->setVisible(value && m_allowCustomLimits);
+    if (!value)
+        m_cboSubmissionLimit->hide();
 }
 
 void EngineList::SetShowSubmittingIncludes(bool value)
@@ -457,8 +464,10 @@ QString EngineList::CutListToFit(const QString& sText, const QString& sDelimiter
 void EngineList::TreeClicked(int index)
 {
     TreeList* tree = m_trees[static_cast<size_t>(index)];
-    if (EngineGeo() == index + 1)
-        ShowEngineInfo(tree->Text());
+    if (EngineGeo() == index + 1) {
+        const QString text = tree->Text(); // also notes the reached engine of a sub-row
+        ShowEngineInfo(text, tree->ChildEngineName());
+    }
     emit Click();
 }
 
@@ -506,52 +515,78 @@ void EngineList::CollapseOrExpandClicked(int index)
 
 // ---- the information panel ----
 
-void EngineList::ShowEngineInfo(const QString& engine)
+void EngineList::ShowEngineInfo(const QString& engine, const QString& childEngine)
 {
     m_infoEngine = engine;
-    const QString unknown = Text(446, "<Unknown>");
     const bool wasSyncing = m_syncing;
     m_syncing = true;
-    CEngineInfo* info = engine == m_model.GenericEngineText() ? nullptr : m_model.EngineInfo(engine);
-    if (info) {
-        m_fraSiteInfo->setTitle(Text(418, "Properties for %1").replace(QStringLiteral("%1"), engine));
-        const QString type = m_model.EngineTypeText(info->EngineType());
-        m_lblInfoType->setText(type.isEmpty() ? unknown : type);
-        m_lblInfoSubmitLimit->setText(info->SubmitLimit());
-        const QString popularity = info->Popularity();
-        const qsizetype space = popularity.indexOf(QLatin1Char(' '));
-        bool isNumber = false;
-        const QString first = AsNumber(space < 0 ? popularity : popularity.left(space), &isNumber);
-        m_lblInfoPopularity->setText(
-            isNumber ? first + (space < 0 ? QString() : popularity.mid(space)) + QStringLiteral("   ") +
-                           Text(450, "(Higher is better)")
-                     : popularity);
-        const QString rating = AsNumber(info->AlexaRating(), &isNumber);
-        m_lblAlexaRating->setText(isNumber ? rating + QStringLiteral("   ") + Text(451, "(Lower is better)") : rating);
-        m_lblInfoComments->setText(info->Comments());
-        m_chkPreferred->show();
-        m_chkPreferred->setChecked((info->flags & EngineCatalogue::kPreferredFlag) != 0);
-    } else if (!engine.isEmpty() && engine == m_model.GenericEngineText()) {
-        m_fraSiteInfo->setTitle(Text(419, "Engine Properties"));
-        m_lblInfoType->setText(QStringLiteral("Search Engine"));
-        m_lblInfoDomain->setText(QStringLiteral("N/A"));
-        m_lblInfoSubmitLimit->setText(unknown);
-        m_lblInfoPopularity->setText(QStringLiteral("N/A"));
-        m_lblAlexaRating->setText(QStringLiteral("N/A"));
-        m_chkPreferred->setChecked(false);
-        m_chkPreferred->hide();
-    } else {
-        m_fraSiteInfo->setTitle(Text(419, "Engine Properties"));
-        for (QLabel* label : {m_lblInfoType, m_lblInfoDomain, m_lblInfoSubmitLimit, m_lblInfoPopularity,
-                              m_lblAlexaRating})
-            label->setText(unknown);
-        m_lblInfoComments->clear();
-        m_chkPreferred->show();
-        m_chkPreferred->setChecked(false);
-    }
-    if (info)
-        m_lblInfoDomain->setText(unknown);
+    const EngineInfoLines& lines = m_panel.ShowEngineInfo(engine, childEngine);
+    m_fraSiteInfo->setTitle(lines.caption);
+    m_lblInfoType->setText(lines.type);
+    m_lblInfoDomain->setToolTip(lines.domainIsLink ? lines.domain : QString());
+    m_lblInfoDomain->setText(lines.domainIsLink ? CutTextToFit(lines.domain, m_lblInfoDomain->width()) : lines.domain);
+    SetLink(m_lblInfoDomain, lines.domainIsLink);
+    m_lblInfoSubmitLimit->setText(lines.submitLimit);
+    m_cboSubmissionLimit->setVisible(m_model.SubmitterLimitVisible && lines.limitListVisible);
+    m_lblInfoPopularity->setText(lines.popularity);
+    m_lblAlexaRating->setText(lines.ranking);
+    const bool reachWasShown = !m_lblSubmittingIncludes->isHidden();
+    m_lblSubmittingIncludes->setVisible(lines.reachVisible);
+    m_lblInfoComments->setVisible(lines.reachVisible);
+    m_lblInfoComments->setWordWrap(lines.commentsWordWrap);
+    m_lblInfoComments->setToolTip(lines.commentsIsLink ? lines.comments : QString());
+    m_lblInfoComments->setText(lines.commentsIsLink ? CutTextToFit(lines.comments, m_lblInfoComments->width())
+                                                    : lines.comments);
+    SetLink(m_lblInfoComments, lines.commentsIsLink);
+    m_chkPreferred->setVisible(lines.preferredVisible);
+    m_chkPreferred->setChecked(lines.preferredChecked);
+    SyncLimits();
     m_syncing = wasSyncing;
+    if (lines.layoutDue || reachWasShown != lines.reachVisible)
+        Relayout();
+}
+
+// A link line is blue and underlined with the hand pointer; any other in the
+// button-text colour with the default pointer.
+void EngineList::SetLink(QLabel* label, bool link)
+{
+    QFont font = label->font();
+    font.setUnderline(link);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, link ? QColor(0, 0, 255) : palette.color(QPalette::ButtonText));
+    label->setPalette(palette);
+    if (link)
+        label->setCursor(Qt::PointingHandCursor);
+    else
+        label->unsetCursor();
+}
+
+// Shows the limit list and the one-URL check box as the limits hold them.
+void EngineList::SyncLimits()
+{
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    {
+        const QSignalBlocker block(m_cboSubmissionLimit);
+        QStringList shown;
+        for (int i = 0; i < m_cboSubmissionLimit->count(); ++i)
+            shown.append(m_cboSubmissionLimit->itemText(i));
+        if (shown != m_limits.Entries()) {
+            m_cboSubmissionLimit->clear();
+            m_cboSubmissionLimit->addItems(m_limits.Entries());
+        }
+        m_cboSubmissionLimit->setCurrentIndex(static_cast<int>(m_limits.SelectedIndex()));
+    }
+    m_chkSubmitOne->setChecked(m_limits.SubmitOne());
+    m_syncing = wasSyncing;
+}
+
+QLabel* EngineList::InfoLine(int line) const
+{
+    const std::array<QLabel*, 6> lines{m_lblInfoType,      m_lblInfoDomain,  m_lblInfoSubmitLimit,
+                                       m_lblInfoPopularity, m_lblAlexaRating, m_lblInfoComments};
+    return line >= 0 && line < 6 ? lines[static_cast<size_t>(line)] : nullptr;
 }
 
 // ---- layout ----

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/engine_catalogue.h"
+#include "controls/engine_info_panel.h"
+#include "controls/submission_limits.h"
 #include "missions/iengine_list.h"
 #include "ui/controls/engine_list_layout.h"
 
@@ -31,6 +33,8 @@ public:
     ~EngineList() override;
 
     EngineCatalogue& Catalogue() { return m_model; }
+    // The limit list and the one-URL check box of the information panel.
+    SubmissionLimits& Limits() { return m_limits; }
     // Measures the texts the layout and the fitting helpers need (the font's
     // own metrics unless a test gives another).
     void SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
@@ -118,6 +122,10 @@ public:
     QLabel* SelectInfoLabel() const { return m_lblSelectInfo; }
     QGroupBox* SiteInfoFrame() const { return m_fraSiteInfo; }
     QCheckBox* PreferredBox() const { return m_chkPreferred; }
+    QCheckBox* SubmitOneBox() const { return m_chkSubmitOne; }
+    QComboBox* SubmissionLimitList() const { return m_cboSubmissionLimit; }
+    // The information lines: 0 type, 1 domain, 2 limit, 3 link popularity, 4 ranking, 5 reach/comments.
+    QLabel* InfoLine(int line) const;
     QRadioButton* SortOption(EngineSortOrder order) const;
     // The last layout pass, in twips.
     const EngineListLayout::Result& LastLayout() const { return m_layout; }
@@ -142,13 +150,17 @@ private:
     void SyncFilters();
     void ApplyMultiSelect();
     void UpdateCollapseCaption(int tree);
-    void ShowEngineInfo(const QString& engine);
+    void ShowEngineInfo(const QString& engine, const QString& childEngine = {});
+    void SyncLimits();
+    void SetLink(QLabel* label, bool link);
     void TreeClicked(int tree);
     void TreeChecked(int tree, qint32 row);
     void TabChanged(int index);
     void CollapseOrExpandClicked(int tree);
 
     EngineCatalogue m_model;
+    SubmissionLimits m_limits{m_model};
+    EngineInfoPanel m_panel{m_model, m_limits};
     std::shared_ptr<const TextMeasurer> m_measurer;
     EngineListLayout::Result m_layout;
     bool m_hideSortFrame = false;

@@ -1,5 +1,6 @@
 #include "ui/controls/engine_list.h"
 
+#include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/scripted_prompt.h"
 #include "services/custom_config.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -98,6 +100,12 @@ protected:
     void ClickCheckBox(TreeList* tree, qint32 row)
     {
         const QPoint at(6 + 6, 2 + row * tree->RowHeight() + tree->RowHeight() / 2);
+        QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+    }
+    // Clicks the text of a row, as a person does.
+    void ClickRow(TreeList* tree, qint32 row)
+    {
+        const QPoint at(tree->width() / 2, 2 + row * tree->RowHeight() + tree->RowHeight() / 2);
         QTest::mouseClick(tree, Qt::LeftButton, {}, at);
     }
     void ClickTab(int index)
@@ -312,6 +320,154 @@ TEST_F(EngineListWidgetTest, OnATabWidgetPageThePageShowsThrough)
     const QPoint gap(Twips::TwipsToPixelsX(3907, 96), 100);
     EXPECT_EQ(image.pixelColor(gap), page);
     EXPECT_EQ(image.pixelColor(QPoint(400, Twips::TwipsToPixelsY(270, 96))), page);
+}
+
+// The information lines come from the engine definitions: the domain cut to
+// its line with the whole address in the tip, numbers grouped with their
+// suffixes, and a reached engine's own figures on its sub-row.
+TEST_F(EngineListWidgetTest, TheInformationLinesShowTheEngineOfTheRowThePersonClicks)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString longPage = QStringLiteral("http://www.apex.example/") + QString(80, QLatin1Char('a'));
+    GlobalModule::EngineConfig().Set(CommonProcs::EngineKey("Apex") + "MainPage", longPage);
+    GlobalModule::EngineConfig().Set(CommonProcs::EngineKey("Hub") + "MainPage", "hub.ex");
+    Load(true);
+    Show();
+    TreeList* global = m_picker->Tree(0);
+    const QStringList rows = RowTexts(global);
+    ASSERT_EQ(rows, QStringList({"Apex", "Bolt", "Echo", "Hub", "Apex", "Bolt", "Cirrus", "Kite"}));
+
+    const struct {
+        qint32 row;
+        const char* caption;
+        const char* type;
+        const char* domain;
+        const char* popularity;
+        const char* ranking;
+        bool reach;
+    } cases[] = {
+        {0, "Properties for Apex", "A search engine", nullptr, "5,000   (Higher is better)", "100   (Lower is better)", false},
+        {1, "Properties for Bolt", "Directory", "", "many", "100   (Lower is better)", false},
+        {3, "Properties for Hub", "A search engine", "hub.ex", "900   (Higher is better)",
+         "300   (Lower is better)", true},
+        // Hub's sub-row Apex: Hub's panel with Apex's own figures.
+        {4, "Properties for Hub", "A search engine", "hub.ex", "5,000   (Higher is better)",
+         "100   (Lower is better)", true},
+        // Kite has no ranking at all.
+        {7, "Properties for Kite", "Paid listings", "", "40   (Higher is better)", "<Unknown>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ClickRow(global, c.row);
+        EXPECT_EQ(m_picker->SiteInfoFrame()->title(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(m_picker->InfoLine(0)->text(), QString::fromUtf8(c.type));
+        if (c.domain) {
+            EXPECT_EQ(m_picker->InfoLine(1)->text(), QString::fromUtf8(c.domain));
+        }
+        EXPECT_TRUE(m_picker->InfoLine(1)->font().underline());
+        EXPECT_EQ(m_picker->InfoLine(3)->text(), QString::fromUtf8(c.popularity));
+        EXPECT_EQ(m_picker->InfoLine(4)->text(), QString::fromUtf8(c.ranking));
+        EXPECT_EQ(m_picker->InfoLine(5)->isVisibleTo(m_picker), c.reach);
+    }
+
+    // The long address is cut to its line; the tip holds all of it.
+    ClickRow(global, 0);
+    QLabel* domain = m_picker->InfoLine(1);
+    EXPECT_TRUE(domain->text().endsWith("..."));
+    EXPECT_TRUE(longPage.startsWith(domain->text().chopped(3)));
+    EXPECT_LE(domain->text().size() * 7, domain->width());
+    EXPECT_EQ(domain->toolTip(), longPage);
+
+    // The reach line lists what a submission to Hub reaches, as a link.
+    ClickRow(global, 3);
+    EXPECT_EQ(m_picker->InfoLine(5)->toolTip(), "Apex, Bolt, Cirrus");
+    EXPECT_TRUE(m_picker->InfoLine(5)->font().underline());
+
+    // A tab whose tree has no current row: the panel of no engine.
+    m_picker->SetAutoSelectFirstItem(false);
+    m_picker->Tree(1)->SetCurrentIndex(-1);
+    ClickTab(1);
+    EXPECT_EQ(m_picker->SiteInfoFrame()->title(), "Engine Properties");
+    for (int line : {0, 1, 3, 4})
+        EXPECT_EQ(m_picker->InfoLine(line)->text(), "<Unknown>") << line;
+    EXPECT_FALSE(m_picker->InfoLine(1)->font().underline());
+    EXPECT_FALSE(m_picker->InfoLine(5)->isVisibleTo(m_picker));
+    QLocale::setDefault(QLocale::c());
+}
+
+// The Submitter's form: the limit list of the engine shown, filled from the
+// limits without storing anything, and the person's choices stored or refused.
+TEST_F(EngineListWidgetTest, TheLimitListShowsTheShownEnginesLimitAndStoresThePersonsChoice)
+{
+    m_picker->SetSubmitterLimitVisible(true);
+    m_picker->SetSubmitOneVisible(true);
+    Load();
+    Show();
+    TreeList* global = m_picker->Tree(0);
+    QComboBox* limits = m_picker->SubmissionLimitList();
+    const auto stored = [](const char* engine) {
+        return GlobalModule::UserConfig()
+            .Get(CommonProcs::EngineKey(QString::fromUtf8(engine)) + "SubmitLimit", "<none>")
+            .toString();
+    };
+
+    // Apex and Kite are recommended through a submitter name, Hub directly;
+    // Echo is no engine the Submitter submits to.
+    const struct {
+        qint32 row;
+        const char* selected; // nullptr: no list
+        int count;
+    } cases[] = {{0, "25 (Recommended!)", 12}, {3, "25 (Recommended!)", 12}, {4, "150 (Recommended!)", 13},
+                 {2, nullptr, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ClickRow(global, c.row);
+        EXPECT_EQ(limits->isVisibleTo(m_picker), c.selected != nullptr);
+        if (c.selected) {
+            EXPECT_EQ(limits->currentText(), QString::fromUtf8(c.selected));
+            EXPECT_EQ(limits->count(), c.count);
+            EXPECT_EQ(limits->itemText(limits->count() - 1), "Custom...");
+        } else {
+            EXPECT_EQ(m_picker->InfoLine(2)->text(), "<Not Applicable>");
+        }
+    }
+    EXPECT_EQ(stored("Apex"), "<none>");
+    EXPECT_EQ(stored("Hub"), "<none>");
+
+    // Hub: one step down is a lower limit, stored without a question.
+    ClickRow(global, 3);
+    limits->setFocus();
+    QTest::keyClick(limits, Qt::Key_Up);
+    EXPECT_EQ(limits->currentText(), "20");
+    EXPECT_EQ(stored("Hub"), "20");
+    // The marked recommendation forgets the own limit.
+    QTest::keyClick(limits, Qt::Key_Down);
+    EXPECT_EQ(limits->currentText(), "25 (Recommended!)");
+    EXPECT_EQ(stored("Hub"), "<none>");
+    // Above the recommendation the warning comes; No shows the recommendation again.
+    m_prompt->QueueAnswer(PromptAnswer::No);
+    QTest::keyClick(limits, Qt::Key_Down);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions()[0].title, "Increased Submission Limit");
+    EXPECT_EQ(limits->currentText(), "25 (Recommended!)");
+    EXPECT_EQ(stored("Hub"), "<none>");
+
+    // One URL a day: every engine gets 1, the box is stored, and the list shows it.
+    QTest::mouseClick(m_picker->SubmitOneBox(), Qt::LeftButton, {},
+                      QPoint(8, m_picker->SubmitOneBox()->height() / 2));
+    EXPECT_TRUE(m_picker->SubmitOneBox()->isChecked());
+    EXPECT_EQ(GlobalModule::UserConfig().Get("SubmitOne").toInt(), 1);
+    EXPECT_EQ(stored("Hub"), "1");
+    EXPECT_EQ(stored("Kite"), "1");
+    EXPECT_EQ(limits->currentText(), "1");
+    // Clearing it asks whether to restore the defaults; Yes does.
+    m_prompt->QueueCustom(1);
+    QTest::mouseClick(m_picker->SubmitOneBox(), Qt::LeftButton, {},
+                      QPoint(8, m_picker->SubmitOneBox()->height() / 2));
+    EXPECT_FALSE(m_picker->SubmitOneBox()->isChecked());
+    EXPECT_EQ(GlobalModule::UserConfig().Get("SubmitOne").toInt(), 0);
+    EXPECT_EQ(stored("Hub"), "<none>");
+    EXPECT_EQ(limits->currentText(), "25 (Recommended!)");
 }
 
 } // namespace
