@@ -230,6 +230,8 @@ void EngineList::WireModel()
         emit StateChanged();
     };
     m_model.RowsChanged = [this] {
+        // A catalogue built straight on the model brings its filter lists along.
+        SyncFilters();
         FillTree(0);
         FillTree(1);
         if (m_model.AutoSelectFirstItem) {
