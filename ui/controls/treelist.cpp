@@ -121,6 +121,7 @@ TreeList::~TreeList() = default;
 void TreeList::SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer)
 {
     m_measurer = std::move(measurer);
+    MarkBufferStale();
     CalculateVisibleRows();
     UpdateScrollBar(false);
     m_model.DiscardTextCache();
@@ -134,6 +135,7 @@ void TreeList::AddItem(const QString& Description, qint32 Position, const QStrin
                        const OlePicture& ItemIcon)
 {
     m_model.AddItem(Description, Position, ItemKey, ParentKey, CheckboxItem, Checked, Expanded, ItemIcon);
+    MarkBufferStale();
     if (m_redraw) {
         DrawItems(0, 0);
         UpdateScrollBar(false);
@@ -143,6 +145,7 @@ void TreeList::AddItem(const QString& Description, qint32 Position, const QStrin
 void TreeList::Clear()
 {
     m_model.Clear();
+    MarkBufferStale();
 }
 
 bool TreeList::ItemIsOnRoot(qint32 Index) const
@@ -160,6 +163,7 @@ void TreeList::SetSelected(qint32 Index, bool bSelected)
     if (!m_model.IsItem(Index))
         return;
     m_model.SetSelected(Index, bSelected);
+    MarkBufferStale();
     const qint32 row = m_model.RowOfItem(Index);
     if (row >= 0 && row >= m_model.TopRow() && row <= m_model.TopRow() + m_visibleRows - 1)
         DrawItems(row, 1);
@@ -175,6 +179,7 @@ void TreeList::ExpandAll()
     const bool redraw = m_redraw;
     m_redraw = false;
     m_model.ExpandAll();
+    MarkBufferStale();
     SetEnableRedraw(redraw);
     DrawItems(0, 0);
     UpdateScrollBar(false);
@@ -185,6 +190,7 @@ void TreeList::CollapseAll()
     const bool redraw = m_redraw;
     m_redraw = false;
     m_model.CollapseAll();
+    MarkBufferStale();
     SetEnableRedraw(redraw);
     UpdateScrollBar(false);
     DrawItems(0, 0);
@@ -193,6 +199,7 @@ void TreeList::CollapseAll()
 void TreeList::ToggleExpansionOfRow(qint32 row)
 {
     const qint32 item = m_model.ToggleExpansion(row);
+    MarkBufferStale();
     if (item < 0 || !m_redraw)
         return;
     DrawItems(row, 2);
@@ -205,6 +212,7 @@ void TreeList::ToggleExpansionOfRow(qint32 row)
 void TreeList::SetEnableRedraw(bool bEnableRedraw)
 {
     m_redraw = bEnableRedraw;
+    MarkBufferStale();
     if (!m_redraw)
         return;
     DrawItems(0, 0);
@@ -243,6 +251,7 @@ void TreeList::SetCurrentRow(qint32 row)
         return;
     DrawItems(m_model.CurrentRow(), HideHighlight);
     m_model.SetCurrentRow(row);
+    MarkBufferStale();
     if (row > -1) {
         DrawItems(row, 1);
         UpdateScrollBar(true);
@@ -256,6 +265,7 @@ void TreeList::SelectItem(qint32 row)
         return;
     const qint32 old = m_model.CurrentRow();
     m_model.SetCurrentRow(row);
+    MarkBufferStale();
     DrawItems(old, 1);
     DrawItems(row, 1);
     emit Click();
@@ -271,6 +281,7 @@ void TreeList::ToggleSelection(qint32 row)
         const qint32 parent = m_model.LookupItemIndex(entry.parentKey);
         if (parent >= 0) {
             m_model.ToggleChecked(parent);
+            MarkBufferStale();
             DrawItems(0, 0);
             if (m_model.Selected(parent))
                 emit Checked(parent);
@@ -279,6 +290,7 @@ void TreeList::ToggleSelection(qint32 row)
     }
     if (entry.checkboxItem) {
         m_model.ToggleChecked(item);
+        MarkBufferStale();
         DrawItems(row, 1);
         emit Checked(item);
     }
@@ -286,6 +298,7 @@ void TreeList::ToggleSelection(qint32 row)
 
 void TreeList::CalculateVisibleRows()
 {
+    MarkBufferStale();
     m_rowHeight = TreeListLayout::RowHeight(*m_measurer, font());
     const RowCounts counts = TreeListLayout::CalculateVisibleRows(height(), m_rowHeight);
     m_visibleRows = counts.visible;
@@ -319,6 +332,7 @@ void TreeList::SetScroll(qint32 topRow)
     const qint32 delta = m_model.TopRow() - topRow;
     if (delta != 0) {
         m_model.SetTopRow(topRow);
+        MarkBufferStale();
         const QRect area(Margin, Margin, width() - 2 * Margin - m_scroll->width(), height() - 2 * Margin);
         const qint32 cameIntoView = delta < 0 ? topRow + m_pageRows - 1 : topRow;
         scroll(0, delta * m_rowHeight, area);
@@ -453,11 +467,23 @@ void TreeList::Render(bool hideHighlight)
     } else {
         helper.DrawEdge(painter, client, DrawingHelper::EdgeSunken, DrawingHelper::BfRect);
     }
+    // Drawn without the highlight, the buffer is not what the window shows.
+    m_bufferCurrent = !hideHighlight;
+    m_bufferTheme = &theme;
+    m_bufferBarHidden = m_scroll->isHidden();
+}
+
+bool TreeList::BufferIsCurrent()
+{
+    return m_bufferCurrent && m_buffer.size() == size() && m_bufferTheme == &ThemeHelper::Shared()
+           && m_bufferBarHidden == m_scroll->isHidden();
 }
 
 void TreeList::paintEvent(QPaintEvent* event)
 {
-    if (m_redraw && !isHidden())
+    // The rows are drawn again only when the buffer no longer shows them as
+    // they are: a scroll or a change has usually drawn it already.
+    if (m_redraw && !isHidden() && !BufferIsCurrent())
         Render(false);
     if (m_buffer.isNull())
         return;
@@ -473,6 +499,7 @@ void TreeList::resizeEvent(QResizeEvent* event)
     m_scroll->setGeometry(width() - w - Margin, Margin, w, height() - 2 * Margin);
     UpdateScrollBar(false);
     m_model.DiscardTextCache();
+    MarkBufferStale();
     DrawItems(0, 0);
 }
 
@@ -496,6 +523,7 @@ void TreeList::ProcessItemClick(const QPoint& position, bool doubleClick)
     if (entry.checkboxItem && m_checkBoxesVisible && HitsCheckBox(x, entry.checkBoxLeft)) {
         SelectItem(row);
         m_model.ToggleChecked(item);
+        MarkBufferStale();
         DrawItems(row, 1);
         emit Checked(item);
         return;
@@ -626,6 +654,24 @@ void TreeList::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void TreeList::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::EnabledChange:
+    case QEvent::ThemeChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::ApplicationPaletteChange:
+        MarkBufferStale();
+        break;
+    default:
+        break;
+    }
+}
+
 void TreeList::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
@@ -651,6 +697,7 @@ void TreeList::SetRootBranchLinesVisible(bool value)
     if (value == m_rootBranchLinesVisible)
         return;
     m_rootBranchLinesVisible = value;
+    MarkBufferStale();
     ReportChanged(QStringLiteral("RootBranchLinesVisible"));
 }
 
@@ -659,6 +706,7 @@ void TreeList::SetAlignIconRight(bool value)
     if (value == m_alignIconRight)
         return;
     m_alignIconRight = value;
+    MarkBufferStale();
     ReportChanged(QStringLiteral("AlignIconRight"));
 }
 
@@ -675,6 +723,7 @@ void TreeList::SetCheckBoxesVisible(bool value)
     if (value == m_checkBoxesVisible)
         return;
     m_checkBoxesVisible = value;
+    MarkBufferStale();
     ReportChanged(QStringLiteral("CheckBoxesVisible"));
 }
 
@@ -685,6 +734,7 @@ void TreeList::InitProperties(PropertyBag* bag)
     m_alignIconRight = false;
     m_parentChildrenUnifiedSelection = true;
     m_checkBoxesVisible = true;
+    MarkBufferStale();
     m_supportMouseWheel = false;
 }
 

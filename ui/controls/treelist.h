@@ -12,6 +12,7 @@
 #include <memory>
 
 class PropertyBag;
+class ThemeHelper;
 class QScrollBar;
 
 // What a TreeList asks its host while it runs: the events whose arguments it
@@ -131,9 +132,14 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Render(bool hideHighlight);
+    // The back buffer shows the rows as they are now; anything that changes
+    // what they show marks it stale, and the next paint draws it again.
+    void MarkBufferStale() { m_bufferCurrent = false; }
+    bool BufferIsCurrent();
     QString FormatData(qint32 nIndex, const PixelRect& rect);
     void ToggleExpansionOfRow(qint32 row);
     void ProcessItemClick(const QPoint& position, bool doubleClick);
@@ -152,6 +158,9 @@ private:
     QPointer<PropertyBag> m_bag;
     QScrollBar* m_scroll = nullptr;
     QImage m_buffer;
+    bool m_bufferCurrent = false;
+    const ThemeHelper* m_bufferTheme = nullptr;
+    bool m_bufferBarHidden = true;
     QString m_childEngineName;
     bool m_redraw = true;
     bool m_rootBranchLinesVisible = true;

@@ -578,6 +578,47 @@ TEST_F(TreeListWidgetTest, ScrollingPaintsOnlyTheStripThatCameIntoView)
     EXPECT_EQ(recorder.painted, QRegion(0, 2 + (4 - list->TopRow()) * 17, 220, 17));
 }
 
+TEST_F(TreeListWidgetTest, AScrollStepDrawsEachVisibleRowOnce)
+{
+    Fill(30);
+    list->SetSupportMouseWheel(true);
+    ScopedRecordingTheme theme;
+    QScrollBar* bar = list->ScrollBar();
+    struct Case {
+        const char* name;
+        std::function<void()> scroll;
+        qint32 to;
+        int barPaints; // a click shows the pressed bar, then the released one
+    };
+    const QList<Case> cases = {
+        {"arrow down", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4)); },
+         6, 2},
+        {"arrow up", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 4)); }, 4, 2},
+        {"wheel notch", [&] { Wheel(120); }, 3, 1},
+        {"page down", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 30)); },
+         15, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->SetTopIndex(5);
+        QApplication::processEvents();
+        theme->Calls.clear();
+        PaintRecorder barPaints(bar);
+        c.scroll();
+        QApplication::processEvents();
+        ASSERT_EQ(list->TopRow(), c.to);
+        EXPECT_LE(barPaints.paints, c.barPaints);
+        // A full repaint, as an uncovered window gets, only shows the buffer:
+        // the rows were drawn in one pass, which opens the list's theme once.
+        list->repaint();
+        EXPECT_EQ(theme->CallsStartingWith("OpenThemeData").size(), 1);
+        // What shows is what a fresh pass draws.
+        const QImage shown = list->grab().toImage();
+        list->DrawItems(0, 0);
+        EXPECT_EQ(list->grab().toImage(), shown);
+    }
+}
+
 TEST_F(TreeListWidgetTest, CurrentAndTopIndexFollowItemsNotRows)
 {
     list->AddItem("a", -1, "a", {}, false, false, false);
