@@ -370,6 +370,24 @@ void MultiList::resizeEvent(QResizeEvent* event)
     UserControlResize();
 }
 
+void MultiList::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::EnabledChange:
+    case QEvent::ThemeChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::ApplicationPaletteChange:
+        m_bufferStale = true;
+        break;
+    default:
+        break;
+    }
+}
+
 void MultiList::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -384,16 +402,24 @@ void MultiList::refresh()
         return;
     DrawHeader(false);
     DrawItems(0, 0);
+    m_bufferStale = false;
+    m_bufferTheme = &ThemeHelper::Shared();
+}
+
+bool MultiList::BufferIsCurrent()
+{
+    return !m_bufferStale && m_buffer.size() == size() && m_bufferTheme == &ThemeHelper::Shared();
 }
 
 void MultiList::paintEvent(QPaintEvent* event)
 {
-    // The screen shows the back buffer; while redrawing is off it keeps what it
-    // last showed, unless there is nothing of the control's size to show.
-    if (m_buffer.size() != size()) {
-        DrawHeader(false);
-        DrawItems(0, 0);
-    }
+    // The screen shows the back buffer, which the scroll or change that asked
+    // for the paint has drawn already. It is drawn again only when something
+    // it does not follow has changed (the theme, the style, a colour, the
+    // font); while redrawing is off it keeps what it last showed, unless there
+    // is nothing of the control's size to show.
+    if (m_buffer.size() != size() || (EnableRedraw() && !BufferIsCurrent()))
+        refresh();
     QPainter painter(this);
     painter.drawPixmap(event->rect(), m_buffer, event->rect());
 }

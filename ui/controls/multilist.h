@@ -13,6 +13,7 @@
 class PropertyBag;
 class QScrollBar;
 class TextMeasurer;
+class ThemeHelper;
 class ToolTips;
 
 // The events whose arguments the list reads back: the host answers through
@@ -180,6 +181,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -209,6 +211,9 @@ private:
     void DrawItems(qint32 index, qint32 hint);
     void DrawHeader(bool hotColumnsOnly);
     void EnsureBuffer();
+    // True while the back buffer was last drawn whole under the theme, style,
+    // colours and font in use.
+    bool BufferIsCurrent();
     void DrawClassicHeader(QPainter& painter);
     void DrawFrame(QPainter& painter);
     void DrawCheckBox(QPainter& painter, int x, int y, bool ticked) const;
@@ -229,6 +234,8 @@ private:
     QScrollBar* m_vScroll = nullptr;
     QScrollBar* m_hScroll = nullptr;
     QPixmap m_buffer;
+    bool m_bufferStale = false;
+    const ThemeHelper* m_bufferTheme = nullptr;
 
     bool m_allowColumnResize = false;
     bool m_allowColumnSort = false;

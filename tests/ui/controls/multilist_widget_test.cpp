@@ -449,6 +449,32 @@ QRgb Rgb(OleColor color)
     return DrawingHelper::ToColor(color).rgb();
 }
 
+TEST_F(MultiListWidgetTest, APaintAfterAThemeChangeDrawsAgainUnlessRedrawIsOff)
+{
+    bag.SetValues({{"AllowColumnSort", -1}, {"ShowHeader", -1}});
+    list->ReadProperties(bag);
+    Fill(3);
+    Show();
+    const PixelRect cell = list->GetColumnLayout(1);
+    const QPoint arrow(cell.Right - 22 + 8, cell.Top + (cell.Height() - 16) / 2 + 9);
+    const QRgb grey = QColor(128, 128, 128).rgb();
+    ASSERT_EQ(Grab().pixel(arrow), grey);
+    for (const bool redraw : {false, true}) {
+        SCOPED_TRACE(redraw ? "redraw on" : "redraw off");
+        auto classic = std::make_shared<QStyleThemeHelper>();
+        classic->SetThemeActive(false);
+        const auto previous = ThemeHelper::SetShared(classic);
+        list->SetEnableRedraw(redraw);
+        list->repaint();
+        const QImage image = Grab();
+        ThemeHelper::SetShared(previous);
+        list->SetEnableRedraw(true);
+        list->refresh();
+        // Styles off: no arrow; with redraw off the window keeps what it showed.
+        EXPECT_EQ(image.pixel(arrow) == grey, !redraw);
+    }
+}
+
 TEST_F(MultiListWidgetTest, AHostThatEmptiesTheListWhileItIsDrawnDoesNoHarm)
 {
     Fill(6);
@@ -527,6 +553,82 @@ TEST_F(MultiListWidgetTest, BoxesScrolledAwaySidewaysAreNotDrawn)
     EXPECT_EQ(list->HorizontalScrollBar()->value(), 0);
     EXPECT_FALSE(list->HorizontalScrollBar()->isVisible());
     EXPECT_EQ(before.count(), 2);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(MultiListWidgetTest, AScrollStepDrawsEachVisibleRowOnceAndLeavesTheOtherBarAlone)
+{
+    // Columns wider than the list, so that both bars show.
+    Fill(60);
+    list->SetColumnWidth(1, 250 * 15);
+    list->SetColumnWidth(2, 250 * 15);
+    Show();
+    QScrollBar* bar = list->VerticalScrollBar();
+    QScrollBar* hBar = list->HorizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(hBar->isVisible());
+    QMap<qint32, int> drawn; // item -> times its first cell was drawn
+    host.format = [&](qint32 index, qint32 column, QString&, QString&) {
+        if (column == 1)
+            ++drawn[index];
+    };
+    auto wheel = [this](int delta) {
+        QWheelEvent event(QPointF(50, 50), list->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list.get(), &event);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> scroll;
+        qint32 to;
+        int barPaints; // a click shows the pressed bar, then the released one
+    };
+    const qint32 page = list->FullRows();
+    const QList<Case> cases = {
+        {"arrow down", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4)); },
+         6, 2},
+        {"arrow up", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 4)); }, 4, 2},
+        {"wheel notch down", [&] { wheel(-120); }, 7, 1},
+        {"page down", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 30)); },
+         5 + page, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setValue(5);
+        QApplication::processEvents();
+        drawn.clear();
+        PaintCounter vPaints(bar);
+        PaintCounter hPaints(hBar);
+        c.scroll();
+        QApplication::processEvents();
+        ASSERT_EQ(list->TopRow(), c.to);
+        // The bar that moved repaints as a lone bar would; the other keeps what it shows.
+        EXPECT_LE(vPaints.paints, c.barPaints);
+        EXPECT_EQ(hPaints.paints, 0);
+        // A full repaint, as an uncovered window gets, only shows the buffer.
+        list->repaint();
+        const qint32 last = std::min(list->Count(), c.to + list->VisibleRows() - 1);
+        for (qint32 i = c.to; i <= last; ++i)
+            EXPECT_EQ(drawn.value(i), 1) << "item " << i;
+        for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
+            EXPECT_GE(it.key(), c.to);
+            EXPECT_LE(it.key(), last);
+        }
+    }
 }
 
 TEST_F(MultiListWidgetTest, DesignedValuesAreReadSavedAndDefaultedTogether)
