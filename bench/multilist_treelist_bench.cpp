@@ -1,6 +1,7 @@
 // The two list controls against a plain QTreeWidget holding the same 30,000
 // rows, one benchmark per step so that each pair gives a ratio: filling,
-// scrolling through by rows and by pages, every step painted. The MultiList
+// scrolling through by rows and by pages, every step painted with the scroll
+// bar showing on both sides. The MultiList
 // has 3 columns filled in shuffled order with redrawing off; the TreeList has
 // 10,000 roots of 2 children each with check boxes, added as the engine picker
 // adds them (a root, then its children by parent key), then expanded and
@@ -93,26 +94,40 @@ void FillTreeWidgetTree(QTreeWidget& tree)
     tree.addTopLevelItems(roots);
 }
 
-// Moves the bar a row at a time, painting each step.
-void ScrollByRows(QWidget& widget, QScrollBar& bar)
+// Lets a filled widget lay out as it would in a running program: a plain tree
+// widget shows its scroll bar only once the posted layout requests are handled,
+// and a hidden bar costs no painting.
+void Settle(benchmark::State& state, QScrollBar& bar)
+{
+    QApplication::processEvents();
+    if (!bar.isVisible())
+        state.SkipWithError("the scroll bar is hidden");
+}
+
+// Moves the bar a row at a time, painting each step; counts the steps.
+void ScrollByRows(benchmark::State& state, QWidget& widget, QScrollBar& bar)
 {
     bar.setValue(bar.minimum());
     widget.repaint();
-    for (int i = 0; i < RowSteps && bar.value() < bar.maximum(); ++i) {
+    int steps = 0;
+    for (; steps < RowSteps && bar.value() < bar.maximum(); ++steps) {
         bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
         widget.repaint();
     }
+    state.counters["steps"] = steps;
 }
 
-// Moves the bar a page at a time to the end, painting each step.
-void ScrollByPages(QWidget& widget, QScrollBar& bar)
+// Moves the bar a page at a time to the end, painting each step; counts the steps.
+void ScrollByPages(benchmark::State& state, QWidget& widget, QScrollBar& bar)
 {
     bar.setValue(bar.minimum());
     widget.repaint();
-    while (bar.value() < bar.maximum()) {
+    int steps = 0;
+    for (; bar.value() < bar.maximum(); ++steps) {
         bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
         widget.repaint();
     }
+    state.counters["steps"] = steps;
 }
 
 template <typename Widget>
@@ -154,8 +169,9 @@ void BM_MultiListScrollRows(benchmark::State& state)
     MultiList list;
     Show(list);
     FillMultiList(list, Shuffled());
+    Settle(state, *list.VerticalScrollBar());
     for (auto _ : state)
-        ScrollByRows(list, *list.VerticalScrollBar());
+        ScrollByRows(state, list, *list.VerticalScrollBar());
 }
 BENCHMARK(BM_MultiListScrollRows)->Unit(benchmark::kMillisecond);
 
@@ -164,8 +180,9 @@ void BM_QTreeWidgetScrollRows(benchmark::State& state)
     QTreeWidget tree;
     Show(tree);
     FillTreeWidget(tree, Shuffled());
+    Settle(state, *tree.verticalScrollBar());
     for (auto _ : state)
-        ScrollByRows(tree, *tree.verticalScrollBar());
+        ScrollByRows(state, tree, *tree.verticalScrollBar());
 }
 BENCHMARK(BM_QTreeWidgetScrollRows)->Unit(benchmark::kMillisecond);
 
@@ -174,8 +191,9 @@ void BM_MultiListScrollPages(benchmark::State& state)
     MultiList list;
     Show(list);
     FillMultiList(list, Shuffled());
+    Settle(state, *list.VerticalScrollBar());
     for (auto _ : state)
-        ScrollByPages(list, *list.VerticalScrollBar());
+        ScrollByPages(state, list, *list.VerticalScrollBar());
 }
 BENCHMARK(BM_MultiListScrollPages)->Unit(benchmark::kMillisecond);
 
@@ -184,8 +202,9 @@ void BM_QTreeWidgetScrollPages(benchmark::State& state)
     QTreeWidget tree;
     Show(tree);
     FillTreeWidget(tree, Shuffled());
+    Settle(state, *tree.verticalScrollBar());
     for (auto _ : state)
-        ScrollByPages(tree, *tree.verticalScrollBar());
+        ScrollByPages(state, tree, *tree.verticalScrollBar());
 }
 BENCHMARK(BM_QTreeWidgetScrollPages)->Unit(benchmark::kMillisecond);
 
@@ -283,8 +302,9 @@ void BM_TreeListScrollRows(benchmark::State& state)
     Show(tree);
     FillTreeList(tree);
     tree.ExpandAll();
+    Settle(state, *tree.ScrollBar());
     for (auto _ : state)
-        ScrollByRows(tree, *tree.ScrollBar());
+        ScrollByRows(state, tree, *tree.ScrollBar());
 }
 BENCHMARK(BM_TreeListScrollRows)->Unit(benchmark::kMillisecond);
 
@@ -294,8 +314,9 @@ void BM_QTreeWidgetTreeScrollRows(benchmark::State& state)
     Show(tree);
     FillTreeWidgetTree(tree);
     tree.expandAll();
+    Settle(state, *tree.verticalScrollBar());
     for (auto _ : state)
-        ScrollByRows(tree, *tree.verticalScrollBar());
+        ScrollByRows(state, tree, *tree.verticalScrollBar());
 }
 BENCHMARK(BM_QTreeWidgetTreeScrollRows)->Unit(benchmark::kMillisecond);
 
@@ -305,8 +326,9 @@ void BM_TreeListScrollPages(benchmark::State& state)
     Show(tree);
     FillTreeList(tree);
     tree.ExpandAll();
+    Settle(state, *tree.ScrollBar());
     for (auto _ : state)
-        ScrollByPages(tree, *tree.ScrollBar());
+        ScrollByPages(state, tree, *tree.ScrollBar());
 }
 BENCHMARK(BM_TreeListScrollPages)->Unit(benchmark::kMillisecond);
 
@@ -316,8 +338,9 @@ void BM_QTreeWidgetTreeScrollPages(benchmark::State& state)
     Show(tree);
     FillTreeWidgetTree(tree);
     tree.expandAll();
+    Settle(state, *tree.verticalScrollBar());
     for (auto _ : state)
-        ScrollByPages(tree, *tree.verticalScrollBar());
+        ScrollByPages(state, tree, *tree.verticalScrollBar());
 }
 BENCHMARK(BM_QTreeWidgetTreeScrollPages)->Unit(benchmark::kMillisecond);
 
