@@ -14,6 +14,7 @@
 #include "ui/shell/cool_bar.h"
 #include "ui/shell/list_menu_bar.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/shell/mdi_children.h"
 #include "ui/shell/mission_file_dialog.h"
 #include "ui/shell/new_mission_form.h"
 
@@ -21,8 +22,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHash>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QToolButton>
 
@@ -44,21 +43,8 @@ std::unique_ptr<UserTools>& TheTools()
     return tools;
 }
 
-// The frame a person sees of a child window.
-QWidget* FrameOf(QWidget* form)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
-        return sub;
-    return form;
-}
-
-void Activate(QWidget* form)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    if (sub != nullptr && sub->mdiArea() != nullptr)
-        sub->mdiArea()->setActiveSubWindow(sub);
-    form->setFocus();
-}
+using MdiChildren::Activate;
+using MdiChildren::FrameOf;
 
 class LoadedWindow : public IOpenFileWindow {
 public:
@@ -139,10 +125,7 @@ public:
     {
         if (m_made.window == nullptr)
             return;
-        if (QMdiSubWindow* sub = m_made.window->SubWindow())
-            sub->deleteLater();
-        else
-            m_made.window->deleteLater();
+        MdiChildren::ReleaseLater(m_made.window);
         m_made.window = nullptr;
     }
 
@@ -219,10 +202,10 @@ public:
     }
     std::optional<WindowInfo> ActiveChild() override
     {
-        QMdiSubWindow* sub = m_main.MdiArea()->activeSubWindow();
-        if (sub == nullptr || sub->widget() == nullptr)
+        ChildWindow* active = m_main.ActiveChild();
+        if (active == nullptr)
             return std::nullopt;
-        return InfoOf(sub->widget());
+        return InfoOf(active);
     }
     bool FocusNewMissionChooser() override { return FocusChooser(false); }
     bool OpenWindow(const QString& name, const QVariantList& args) override

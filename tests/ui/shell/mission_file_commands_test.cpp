@@ -1,11 +1,13 @@
 // Opening mission files, the Save As dialog and user tools in the real main
 // window, driven through its menus, side bar and dialogs.
 #include "app/mission_file_commands.h"
+#include "app/program_services.h"
 #include "app/user_tools.h"
 #include "app/window_factory.h"
 #include "platform/file_dialogs.h"
 #include "services/global_stores.h"
 #include "shell/mission_file_dialogs.h"
+#include "shell/mru_list.h"
 #include "shell/settings_file.h"
 #include "tests/ui/shell/main_window_fixture.h"
 #include "ui/shell/list_menu_bar.h"
@@ -134,6 +136,32 @@ TEST_F(MissionFileCommandsTest, OpeningAFileThatIsGoneSaysSoAndOpensNothing)
     EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("File Not Found"));
     EXPECT_TRUE(Prompts().Questions().at(0).text.contains(gone));
     EXPECT_TRUE(MissionWindows().isEmpty());
+}
+
+TEST_F(MissionFileCommandsTest, ARecentFileThatIsGoneLeavesEveryWindowsFileMenu)
+{
+    Form().Services().attachRecentFiles = &ProgramServices::AttachRecentFiles;
+    MruList::Instance().Clear();
+    const QString kept = WriteFile(QStringLiteral("kept.mis"), "[Mission]\n");
+    const QString gone = PathIn(QStringLiteral("old/gone.mis"));
+    MruList::Instance().Add(kept);
+    MruList::Instance().Add(gone);
+    ProgramServices::AttachRecentFiles(&Form());
+    FakeChild* child = Open(new FakeChild());
+    ASSERT_TRUE(child->Item(QStringLiteral("mnuFileMRUList0"))->isVisible());
+
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    child->Item(QStringLiteral("mnuFileMRUList0"))->trigger();
+    ASSERT_EQ(Prompts().Questions().size(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).text,
+              QStringLiteral("Can't find the file '%1'. Please check your spelling and try again.").arg(gone));
+    EXPECT_EQ(MruList::Instance().Items(), QStringList{kept});
+    for (QWidget* window : {static_cast<QWidget*>(&Form()), static_cast<QWidget*>(child)}) {
+        EXPECT_TRUE(modSerpcompass::FindMenuItem(window, QStringLiteral("mnuFileMRUList0"))->text().endsWith(kept));
+        EXPECT_FALSE(modSerpcompass::FindMenuItem(window, QStringLiteral("mnuFileMRUList1"))->isVisible());
+    }
+    EXPECT_EQ(GlobalModule::LastDir(), PathIn(QStringLiteral("old/")));
+    MruList::Instance().Clear();
 }
 
 TEST_F(MissionFileCommandsTest, SaveAsProposesTheCleanedNameInTheFileDialog)
