@@ -9,59 +9,16 @@
 #include "shell/mru_list.h"
 #include "ui/reporter/retry_mission_form.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/shell/recent_files_menu.h"
 #include "ui/shell/window_helpers.h"
 
-#include <QAction>
-#include <QApplication>
-
 namespace ProgramServices {
-
-namespace {
-
-// The form's own item: the main window's search must not reach into the child
-// windows it holds, which carry items of the same names.
-QAction* FormItem(QWidget* form, const QString& name)
-{
-    if (auto* main = qobject_cast<MainMDIForm*>(form))
-        return main->Item(name);
-    return form->findChild<QAction*>(name);
-}
-
-void ShowRecentFiles(QWidget* form)
-{
-    const MruList& list = MruList::Instance();
-    for (int i = 0; i < MruList::MaxEntries; ++i) {
-        QAction* item = FormItem(form, QStringLiteral("mnuFileMRUList%1").arg(i));
-        if (item == nullptr)
-            continue;
-        const QString path = list.Item(i);
-        item->setText(path.isEmpty() ? QString() : MruList::Caption(i, path));
-        item->setVisible(!path.isEmpty());
-    }
-    if (QAction* separator = FormItem(form, QStringLiteral("mnuFileMRUSep")))
-        separator->setVisible(list.Count() > 0);
-}
-
-} // namespace
-
-void AttachRecentFiles(QWidget* form)
-{
-    if (form == nullptr || FormItem(form, QStringLiteral("mnuFileMRUList0")) == nullptr)
-        return;
-    ShowRecentFiles(form);
-    // One connection per form, however often it is attached; it ends with the form.
-    const char* attached = "rwRecentFilesAttached";
-    if (form->property(attached).toBool())
-        return;
-    form->setProperty(attached, true);
-    QObject::connect(&MruList::Instance(), &MruList::Changed, form, [form] { ShowRecentFiles(form); });
-}
 
 void Install(MainMDIForm& window)
 {
     ReporterPrompts::Install();
     ShellWindows::Install();
-    MissionWindows::Install({[] { QApplication::beep(); },
+    MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is
     // disabled counting as running.
@@ -73,10 +30,10 @@ void Install(MainMDIForm& window)
     services.launchScheduler = [] { return GlobalModule::LaunchScheduler(); };
     services.loadRecentFiles = [&window](const QString& settingsFile) {
         MruList::Instance().Load(settingsFile);
-        AttachRecentFiles(&window);
+        RecentFilesMenu::Attach(&window);
     };
     services.saveRecentFiles = [] { MruList::Instance().Save(CommonProcs::SettingsFile()); };
-    services.attachRecentFiles = &AttachRecentFiles;
+    services.attachRecentFiles = &RecentFilesMenu::Attach;
     window.SetServices(std::move(services));
 }
 

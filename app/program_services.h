@@ -1,7 +1,6 @@
 #pragma once
 
 class MainMDIForm;
-class QWidget;
 
 // The program wired together around its main window: the main window's
 // services (named windows with their arguments, the shutdown, the scheduler,
@@ -12,10 +11,5 @@ class QWidget;
 namespace ProgramServices {
 
 void Install(MainMDIForm& window);
-
-// Keeps the form's ten recent-file items (mnuFileMRUList0..9) in step with the
-// program's list: captions, shown only while an entry fills them. A form
-// without those items is left alone.
-void AttachRecentFiles(QWidget* form);
 
 } // namespace ProgramServices

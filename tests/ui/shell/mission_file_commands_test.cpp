@@ -12,6 +12,7 @@
 #include "tests/ui/shell/main_window_fixture.h"
 #include "ui/shell/list_menu_bar.h"
 #include "ui/shell/mission_file_dialog.h"
+#include "ui/shell/recent_files_menu.h"
 
 #include <QApplication>
 #include <QFile>
@@ -140,13 +141,13 @@ TEST_F(MissionFileCommandsTest, OpeningAFileThatIsGoneSaysSoAndOpensNothing)
 
 TEST_F(MissionFileCommandsTest, ARecentFileThatIsGoneLeavesEveryWindowsFileMenu)
 {
-    Form().Services().attachRecentFiles = &ProgramServices::AttachRecentFiles;
+    Form().Services().attachRecentFiles = &RecentFilesMenu::Attach;
     MruList::Instance().Clear();
     const QString kept = WriteFile(QStringLiteral("kept.mis"), "[Mission]\n");
     const QString gone = PathIn(QStringLiteral("old/gone.mis"));
     MruList::Instance().Add(kept);
     MruList::Instance().Add(gone);
-    ProgramServices::AttachRecentFiles(&Form());
+    RecentFilesMenu::Attach(&Form());
     FakeChild* child = Open(new FakeChild());
     ASSERT_TRUE(child->Item(QStringLiteral("mnuFileMRUList0"))->isVisible());
 
