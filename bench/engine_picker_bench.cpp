@@ -1,7 +1,9 @@
 // The engine picker's logic at the size of a large catalogue: 2,000 engines,
 // each reached by the submissions of three others (three reach rows each).
 // Times building the catalogue, refilling the trees in each sort order, and a
-// selection written and read back. The window-less model alone: no widgets.
+// selection written and read back, first for the window-less model alone; then
+// the picker control refilling its two trees from the same catalogue, against
+// two bare QTreeWidgets given the same rows (the widget's ratio).
 #include "controls/engine_catalogue.h"
 
 #include "platform/common_procs.h"
@@ -9,8 +11,14 @@
 #include "platform/prompt.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
+#include "ui/controls/engine_list.h"
+#include "ui/controls/treelist.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <array>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -98,6 +106,72 @@ void BM_SelEngineListRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_SelEngineListRoundTrip)->Unit(benchmark::kMillisecond);
 
+// ---- the control against a bare tree widget ----
+
+// The picker control on a shown window, filled once; each iteration refills
+// both trees from the catalogue (the refill of the model included) and paints.
+void BM_EngineListRefill(benchmark::State& state)
+{
+    QWidget host;
+    host.resize(560, 380);
+    auto* picker = new ::EngineList(&host);
+    picker->SetShowSubmittingIncludes(true);
+    picker->SetDontPromptForFilteredEngines(true);
+    QString list = EngineList();
+    picker->InitEngines(list, QStringLiteral("Engine 0001,Engine 0500"), QStringLiteral("Search Engine,Directory,Paid"));
+    host.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        picker->Catalogue().RefreshEngineLists();
+        picker->repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(picker->Tree(0)->Count() + picker->Tree(1)->Count());
+    }
+    state.SetItemsProcessed(state.iterations() * kEngines);
+}
+BENCHMARK(BM_EngineListRefill)->Unit(benchmark::kMillisecond);
+
+// Two bare QTreeWidgets of the same size given the same rows: engine rows
+// with check boxes, reach rows under their engine.
+void BM_BareTreeWidgetFill(benchmark::State& state)
+{
+    const auto catalogue = Loaded();
+    QWidget host;
+    host.resize(560, 380);
+    std::array<QTreeWidget*, 2> trees{};
+    for (size_t i = 0; i < trees.size(); ++i) {
+        trees[i] = new QTreeWidget(&host);
+        trees[i]->setHeaderHidden(true);
+        trees[i]->setGeometry(8, 40, 240, 280);
+        trees[i]->setVisible(i == 0);
+    }
+    host.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        for (size_t i = 0; i < trees.size(); ++i) {
+            QTreeWidget* tree = trees[i];
+            tree->setUpdatesEnabled(false);
+            tree->clear();
+            QTreeWidgetItem* parent = nullptr;
+            for (const EngineRow& row : catalogue->Rows(static_cast<int>(i))) {
+                if (row.kind == EngineRow::Kind::SubRow && parent) {
+                    new QTreeWidgetItem(parent, QStringList{row.text});
+                    continue;
+                }
+                parent = new QTreeWidgetItem(tree, QStringList{row.text});
+                parent->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
+                parent->setExpanded(row.expanded);
+            }
+            tree->setUpdatesEnabled(true);
+        }
+        host.repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(trees[0]->topLevelItemCount() + trees[1]->topLevelItemCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kEngines);
+}
+BENCHMARK(BM_BareTreeWidgetFill)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,6 +179,9 @@ int main(int argc, char** argv)
     // Nothing the picker reads or writes reaches a person's own settings.
     QTemporaryDir home;
     qputenv("RANKWRIGHT_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Prompt::SetUnattended(true);
     LoadDefinitions();
     benchmark::Initialize(&argc, argv);
