@@ -1,5 +1,6 @@
 #include "reports/ranking_report_factory.h"
 
+#include "reports/more_report_writers.h"
 #include "reports/reports_alert_report.h"
 #include "reports/reports_detail_report.h"
 #include "reports/reports_engine_summary_report.h"
@@ -22,7 +23,18 @@ std::unique_ptr<IReportWriter> RankingReportFactory::CreateWriter(ReportWriterKi
         return std::make_unique<CReportsPageAndKeywordReport>();
     case ReportWriterKind::Alert:
         return std::make_unique<CReportsAlertReport>();
-    default:
-        return nullptr;
+    case ReportWriterKind::Menu:
+        return CreateMenuReportWriter();
+    case ReportWriterKind::BackLinks:
+        return CreateBackLinksReportWriter();
+    case ReportWriterKind::Competitive:
+        return CreateCompetitiveReportWriter();
+    case ReportWriterKind::Trend:
+        return CreateTrendReportWriter();
+    case ReportWriterKind::UrlVerification:
+        return CreateUrlVerificationReportWriter();
+    case ReportWriterKind::Log:
+        return CreateLogReportWriter();
     }
+    return nullptr;
 }

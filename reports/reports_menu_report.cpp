@@ -1,0 +1,6 @@
+#include "reports/more_report_writers.h"
+
+std::unique_ptr<IReportWriter> CreateMenuReportWriter()
+{
+    return nullptr;
+}
