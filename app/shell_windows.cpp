@@ -4,6 +4,7 @@
 #include "app/window_factory.h"
 #include "shell/help_service.h"
 #include "shell/iweb_browser_host.h"
+#include "ui/controls/select_engines_form.h"
 #include "ui/shell/about_form.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/main_mdi_form.h"
@@ -22,6 +23,8 @@ void Install()
     factory.RegisterWindow(QStringLiteral("frmNewMission.TagTool"),
                            [] { (new NewMissionForm())->ShowAsTGMissionForm(); });
     factory.RegisterWindow(QStringLiteral("ShowStartPage"), [] { StartPage::ShowStartPage(); });
+    factory.RegisterWindow(QStringLiteral("frmSelectEngines"),
+                           [] { SelectEnginesForm::Run(MainMDIForm::Instance()); });
     SetWebBrowserHost(&MainWindowBrowserHost::Instance());
     HelpService::Instance().SetOpener([](const QString& url) { return NetscapeDDEModule::OpenURL(url); });
 }

@@ -87,6 +87,8 @@ TEST_F(ShellWindowsTest, TheChooserOpensInEachModeThroughTheWindowFactory)
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(WindowFactory::Instance().HasWindow(QStringLiteral("ShowStartPage")));
+    // The engine selection for several missions is the main window's command too.
+    EXPECT_TRUE(WindowFactory::Instance().HasWindow(QStringLiteral("frmSelectEngines")));
 }
 
 TEST_F(ShellWindowsTest, TheMainWindowsAboutCommandShowsTheAboutBoxOverIt)
