@@ -5,6 +5,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/scripted_prompt.h"
+#include "reporter/mission_transfer.h"
 #include "services/custom_config.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
@@ -83,6 +84,28 @@ TEST_F(EngineCatalogueTest, CatalogueKeepsFirstSpellingSortsCaseBlindAndHonoursC
     EXPECT_EQ(c.EngineNames(), (QStringList{"Apex", "bolt", "Echo", "Hub", "My Local Engine"}));
     EXPECT_TRUE(c.IsInList(QStringLiteral("BOLT")));
     EXPECT_FALSE(c.IsInList(QStringLiteral("Kite")));
+}
+
+// A run without a window names its result pages by the ids its own picker
+// gives: they must be the ids the picker control gives, or a mission run both
+// ways would write and read pages under different names.
+TEST_F(EngineCatalogueTest, AWindowlessRunNumbersEnginesAsThePickerDoes)
+{
+    ASSERT_TRUE(InstallCustomEngineFixture());
+    EngineCatalogue picker;
+    QString list = GlobalModule::GetEngineList();
+    ASSERT_TRUE(picker.InitEngines(list, {}, kTypes));
+    MissionEnginePicker windowless;
+    windowless.InitEngines();
+
+    const QStringList names = picker.EngineNames();
+    ASSERT_GE(names.size(), 9);
+    EXPECT_EQ(windowless.Catalogue(), names);
+    for (const QString& name : names) {
+        EXPECT_EQ(windowless.EngineId(name), picker.EngineId(name)) << name.toStdString();
+        EXPECT_EQ(windowless.EngineId(name.toUpper()), picker.EngineId(name.toUpper())) << name.toStdString();
+    }
+    EXPECT_EQ(windowless.EngineId(QStringLiteral("Nowhere")), picker.EngineId(QStringLiteral("Nowhere")));
 }
 
 TEST_F(EngineCatalogueTest, MissingCustomEngineFileLeavesTheCatalogueEmpty)
