@@ -83,7 +83,6 @@ bool ReportWriter::Create()
         FinishReport(out, templateReference);
         out.Close();
         m_RowStack.clear();
-        return true;
     } catch (const std::exception& error) {
         m_RowStack.clear();
         trace.ReportOrRethrow(error);
@@ -95,6 +94,12 @@ bool ReportWriter::Create()
             QFile::remove(m_FileName);
         return false;
     }
+    try {
+        AfterReportClosed();
+    } catch (const std::exception& error) {
+        trace.ReportOrRethrow(error);
+    }
+    return true;
 }
 
 void ReportWriter::ProcessNodes(const Nodes& nodes, ReportOutput* out)
@@ -163,7 +168,7 @@ QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
             }
         }
         if (out) {
-            if (m_CommonInfo)
+            if (m_CommonInfo && AppliesLinkClass())
                 m_CommonInfo->SpecifyLinkClass(node, value);
             out->Write(value);
         }

@@ -120,6 +120,15 @@ protected:
         (void)condition, (void)node, (void)exists;
         return false;
     }
+    // Runs after the page was closed, when Create wrote it (also after a
+    // cancel): a report that draws its graphs once its page is complete does
+    // it here. A failure (AppError) is reported and the report still counts
+    // as written; a graph that must not stop the others traps its own.
+    virtual void AfterReportClosed() {}
+    // Whether a replaced text gets its directive's link class added to its
+    // anchors (CReportsCommonInfo::SpecifyLinkClass); a report that writes
+    // its tags unchanged answers False.
+    virtual bool AppliesLinkClass() const { return true; }
     // Whether the report answers alternate directives; without, the directive
     // is copied into the page as its comment (Summary and Detail reports).
     virtual bool HandlesAlternate() const { return true; }

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "reports/report_output.h"
 #include "reports/report_writer.h"
+#include "reports/reports_common_info.h"
 #include "services/mission_data.h"
 #include "tests/support/failing_device.h"
 #include "tests/support/temp_home.h"
@@ -27,10 +28,24 @@ public:
     qint32 Count = 2;
     qint32 FailAt = 0;
     bool PrepareFails = false;
+    bool LinkClass = true;
+    bool ClosedFails = false;
+    // What the page file held when AfterReportClosed ran (null: it did not run).
+    QByteArray PageWhenClosed;
     using ReportWriter::YieldCount;
 
 protected:
     QVariant TemplateReference() override { return Template; }
+    bool AppliesLinkClass() const override { return LinkClass; }
+    void AfterReportClosed() override
+    {
+        QFile page(FileName());
+        PageWhenClosed = page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray("(no file)");
+        if (PageWhenClosed.isNull())
+            PageWhenClosed = QByteArray("");
+        if (ClosedFails)
+            throw AppError(5, QStringLiteral("graph failed"));
+    }
     void PrepareReport() override
     {
         if (PrepareFails)
@@ -57,6 +72,10 @@ protected:
         (void)node, (void)out;
         if (name == QLatin1String("HELLO") || name == QLatin1String("ITEMVALUE")) {
             value = QStringLiteral("hi");
+            return true;
+        }
+        if (name == QLatin1String("ANCHOR")) {
+            value = QStringLiteral("<a href=\"#x\">x</a>");
             return true;
         }
         if (name == QLatin1String("CANCEL")) {
@@ -253,6 +272,39 @@ TEST_F(ReportWriterFrameTest, WalkerYieldsOnItsFirstNodeThenAfterMoreThan250Ms)
     clock->Advance(1);
     Render(QStringLiteral("a"), slow);
     EXPECT_EQ(slow.YieldCount(), 2);
+}
+
+TEST_F(ReportWriterFrameTest, ReportHooksForLinkClassAndTheClosedPage)
+{
+    CReportsCommonInfo info;
+    const QString anchor = QStringLiteral("<!--TemplateReplace name=\"Anchor\" linkclass=\"nav\"-->");
+    for (const bool linkClass : {true, false}) {
+        ProbeWriter writer;
+        writer.SetCommonInfo(&info);
+        writer.LinkClass = linkClass;
+        EXPECT_EQ(Render(anchor, writer), linkClass ? QByteArray("<a class=\"nav\" href=\"#x\">x</a>")
+                                                    : QByteArray("<a href=\"#x\">x</a>"))
+            << linkClass;
+    }
+
+    // After the close the page is complete on disk; a cancelled page is closed too;
+    // a failure after the close leaves the report written.
+    ProbeWriter writer;
+    EXPECT_EQ(Render(QStringLiteral("whole page"), writer), QByteArray("whole page"));
+    EXPECT_EQ(writer.PageWhenClosed, QByteArray("whole page"));
+    ProbeWriter cancelled;
+    cancelled.Cancel();
+    Render(QStringLiteral("abc"), cancelled);
+    EXPECT_EQ(cancelled.PageWhenClosed, QByteArray(""));
+    ProbeWriter failing;
+    failing.ClosedFails = true;
+    bool created = false;
+    EXPECT_EQ(Render(QStringLiteral("kept"), failing, &created), QByteArray("kept"));
+    EXPECT_TRUE(created);
+    ProbeWriter unwritten; // no template: the page was never written, the hook does not run
+    unwritten.SetFileName(m_report);
+    EXPECT_FALSE(unwritten.Create());
+    EXPECT_TRUE(unwritten.PageWhenClosed.isNull());
 }
 
 TEST(ReportOutputTest, BuffersUtf8AndReportsAFailedWrite)
