@@ -1,0 +1,3 @@
+#include "integrations/ikvd_import.h"
+
+IKvdImport::~IKvdImport() = default;
