@@ -14,6 +14,7 @@
 class TraceScope;
 
 class CDataStore;
+class UrlFoundStore;
 class CEngineConfig;
 class CFile;
 class CReportsCommonInfo;
@@ -135,7 +136,7 @@ public:
     // keyword matches and keeps "URLFound.dat" (open in urlFoundStore).
     void ExtractKeywordMatches(const QString& content, const QString& contentUpper, EngineClass& search,
                                const QString& detailFileUrl, const QString& searchType,
-                               CEngineConfig& engineConfig, CDataStore& urlFoundStore);
+                               CEngineConfig& engineConfig, UrlFoundStore& urlFoundStore);
     // Adds the URL matches of one URL search and counts the records that list the URL.
     void ExtractURLMatches(const QString& content, const QString& contentUpper, EngineClass& search,
                            const QString& sSpecifiedURL, const QString& DetailFileURL, CEngineConfig& engineConfig,
@@ -224,7 +225,7 @@ private:
     QString CompleteUrlPrefix(const QString& url) const;
     QString ListingText(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig,
                         bool& outputPrefixUsed) const;
-    void UpdateUrlFound(CDataStore& store, const CReportsKeywordMatch& match) const;
+    void UpdateUrlFound(UrlFoundStore& store, const CReportsKeywordMatch& match) const;
     QList<qint32> FindCriticExclusions(const EngineClass& search, const QString& contentUpper) const;
     QList<qint32> FindCriticInclusions(const EngineClass& search, const QString& contentUpper) const;
     bool IsCriticSkippedRecord(const EngineClass& search, const QList<qint32>& exclusions,

@@ -21,6 +21,7 @@
 #include "reports/report_escaping.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
+#include "reports/url_found_store.h"
 #include "core/common_module.h"
 #include "engines/macro_language.h"
 #include "engines/results_file_naming.h"
@@ -124,39 +125,14 @@ QString CReports::ListingText(EngineClass& search, const QString& record, bool s
     return ReportEscaping::SanitizeListingHtml(text);
 }
 
-void CReports::UpdateUrlFound(CDataStore& store, const CReportsKeywordMatch& match) const
+void CReports::UpdateUrlFound(UrlFoundStore& store, const CReportsKeywordMatch& match) const
 {
-    store.FindRecord(match.Engine());
-    if (store.BadRecord())
-        store.AddRecord(match.Engine());
-    QString url = match.Url();
-    if (!url.endsWith(QLatin1Char('/')))
-        url += QLatin1Char('/');
-    const QString today =
-        CommonProcs::DateToText(OleDate::FromDateAndTime(Clock::Instance().Now().date()), false);
-    const QString position = QString::number(match.Position());
-    store.FindField(url + QStringLiteral("\\TopPos"));
-    if (store.BadField()) {
-        store.AddField(url + QStringLiteral("\\TopPosDate"));
-        store.SetFieldValue(today);
-        store.AddField(url + QStringLiteral("\\TopPos"));
-        store.SetFieldValue(position);
-        return;
-    }
-    bool ok = false;
-    const double stored = store.FieldValue().trimmed().toDouble(&ok);
-    if (ok && stored > match.Position()) {
-        store.SetFieldValue(position);
-        store.FindField(url + QStringLiteral("\\TopPosDate"));
-        if (store.BadField())
-            store.AddField(url + QStringLiteral("\\TopPosDate"));
-        store.SetFieldValue(today);
-    }
+    store.KeepTopPosition(match.Engine(), match.Url(), match.Position(), Clock::Instance().Now().date());
 }
 
 void CReports::ExtractKeywordMatches(const QString& content, const QString& contentUpper, EngineClass& search,
                                      const QString& detailFileUrl, const QString& searchType,
-                                     CEngineConfig& engineConfig, CDataStore& urlFoundStore)
+                                     CEngineConfig& engineConfig, UrlFoundStore& urlFoundStore)
 {
     TraceScope trace(kModule, QStringLiteral("Sub ExtractKeywordMatches"),
                      {{QStringLiteral("Engine"), search.EngineName()}, {QStringLiteral("Keyword"), search.Keyword()}});

@@ -15,6 +15,7 @@
 #include "services/mission_data.h"
 #include "missions/report_file_names.h"
 #include "reports/reports_keyword_matches.h"
+#include "reports/url_found_store.h"
 #include "reports/reports_url_matches.h"
 #include "core/common_module.h"
 #include "engines/results_file_naming.h"
@@ -101,7 +102,7 @@ bool CReports::CreateSummaryDetailReports()
             }
             config.Initialize(key);
 
-            std::unique_ptr<CDataStore> urlFound;
+            std::unique_ptr<UrlFoundStore> urlFound;
             for (const std::shared_ptr<EngineClass>& search : SearchList()) {
                 if (m_bCancel)
                     return false;
@@ -133,9 +134,8 @@ bool CReports::CreateSummaryDetailReports()
                     const QString detailName = CommonProcs::FileNamePart(
                         MissionModule::CreateDetailFileName(mission, key, QString::number(n)));
                     if (!urlFound) {
-                        urlFound = std::make_unique<CDataStore>();
-                        urlFound->SetFileName(CommonProcs::JoinPath(programFolder, QStringLiteral("URLFound.dat")));
-                        urlFound->Load(true);
+                        urlFound = std::make_unique<UrlFoundStore>();
+                        urlFound->Load();
                     }
                     ExtractKeywordMatches(content, upper, *search, detailName, QStringLiteral("KEYWORDS"), config,
                                           *urlFound);
