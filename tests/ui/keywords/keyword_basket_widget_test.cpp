@@ -1,0 +1,354 @@
+#include "ui/keywords/keyword_basket.h"
+
+#include "platform/app_identity.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
+#include "shell/help_service.h"
+#include "tests/support/control_test_style.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/temp_home.h"
+#include "ui/controls/property_bag.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+class KeywordBasketWidgetTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_prompt = std::make_shared<ScriptedPrompt>();
+        Prompt::SetBackend(m_prompt);
+        m_style = std::make_unique<ControlTestStyle>();
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(560, 400);
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        m_style.reset();
+        EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+        EXPECT_EQ(m_prompt->PendingCount(), 0);
+        Prompt::SetBackend(nullptr);
+        HelpService::Instance().SetOpener({});
+        TempHomeTest::TearDown();
+    }
+    // A basket of the stored layout on the shown host window.
+    KeywordBasket* Make(qint32 layout)
+    {
+        auto* basket = new KeywordBasket(m_host.get());
+        PropertyBag bag;
+        bag.WriteProperty(QStringLiteral("kbLayoutType"), layout, 0);
+        basket->ReadProperties(bag);
+        basket->setGeometry(0, 0, 544, 381);
+        m_host->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
+        return basket;
+    }
+    // Pastes through the clipboard with Ctrl+V, as a person does.
+    static void Paste(QWidget* box, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+    static QString Lines(int first, int count, const QString& separator)
+    {
+        QStringList lines;
+        for (int i = first; i < first + count; ++i)
+            lines.append(QStringLiteral("keyword %1").arg(i));
+        return lines.join(separator);
+    }
+    void Grab(QWidget* widget, const QString& name) const
+    {
+        const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/screenshots/keywords");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    std::shared_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<ControlTestStyle> m_style;
+    std::unique_ptr<QWidget> m_host;
+};
+
+TEST_F(KeywordBasketWidgetTest, EachLayoutShowsItsOwnChildren)
+{
+    struct Case {
+        qint32 layout;
+        bool text, entry, list, reporter, critic, builderLabels, caution;
+    } cases[] = {
+        {0, true, false, false, true, false, false, false},
+        {1, true, false, false, false, false, true, true},
+        {2, false, true, true, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        KeywordBasket* basket = Make(c.layout);
+        basket->show();
+        SCOPED_TRACE(c.layout);
+        EXPECT_EQ(basket->txtKeywords()->isVisible(), c.text);
+        EXPECT_EQ(basket->txtEnterKeyword()->isVisible(), c.entry);
+        EXPECT_EQ(basket->lstKeywords()->isVisible(), c.list);
+        EXPECT_EQ(basket->fraReporter()->isVisible(), c.reporter);
+        EXPECT_EQ(basket->fraCritic()->isVisible(), c.critic);
+        EXPECT_EQ(basket->lblPrimary()->isVisible(), c.builderLabels);
+        EXPECT_EQ(basket->lblInfoGen1()->isVisible(), c.builderLabels);
+        EXPECT_EQ(basket->fraTwelveCommandments()->isVisible(), c.caution);
+        EXPECT_TRUE(basket->fraImportKeywords()->isVisible());
+        EXPECT_TRUE(basket->fraKeywordListButtons()->isVisible());
+        EXPECT_TRUE(basket->optImportMethod(0)->isChecked());
+        EXPECT_EQ(basket->KeywordsControl(), c.list ? static_cast<QWidget*>(basket->lstKeywords())
+                                                    : static_cast<QWidget*>(basket->txtKeywords()));
+        EXPECT_EQ(basket->findChild<QWidget*>(QStringLiteral("txtKeywords")), basket->txtKeywords());
+        Grab(basket, QStringLiteral("layout-%1").arg(c.layout));
+        delete basket;
+    }
+}
+
+TEST_F(KeywordBasketWidgetTest, TypingCountsChecksSearchingAndMarksTheKeywordsTyped)
+{
+    KeywordBasket* basket = Make(0);
+    basket->show();
+    QSignalSpy status(basket, &KeywordBasket::StatusChange);
+    QPlainTextEdit* box = basket->txtKeywords();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("red shoes"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("\"blue suede\""));
+
+    EXPECT_EQ(basket->KeywordsControlText(), QStringLiteral("red shoes\r\n\"blue suede\""));
+    EXPECT_EQ(basket->KeywordCount(), 2);
+    EXPECT_EQ(basket->lblKeywordCount()->text(), QStringLiteral("2 keywords/phrases"));
+    EXPECT_EQ(basket->chkSearchKeywords()->checkState(), Qt::Checked);
+    EXPECT_EQ(basket->Model().KeywordSource(), KeywordBasketModel::SourceTyped);
+    EXPECT_TRUE(basket->Modified());
+    EXPECT_GE(status.count(), 22);
+
+    // Emptying the box unchecks the search and counts nothing; one character checks it again.
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(basket->lblKeywordCount()->text(), QStringLiteral("0 keywords/phrases"));
+    EXPECT_EQ(basket->chkSearchKeywords()->checkState(), Qt::Unchecked);
+    QTest::keyClicks(box, QStringLiteral("x"));
+    EXPECT_EQ(basket->chkSearchKeywords()->checkState(), Qt::Checked);
+}
+
+TEST_F(KeywordBasketWidgetTest, PastingTenThousandLinesCountsThemWhateverTheLineEnds)
+{
+    for (const QString& separator : {QStringLiteral("\n"), kCrLf, QStringLiteral("\r")}) {
+        KeywordBasket* basket = Make(0);
+        basket->show();
+        Paste(basket->txtKeywords(), Lines(1, 10000, separator) + separator);
+        SCOPED_TRACE(separator.size());
+        EXPECT_EQ(basket->KeywordCount(), 10000);
+        EXPECT_EQ(basket->lblKeywordCount()->text(), QStringLiteral("10000 keywords/phrases"));
+        EXPECT_EQ(basket->chkSearchKeywords()->checkState(), Qt::Checked);
+        EXPECT_EQ(basket->Model().KeywordSource(), KeywordBasketModel::SourceTyped);
+        const QString text = basket->KeywordsControlText();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("keyword 1\r\nkeyword 2\r\n")));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("keyword 10000\r\n")));
+        EXPECT_FALSE(text.contains(QStringLiteral("\n\n")));
+        EXPECT_EQ(text.count(u'\r'), text.count(u'\n'));
+        delete basket;
+    }
+}
+
+TEST_F(KeywordBasketWidgetTest, ThePageBuilderKeepsSevenLinesAndRefusesAnEighth)
+{
+    KeywordBasket* basket = Make(1);
+    basket->show();
+    QPlainTextEdit* box = basket->txtKeywords();
+    // Nine lines pasted: the first seven stay.
+    Paste(box, Lines(1, 9, QStringLiteral("\n")));
+    EXPECT_EQ(basket->KeywordsControlText(), Lines(1, 7, kCrLf));
+    EXPECT_EQ(basket->KeywordCount(), 7);
+    EXPECT_EQ(box->toPlainText(), Lines(1, 7, QStringLiteral("\n")));
+
+    // Enter at the end of seven keywords is refused; typing on the last line is not.
+    QTextCursor end = box->textCursor();
+    end.movePosition(QTextCursor::End);
+    box->setTextCursor(end);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("x"));
+    EXPECT_EQ(basket->KeywordsControlText(), Lines(1, 7, kCrLf) + QStringLiteral("x"));
+
+    // A paste whose first line is empty loses that line when cut.
+    box->clear();
+    Paste(box, QStringLiteral("\n") + Lines(1, 8, QStringLiteral("\n")));
+    EXPECT_EQ(basket->KeywordsControlText(), Lines(1, 6, kCrLf));
+}
+
+// A list that repeats half of the basket, merged as the import and the saved
+// lists merge: only the exact repeats go, letter case and scripts count.
+TEST_F(KeywordBasketWidgetTest, MergingAListThatRepeatsHalfDropsExactlyTheRepeats)
+{
+    const QStringList present = {QStringLiteral("Shoes"), QStringLiteral("обувь"), QStringLiteral("鞋子"),
+                                 QStringLiteral("red shoes")};
+    const QStringList offered = {QStringLiteral("shoes"), QStringLiteral("Shoes"), QStringLiteral("ОБУВЬ"),
+                                 QStringLiteral("обувь"), QStringLiteral("鞋"), QStringLiteral("鞋子"),
+                                 QStringLiteral("red shoes "), QStringLiteral("red shoes")};
+    const QStringList appended = {QStringLiteral("Shoes"),      QStringLiteral("обувь"), QStringLiteral("鞋子"),
+                                  QStringLiteral("red shoes"),  QStringLiteral("shoes"), QStringLiteral("ОБУВЬ"),
+                                  QStringLiteral("鞋"),         QStringLiteral("red shoes ")};
+    // Overwrite empties the basket first; the repeats within the list still go.
+    const QStringList overwritten = offered;
+    struct Case {
+        qint32 layout;
+        int answer;
+        QStringList expected;
+    } cases[] = {{0, 1, appended}, {0, 2, overwritten}, {2, 1, appended}, {2, 2, overwritten}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " answer " << c.answer);
+        KeywordBasket* basket = Make(c.layout);
+        basket->show();
+        if (c.layout == 2) {
+            basket->SetKeywords(present.join(kCrLf));
+            basket->Model().SetKeywordSource(KeywordBasketModel::SourceTyped);
+        } else {
+            Paste(basket->txtKeywords(), present.join(u'\n'));
+        }
+        m_prompt->QueueCustom(c.answer);
+        basket->Model().DisplayKeywords(offered.join(kCrLf), KeywordBasketModel::SourceMetaTag);
+        ASSERT_EQ(m_prompt->QuestionCount(), 1);
+        EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("Existing Keywords"));
+        m_prompt->Clear();
+
+        QStringList shown;
+        if (c.layout == 2) {
+            for (int i = 0; i < basket->lstKeywords()->count(); ++i)
+                shown.append(basket->lstKeywords()->item(i)->text());
+        } else {
+            shown = basket->txtKeywords()->toPlainText().split(u'\n');
+        }
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(basket->Model().KeywordSource(), c.answer == 2
+                                                      ? KeywordBasketModel::SourceMetaTag
+                                                      : KeywordBasketModel::SourceMetaTag | KeywordBasketModel::SourceTyped);
+        delete basket;
+    }
+}
+
+TEST_F(KeywordBasketWidgetTest, SearchCheckBoxShowsTheHostsValueAndAClickOnGreyChecks)
+{
+    KeywordBasket* basket = Make(0);
+    basket->show();
+    QCheckBox* box = basket->chkSearchKeywords();
+    const struct {
+        qint16 value;
+        Qt::CheckState shown;
+    } cases[] = {{1, Qt::Checked}, {2, Qt::PartiallyChecked}, {0, Qt::Unchecked}};
+    for (const auto& c : cases) {
+        basket->SetReporterKeywordsChecked(c.value);
+        EXPECT_EQ(box->checkState(), c.shown);
+        EXPECT_EQ(basket->ReporterKeywordsChecked(), c.value);
+    }
+    // Clicks: unchecked -> checked -> unchecked; grey -> checked.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(basket->ReporterKeywordsChecked(), 1);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(basket->ReporterKeywordsChecked(), 0);
+    basket->SetReporterKeywordsChecked(2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(basket->ReporterKeywordsChecked(), 1);
+    EXPECT_EQ(box->checkState(), Qt::Checked);
+}
+
+TEST_F(KeywordBasketWidgetTest, TheAnalysisEntryListAndOptionsFollowThePerson)
+{
+    KeywordBasket* basket = Make(2);
+    basket->show();
+    QSignalSpy critic(basket, &KeywordBasket::UpdateCritic);
+    QLineEdit* entry = basket->txtEnterKeyword();
+    entry->setFocus();
+    QTest::keyClicks(entry, QStringLiteral("blue widgets"));
+    EXPECT_TRUE(basket->chkExactMatch()->isEnabled());
+
+    // The exact option quotes the entry, the partial one unquotes it, neither keeps it.
+    QTest::mouseClick(basket->chkExactMatch(), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(entry->text(), QStringLiteral("\"blue widgets\""));
+    EXPECT_TRUE(basket->chkExactMatch()->isChecked());
+    EXPECT_EQ(critic.last().at(0).toString(), QStringLiteral("Using Exact Matching"));
+    QTest::mouseClick(basket->chkPartialMatches(), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(entry->text(), QStringLiteral("blue widgets"));
+    EXPECT_FALSE(basket->chkExactMatch()->isChecked());
+    EXPECT_EQ(critic.last().at(0).toString(), QStringLiteral("Using Partial Matching"));
+    // A click on the selected option changes nothing.
+    const qsizetype before = critic.count();
+    QTest::mouseClick(basket->chkPartialMatches(), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(basket->chkPartialMatches()->isChecked());
+    EXPECT_EQ(critic.count(), before);
+
+    // Enter lists the entry and empties the box; a click on the item brings it back.
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(entry->text(), QString());
+    ASSERT_EQ(basket->lstKeywords()->count(), 1);
+    QListWidget* list = basket->lstKeywords();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(entry->text(), QStringLiteral("blue widgets"));
+    EXPECT_EQ(basket->KeywordsControlListIndex(), 0);
+    EXPECT_EQ(basket->KeywordsControlText(), QStringLiteral("blue widgets"));
+    // Delete removes the current item.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(list->count(), 0);
+
+    // One word released with the exact option on: neither, and exact unavailable.
+    basket->SetSelectedKeyword(QStringLiteral("\"alpha beta\""));
+    EXPECT_TRUE(basket->chkExactMatch()->isChecked());
+    entry->selectAll();
+    QTest::keyClicks(entry, QStringLiteral("alpha"));
+    EXPECT_TRUE(basket->chkNeitherMatches()->isChecked());
+    EXPECT_FALSE(basket->chkExactMatch()->isEnabled());
+}
+
+TEST_F(KeywordBasketWidgetTest, HelpButtonAndLinkOpenTheirTopics)
+{
+    QStringList shown;
+    HelpService::Instance().SetOpener([&shown](const QString& url) {
+        shown.append(QUrl(url).fileName());
+        return true;
+    });
+    KeywordBasket* basket = Make(1);
+    basket->show();
+    QTest::mouseClick(basket->cmdKeywordHelp(), Qt::LeftButton);
+    QTest::mouseClick(basket->lblSearchCommandments(), Qt::LeftButton);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("topic-118.htm"), QStringLiteral("topic-350.htm")}));
+}
+
+TEST_F(KeywordBasketWidgetTest, FocusEnteringAndLeavingTheBasketIsReported)
+{
+    KeywordBasket* basket = Make(0);
+    auto* other = new QLineEdit(m_host.get());
+    other->move(0, 385);
+    basket->show();
+    other->show();
+    m_host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_host.get()));
+    other->setFocus();
+    QSignalSpy got(basket, &KeywordBasket::GotFocus);
+    QSignalSpy lost(basket, &KeywordBasket::LostFocus);
+    basket->FocusKeywordsControl();
+    basket->cmdClearList()->setFocus();
+    other->setFocus();
+    EXPECT_EQ(got.count(), 1);
+    EXPECT_EQ(lost.count(), 1);
+}
+
+} // namespace

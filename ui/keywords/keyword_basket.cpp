@@ -1,0 +1,492 @@
+#include "ui/keywords/keyword_basket.h"
+
+#include "platform/app_identity.h"
+#include "platform/trace_log.h"
+#include "shell/help_service.h"
+#include "ui/controls/key_codes.h"
+#include "ui/controls/property_bag.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+
+namespace {
+
+using Control = KeywordBasketModel::Control;
+
+const QString kLayoutKey = QStringLiteral("kbLayoutType");
+
+const QString kTextA = QStringLiteral(
+    "Enter the keyword or phrase related to your web site and be sure to place each keyword or phrase on a separate "
+    "line. To simulate an exact phrase search, enclose the search phrases within quotes. Select Keyword Help to learn "
+    "more about choosing the correct keywords and phrases.");
+const QString kTextB = QStringLiteral(
+    "Please enter a primary keyword or phrase that you wish to emphasize on this page along with up to six secondary "
+    "keywords or phrases. You may enter multiple keyword phrases by entering each on its own line in the space "
+    "provided below.");
+const QString kTextC = QStringLiteral(
+    "Only enter keywords which specifically apply to the content of this page and your web site. For more information "
+    "about keyword selection, click the Keyword Tips button.");
+const QString kTextD = QStringLiteral(
+    "Create pages that are unique within your site and contain valuable content to avoid inadvertently spamming a "
+    "search engine. For other important rules before you build your page, please see:");
+const QString kTextE =
+    QStringLiteral("Please enter or select the keyword or phrase for which you wish to optimize your page.");
+
+// The dark blue of the caution frame and its link.
+const QColor kDarkBlue(0, 0, 192);
+
+// The keyword box's text with CR LF line ends (the box keeps paragraphs).
+QString BoxText(const QPlainTextEdit* box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return KeywordBasketModel::NormaliseText(text);
+}
+
+// "Search for these keywords/phrases": checked, unchecked or grey (a value
+// the host sets). A click on a grey box checks it; a click never makes it grey.
+class SearchCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
+
+// A match option: a click selects it; only the model deselects it, and the
+// three of them may all be deselected.
+class OptionButton : public QRadioButton {
+public:
+    OptionButton(const QString& text, QWidget* parent)
+        : QRadioButton(text, parent)
+    {
+        setAutoExclusive(false);
+    }
+
+protected:
+    void nextCheckState() override { setChecked(true); }
+};
+
+template <typename T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QWidget* Frame(QWidget* parent, const char* name)
+{
+    return Named(new QWidget(parent), name);
+}
+
+QLabel* WrappingLabel(QWidget* parent, const char* name)
+{
+    QLabel* label = Named(new QLabel(QStringLiteral("#"), parent), name);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+KeywordBasket::KeywordBasket(QWidget* parent)
+    : QWidget(parent)
+{
+    Build();
+    connect(&m_model, &KeywordBasketModel::StatusChange, this, &KeywordBasket::StatusChange);
+    connect(&m_model, &KeywordBasketModel::UpdateCritic, this, &KeywordBasket::UpdateCritic);
+    connect(&m_model, &KeywordBasketModel::TextChanged, this, &KeywordBasket::ShowText);
+    connect(&m_model, &KeywordBasketModel::ItemsChanged, this, &KeywordBasket::ShowItems);
+    connect(&m_model, &KeywordBasketModel::EntryChanged, this, &KeywordBasket::ShowEntry);
+    connect(&m_model, &KeywordBasketModel::OptionsChanged, this, &KeywordBasket::ShowOptions);
+    connect(qApp, &QApplication::focusChanged, this, &KeywordBasket::FocusChanged);
+    Twips::Resize(this, 8160, 5715);
+    ShowText();
+    ShowOptions();
+}
+
+KeywordBasket::~KeywordBasket()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(&m_model, nullptr, this, nullptr);
+}
+
+void KeywordBasket::Build()
+{
+    m_lblComment = WrappingLabel(this, "lblComment");
+    m_lblInfoGen1 = WrappingLabel(this, "lblInfoGen1");
+    m_lblPrimary = Named(new QLabel(QStringLiteral("Primary Keyword: "), this), "lblPrimary");
+    m_lblPrimary->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_lblSecondary = Named(new QLabel(QStringLiteral("Secondary Keywords: "), this), "lblSecondary");
+    m_lblSecondary->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_txtKeywords = Named(new QPlainTextEdit(this), "txtKeywords");
+    m_txtKeywords->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtKeywords->setTabChangesFocus(true);
+    m_txtEnterKeyword = Named(new QLineEdit(this), "txtEnterKeyword");
+    m_txtEnterKeyword->hide();
+    m_lstKeywords = Named(new QListWidget(this), "lstKeywords");
+    m_lstKeywords->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstKeywords->setUniformItemSizes(true);
+
+    m_fraImportKeywords = Frame(this, "fraImportKeywords");
+    m_lblSelectInfo = WrappingLabel(m_fraImportKeywords, "lblSelectInfo");
+    m_lblSelectInfo->setText(QStringLiteral("To save time, you may import your keywords from:"));
+    const QString methods[] = {QStringLiteral("Wordtracker Keywords"), QStringLiteral("Meta Tag"),
+                               QStringLiteral("Tallyhawk")};
+    for (size_t i = 0; i < m_optImportMethod.size(); ++i) {
+        m_optImportMethod[i] = new QRadioButton(methods[i], m_fraImportKeywords);
+        m_optImportMethod[i]->setObjectName(QStringLiteral("optImportMethod%1").arg(i));
+        Twips::Place(m_optImportMethod[i], 75, 525 + 240 * double(i), 2280, 195 + 60);
+    }
+    m_cmdImportKeywords =
+        Named(new QPushButton(QStringLiteral("Import Keywords..."), m_fraImportKeywords), "cmdImportKeywords");
+    m_cmdKeywordHelp = Named(new QPushButton(QStringLiteral("Keyword Help"), m_fraImportKeywords), "cmdKeywordHelp");
+    Twips::Resize(m_fraImportKeywords, 2115, 2100);
+    Twips::Place(m_lblSelectInfo, 0, 0, 2295, 615);
+    Twips::Place(m_cmdImportKeywords, 255, 1380, 1575, 325);
+    Twips::Place(m_cmdKeywordHelp, 255, 1770, 1575, 325);
+
+    m_fraReporter = Frame(this, "fraReporter");
+    m_lblKeywordCount = Named(new QLabel(QStringLiteral("keywords/phrases"), m_fraReporter), "lblKeywordCount");
+    m_chkSearchKeywords = Named(new SearchCheckBox(QStringLiteral("Search for these keywords/phrases"), m_fraReporter),
+                                "chkSearchKeywords");
+    Twips::Resize(m_fraReporter, 3135, 555);
+    Twips::Place(m_lblKeywordCount, 120, 0, 3000, 255);
+    Twips::Place(m_chkSearchKeywords, 120, 300, 3000, 255);
+
+    m_fraCritic = Frame(this, "fraCritic");
+    m_chkCaseSensitive = Named(
+        new QCheckBox(QStringLiteral("Search is Case Sensitive (i.e. ALL, all, All, are counted as different keywords)"),
+                      m_fraCritic),
+        "chkCaseSensitive");
+    m_chkExactMatch = Named(
+        new OptionButton(QStringLiteral("Analyze Based on Exact Match Search (all words together)"), m_fraCritic),
+        "chkExactMatch");
+    m_chkPartialMatches = Named(
+        new OptionButton(
+            QStringLiteral("Match on Partial words (i.e. 'develop' finds a match within word 'development')"),
+            m_fraCritic),
+        "chkPartialMatches");
+    m_chkNeitherMatches =
+        Named(new OptionButton(QStringLiteral("Neither Exact nor Partial Matches"), m_fraCritic), "chkNeitherMatches");
+    Twips::Resize(m_fraCritic, 5775, 990 + 60);
+    Twips::Place(m_chkCaseSensitive, 0, 15, 5775, 255);
+    Twips::Place(m_chkExactMatch, 0, 300, 5775, 255);
+    Twips::Place(m_chkPartialMatches, 0, 550, 5775, 255);
+    Twips::Place(m_chkNeitherMatches, 0, 800, 5775, 255);
+
+    m_fraKeywordListButtons = Frame(this, "fraKeywordListButtons");
+    m_cmdLoadList = Named(new QPushButton(QStringLiteral("Open Keyword List..."), m_fraKeywordListButtons), "cmdLoadList");
+    m_cmdSaveList = Named(new QPushButton(QStringLiteral("Save Keyword List..."), m_fraKeywordListButtons), "cmdSaveList");
+    m_cmdClearList =
+        Named(new QPushButton(QStringLiteral("Clear Keyword List..."), m_fraKeywordListButtons), "cmdClearList");
+    Twips::Place(m_cmdLoadList, 0, 60, 1785, 325);
+    Twips::Place(m_cmdSaveList, 1920, 60, 1785, 325);
+    Twips::Place(m_cmdClearList, 3720, 60, 1785, 325);
+    Twips::Resize(m_fraKeywordListButtons, 3 * 1785 + 180, 435);
+
+    m_fraTwelveCommandments = Named(
+        new QGroupBox(QStringLiteral("IMPORTANT: Use Responsible Best Practices for Search Engine Optimization!"), this),
+        "fraTwelveCommandments");
+    QPalette blue = m_fraTwelveCommandments->palette();
+    blue.setColor(QPalette::WindowText, kDarkBlue);
+    m_fraTwelveCommandments->setPalette(blue);
+    m_lblSpamCaution = WrappingLabel(m_fraTwelveCommandments, "lblSpamCaution");
+    m_lblSpamCaution->setPalette(QApplication::palette(m_lblSpamCaution));
+    m_lblSearchCommandments = Named(
+        new QLabel(QStringLiteral("Twelve Commandments of Search Engine Marketing"), m_fraTwelveCommandments),
+        "lblSearchCommandments");
+    QFont link = m_lblSearchCommandments->font();
+    link.setUnderline(true);
+    m_lblSearchCommandments->setFont(link);
+    m_lblSearchCommandments->setCursor(Qt::WhatsThisCursor);
+    m_lblSearchCommandments->installEventFilter(this);
+    Twips::Resize(m_fraTwelveCommandments, 7800, 1200);
+    Twips::Place(m_lblSpamCaution, 180, 320, 7355, 480);
+    Twips::Place(m_lblSearchCommandments, 180, 840, 7355, 255);
+    m_fraTwelveCommandments->hide();
+
+    // The person's actions go to the model; the control then shows the model.
+    m_txtKeywords->installEventFilter(this);
+    connect(m_txtKeywords, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            m_model.KeywordsTextEdited(BoxText(m_txtKeywords));
+    });
+    m_txtEnterKeyword->installEventFilter(this);
+    connect(m_txtEnterKeyword, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_showing)
+            m_model.EntryTextEdited(text);
+    });
+    m_lstKeywords->installEventFilter(this);
+    connect(m_lstKeywords, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_showing)
+            m_model.ListItemClicked(row);
+    });
+    connect(m_lstKeywords, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!m_showing)
+            m_model.ListItemClicked(m_lstKeywords->row(item));
+    });
+    connect(m_chkSearchKeywords, &QCheckBox::stateChanged, this, [this](int state) {
+        if (!m_showing)
+            m_model.SetReporterKeywordsChecked(state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
+    });
+    connect(m_chkCaseSensitive, &QCheckBox::clicked, this, [this](bool checked) { m_model.CaseSensitiveClicked(checked); });
+    connect(m_chkExactMatch, &QRadioButton::clicked, this, [this] { OptionButtonClicked(Control::chkExactMatch); });
+    connect(m_chkPartialMatches, &QRadioButton::clicked, this,
+            [this] { OptionButtonClicked(Control::chkPartialMatches); });
+    connect(m_chkNeitherMatches, &QRadioButton::clicked, this,
+            [this] { OptionButtonClicked(Control::chkNeitherMatches); });
+    connect(m_cmdClearList, &QPushButton::clicked, this, [this] { m_model.ClearCommand(); });
+    connect(m_cmdKeywordHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(KeywordHelpTopic); });
+}
+
+void KeywordBasket::InitProperties()
+{
+    TraceScope trace("KeywordBasket", "Sub UserControl_InitProperties");
+    m_model.SetLayoutType(KeywordBasketModel::ReporterLayout);
+    InitializeControl();
+}
+
+void KeywordBasket::ReadProperties(const PropertyBag& bag)
+{
+    TraceScope trace("KeywordBasket", "Sub UserControl_ReadProperties");
+    qint32 layout = KeywordBasketModel::ReporterLayout;
+    PropertyBag::ReadOrDefaults([&] { layout = bag.ReadLong(kLayoutKey, 0); },
+                                [&] { layout = KeywordBasketModel::ReporterLayout; });
+    m_model.SetLayoutType(layout);
+    InitializeControl();
+}
+
+void KeywordBasket::WriteProperties(PropertyBag& bag) const
+{
+    bag.WriteProperty(kLayoutKey, m_model.LayoutType(), 0);
+}
+
+void KeywordBasket::InitializeControl()
+{
+    TraceScope trace("KeywordBasket", "Sub InitializeControl", {{"", QStringLiteral("()")}});
+    const int layout = m_model.LayoutType();
+    if (layout >= KeywordBasketModel::ReporterLayout && layout <= KeywordBasketModel::AnalysisLayout) {
+        const bool reporter = layout == KeywordBasketModel::ReporterLayout;
+        const bool builder = layout == KeywordBasketModel::PageBuilderLayout;
+        const bool analysis = layout == KeywordBasketModel::AnalysisLayout;
+        m_lblComment->setText(reporter ? kTextA : builder ? kTextB : kTextE);
+        m_lblComment->show();
+        m_lblInfoGen1->setVisible(builder);
+        if (builder)
+            m_lblInfoGen1->setText(kTextC);
+        m_lblPrimary->setVisible(builder);
+        m_lblSecondary->setVisible(builder);
+        m_txtKeywords->setVisible(!analysis);
+        const Qt::ScrollBarPolicy bars = reporter ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        m_txtKeywords->setHorizontalScrollBarPolicy(bars);
+        m_txtKeywords->setVerticalScrollBarPolicy(bars);
+        m_txtEnterKeyword->setVisible(analysis);
+        m_lstKeywords->setVisible(analysis);
+        m_fraReporter->setVisible(reporter);
+        m_fraCritic->setVisible(analysis);
+        m_fraTwelveCommandments->setVisible(builder);
+        if (builder)
+            m_lblSpamCaution->setText(kTextD);
+        m_fraImportKeywords->show();
+        m_fraKeywordListButtons->show();
+    }
+    m_optImportMethod[0]->setChecked(true);
+    Relayout();
+}
+
+void KeywordBasket::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void KeywordBasket::Relayout()
+{
+    // The designed places until the arrangement runs.
+    Twips::Place(m_lblComment, 120, 120, 7710, 615);
+    Twips::Place(m_txtKeywords, 120, 855, 5355, 2500);
+    Twips::Place(m_txtEnterKeyword, 120, 855, 5355, 285);
+    Twips::Place(m_lstKeywords, 120, 1260, 5355, 1900);
+    Twips::Place(m_fraImportKeywords, 5595, 855, 2115, 2100);
+    Twips::Place(m_fraReporter, 120, 3475, 3135, 555);
+    Twips::Place(m_fraCritic, 120, 3280, 5775, 1050);
+    Twips::Place(m_fraKeywordListButtons, 120, 4400, 3 * 1785 + 180, 435);
+}
+
+// ---- showing the model ----
+
+void KeywordBasket::ShowText()
+{
+    const QString text = m_model.Text();
+    if (BoxText(m_txtKeywords) != text) {
+        m_showing = true;
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // Keep the person's place where the text only got shorter (the cut to seven lines).
+        const int position = m_txtKeywords->textCursor().position();
+        m_txtKeywords->setPlainText(shown);
+        QTextCursor cursor = m_txtKeywords->textCursor();
+        cursor.setPosition(qMin(position, int(shown.size())));
+        m_txtKeywords->setTextCursor(cursor);
+        m_showing = false;
+    }
+    m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+}
+
+void KeywordBasket::ShowItems()
+{
+    m_showing = true;
+    const QStringList& items = m_model.Items();
+    bool same = m_lstKeywords->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i)
+        same = m_lstKeywords->item(i)->text() == items.at(i);
+    if (!same) {
+        m_lstKeywords->clear();
+        m_lstKeywords->addItems(items);
+    }
+    const int selected = m_model.SelectedIndex();
+    m_lstKeywords->setCurrentRow(selected);
+    if (selected < 0)
+        m_lstKeywords->clearSelection();
+    m_showing = false;
+}
+
+void KeywordBasket::ShowEntry()
+{
+    if (m_txtEnterKeyword->text() == m_model.EntryText())
+        return;
+    m_showing = true;
+    m_txtEnterKeyword->setText(m_model.EntryText());
+    m_showing = false;
+}
+
+void KeywordBasket::ShowOptions()
+{
+    m_showing = true;
+    const int search = m_model.ReporterKeywordsChecked();
+    m_chkSearchKeywords->setCheckState(search == 1 ? Qt::Checked : search == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+    m_chkCaseSensitive->setChecked(m_model.CaseSensitive());
+    m_chkExactMatch->setChecked(m_model.ExactMatch());
+    m_chkPartialMatches->setChecked(m_model.PartialMatch());
+    m_chkNeitherMatches->setChecked(m_model.NeitherMatches());
+    m_chkExactMatch->setEnabled(m_model.IsEnabled(Control::chkExactMatch));
+    m_chkPartialMatches->setEnabled(m_model.IsEnabled(Control::chkPartialMatches));
+    m_chkNeitherMatches->setEnabled(m_model.IsEnabled(Control::chkNeitherMatches));
+    m_chkCaseSensitive->setEnabled(m_model.IsEnabled(Control::chkCaseSensitive));
+    m_showing = false;
+}
+
+// ---- the person's actions ----
+
+void KeywordBasket::OptionButtonClicked(Control option)
+{
+    const bool wasSelected = option == Control::chkExactMatch       ? m_model.ExactMatch()
+                             : option == Control::chkPartialMatches ? m_model.PartialMatch()
+                                                                    : m_model.NeitherMatches();
+    // A click on the selected option changes nothing, so it runs nothing.
+    if (!wasSelected)
+        m_model.OptionClicked(option, true);
+    ShowOptions();
+}
+
+bool KeywordBasket::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_txtKeywords && type == QEvent::KeyPress) {
+        const qint16 code = KeyCodes::KeyAsciiOf(*static_cast<QKeyEvent*>(event));
+        if (code != 0 && !m_model.KeywordsKeyPress(code))
+            return true; // refused
+    } else if (watched == m_txtEnterKeyword && type == QEvent::KeyPress) {
+        const qint16 code = KeyCodes::KeyAsciiOf(*static_cast<QKeyEvent*>(event));
+        if (code != 0)
+            m_model.EntryKeyPress(code);
+        if (code == 13)
+            return true;
+    } else if (watched == m_txtEnterKeyword && type == QEvent::KeyRelease) {
+        m_model.EntryKeyUp();
+    } else if (watched == m_lstKeywords && type == QEvent::KeyPress) {
+        if (KeyCodes::KeyCodeOf(*static_cast<QKeyEvent*>(event)) == 46) {
+            m_model.ListDeleteKey();
+            return true;
+        }
+    } else if (watched == m_lblSearchCommandments && type == QEvent::MouseButtonRelease
+               && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ShowHelpTopic(CommandmentsHelpTopic);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeywordBasket::ShowHelpTopic(qint32 topic)
+{
+    HelpService::Instance().Show(AppIdentity::Instance().ProgramDataFile(QStringLiteral("serpco40.hlp")),
+                                 HelpService::ShowTopic, topic);
+}
+
+void KeywordBasket::FocusChanged(QWidget* old, QWidget* now)
+{
+    const bool wasInside = old != nullptr && (old == this || isAncestorOf(old));
+    const bool isInside = now != nullptr && (now == this || isAncestorOf(now));
+    if (isInside && !wasInside)
+        emit GotFocus();
+    else if (wasInside && !isInside)
+        emit LostFocus();
+}
+
+// ---- the keywords control ----
+
+QWidget* KeywordBasket::KeywordsControl() const
+{
+    if (m_model.LayoutType() == KeywordBasketModel::AnalysisLayout)
+        return m_lstKeywords;
+    return m_txtKeywords;
+}
+
+QString KeywordBasket::KeywordsControlText() const
+{
+    if (m_model.LayoutType() == KeywordBasketModel::AnalysisLayout) {
+        const int index = m_model.SelectedIndex();
+        return index >= 0 ? m_model.Items().at(index) : QString();
+    }
+    return m_model.Text();
+}
+
+void KeywordBasket::SetKeywordsControlText(const QString& text)
+{
+    if (m_model.LayoutType() == KeywordBasketModel::AnalysisLayout) {
+        m_model.SetSelectedIndex(int(m_model.Items().indexOf(text)));
+        return;
+    }
+    m_model.SetText(text);
+}
+
+qint32 KeywordBasket::KeywordsControlListIndex() const
+{
+    return m_model.SelectedIndex();
+}
+
+void KeywordBasket::SetKeywordsControlListIndex(qint32 index)
+{
+    // A current item set from code runs the list's click handling.
+    if (index >= 0 && index < m_model.Items().size())
+        m_model.ListItemClicked(index);
+    else
+        m_model.SetSelectedIndex(-1);
+}
+
+void KeywordBasket::FocusKeywordsControl()
+{
+    KeywordsControl()->setFocus();
+}
