@@ -9,11 +9,12 @@ TEST(RankingReportFactory, MakesTheSixRankingWritersAndNoOthers)
     RankingReportFactory factory;
     const ReportWriterKind ranking[] = {ReportWriterKind::Summary,        ReportWriterKind::Detail,
                                         ReportWriterKind::EngineSummary, ReportWriterKind::KeywordSummary,
-                                        ReportWriterKind::PageAndKeyword, ReportWriterKind::Alert};
+                                        ReportWriterKind::PageAndKeyword, ReportWriterKind::Alert,
+                                        ReportWriterKind::Competitive};
     for (ReportWriterKind kind : ranking)
         EXPECT_NE(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
     const ReportWriterKind others[] = {ReportWriterKind::Menu, ReportWriterKind::BackLinks,
-                                       ReportWriterKind::Competitive, ReportWriterKind::Trend,
+                                       ReportWriterKind::Trend,
                                        ReportWriterKind::UrlVerification, ReportWriterKind::Log};
     for (ReportWriterKind kind : others)
         EXPECT_EQ(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
