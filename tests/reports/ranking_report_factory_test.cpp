@@ -10,11 +10,11 @@ TEST(RankingReportFactory, MakesTheSixRankingWritersAndNoOthers)
     const ReportWriterKind ranking[] = {ReportWriterKind::Summary,        ReportWriterKind::Detail,
                                         ReportWriterKind::EngineSummary, ReportWriterKind::KeywordSummary,
                                         ReportWriterKind::PageAndKeyword, ReportWriterKind::Alert,
-                                        ReportWriterKind::Menu};
+                                        ReportWriterKind::Competitive, ReportWriterKind::Menu};
     for (ReportWriterKind kind : ranking)
         EXPECT_NE(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
     const ReportWriterKind others[] = {ReportWriterKind::BackLinks,
-                                       ReportWriterKind::Competitive, ReportWriterKind::Trend,
+                                       ReportWriterKind::Trend,
                                        ReportWriterKind::UrlVerification, ReportWriterKind::Log};
     for (ReportWriterKind kind : others)
         EXPECT_EQ(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();

@@ -292,10 +292,10 @@ TEST_F(ReportsTemplateMgrTest, ShippedLibraryListsCompleteThemesWithTheirFiles)
         ids << theme.ThemeId;
         EXPECT_FALSE(theme.Name.isEmpty());
         // Every theme names the same templates: those of the reports whose
-        // templates ship (Listings and Detail, Engine, Keyword, URL/Keyword,
-        // Alert), and no other.
+        // templates ship (Menu, Listings and Detail, Engine, Keyword, URL/Keyword,
+        // Alert, Competitive), and no other.
         for (qint32 report = 0; report < CReportsTemplateMgr::TemplateCount; ++report)
-            EXPECT_EQ(m_manager.BuiltInTemplateId(theme.ThemeId, report), (report == 0 || (report >= 2 && report <= 6)) ? 101 + report : 0)
+            EXPECT_EQ(m_manager.BuiltInTemplateId(theme.ThemeId, report), (report == 0 || (report >= 2 && report <= 7)) ? 101 + report : 0)
                 << theme.ThemeId << " " << report;
 
         const QString target = PathIn(QStringLiteral("Results/") + QString::number(theme.ThemeId));
