@@ -1,0 +1,3 @@
+#include "keywords/ikeyword_basket_dialogs.h"
+
+IKeywordBasketDialogs::~IKeywordBasketDialogs() = default;
