@@ -11,6 +11,7 @@
 #include "tests/support/keyword_research_peer.h"
 #include "tests/support/temp_home.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <functional>
@@ -282,6 +283,33 @@ TEST_F(WordTrackerTest, SettersStoreAtOnceEncipheredAndOnlyOnChange)
     EXPECT_EQ(GlobalModule::UserConfig().Get(QStringLiteral("WordTrackerProject")).toString(), QStringLiteral("SHOES"));
 }
 
+TEST_F(WordTrackerTest, ChangedValuesAndTheNewIdentifierReachTheirFiles)
+{
+    const QString userFile = PathIn(QStringLiteral("scuser40.cfg"));
+    const QString appFile = PathIn(QStringLiteral("scconfig40.cfg"));
+    GlobalModule::UserConfig().Load(userFile);
+    ASSERT_TRUE(GlobalModule::AppConfig().Save(appFile));
+    ASSERT_TRUE(GlobalModule::AppConfig().Load(appFile));
+    {
+        CWordTrackerMgr unchanged;
+    }
+    EXPECT_FALSE(QFile::exists(userFile)) << "nothing changed, nothing written";
+    {
+        CWordTrackerMgr manager;
+        manager.SetPassword(QStringLiteral("p&ss wörd"));
+        bool cancelled = false;
+        QString message;
+        manager.LookupKeywords(cancelled, message);
+    }
+    ConfigStore user;
+    ASSERT_TRUE(user.Load(userFile));
+    EXPECT_TRUE(StringCipher::IsEnciphered(user.Get(QStringLiteral("WordTrackerPassword")).toString()));
+    EXPECT_FALSE(ReadFile(userFile).contains("p&ss")) << "never in plain text";
+    ConfigStore app;
+    ASSERT_TRUE(app.Load(appFile));
+    EXPECT_EQ(app.Get(QStringLiteral("WordTrackerUID")).toString().size(), 32);
+}
+
 // ---- partner access ----
 
 TEST_F(WordTrackerTest, PartnerBasketOfFiveLinesYieldsItsKeywordsAndFourLinesNone)
@@ -478,6 +506,16 @@ TEST_F(WordTrackerTest, RejectedLogInCancelledOrCorrected)
         EXPECT_EQ(manager.LookupKeywords(cancelled, message), QStringList({"обувь", "靴"}));
         EXPECT_FALSE(cancelled);
     }
+    // The project dialog cancelled: nothing, Cancelled, no message.
+    {
+        CWordTrackerMgr manager;
+        bool cancelled = false;
+        QString message = QStringLiteral("x");
+        EXPECT_TRUE(manager.LookupKeywords(cancelled, message).isEmpty());
+        EXPECT_TRUE(cancelled);
+        EXPECT_TRUE(message.isEmpty());
+    }
+    EXPECT_EQ(m_windows.calls, QStringList({"credentials", "credentials", "credentials", "projects", "projects"}));
     EXPECT_EQ(Prompts(), QStringList(4, CWordTrackerMgr::LogInFailedMessage()));
     for (const auto& question : m_prompt->Questions())
         EXPECT_EQ(question.buttons, PromptButtons::OkCancel);
