@@ -3,10 +3,18 @@
 #include "engines/engine_class.h"
 #include "missions/imission_report_form.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class CProgress;
+
+// One line of a list box of the download control: its text and its item data
+// (for a search, the search's numeric identifier).
+struct DownloadListLine {
+    QString Text;
+    qint32 ItemData = 0;
+};
 
 // What the report driver reads of the Reporter mission window beyond what the
 // report writers read (IMissionReportForm): the run's searches, its progress,
@@ -23,4 +31,8 @@ public:
     // The IDString of every request that the window's download control
     // (Download1) lists among its completed requests.
     virtual QStringList SuccessfulSearches() const { return {}; }
+    // The lines of the download control's list of finished searches
+    // (Download1.ProgressListBox) and of failed ones (FailedListBox), first to last.
+    virtual QList<DownloadListLine> ProgressListBox() const { return {}; }
+    virtual QList<DownloadListLine> FailedListBox() const { return {}; }
 };

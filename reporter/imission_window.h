@@ -22,6 +22,9 @@ public:
     virtual CProgress* RunProgress() = 0;
     virtual qint32 RunNumKeywords() const = 0;
     virtual QStringList RunSuccessfulSearches() const = 0;
+    // The download control's lists of finished and failed searches.
+    virtual QList<DownloadListLine> RunProgressList() const { return {}; }
+    virtual QList<DownloadListLine> RunFailedList() const { return {}; }
 
     virtual QString MissionStartTime() const = 0;
     virtual QString MissionPrepTime() const = 0;
@@ -154,6 +157,14 @@ public:
     QStringList SuccessfulSearches() const override
     {
         return m_RunValues ? m_RunValues->RunSuccessfulSearches() : QStringList();
+    }
+    QList<DownloadListLine> ProgressListBox() const override
+    {
+        return m_RunValues ? m_RunValues->RunProgressList() : QList<DownloadListLine>();
+    }
+    QList<DownloadListLine> FailedListBox() const override
+    {
+        return m_RunValues ? m_RunValues->RunFailedList() : QList<DownloadListLine>();
     }
     QString MissionStartTime() const override { return m_RunValues ? m_RunValues->MissionStartTime() : QString(); }
     QString MissionPrepTime() const override { return m_RunValues ? m_RunValues->MissionPrepTime() : QString(); }

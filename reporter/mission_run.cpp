@@ -7,6 +7,7 @@
 #include "core/status_line.h"
 #include "missions/report_file_names.h"
 #include "net/connection/establish_connection.h"
+#include "net/download/download_list_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -500,4 +501,26 @@ QString MissionRun::MissionCompletionTime() const
 QStringList MissionRun::RunSuccessfulSearches() const
 {
     return Download1.SuccessfulSearches().Keys();
+}
+
+namespace {
+
+QList<DownloadListLine> ListLines(const DownloadListModel& list)
+{
+    QList<DownloadListLine> lines;
+    for (qint32 i = 0; i < list.ListCount(); ++i)
+        lines.append({list.List(i), list.ItemData(i)});
+    return lines;
+}
+
+} // namespace
+
+QList<DownloadListLine> MissionRun::RunProgressList() const
+{
+    return ListLines(const_cast<Download&>(Download1).ProgressListBox());
+}
+
+QList<DownloadListLine> MissionRun::RunFailedList() const
+{
+    return ListLines(const_cast<Download&>(Download1).FailedListBox());
 }

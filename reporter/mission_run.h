@@ -108,6 +108,8 @@ public:
     CProgress* RunProgress() override { return &m_Jobs.m_Progress; }
     qint32 RunNumKeywords() const override { return m_Jobs.m_nNumKeywords; }
     QStringList RunSuccessfulSearches() const override;
+    QList<DownloadListLine> RunProgressList() const override;
+    QList<DownloadListLine> RunFailedList() const override;
 
     // ---- state, for the window and for tests ----
 

@@ -48,6 +48,11 @@ public:
     EngineCollection* MasterSearchList() override { return &Searches; }
     qint32 m_nNumKeywords() const override { return KeywordCount; }
     QStringList SuccessfulSearches() const override { return Successful; }
+    // The download control's lists of finished and failed searches (Log report).
+    QList<DownloadListLine> ProgressLines;
+    QList<DownloadListLine> FailedLines;
+    QList<DownloadListLine> ProgressListBox() const override { return ProgressLines; }
+    QList<DownloadListLine> FailedListBox() const override { return FailedLines; }
     // The results folder joined with the common naming rule's file name.
     QString GetLocalFilename(const EngineClass& job) override;
 };
