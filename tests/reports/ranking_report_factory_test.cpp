@@ -10,11 +10,12 @@ TEST(RankingReportFactory, MakesTheWritersThatExistAndNoOthers)
     const ReportWriterKind ranking[] = {ReportWriterKind::Summary,        ReportWriterKind::Detail,
                                         ReportWriterKind::EngineSummary, ReportWriterKind::KeywordSummary,
                                         ReportWriterKind::PageAndKeyword, ReportWriterKind::Alert,
-                                        ReportWriterKind::Competitive, ReportWriterKind::Menu,
-                                        ReportWriterKind::UrlVerification, ReportWriterKind::Log};
+                                        ReportWriterKind::UrlVerification, ReportWriterKind::Log,
+                                        ReportWriterKind::Menu, ReportWriterKind::Competitive,
+                                        ReportWriterKind::BackLinks};
     for (ReportWriterKind kind : ranking)
         EXPECT_NE(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
-    const ReportWriterKind others[] = {ReportWriterKind::BackLinks, ReportWriterKind::Trend};
+    const ReportWriterKind others[] = {ReportWriterKind::Trend};
     for (ReportWriterKind kind : others)
         EXPECT_EQ(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
 }
