@@ -258,8 +258,10 @@ TEST_F(UnattendedRunTest, AScheduledMissionRunsToItsReportsArchiveAndEmailAndLet
     // The listings of both pages of each search were extracted into the reports.
     EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/Detail-KiloFind-12.htm")).contains("Listing 20"));
     EXPECT_EQ(m_writers->recorded.OfKind(ReportWriterKind::Menu).size(), 1);
-    ASSERT_EQ(m_writers->recorded.OfKind(ReportWriterKind::Log).size(), 1);
-    EXPECT_TRUE(QFile::exists(m_writers->recorded.OfKind(ReportWriterKind::Log).first()->fileName));
+    // The Log report, written by its own writer after the others.
+    const QStringList logs = ResultsFiles(QStringLiteral("Log-*.htm"));
+    ASSERT_EQ(logs.size(), 1) << reports.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(ReadFile(Results() + QLatin1Char('/') + logs.first()).contains("Finished searches"));
     // menu.htm is the Menu report; the dated one forwards to it.
     const QString dated = m_writers->recorded.OfKind(ReportWriterKind::Menu).first()->fileName;
     EXPECT_NE(QFileInfo(dated).fileName(), QStringLiteral("menu.htm"));
