@@ -1,7 +1,12 @@
 #include "ui/keywords/keyword_basket.h"
 
+#include "keywords/ikeyword_basket_dialogs.h"
+#include "keywords/keyword_list_store.h"
 #include "platform/app_identity.h"
+#include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "ui/keywords/keyword_list_mgr_form.h"
+#include "ui/keywords/keyword_select_form.h"
 #include "shell/help_service.h"
 #include "ui/controls/key_codes.h"
 #include "ui/controls/property_bag.h"
@@ -97,10 +102,56 @@ QLabel* WrappingLabel(QWidget* parent, const char* name)
     return label;
 }
 
+KeywordBasket::FileNameAsker& FileNameAskerSlot()
+{
+    static KeywordBasket::FileNameAsker asker;
+    return asker;
+}
+
 } // namespace
+
+// The windows the basket's commands open, over the basket.
+class KeywordBasket::Dialogs : public IKeywordBasketDialogs {
+public:
+    explicit Dialogs(KeywordBasket& basket) : m_basket(basket) {}
+
+    QString ShowKeywordSelect(const QString& keywordList, int missionOption) override
+    {
+        return KeywordSelectForm::ShowKeywordSelect(keywordList, missionOption, m_basket.window());
+    }
+    QString ShowKeywordListManager(KeywordListStore& store) override
+    {
+        return KeywordListMgrForm::ShowKWManager(store, m_basket.window());
+    }
+    QString GetFileName(const QString& prompt, const QString& caption, const QString& defaultText,
+                        const QString& filter) override
+    {
+        if (const FileNameAsker& asker = FileNameAskerSlot())
+            return asker(prompt, caption, defaultText, filter);
+        bool ok = false;
+        const QString text = Prompt::Input(prompt, caption, defaultText, &ok);
+        return ok ? text : QString();
+    }
+    void SetImportEnabled(bool enabled) override { m_basket.m_cmdImportKeywords->setEnabled(enabled); }
+    void DisplayHelpID(int helpId) override
+    {
+        HelpService::Instance().Show(AppIdentity::Instance().ProgramDataFile(QStringLiteral("serpco40.hlp")),
+                                     HelpService::ShowTopic, helpId);
+    }
+
+private:
+    KeywordBasket& m_basket;
+};
+
+void KeywordBasket::SetFileNameAsker(FileNameAsker asker)
+{
+    FileNameAskerSlot() = std::move(asker);
+}
 
 KeywordBasket::KeywordBasket(QWidget* parent)
     : QWidget(parent)
+    , m_dialogs(std::make_unique<Dialogs>(*this))
+    , m_commands(std::make_unique<KeywordBasketCommands>(m_model, *m_dialogs))
 {
     Build();
     connect(&m_model, &KeywordBasketModel::StatusChange, this, &KeywordBasket::StatusChange);
@@ -247,7 +298,17 @@ void KeywordBasket::Build()
     connect(m_chkNeitherMatches, &QRadioButton::clicked, this,
             [this] { OptionButtonClicked(Control::chkNeitherMatches); });
     connect(m_cmdClearList, &QPushButton::clicked, this, [this] { m_model.ClearCommand(); });
-    connect(m_cmdKeywordHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(KeywordHelpTopic); });
+    connect(m_cmdKeywordHelp, &QPushButton::clicked, this, [this] { m_commands->KeywordHelp(); });
+    connect(m_cmdImportKeywords, &QPushButton::clicked, this, [this] {
+        int method = KeywordBasketCommands::NoImportMethod;
+        for (size_t i = 0; i < m_optImportMethod.size() && method < 0; ++i) {
+            if (m_optImportMethod[i]->isChecked())
+                method = int(i);
+        }
+        m_commands->ImportKeywords(method);
+    });
+    connect(m_cmdLoadList, &QPushButton::clicked, this, [this] { m_commands->LoadList(); });
+    connect(m_cmdSaveList, &QPushButton::clicked, this, [this] { m_commands->SaveList(); });
 }
 
 void KeywordBasket::InitProperties()
@@ -296,8 +357,12 @@ void KeywordBasket::InitializeControl()
         m_fraReporter->setVisible(reporter);
         m_fraCritic->setVisible(analysis);
         m_fraTwelveCommandments->setVisible(builder);
-        if (builder)
+        if (builder) {
             m_lblSpamCaution->setText(kTextD);
+            // The caution sizes itself to its wrapped text.
+            m_lblSpamCaution->resize(m_lblSpamCaution->width(),
+                                     m_lblSpamCaution->heightForWidth(m_lblSpamCaution->width()));
+        }
         m_fraImportKeywords->show();
         m_fraKeywordListButtons->show();
     }
@@ -313,15 +378,35 @@ void KeywordBasket::resizeEvent(QResizeEvent* event)
 
 void KeywordBasket::Relayout()
 {
-    // The designed places until the arrangement runs.
-    Twips::Place(m_lblComment, 120, 120, 7710, 615);
-    Twips::Place(m_txtKeywords, 120, 855, 5355, 2500);
-    Twips::Place(m_txtEnterKeyword, 120, 855, 5355, 285);
-    Twips::Place(m_lstKeywords, 120, 1260, 5355, 1900);
-    Twips::Place(m_fraImportKeywords, 5595, 855, 2115, 2100);
-    Twips::Place(m_fraReporter, 120, 3475, 3135, 555);
-    Twips::Place(m_fraCritic, 120, 3280, 5775, 1050);
-    Twips::Place(m_fraKeywordListButtons, 120, 4400, 3 * 1785 + 180, 435);
+    if (m_geometry.isEmpty()) {
+        m_geometry = KeywordBasketLayout::DesignGeometry();
+        // The two right-aligned labels size themselves to their captions.
+        for (QLabel* label : {m_lblPrimary, m_lblSecondary}) {
+            QRect& r = m_geometry[label->objectName()];
+            r.setWidth(qRound(Twips::PixelsToTwipsX(label->sizeHint().width())));
+            r.setHeight(qRound(Twips::PixelsToTwipsY(label->sizeHint().height())));
+        }
+    }
+    const auto wrapped = [this](const QString& name, int width) {
+        auto* label = qobject_cast<QLabel*>(Child(name));
+        const int pixels = label != nullptr ? label->heightForWidth(Twips::TwipsToPixelsX(width)) : 0;
+        return qRound(Twips::PixelsToTwipsY(qMax(pixels, 0)));
+    };
+    const int lineHeight = qRound(
+        Twips::PixelsToTwipsY(m_txtKeywords->fontMetrics().boundingRect(KeywordBasketLayout::SampleText()).height()));
+    const KeywordBasketLayout::Result result =
+        KeywordBasketLayout::Arrange(m_model.LayoutType(), qRound(Twips::PixelsToTwipsX(width())),
+                                     qRound(Twips::PixelsToTwipsY(height())), m_geometry, wrapped, lineHeight);
+    m_geometry = result.geometry;
+    for (auto it = m_geometry.cbegin(); it != m_geometry.cend(); ++it) {
+        if (QWidget* child = Child(it.key()))
+            Twips::Place(child, it->x(), it->y(), it->width(), it->height());
+    }
+}
+
+QWidget* KeywordBasket::Child(const QString& name) const
+{
+    return findChild<QWidget*>(name);
 }
 
 // ---- showing the model ----
@@ -423,16 +508,10 @@ bool KeywordBasket::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == m_lblSearchCommandments && type == QEvent::MouseButtonRelease
                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        ShowHelpTopic(CommandmentsHelpTopic);
+        m_commands->SearchCommandments();
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void KeywordBasket::ShowHelpTopic(qint32 topic)
-{
-    HelpService::Instance().Show(AppIdentity::Instance().ProgramDataFile(QStringLiteral("serpco40.hlp")),
-                                 HelpService::ShowTopic, topic);
 }
 
 void KeywordBasket::FocusChanged(QWidget* old, QWidget* now)

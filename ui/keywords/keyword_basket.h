@@ -1,11 +1,15 @@
 #pragma once
 
+#include "keywords/keyword_basket_commands.h"
+#include "keywords/keyword_basket_layout.h"
 #include "keywords/keyword_basket_model.h"
 #include "missions/ikeyword_basket.h"
 
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class PropertyBag;
 class QCheckBox;
@@ -37,6 +41,19 @@ public:
 
     KeywordBasketModel& Model() { return m_model; }
     const KeywordBasketModel& Model() const { return m_model; }
+    // The import, help and saved-list commands (tests point their sources elsewhere).
+    KeywordBasketCommands& Commands() { return *m_commands; }
+
+    // Fills the basket straight from the keywords meta tag of MetaTagImportURL's page.
+    void AutoFillFromMetaTag(bool suppressMessages) { m_commands->AutoFillFromMetaTag(suppressMessages); }
+
+    // The address prompt with a browse button that the meta-tag import shows
+    // (prompt, caption, default text, file filter -> the text, empty on
+    // Cancel). The program installs its file-name dialog; without one a plain
+    // input box asks.
+    using FileNameAsker = std::function<QString(const QString& prompt, const QString& caption,
+                                                const QString& defaultText, const QString& filter)>;
+    static void SetFileNameAsker(FileNameAsker asker);
 
     // ---- IKeywordBasket ----
     QString KeywordsControlText() const override;
@@ -104,10 +121,6 @@ public:
     QLabel* lblSpamCaution() const { return m_lblSpamCaution; }
     QLabel* lblSearchCommandments() const { return m_lblSearchCommandments; }
 
-    // The help topics of the control's links.
-    static constexpr qint32 KeywordHelpTopic = 118;
-    static constexpr qint32 CommandmentsHelpTopic = 350;
-
 signals:
     // The keywords or the options changed (the host marks its mission changed).
     void StatusChange();
@@ -125,15 +138,20 @@ private:
     void Build();
     void InitializeControl();
     void Relayout();
+    QWidget* Child(const QString& name) const;
     void ShowText();
     void ShowItems();
     void ShowEntry();
     void ShowOptions();
     void OptionButtonClicked(KeywordBasketModel::Control option);
-    void ShowHelpTopic(qint32 topic);
     void FocusChanged(QWidget* old, QWidget* now);
 
+    class Dialogs;
+
     KeywordBasketModel m_model;
+    std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<KeywordBasketCommands> m_commands;
+    KeywordBasketLayout::Geometry m_geometry; // the children's places, twips
     bool m_showing = false; // the control is showing the model: no handler runs
 
     QLabel* m_lblComment = nullptr;

@@ -1,0 +1,123 @@
+#include "ui/keywords/keyword_select_form.h"
+
+#include "platform/app_identity.h"
+#include "platform/prompt.h"
+#include "platform/trace_log.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+KeywordSelectForm::KeywordSelectForm(const QString& sKeywordList, int nMissionOption, QWidget* parent)
+    : QDialog(parent)
+    , m_model(sKeywordList, nMissionOption)
+{
+    TraceScope trace("frmKeywordSelect", "Function ShowKeywordSelect");
+    setObjectName(QStringLiteral("frmKeywordSelect"));
+    setWindowTitle(QStringLiteral("Keyword Selection"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    m_lblHeading = new QLabel(QStringLiteral("Please select your keyword choices from the keywords below:"), this);
+    m_lblHeading->setObjectName(QStringLiteral("lblHeading"));
+    m_lblHeading->setWordWrap(true);
+    const QString heading = KeywordSelectModel::Heading(nMissionOption);
+    if (!heading.isEmpty())
+        m_lblHeading->setText(heading);
+    m_lstKeywords = new QListWidget(this);
+    m_lstKeywords->setObjectName(QStringLiteral("lstKeywords"));
+    m_lstKeywords->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_cmdOK = new QPushButton(QStringLiteral("O&K"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setDefault(true);
+    m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cmdToggleSelection = new QPushButton(QStringLiteral("De-select All"), this);
+    m_cmdToggleSelection->setObjectName(QStringLiteral("cmdToggleSelection"));
+    m_cmdToggleSelection->setAutoDefault(false);
+    m_chkIncludeQuotes =
+        new QCheckBox(QStringLiteral("Surround keyword phrases with quotes for exact match/search"), this);
+    m_chkIncludeQuotes->setObjectName(QStringLiteral("chkIncludeQuotes"));
+
+    Twips::Place(m_lblHeading, 240, 120, 4215, 495);
+    Twips::Place(m_lstKeywords, 240, 600, 4215, 3765);
+    Twips::Place(m_cmdOK, 4575, 720, 1092, 312);
+    Twips::Place(m_cmdCancel, 4575, 1125, 1092, 312);
+    Twips::Place(m_cmdToggleSelection, 4575, 1665, 1092, 312);
+    Twips::Place(m_chkIncludeQuotes, 240, 4680, 5430, 240);
+    setFixedSize(Twips::ToPixels(0, 0, 5820, 5025).size());
+
+    ShowItems();
+    connect(m_chkIncludeQuotes, &QCheckBox::clicked, this, &KeywordSelectForm::chkIncludeQuotes_Click);
+    connect(m_lstKeywords, &QListWidget::itemSelectionChanged, this, &KeywordSelectForm::lstKeywords_Click);
+    connect(m_cmdToggleSelection, &QPushButton::clicked, this, &KeywordSelectForm::cmdToggleSelection_Click);
+    connect(m_cmdOK, &QPushButton::clicked, this, &KeywordSelectForm::cmdOK_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+KeywordSelectForm::~KeywordSelectForm() = default;
+
+QString KeywordSelectForm::ShowKeywordSelect(const QString& sKeywordList, int nMissionOption, QWidget* parent)
+{
+    KeywordSelectForm form(sKeywordList, nMissionOption, parent);
+    form.exec();
+    return form.Result();
+}
+
+// The list shows the model's items and selection; the caption of the toggle
+// button and the quoting switch follow.
+void KeywordSelectForm::ShowItems()
+{
+    m_showing = true;
+    const QStringList& items = m_model.Items();
+    if (m_lstKeywords->count() != items.size()) {
+        m_lstKeywords->clear();
+        m_lstKeywords->addItems(items);
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        QListWidgetItem* item = m_lstKeywords->item(i);
+        item->setText(items.at(i));
+        item->setSelected(m_model.IsSelected(i));
+    }
+    m_chkIncludeQuotes->setChecked(m_model.IncludeQuotes());
+    m_cmdToggleSelection->setText(m_model.ToggleCaption());
+    m_showing = false;
+}
+
+void KeywordSelectForm::chkIncludeQuotes_Click()
+{
+    TraceScope trace("frmKeywordSelect", "Sub chkIncludeQuotes_Click");
+    m_model.SetIncludeQuotes(m_chkIncludeQuotes->isChecked());
+    ShowItems();
+}
+
+void KeywordSelectForm::lstKeywords_Click()
+{
+    if (m_showing)
+        return;
+    TraceScope trace("frmKeywordSelect", "Sub lstKeywords_Click");
+    for (int i = 0; i < m_lstKeywords->count(); ++i)
+        m_model.SetSelected(i, m_lstKeywords->item(i)->isSelected());
+    m_cmdToggleSelection->setText(m_model.ToggleCaption());
+}
+
+void KeywordSelectForm::cmdToggleSelection_Click()
+{
+    TraceScope trace("frmKeywordSelect", "Sub cmdToggleSelection_Click");
+    m_model.ToggleSelection();
+    ShowItems();
+}
+
+void KeywordSelectForm::cmdOK_Click()
+{
+    TraceScope trace("frmKeywordSelect", "Sub cmdOK_Click");
+    QString result;
+    QString message;
+    if (!m_model.Accept(&result, &message)) {
+        Prompt::Message(message, PromptButtons::Ok, PromptIcon::None, AppIdentity::Instance().DisplayName());
+        return;
+    }
+    m_result = result;
+    accept();
+}
