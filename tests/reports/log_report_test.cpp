@@ -93,7 +93,7 @@ protected:
 
 TEST_F(LogReportTest, StandardThemePageOfTheFixtureRun)
 {
-    const QString page = Render(m_run.ReportPath(QStringLiteral("Log-0007.htm")));
+    const QString page = Render(m_run.ReportPath(QStringLiteral("Log-7.htm")));
     ExpectGolden(page, QStringLiteral("log_standard.golden"));
     // The finished searches link their saved pages by bare name.
     const auto found = m_run.Search(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FoundUrl);
@@ -195,7 +195,7 @@ TEST_F(LogReportTest, HostileRunLinesStayText)
     m_run.Form.FailedLines = {{script, 1}};
     m_run.Mission().SearchURLs = QStringLiteral("javascript:alert(1)\r\n") + image;
     m_run.Mission().CompanyWebSite = QStringLiteral("javascript:alert(2)");
-    const QString page = Render(m_run.ReportPath(QStringLiteral("Log-0007.htm")));
+    const QString page = Render(m_run.ReportPath(QStringLiteral("Log-7.htm")));
     EXPECT_FALSE(page.contains(QLatin1String("<script>alert")));
     EXPECT_FALSE(page.contains(QLatin1String("<img")));
     EXPECT_FALSE(page.contains(QLatin1String("href=\"javascript"), Qt::CaseInsensitive));

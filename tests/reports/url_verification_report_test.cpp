@@ -3,6 +3,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "reports/ranking_report_factory.h"
+#include "reports/reports.h"
 #include "reports/reports_url_match.h"
 #include "reports/reports_url_matches.h"
 #include "reports/reports_url_verification_report.h"
@@ -140,7 +141,7 @@ TEST_F(UrlVerificationReportTest, StandardThemePageOfTheFixtureRun)
     }
     Submitted(ReportFixtureRun::AlphaEngine, ReportFixtureRun::MissingUrl, 14);
     Submitted(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FailedUrl, 15);
-    const QString page = Render(m_run.ReportPath(QStringLiteral("URLVer-0007.htm")));
+    const QString page = Render(m_run.ReportPath(QStringLiteral("URLVer-7.htm")));
     ExpectGolden(page, QStringLiteral("url_verification_standard.golden"));
 
     UrlFoundStore after;
@@ -268,7 +269,7 @@ TEST_F(UrlVerificationReportTest, HostilePagesOfTheListStayInert)
         search->SetUrl(url);
         m_run.Form.Searches.Add(search, search->IDString());
     }
-    const QString page = Render(m_run.ReportPath(QStringLiteral("URLVer-0007.htm")));
+    const QString page = Render(m_run.ReportPath(QStringLiteral("URLVer-7.htm")));
     EXPECT_FALSE(page.contains(QLatin1String("<img")));
     EXPECT_FALSE(page.contains(QLatin1String("<script>x()")));
     EXPECT_FALSE(page.contains(QLatin1String("href=\"javascript"), Qt::CaseInsensitive));
@@ -276,6 +277,31 @@ TEST_F(UrlVerificationReportTest, HostilePagesOfTheListStayInert)
     // The quote-free address behind the link of the image entry.
     EXPECT_TRUE(page.contains(QStringLiteral("HREF=\"http://&gt;&lt;img src=x onerror=alert(1)&gt;\"")) ||
                 page.contains(QStringLiteral("HREF=\"#\"")));
+}
+
+} // namespace
+
+namespace {
+
+// The report driver names the page, hands the writer the run's searches and
+// URL matches, and the writer keeps the store before the page is written.
+TEST_F(UrlVerificationReportTest, TheDriverWritesThePageUnderItsName)
+{
+    GlobalModule::EngineConfig().Set(QStringLiteral("EngineList@Opal400"),
+                                     QStringLiteral("Alpha Search,Beta/Find,Gamma"));
+    CReports reports;
+    reports.SetWriterFactory(std::make_shared<RankingReportFactory>());
+    ASSERT_TRUE(reports.Init(&m_run.Form));
+    ASSERT_TRUE(reports.CreateURLVerificationReport());
+    EXPECT_TRUE(reports.FailedReports().isEmpty()) << reports.FailedReports().join(QLatin1Char('\n')).toStdString();
+    const QString page = ReadText(m_run.ReportPath(QStringLiteral("URLVer-7.htm")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>URL Submission Verification Report</h1>")));
+    UrlFoundStore store;
+    ASSERT_TRUE(store.Load());
+    // The driver's run has no URL matches of its own: nothing was found, and
+    // the never-submitted pages of the Submitter's engine are marked.
+    EXPECT_TRUE(store.HasSubmitMark(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FoundUrl));
+    EXPECT_EQ(store.DateOf(ReportFixtureRun::AlphaEngine, QStringLiteral("example.com")), Today);
 }
 
 } // namespace
