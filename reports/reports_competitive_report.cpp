@@ -404,6 +404,10 @@ bool CReportsCompetitiveReport::RepeatBlock(const QString& name, Node& node, Rep
                 continue;
             ReportRow row;
             row.Set(QStringLiteral("EngineName"), engine);
+            // Our own: the target of the engine's ENGINEJUMPLIST bookmark.
+            row.Set(QStringLiteral("EngineAnchor"), (mission.SearchKeywordsCheck != 0 ? QStringLiteral("KEY")
+                                                                                       : QStringLiteral("URL")) +
+                                                        RankingReportTexts::EngineKey(engine));
             WalkRow(std::move(row), node, out);
             if (CancelRequested())
                 break;

@@ -22,7 +22,8 @@ class CReportsResults;
 // are built once before the old file is touched; a failure there leaves the
 // old report in place.
 //
-// Blocks: ENGINES, DOMAINS, KEYWORDS, POSITIONS, DISABLEDENGINES,
+// Blocks: ENGINES (rows also give "EngineAnchor", the target of the
+// engine's bookmark in ENGINEJUMPLIST), DOMAINS, KEYWORDS, POSITIONS, DISABLEDENGINES,
 // ENGINEJUMPLIST. Tags: REPORTNAME, ENGINELINK, ENGINEBULLETIN, KEYWORD,
 // HEADERCOLSPANCOUNT, DATASET (script arrays Competitors and DataSet),
 // JUMPLIST (script array JumpPages). Exists: COMPETITORDOMAINS. Alternate:

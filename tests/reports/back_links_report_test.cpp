@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJSEngine>
 #include <QJSValue>
@@ -319,4 +320,32 @@ TEST_F(BackLinksReportTest, HostileCountsAndDomainsStayInert)
     // The hostile domain is an option's text, never an element.
     EXPECT_TRUE(dom.contains(QLatin1String("&gt;.test</option>")));
     EXPECT_FALSE(dom.contains(QLatin1String("<img src=\"x\"")));
+}
+
+// The page with its graphs, rendered by headless Chromium into a PNG file of
+// the build's test artefacts, for a person to look at.
+TEST_F(BackLinksReportTest, PageWithItsGraphsRendersInHeadlessChromium)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    Mission().IncludeGraphs = 1;
+    CReports reports;
+    ASSERT_TRUE(reports.Init(&m_run.Form));
+    ASSERT_TRUE(reports.CreateBackLinksReport());
+    const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR) + QStringLiteral("/test-artefacts/back_links_report");
+    QDir().mkpath(folder);
+    for (const QString& name : QDir(m_run.ResultsFolder()).entryList(QDir::Files)) {
+        QFile::remove(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(QFile::copy(m_run.ReportPath(name), folder + QLatin1Char('/') + name));
+    }
+    const QString png = folder + QStringLiteral("/BackLinks-7.png");
+    QFile::remove(png);
+    QProcess process;
+    process.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                             QStringLiteral("--hide-scrollbars"), QStringLiteral("--window-size=1280,1200"),
+                             QStringLiteral("--screenshot=") + png,
+                             QUrl::fromLocalFile(folder + QStringLiteral("/BackLinks-7.htm")).toString()});
+    ASSERT_TRUE(process.waitForFinished(90000));
+    EXPECT_GT(QFileInfo(png).size(), 10000) << png.toStdString();
 }

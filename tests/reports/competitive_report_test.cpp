@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QProcess>
@@ -471,4 +472,29 @@ TEST_F(CompetitiveReportTest, HostileDomainsAndKeywordsStayInert)
     EXPECT_FALSE(dom.contains(QLatin1String("<img")));
     EXPECT_EQ(dom.count(QLatin1String("<script")), 1);
     EXPECT_TRUE(dom.contains(QLatin1String("&lt;img src=x onerror=alert(2)&gt;.test</td>")));
+}
+
+// The per-engine pages of the Standard theme, rendered by headless Chromium
+// into PNG files of the build's test artefacts, for a person to look at.
+TEST_F(CompetitiveReportTest, PagesRenderInHeadlessChromium)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    ASSERT_TRUE(RunDriver());
+    const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR) + QStringLiteral("/test-artefacts/competitive_report");
+    QDir().mkpath(folder);
+    for (const QString& name : QDir(m_run.ResultsFolder()).entryList(QDir::Files)) {
+        QFile::remove(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(QFile::copy(m_run.ReportPath(name), folder + QLatin1Char('/') + name));
+    }
+    const QString png = folder + QStringLiteral("/Compet-AlphaSearch-7.png");
+    QFile::remove(png);
+    QProcess process;
+    process.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                             QStringLiteral("--hide-scrollbars"), QStringLiteral("--window-size=1280,1800"),
+                             QStringLiteral("--screenshot=") + png,
+                             QUrl::fromLocalFile(folder + QStringLiteral("/Compet-AlphaSearch-7.htm")).toString()});
+    ASSERT_TRUE(process.waitForFinished(90000));
+    EXPECT_GT(QFileInfo(png).size(), 10000) << png.toStdString();
 }
