@@ -3,12 +3,15 @@
 #include "reports/ranking_report_factory.h"
 #include "reports/reports_log_report.h"
 #include "services/mission_data.h"
+#include "tests/support/headless_chromium.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>
-#include <QJSEngine>
+#include <QFileInfo>
+#include "reports/report_resources.h"
+#include "reports/reports_template_mgr.h"
 #include <gtest/gtest.h>
 
 // The Log report of a Reporter run, written from the fixture run through the
@@ -204,6 +207,26 @@ TEST_F(LogReportTest, HostileRunLinesStayText)
     m_run.Form.Settings.SuppressMention = true;
     const QString plain = RenderWith(QStringLiteral("<!--TemplateBeginRepeat name=\"FailedSearches\"--><!--TemplateReplace name=\"FailedSearch\"--><!--TemplateEndRepeat-->"));
     EXPECT_EQ(plain, QStringLiteral("Beta: &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; failed"));
+}
+
+// The page with hostile run lines in a real browser: they are text of the
+// document, never elements, and the page is grabbed for a person to look at.
+TEST_F(LogReportTest, HostileLinesRenderAsTextInHeadlessChromium)
+{
+    if (!HeadlessChromium::Available())
+        GTEST_SKIP() << "chromium is not installed";
+    m_run.Form.FailedLines = {{QStringLiteral("Beta: <script>document.title='owned'</script> failed"), 1}};
+    m_run.Mission().SearchURLs = QStringLiteral("\"><img src=x onerror=\"document.title='owned'\">");
+    GlobalModule::GetTemplateManager().CopyDependencyFiles(m_run.ResultsFolder(), 3);
+    const QString path = m_run.ReportPath(QStringLiteral("Log-7.htm"));
+    Render(path);
+    const HeadlessChromium browser(PathIn(QStringLiteral("chromium")));
+    const QString dom = browser.DumpDom(path);
+    EXPECT_TRUE(dom.contains(QStringLiteral("<title>Log Report")));
+    EXPECT_FALSE(dom.contains(QLatin1String("owned</title>")));
+    EXPECT_FALSE(dom.contains(QLatin1String("<img")));
+    EXPECT_TRUE(dom.contains(QStringLiteral("Beta: &lt;script&gt;document.title='owned'&lt;/script&gt; failed")));
+    EXPECT_GT(QFileInfo(browser.Screenshot(path, QStringLiteral("log_report"))).size(), 10000);
 }
 
 } // namespace

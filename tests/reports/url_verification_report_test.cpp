@@ -4,6 +4,8 @@
 #include "platform/config_store.h"
 #include "reports/ranking_report_factory.h"
 #include "reports/reports.h"
+#include "reports/report_resources.h"
+#include "reports/reports_template_mgr.h"
 #include "reports/reports_url_match.h"
 #include "reports/reports_url_matches.h"
 #include "reports/reports_url_verification_report.h"
@@ -12,11 +14,13 @@
 #include "services/compat.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
+#include "tests/support/headless_chromium.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 // The URL Verification report written from the fixture run through the
@@ -302,6 +306,30 @@ TEST_F(UrlVerificationReportTest, TheDriverWritesThePageUnderItsName)
     // the never-submitted pages of the Submitter's engine are marked.
     EXPECT_TRUE(store.HasSubmitMark(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FoundUrl));
     EXPECT_EQ(store.DateOf(ReportFixtureRun::AlphaEngine, QStringLiteral("example.com")), Today);
+}
+
+// The page with hostile pages of the list in a real browser: text, never
+// elements or script addresses; the page is grabbed for a person to look at.
+TEST_F(UrlVerificationReportTest, HostilePagesRenderAsTextInHeadlessChromium)
+{
+    if (!HeadlessChromium::Available())
+        GTEST_SKIP() << "chromium is not installed";
+    const QString image = QStringLiteral("\"><img src=x onerror=\"document.title='owned'\">");
+    m_run.Mission().SearchURLs = image;
+    auto search = std::make_shared<EngineClass>();
+    search->SetEngineName(ReportFixtureRun::AlphaEngine);
+    search->SetUrl(image);
+    m_run.Form.Searches.Add(search, search->IDString());
+    GlobalModule::GetTemplateManager().CopyDependencyFiles(m_run.ResultsFolder(), 3);
+    const QString path = m_run.ReportPath(QStringLiteral("URLVer-7.htm"));
+    Render(path);
+    const HeadlessChromium browser(PathIn(QStringLiteral("chromium")));
+    const QString dom = browser.DumpDom(path);
+    EXPECT_TRUE(dom.contains(QStringLiteral("<title>URL Submission Verification Report")));
+    EXPECT_FALSE(dom.contains(QLatin1String("<img")));
+    EXPECT_FALSE(dom.contains(QLatin1String("href=\"javascript"), Qt::CaseInsensitive));
+    EXPECT_TRUE(dom.contains(QStringLiteral("\"&gt;&lt;img src=x onerror=\"document.title='owned'\"&gt;</a>")));
+    EXPECT_GT(QFileInfo(browser.Screenshot(path, QStringLiteral("url_verification_report"))).size(), 10000);
 }
 
 } // namespace
