@@ -472,6 +472,9 @@ TEST_F(CompetitiveReportTest, HostileDomainsAndKeywordsStayInert)
     EXPECT_FALSE(dom.contains(QLatin1String("<img")));
     EXPECT_EQ(dom.count(QLatin1String("<script")), 1);
     EXPECT_TRUE(dom.contains(QLatin1String("&lt;img src=x onerror=alert(2)&gt;.test</td>")));
+    // The page's script ran: it listed the engines' pages and the domains' best positions.
+    EXPECT_TRUE(dom.contains(QLatin1String("<option value=\"Compet-BetaFind-7.htm\">Beta/Find</option>")));
+    EXPECT_TRUE(dom.contains(QLatin1String("onerror=alert(2)&gt;.test</td><td class=\"num\">1</td><td class=\"num\">4</td><td class=\"num\">0</td>")));
 }
 
 // The per-engine pages of the Standard theme, rendered by headless Chromium
