@@ -12,12 +12,9 @@ TEST(RankingReportFactory, MakesTheWritersThatExistAndNoOthers)
                                         ReportWriterKind::PageAndKeyword, ReportWriterKind::Alert,
                                         ReportWriterKind::UrlVerification, ReportWriterKind::Log,
                                         ReportWriterKind::Menu, ReportWriterKind::Competitive,
-                                        ReportWriterKind::BackLinks};
+                                        ReportWriterKind::BackLinks,      ReportWriterKind::Trend};
     for (ReportWriterKind kind : ranking)
         EXPECT_NE(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
-    const ReportWriterKind others[] = {ReportWriterKind::Trend};
-    for (ReportWriterKind kind : others)
-        EXPECT_EQ(factory.CreateWriter(kind), nullptr) << ReportWriterClassName(kind).toStdString();
 }
 
 } // namespace

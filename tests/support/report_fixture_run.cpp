@@ -6,7 +6,9 @@
 #include "platform/config_store.h"
 #include "services/mission_data.h"
 #include "missions/report_file_names.h"
+#include "reports/history_upkeep.h"
 #include "reports/reports_common_info.h"
+#include "reports/reports_data_file.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
 #include "reports/reports_result.h"
@@ -16,7 +18,10 @@
 #include "reports/reports_visibility_statistics.h"
 #include "engines/results_file_naming.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 const QString ReportFixtureRun::AlphaEngine = QStringLiteral("Alpha Search");
@@ -317,4 +322,73 @@ void ReportFixtureRun::Build(const QString& home)
     VisibilityStats->SetReportResults(Results);
     VisibilityStats->SetPreviousResults(PreviousResults);
     VisibilityStats->Calculate();
+}
+
+QString ReportFixtureRun::WriteThreeMonthHistory(const QString& extraKeyword)
+{
+    MissionDataType& mission = Mission();
+    mission.OldEngineName = {QString(), QStringLiteral("Beta Old"), QString()};
+    const QString cheap = Keywords.at(3);
+    const QString failedLink = QStringLiteral("http://www.example.com/failed?q=") + cheap;
+    mission.PickedEnginesDetailError = {QString(), QStringLiteral("http://www.example.com/failed?q=other|") + failedLink,
+                                        QString()};
+
+    auto day = [](int year, int month, int dayOfMonth) {
+        return double(QDate(1899, 12, 30).daysTo(QDate(year, month, dayOfMonth))) + 0.5;
+    };
+    QByteArray records;
+    qint32 count = 0;
+    auto add = [&](double date, const QString& engine, const QString& keyword, qint16 position,
+                   qint16 positionNoSponsored, const QString& url, bool mine = true, bool sponsored = false) {
+        CReportsResult row;
+        row.SetRunDate(date);
+        row.SetStatusCode(QStringLiteral("SUCCESS"));
+        row.SetEngine(engine);
+        row.SetKeyword(keyword);
+        const bool found = position > 0;
+        const QString listingEngine = engine == QLatin1String("Beta Old") ? BetaEngine : engine;
+        row.SetUrl(found ? url : QStringLiteral("No pages found."));
+        row.SetPosition(0, position);
+        row.SetPosition(1, positionNoSponsored);
+        row.SetPage(found ? static_cast<qint16>((position - 1) / ListingsPerPage(listingEngine) + 1)
+                          : ListingsPerPage(listingEngine));
+        row.SetMatchesScanned(mission.SearchMatches);
+        row.SetDetailLink(found ? CommonProcs::FileNamePart(MissionModule::CreateDetailFileName(
+                                      mission, Key(listingEngine), {})) + QStringLiteral("#L") + QString::number(position)
+                                : QString());
+        row.SetIsFromUserDomain(mine);
+        row.SetIsSponsoredListing(sponsored);
+        row.SetPagesFound(found);
+        records += CReportsDataFile::RecordBytes(row, ++count);
+    };
+    const QString blue = Keywords.at(0);
+    const QString repair = Keywords.at(1);
+    const QString blueUrl = QStringLiteral("http://www.example.com/blue.html");
+    add(day(2025, 10, 7), AlphaEngine, blue, 6, 6, blueUrl);
+    add(day(2025, 10, 7), AlphaEngine, repair, 0, 0, {});
+    add(day(2025, 10, 7), QStringLiteral("Beta Old"), blue, 9, 9, blueUrl);
+    add(day(2025, 10, 21), AlphaEngine, blue, 5, 5, blueUrl);
+    add(day(2025, 11, 4), AlphaEngine, blue, 4, 4, blueUrl);
+    add(day(2025, 11, 4), AlphaEngine, blue, 2, 2, QStringLiteral("http://www.rival.com/"), false);
+    add(day(2025, 11, 4), AlphaEngine, SpecialKeyword, 2, 2, QStringLiteral("http://www.example.com/oneil.html"));
+    if (!extraKeyword.isEmpty())
+        add(day(2025, 11, 4), AlphaEngine, extraKeyword, 7, 7, QStringLiteral("http://www.example.com/extra.html"));
+    add(day(2025, 11, 4) + 0.2, AlphaEngine, blue, 8, 8, blueUrl);
+    add(day(2025, 11, 18), AlphaEngine, repair, 11, 11, QStringLiteral("javascript:alert(1)"));
+    add(day(2025, 12, 8), AlphaEngine, blue, 5, 4, blueUrl);
+    add(RunDate, AlphaEngine, blue, 3, 2, blueUrl);
+    add(RunDate, AlphaEngine, repair, 12, 12, QStringLiteral("http://www.example.com/repair.html"));
+    if (!extraKeyword.isEmpty())
+        add(RunDate, AlphaEngine, extraKeyword, 7, 7, QStringLiteral("http://www.example.com/extra.html"));
+    add(RunDate, BetaEngine, blue, 1, 0, QStringLiteral("http://www.example.com/ad.html"), true, true);
+    add(RunDate, BetaEngine, blue, 4, 3, blueUrl);
+    add(RunDate, BetaEngine, cheap, 0, 0, {});
+
+    const QString path = HistoryUpkeep::DataFilesOf(mission).HistoryFile;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(CReportsDataFile::HeaderBytes(count) + records);
+    return path;
 }

@@ -127,6 +127,24 @@ public:
     // The search of an engine and keyword (or URL); nullptr when none.
     std::shared_ptr<EngineClass> Search(const QString& engine, const QString& keywordOrUrl) const;
 
+    // Writes the mission's position history ("History3-", where the driver
+    // reads it) over three months, October to December 2025, and answers its
+    // path. It sets Beta/Find's former name to "Beta Old" and its failed-search
+    // link of "cheap widgets". Records, in file order (position, * when the
+    // page is the user's):
+    //   Alpha blue widgets    Oct 7: 6, Oct 21: 5, Nov 4: 4 then 8 (a second
+    //                         run that day: not shown), Dec 8: 5, Dec 9: 3
+    //   Alpha Widget Repair   Oct 7: not found in 30, Nov 18: 11 at a
+    //                         "javascript:" address, Dec 9: 12
+    //   Alpha SpecialKeyword  Nov 4: 2
+    //   Alpha blue widgets    Nov 4: a rival.com listing (never shown)
+    //   "Beta Old" blue widgets Oct 7: 9 (shown under Beta/Find)
+    //   Beta blue widgets     Dec 9: 1 sponsored, then 4
+    //   Beta cheap widgets    Dec 9: failed search, no page found
+    //   Gamma                 nothing
+    // With extraKeyword, Alpha also has that keyword at 7 on Nov 4 and Dec 9.
+    QString WriteThreeMonthHistory(const QString& extraKeyword = QString());
+
     ReportFixtureForm Form;
     std::shared_ptr<CReportsKeywordMatches> KeywordMatches;
     std::shared_ptr<CReportsUrlMatches> UrlMatches;
