@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // The URL Verification report written from the fixture run through the
@@ -330,6 +331,26 @@ TEST_F(UrlVerificationReportTest, HostilePagesRenderAsTextInHeadlessChromium)
     EXPECT_FALSE(dom.contains(QLatin1String("href=\"javascript"), Qt::CaseInsensitive));
     EXPECT_TRUE(dom.contains(QStringLiteral("\"&gt;&lt;img src=x onerror=\"document.title='owned'\"&gt;</a>")));
     EXPECT_GT(QFileInfo(browser.Screenshot(path, QStringLiteral("url_verification_report"))).size(), 10000);
+}
+
+// A stop during the page ends it where it stands; the store keeps the whole
+// update, made before the page was begun.
+TEST_F(UrlVerificationReportTest, ACancelledPageKeepsTheWholeStoreUpdate)
+{
+    std::unique_ptr<IReportWriter> writer = RankingReportFactory().CreateWriter(ReportWriterKind::UrlVerification);
+    ASSERT_NE(writer, nullptr);
+    const QString path = m_run.ReportPath(QStringLiteral("URLVer-7.htm"));
+    Hand(*writer, path);
+    // The walk lets the event loop run before its first node: the stop comes then.
+    QTimer::singleShot(0, [&writer] { writer->Cancel(); });
+    EXPECT_TRUE(writer->Create());
+    EXPECT_FALSE(ReadText(path).contains(QLatin1String("</html>")));
+
+    UrlFoundStore store;
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.DateOf(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FoundUrl), Today);
+    EXPECT_TRUE(store.HasSubmitMark(ReportFixtureRun::AlphaEngine, ReportFixtureRun::MissingUrl));
+    EXPECT_TRUE(store.HasSubmitMark(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FailedUrl));
 }
 
 } // namespace
