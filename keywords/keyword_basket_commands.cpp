@@ -48,7 +48,8 @@ KeywordBasketCommands::KeywordBasketCommands(KeywordBasketModel& basket, IKeywor
     m_pageReader = [](const QString& address, QString& keywords) {
         QString title;
         QString description;
-        return GlobalModule::GetMetaAndTitleFromPage(address, title, description, keywords, false, false, true);
+        return GlobalModule::GetMetaAndTitleFromPage(address, title, description, keywords, false, false, true,
+                                                     MaxPageBytes);
     };
     m_wordTracker = [](bool& cancelled, QString& noKeywordsMessage) {
         CWordTrackerMgr manager;

@@ -25,13 +25,16 @@ public:
 
     KeywordBasketCommands(KeywordBasketModel& basket, IKeywordBasketDialogs& dialogs);
 
-    // Defaults: the program's page reader, the keyword-research client, and no
-    // analytics import (it brings nothing).
+    // Defaults: the program's page reader (reading at most MaxPageBytes of a
+    // page), the keyword-research client, and no analytics import (it brings
+    // nothing).
     void SetPageReader(PageReader reader) { m_pageReader = std::move(reader); }
     void SetWordTrackerLookup(WordTrackerLookup lookup) { m_wordTracker = std::move(lookup); }
     void SetAnalyticsImportDialog(AnalyticsImportDialog dialog) { m_analytics = std::move(dialog); }
     // Where the saved lists live (default: KeywordLists.dat in the user data folder).
     void SetListStore(const QString& path, const QString& passPhrase);
+
+    static constexpr qint64 MaxPageBytes = 2 * 1024 * 1024;
 
     void ImportKeywords(int importMethod);
     QString GetWordTrackerKeywords(bool& cancelled, QString& noKeywordsMessage);

@@ -97,6 +97,7 @@ QString CHttpClient::DownloadWebpage(const QString& sURL, bool bSilent, bool bNo
     if (!authorization.isEmpty())
         request.headers.append({QStringLiteral("Authorization"), authorization});
     request.timeoutMs = qint64(m_timeout > 0 ? m_timeout : 45) * 1000;
+    request.sizeLimit = m_sizeLimit;
     request.proxy = ProxySettings::Current();
 
     HttpClient client;

@@ -16,6 +16,9 @@ public:
     // Seconds for the whole request (default 45).
     qint32 timeout() const { return m_timeout; }
     void Settimeout(qint32 seconds) { m_timeout = seconds; }
+    // The most bytes of a page (unpacked); 0: the program's size limit.
+    qint64 SizeLimit() const { return m_sizeLimit; }
+    void SetSizeLimit(qint64 bytes) { m_sizeLimit = bytes; }
 
     // Fetches the page and answers its body as text (decoded by the charset of the
     // answer's header, else of the page's META, else Windows-1252). A failed request (no
@@ -41,6 +44,7 @@ public:
 
 private:
     qint32 m_timeout = 45;
+    qint64 m_sizeLimit = 0;
     std::shared_ptr<const HttpResponse> m_response;
     QString m_normalizedUrl;
     HttpResponse::Failure m_lastFailure = HttpResponse::Failure::None;

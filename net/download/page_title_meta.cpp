@@ -150,11 +150,12 @@ bool IsWebAddress(const QString& url)
 }
 
 // The page at the address, following redirects; "" when none could be had.
-QString DownloadPage(const QString& pageUrl)
+QString DownloadPage(const QString& pageUrl, qint64 maxPageBytes)
 {
     QString url = pageUrl;
     for (int redirects = 0;; ++redirects) {
         CHttpClient client;
+        client.SetSizeLimit(maxPageBytes);
         client.DownloadWebpage(url, true, true);
         const auto response = client.ServerResponse();
         if (!response)
@@ -255,7 +256,7 @@ QString KeywordLines(const QString& keywords)
 }
 
 bool GetMetaAndTitleFromPage(const QString& sPageURL, QString& sTitle, QString& sDescription, QString& sKeywords,
-                             bool bGetTitle, bool bGetDescription, bool bGetKeywords)
+                             bool bGetTitle, bool bGetDescription, bool bGetKeywords, qint64 maxPageBytes)
 {
     TraceScope trace(Module, QStringLiteral("Function GetMetaAndTitleFromPage"),
                      {{QStringLiteral("sPageURL"), CHttpClient::UrlForLog(sPageURL)},
@@ -290,7 +291,7 @@ bool GetMetaAndTitleFromPage(const QString& sPageURL, QString& sTitle, QString& 
                 return false;
             }
             pointer.Show();
-            page = DownloadPage(sPageURL);
+            page = DownloadPage(sPageURL, maxPageBytes);
             pointer.Restore();
             if (page.isEmpty()) {
                 const QString text =

@@ -26,9 +26,11 @@ constexpr int MaxPageRedirects = 10;
 // is missing or empty, the Internet cannot be reached, or nothing could be
 // downloaded (also a redirect without a Location, to another scheme, or more
 // than MaxPageRedirects of them). The hourglass shows while it works.
+// maxPageBytes bounds a downloaded page (what arrived up to there is read);
+// 0: the program's size limit.
 bool GetMetaAndTitleFromPage(const QString& sPageURL, QString& sTitle, QString& sDescription,
                              QString& sKeywords, bool bGetTitle = true, bool bGetDescription = true,
-                             bool bGetKeywords = true);
+                             bool bGetKeywords = true, qint64 maxPageBytes = 0);
 
 // The page reader's parts, for callers that hold the page text already.
 

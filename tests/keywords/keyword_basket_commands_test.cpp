@@ -238,6 +238,17 @@ TEST_F(KeywordBasketCommandsTest, MetaTagImportReadsThePageAndRestoresButtonAndP
     server.Route(QStringLiteral("/amp"), [](const LocalHttpServer::Request&) {
         return Page(QStringLiteral("fish &amp; chips, peas"), "utf-8");
     });
+    // Keywords past the first 2 MB of a page are never read.
+    server.Route(QStringLiteral("/large-late"), [](const LocalHttpServer::Request&) {
+        QByteArray body = "<html><head><title>t</title><!--" + QByteArray(3 * 1024 * 1024, 'x') + "-->"
+                          + "<meta name=\"keywords\" content=\"late\"></head></html>";
+        return LocalHttpServer::Response::Text(body, 200, "text/html; charset=utf-8");
+    });
+    server.Route(QStringLiteral("/large-early"), [](const LocalHttpServer::Request&) {
+        QByteArray body = "<html><head><meta name=\"keywords\" content=\"early\"><!--"
+                          + QByteArray(3 * 1024 * 1024, 'x') + "--></head></html>";
+        return LocalHttpServer::Response::Text(body, 200, "text/html; charset=utf-8");
+    });
     server.Route(QStringLiteral("/nometa"), [](const LocalHttpServer::Request&) {
         return LocalHttpServer::Response::Text("<html><head><title>t</title></head></html>", 200, "text/html");
     });
@@ -259,6 +270,8 @@ TEST_F(KeywordBasketCommandsTest, MetaTagImportReadsThePageAndRestoresButtonAndP
         {"/amp", {"fish &amp; chips", "peas"}, 0},
         {"/gzipped", {"alpha", "beta", "gamma"}, 0},
         {"/nometa", {""}, 1},
+        {"/large-early", {"early"}, 0},
+        {"/large-late", {""}, 1},
         {"/status?code=404", {""}, -1},
     };
     for (const Case& c : cases) {
