@@ -3,6 +3,7 @@
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "reports/reports.h"
+#include "reports/reports_data_file.h"
 #include "reports/reports_results.h"
 #include "reports/reports_trend_report.h"
 #include "tests/support/qstring_printer.h"
@@ -337,4 +338,44 @@ TEST(TrendGraphNameTest, NamesAreEncodedAndHashedWhenLongOrShared)
         EXPECT_EQ(name, CReportsTrendReport::GraphFileNameAmong(c.engine, c.keyword, pairs));
     }
     EXPECT_EQ(names.size(), cases.size());
+}
+
+TEST_F(TrendReportTest, HistoryRowsAndTheDamageMessageFollowTheRunAndTheFile)
+{
+    const QByteArray tmpl = "[<!--TemplateReplace name=\"ErrorMessage\"-->]"
+                            "<!--TemplateBeginRepeat name=\"Engines\"--><!--TemplateBeginRepeat name=\"Keywords\"-->"
+                            "<!--TemplateReplace name=\"Keyword\"-->;<!--TemplateEndRepeat--><!--TemplateEndRepeat-->";
+    m_run.Form.Settings.Templates.insert(8, WriteFile(QStringLiteral("trend.htm"), tmpl));
+    const QString path = m_run.WriteThreeMonthHistory();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // The same records with a header that counts one record more than the file holds.
+    const QByteArray overcounted = CReportsDataFile::HeaderBytes(17) + bytes.mid(CReportsDataFile::HeaderLength);
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool runRows;
+        bool damaged;
+        bool rows;
+    };
+    const Case cases[] = {
+        {"sound history", bytes, true, false, true},
+        {"no rows this run", bytes, false, false, false},
+        {"header counts more than the file holds", overcounted, true, true, true},
+        {"no data file", QByteArray("not a data file at all"), true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_historyPath = WriteFile(QStringLiteral("History3-%1.dat").arg(QLatin1String(c.name).size()), c.file);
+        auto writer = Writer(QStringLiteral("Trend-AlphaSearch-7.htm"));
+        if (!c.runRows)
+            writer->SetReportResults(std::make_shared<CReportsResults>());
+        ASSERT_TRUE(writer->Create());
+        const QString page = ReadText(m_run.ReportPath(QStringLiteral("Trend-AlphaSearch-7.htm")));
+        EXPECT_EQ(page.startsWith(QLatin1String("[History file is corrupted.")), c.damaged) << page.toStdString();
+        EXPECT_EQ(page.contains(QLatin1String("blue widgets;")), c.rows) << page.toStdString();
+    }
 }
