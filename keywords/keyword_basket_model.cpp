@@ -49,6 +49,15 @@ int CountKeywords(const QString& text)
     return nonEmpty + (firstEmpty ? 1 : 0);
 }
 
+// Whether the text, trimmed of spaces, ends with CR LF (without copying it).
+bool EndsWithLineBreak(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return end >= 2 && text.at(end - 2) == u'\r' && text.at(end - 1) == u'\n';
+}
+
 } // namespace
 
 const QString KeywordBasketModel::ExactCaption = QStringLiteral("Using Exact Matching");
@@ -317,16 +326,17 @@ void KeywordBasketModel::DisplayKeywords(const QString& keywords, quint32 source
             }
             if (lines.contains(piece))
                 continue;
-            if (!text.isEmpty() && !TrimSpaces(text).endsWith(kCrLf)) {
+            if (!text.isEmpty() && !EndsWithLineBreak(text)) {
                 text += kCrLf;
-                lastLine.clear();
-                ++lines[lastLine];
+                text += piece;
+                lastLine = piece;
+            } else {
+                // The piece joins the last line (empty, or spaces after a line break).
+                if (--lines[lastLine] == 0)
+                    lines.remove(lastLine);
+                text += piece;
+                lastLine += piece;
             }
-            // The piece joins the last line.
-            if (--lines[lastLine] == 0)
-                lines.remove(lastLine);
-            text += piece;
-            lastLine += piece;
             ++lines[lastLine];
             ++n;
             ++added;
