@@ -69,7 +69,7 @@ WordTrackerSettingsForm::WordTrackerSettingsForm(Face face, CWordTrackerMgr* man
     m_txtPassword->setEchoMode(QLineEdit::Password);
     m_lblPassword->setBuddy(m_txtPassword);
     Twips::Place(m_fraCredentials, 120, 120, 5790, 1410);
-    Twips::Place(m_chkUseCredentials, 120, 0, 4200, 255);
+    Twips::Place(m_chkUseCredentials, 120, 0, 5500, 255);
     Twips::Place(m_lblUserName, 120, 435, 1335, 285);
     Twips::Place(m_txtUserName, 1560, 420, 3975, 315);
     Twips::Place(m_lblPassword, 120, 870, 1335, 285);
