@@ -22,3 +22,7 @@ public:
 // Makes the dialog; empty while no analytics import is built into the program
 // (the import then brings nothing).
 using KvdImportFactory = std::function<std::unique_ptr<IKvdImport>()>;
+
+// The factory the windows register at start-up (empty: none registered).
+const KvdImportFactory& RegisteredKvdImport();
+void RegisterKvdImport(KvdImportFactory factory);

@@ -2,6 +2,7 @@
 
 #include "core/common_module.h"
 #include "critic/mod_analyzer.h"
+#include "integrations/ikvd_import.h"
 #include "keywords/ikeyword_basket_dialogs.h"
 #include "keywords/keyword_basket_model.h"
 #include "keywords/keyword_list_store.h"
@@ -55,6 +56,15 @@ KeywordBasketCommands::KeywordBasketCommands(KeywordBasketModel& basket, IKeywor
         CWordTrackerMgr manager;
         return manager.LookupKeywords(cancelled, noKeywordsMessage);
     };
+    if (const KvdImportFactory& factory = RegisteredKvdImport()) {
+        m_analytics = [factory] {
+            std::unique_ptr<IKvdImport> dialog = factory();
+            if (!dialog)
+                return QString();
+            dialog->ShowModal();
+            return dialog->GetKeywords();
+        };
+    }
 }
 
 void KeywordBasketCommands::SetListStore(const QString& path, const QString& passPhrase)

@@ -26,8 +26,8 @@ public:
     KeywordBasketCommands(KeywordBasketModel& basket, IKeywordBasketDialogs& dialogs);
 
     // Defaults: the program's page reader (reading at most MaxPageBytes of a
-    // page), the keyword-research client, and no analytics import (it brings
-    // nothing).
+    // page), the keyword-research client, and the registered analytics import
+    // dialog (none registered: the import brings nothing).
     void SetPageReader(PageReader reader) { m_pageReader = std::move(reader); }
     void SetWordTrackerLookup(WordTrackerLookup lookup) { m_wordTracker = std::move(lookup); }
     void SetAnalyticsImportDialog(AnalyticsImportDialog dialog) { m_analytics = std::move(dialog); }

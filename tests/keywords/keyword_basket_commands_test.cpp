@@ -1,5 +1,6 @@
 #include "keywords/keyword_basket_commands.h"
 
+#include "integrations/ikvd_import.h"
 #include "keywords/ikeyword_basket_dialogs.h"
 #include "keywords/keyword_basket_model.h"
 #include "keywords/keyword_list_store.h"
@@ -341,9 +342,19 @@ TEST_F(KeywordBasketCommandsTest, OtherSourcesAndHelp)
     EXPECT_EQ(m_prompt->QuestionCount(), asked);
     EXPECT_EQ(basket.KeywordSource(), KeywordBasketModel::SourceResearch);
 
-    commands->SetAnalyticsImportDialog([] { return QStringLiteral("c\r\n"); });
+    // A registered analytics dialog: shown, asked for its keywords, dropped.
+    struct Dialog : IKvdImport {
+        explicit Dialog(int& shown) : m_shown(shown) {}
+        void ShowModal() override { ++m_shown; }
+        QString GetKeywords() const override { return QStringLiteral("c\r\n"); }
+        int& m_shown;
+    };
+    int shown = 0;
+    RegisterKvdImport([&shown] { return std::make_unique<Dialog>(shown); });
     m_prompt->QueueCustom(1);
-    commands->ImportKeywords(KeywordBasketCommands::AnalyticsImport);
+    Commands(basket)->ImportKeywords(KeywordBasketCommands::AnalyticsImport);
+    RegisterKvdImport({});
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(basket.Text(), QStringLiteral("a\r\nb\r\nc"));
     EXPECT_EQ(basket.KeywordSource(), KeywordBasketModel::SourceResearch | KeywordBasketModel::SourceAnalytics);
 
