@@ -13,6 +13,7 @@
 #include "tests/support/temp_home.h"
 
 #include <QFile>
+#include <QUrlQuery>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -236,6 +237,10 @@ TEST_F(KeywordBasketCommandsTest, MetaTagImportReadsThePageAndRestoresButtonAndP
         return Page(QStringLiteral("red shoes, blue shoes;green, 鞋"), "utf-8");
     });
     server.Route(QStringLiteral("/cp1251"), [&](const LocalHttpServer::Request&) { return Page(cyrillic, "windows-1251"); });
+    // A page whose keywords content is the query's "c".
+    server.Route(QStringLiteral("/kw"), [](const LocalHttpServer::Request& request) {
+        return Page(request.query.queryItemValue(QStringLiteral("c"), QUrl::FullyDecoded), "utf-8");
+    });
     server.Route(QStringLiteral("/amp"), [](const LocalHttpServer::Request&) {
         return Page(QStringLiteral("fish &amp; chips, peas"), "utf-8");
     });
@@ -271,6 +276,10 @@ TEST_F(KeywordBasketCommandsTest, MetaTagImportReadsThePageAndRestoresButtonAndP
         {"/amp", {"fish &amp; chips", "peas"}, 0},
         {"/gzipped", {"alpha", "beta", "gamma"}, 0},
         {"/nometa", {""}, 1},
+        // The selection trims the blank the page reader keeps before a comma;
+        // an empty item is skipped there, not the end of the list.
+        {"/kw?c=alpha%20,%20%20beta", {"alpha", "beta"}, 0},
+        {"/kw?c=alpha,,beta", {"alpha", "beta"}, 0},
         {"/large-early", {"early"}, 0},
         {"/large-late", {""}, 1},
         {"/status?code=404", {""}, -1},
@@ -296,6 +305,20 @@ TEST_F(KeywordBasketCommandsTest, MetaTagImportReadsThePageAndRestoresButtonAndP
         if (c.warned >= 0) {
             EXPECT_EQ(warned, c.warned == 1);
         }
+    }
+
+    // The selection cancelled after a fetch: the basket and its sources stay.
+    {
+        KeywordBasketModel basket(KeywordBasketModel::ReporterLayout);
+        basket.SetText(QStringLiteral("kept"));
+        basket.SetKeywordSource(KeywordBasketModel::SourceTyped);
+        m_dialogs = ScriptedBasketDialogs();
+        m_dialogs.address = server.Url(QStringLiteral("/utf8"));
+        m_dialogs.cancelSelect = true;
+        Commands(basket)->ImportKeywords(KeywordBasketCommands::MetaTagImport);
+        EXPECT_EQ(m_dialogs.offered.size(), 1);
+        EXPECT_EQ(basket.Text(), QStringLiteral("kept"));
+        EXPECT_EQ(basket.KeywordSource(), KeywordBasketModel::SourceTyped);
     }
 
     // AutoFillFromMetaTag, suppressed: the stored address, no question, no selection.
