@@ -2,11 +2,17 @@
 
 #include "app/start_page.h"
 #include "app/window_factory.h"
+#include "keywords/iword_tracker_windows.h"
+#include "keywords/word_tracker_commands.h"
+#include "keywords/word_tracker_mgr.h"
 #include "shell/help_service.h"
 #include "shell/iweb_browser_host.h"
 #include "ui/controls/select_engines_form.h"
+#include "ui/keywords/keyword_basket.h"
+#include "ui/keywords/word_tracker_settings_form.h"
 #include "ui/shell/about_form.h"
 #include "ui/shell/browser_launch.h"
+#include "ui/shell/input_file_name_form.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/shell/new_mission_form.h"
 #include "ui/shell/web_browser_host.h"
@@ -25,6 +31,15 @@ void Install()
     factory.RegisterWindow(QStringLiteral("ShowStartPage"), [] { StartPage::ShowStartPage(); });
     factory.RegisterWindow(QStringLiteral("frmSelectEngines"),
                            [] { SelectEnginesForm::Run(MainMDIForm::Instance()); });
+    // The keyword-research service: the client opens its pages in the browser
+    // and asks through its own dialogs; the basket's meta-tag import asks for
+    // an address with the file-name dialog.
+    static WordTrackerWindows wordTrackerWindows([] { return static_cast<QWidget*>(MainMDIForm::Instance()); },
+                                                 [](const QString& url) { return NetscapeDDEModule::OpenURL(url); });
+    SetWordTrackerWindowsInstance(&wordTrackerWindows);
+    factory.RegisterWindow(QStringLiteral("LaunchWordTracker"), [] { CWordTrackerMgr().LaunchWordTracker(); });
+    factory.RegisterWindow(QStringLiteral("EditWordTracker"), [] { WordTrackerCommands::EditWordTracker(); });
+    KeywordBasket::SetFileNameAsker(&InputFileNameForm::GetFileName);
     SetWebBrowserHost(&MainWindowBrowserHost::Instance());
     HelpService::Instance().SetOpener([](const QString& url) { return NetscapeDDEModule::OpenURL(url); });
 }

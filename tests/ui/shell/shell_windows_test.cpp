@@ -89,6 +89,9 @@ TEST_F(ShellWindowsTest, TheChooserOpensInEachModeThroughTheWindowFactory)
     EXPECT_TRUE(WindowFactory::Instance().HasWindow(QStringLiteral("ShowStartPage")));
     // The engine selection for several missions is the main window's command too.
     EXPECT_TRUE(WindowFactory::Instance().HasWindow(QStringLiteral("frmSelectEngines")));
+    // So are the keyword-research service and its credentials.
+    EXPECT_TRUE(WindowFactory::Instance().HasWindow(QStringLiteral("LaunchWordTracker")));
+    EXPECT_TRUE(WindowFactory::Instance().HasWindow(QStringLiteral("EditWordTracker")));
 }
 
 TEST_F(ShellWindowsTest, TheMainWindowsAboutCommandShowsTheAboutBoxOverIt)
