@@ -252,20 +252,21 @@ TEST_F(UnattendedRunTest, AScheduledMissionRunsToItsReportsArchiveAndEmailAndLet
     // The saved result pages and the history.
     EXPECT_EQ(ResultsFiles(QStringLiteral("kw-search-*")).size(), 4) << QDir(Results()).entryList().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(QFile::exists(MissionModule::HistoryFileName(Results(), 12)));
-    // The real ranking reports, and the recorded Menu and Log reports.
+    // The program's own report writers made every report, the Menu and Log reports among them.
     const QStringList reports = ResultsFiles(QStringLiteral("*.htm"));
     EXPECT_GE(reports.size(), 4) << reports.join(QLatin1Char(' ')).toStdString();
     // The listings of both pages of each search were extracted into the reports.
     EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/Detail-KiloFind-12.htm")).contains("Listing 20"));
-    EXPECT_EQ(m_writers->recorded.OfKind(ReportWriterKind::Menu).size(), 1);
     // The Log report, written by its own writer after the others.
     const QStringList logs = ResultsFiles(QStringLiteral("Log-*.htm"));
     ASSERT_EQ(logs.size(), 1) << reports.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(ReadFile(Results() + QLatin1Char('/') + logs.first()).contains("Finished searches"));
     // menu.htm is the Menu report; the dated one forwards to it.
-    const QString dated = m_writers->recorded.OfKind(ReportWriterKind::Menu).first()->fileName;
-    EXPECT_NE(QFileInfo(dated).fileName(), QStringLiteral("menu.htm"));
-    EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/menu.htm")).contains("<body>recorded</body>"));
+    const QString dated = Results() + QLatin1Char('/') + MissionModule::CreateMenuFileName(12);
+    ASSERT_TRUE(QFile::exists(dated)) << reports.join(QLatin1Char(' ')).toStdString();
+    const QByteArray menu = ReadFile(Results() + QStringLiteral("/menu.htm"));
+    EXPECT_TRUE(menu.contains("Widgets"));
+    EXPECT_FALSE(menu.contains("url=menu.htm"));
     EXPECT_TRUE(ReadFile(dated).contains("<HEAD><META HTTP-EQUIV=\"refresh\" content=\"0;url=menu.htm\">"));
     // The archive of the day, listed in archive.js, holds the reports.
     EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/archive.js")).contains("archivelist[0]=\"report-2026-03-10\";"));
