@@ -1,11 +1,13 @@
 // The keyword basket's merge (DisplayKeywords) of 100,000 lines with 30 %
 // repeats, case variants, Cyrillic and CJK lines, into an empty and a
-// half-full basket, in the text layout (0) and the list layout (2), against a
-// bare QSet<QString> pass that keeps first occurrences.
+// half-full basket, in the text layout (0) and the list layout (2), the model
+// alone and the basket control showing the result, against a bare
+// QSet<QString> pass that keeps first occurrences.
 #include "keywords/keyword_basket_model.h"
 #include "platform/prompt.h"
+#include "ui/keywords/keyword_basket.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -68,6 +70,33 @@ BENCHMARK(BM_DisplayKeywords)
     ->ArgNames({"layout", "halfFull"})
     ->Unit(benchmark::kMillisecond);
 
+// The same merge through the basket control, which shows what the model
+// holds (the text box or the list) before the step ends.
+void BM_BasketControlDisplayKeywords(benchmark::State& state)
+{
+    const int layout = int(state.range(0));
+    const bool halfFull = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KeywordBasket basket;
+        basket.SetLayoutType(layout);
+        basket.resize(600, 400);
+        basket.show();
+        if (halfFull)
+            FillHalf(basket.Model());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        basket.Model().DisplayKeywords(Incoming(), KeywordBasketModel::SourceResearch);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(basket.KeywordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_BasketControlDisplayKeywords)
+    ->ArgsProduct({{KeywordBasketModel::ReporterLayout, KeywordBasketModel::AnalysisLayout}, {0, 1}})
+    ->ArgNames({"layout", "halfFull"})
+    ->Unit(benchmark::kMillisecond);
+
 // The floor: split, one QSet pass keeping first occurrences, join.
 void BM_QSetFirstOccurrences(benchmark::State& state)
 {
@@ -100,7 +129,9 @@ int main(int argc, char** argv)
 {
     QTemporaryDir home;
     qputenv("RANKWRIGHT_HOME", home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     // The merge into a full basket asks Append or Overwrite; unattended it appends.
     Prompt::SetUnattended(true);
     benchmark::Initialize(&argc, argv);
