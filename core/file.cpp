@@ -6,6 +6,7 @@
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
+#include "core/file_lock.h"
 #include "platform/prompt.h"
 
 #include <QDir>
@@ -218,8 +219,7 @@ bool CFile::TryOpen(const QString& path, OpenMode mode, QString* errorText, qint
         return fail(FailureOfErrno(errno, path), fd);
     // A holder that deletes the file while it still holds the lock leaves us
     // a lock on a file that no longer has this name: try again.
-    struct stat named {};
-    if (::stat(encoded.constData(), &named) != 0 || named.st_ino != st.st_ino || named.st_dev != st.st_dev)
+    if (!FileLock::PathNamesFile(path, fd))
         return fail({70, QStringLiteral("Permission denied")}, fd);
     // Emptied only once the file is ours alone.
     if (mode == ModeTextWrite && ::ftruncate(fd, 0) != 0)

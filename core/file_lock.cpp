@@ -31,15 +31,6 @@ namespace {
 // taken again: each try follows a holder that released meanwhile.
 constexpr int TakeAttempts = 5;
 
-// True when the path names the very file that fd has open.
-bool PathNamesFile(const QByteArray& path, int fd)
-{
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
-}
-
 int FlockRetryingInterrupts(int fd, int operation)
 {
     int rc;
@@ -50,6 +41,14 @@ int FlockRetryingInterrupts(int fd, int operation)
 }
 
 } // namespace
+
+bool FileLock::PathNamesFile(const QString& path, int fd)
+{
+    struct stat opened {};
+    struct stat named {};
+    return fd >= 0 && ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 FileLock::Outcome FileLock::TryLock(Mode mode)
 {
@@ -72,7 +71,7 @@ FileLock::Outcome FileLock::TryLock(Mode mode)
         }
         // The holder before us deleted the file after we opened it: the lock we
         // hold is on a file without this name. Take the new one.
-        if (!PathNamesFile(path, fd)) {
+        if (!PathNamesFile(m_lockFile, fd)) {
             ::close(fd);
             continue;
         }
@@ -102,7 +101,7 @@ void FileLock::Release()
     // The file goes only when nobody else holds it (the exclusive lock is then
     // ours) and it is still the file of this name; closing drops the lock.
     const QByteArray path = QFile::encodeName(m_lockFile);
-    if (FlockRetryingInterrupts(m_fd, LOCK_EX | LOCK_NB) == 0 && PathNamesFile(path, m_fd))
+    if (FlockRetryingInterrupts(m_fd, LOCK_EX | LOCK_NB) == 0 && PathNamesFile(m_lockFile, m_fd))
         ::unlink(path.constData());
     ::close(m_fd);
     m_fd = -1;

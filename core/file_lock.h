@@ -36,6 +36,10 @@ public:
 
     // The lock file of a guarded file.
     static QString LockFilePath(const QString& guardedFile);
+    // True when the path still names the very file that fd has open (same
+    // device and inode): a taker's check that its lock was not taken on a file
+    // deleted meanwhile, and a releaser's that it deletes only its own file.
+    static bool PathNamesFile(const QString& path, int fd);
     QString LockFile() const { return m_lockFile; }
 
     // One attempt, without waiting.

@@ -1,6 +1,7 @@
 #include "reporter/mission_locks.h"
 
 #include "core/file.h"
+#include "core/file_lock.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "services/mission_data.h"
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,15 +23,6 @@ QString Canonical(const QString& path)
     const QFileInfo info(path);
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
-}
-
-// True when the path names the very file that fd has open.
-bool PathNamesFile(const QString& path, int fd)
-{
-    struct stat opened {};
-    struct stat named {};
-    return fd >= 0 && ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -95,7 +85,7 @@ void MissionLocks::Release(Held& held)
     if (!held.file)
         return;
     // Removed while still held, and only when the name is still ours.
-    if (PathNamesFile(held.path, held.file->Handle()))
+    if (FileLock::PathNamesFile(held.path, held.file->Handle()))
         QFile::remove(held.path);
     held.file->CloseFile();
     held.file.reset();
