@@ -5,6 +5,7 @@
 #include "services/mission_data.h"
 #include "reports/reports.h"
 #include "reports/reports_back_links_report.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/link_site_history.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
@@ -28,30 +29,7 @@
 
 namespace {
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-// Compares the page with a golden file of tests/fixtures/back_links_report/;
-// RW_WRITE_GOLDEN=1 writes the golden instead (to be read and committed).
-void ExpectGolden(const QString& page, const QString& name)
-{
-    const QString path = FixturePath(QStringLiteral("back_links_report/") + name);
-    if (qEnvironmentVariableIntValue("RW_WRITE_GOLDEN") == 1) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(page.toUtf8());
-        return;
-    }
-    QFile golden(path);
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(page.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
-}
+const QString kGoldenFolder = QStringLiteral("back_links_report");
 
 // The page's script data: from "var DataSet" to its first function.
 QString ScriptData(const QString& page)
@@ -133,7 +111,7 @@ TEST_F(BackLinksReportTest, PageThroughTheDriverMatchesTheGoldenAndEachGraphHold
     ASSERT_TRUE(reports.CreateBackLinksReport());
     EXPECT_TRUE(reports.FailedReports().isEmpty()) << reports.FailedReports().join(QLatin1Char('\n')).toStdString();
     const QString page = ReadText(m_run.ReportPath(QStringLiteral("BackLinks-7.htm")));
-    ExpectGolden(page, QStringLiteral("back_links.golden"));
+    ExpectGolden(page, kGoldenFolder, QStringLiteral("back_links.golden"));
     EXPECT_FALSE(page.contains(QLatin1String("TemplateReplace")));
     EXPECT_FALSE(page.contains(QLatin1String("<!--Error")));
 

@@ -9,6 +9,7 @@
 #include "reports/reports_keyword_matches.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
@@ -30,30 +31,7 @@
 
 namespace {
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-// Compares the page with a golden file of tests/fixtures/competitive_report/;
-// RW_WRITE_GOLDEN=1 writes the golden instead (to be read and committed).
-void ExpectGolden(const QString& page, const QString& name)
-{
-    const QString path = FixturePath(QStringLiteral("competitive_report/") + name);
-    if (qEnvironmentVariableIntValue("RW_WRITE_GOLDEN") == 1) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(page.toUtf8());
-        return;
-    }
-    QFile golden(path);
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(page.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
-}
+const QString kGoldenFolder = QStringLiteral("competitive_report");
 
 // The text of the page's script between "var DataSet" and its first function:
 // the data arrays the writer made.
@@ -172,7 +150,7 @@ TEST_F(CompetitiveReportTest, PerEnginePagesThroughTheDriverMatchTheGoldenAndLin
     const QString alpha = ReadText(m_run.ReportPath(QStringLiteral("Compet-AlphaSearch-7.htm")));
     const QString beta = ReadText(m_run.ReportPath(QStringLiteral("Compet-BetaFind-7.htm")));
     const QString gamma = ReadText(m_run.ReportPath(QStringLiteral("Compet-Gamma-7.htm")));
-    ExpectGolden(alpha, QStringLiteral("per_engine_alpha.golden"));
+    ExpectGolden(alpha, kGoldenFolder, QStringLiteral("per_engine_alpha.golden"));
     for (const QString* page : {&alpha, &beta, &gamma}) {
         ASSERT_FALSE(page->isEmpty()) << QDir(m_run.ResultsFolder()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(page->contains(QLatin1String("TemplateReplace")));
@@ -201,7 +179,7 @@ TEST_F(CompetitiveReportTest, SinglePageThroughTheDriverMatchesTheGoldenAndCover
     EXPECT_TRUE(m_failed.isEmpty()) << m_failed.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFile::exists(m_run.ReportPath(QStringLiteral("Compet-AlphaSearch-7.htm"))));
     const QString page = ReadText(m_run.ReportPath(QStringLiteral("Comp-7.htm")));
-    ExpectGolden(page, QStringLiteral("single_page.golden"));
+    ExpectGolden(page, kGoldenFolder, QStringLiteral("single_page.golden"));
 
     QJSEngine engine;
     ASSERT_FALSE(engine.evaluate(ScriptData(page)).isError());

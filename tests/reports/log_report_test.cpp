@@ -3,6 +3,7 @@
 #include "reports/ranking_report_factory.h"
 #include "reports/reports_log_report.h"
 #include "services/mission_data.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/headless_chromium.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
@@ -20,29 +21,7 @@
 
 namespace {
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-// Compares the page with a golden file of tests/fixtures/further_reports/;
-// RW_WRITE_GOLDEN=1 writes the golden instead (to be read and committed).
-void ExpectGolden(const QString& page, const QString& name)
-{
-    const QString path = FixturePath(QStringLiteral("further_reports/") + name);
-    if (qEnvironmentVariableIntValue("RW_WRITE_GOLDEN") == 1) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(page.toUtf8());
-        return;
-    }
-    QFile golden(path);
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(page.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
-}
+const QString kGoldenFolder = QStringLiteral("further_reports");
 
 class LogReportTest : public TempHomeTest {
 protected:
@@ -97,7 +76,7 @@ protected:
 TEST_F(LogReportTest, StandardThemePageOfTheFixtureRun)
 {
     const QString page = Render(m_run.ReportPath(QStringLiteral("Log-7.htm")));
-    ExpectGolden(page, QStringLiteral("log_standard.golden"));
+    ExpectGolden(page, kGoldenFolder, QStringLiteral("log_standard.golden"));
     // The finished searches link their saved pages by bare name.
     const auto found = m_run.Search(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FoundUrl);
     EXPECT_TRUE(page.contains(QStringLiteral("<A HREF=\"") + CommonProcs::FileNamePart(found->LocalFileName()) +

@@ -14,6 +14,7 @@
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
 #include "services/mission_data.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+const QString kGoldenFolder = QStringLiteral("menu_report");
+
 using Counts = CReportsMenuReport::Counts;
 
 const QByteArray kHeader = "#Date,Num_Of_Keywords,Num_Of_Engines,First,Top5,Top10,Top20,Top30,Moved_Up,Moved_Down,"
@@ -37,21 +40,6 @@ QByteArray HistoryLine(const char* when, int engines, int keywords, int score)
 {
     return QByteArray(when) + ',' + QByteArray::number(engines) + ',' + QByteArray::number(keywords) +
            ",1,2,3,4,5,0,0,0,0,1,1," + QByteArray::number(score) + ",12.5\r\n";
-}
-
-// Compares with tests/fixtures/menu_report/; RW_WRITE_GOLDEN=1 writes it instead.
-void ExpectGolden(const QString& page, const QString& name)
-{
-    const QString path = FixturePath(QStringLiteral("menu_report/") + name);
-    if (qEnvironmentVariableIntValue("RW_WRITE_GOLDEN") == 1) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(page.toUtf8());
-        return;
-    }
-    QFile golden(path);
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(page.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
 }
 
 class MenuReportTest : public TempHomeTest {
@@ -146,7 +134,7 @@ TEST_F(MenuReportTest, StandardThemeMenuThroughTheDriverAndTheProgramsFactory)
     ASSERT_TRUE(reports.CreateMenuFile(0, m_run.ResultsFolder(), QString()));
     EXPECT_TRUE(reports.FailedReports().isEmpty()) << reports.FailedReports().join(QLatin1Char('\n')).toStdString();
     const QString page = QString::fromUtf8(ReadFile(Results(QStringLiteral("Menu-7.htm"))));
-    ExpectGolden(page, QStringLiteral("menu_standard.golden"));
+    ExpectGolden(page, kGoldenFolder, QStringLiteral("menu_standard.golden"));
     for (const QString& graph : CReportsMenuReport::GraphFileNames) {
         const QImage image(Results(graph));
         EXPECT_FALSE(image.isNull()) << graph.toStdString();

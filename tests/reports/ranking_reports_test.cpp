@@ -8,6 +8,7 @@
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
 #include "reports/visibility_statistics_tags.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
@@ -28,6 +29,8 @@
 // the built-in templates and through small templates of the tests' own.
 
 namespace {
+
+const QString kGoldenFolder = QStringLiteral("ranking_reports");
 
 // What the driver's row builder leaves on the fixture's rows: the previous
 // positions, the changes, and the marks of the previous rows that this run
@@ -60,14 +63,6 @@ void MarkChanges(ReportFixtureRun& run)
         row->SetTag(tags[i++]);
 }
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
 // The script text of a report up to its first function: the data arrays.
 QString ScriptData(const QString& page)
 {
@@ -78,22 +73,6 @@ QString ScriptData(const QString& page)
     if (end < 0)
         end = page.indexOf(QLatin1String("</script>"), start);
     return page.mid(start + 8, end - start - 8);
-}
-
-// Compares the page with a golden file of tests/fixtures/ranking_reports/;
-// RW_WRITE_GOLDEN=1 writes the golden instead (to be read and committed).
-void ExpectGolden(const QString& page, const QString& name)
-{
-    const QString path = FixturePath(QStringLiteral("ranking_reports/") + name);
-    if (qEnvironmentVariableIntValue("RW_WRITE_GOLDEN") == 1) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(page.toUtf8());
-        return;
-    }
-    QFile golden(path);
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(page.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
 }
 
 } // namespace
@@ -244,7 +223,7 @@ TEST_F(RankingReportsTest, EngineSummaryRowsTagsAndConditions)
     m_run.Form.Checks.insert(MissionCheckBox::chkDetail, 0);
     const QString page = Render<CReportsEngineSummaryReport>(3, tpl);
 
-    ExpectGolden(page, QStringLiteral("engine_summary_rows.golden"));
+    ExpectGolden(page, kGoldenFolder, QStringLiteral("engine_summary_rows.golden"));
 
     m_run.Mission().chkDetail = 0;
     m_run.Form.Checks.insert(MissionCheckBox::chkDetail, 1);
@@ -343,7 +322,7 @@ TEST_F(RankingReportsTest, KeywordSummaryTable)
     Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|"), QString()};
     const QString page = Render<CReportsKeywordSummaryReport>(4, tpl);
 
-    ExpectGolden(page, QStringLiteral("keyword_summary_table.golden"));
+    ExpectGolden(page, kGoldenFolder, QStringLiteral("keyword_summary_table.golden"));
 }
 
 TEST_F(RankingReportsTest, KeywordSummaryChangeCells)
@@ -373,7 +352,7 @@ TEST_F(RankingReportsTest, PageAndKeywordRowsAndColours)
                                 + Tag(QStringLiteral("Change_ExcludingSponsored")) + QLatin1Char('\n')))
         + QStringLiteral("<!--TemplateBeginExists condition=\"WebPages\" exists=\"True\"-->pages<!--TemplateEndExists-->");
     const QString page = Render<CReportsPageAndKeywordReport>(5, tpl);
-    ExpectGolden(page, QStringLiteral("page_and_keyword_rows.golden"));
+    ExpectGolden(page, kGoldenFolder, QStringLiteral("page_and_keyword_rows.golden"));
 
     const struct {
         const char* change;

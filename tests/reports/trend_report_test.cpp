@@ -6,6 +6,7 @@
 #include "reports/reports_data_file.h"
 #include "reports/reports_results.h"
 #include "reports/reports_trend_report.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
@@ -28,30 +29,7 @@
 
 namespace {
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-// Compares the page with a golden file of tests/fixtures/trend_report/;
-// RW_WRITE_GOLDEN=1 writes the golden instead (to be read and committed).
-void ExpectGolden(const QString& page, const QString& name)
-{
-    const QString path = FixturePath(QStringLiteral("trend_report/") + name);
-    if (qEnvironmentVariableIntValue("RW_WRITE_GOLDEN") == 1) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(page.toUtf8());
-        return;
-    }
-    QFile golden(path);
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(page.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
-}
+const QString kGoldenFolder = QStringLiteral("trend_report");
 
 // The page's script data: from "var Jump1" to its first function.
 QString ScriptData(const QString& page)
@@ -183,8 +161,8 @@ TEST_F(TrendReportTest, PerEnginePagesThroughTheDriverMatchTheGoldenAndShareOneR
         EXPECT_FALSE(page->contains(QLatin1String("TemplateReplace")));
         EXPECT_FALSE(page->contains(QLatin1String("<!--Error")));
     }
-    ExpectGolden(alpha, QStringLiteral("per_engine_alpha.golden"));
-    ExpectGolden(beta, QStringLiteral("per_engine_beta.golden"));
+    ExpectGolden(alpha, kGoldenFolder, QStringLiteral("per_engine_alpha.golden"));
+    ExpectGolden(beta, kGoldenFolder, QStringLiteral("per_engine_beta.golden"));
 
     // The first record of a day wins (Nov 4 shows 4, not the later run's 8),
     // months and days run in order, and a rival's listing never shows.
@@ -230,7 +208,7 @@ TEST_F(TrendReportTest, SinglePageThroughTheDriverMatchesTheGoldenAndCoversEvery
     const QString page = ReadText(m_run.ReportPath(QStringLiteral("Trend-7.htm")));
     ASSERT_FALSE(page.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(m_run.ReportPath(QStringLiteral("Trend-AlphaSearch-7.htm"))));
-    ExpectGolden(page, QStringLiteral("single_page.golden"));
+    ExpectGolden(page, kGoldenFolder, QStringLiteral("single_page.golden"));
     QJSEngine engine;
     ASSERT_FALSE(engine.evaluate(ScriptData(page)).isError());
     EXPECT_EQ(StringArray(engine.globalObject().property(QStringLiteral("Jump1"))),

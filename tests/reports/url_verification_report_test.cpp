@@ -14,6 +14,7 @@
 #include "services/compat.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/headless_chromium.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
@@ -31,29 +32,9 @@
 
 namespace {
 
+const QString kGoldenFolder = QStringLiteral("further_reports");
+
 const QDate Today(2025, 12, 9);
-
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-void ExpectGolden(const QString& page, const QString& name)
-{
-    const QString path = FixturePath(QStringLiteral("further_reports/") + name);
-    if (qEnvironmentVariableIntValue("RW_WRITE_GOLDEN") == 1) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(page.toUtf8());
-        return;
-    }
-    QFile golden(path);
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(page.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
-}
 
 QString Short(const QDate& day)
 {
@@ -147,7 +128,7 @@ TEST_F(UrlVerificationReportTest, StandardThemePageOfTheFixtureRun)
     Submitted(ReportFixtureRun::AlphaEngine, ReportFixtureRun::MissingUrl, 14);
     Submitted(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FailedUrl, 15);
     const QString page = Render(m_run.ReportPath(QStringLiteral("URLVer-7.htm")));
-    ExpectGolden(page, QStringLiteral("url_verification_standard.golden"));
+    ExpectGolden(page, kGoldenFolder, QStringLiteral("url_verification_standard.golden"));
 
     UrlFoundStore after;
     ASSERT_TRUE(after.Load());
