@@ -203,6 +203,7 @@ void MissionFormModel::Init(qint16 missionIndex, bool newMission)
             MissionModule::MissionDataToForm(record, m_elements);
         }
         m_elements.DataChanged = false;
+        RefreshView();
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);
     }
@@ -343,6 +344,8 @@ qint32 MissionFormModel::ReporterKeywordsChecked() const
 void MissionFormModel::SetStartStopEnabled(bool enabled)
 {
     m_elements.SetEnabled(QStringLiteral("StartButton"), enabled);
+    if (m_view)
+        m_view->SetStartButtonEnabled(enabled);
 }
 
 bool MissionFormModel::StartButtonEnabled() const
@@ -361,6 +364,8 @@ void MissionFormModel::SetStartButtonCaption(const QString& caption)
     const bool changed = m_elements.DataChanged;
     m_elements.SetValue(QStringLiteral("StartButton"), caption);
     m_elements.DataChanged = changed;
+    if (m_view)
+        m_view->SetStartButtonCaption(caption);
 }
 
 void MissionFormModel::SetLastRunCaption(const QString& caption)
@@ -368,6 +373,7 @@ void MissionFormModel::SetLastRunCaption(const QString& caption)
     const bool changed = m_elements.DataChanged;
     m_elements.SetText(QStringLiteral("LastRunLabel"), caption);
     m_elements.DataChanged = changed;
+    RefreshView();
 }
 
 qint32 MissionFormModel::CheckBoxValue(MissionCheckBox box) const
@@ -427,6 +433,8 @@ void MissionFormModel::SetControlEnabled(const QString& name, bool enabled)
         m_elements.SetEnabled(name, enabled);
     else
         m_otherControls.insert(name, enabled);
+    if (m_view)
+        m_view->SetControlEnabled(name, enabled);
 }
 
 bool MissionFormModel::ControlEnabled(const QString& name) const
@@ -442,6 +450,8 @@ void MissionFormModel::SetTabEnabled(int tab, bool enabled)
         m_disabledTabs.remove(tab);
     else
         m_disabledTabs.insert(tab);
+    if (m_view)
+        m_view->SetTabEnabled(tab, enabled);
 }
 
 void MissionFormModel::ShowTab(int tab, int optionsSubtab, const QString& focusControl)
@@ -453,4 +463,22 @@ void MissionFormModel::ShowTab(int tab, int optionsSubtab, const QString& focusC
     m_elements.DataChanged = changed;
     if (!focusControl.isEmpty())
         m_focus = focusControl;
+    if (m_view)
+        m_view->ShowTab(tab, optionsSubtab, focusControl);
+}
+
+void MissionFormModel::MakeVisible()
+{
+    m_visible = true;
+    if (m_view)
+        m_view->MakeVisible();
+}
+
+void MissionFormModel::Unload()
+{
+    // The window's close ends in Form_Unload.
+    if (m_view && !m_unloaded)
+        m_view->Unload();
+    if (!m_unloaded)
+        Form_Unload();
 }

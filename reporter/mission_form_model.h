@@ -2,6 +2,7 @@
 
 #include "missions/ikeyword_basket.h"
 #include "missions/ireport_settings.h"
+#include "reporter/imission_form_view.h"
 #include "reporter/imission_window.h"
 #include "reporter/mission_file.h"
 #include "reporter/mission_locks.h"
@@ -46,6 +47,22 @@ public:
     // The destructor does it for a window that was not unloaded.
     void Form_Unload();
 
+    // ---- the window's look
+
+    // Attaches the widgets of a window (nullptr: none). With a view, the look
+    // members (ShowTab, SetControlEnabled, SetTabEnabled, MakeVisible,
+    // Visible, Unload and the Start button) are forwarded to it as well as
+    // recorded here.
+    void SetView(IMissionFormView* view) { m_view = view; }
+    IMissionFormView* View() const { return m_view; }
+    // Tells the view that the elements changed under it (a correction of the
+    // logic); nothing without a view.
+    void RefreshView()
+    {
+        if (m_view)
+            m_view->ElementsChanged();
+    }
+
     // ---- the elements
 
     MissionElements& Elements() { return m_elements; }
@@ -70,7 +87,7 @@ public:
     MissionMenu Menu() const { return m_menu; }
     bool TabEnabled(int tab) const { return !m_disabledTabs.contains(tab); }
     bool ControlEnabled(const QString& name) const;
-    bool Visible() const { return m_visible; }
+    bool Visible() const { return m_view ? m_view->IsShown() : m_visible; }
     bool Unloaded() const { return m_unloaded; }
     // The tab, options sub-tab and control that ShowTab or a refusal showed last.
     int CurrentTab() const { return m_elements.Value(QStringLiteral("oTab")).toInt(); }
@@ -105,7 +122,12 @@ public:
     qint32 chkExportIncludeSponsored() const override { return Check("chkExportIncludeSponsored"); }
     qint32 chkExportIncludeCompetitor() const override { return Check("chkExportIncludeCompetitor"); }
     bool lstExportColumnsSelected(int index) const override;
-    void FocusAndSelect(const QString& controlName) override { m_focus = controlName; }
+    void FocusAndSelect(const QString& controlName) override
+    {
+        m_focus = controlName;
+        if (m_view)
+            m_view->ShowTab(0, 0, controlName);
+    }
 
     // ---- IMissionWindow
     bool ValidateFormData() override;
@@ -119,8 +141,8 @@ public:
     void SetControlEnabled(const QString& name, bool enabled) override;
     void SetTabEnabled(int tab, bool enabled) override;
     void ShowTab(int tab, int optionsSubtab, const QString& focusControl) override;
-    void MakeVisible() override { m_visible = true; }
-    void Unload() override { Form_Unload(); }
+    void MakeVisible() override;
+    void Unload() override;
     qint32 CheckBoxValue(const QString& name) const override;
     QString KeywordsText() const override { return Text("KeywordBasket1.KeywordsControl"); }
     QStringList URLList() const override { return m_elements.Entries(QStringLiteral("lstURLs")); }
@@ -160,6 +182,7 @@ private:
     QString m_focus;
     QString m_resultsShown;
     bool m_bReenterSimultaneous = false;
+    IMissionFormView* m_view = nullptr;
     bool m_visible = false;
     bool m_unloaded = false;
     std::unique_ptr<ReportSettingsView> m_reportSettings;
