@@ -73,6 +73,11 @@ public:
     QString Caption() const { return m_caption; }
     bool lNewMission = false;
     bool SCOMMInvokedMission = false;
+    // The results folder was chosen or corrected, so the default no longer
+    // replaces it; set by the check when it replaces characters.
+    bool m_bResultsDirChosen = false;
+    // An unattended start that the check refused: the run goes no further.
+    bool m_bUnattendedStartAbandoned = false;
 
     // Appends a URL with its unique text to lstURLs.
     void AddURL(const QString& url, const QString& uniqueText) { m_elements.AddURL(url, uniqueText); }
