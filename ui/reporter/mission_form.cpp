@@ -1,0 +1,594 @@
+#include "ui/reporter/mission_form.h"
+
+#include "core/common_module.h"
+#include "core/run_state.h"
+#include "platform/app_error.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/prompt.h"
+#include "platform/trace_log.h"
+#include "reporter/mission_deletion.h"
+#include "reporter/mission_file.h"
+#include "reporter/mission_form_model.h"
+#include "reporter/mission_run.h"
+#include "reporter/mission_state.h"
+#include "services/global_stores.h"
+#include "ui/controls/engine_list.h"
+#include "ui/keywords/keyword_basket.h"
+#include "ui/shell/browser_launch.h"
+#include "ui/shell/main_mdi_form.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QUrl>
+
+namespace {
+
+const QString FormModule = QStringLiteral("MissionForm");
+constexpr qint32 MinWidthTwips = 9400;
+constexpr qint32 MinHeightTwips = 7500;
+
+QString Localized(qint32 id, const char* text)
+{
+    return CommonModule::GetLocalizedString(id, QString::fromUtf8(text));
+}
+
+QString ReadIni(const QString& section, const QString& key, const QString& fallback)
+{
+    return CommonProcs::ReadSetting(AppIdentity::Instance().SettingsFile(), section, key, fallback);
+}
+
+void WriteIni(const QString& section, const QString& key, const QString& value)
+{
+    CommonProcs::WriteSetting(AppIdentity::Instance().SettingsFile(), section, key, value);
+}
+
+QString StopCaption()
+{
+    return Localized(8786, "&Stop");
+}
+
+} // namespace
+
+// The model as this window holds it: the run's delivery is the window's, the
+// run's menu refreshes reach the window's menus, and deleting the mission
+// closes the window.
+class MissionForm::FormModel : public MissionFormModel, public IMissionDeletionWindow {
+public:
+    explicit FormModel(MissionForm& form) : m_form(form) {}
+
+    IMissionDelivery* Delivery() override { return m_form.m_delivery; }
+    void UpdateMenus() override
+    {
+        MissionFormModel::UpdateMenus();
+        m_form.UpdateMenus();
+    }
+    void RemoveFromRecentFiles(const QString& fileName) override { (void)fileName; }
+    void SetDataChanged(bool changed) override { MissionFormModel::SetDataChanged(changed); }
+    void Unload() override { MissionFormModel::Unload(); }
+
+private:
+    MissionForm& m_form;
+};
+
+MissionForm::MissionForm(QWidget* parent)
+    : ChildWindow(parent),
+      m_model(std::make_unique<FormModel>(*this)),
+      m_run(std::make_unique<MissionRun>(*m_model))
+{
+    setObjectName(QStringLiteral("MissionForm"));
+    setWindowTitle(QStringLiteral("Reporter Mission"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    BuildWindow();
+    BuildMenus();
+    SetFormMinSize(MinWidthTwips, MinHeightTwips);
+    const double width = ReadIni(QStringLiteral("Main Window"), QStringLiteral("ReporterWidth"), QStringLiteral("9400")).toDouble();
+    const double height =
+        ReadIni(QStringLiteral("Main Window"), QStringLiteral("ReporterHeight"), QStringLiteral("7500")).toDouble();
+    resize(Twips::TwipsToPixelsX(qMax<double>(width, MinWidthTwips)),
+           Twips::TwipsToPixelsY(qMax<double>(height, MinHeightTwips)));
+    for (const char* name : {"SimulText", "TimeoutText", "MatchesText", "RetryText", "WaitText"})
+        m_validationMethods.insert(Control(QString::fromLatin1(name)), QStringLiteral("[NUM]"));
+    BindControls();
+    m_model->SetView(this);
+    // The window sees every key before its controls do.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    ElementsChanged();
+    m_model->SetDataChanged(false);
+    if (MainMDIForm* main = MainMDIForm::Instance())
+        main->InitChildForm(this);
+}
+
+MissionForm::~MissionForm()
+{
+    if (!m_unloaded)
+        Form_Unload();
+    m_model->SetView(nullptr);
+    // The run detaches itself from the window first.
+    m_run.reset();
+}
+
+bool MissionForm::OpenMission(const QString& path)
+{
+    TraceScope trace(FormModule, QStringLiteral("Function OpenMission"), {{"ThisFilename", path}});
+    try {
+        m_initializing = true;
+        const bool opened = m_model->OpenMission(path);
+        m_initializing = false;
+        if (!opened)
+            return false;
+        FillDomainList();
+        ElementsChanged();
+        setWindowTitle(m_model->Caption());
+        if (!GlobalModule::UnattendedRun())
+            MakeVisible();
+        UpdateMenus();
+        return true;
+    } catch (const AppError& error) {
+        m_initializing = false;
+        trace.ReportOrRethrow(error);
+        return false;
+    }
+}
+
+void MissionForm::Init(qint16 missionIndex, bool newMission)
+{
+    m_initializing = true;
+    m_model->lNewMission = newMission;
+    m_model->Init(missionIndex, newMission);
+    m_initializing = false;
+    FillDomainList();
+    ElementsChanged();
+    setWindowTitle(m_model->Caption());
+    UpdateMenus();
+}
+
+MissionFormModel& MissionForm::Model()
+{
+    return *m_model;
+}
+
+bool MissionForm::DataChanged() const
+{
+    return m_model->DataChanged();
+}
+
+QString MissionForm::FileName() const
+{
+    const qint16 index = m_model->MissionIndex();
+    MissionModule::SyncMissionSlots();
+    if (index < 0 || index >= GlobalModule::MissionSlots().size())
+        return {};
+    return GlobalModule::MissionSlots().at(index).FileName;
+}
+
+QWidget* MissionForm::Control(const QString& name) const
+{
+    if (const auto it = m_controls.constFind(name); it != m_controls.constEnd())
+        return it->data();
+    return findChild<QWidget*>(name);
+}
+
+int MissionForm::CurrentTab() const
+{
+    return m_tabBar->currentIndex() + 1;
+}
+
+int MissionForm::CurrentOptionsSubtab() const
+{
+    return m_subTabBar->currentIndex() + 1;
+}
+
+int MissionForm::HelpTopic(int tab)
+{
+    switch (tab) {
+    case 1: return 349;
+    case 2: return 378;
+    case 3: return 291;
+    case 4: return 71;
+    case 5: return 379;
+    case 6: return 380;
+    case 7: return 381;
+    default: return 144;
+    }
+}
+
+QString MissionForm::ValidationMethod(const QObject* control) const
+{
+    return m_validationMethods.value(control);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void MissionForm::cmdNext_Click()
+{
+    const int tab = CurrentTab();
+    if (tab == 5 && CurrentOptionsSubtab() < 5) {
+        m_subTabBar->setCurrentIndex(CurrentOptionsSubtab());
+        return;
+    }
+    if (tab == 4)
+        m_subTabBar->setCurrentIndex(0);
+    SetResultsDefault();
+    if (tab < 7)
+        m_tabBar->setCurrentIndex(tab);
+}
+
+void MissionForm::cmdBack_Click()
+{
+    const int tab = CurrentTab();
+    if (tab == 5 && CurrentOptionsSubtab() > 1) {
+        m_subTabBar->setCurrentIndex(CurrentOptionsSubtab() - 2);
+        return;
+    }
+    if (tab == 6)
+        m_subTabBar->setCurrentIndex(4);
+    SetResultsDefault();
+    if (tab > 1)
+        m_tabBar->setCurrentIndex(tab - 2);
+}
+
+void MissionForm::cmdHelp_Click()
+{
+    const int topic = HelpTopic(CurrentTab());
+    SetHelpContextID(topic);
+    ShowHelp();
+}
+
+void MissionForm::SetResultsDefault()
+{
+    // The results folder's default is proposed by the defaults' logic.
+}
+
+void MissionForm::TabChanged(int tab)
+{
+    if (!m_refreshing)
+        m_model->MissionFormModel::ShowTab(tab, 0, QString());
+    if (tab == 4 && m_engineList->isEnabled() && m_engineList->isVisible())
+        m_engineList->setFocus();
+    if (tab == 2) {
+        const QString domains = m_domainBox->currentText();
+        m_keywordBasket->SetMetaTagImportURL(domains.section(QLatin1Char(','), 0, 0));
+        if (m_keywordBasket->isVisible())
+            m_keywordBasket->FocusKeywordsControl();
+    }
+    if (m_initializing || m_refreshing)
+        return;
+    MissionElements& elements = m_model->Elements();
+    const QString domain = elements.Text(QStringLiteral("cmbDomainName"));
+    if (elements.Text(QStringLiteral("MissionNameText")).isEmpty() && !domain.isEmpty()) {
+        elements.SetText(QStringLiteral("MissionNameText"),
+                         Localized(8782, "Search Positions for %1").replace(QLatin1String("%1"), domain));
+        ShowElement(QStringLiteral("MissionNameText"));
+    }
+}
+
+void MissionForm::SubTabChanged(int subtab)
+{
+    if (m_refreshing)
+        return;
+    const bool changed = m_model->DataChanged();
+    m_model->Elements().SetValue(QStringLiteral("CurrentOptionsSubtab"), subtab);
+    m_model->SetDataChanged(changed);
+}
+
+// ---------------------------------------------------------------- the view
+
+void MissionForm::ShowTab(int tab, int optionsSubtab, const QString& focusControl)
+{
+    if (optionsSubtab >= 1 && optionsSubtab <= 5)
+        m_subTabBar->setCurrentIndex(optionsSubtab - 1);
+    if (tab >= 1 && tab <= 7)
+        m_tabBar->setCurrentIndex(tab - 1);
+    if (!focusControl.isEmpty()) {
+        if (QWidget* control = Control(focusControl)) {
+            control->setFocus();
+            if (auto* box = qobject_cast<QLineEdit*>(control))
+                box->selectAll();
+        }
+    }
+}
+
+void MissionForm::SetControlEnabled(const QString& name, bool enabled)
+{
+    if (QWidget* control = Control(name))
+        control->setEnabled(enabled);
+    if (name == QLatin1String("ResultsButton")) {
+        if (QAction* item = Item(QStringLiteral("mnuMissionViewResults")))
+            item->setEnabled(enabled);
+    }
+}
+
+void MissionForm::SetTabEnabled(int tab, bool enabled)
+{
+    if (tab >= 1 && tab <= 7)
+        m_tabBar->setTabEnabled(tab - 1, enabled);
+}
+
+void MissionForm::MakeVisible()
+{
+    if (MainMDIForm* main = MainMDIForm::Instance(); main && !SubWindow())
+        main->ShowChildForm(this);
+    else
+        show();
+}
+
+void MissionForm::Unload()
+{
+    if (!m_unloaded)
+        CloseAgreed();
+    if (!m_unloaded)
+        Form_Unload();
+}
+
+QString MissionForm::StartButtonCaption() const
+{
+    return m_startButton->text();
+}
+
+void MissionForm::SetStartButtonCaption(const QString& caption)
+{
+    m_startButton->setText(caption);
+}
+
+bool MissionForm::StartButtonEnabled() const
+{
+    return m_startButton->isEnabled();
+}
+
+void MissionForm::SetStartButtonEnabled(bool enabled)
+{
+    m_startButton->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------- commands
+
+void MissionForm::StartButton_Click()
+{
+    m_run->StartButton_Click();
+    UpdateMenus();
+}
+
+void MissionForm::mnuMissionStart_Click()
+{
+    bool continueLastRun = false;
+    m_run->StartMission(continueLastRun);
+    UpdateMenus();
+}
+
+void MissionForm::mnuMissionPause_Click()
+{
+    m_run->PauseMission();
+}
+
+void MissionForm::mnuMissionStop_Click()
+{
+    m_run->StartButton_Click();
+    UpdateMenus();
+}
+
+void MissionForm::mnuMissionViewResults_Click()
+{
+    ResultsButton_Click();
+}
+
+void MissionForm::ResultsButton_Click()
+{
+    m_model->ResultsButton_Click();
+    const QString shown = m_model->ResultsShown();
+    if (!shown.isEmpty()) {
+        NetscapeDDEModule::OpenMissionResultsFile(QUrl::fromLocalFile(shown).toString(), this, true, HelpTopic(7), QString());
+    }
+}
+
+void MissionForm::mnuFileSave_Click()
+{
+    m_model->mnuFileSave_Click();
+    setWindowTitle(m_model->Caption());
+    UpdateMenus();
+}
+
+void MissionForm::cmdCancel_Click()
+{
+    if (QMdiSubWindow* sub = SubWindow())
+        sub->close();
+    else
+        close();
+}
+
+void MissionForm::UpdateMenus()
+{
+    using namespace MissionFormMenus;
+    const QString caption = StartButtonCaption();
+    const RunState state = StateOf(StartButtonEnabled(), caption);
+    const QString report = MenuReportPath(m_model->ResultsDirText(), m_model->MissionIndex() >= 0 &&
+                                                                            m_model->MissionIndex() < GlobalModule::MissionData().size()
+                                                                        ? m_model->Record().MissionID
+                                                                        : qint16(0));
+    const bool exists = !report.isEmpty() && QFileInfo(report).isFile();
+    m_menuState = Compute(state, exists, caption == StopCaption());
+    const auto enable = [this](const char* name, bool enabled) {
+        if (QAction* item = Item(QString::fromLatin1(name)))
+            item->setEnabled(enabled);
+    };
+    enable("mnuFileSaveAs", m_menuState.FileSaveAs);
+    enable("mnuFileClose", m_menuState.FileClose);
+    enable("mnuFileDelete", m_menuState.FileDelete);
+    enable("mnuFileSave", m_menuState.FileSave);
+    enable("mnuEdit", m_menuState.Edit);
+    enable("mnuMissionStart", m_menuState.MissionStart);
+    enable("mnuMissionPause", m_menuState.MissionPause);
+    enable("mnuMissionStop", m_menuState.MissionStop);
+    enable("mnuMissionViewResults", m_menuState.ViewResults);
+    if (QWidget* results = Control(QStringLiteral("ResultsButton")))
+        results->setEnabled(m_menuState.ViewResults);
+    if (QWidget* close = Control(QStringLiteral("cmdCancel")))
+        close->setEnabled(m_menuState.CloseButton);
+    if (MainMDIForm* main = MainMDIForm::Instance())
+        main->DisableAllFunctions(this, m_menuState.DisableAll);
+    if (m_menuState.MousePointer == 0)
+        unsetCursor();
+    else
+        setCursor(m_menuState.MousePointer == 11 ? Qt::WaitCursor : Qt::BusyCursor);
+}
+
+// ---------------------------------------------------------------- keys and closing
+
+bool MissionForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (Form_KeyDown(key->key(), key->modifiers()))
+            return true;
+        if (!Form_KeyPress(watched, key->text(), key->key()))
+            return true;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void MissionForm::keyPressEvent(QKeyEvent* event)
+{
+    if (Form_KeyDown(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    ChildWindow::keyPressEvent(event);
+}
+
+bool MissionForm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    TraceScope trace(FormModule, QStringLiteral("Sub Form_KeyDown"), {{"KeyCode", QString::number(key)}});
+    try {
+        const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+        if ((modifiers & Qt::AltModifier) && key >= Qt::Key_1 && key <= Qt::Key_7) {
+            m_tabBar->setCurrentIndex(key - Qt::Key_1);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            if (StartButtonCaption() == StopCaption())
+                m_run->Download1.EscapeKeyPressed();
+            return false;
+        }
+        if ((modifiers & all) == all && key == Qt::Key_P) {
+            // A resume state of the mission is written unless one exists.
+            const QString file = FileName();
+            if (!file.isEmpty() && !QFileInfo::exists(CMissionState::StateFileName(file))) {
+                CMissionState state;
+                state.CreatePauseState(m_model->MissionIndex(), QStringList());
+            }
+            return true;
+        }
+        if ((modifiers & all) == all && key == Qt::Key_E) {
+            bool ok = false;
+            const QString answer = Prompt::Input(
+                QStringLiteral("You are testing the Bulwark error report. Enter the number for the error you wish to raise:"),
+                QStringLiteral("Enter Error Number"), QStringLiteral("5"), &ok);
+            bool numeric = false;
+            const qint32 number = answer.trimmed().toInt(&numeric);
+            if (ok && numeric)
+                throw AppError(number, QStringLiteral("Forced Error"), FormModule);
+            return true;
+        }
+        return false;
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+        return true;
+    }
+}
+
+bool MissionForm::Form_KeyPress(QObject* control, const QString& text, int key)
+{
+    if (ValidationMethod(control) != QLatin1String("[NUM]"))
+        return true;
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left || key == Qt::Key_Right ||
+        key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Tab || key == Qt::Key_Backtab || text.isEmpty())
+        return true;
+    if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128)
+        return true;
+    QApplication::beep();
+    return false;
+}
+
+bool MissionForm::QueryUnload()
+{
+    TraceScope trace(QStringLiteral("MISSION.FRM"), QStringLiteral("SUB FORM_QUERYUNLOAD"));
+    try {
+        QWidget* closeButton = Control(QStringLiteral("cmdCancel"));
+        if (closeButton && !closeButton->isEnabled())
+            return false;
+        if (StartButtonCaption() == StopCaption())
+            StartButton_Click();
+        if (!m_model->DataChanged())
+            return true;
+        const bool fileExists = !FileName().isEmpty() && QFileInfo::exists(FileName());
+        int answer = 0;
+        if (fileExists &&
+            ReadIni(QStringLiteral("Reporter"), QStringLiteral("DontPromptToSaveMissionChanges"), QStringLiteral("0")) ==
+                QLatin1String("1")) {
+            answer = 1;
+        } else {
+            int always = 0;
+            answer = Prompt::ShowCustom(
+                Localized(9862, "You have not saved this Reporter Mission.\r\nWould you like to save it now?"),
+                QStringLiteral("Reporter Mission Has Changed"), {Localized(8736, "&Yes"), Localized(8737, "&No")},
+                fileExists ? QStringLiteral("Always save Reporter missions without prompting") : QString(),
+                fileExists ? &always : nullptr);
+            if (fileExists)
+                WriteIni(QStringLiteral("Reporter"), QStringLiteral("DontPromptToSaveMissionChanges"), QString::number(always));
+        }
+        if (answer == 1) {
+            mnuFileSave_Click();
+            return !m_model->DataChanged();
+        }
+        if (answer == 3)
+            return false;
+        m_model->SetDataChanged(false);
+        return true;
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+        return false;
+    }
+}
+
+void MissionForm::closeEvent(QCloseEvent* event)
+{
+    ChildWindow::closeEvent(event);
+    if (event->isAccepted())
+        Form_Unload();
+}
+
+void MissionForm::Form_Unload()
+{
+    TraceScope trace(QStringLiteral("MISSION.FRM"), QStringLiteral("SUB FORM_UNLOAD"));
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    try {
+        if (StartButtonCaption() == StopCaption())
+            m_run->StartButton_Click();
+        if (m_engineList->Count() > 0)
+            GlobalModule::UserConfig().Set(QStringLiteral("ReporterPreferredEngines"), m_engineList->PreferredEngines());
+        if (!m_model->Unloaded())
+            m_model->Form_Unload();
+        if (!isMaximized() && !isMinimized()) {
+            WriteIni(QStringLiteral("Main Window"), QStringLiteral("ReporterWidth"),
+                     QString::number(Twips::PixelsToTwipsX(width())));
+            WriteIni(QStringLiteral("Main Window"), QStringLiteral("ReporterHeight"),
+                     QString::number(Twips::PixelsToTwipsY(height())));
+        }
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
+}

@@ -1,0 +1,332 @@
+// The Reporter mission window's widgets and the model's elements: each widget
+// carries its element's name; ElementsChanged shows every element, and a
+// person's edit of a widget writes its element (which marks the mission
+// changed and runs the element's handlers), after which the window shows
+// whatever those handlers changed.
+#include "ui/reporter/mission_form.h"
+
+#include "platform/config_store.h"
+#include "reporter/mission_form_model.h"
+#include "services/global_stores.h"
+#include "ui/controls/engine_list.h"
+#include "ui/controls/report_settings.h"
+#include "ui/keywords/keyword_basket.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+namespace {
+
+// A guard that sets a flag for its lifetime and puts back the old value.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagGuard() { m_flag = m_old; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+void MissionForm::BindControls()
+{
+    MissionElements& elements = Model().Elements();
+    for (const QString& name : elements.Names()) {
+        QWidget* widget = findChild<QWidget*>(name);
+        if (!widget)
+            continue;
+        m_controls.insert(name, widget);
+        if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+            connect(box, &QLineEdit::textEdited, this, [this, name] { ElementEdited(name); });
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            connect(combo, &QComboBox::editTextChanged, this, [this, name] { ElementEdited(name); });
+        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            connect(check, &QCheckBox::clicked, this, [this, name] { ElementEdited(name); });
+        } else if (auto* option = qobject_cast<QRadioButton*>(widget)) {
+            connect(option, &QRadioButton::clicked, this, [this, name] { ElementEdited(name); });
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            if (name == QLatin1String("lstURLs"))
+                connect(list, &QListWidget::currentRowChanged, this, [this] { UrlSelected(); });
+            else
+                connect(list, &QListWidget::itemChanged, this, [this, name] { ElementEdited(name); });
+        }
+    }
+    // The buttons and the list of URLs.
+    const auto click = [this](const char* name, void (MissionForm::*handler)()) {
+        if (auto* button = findChild<QPushButton*>(QString::fromLatin1(name)))
+            connect(button, &QPushButton::clicked, this, handler);
+    };
+    click("cmdNext", &MissionForm::cmdNext_Click);
+    click("cmdBack", &MissionForm::cmdBack_Click);
+    click("cmdHelp", &MissionForm::cmdHelp_Click);
+    click("cmdCancel", &MissionForm::cmdCancel_Click);
+    click("StartButton", &MissionForm::StartButton_Click);
+    click("ResultsButton", &MissionForm::ResultsButton_Click);
+    click("cmdAdd", &MissionForm::cmdAdd_Click);
+    click("cmdRemove", &MissionForm::cmdRemove_Click);
+    click("cmdRemoveAll", &MissionForm::cmdRemoveAll_Click);
+    click("ResultsDirButton", &MissionForm::ResultsDirButton_Click);
+    click("cmdManageDomains", &MissionForm::cmdManageDomains_Click);
+    m_controls.insert(QStringLiteral("txtURL"), findChild<QWidget*>(QStringLiteral("txtURL")));
+
+    // The hosted controls.
+    QString catalogue = Model().Picker().Catalogue().join(Model().Picker().ListDelimiter());
+    m_engineList->SetMultiSelect(true);
+    m_engineList->InitEngines(catalogue,
+                              GlobalModule::UserConfig().Get(QStringLiteral("ReporterPreferredEngines"), QString()).toString(),
+                              GlobalModule::EngineConfig().Get(QStringLiteral("EngineTypes"), QString()).toString());
+    m_controls.insert(QStringLiteral("EngineList1"), m_engineList);
+    connect(m_engineList, &EngineList::StateChanged, this, &MissionForm::EngineListChanged);
+    connect(m_keywordBasket, &KeywordBasket::StatusChange, this, &MissionForm::KeywordBasketChanged);
+    connect(m_reportSettings, &ReportSettings::SettingsChanged, this, &MissionForm::ReportSettingsChanged);
+}
+
+void MissionForm::ElementEdited(const QString& name)
+{
+    if (m_refreshing)
+        return;
+    MissionElements& elements = Model().Elements();
+    QWidget* widget = m_controls.value(name);
+    if (!widget)
+        return;
+    if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+        elements.SetText(name, box->text());
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        elements.SetText(name, combo->currentText());
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        elements.SetCheck(name, check->isChecked() ? 1 : 0);
+    } else if (qobject_cast<QRadioButton*>(widget)) {
+        elements.Choose(name);
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        for (int row = 0; row < list->count(); ++row)
+            elements.SetTicked(name, row, list->item(row)->checkState() == Qt::Checked);
+    }
+    // The element's handlers may have changed other elements.
+    ElementsChanged();
+}
+
+void MissionForm::ShowElement(const QString& name)
+{
+    QWidget* widget = m_controls.value(name);
+    if (!widget)
+        return;
+    const MissionElements& elements = Model().Elements();
+    const QSignalBlocker blocker(widget);
+    widget->setEnabled(elements.Enabled(name));
+    if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+        const QString text = elements.Text(name);
+        if (box->text() != text)
+            box->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        const QString text = elements.Text(name);
+        if (combo->currentText() != text)
+            combo->setEditText(text);
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        const qint32 value = elements.Check(name);
+        check->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    } else if (auto* option = qobject_cast<QRadioButton*>(widget)) {
+        option->setChecked(elements.Chosen(name));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(elements.Text(name));
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        const QStringList entries = elements.Entries(name);
+        const bool ticks = name != QLatin1String("lstURLs");
+        if (list->count() != entries.size())
+            list->clear();
+        for (int row = 0; row < entries.size(); ++row) {
+            if (row >= list->count())
+                list->addItem(entries.at(row));
+            QListWidgetItem* item = list->item(row);
+            if (item->text() != entries.at(row))
+                item->setText(entries.at(row));
+            if (ticks) {
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(elements.Ticked(name, row) ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        const qsizetype index = elements.ListIndex(name);
+        if (list->currentRow() != index)
+            list->setCurrentRow(int(index));
+    }
+}
+
+void MissionForm::ElementsChanged()
+{
+    const FlagGuard guard(m_refreshing);
+    const MissionElements& elements = Model().Elements();
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
+        if (elements.Has(it.key()))
+            ShowElement(it.key());
+    }
+    ShowHostedControls();
+    const int tab = elements.Value(QStringLiteral("oTab")).toInt();
+    const int subtab = elements.Value(QStringLiteral("CurrentOptionsSubtab")).toInt();
+    if (subtab >= 1 && subtab <= 5)
+        m_subTabBar->setCurrentIndex(subtab - 1);
+    if (tab >= 1 && tab <= 7)
+        m_tabBar->setCurrentIndex(tab - 1);
+    m_startButton->setText(elements.Value(QStringLiteral("StartButton")).toString());
+    m_startButton->setEnabled(elements.Enabled(QStringLiteral("StartButton")));
+    for (const char* button : {"ResultsButton", "cmdCancel", "cmdNext", "cmdBack", "cmdRemoveAll", "cmdCustomizeEmail"}) {
+        const QString name = QString::fromLatin1(button);
+        if (QWidget* widget = findChild<QWidget*>(name))
+            widget->setEnabled(elements.Enabled(name));
+    }
+}
+
+void MissionForm::ShowHostedControls()
+{
+    const MissionElements& elements = Model().Elements();
+    // The engine picker shows the model's picks.
+    MissionEnginePicker& picker = Model().Picker();
+    const QStringList picked = picker.SelEngineList().split(picker.ListDelimiter(), Qt::SkipEmptyParts);
+    for (const QString& engine : picker.Catalogue()) {
+        const bool selected = picked.contains(engine);
+        if (m_engineList->Selected(engine) != selected)
+            m_engineList->SetSelected(engine, selected);
+    }
+    const QString keywords = elements.Text(QStringLiteral("KeywordBasket1.KeywordsControl"));
+    if (m_keywordBasket->KeywordsControlText() != keywords)
+        m_keywordBasket->SetKeywordsControlText(keywords);
+    m_keywordBasket->SetReporterKeywordsChecked(
+        qint16(elements.Check(QStringLiteral("KeywordBasket1.ReporterKeywordsChecked"))));
+    m_keywordBasket->SetMetaTagImportURL(elements.Text(QStringLiteral("KeywordBasket1.MetaTagImportURL")));
+    m_reportSettings->SetCompanyName(elements.Text(QStringLiteral("ReportSettings.CompanyName")));
+    m_reportSettings->SetCompanyWebsite(elements.Text(QStringLiteral("ReportSettings.CompanyWebsite")));
+    m_reportSettings->SetCompanyLogo(elements.Text(QStringLiteral("ReportSettings.CompanyLogo")));
+    m_reportSettings->SetSuppressMentionOfSerpcompass(
+        elements.Check(QStringLiteral("ReportSettings.SuppressMentionOfSerpcompass")) == 1);
+    m_reportSettings->SetSuppressTips(elements.Check(QStringLiteral("ReportSettings.SuppressTips")) == 1);
+    const QVariant theme = elements.Value(QStringLiteral("ReportSettings.TemplateTheme"));
+    if (theme.isValid())
+        m_reportSettings->SetTemplateTheme(theme);
+}
+
+void MissionForm::EngineListChanged()
+{
+    if (m_refreshing)
+        return;
+    MissionEnginePicker& picker = Model().Picker();
+    for (const QString& engine : picker.Catalogue())
+        picker.SetSelected(engine, m_engineList->Selected(engine));
+    Model().SetDataChanged(true);
+}
+
+void MissionForm::KeywordBasketChanged()
+{
+    if (m_refreshing)
+        return;
+    MissionElements& elements = Model().Elements();
+    const QString keywords = m_keywordBasket->KeywordsControlText();
+    if (elements.Text(QStringLiteral("KeywordBasket1.KeywordsControl")) != keywords)
+        elements.SetText(QStringLiteral("KeywordBasket1.KeywordsControl"), keywords);
+    const qint32 checked = m_keywordBasket->ReporterKeywordsChecked();
+    if (elements.Check(QStringLiteral("KeywordBasket1.ReporterKeywordsChecked")) != checked)
+        elements.SetCheck(QStringLiteral("KeywordBasket1.ReporterKeywordsChecked"), checked);
+    Model().SetDataChanged(true);
+}
+
+void MissionForm::ReportSettingsChanged()
+{
+    if (m_refreshing)
+        return;
+    MissionElements& elements = Model().Elements();
+    const auto text = [&](const char* name, const QString& value) {
+        const QString key = QString::fromLatin1(name);
+        if (elements.Text(key) != value)
+            elements.SetText(key, value);
+    };
+    text("ReportSettings.CompanyName", m_reportSettings->CompanyName());
+    text("ReportSettings.CompanyWebsite", m_reportSettings->CompanyWebsite());
+    text("ReportSettings.CompanyLogo", m_reportSettings->CompanyLogo());
+    elements.SetCheck(QStringLiteral("ReportSettings.SuppressMentionOfSerpcompass"),
+                      m_reportSettings->SuppressMentionOfSerpcompass() ? 1 : 0);
+    elements.SetCheck(QStringLiteral("ReportSettings.SuppressTips"), m_reportSettings->SuppressTips() ? 1 : 0);
+    elements.SetValue(QStringLiteral("ReportSettings.TemplateTheme"), m_reportSettings->TemplateTheme());
+    Model().SetDataChanged(true);
+}
+
+void MissionForm::UrlSelected()
+{
+    if (m_refreshing)
+        return;
+    auto* list = qobject_cast<QListWidget*>(m_controls.value(QStringLiteral("lstURLs")));
+    if (!list)
+        return;
+    MissionElements& elements = Model().Elements();
+    const bool changed = elements.DataChanged;
+    elements.SetListIndex(QStringLiteral("lstURLs"), list->currentRow());
+    elements.DisplayUniqueText();
+    elements.DataChanged = changed;
+    const FlagGuard guard(m_refreshing);
+    ShowElement(QStringLiteral("txtUniqueText"));
+}
+
+void MissionForm::cmdAdd_Click()
+{
+    auto* box = qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("txtURL")));
+    if (!box || box->text().trimmed().isEmpty())
+        return;
+    MissionElements& elements = Model().Elements();
+    elements.AddURL(box->text().trimmed(), elements.Text(QStringLiteral("txtUniqueText")));
+    elements.DataChanged = true;
+    box->clear();
+    ElementsChanged();
+}
+
+void MissionForm::cmdRemove_Click()
+{
+    MissionElements& elements = Model().Elements();
+    const qsizetype index = elements.ListIndex(QStringLiteral("lstURLs"));
+    if (index < 0)
+        return;
+    // Rebuilt without the selected pair.
+    QList<QPair<QString, QString>> pairs;
+    const QStringList urls = elements.Entries(QStringLiteral("lstURLs"));
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        if (i != index)
+            pairs.append({urls.at(i), elements.GetUniqueText(urls.at(i))});
+    }
+    elements.RemoveAllURLs();
+    for (const auto& [url, text] : pairs)
+        elements.AddURL(url, text);
+    elements.DataChanged = true;
+    ElementsChanged();
+}
+
+void MissionForm::cmdRemoveAll_Click()
+{
+    Model().Elements().RemoveAllURLs();
+    Model().SetDataChanged(true);
+    ElementsChanged();
+}
+
+void MissionForm::ResultsDirButton_Click()
+{
+    // The results folder is chosen with the defaults' folder dialog.
+}
+
+void MissionForm::cmdManageDomains_Click()
+{
+    // The domain list is edited by its own dialog.
+}
+
+void MissionForm::FillDomainList()
+{
+    const FlagGuard guard(m_refreshing);
+    const QString text = m_domainBox->currentText();
+    m_domainBox->clear();
+    m_domainBox->addItems(MissionFormMenus::KnownDomains());
+    m_domainBox->setEditText(text);
+}
