@@ -266,6 +266,23 @@ bool ParseValue(QStringView tag, const QString& text, QVariant& value)
     return ok;
 }
 
+// One "<name>=<tag>:<value>" line of the plain form; false when it cannot be read.
+bool ParseLine(QStringView line, QString& name, QString& valueText, QVariant& value)
+{
+    qsizetype sep = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\\') {
+            ++i;
+        } else if (line[i] == u'=') {
+            sep = i;
+            break;
+        }
+    }
+    const qsizetype colon = sep < 0 ? -1 : line.indexOf(u':', sep + 1);
+    return colon >= 0 && Unescape(line.left(sep), name) && Unescape(line.mid(colon + 1), valueText)
+           && ParseValue(line.mid(sep + 1, colon - sep - 1), valueText, value);
+}
+
 bool DeriveKey(const QString& passPhrase, const QByteArray& salt, unsigned long long opsLimit, size_t memLimit,
                QByteArray& key)
 {
@@ -605,19 +622,8 @@ bool ConfigStore::ParsePlain(const QByteArray& bytes, QHash<QString, Entry>& ent
         if (line.isEmpty())
             continue;
 
-        qsizetype sep = -1;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            if (line[i] == u'\\') {
-                ++i;
-            } else if (line[i] == u'=') {
-                sep = i;
-                break;
-            }
-        }
-        const qsizetype colon = sep < 0 ? -1 : line.indexOf(u':', sep + 1);
         QVariant value;
-        if (colon < 0 || !Unescape(line.left(sep), name) || !Unescape(line.mid(colon + 1), valueText)
-            || !ParseValue(line.mid(sep + 1, colon - sep - 1), valueText, value)) {
+        if (!ParseLine(line, name, valueText, value)) {
             skippedLines.append(lineNumber);
             continue;
         }
@@ -706,4 +712,58 @@ bool ConfigStore::Unseal(const QByteArray& bytes, const QString& passPhrase, QBy
     else
         sodium_memzero(key.data(), static_cast<size_t>(key.size()));
     return true;
+}
+
+bool ConfigStore::ReadNamedValues(const QString& path, const QStringList& names, QHash<QString, QVariant>& found)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QHash<QString, QString> wanted; // upper-cased name -> the caller's spelling
+    for (const QString& name : names)
+        wanted.insert(NameKey(name), name);
+    qsizetype left = wanted.size();
+    QString name;
+    QString valueText;
+    bool first = true;
+    while (left > 0 && !file.atEnd()) {
+        QByteArray bytes = file.readLine();
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        QStringDecoder decoder(QStringDecoder::Utf8); // skips a BOM
+        const QString line = decoder(bytes);
+        if (first) {
+            // Only a plain store of this program is read (not an enciphered one).
+            if (decoder.hasError() || line != QLatin1StringView(FormatLine))
+                return false;
+            first = false;
+            continue;
+        }
+        if (decoder.hasError() || line.isEmpty())
+            continue;
+        // The name is looked at before the value is converted.
+        qsizetype sep = -1;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] == u'\\') {
+                ++i;
+            } else if (line[i] == u'=') {
+                sep = i;
+                break;
+            }
+        }
+        if (sep < 0 || !Unescape(QStringView(line).left(sep), name) || !wanted.contains(NameKey(name)))
+            continue;
+        QVariant value;
+        if (!ParseLine(line, name, valueText, value))
+            return false;
+        const auto hit = wanted.find(NameKey(name));
+        if (hit == wanted.end())
+            continue;
+        found.insert(hit.value(), value);
+        wanted.erase(hit);
+        --left;
+    }
+    return !first;
 }

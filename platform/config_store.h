@@ -106,6 +106,14 @@ public:
 
     static constexpr const char* FormatLine = "RankwrightConfigStore 1";
 
+    // Reads the named values of a plain store file without loading the whole
+    // store: line by line, stopping as soon as every wanted name (letter case
+    // ignored) is found. What is found goes into found under the wanted
+    // spelling; a wanted name the file lacks is left out. False when the file
+    // cannot be opened, is not a plain store of this program (an enciphered one
+    // included), or a line of a wanted name cannot be read.
+    static bool ReadNamedValues(const QString& path, const QStringList& names, QHash<QString, QVariant>& found);
+
 private:
     struct Entry {
         QString name;
