@@ -9,6 +9,7 @@
 #include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_defaults.h"
 #include "reports/report_resources.h"
 #include "reports/reports_template_mgr.h"
 #include "services/custom_config.h"
@@ -191,13 +192,13 @@ void MissionFormModel::Init(qint16 missionIndex, bool newMission)
             config.Set(QStringLiteral("NextMissionID"), id + 1);
             m_elements.SetText(QStringLiteral("cmbDomainName"), ReadIni("Application", "LastDomain"));
             m_elements.SetText(QStringLiteral("txtCompetitorDomains"), ReadIni("Application", "LastCompetitorDomain"));
-            m_elements.SetText(QStringLiteral("MissionNameText"),
-                               Localized(9643, "Reporter Mission %1").replace(QLatin1String("%1"), QString::number(id)));
+            // No proposed title: the title follows the domain until the user writes one.
             m_elements.SetText(QStringLiteral("LastRunLabel"), Localized(12052, "<Mission has not yet run>"));
             record.MissionID = id;
             m_caption = Localized(9644, "Reporter");
-            // The window's own defaults: the default delays, the record's recipients.
-            m_elements.Choose(QStringLiteral("optUseDefaultorCustomSlowSearch(0)"));
+            // The window's own defaults: its design's, the default delays, the record's recipients.
+            MissionDefaults::ApplyDesignValues(m_elements);
+            MissionDefaults::SetDefaultValues(m_elements);
             m_elements.RecordRecipients = record.SMTPto;
         } else {
             MissionModule::MissionDataToForm(record, m_elements);

@@ -411,18 +411,14 @@ void MissionElements::SetEnabled(const QString& name, bool enabled)
 void MissionElements::AddURL(const QString& url, const QString& uniqueText)
 {
     AddEntry(QStringLiteral("lstURLs"), url);
-    m_urls.append({url, uniqueText});
+    m_urls.Append(url, uniqueText);
     SetListIndex(QStringLiteral("lstURLs"), 0);
     DataChanged = true;
 }
 
 QString MissionElements::GetUniqueText(const QString& url) const
 {
-    for (const auto& pair : m_urls) {
-        if (pair.first == url)
-            return pair.second;
-    }
-    return {};
+    return m_urls.Get(url);
 }
 
 void MissionElements::DisplayUniqueText()
@@ -435,7 +431,7 @@ void MissionElements::DisplayUniqueText()
 void MissionElements::RemoveAllURLs()
 {
     ClearEntries(QStringLiteral("lstURLs"));
-    m_urls.clear();
+    m_urls.Clear();
     DataChanged = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "missions/iengine_list.h"
+#include "reporter/url_list.h"
 #include "services/mission_data.h"
 
 #include <QHash>
@@ -122,6 +123,8 @@ public:
     void DisplayUniqueText();
     // Removes every URL with its unique text.
     void RemoveAllURLs();
+    // The unique texts of the URLs, kept apart from lstURLs.
+    UrlTextPairs& URLTextPairs() { return m_urls; }
     // Enables the export controls by chkExportData and the chosen export option.
     void chkExportData_Click();
     // The e-mail box changed: ticked, the six option boxes are enabled and get
@@ -160,7 +163,7 @@ private:
 
     QHash<QString, Element> m_elements;
     QStringList m_order;
-    QList<QPair<QString, QString>> m_urls;
+    UrlTextPairs m_urls;
     QString m_typedRecipients;
     bool m_inHandler = false;
 };

@@ -240,7 +240,8 @@ TEST_F(MissionFormModelTest, ANewMissionGetsTheNextIdentifierAndTheLastDomains)
     const qint16 index = MissionModule::TakeMissionSlot();
     MissionFormModel window(index);
     window.Init(index, true);
-    EXPECT_EQ(window.Elements().Text(QStringLiteral("MissionNameText")), QStringLiteral("Reporter Mission 5"));
+    // No proposed title: the title follows the domain until the user writes one.
+    EXPECT_EQ(window.Elements().Text(QStringLiteral("MissionNameText")), QString());
     EXPECT_EQ(window.DomainNameText(), QStringLiteral("last.example"));
     EXPECT_EQ(window.LastRunCaption(), QStringLiteral("<Mission has not yet run>"));
     EXPECT_EQ(GlobalModule::MissionData()[index].MissionID, 5);
