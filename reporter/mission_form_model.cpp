@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_defaults.h"
+#include "reporter/mission_validation.h"
 #include "reports/report_resources.h"
 #include "reports/reports_template_mgr.h"
 #include "services/custom_config.h"
@@ -228,57 +229,7 @@ void MissionFormModel::Form_Unload()
 
 bool MissionFormModel::ValidateFormData()
 {
-    TraceScope trace(FormModule, QStringLiteral("Function ValidateFormData"));
-    try {
-        const bool unattended = GlobalModule::UnattendedRun();
-        auto refuse = [&] {
-            m_locks.UnlockResultsDirectory();
-            return false;
-        };
-        // Engines: at least one picked.
-        if (m_elements.EngineList1.SelectedCount() == 0) {
-            const QString message = Localized(9788, "There are no engines selected to run.");
-            if (unattended) {
-                LogRefusal(MissionFileName(), message);
-            } else {
-                ShowTab(3, 0, QStringLiteral("EngineList1"));
-                Prompt::Message(message + QLatin1Char(' ') + Localized(9790, "Please select at least one search engine."),
-                                PromptButtons::Ok, PromptIcon::Exclamation, Localized(9789, "No Search Engines"));
-            }
-            return refuse();
-        }
-        // The export date boxes hold dates (or nothing).
-        for (const char* box : {"txtExportFromDate", "txtExportToDate", "txtLastExport"}) {
-            const QString name = QString::fromLatin1(box);
-            const QString text = m_elements.Text(name);
-            if (MissionModule::IsDateBoxText(text))
-                continue;
-            const QString message = QStringLiteral("'%1' is not a valid date.").arg(text);
-            if (unattended) {
-                LogRefusal(MissionFileName(), message);
-            } else {
-                ShowTab(TabOptions, 0, name);
-                Prompt::Message(message, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Invalid Date"));
-            }
-            return refuse();
-        }
-        // Last: the results folder, held for the run.
-        if (!m_locks.LockResultsDirectory(ResultsDirText())) {
-            if (unattended) {
-                LogRefusal(MissionFileName(), Localized(9833, "The results directory is in use by another mission."));
-            } else {
-                Prompt::Message(Localized(9831, "The selected results directory is currently being used by another mission. "
-                                                "Please select a new results directory for this mission."),
-                                PromptButtons::Ok, PromptIcon::Exclamation, Localized(9832, "Directory In Use"));
-            }
-            return refuse();
-        }
-        return true;
-    } catch (const AppError& error) {
-        m_locks.UnlockResultsDirectory();
-        trace.ReportOrRethrow(error);
-        return false;
-    }
+    return MissionValidation::ValidateFormData(*this);
 }
 
 void MissionFormModel::mnuFileSave_Click()

@@ -81,6 +81,14 @@ protected:
         mission.OldEngineName = QStringList(engines.size(), QString());
         mission.PickedEnginesDetailError = QStringList(engines.size(), QString());
         mission.SearchMatches = 40;
+        // What the start's check asks for besides.
+        mission.SearchKeywords = QStringLiteral("blue widgets");
+        mission.SearchKeywordsCheck = 1;
+        mission.chkDetail = 1;
+        mission.TimeOut = 30;
+        mission.ParallelSearches = 4;
+        mission.RetryNumber = 1;
+        mission.RetryTime = 5;
         ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, Mission()));
     }
     // Runs unattended as the first mission of the list.
@@ -109,6 +117,7 @@ TEST_F(MissionFormModelTest, OpeningFillsTheWindowHoldsTheMissionAndUnloadingLet
     {
         MissionFormModel window;
         ASSERT_TRUE(window.OpenMission(Mission()));
+        window.MakeVisible(); // the check starts only a shown window
         const qint16 index = window.MissionIndex();
         EXPECT_EQ(GlobalModule::MissionSlots().at(index).Form.data(), &window);
         EXPECT_EQ(GlobalModule::MissionSlots().at(index).FileName, Mission());
@@ -170,10 +179,11 @@ TEST_F(MissionFormModelTest, ValidationRefusesAMissionWithoutEnginesOrWithABadDa
          [](MissionFormModel& w) { w.Picker().SetSelected(QStringLiteral("Beta"), false); }, noEngine, QString()},
         {"bad export date", false,
          [](MissionFormModel& w) { w.Elements().SetText(QStringLiteral("txtExportToDate"), QStringLiteral("soon")); },
-         QStringLiteral("'soon' is not a valid date."), QStringLiteral("Invalid Date")},
+         QStringLiteral("Export To Date is not valid. Please enter date in an acceptable format such as MM/DD/YYYY."),
+         QStringLiteral("Invalid Date")},
         {"bad export date, unattended", true,
-         [](MissionFormModel& w) { w.Elements().SetText(QStringLiteral("txtLastExport"), QStringLiteral("13/45/2024")); },
-         QStringLiteral("'13/45/2024' is not a valid date."), QString()},
+         [](MissionFormModel& w) { w.Elements().SetText(QStringLiteral("txtExportFromDate"), QStringLiteral("13/45/2024")); },
+         QStringLiteral("Export From Date is not valid."), QString()},
     };
     WriteMission({QStringLiteral("Beta")});
     for (const Case& c : cases) {
@@ -183,6 +193,7 @@ TEST_F(MissionFormModelTest, ValidationRefusesAMissionWithoutEnginesOrWithABadDa
         Prompts().Clear();
         MissionFormModel window;
         ASSERT_TRUE(window.OpenMission(Mission()));
+        window.MakeVisible(); // the check starts only a shown window
         ASSERT_TRUE(window.ValidateFormData()); // takes the results folder
         ASSERT_TRUE(window.Locks().HoldsResultsLock());
         if (c.unattended)
@@ -363,6 +374,7 @@ TEST_F(MissionFormModelTest, AnotherInstanceHoldingTheMissionRefusesOpenSaveAndS
     const qint16 index = SlotFor(Mission());
     MissionFormModel window(index);
     window.Init(index, false);
+    window.MakeVisible();
     window.Elements().SetText(QStringLiteral("MissionNameText"), QStringLiteral("changed"));
     Prompts().QueueAnswer(PromptAnswer::Ok);
     window.mnuFileSave_Click();

@@ -156,7 +156,7 @@ protected:
         mission.SearchMatches = 20;
         mission.TimeOut = 60;
         mission.ParallelSearches = 4;
-        mission.RetryNumber = 0;
+        mission.RetryNumber = 1; // the check refuses 0
         mission.RetryTime = 1;
         mission.chkSummary = 1;
         mission.chkDetail = 1;
@@ -326,6 +326,7 @@ TEST_F(UnattendedRunTest, EverySearchFailingWritesTheReportsButNeitherArchivesNo
         PointEngineAt(QString::fromLatin1(engine), QStringLiteral("http://trouble.test/error500"));
     MissionDataType mission = Mission();
     mission.chkEmail = 1;
+    mission.SMTPto = QStringLiteral("owner@example.com"); // the check refuses no recipients
     WriteMission(mission);
     Schedule();
 
@@ -334,7 +335,9 @@ TEST_F(UnattendedRunTest, EverySearchFailingWritesTheReportsButNeitherArchivesNo
     ASSERT_TRUE(host.OpenMission(MissionFile()));
     ASSERT_TRUE(RunUntilReleased(host));
 
-    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://trouble.test/error500")), 4);
+    // Each of the four searches, and each again on its retry (the check
+    // refuses a mission without retries).
+    EXPECT_GE(m_engine.CountTo(QStringLiteral("http://trouble.test/error500")), 8);
     // The reports were written, from nothing.
     EXPECT_TRUE(QFile::exists(Results() + QStringLiteral("/Summary-12.htm")));
     EXPECT_TRUE(QFile::exists(Results() + QStringLiteral("/menu.htm")));
@@ -356,7 +359,7 @@ TEST_F(UnattendedRunTest, AStoppedRunIsContinuedWithoutAskingAndSkipsItsComplete
     // Lima's searches hang, so the run is stopped with only Kilo's done.
     PointEngineAt(QStringLiteral("Lima Find"), QStringLiteral("http://trouble.test/hang"));
     MissionDataType mission = Mission();
-    mission.TimeOut = 600;
+    mission.TimeOut = 60; // the most the check allows
     WriteMission(mission);
     Schedule();
     {
@@ -449,6 +452,7 @@ TEST_F(UnattendedRunTest, APersonsRunOpensItsMenuReportThroughTheResultsButton)
     WriteMission(Mission({QStringLiteral("Kilo Find")}));
     MissionFormModel window;
     ASSERT_TRUE(window.OpenMission(MissionFile()));
+    window.MakeVisible(); // a person's window is shown
     window.ResultsButton_Click();
     EXPECT_EQ(window.ResultsShown(), QString()); // no results yet
 
