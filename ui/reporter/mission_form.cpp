@@ -452,7 +452,7 @@ bool MissionForm::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (Form_KeyDown(key->key(), key->modifiers()))
             return true;
-        if (!Form_KeyPress(watched, key->text(), key->key()))
+        if (!Form_KeyPress(watched, key->text(), key->key(), key->modifiers()))
             return true;
     }
     return ChildWindow::eventFilter(watched, event);
@@ -508,12 +508,19 @@ bool MissionForm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
-bool MissionForm::Form_KeyPress(QObject* control, const QString& text, int key)
+bool MissionForm::Form_KeyPress(QObject* control, const QString& text, int key, Qt::KeyboardModifiers modifiers)
 {
     if (ValidationMethod(control) != QLatin1String("[NUM]"))
         return true;
+    // Pasting could bring in any character: it is dropped like a letter.
+    const bool paste = (key == Qt::Key_V && (modifiers & Qt::ControlModifier)) ||
+                       (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier));
+    // Other shortcuts (select all, copy, undo) and moving about are no characters.
+    if (!paste && (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return true;
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left || key == Qt::Key_Right ||
-        key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Tab || key == Qt::Key_Backtab || text.isEmpty())
+        key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+        (text.isEmpty() && !paste))
         return true;
     if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128)
         return true;

@@ -155,7 +155,7 @@ private:
     void Form_Unload();
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // The key filter; false: the key is dropped.
-    bool Form_KeyPress(QObject* control, const QString& text, int key);
+    bool Form_KeyPress(QObject* control, const QString& text, int key, Qt::KeyboardModifiers modifiers);
 
     std::unique_ptr<FormModel> m_model;
     std::unique_ptr<MissionRun> m_run;

@@ -87,7 +87,10 @@ void MissionForm::BindControls()
                               GlobalModule::UserConfig().Get(QStringLiteral("ReporterPreferredEngines"), QString()).toString(),
                               GlobalModule::EngineConfig().Get(QStringLiteral("EngineTypes"), QString()).toString());
     m_controls.insert(QStringLiteral("EngineList1"), m_engineList);
+    // A tick, a click and a filter change may each change the picks.
     connect(m_engineList, &EngineList::StateChanged, this, &MissionForm::EngineListChanged);
+    connect(m_engineList, &EngineList::Click, this, &MissionForm::EngineListChanged);
+    connect(m_engineList, &EngineList::EngineSelected, this, &MissionForm::EngineListChanged);
     connect(m_keywordBasket, &KeywordBasket::StatusChange, this, &MissionForm::KeywordBasketChanged);
     connect(m_reportSettings, &ReportSettings::SettingsChanged, this, &MissionForm::ReportSettingsChanged);
 }
@@ -218,9 +221,11 @@ void MissionForm::EngineListChanged()
     if (m_refreshing)
         return;
     MissionEnginePicker& picker = Model().Picker();
+    const QString before = picker.SelEngineList();
     for (const QString& engine : picker.Catalogue())
         picker.SetSelected(engine, m_engineList->Selected(engine));
-    Model().SetDataChanged(true);
+    if (picker.SelEngineList() != before)
+        Model().SetDataChanged(true);
 }
 
 void MissionForm::KeywordBasketChanged()
@@ -280,6 +285,8 @@ void MissionForm::cmdAdd_Click()
         return;
     MissionElements& elements = Model().Elements();
     elements.AddURL(box->text().trimmed(), elements.Text(QStringLiteral("txtUniqueText")));
+    // The list selects its first entry again; the box shows that entry's text.
+    elements.DisplayUniqueText();
     elements.DataChanged = true;
     box->clear();
     ElementsChanged();
