@@ -51,6 +51,30 @@ void Clock::SetInstance(std::shared_ptr<Clock> clock)
     Installed() = clock ? std::move(clock) : std::make_shared<Clock>();
 }
 
+bool Clock::InstallTodayFromEnvironment(QString* error)
+{
+    const QString value = qEnvironmentVariable("RANKWRIGHT_TODAY").trimmed();
+    if (value.isEmpty())
+        return true;
+    const QDate today = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+    if (!today.isValid()) {
+        if (error != nullptr)
+            *error = QStringLiteral("RANKWRIGHT_TODAY is not a date of the form yyyy-MM-dd: %1").arg(value);
+        return false;
+    }
+    SetInstance(std::make_shared<DayShiftedClock>(today));
+    return true;
+}
+
+DayShiftedClock::DayShiftedClock(QDate today) : m_shiftDays(QDate::currentDate().daysTo(today)) {}
+
+QDateTime DayShiftedClock::Now() const
+{
+    // Moved by whole days of the calendar, so the local time of day is kept
+    // across a change of daylight-saving time.
+    return Clock::Now().addDays(m_shiftDays);
+}
+
 ManualClock::ManualClock(QDateTime start) : m_start(std::move(start)) {}
 
 QDateTime ManualClock::Now() const

@@ -20,6 +20,25 @@ public:
     static Clock& Instance();
     // Replaces the program-wide clock; nullptr restores the real one.
     static void SetInstance(std::shared_ptr<Clock> clock);
+
+    // RANKWRIGHT_TODAY=yyyy-MM-dd in the environment makes that day "today"
+    // for the whole process (the time of day and the monotonic scale stay
+    // real): a run can be repeated for a day it missed. The machine's clock is
+    // never changed. Unset or empty: nothing happens, true. A value that is not
+    // a date: nothing happens, false, with the reason in *error.
+    static bool InstallTodayFromEnvironment(QString* error = nullptr);
+};
+
+// The real clock with its date moved to a given day: the time of day goes on
+// as the real one does (past midnight onto the next day).
+class DayShiftedClock : public Clock {
+public:
+    explicit DayShiftedClock(QDate today);
+
+    QDateTime Now() const override;
+
+private:
+    qint64 m_shiftDays;
 };
 
 // A clock that only moves when told to: Sleep advances it at once.
