@@ -4,6 +4,7 @@
 #include "services/mission_data.h"
 #include "reports/reports.h"
 #include "reports/keyword_match_dictionary.h"
+#include "reports/ranking_report_texts.h"
 #include "reports/reports_competitive_report.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
@@ -414,6 +415,18 @@ TEST_F(CompetitiveReportTest, HostileDomainsAndKeywordsStayInert)
     row->SetUrl(QStringLiteral("http://www.\"><img src=x onerror=alert(2)>.test/"));
     row->SetPosition(0, 4);
     row->SetPosition(1, 4);
+    // The previous run's history holds a javascript: address naming a
+    // competitor, and a failed search links a javascript: address.
+    const auto old = m_run.PreviousResults->Add();
+    old->SetEngine(ReportFixtureRun::AlphaEngine);
+    old->SetKeyword(keyword);
+    old->SetUrl(QStringLiteral("javascript:alert(3)//www.\"><img src=x onerror=alert(2)>.test/"));
+    old->SetPosition(0, 6);
+    old->SetPosition(1, 6);
+    Mission().PickedEnginesDetailError.resize(Mission().PickedEngines.size());
+    Mission().PickedEnginesDetailError[0] = QStringLiteral("javascript:alert(4)//#URLERROR") +
+                                            RankingReportTexts::EngineKey(ReportFixtureRun::AlphaEngine) +
+                                            QStringLiteral("blue widgets|");
 
     auto writer = BuiltWriter();
     writer->SetFileName(m_run.ReportPath(QStringLiteral("Hostile.htm")));
@@ -422,6 +435,7 @@ TEST_F(CompetitiveReportTest, HostileDomainsAndKeywordsStayInert)
     EXPECT_EQ(page.count(QLatin1String("<script")), 1);
     EXPECT_FALSE(page.contains(QLatin1String("<img")));
     EXPECT_FALSE(ScriptData(page).contains(QChar(0x2028)));
+    EXPECT_FALSE(page.contains(QLatin1String("javascript:"), Qt::CaseInsensitive));
 
     QJSEngine engine;
     const QJSValue result = engine.evaluate(ScriptData(page));
@@ -446,13 +460,17 @@ TEST_F(CompetitiveReportTest, HostileDomainsAndKeywordsStayInert)
                              QUrl::fromLocalFile(m_run.ReportPath(QStringLiteral("Hostile.htm"))).toString()});
     ASSERT_TRUE(process.waitForFinished(90000));
     const QString dom = QString::fromUtf8(process.readAllStandardOutput());
-    ASSERT_TRUE(dom.contains(QLatin1String("rw-best")));
+    ASSERT_TRUE(dom.contains(QLatin1String("rw-best"))) << dom.toStdString();
     EXPECT_FALSE(dom.contains(QLatin1String("<img")));
     EXPECT_EQ(dom.count(QLatin1String("<script")), 1);
     EXPECT_TRUE(dom.contains(QLatin1String("&lt;img src=x onerror=alert(2)&gt;.test</td>")));
-    // The page's script ran: it listed the engines' pages and the domains' best positions.
+    // The page's script ran: it listed the engines' pages and the domains' best
+    // positions (the history's record counts by its position; its address is
+    // never written).
     EXPECT_TRUE(dom.contains(QLatin1String("<option value=\"Compet-BetaFind-7.htm\">Beta/Find</option>")));
-    EXPECT_TRUE(dom.contains(QLatin1String("onerror=alert(2)&gt;.test</td><td class=\"num\">1</td><td class=\"num\">4</td><td class=\"num\">0</td>")));
+    EXPECT_TRUE(dom.contains(QLatin1String("onerror=alert(2)&gt;.test</td><td class=\"num\">1</td><td class=\"num\">4</td><td class=\"num\">1</td>")));
+    EXPECT_FALSE(dom.contains(QLatin1String("javascript:"), Qt::CaseInsensitive));
+    EXPECT_TRUE(dom.contains(QLatin1String("<a href=\"#\">ERROR Occurred-Click here.</a>")));
 }
 
 // The per-engine pages of the Standard theme, rendered by headless Chromium

@@ -11,16 +11,20 @@
 #include "reports/reports_common_info.h"
 #include "reports/reports_menu_report.h"
 #include "reports/reports_result.h"
+#include "reports/report_resources.h"
+#include "reports/reports_template_mgr.h"
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
 #include "services/mission_data.h"
 #include "tests/support/golden_files.h"
+#include "tests/support/headless_chromium.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJSEngine>
 #include <QRegularExpression>
@@ -308,6 +312,47 @@ TEST_F(MenuReportTest, GraphsAreDrawnAfterACancelAndAFailedOneLeavesNoStaleFile)
     EXPECT_FALSE(QFile::exists(Results(CReportsMenuReport::GraphFileNames.at(0))));
     for (qsizetype i = 1; i < CReportsMenuReport::GraphFileNames.size(); ++i)
         EXPECT_FALSE(QImage(Results(CReportsMenuReport::GraphFileNames.at(i))).isNull()) << i;
+}
+
+// The Standard theme's page with its four graphs in a real browser: hostile
+// names in the top-five tables, the title and the archive are text of the
+// document, its script read them back exactly, and the page is grabbed into a
+// PNG file of the build's test artefacts for a person to look at.
+TEST_F(MenuReportTest, StandardPageWithItsGraphsRendersInHeadlessChromium)
+{
+    if (!HeadlessChromium::Available())
+        GTEST_SKIP() << "chromium is not installed";
+    const QString hostileKeyword = QStringLiteral("it's \"x\" \\ \u2028</script><script>document.title='owned'</script>");
+    const QString hostileEngine = QStringLiteral("\"><img src=x onerror=\"document.title='owned'\">");
+    for (const auto& row : *m_run.Results) {
+        if (row->IsFromUserDomain() && row->PagesFound() && row->Position(1) > 0) {
+            row->SetKeyword(hostileKeyword);
+            row->SetEngine(hostileEngine);
+            break;
+        }
+    }
+    Mission().MissionName = QStringLiteral("<script>document.title='owned'</script>");
+    m_run.Form.Settings.Theme = 3;
+    WriteHistory();
+    WriteArchive();
+    WriteFile(QStringLiteral("Results/Fixture/ARCHIVE_S20251202-\"><img src=x onerror=alert(1)>.htm"), "s");
+    Render(QString::fromUtf8(ReadFile(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/templates/1033/HTML/101.htm"))));
+    GlobalModule::GetTemplateManager().CopyDependencyFiles(m_run.ResultsFolder(), 3);
+    const QString path = Results(QStringLiteral("Menu-7.htm"));
+
+    const HeadlessChromium browser(PathIn(QStringLiteral("chromium")));
+    const QString dom = browser.DumpDom(path);
+    ASSERT_TRUE(dom.contains(QLatin1String("rw-engine-listings"))) << dom.toStdString();
+    EXPECT_FALSE(dom.contains(QLatin1String("owned</title>")));
+    EXPECT_FALSE(dom.contains(QLatin1String("<img src=\"x\"")));
+    EXPECT_FALSE(dom.contains(QLatin1String("<img src=x")));
+    EXPECT_EQ(dom.count(QLatin1String("<script")), 1);
+    // The script filled the tables with the names as text.
+    EXPECT_TRUE(dom.contains(QLatin1String("<td>\"&gt;&lt;img src=x onerror=\"document.title='owned'\"&gt;</td>")))
+        << dom.toStdString();
+    EXPECT_TRUE(dom.contains(QLatin1String("&lt;/script&gt;&lt;script&gt;document.title='owned'&lt;/script&gt;</td>")));
+    EXPECT_TRUE(dom.contains(QLatin1String("%22%3E%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E.htm")));
+    EXPECT_GT(QFileInfo(browser.Screenshot(path, QStringLiteral("menu_report"))).size(), 10000);
 }
 
 } // namespace

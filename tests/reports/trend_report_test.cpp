@@ -5,8 +5,11 @@
 #include "reports/reports.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_results.h"
+#include "reports/report_resources.h"
+#include "reports/reports_template_mgr.h"
 #include "reports/reports_trend_report.h"
 #include "tests/support/golden_files.h"
+#include "tests/support/headless_chromium.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
@@ -355,5 +358,42 @@ TEST_F(TrendReportTest, HistoryRowsAndTheDamageMessageFollowTheRunAndTheFile)
         const QString page = ReadText(m_run.ReportPath(QStringLiteral("Trend-AlphaSearch-7.htm")));
         EXPECT_EQ(page.startsWith(QLatin1String("[History file is corrupted.")), c.damaged) << page.toStdString();
         EXPECT_EQ(page.contains(QLatin1String("blue widgets;")), c.rows) << page.toStdString();
+    }
+}
+
+// The pages with their graphs in a real browser, per engine and as one page:
+// a hostile keyword is text of the document (the script's keyword chooser
+// included), and each page is grabbed into a PNG file of the build's test
+// artefacts for a person to look at.
+TEST_F(TrendReportTest, PagesWithTheirGraphsRenderInHeadlessChromium)
+{
+    if (!HeadlessChromium::Available())
+        GTEST_SKIP() << "chromium is not installed";
+    const QString keyword = QStringLiteral("it's \"so\" back\\slash") + QChar(0x2028) +
+                            QStringLiteral("</script><img src=x onerror=\"document.title='owned'\">");
+    m_historyPath = m_run.WriteThreeMonthHistory(keyword);
+    Mission().IncludeGraphs = 1;
+    const HeadlessChromium browser(PathIn(QStringLiteral("chromium")));
+    for (const bool perEngine : {true, false}) {
+        SCOPED_TRACE(perEngine ? "per engine" : "single page");
+        UseLayout(perEngine);
+        ASSERT_TRUE(RunDriver());
+        EXPECT_TRUE(m_failed.isEmpty()) << m_failed.join(QLatin1Char('\n')).toStdString();
+        GlobalModule::GetTemplateManager().CopyDependencyFiles(m_run.ResultsFolder(), 3);
+        const QString path =
+            m_run.ReportPath(perEngine ? QStringLiteral("Trend-AlphaSearch-7.htm") : QStringLiteral("Trend-7.htm"));
+        const QString dom = browser.DumpDom(path);
+        ASSERT_TRUE(dom.contains(QLatin1String("rw-keyword-pick"))) << dom.toStdString();
+        EXPECT_FALSE(dom.contains(QLatin1String("owned</title>")));
+        EXPECT_FALSE(dom.contains(QLatin1String("<img src=\"x\"")));
+        EXPECT_EQ(dom.count(QLatin1String("<script")), 1);
+        // The keyword chooser the script filled holds the keyword as text.
+        EXPECT_TRUE(dom.contains(QLatin1String("back\\slash")));
+        EXPECT_TRUE(dom.contains(QLatin1String("&lt;/script&gt;&lt;img src=x onerror=\"document.title='owned'\"&gt;</option>")))
+            << dom.toStdString();
+        EXPECT_GE(dom.count(QLatin1String("<img src=\"Trend-")), 3);
+        const QImage shot(browser.Screenshot(path, perEngine ? QStringLiteral("trend_report_alpha")
+                                                             : QStringLiteral("trend_report_single")));
+        EXPECT_FALSE(shot.isNull());
     }
 }
