@@ -1,0 +1,194 @@
+#include "core/data_store.h"
+#include "mission_manager/imission_manager_host.h"
+#include "platform/clock.h"
+#include "platform/config_store.h"
+#include "services/global_stores.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/scripted_dialogs.h"
+#include "ui/mission_manager/mission_manager_form.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingHost : IMissionManagerHost {
+    QStringList calls;
+    void OpenFile(const QString& path, bool run, bool viewResults) override
+    {
+        calls << QStringLiteral("OpenFile %1 %2 %3").arg(path).arg(run).arg(viewResults);
+    }
+    void NewMission(int type) override { calls << QStringLiteral("NewMission %1").arg(type); }
+};
+
+class MissionManagerFormTest : public ScriptedDialogsTest {
+protected:
+    void SetUp() override
+    {
+        ScriptedDialogsTest::SetUp();
+        m_clock = std::make_shared<ManualClock>(QDateTime::currentDateTime());
+        Clock::SetInstance(m_clock);
+        m_folder = PathIn(QStringLiteral("missions"));
+        QDir().mkpath(m_folder);
+        Store(QStringLiteral("site.mis"), {{QStringLiteral("DomainName"), QStringLiteral("example.com")},
+                                           {QStringLiteral("MissionName"), QStringLiteral("Weekly")}});
+        Store(QStringLiteral("page.gmis"), {{QStringLiteral("DomainName"), QStringLiteral("pb.example")}});
+        Store(QStringLiteral("check.cmis"), {{QStringLiteral("Keywords"), QStringLiteral("blue widgets")}});
+        CDataStore submitter;
+        submitter.SetFileName(Path(QStringLiteral("submit.smis")));
+        submitter.AddRecord(QStringLiteral("Mission Tab"));
+        submitter.AddField(QStringLiteral("Domain"));
+        submitter.SetFieldValue(QStringLiteral("sub.example"));
+        ASSERT_TRUE(submitter.Save());
+        Raw(QStringLiteral("tags.tgf"), "tags");
+        Store(QStringLiteral("links.snm"), {{QStringLiteral("URL"), QStringLiteral("https://links.example/")}});
+        Raw(QStringLiteral("index.htm"), "<html></html>");
+        GlobalModule::SetDefaultMissionFolder(m_folder);
+        m_form = std::make_unique<frmMissionManager>(m_host);
+        m_form->resize(900, 500);
+        m_form->ShowMissionList(0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        Clock::SetInstance(nullptr);
+        ScriptedDialogsTest::TearDown();
+    }
+    QString Path(const QString& name) const { return m_folder + u'/' + name; }
+    void Store(const QString& name, const QList<QPair<QString, QVariant>>& values) const
+    {
+        ConfigStore store;
+        for (const auto& [key, value] : values)
+            store.Set(key, value);
+        ASSERT_TRUE(store.Save(Path(name)));
+    }
+    void Raw(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (qint32 row = 1; row <= m_form->mlstMissions->Count(); ++row)
+            names << m_form->mlstMissions->Item(row, 1);
+        return names;
+    }
+    qint32 RowOf(const QString& name) const { return static_cast<qint32>(Names().indexOf(name)) + 1; }
+    QPoint RowPoint(qint32 row) const { return QPoint(20, m_form->mlstMissions->PositionFromIndex(row) + 3); }
+    void ClickRow(qint32 row) const { QTest::mouseClick(m_form->mlstMissions, Qt::LeftButton, {}, RowPoint(row)); }
+    // A double click as the platform delivers it: press, release, double click, release.
+    void DoubleClickRow(qint32 row) const
+    {
+        ClickRow(row);
+        QTest::mouseDClick(m_form->mlstMissions, Qt::LeftButton, {}, RowPoint(row));
+        QTest::mouseRelease(m_form->mlstMissions, Qt::LeftButton, {}, RowPoint(row));
+    }
+    void Shoot(QWidget* widget, const QString& name) const
+    {
+        const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/mission_manager");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(widget->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+    }
+
+    std::shared_ptr<ManualClock> m_clock;
+    QString m_folder;
+    RecordingHost m_host;
+    std::unique_ptr<frmMissionManager> m_form;
+};
+
+TEST_F(MissionManagerFormTest, ListsFiltersOpensAndRenamesLikeAPerson)
+{
+    EXPECT_EQ(m_form->lblMissionsListed->text(), QStringLiteral("6"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("<New Mission>"), QStringLiteral("check.cmis"),
+                                    QStringLiteral("links.snm"), QStringLiteral("page.gmis"),
+                                    QStringLiteral("site.mis"), QStringLiteral("submit.smis"),
+                                    QStringLiteral("tags.tgf")}));
+    EXPECT_EQ(m_form->CurrentMissionDirectoy(), m_folder);
+    Shoot(m_form.get(), QStringLiteral("missions_tab"));
+
+    // Filter: Down four times on the filter box lands on Submitter missions.
+    m_form->cboFilter->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(m_form->cboFilter, Qt::Key_Down);
+    EXPECT_EQ(m_form->lblMissionsListed->text(), QStringLiteral("1"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("<New Submitter Mission>"), QStringLiteral("submit.smis")}));
+    EXPECT_EQ(m_form->CurrentType(), 5);
+    QTest::keyClick(m_form->cboFilter, Qt::Key_Home);
+    ASSERT_EQ(m_form->lblMissionsListed->text(), QStringLiteral("6"));
+
+    // Double click: the new-mission row makes a new mission, a mission row opens.
+    DoubleClickRow(1);
+    DoubleClickRow(RowOf(QStringLiteral("site.mis")));
+    EXPECT_EQ(m_host.calls, (QStringList{QStringLiteral("NewMission -1"),
+                                         QStringLiteral("OpenFile %1 0 0").arg(Path(QStringLiteral("site.mis")))}));
+
+    // F2, a new name, Enter: the file and the cell take it, the extension kept.
+    ClickRow(RowOf(QStringLiteral("site.mis")));
+    QTest::keyClick(m_form->mlstMissions, Qt::Key_F2);
+    ASSERT_TRUE(m_form->txtRenameFile->isVisible());
+    EXPECT_EQ(m_form->txtRenameFile->text(), QStringLiteral("site.mis"));
+    QTest::keyClicks(m_form->txtRenameFile, QStringLiteral("weekly site"));
+    EXPECT_EQ(m_form->txtRenameFile->text(), QStringLiteral("weeklysite")); // the blank beeps
+    QTest::keyClick(m_form->txtRenameFile, Qt::Key_Return);
+    EXPECT_FALSE(m_form->txtRenameFile->isVisible());
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("weeklysite.mis"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("site.mis"))));
+    EXPECT_TRUE(Names().contains(QStringLiteral("weeklysite.mis")));
+}
+
+TEST_F(MissionManagerFormTest, DeleteAsksVerifyAndTheRowGoesOnlyWithTheFile)
+{
+    ClickRow(RowOf(QStringLiteral("page.gmis")));
+    const QString question =
+        QStringLiteral("Are you sure you want to delete the mission file: \r\n\r\n") + Path(QStringLiteral("page.gmis"));
+    Prompts().QueueAnswer(PromptAnswer::No);
+    QTest::mouseClick(m_form->cmdDelete, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("page.gmis"))));
+    EXPECT_TRUE(Names().contains(QStringLiteral("page.gmis")));
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    QTest::keyClick(m_form->mlstMissions, Qt::Key_Delete);
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("page.gmis"))));
+    EXPECT_FALSE(Names().contains(QStringLiteral("page.gmis")));
+    ASSERT_EQ(Prompts().Questions().size(), 2);
+    for (const auto& asked : Prompts().Questions()) {
+        EXPECT_EQ(asked.text, question);
+        EXPECT_EQ(asked.title, QStringLiteral("Verify"));
+    }
+    EXPECT_EQ(m_form->lblMissionsListed->text(), QStringLiteral("5"));
+}
+
+TEST_F(MissionManagerFormTest, AFileCopiedInAppearsAndTheCurrentRowStays)
+{
+    ClickRow(RowOf(QStringLiteral("tags.tgf")));
+    ASSERT_EQ(m_form->mlstMissions->Item(m_form->mlstMissions->CurrentIndex(), 1), QStringLiteral("tags.tgf"));
+    const QString outside = PathIn(QStringLiteral("elsewhere.mis"));
+    {
+        ConfigStore store;
+        store.Set(QStringLiteral("DomainName"), QStringLiteral("copied.example"));
+        ASSERT_TRUE(store.Save(outside));
+    }
+    ASSERT_TRUE(QFile::copy(outside, Path(QStringLiteral("aaa.mis"))));
+    m_form->MissionWatcher().ReadEvents();
+    m_clock->Advance(300);
+    m_form->MissionWatcher().CheckDue();
+    EXPECT_TRUE(Names().contains(QStringLiteral("aaa.mis")));
+    EXPECT_EQ(m_form->lblMissionsListed->text(), QStringLiteral("7"));
+    EXPECT_EQ(m_form->mlstMissions->Item(m_form->mlstMissions->CurrentIndex(), 1), QStringLiteral("tags.tgf"));
+
+    m_form->tabMain->setCurrentIndex(1);
+    EXPECT_EQ(m_form->mlstWebpages->Item(1, 1), QStringLiteral("index.htm"));
+    Shoot(m_form.get(), QStringLiteral("web_pages_tab"));
+}
+
+} // namespace

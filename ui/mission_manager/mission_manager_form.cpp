@@ -1,0 +1,484 @@
+#include "ui/mission_manager/mission_manager_form.h"
+
+#include "mission_manager/imission_manager_host.h"
+#include "mission_manager/mission_file_commands.h"
+#include "mission_manager/mission_list_rules.h"
+#include "platform/common_procs.h"
+#include "platform/prompt.h"
+#include "platform/trace_log.h"
+#include "services/global_stores.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int CacheTimerMs = 2000;
+const char* const NotExistText = "The directory you have entered does not exist.";
+
+// The web-page list orders its rows by name, folders first.
+class WebPageListHost : public MultiListHost {
+public:
+    void GetCompareString(const QStringList& data, QString& compareString) override
+    {
+        compareString = data.value(0) + MissionListRules::SequenceSuffix(++m_counter);
+    }
+
+private:
+    qint32 m_counter = 0;
+};
+
+WebPageListHost& WebHost()
+{
+    static WebPageListHost host;
+    return host;
+}
+
+QStringList WatchPatterns()
+{
+    QStringList patterns;
+    for (const MissionKind& kind : MissionKinds::All())
+        patterns << QStringLiteral("*.") + QLatin1StringView(kind.Extension);
+    return patterns;
+}
+
+} // namespace
+
+frmMissionManager::frmMissionManager(IMissionManagerHost& host, QWidget* parent)
+    : ChildWindow(parent), m_host(host), m_missionMru(FolderMru::Tab::Missions),
+      m_webPageMru(FolderMru::Tab::WebPages)
+{
+    setObjectName(QStringLiteral("frmMissionManager"));
+    setWindowTitle(QStringLiteral("Mission Manager"));
+    BuildStandardMenus();
+    BuildControls();
+    m_missionWatcher.SetPatterns(WatchPatterns());
+    m_webPageWatcher.SetPatterns({QStringLiteral("*.htm"), QStringLiteral("*.html")});
+    connect(&m_missionWatcher, &FileSystemWatcher::Changed, this, [this] { m_missions.Populate(); });
+    connect(&m_webPageWatcher, &FileSystemWatcher::Changed, this, [this] { DisplayWebpageItems(); });
+    connect(&m_missions, &MissionFolder::Listed, this, [this] {
+        DisplayMissionItems();
+        tmrCacheTimer->start();
+    });
+    SetMissionManagerInstance(this);
+}
+
+frmMissionManager::~frmMissionManager()
+{
+    if (MissionManagerInstance() == this)
+        SetMissionManagerInstance(nullptr);
+}
+
+void frmMissionManager::BuildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+    tabMain = new QTabWidget(this);
+    tabMain->setObjectName(QStringLiteral("tabMain"));
+    outer->addWidget(tabMain);
+
+    auto* picMissions = new QWidget(tabMain);
+    picMissions->setObjectName(QStringLiteral("picMissions"));
+    auto* missions = new QVBoxLayout(picMissions);
+    auto* top = new QHBoxLayout;
+    cboFilter = new QComboBox(picMissions);
+    cboFilter->setObjectName(QStringLiteral("cboFilter"));
+    cboFilter->addItems(MissionListRules::FilterCaptions());
+    cboMissionMRUFolder = new QComboBox(picMissions);
+    cboMissionMRUFolder->setObjectName(QStringLiteral("cboMissionMRUFolder"));
+    cboMissionMRUFolder->setEditable(true);
+    cmdSelectMissionFolder = new QPushButton(QStringLiteral("Select Folder..."), picMissions);
+    cmdSelectMissionFolder->setObjectName(QStringLiteral("cmdSelectMissionFolder"));
+    top->addWidget(cboFilter);
+    top->addWidget(cboMissionMRUFolder, 1);
+    top->addWidget(cmdSelectMissionFolder);
+    missions->addLayout(top);
+    mlstMissions = new MultiList(picMissions);
+    mlstMissions->setObjectName(QStringLiteral("mlstMissions"));
+    mlstMissions->SetHost(this);
+    mlstMissions->SetShowHeader(true);
+    missions->addWidget(mlstMissions, 1);
+    auto* buttons = new QHBoxLayout;
+    auto makeButton = [&](QPushButton*& button, const char* name, const char* caption) {
+        button = new QPushButton(QString::fromLatin1(caption), picMissions);
+        button->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(button);
+    };
+    makeButton(cmdNew, "cmdNew", "&New");
+    makeButton(cmdOpen, "cmdOpen", "&Open");
+    makeButton(cmdRun, "cmdRun", "&Run");
+    makeButton(cmdViewReports, "cmdViewReports", "&View Reports");
+    makeButton(cmdDelete, "cmdDelete", "&Delete");
+    buttons->addStretch(1);
+    buttons->addWidget(new QLabel(QStringLiteral("Missions Listed:"), picMissions));
+    lblMissionsListed = new QLabel(QStringLiteral("0"), picMissions);
+    lblMissionsListed->setObjectName(QStringLiteral("lblMissionsListed"));
+    buttons->addWidget(lblMissionsListed);
+    missions->addLayout(buttons);
+    tabMain->addTab(picMissions, QStringLiteral("1. Missions"));
+
+    auto* picWebPages = new QWidget(tabMain);
+    picWebPages->setObjectName(QStringLiteral("picWebPages"));
+    auto* pages = new QVBoxLayout(picWebPages);
+    cboWebPageMRUFolder = new QComboBox(picWebPages);
+    cboWebPageMRUFolder->setObjectName(QStringLiteral("cboWebPageMRUFolder"));
+    cboWebPageMRUFolder->setEditable(true);
+    pages->addWidget(cboWebPageMRUFolder);
+    mlstWebpages = new MultiList(picWebPages);
+    mlstWebpages->setObjectName(QStringLiteral("mlstWebpages"));
+    mlstWebpages->SetHost(&WebHost());
+    mlstWebpages->SetShowHeader(true);
+    pages->addWidget(mlstWebpages, 1);
+    tabMain->addTab(picWebPages, QStringLiteral("2. Web Pages"));
+
+    txtRenameFile = new QLineEdit(this);
+    txtRenameFile->setObjectName(QStringLiteral("txtRenameFile"));
+    txtRenameFile->hide();
+    txtRenameFile->installEventFilter(this);
+
+    tmrCacheTimer = new QTimer(this);
+    tmrCacheTimer->setObjectName(QStringLiteral("tmrCacheTimer"));
+    tmrCacheTimer->setInterval(CacheTimerMs);
+    tmrCacheTimer->setSingleShot(true);
+    connect(tmrCacheTimer, &QTimer::timeout, this, &frmMissionManager::tmrCacheTimer_Timer);
+
+    connect(cboFilter, &QComboBox::activated, this, [this] { cboFilter_Click(); });
+    connect(cboMissionMRUFolder, &QComboBox::activated, this,
+            [this] { AddFolderToMissionMRU(cboMissionMRUFolder->currentText()); });
+    connect(cboWebPageMRUFolder, &QComboBox::activated, this,
+            [this] { AddFolderToWebpageMRU(cboWebPageMRUFolder->currentText()); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
+    connect(cmdRun, &QPushButton::clicked, this, [this] { cmdRun_Click(); });
+    connect(cmdViewReports, &QPushButton::clicked, this, [this] { cmdViewReports_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(mlstMissions, &MultiList::DblClick, this, [this] { mlstMissions_DblClick(); });
+    connect(mlstMissions, &MultiList::BeforeVScroll, txtRenameFile, &QWidget::hide);
+    connect(mlstMissions, &MultiList::BeforeHScroll, txtRenameFile, &QWidget::hide);
+}
+
+void frmMissionManager::ShowMissionList(int FilterType)
+{
+    TraceScope trace(QStringLiteral("frmMissionManager"), QStringLiteral("Sub ShowMissionList"),
+                     {{QStringLiteral("FilterType"), FilterType}});
+    if (!m_loaded) {
+        m_loaded = true;
+        const QString fallback = GlobalModule::DefaultMissionFolder();
+        for (const FolderMru::Item& item : m_webPageMru.Load(fallback))
+            cboWebPageMRUFolder->addItem(item.Folder);
+        for (const FolderMru::Item& item : m_missionMru.Load(fallback))
+            cboMissionMRUFolder->addItem(item.Folder);
+        m_filter = MissionListRules::FilterOfShowArgument(FilterType);
+        cboFilter->setCurrentIndex(m_filter);
+        SpecifyMissionColumns();
+        AddFolderToWebpageMRU(m_webPageMru.Current());
+        AddFolderToMissionMRU(m_missionMru.Current());
+    } else if (m_filter != MissionListRules::FilterOfShowArgument(FilterType)) {
+        cboFilter->setCurrentIndex(MissionListRules::FilterOfShowArgument(FilterType));
+        cboFilter_Click();
+    }
+    show();
+}
+
+int frmMissionManager::CurrentType() const
+{
+    return MissionListRules::TypeOfFilter(m_filter);
+}
+
+QString frmMissionManager::CurrentMissionDirectoy() const
+{
+    return m_missions.Folder();
+}
+
+void frmMissionManager::AddFolderToMissionMRU(const QString& folder)
+{
+    m_missionWatcher.SetWatching(false);
+    m_missionMru.Add(folder);
+    cboMissionMRUFolder->clear();
+    for (const FolderMru::Item& item : m_missionMru.Items())
+        cboMissionMRUFolder->addItem(item.Folder);
+    cboMissionMRUFolder->setCurrentIndex(0);
+    SpecifyMissionColumns();
+    m_missions.SetFolder(folder);
+    if (!QFileInfo(folder).isDir()) {
+        mlstMissions->Clear();
+        mlstMissions->AddItem(false, 0, {QString::fromLatin1(NotExistText)});
+        mlstMissions->SetItemData(1, -1);
+        return;
+    }
+    m_missionWatcher.SetFolder(folder);
+    m_missionWatcher.SetWatching(true);
+    m_missions.Populate();
+}
+
+void frmMissionManager::AddFolderToWebpageMRU(const QString& folder)
+{
+    m_webPageWatcher.SetWatching(false);
+    m_webPageMru.Add(folder);
+    cboWebPageMRUFolder->clear();
+    for (const FolderMru::Item& item : m_webPageMru.Items())
+        cboWebPageMRUFolder->addItem(item.Folder);
+    cboWebPageMRUFolder->setCurrentIndex(0);
+    m_webPageFolder = folder;
+    m_webPageWatcher.SetFolder(folder);
+    m_webPageWatcher.SetWatching(true);
+    DisplayWebpageItems();
+}
+
+void frmMissionManager::SpecifyMissionColumns()
+{
+    mlstMissions->ClearColumns();
+    for (const MissionListRules::Column& column : MissionListRules::Columns(m_filter))
+        mlstMissions->AddColumn(column.Caption);
+    for (int i = 1; i <= mlstMissions->ColumnCount(); ++i)
+        mlstMissions->SetColumnWidth(i, MissionListRules::DefaultColumnWidth);
+    mlstMissions->SetShowHeader(true);
+}
+
+QString frmMissionManager::CurrentFileName() const
+{
+    const qint32 row = mlstMissions->CurrentIndex();
+    if (row <= 1 || mlstMissions->ItemData(1) == -1)
+        return {};
+    return mlstMissions->Item(row, 1);
+}
+
+void frmMissionManager::DisplayMissionItems()
+{
+    const QString current = CurrentFileName();
+    const bool redraw = mlstMissions->EnableRedraw();
+    mlstMissions->SetEnableRedraw(false);
+    mlstMissions->Clear();
+    m_entryByName.clear();
+    const MissionEntries& entries = m_missions.Entries();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        m_entryByName.insert(entries[i].FileName, i);
+    mlstMissions->AddItem(false, 0, {MissionListRules::NewMissionText(m_filter)});
+    int rows = 0;
+    for (const MissionEntry& entry : entries) {
+        if (!MissionListRules::Passes(entry, m_filter))
+            continue;
+        QVariantList cells;
+        for (const QString& cell : MissionListRules::Cells(entry, m_filter))
+            cells << cell;
+        mlstMissions->AddItem(false, 0, cells);
+        ++rows;
+    }
+    mlstMissions->SetSortColumn(MissionListRules::SortColumn(m_sortCode, m_filter));
+    lblMissionsListed->setText(QString::number(rows));
+    // The row that was current stays current (names compare exactly).
+    for (qint32 row = 2; !current.isEmpty() && row <= mlstMissions->Count(); ++row) {
+        if (mlstMissions->Item(row, 1) == current) {
+            mlstMissions->SetCurrentIndex(row);
+            break;
+        }
+    }
+    mlstMissions->SetEnableRedraw(redraw);
+}
+
+void frmMissionManager::DisplayWebpageItems()
+{
+    mlstWebpages->ClearColumns();
+    mlstWebpages->AddColumn(QStringLiteral("File Name"));
+    mlstWebpages->AddColumn(QStringLiteral("Size"), 2);
+    mlstWebpages->AddColumn(QStringLiteral("Last Modified"));
+    for (int i = 1; i <= 3; ++i)
+        mlstWebpages->SetColumnWidth(i, MissionListRules::DefaultColumnWidth);
+    const QFileInfoList files = QDir(m_webPageFolder)
+                                    .entryInfoList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
+                                                   QDir::Files | QDir::CaseSensitive, QDir::Name);
+    for (const QFileInfo& file : files) {
+        mlstWebpages->AddItem(false, 0, {file.fileName(), QString::number(file.size()),
+                                         QLocale().toString(file.lastModified(), QLocale::ShortFormat)});
+    }
+}
+
+void frmMissionManager::GetCompareString(const QStringList& cells, QString& compareString)
+{
+    if (MissionListRules::IsNewMissionCell(cells.value(0))) {
+        compareString.clear();
+        return;
+    }
+    const auto it = m_entryByName.constFind(cells.value(0));
+    if (it == m_entryByName.constEnd() || *it >= m_missions.Entries().size()) {
+        compareString = cells.value(0) + MissionListRules::SequenceSuffix(++m_compareCounter);
+        return;
+    }
+    compareString = MissionListRules::CompareString(m_missions.Entries()[*it], m_sortCode, m_filter, m_compareCounter);
+}
+
+int frmMissionManager::SelectedMissionType() const
+{
+    const qint32 row = mlstMissions->CurrentIndex();
+    return MissionListRules::SelectedMissionType(row <= 1, m_filter, row <= 1 ? QString() : mlstMissions->Item(row, 1));
+}
+
+void frmMissionManager::cboFilter_Click()
+{
+    m_filter = cboFilter->currentIndex();
+    m_sortCode = 0;
+    SpecifyMissionColumns();
+    DisplayMissionItems();
+}
+
+void frmMissionManager::cmdNew_Click()
+{
+    const int type = SelectedMissionType();
+    if (type == -1 || m_host.HasWindowFor(type))
+        m_host.NewMission(type);
+}
+
+void frmMissionManager::cmdOpen_Click()
+{
+    const QString name = CurrentFileName();
+    if (!name.isEmpty() && m_host.HasWindowFor(SelectedMissionType()))
+        m_host.OpenFile(m_missions.PathOf(name), false, false);
+}
+
+void frmMissionManager::cmdRun_Click()
+{
+    const QString name = CurrentFileName();
+    if (!name.isEmpty() && m_host.HasWindowFor(SelectedMissionType()))
+        m_host.OpenFile(m_missions.PathOf(name), true, false);
+}
+
+void frmMissionManager::cmdViewReports_Click()
+{
+    const QString name = CurrentFileName();
+    if (!name.isEmpty() && m_host.HasWindowFor(SelectedMissionType()))
+        m_host.OpenFile(m_missions.PathOf(name), false, true);
+}
+
+void frmMissionManager::cmdDelete_Click()
+{
+    const QString name = CurrentFileName();
+    if (name.isEmpty())
+        return;
+    const MissionFileCommands::Result result = MissionFileCommands::DeleteMissionFile(m_missions.Folder(), name);
+    if (result.Done) {
+        // The row goes with the file, and only then.
+        mlstMissions->RemoveItem(mlstMissions->CurrentIndex());
+        m_missions.RemoveEntry(name);
+        lblMissionsListed->setText(QString::number(mlstMissions->Count() - 1));
+    } else if (!result.ErrorText.isEmpty()) {
+        Prompt::Message(QStringLiteral("The file could not be deleted: ") + result.ErrorText, PromptButtons::Ok,
+                        PromptIcon::Exclamation, windowTitle());
+    }
+}
+
+void frmMissionManager::mlstMissions_DblClick()
+{
+    const qint32 row = mlstMissions->CurrentIndex();
+    if (row == 1)
+        cmdNew_Click();
+    else if (row > 1)
+        cmdOpen_Click();
+}
+
+void frmMissionManager::tmrCacheTimer_Timer()
+{
+    if (isVisible())
+        m_missions.SaveCache();
+    else
+        tmrCacheTimer->start();
+}
+
+void frmMissionManager::KeyDown(qint16& keyCode, qint16& shift)
+{
+    (void)shift;
+    if (keyCode == 113) {
+        StartRename();
+        keyCode = 0;
+    } else if (keyCode == 46) {
+        cmdDelete_Click();
+        keyCode = 0;
+    } else if (keyCode == 13) {
+        mlstMissions_DblClick();
+        keyCode = 0;
+    }
+}
+
+void frmMissionManager::StartRename()
+{
+    const qint32 row = mlstMissions->CurrentIndex();
+    if (CurrentFileName().isEmpty())
+        return;
+    txtRenameFile->setText(mlstMissions->Item(row, 1));
+    const QPoint at = mlstMissions->mapTo(this, QPoint(2, mlstMissions->PositionFromIndex(row)));
+    txtRenameFile->setGeometry(at.x(), at.y(), mlstMissions->width() / 3, mlstMissions->RowHeightPixels() + 4);
+    txtRenameFile->selectAll();
+    txtRenameFile->show();
+    txtRenameFile->raise();
+    txtRenameFile->setFocus();
+}
+
+void frmMissionManager::FinishRename()
+{
+    const QString oldName = CurrentFileName();
+    if (oldName.isEmpty()) {
+        txtRenameFile->hide();
+        return;
+    }
+    const MissionFileCommands::RenameResult result =
+        MissionFileCommands::Rename(m_missions.Folder(), oldName, txtRenameFile->text(), true);
+    switch (result.Outcome) {
+    case MissionFileCommands::RenameOutcome::Refused:
+        QApplication::beep();
+        return;
+    case MissionFileCommands::RenameOutcome::Exists:
+        Prompt::Message(QString::fromLatin1(MissionFileCommands::ExistsText), PromptButtons::Ok,
+                        PromptIcon::Exclamation, QString::fromLatin1(MissionFileCommands::ExistsTitle));
+        break;
+    case MissionFileCommands::RenameOutcome::Failed:
+        Prompt::Message(QStringLiteral("The file could not be renamed: ") + result.ErrorText, PromptButtons::Ok,
+                        PromptIcon::Exclamation, QString::fromLatin1(MissionFileCommands::ExistsTitle));
+        return; // the box stays with the typed name
+    case MissionFileCommands::RenameOutcome::Renamed:
+        mlstMissions->SetItem(mlstMissions->CurrentIndex(), 1, result.NewName);
+        m_missions.RenameEntry(oldName, result.NewName);
+        m_entryByName.insert(result.NewName, m_entryByName.value(oldName));
+        break;
+    case MissionFileCommands::RenameOutcome::Unchanged:
+        break;
+    }
+    txtRenameFile->hide();
+    txtRenameFile->clear();
+    mlstMissions->setFocus();
+}
+
+bool frmMissionManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtRenameFile && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            txtRenameFile->hide();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            FinishRename();
+            return true;
+        }
+        const QString text = key->text();
+        const bool allowed = text.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Left
+                             || key->key() == Qt::Key_Right
+                             || (text.size() == 1 && text[0].unicode() < 0x80
+                                 && (text[0].isLetterOrNumber() || text == QLatin1StringView(".")
+                                     || text == QLatin1StringView("-") || text == QLatin1StringView("_")));
+        if (!allowed || (key->modifiers() & Qt::ControlModifier)) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    if (watched == txtRenameFile && event->type() == QEvent::FocusOut)
+        txtRenameFile->hide();
+    return ChildWindow::eventFilter(watched, event);
+}

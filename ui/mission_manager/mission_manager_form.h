@@ -1,0 +1,96 @@
+#pragma once
+
+#include "mission_manager/folder_mru.h"
+#include "mission_manager/imission_manager.h"
+#include "mission_manager/mission_folder.h"
+#include "platform/file_system_watcher.h"
+#include "ui/controls/multilist.h"
+#include "ui/shell/child_window.h"
+
+#include <QHash>
+
+class IMissionManagerHost;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+// The Mission Manager: the mission files of a folder, filtered by kind, with
+// the commands that hand them to the main window, and the web pages of a
+// second folder. Both folders are watched and listed again when they change.
+class frmMissionManager : public ChildWindow, public MultiListHost, public IMissionManager {
+    Q_OBJECT
+public:
+    explicit frmMissionManager(IMissionManagerHost& host, QWidget* parent = nullptr);
+    ~frmMissionManager() override;
+
+    // IMissionManager
+    void ShowMissionList(int FilterType) override;
+    int CurrentType() const override;
+    QString CurrentMissionDirectoy() const override;
+
+    // Makes the folder current on the Missions tab and lists it.
+    void AddFolderToMissionMRU(const QString& folder);
+    void AddFolderToWebpageMRU(const QString& folder);
+
+    // MultiListHost
+    void GetCompareString(const QStringList& data, QString& compareString) override;
+    void KeyDown(qint16& keyCode, qint16& shift) override;
+
+    MissionFolder& Missions() { return m_missions; }
+    FileSystemWatcher& MissionWatcher() { return m_missionWatcher; }
+    FileSystemWatcher& WebPageWatcher() { return m_webPageWatcher; }
+    int SelectedMissionType() const;
+
+    // Controls, by their names.
+    QTabWidget* tabMain = nullptr;
+    QComboBox* cboFilter = nullptr;
+    QComboBox* cboMissionMRUFolder = nullptr;
+    QPushButton* cmdSelectMissionFolder = nullptr;
+    MultiList* mlstMissions = nullptr;
+    QLabel* lblMissionsListed = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdRun = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdViewReports = nullptr;
+    QLineEdit* txtRenameFile = nullptr;
+    QComboBox* cboWebPageMRUFolder = nullptr;
+    MultiList* mlstWebpages = nullptr;
+    QTimer* tmrCacheTimer = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void SpecifyMissionColumns();
+    void DisplayMissionItems();
+    void DisplayWebpageItems();
+    QString CurrentFileName() const;
+    void StartRename();
+    void FinishRename();
+    void cboFilter_Click();
+    void cmdNew_Click();
+    void cmdOpen_Click();
+    void cmdRun_Click();
+    void cmdViewReports_Click();
+    void cmdDelete_Click();
+    void mlstMissions_DblClick();
+    void tmrCacheTimer_Timer();
+
+    IMissionManagerHost& m_host;
+    MissionFolder m_missions;
+    FileSystemWatcher m_missionWatcher;
+    FileSystemWatcher m_webPageWatcher;
+    FolderMru m_missionMru;
+    FolderMru m_webPageMru;
+    QString m_webPageFolder;
+    QHash<QString, qsizetype> m_entryByName;
+    int m_filter = 0;
+    int m_sortCode = 0;
+    qint32 m_compareCounter = 0;
+    bool m_loaded = false;
+};
