@@ -9,8 +9,10 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_defaults.h"
 #include "reporter/mission_file.h"
 #include "reporter/mission_form_model.h"
+#include "reporter/mission_options.h"
 #include "reporter/mission_validation_check.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
@@ -49,22 +51,18 @@ private:
 
 // ---- the stand-ins of the services
 
-bool StandInCheckDomainName(MissionFormModel& window)
+// The domain box's check of the mission window: the page-name question only
+// while the mission has not run, several domains allowed, the long question.
+bool CheckDomainBox(MissionFormModel& window)
 {
     MissionElements& elements = window.Elements();
-    const QString text = elements.Text(QStringLiteral("cmbDomainName"));
-    if (text.trimmed().isEmpty()) {
-        if (!GlobalModule::UnattendedRun()) {
-            Prompt::Message(Localized(12808, "You must enter a valid domain name that you are searching positions for."),
-                            PromptButtons::Ok, PromptIcon::Exclamation, Localized(4809, "Invalid Domain"));
-        }
-        window.ShowTab(1, 0, window.Visible() ? QStringLiteral("cmbDomainName") : QString());
+    const bool notRun = elements.Text(QStringLiteral("LastRunLabel")) == Localized(12052, "<Mission has not yet run>");
+    bool cancel = false;
+    const QString domain = MissionModule::CheckDomainName(window, cancel, notRun, true, true, 1);
+    if (cancel)
         return false;
-    }
-    QStringList domains = text.split(QLatin1Char(','));
-    for (QString& domain : domains)
-        domain = MissionModule::StripHttpFromDomain(domain);
-    elements.SetText(QStringLiteral("cmbDomainName"), domains.join(QLatin1Char(',')));
+    if (elements.Text(QStringLiteral("cmbDomainName")) != domain)
+        elements.SetText(QStringLiteral("cmbDomainName"), domain);
     return true;
 }
 
@@ -114,8 +112,10 @@ bool StandInTemplateHasImagePaths(const QString& templateFile)
 Services StandIns()
 {
     Services s;
-    s.CheckDomainName = StandInCheckDomainName;
-    s.SetResultsDefault = [](MissionFormModel&) {};
+    s.CheckDomainName = CheckDomainBox;
+    s.SetResultsDefault = [](MissionFormModel& window) {
+        MissionDefaults::SetResultsDefault(window, window.m_bResultsDirChosen);
+    };
     s.IsCompanyLogoValid = StandInLogoValid;
     s.ConfirmDeepSearchExportFile = [](MissionFormModel&) { return true; };
     s.CheckEmailSettings = StandInCheckEmailSettings;
@@ -316,6 +316,7 @@ bool MissionCheck::Fail(const Failure& failure)
             Log(text);
         return false;
     }
+    m_window.RefreshView();
     if (failure.tab > 0 && failure.tabFirst)
         m_window.ShowTab(failure.tab, failure.subtab, QString());
     if (!failure.message.isEmpty())
@@ -329,6 +330,8 @@ bool MissionCheck::Fail(const Failure& failure)
 void MissionCheck::Finish(bool result)
 {
     try {
+        // The corrections of the check show in the window.
+        m_window.RefreshView();
         if (!result)
             m_window.UnlockResultsDirectory();
         if (m_unattended && !result) {
@@ -357,8 +360,12 @@ bool MissionCheck::Run()
 bool MissionCheck::CheckDomain()
 {
     if (!m_services.CheckDomainName(m_window)) {
-        if (m_unattended)
-            Log(Localized(12808, "You must enter a valid domain name that you are searching positions for."));
+        if (m_unattended) {
+            const QString domain = Text("cmbDomainName");
+            Log(domain.trimmed().isEmpty()
+                    ? Localized(12808, "You must enter a valid domain name that you are searching positions for.")
+                    : Localized(4809, "Invalid Domain") + QStringLiteral(": ") + domain);
+        }
         return false;
     }
     SetText("ResultsDirText", Text("ResultsDirText").trimmed());

@@ -26,12 +26,11 @@ namespace MissionValidation {
 // left empty uses the stand-in.
 struct Services {
     // The domain box's check; false when it refused the domain (it has told
-    // the person and brought the domain box forward). Stand-in: a blank box
-    // is refused with text 12808 on tab 1; otherwise "http://" and the like
-    // are stripped from every domain.
+    // the person and brought the domain box forward). Default:
+    // MissionModule::CheckDomainName, the tidied domains put back.
     std::function<bool(MissionFormModel&)> CheckDomainName;
-    // Puts the default results folder into an empty ResultsDirText. Stand-in:
-    // nothing.
+    // Proposes the default results folder. Default:
+    // MissionDefaults::SetResultsDefault.
     std::function<void(MissionFormModel&)> SetResultsDefault;
     // Whether the logo (a file or a web address) is usable; false: the
     // control has warned. Stand-in: empty, a web address, or an existing file.

@@ -257,7 +257,13 @@ TEST_F(MissionValidationTest, EachRefusedStepShowsItsBoxAndFieldOrLogsItsRowUnat
         {"top pages in letters", set("txtTopPages", QStringLiteral("ten")),
          QStringLiteral("The number of top pages to analyze is invalid.") + correct, invalidField, 5, 1,
          QStringLiteral("txtTopPages"), QStringLiteral("The number of top pages to analyze is invalid.")},
-        {"results folder blank", set("ResultsDirText", QStringLiteral("  ")),
+        {"results folder blank, no default",
+         [](MissionValidationTest& t, MissionFormModel& w) {
+             MissionValidation::Services services;
+             services.SetResultsDefault = [](MissionFormModel&) {};
+             MissionValidation::SetServices(services);
+             t.Set(w, "ResultsDirText", QStringLiteral("  "));
+         },
          QStringLiteral("The Results Directory field is blank. This is a required field. Please correct and try again."),
          QStringLiteral("Required Field"), 5, 4, QStringLiteral("ResultsDirText"),
          QStringLiteral("The Results Directory field is blank.")},
@@ -281,6 +287,7 @@ TEST_F(MissionValidationTest, EachRefusedStepShowsItsBoxAndFieldOrLogsItsRowUnat
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Attended();
+        MissionValidation::ResetServices();
         {
             MissionFormModel& w = Window();
             c.spoil(*this, w);
@@ -496,6 +503,13 @@ TEST_F(MissionValidationTest, AnsweredQuestionsDecideWhetherTheCheckGoesOn)
              EXPECT_EQ(w.CurrentTab(), 2);
              EXPECT_EQ(w.FocusControl(), QStringLiteral("KeywordBasket1"));
          }},
+        {"a blank folder gets the default, which is missing",
+         [](MissionValidationTest& t, MissionFormModel& w) { t.Set(w, "ResultsDirText", QString()); },
+         PromptAnswer::No, false, QStringLiteral("Create Directory"),
+         [](MissionValidationTest& t, MissionFormModel& w) {
+             EXPECT_FALSE(t.Text(w, "ResultsDirText").isEmpty());
+             EXPECT_EQ(w.FocusControl(), QStringLiteral("ResultsDirText"));
+         }},
         {"a missing folder, No",
          [](MissionValidationTest& t, MissionFormModel& w) { t.Set(w, "ResultsDirText", t.PathIn(QStringLiteral("new"))); },
          PromptAnswer::No, false, QStringLiteral("Create Directory"),
@@ -557,6 +571,76 @@ TEST_F(MissionValidationTest, MissionAlertsShowForTheirEnginesAndCanBeSwitchedOf
     ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().at(0).text, QStringLiteral("Needs both: 2"));
     EXPECT_FALSE(both.Locks().HoldsResultsLock());
+}
+
+// The two high-count cautions: at most one shows; its buttons edit, open the
+// keyword research or go on, and its check box switches it off.
+TEST_F(MissionValidationTest, AHighKeywordCountShowsOneCautionWhoseButtonsDecide)
+{
+    ConfigStore& config = GlobalModule::EngineConfig();
+    config.Set(QStringLiteral("MAXKEYWORDS1"), QStringLiteral("3"));
+    config.Set(QStringLiteral("MAXKEYWORDS2"), QStringLiteral("5"));
+    config.Set(QStringLiteral("MAXKEYWORDS1TEXT"), QStringLiteral("First: {@NumKeywords}"));
+    config.Set(QStringLiteral("MAXKEYWORDS2TEXT"), QStringLiteral("Second: {@NumKeywords}"));
+    int researched = 0;
+    MissionValidation::Services services;
+    services.OpenKeywordResearch = [&researched] { ++researched; };
+    MissionValidation::SetServices(services);
+    auto keywords = [](int count) {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QStringLiteral("k%1").arg(i);
+        return Lines(lines);
+    };
+    const struct {
+        int count;
+        int button;
+        int tick;
+        QString text; // empty: no caution
+        bool passes;
+    } cases[] = {
+        {3, 0, -1, QString(), true},
+        {4, 3, -1, QStringLiteral("First: 4"), true},
+        {6, 1, -1, QStringLiteral("Second: 6"), false},
+        {4, 2, 1, QStringLiteral("First: 4"), false},  // switched off from here on
+        {4, 0, -1, QString(), true},
+        {6, 3, -1, QStringLiteral("Second: 6"), true}, // the second still shows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(c.count));
+        Attended();
+        MissionFormModel& w = Window();
+        Set(w, "KeywordBasket1.KeywordsControl", keywords(c.count));
+        if (!c.text.isEmpty())
+            Prompts().QueueCustom(c.button, c.tick);
+        EXPECT_EQ(w.ValidateFormData(), c.passes);
+        ASSERT_EQ(Prompts().QuestionCount(), c.text.isEmpty() ? 0 : 1);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(Prompts().Questions().at(0).text, c.text);
+            EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Caution: High Keyword Count"));
+        }
+        if (c.button == 1) {
+            EXPECT_EQ(w.CurrentTab(), 2);
+        }
+        w.Form_Unload();
+    }
+    EXPECT_EQ(researched, 1);
+}
+
+// A page-analysis mission keeps its results apart and is not asked before
+// its folder is made.
+TEST_F(MissionValidationTest, APageAnalysisMissionGetsItsOwnResultsFolderMadeWithoutAQuestion)
+{
+    MissionFormModel& w = Window();
+    w.Elements().SetValue(QStringLiteral("CriticInvokedMission"), true);
+    MissionValidation::Services services;
+    services.SetResultsDefault = [](MissionFormModel&) {};
+    MissionValidation::SetServices(services);
+    Set(w, "ResultsDirText", PathIn(QStringLiteral("data/RESULTS/M1")));
+    EXPECT_TRUE(w.ValidateFormData());
+    EXPECT_EQ(Text(w, "ResultsDirText"), PathIn(QStringLiteral("data/RESULTS/CriticRptrResults/M1")));
+    EXPECT_TRUE(QFileInfo(PathIn(QStringLiteral("data/RESULTS/CriticRptrResults/M1"))).isDir());
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
 }
 
 // Engines that cannot serve the run are dropped with a notice; a replaced
