@@ -254,6 +254,7 @@ void MissionForm::SetResultsDefault()
 
 void MissionForm::TabChanged(int tab)
 {
+    m_panes->setCurrentIndex(tab - 1);
     if (!m_refreshing)
         m_model->MissionFormModel::ShowTab(tab, 0, QString());
     if (tab == 4 && m_engineList->isEnabled() && m_engineList->isVisible())
@@ -277,6 +278,7 @@ void MissionForm::TabChanged(int tab)
 
 void MissionForm::SubTabChanged(int subtab)
 {
+    m_subPanes->setCurrentIndex(subtab - 1);
     if (m_refreshing)
         return;
     const bool changed = m_model->DataChanged();

@@ -115,7 +115,10 @@ void MissionForm::BuildWindow()
     tabLayout->setSpacing(0);
     m_tabBar = new QTabBar;
     m_tabBar->setObjectName(QStringLiteral("oTab"));
-    m_tabBar->setExpanding(false);
+    // Every tab stays in sight at the smallest size.
+    m_tabBar->setExpanding(true);
+    m_tabBar->setUsesScrollButtons(false);
+    m_tabBar->setElideMode(Qt::ElideRight);
     m_tabBar->setFocusPolicy(Qt::NoFocus);
     m_panes = new QStackedWidget;
     m_panes->setObjectName(QStringLiteral("picTabPanes"));
@@ -153,7 +156,10 @@ void MissionForm::BuildWindow()
     subLayout->setSpacing(0);
     m_subTabBar = new QTabBar;
     m_subTabBar->setObjectName(QStringLiteral("m_oOptionsSubTab"));
-    m_subTabBar->setExpanding(false);
+    // Every tab stays in sight at the smallest size.
+    m_subTabBar->setExpanding(true);
+    m_subTabBar->setUsesScrollButtons(false);
+    m_subTabBar->setElideMode(Qt::ElideRight);
     m_subTabBar->setFocusPolicy(Qt::NoFocus);
     m_subTabBar->addTab(Localized(9858, "A. General Options"));
     m_subTabBar->addTab(Localized(9859, "B. Export Data"));
@@ -490,7 +496,9 @@ QWidget* MissionForm::BuildResultsPane()
     wait->setMaximumWidth(X(600));
     retry->addWidget(wait);
     retry->addStretch(1);
-    retry->addWidget(Label("LastRunLabel", QString()));
+    QLabel* lastRun = Label("LastRunLabel", QString());
+    lastRun->setWordWrap(false);
+    retry->addWidget(lastRun);
     retry->addWidget(Button("ResultsButton", QStringLiteral("&Results")));
     grid->addLayout(retry, 3, 0, 1, 4);
     layout->addWidget(frame);

@@ -56,12 +56,25 @@ protected:
         Window().Item(QStringLiteral("mnuFileSave"))->trigger();
         EXPECT_FALSE(Window().DataChanged());
     }
+    // The page a person sees: the tab whose pane is shown, and on the
+    // options tab the sub-tab whose pane is shown ("?" when the strips and
+    // the panes disagree).
     QString Page() const
     {
-        const int tab = m_window->CurrentTab();
-        if (tab != 5)
-            return QString::number(tab);
-        return QStringLiteral("5") + QChar(QLatin1Char('A').unicode() + m_window->CurrentOptionsSubtab() - 1);
+        QString page;
+        for (int tab = 1; tab <= 7; ++tab) {
+            if (m_window->findChild<QWidget*>(QStringLiteral("picTabPane(%1)").arg(tab))->isVisible())
+                page += QString::number(tab);
+        }
+        if (page == QLatin1String("5")) {
+            for (int subtab = 1; subtab <= 5; ++subtab) {
+                if (m_window->findChild<QWidget*>(QStringLiteral("picOptionsTabPane(%1)").arg(subtab))->isVisible())
+                    page += QChar(u'A' + subtab - 1);
+            }
+        }
+        const bool agree = page.startsWith(QString::number(m_window->CurrentTab())) &&
+                           (m_window->CurrentTab() != 5 || page.endsWith(QChar(u'A' + m_window->CurrentOptionsSubtab() - 1)));
+        return agree ? page : QStringLiteral("?");
     }
     void TypeKeywords(const QString& text)
     {
