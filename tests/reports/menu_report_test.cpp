@@ -3,6 +3,7 @@
 // it: through the driver and the program's writer factory into the built-in
 // Standard theme, and through small templates of the tests' own.
 
+#include "platform/charts/chart_geometry.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
 #include "services/global_stores.h"
@@ -16,6 +17,7 @@
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
 #include "services/mission_data.h"
+#include "tests/support/chart_probes.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/headless_chromium.h"
 #include "tests/support/qstring_printer.h"
@@ -29,6 +31,9 @@
 #include <QJSEngine>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -353,6 +358,65 @@ TEST_F(MenuReportTest, StandardPageWithItsGraphsRendersInHeadlessChromium)
     EXPECT_TRUE(dom.contains(QLatin1String("&lt;/script&gt;&lt;script&gt;document.title='owned'&lt;/script&gt;</td>")));
     EXPECT_TRUE(dom.contains(QLatin1String("%22%3E%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E.htm")));
     EXPECT_GT(QFileInfo(browser.Screenshot(path, QStringLiteral("menu_report"))).size(), 10000);
+}
+
+// The four graphs hold what the page says: the day's visibility score and
+// searches as lines at their values (the last run of a day gives its score,
+// its runs add up their searches), and the listings per engine and keyword
+// as bars whose tops sit at the counts of the page's own tables.
+TEST_F(MenuReportTest, GraphsDrawTheHistoryAndTheListingsAtTheirValues)
+{
+    WriteHistory();
+    const QString page =
+        Render(QString::fromUtf8(ReadFile(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/templates/1033/HTML/101.htm"))));
+    const qsizetype start = page.indexOf(QLatin1String("var EngineListings"));
+    ASSERT_GE(start, 0);
+    QJSEngine engine;
+    const QJSValue counts = engine.evaluate(
+        page.mid(start, page.indexOf(QLatin1String("(function"), start) - start) +
+        QStringLiteral("; [EngineListings.map(function(k){return k[1];}), KeywordListings.map(function(k){return k[1];})]"));
+    ASSERT_FALSE(counts.isError()) << counts.toString().toStdString();
+    const auto numbers = [](const QJSValue& array) {
+        QList<double> values;
+        for (quint32 i = 0; i < array.property(QStringLiteral("length")).toUInt(); ++i)
+            values.append(array.property(i).toNumber());
+        return values;
+    };
+
+    const QColor colour = QColor::fromString(ChartGeometry::Palette()[0]);
+    struct Graph {
+        QString file;
+        bool bars;
+        QList<double> values;
+    };
+    const QList<Graph> graphs = {
+        {QStringLiteral("visibilitygraph.png"), false, {40, 50, 47}},
+        {QStringLiteral("searchhistory.png"), false, {8, 20, 12}},
+        {QStringLiteral("EngineListings.png"), true, numbers(counts.property(0))},
+        {QStringLiteral("KeywordListings.png"), true, numbers(counts.property(1))},
+    };
+    for (const Graph& graph : graphs) {
+        SCOPED_TRACE(graph.file.toStdString());
+        ASSERT_FALSE(graph.values.isEmpty());
+        const QImage image(Results(graph.file));
+        ASSERT_FALSE(image.isNull());
+        const QRectF plot = ChartProbes::FindPlot(image);
+        ASSERT_GT(plot.width(), 200);
+        const double ceiling = ChartGeometry::NiceCeiling(*std::max_element(graph.values.begin(), graph.values.end()));
+        const int count = int(graph.values.size());
+        for (int i = 0; i < count; ++i) {
+            const int x = int(std::lround(ChartGeometry::PointX(plot, i, count)));
+            const double y = ChartGeometry::ValueY(plot, graph.values[i], 0, ceiling);
+            if (!graph.bars) {
+                EXPECT_TRUE(ChartProbes::ColourNear(image, x, y, colour)) << "point " << i;
+                continue;
+            }
+            const QList<int> rows = ChartProbes::RowsOf(image, x, colour, plot);
+            ASSERT_FALSE(rows.isEmpty()) << "bar " << i;
+            EXPECT_NEAR(rows.first(), y, 1.5) << "bar " << i;
+            EXPECT_NEAR(rows.last(), plot.bottom(), 1.5) << "bar " << i;
+        }
+    }
 }
 
 } // namespace

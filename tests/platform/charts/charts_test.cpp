@@ -3,6 +3,7 @@
 #include "platform/charts/listings_chart.h"
 #include "platform/charts/position_chart.h"
 #include "platform/charts/series_chart.h"
+#include "tests/support/chart_probes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,10 @@
 
 namespace {
 
+using ChartProbes::ColourNear;
+using ChartProbes::FindPlot;
+using ChartProbes::RowsOf;
+
 // Charts of the sizes the reports use, built in the build folder so that a
 // person can look at them (not committed).
 QString ArtefactPath(const QString& name)
@@ -21,52 +26,6 @@ QString ArtefactPath(const QString& name)
     const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test_artefacts/charts");
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + name;
-}
-
-// The series colour at (x, y) or within `reach` pixels up or down (lines are
-// anti-aliased, 2 px wide).
-bool ColourNear(const QImage& image, int x, double y, const QColor& colour, int reach = 2)
-{
-    for (int dy = -reach; dy <= reach; ++dy) {
-        const int row = int(std::lround(y)) + dy;
-        if (row < 0 || row >= image.height())
-            continue;
-        const QColor pixel = image.pixelColor(x, row);
-        if (std::abs(pixel.red() - colour.red()) < 40 && std::abs(pixel.green() - colour.green()) < 40 &&
-            std::abs(pixel.blue() - colour.blue()) < 40)
-            return true;
-    }
-    return false;
-}
-
-// The rows of column x that hold the colour (to find a line's height).
-QList<int> RowsOf(const QImage& image, int x, const QColor& colour, const QRectF& plot)
-{
-    QList<int> rows;
-    for (int y = int(plot.top()); y <= int(plot.bottom()); ++y)
-        if (ColourNear(image, x, y, colour, 0))
-            rows.append(y);
-    return rows;
-}
-
-// The plot rectangle as drawn: the white area around the plot's centre.
-QRectF FindPlot(const QImage& image)
-{
-    const int cx = image.width() / 2;
-    int cy = image.height() / 2;
-    auto white = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::white); };
-    while (!white(cx, cy) && cy > 0)
-        --cy;
-    int left = cx, right = cx, top = cy, bottom = cy;
-    while (left > 0 && image.pixelColor(left - 1, cy) != QColor(0x90, 0x90, 0x90))
-        --left;
-    while (right < image.width() - 1 && image.pixelColor(right + 1, cy) != QColor(0x90, 0x90, 0x90))
-        ++right;
-    while (top > 0 && image.pixelColor(left + 1, top - 1) != QColor(0x90, 0x90, 0x90))
-        --top;
-    while (bottom < image.height() - 1 && image.pixelColor(left + 1, bottom + 1) != QColor(0x90, 0x90, 0x90))
-        ++bottom;
-    return QRectF(left - 1, top - 1, right - left + 2, bottom - top + 2);
 }
 
 template <typename ChartType>
