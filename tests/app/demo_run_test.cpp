@@ -157,6 +157,8 @@ TEST_F(DemoRunTest, TheSummaryShowsTheDemoDomainWhereTheEngineRanksItOnTheSecond
             found += expected != QLatin1String("-") ? 1 : 0;
         }
     }
+    // Each engine lists the demo site's pages when asked for the site itself.
+    EXPECT_EQ(page.count(QLatin1String("There are at least 6 pages from")), 2);
     // The demo's fixture is worth its name: the domain is found in some searches, not in all.
     EXPECT_GT(found, 2);
     EXPECT_LT(found, 8);

@@ -80,6 +80,21 @@ QList<Listing> Rank(const QString& query, int index, const QDate& day)
     if (FindsNothing(query))
         return {};
     const QString text = Normalised(query);
+    if (text.startsWith(QLatin1String("site:"))) {
+        // The pages the engine holds of one site, in the order of the site.
+        QString domain = text.mid(5).remove(QLatin1Char('"')).trimmed();
+        if (domain.startsWith(QLatin1String("www.")))
+            domain.remove(0, 4);
+        if (!Sites().contains(domain))
+            return {};
+        QList<Listing> pages;
+        for (const char* page : {"", "products.html", "about.html", "blue-widgets.html", "widget-repair.html",
+                                 "contact.html"}) {
+            const QString url = QStringLiteral("http://www.%1/%2").arg(domain, QLatin1String(page));
+            pages.append({url, SiteName(domain), QStringLiteral("A page of %1.").arg(SiteName(domain))});
+        }
+        return pages;
+    }
     const QString slug = Slug(query);
     struct Scored {
         quint32 score;

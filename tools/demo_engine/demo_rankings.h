@@ -11,7 +11,8 @@
 // place comes from a score fixed by the query and the site, plus a small part
 // that changes from one day to the next, so that rankings drift a little.
 // A site holds one or two pages for a query; the engine serves at most
-// MaxListings listings. A query holding the word "nothing" finds nothing.
+// MaxListings listings. A query holding the word "nothing" finds nothing;
+// "site:<domain>" finds the pages the engine holds of a demo site.
 namespace DemoRankings {
 
 inline constexpr int MaxListings = 50;
