@@ -6,7 +6,9 @@
 #include "platform/common_procs.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "scheduler/scheduler_application.h"
 #include "services/global_stores.h"
+#include "ui/mission_manager/schedule_event_form.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,6 +72,16 @@ frmMissionManager::frmMissionManager(IMissionManagerHost& host, QWidget* parent)
         DisplayMissionItems();
         tmrCacheTimer->start();
     });
+    m_missions.SetDescriptions([this] {
+        m_eventDescriptions.clear();
+        for (const QString& line : SchedulerApplication::GetMissionEventDescriptions()) {
+            const qsizetype nul = line.indexOf(QChar(0));
+            if (nul >= 0)
+                m_eventDescriptions.insert(line.mid(nul + 1), line.left(nul));
+        }
+        return m_eventDescriptions;
+    });
+    SchedulerApplication::SetEditor(std::make_shared<ScheduleEventDialogEditor>(this));
     SetMissionManagerInstance(this);
 }
 
@@ -77,6 +89,7 @@ frmMissionManager::~frmMissionManager()
 {
     if (MissionManagerInstance() == this)
         SetMissionManagerInstance(nullptr);
+    SchedulerApplication::SetEditor(nullptr);
 }
 
 void frmMissionManager::BuildControls()
@@ -118,6 +131,7 @@ void frmMissionManager::BuildControls()
     makeButton(cmdRun, "cmdRun", "&Run");
     makeButton(cmdViewReports, "cmdViewReports", "&View Reports");
     makeButton(cmdDelete, "cmdDelete", "&Delete");
+    makeButton(cmdSchedule, "cmdSchedule", "&Schedule...");
     buttons->addStretch(1);
     buttons->addWidget(new QLabel(QStringLiteral("Missions Listed:"), picMissions));
     lblMissionsListed = new QLabel(QStringLiteral("0"), picMissions);
@@ -161,6 +175,7 @@ void frmMissionManager::BuildControls()
     connect(cmdRun, &QPushButton::clicked, this, [this] { cmdRun_Click(); });
     connect(cmdViewReports, &QPushButton::clicked, this, [this] { cmdViewReports_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdSchedule, &QPushButton::clicked, this, [this] { cmdSchedule_Click(); });
     connect(mlstMissions, &MultiList::DblClick, this, [this] { mlstMissions_DblClick(); });
     connect(mlstMissions, &MultiList::BeforeVScroll, txtRenameFile, &QWidget::hide);
     connect(mlstMissions, &MultiList::BeforeHScroll, txtRenameFile, &QWidget::hide);
@@ -373,6 +388,20 @@ void frmMissionManager::cmdDelete_Click()
         Prompt::Message(QStringLiteral("The file could not be deleted: ") + result.ErrorText, PromptButtons::Ok,
                         PromptIcon::Exclamation, windowTitle());
     }
+}
+
+void frmMissionManager::cmdSchedule_Click()
+{
+    const QString name = CurrentFileName();
+    const MissionKind* kind = MissionKinds::ByFileName(name);
+    if (name.isEmpty() || !kind || !kind->Schedulable)
+        return;
+    const QString path = m_missions.PathOf(name);
+    const bool changed = m_eventDescriptions.contains(path) ? SchedulerApplication::EditEvent(path)
+                                                            : SchedulerApplication::CreateNewEvent(path);
+    // The scan reads the schedule texts anew and shows the event.
+    if (changed)
+        m_missions.Populate();
 }
 
 void frmMissionManager::mlstMissions_DblClick()

@@ -56,6 +56,7 @@ public:
     QPushButton* cmdRun = nullptr;
     QPushButton* cmdDelete = nullptr;
     QPushButton* cmdViewReports = nullptr;
+    QPushButton* cmdSchedule = nullptr;
     QLineEdit* txtRenameFile = nullptr;
     QComboBox* cboWebPageMRUFolder = nullptr;
     MultiList* mlstWebpages = nullptr;
@@ -78,6 +79,7 @@ private:
     void cmdRun_Click();
     void cmdViewReports_Click();
     void cmdDelete_Click();
+    void cmdSchedule_Click();
     void mlstMissions_DblClick();
     void tmrCacheTimer_Timer();
 
@@ -89,6 +91,7 @@ private:
     FolderMru m_webPageMru;
     QString m_webPageFolder;
     QHash<QString, qsizetype> m_entryByName;
+    QHash<QString, QString> m_eventDescriptions; // mission path -> its event's description
     int m_filter = 0;
     int m_sortCode = 0;
     qint32 m_compareCounter = 0;

@@ -6,6 +6,11 @@
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui/mission_manager/mission_manager_form.h"
+#include "ui/mission_manager/schedule_event_form.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QDir>
@@ -189,6 +194,37 @@ TEST_F(MissionManagerFormTest, AFileCopiedInAppearsAndTheCurrentRowStays)
     m_form->tabMain->setCurrentIndex(1);
     EXPECT_EQ(m_form->mlstWebpages->Item(1, 1), QStringLiteral("index.htm"));
     Shoot(m_form.get(), QStringLiteral("web_pages_tab"));
+}
+
+TEST_F(MissionManagerFormTest, ScheduleShowsItsEventAfterTheScan)
+{
+    // No systemctl or crontab to be found: nothing is set up outside the test.
+    QTemporaryDir emptyPath;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
+    m_allowSurprises = true; // whatever the set-up says when nothing can keep the runs going
+
+    const qint32 row = RowOf(QStringLiteral("site.mis"));
+    ClickRow(row);
+    ASSERT_EQ(m_form->mlstMissions->Item(row, 4), QStringLiteral("Not Yet Scheduled"));
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<frmScheduleEvent*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        sawDialog = true;
+        EXPECT_FALSE(dialog->cmdRemove->isVisible());
+        dialog->cboFrequency->setCurrentIndex(1); // Daily
+        dialog->dtpStartTime->setTime(QTime(7, 45));
+        Shoot(dialog, QStringLiteral("schedule_dialog"));
+        QTest::mouseClick(dialog->cmdSave, Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form->cmdSchedule, Qt::LeftButton);
+    qputenv("PATH", oldPath);
+    EXPECT_TRUE(sawDialog);
+    const qint32 after = RowOf(QStringLiteral("site.mis"));
+    const QString scheduled = m_form->mlstMissions->Item(after, 4);
+    EXPECT_TRUE(scheduled.startsWith(QStringLiteral("Daily at 07:45 run "))) << scheduled.toStdString();
+    EXPECT_TRUE(scheduled.contains(QStringLiteral("site.mis"))) << scheduled.toStdString();
 }
 
 } // namespace
