@@ -7,6 +7,7 @@
 #include "platform/prompt.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_defaults.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/new_mission.h"
 #include "services/url_checks.h"
@@ -291,6 +292,11 @@ void MissionOptions::EngineList1_EngineSelected()
         }
     }
     m_bSettingSlowSearch = false;
+}
+
+void MissionOptions::SetResultsDefault()
+{
+    MissionDefaults::SetResultsDefault(m_form, m_bResultsDirChosen);
 }
 
 bool MissionOptions::MatchesText_LostFocus()

@@ -51,6 +51,16 @@ public:
     // Warning 9865 when more than 500 matches are to be scanned. True when shown.
     bool MatchesText_LostFocus();
 
+    // ---- the results folder
+    // Every key typed into ResultsDirText (and the folder button) makes the
+    // folder the user's: SetResultsDefault proposes none from then on.
+    void ResultsDirText_KeyPress() { m_bResultsDirChosen = true; }
+    bool ResultsDirChosen() const { return m_bResultsDirChosen; }
+    // SetResultsDefault for this window (before every tab change, when the
+    // title box loses the focus).
+    void SetResultsDefault();
+    void MissionNameText_LostFocus() { SetResultsDefault(); }
+
     bool SlowSearchSetByHand() const { return m_bSlowSearchSetByHand; }
     bool HideVisibilityPercent() const { return m_bHideVisibilityPercent; }
 
@@ -62,6 +72,7 @@ private:
     bool m_bSlowSearchSetByHand = false;
     bool m_bSettingSlowSearch = false;
     bool m_bHideVisibilityPercent = false;
+    bool m_bResultsDirChosen = false;
     bool m_inUpload = false;
     bool m_inVistaledger = false;
     bool m_inTallyhawk = false;

@@ -293,6 +293,34 @@ bool cmdRemoveAll_Click(MissionFormModel& form)
     return true;
 }
 
+QString ExplanationText(const QString& urlBoxText, const std::function<int(const QString&)>& widthInTwips)
+{
+    const QString product = AppIdentity::Instance().DisplayName();
+    if (urlBoxText.isEmpty())
+        return Localized(9869, "Since many engines do not support URL existence searching, you need to enter a string of text "
+                               "that would likely only be found on your page across the entire Web. This will allow %1 to "
+                               "search for that unique string to determine if the page has been indexed yet.")
+            .replace(QLatin1String("%1"), product);
+    constexpr int MaxWidth = 4500;
+    const QString dots = QStringLiteral("...");
+    QString shown = urlBoxText;
+    if (widthInTwips(shown) > MaxWidth) {
+        const int dotsWidth = widthInTwips(dots);
+        while (!shown.isEmpty() && widthInTwips(shown) + dotsWidth > MaxWidth)
+            shown.remove(0, 1);
+        shown = dots + shown;
+    }
+    // The URL goes in last, so a "%2" in it stays as typed.
+    const QString text = Localized(9870, "Since many engines do not support URL existence searching, you need to enter a string "
+                                         "of text that would likely only be found on %1 across the entire Web. This will allow %2 "
+                                         "to search for that unique string to determine if the page has been indexed yet.");
+    const qsizetype at = text.indexOf(QLatin1String("%1"));
+    auto withProduct = [&product](QString part) { return part.replace(QLatin1String("%2"), product); };
+    if (at < 0)
+        return withProduct(text);
+    return withProduct(text.left(at)) + shown + withProduct(text.mid(at + 2));
+}
+
 // ---- Select Text
 
 QString SelectTextUrl(const QString& entry)

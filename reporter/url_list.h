@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 class MissionFormModel;
 
 // The unique texts of the URL verification list, kept apart from the list:
@@ -71,6 +73,12 @@ QString cmdRemove_Click(MissionFormModel& form);
 // cmdRemoveAll_Click: marks the mission, asks 9680 and on Yes empties the list.
 // Returns True when the list was emptied (the URL box is emptied then).
 bool cmdRemoveAll_Click(MissionFormModel& form);
+
+// txtURL_Change: the explanation under the URL box (lblURL2). An empty box
+// gives text 9869; otherwise text 9870 with the box's text, cut from its
+// front to fit 4,500 twips with a leading "..." when it is wider
+// (widthInTwips measures a text in the window's font).
+QString ExplanationText(const QString& urlBoxText, const std::function<int(const QString&)>& widthInTwips);
 
 // ---- Select Text
 

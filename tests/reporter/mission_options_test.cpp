@@ -301,4 +301,22 @@ TEST_F(MissionOptionsTest, CheckDomainNameTable)
     EXPECT_EQ(Prompts().QuestionCount(), 0);
 }
 
+TEST_F(MissionOptionsTest, TheProposedResultsFolderStopsOnceTheUserTypesOne)
+{
+    GlobalModule::SetReporterPath(PathIn(QStringLiteral("Results")));
+    m_form->lNewMission = true;
+    const QString box = QStringLiteral("ResultsDirText");
+    Elements().SetText(QStringLiteral("cmbDomainName"), QStringLiteral("www.a.com"));
+    m_options->SetResultsDefault();
+    EXPECT_EQ(Elements().Text(box), PathIn(QStringLiteral("Results/a_com")));
+    Elements().SetText(QStringLiteral("cmbDomainName"), QStringLiteral("b.com"));
+    m_options->MissionNameText_LostFocus();
+    EXPECT_EQ(Elements().Text(box), PathIn(QStringLiteral("Results/b_com")));
+    m_options->ResultsDirText_KeyPress();
+    Elements().SetText(QStringLiteral("cmbDomainName"), QStringLiteral("c.com"));
+    m_options->SetResultsDefault();
+    EXPECT_EQ(Elements().Text(box), PathIn(QStringLiteral("Results/b_com")));
+    GlobalModule::SetReporterPath({});
+}
+
 } // namespace

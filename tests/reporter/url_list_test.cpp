@@ -368,4 +368,17 @@ TEST_F(UrlListFetchTest, SelectTextFetchesTheSelectedEntryIntoTheResultsFolder)
     CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), {});
 }
 
+// The explanation under the URL box names the URL, cut from its front when wider than 4,500 twips.
+TEST(UrlListExplanationTest, NamesTheUrlCutFromItsFrontToFit)
+{
+    auto width = [](const QString& text) { return static_cast<int>(text.size()) * 100; }; // 100 twips a character
+    EXPECT_TRUE(UrlList::ExplanationText(QString(), width).contains(QStringLiteral("found on your page")));
+    const QString fits(45, QLatin1Char('u'));
+    EXPECT_TRUE(UrlList::ExplanationText(fits, width).contains(QStringLiteral(" on ") + fits + QStringLiteral(" across")));
+    const QString wide = QStringLiteral("d.com/") + QString(50, QLatin1Char('v')) + QStringLiteral("%2end.htm");
+    const QString shown = UrlList::ExplanationText(wide, width);
+    // 45 characters in all: "..." and the last 42 of the URL, "%2" kept as typed.
+    EXPECT_TRUE(shown.contains(QStringLiteral(" on ...") + wide.right(42) + QStringLiteral(" across"))) << shown.toStdString();
+}
+
 } // namespace
