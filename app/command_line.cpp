@@ -12,152 +12,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-bool IsBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString& ProcessTextOverride()
-{
-    static QString text;
-    return text;
-}
-
-bool& ProcessTextOverridden()
-{
-    static bool overridden = false;
-    return overridden;
-}
-
-} // namespace
-
-CommandLine::CommandLine(const QString& text) : m_text(text)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && IsBlank(text.at(i)))
-            ++i;
-        if (i >= n)
-            break;
-        const qsizetype start = i;
-        while (i < n && !IsBlank(text.at(i)) && text.at(i) != QLatin1Char('(')) {
-            if (text.at(i) == QLatin1Char('"')) {
-                const qsizetype close = text.indexOf(QLatin1Char('"'), i + 1);
-                i = close < 0 ? n : close + 1;
-                continue;
-            }
-            ++i;
-        }
-        Word word;
-        word.name = text.mid(start, i - start);
-        if (i < n && text.at(i) == QLatin1Char('(')) {
-            word.openParenthesis = true;
-            int depth = 0;
-            qsizetype close = -1;
-            for (qsizetype k = i; k < n; ++k) {
-                if (text.at(k) == QLatin1Char('('))
-                    ++depth;
-                else if (text.at(k) == QLatin1Char(')') && --depth == 0) {
-                    close = k;
-                    break;
-                }
-            }
-            if (close >= 0) {
-                word.hasArgument = true;
-                word.argument = text.mid(i + 1, close - i - 1);
-                i = close + 1;
-            } else {
-                word.argument = text.mid(i + 1);
-                i = n;
-            }
-            // Whatever is glued to the ")" belongs to this word.
-            while (i < n && !IsBlank(text.at(i)))
-                ++i;
-        }
-        word.text = text.mid(start, i - start);
-        m_words << word;
-    }
-}
-
-const CommandLine::Word* CommandLine::Find(const QString& name, Qt::CaseSensitivity cs) const
-{
-    for (const Word& word : m_words) {
-        if (cs == Qt::CaseSensitive ? word.name == name
-                                    : CommonModule::ToUpperCase(word.name) == CommonModule::ToUpperCase(name))
-            return &word;
-    }
-    return nullptr;
-}
-
-bool CommandLine::Has(const QString& name, Qt::CaseSensitivity cs) const
-{
-    return Find(name, cs) != nullptr;
-}
-
-qint32 CommandLine::LanguageId() const
-{
-    static const QString marker = QStringLiteral("LANGID:");
-    for (const Word& word : m_words) {
-        if (CommonModule::ToUpperCase(word.name.left(marker.size())) != marker)
-            continue;
-        QString digits;
-        for (qsizetype i = marker.size(); i < word.name.size() && word.name.at(i).isDigit()
-                                          && word.name.at(i).unicode() < 128;
-             ++i)
-            digits += word.name.at(i);
-        if (digits.isEmpty())
-            return 0;
-        bool ok = false;
-        const qint32 id = digits.left(9).toInt(&ok);
-        return ok ? id : 0;
-    }
-    return 0;
-}
-
-QStringList CommandLine::FileNames() const
-{
-    QStringList names;
-    for (const Word& word : m_words) {
-        if (word.openParenthesis)
-            continue;
-        QString name = word.name;
-        if (name.startsWith(QLatin1Char('"'))) {
-            name = name.mid(1);
-            const qsizetype close = name.indexOf(QLatin1Char('"'));
-            if (close >= 0)
-                name = name.left(close);
-        }
-        name = name.trimmed();
-        if (name.contains(QLatin1Char('.')))
-            names << name;
-    }
-    return names;
-}
-
-QString CommandLine::ProcessText()
-{
-    if (ProcessTextOverridden())
-        return ProcessTextOverride();
-    QStringList args = QCoreApplication::arguments();
-    if (!args.isEmpty())
-        args.removeFirst();
-    for (QString& arg : args) {
-        const bool blank = arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('\t'));
-        if (blank && !arg.contains(QLatin1Char('(')) && !arg.contains(QLatin1Char('"')))
-            arg = QLatin1Char('"') + arg + QLatin1Char('"');
-    }
-    return args.join(QLatin1Char(' '));
-}
-
-void CommandLine::SetProcessText(const QString& text)
-{
-    ProcessTextOverridden() = !text.isNull();
-    ProcessTextOverride() = text;
-}
-
 namespace GlobalModule {
 
 namespace {
@@ -218,50 +72,6 @@ void SyntaxMessage(qint32 textId, const QString& text, qint32 titleId, const QSt
                     CommonModule::GetLocalizedString(titleId, title));
 }
 
-bool HasSeparator(const QString& path)
-{
-    return path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/'));
-}
-
-// The file-name part of a path written with either separator.
-QString LastElement(const QString& path)
-{
-    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return path.mid(cut + 1);
-}
-
-// The mission names of a START list: trimmed, empty items left out.
-QStringList ListItems(const QString& list)
-{
-    const QString comma = QStringLiteral(",");
-    QStringList items;
-    int position = -1;
-    for (;;) {
-        const QString item = CommonProcs::NextItem(list, position, comma);
-        if (item == comma)
-            break;
-        if (!item.trimmed().isEmpty())
-            items << item.trimmed();
-    }
-    return items;
-}
-
-// Reads a mission list file: its lines joined by ",". Null when it cannot be read.
-QString ReadListFile(const QString& path)
-{
-    CFile file;
-    if (!file.OpenFile(path, CFile::ModeTextRead, true, true))
-        return {};
-    QString text = QStringLiteral("");
-    // Lines may also end in a lone LF (a file written on this platform).
-    while (!file.EndOfFile()) {
-        for (const QString& line : file.ReadLine().split(QLatin1Char('\n')))
-            text += line + QLatin1Char(',');
-    }
-    file.CloseFile();
-    return text;
-}
-
 // One entry long, empty: the list after a START syntax message.
 void OneEmptyMission()
 {
@@ -273,13 +83,6 @@ void ParseCommandLine(const QString& workingText)
     const CommandLine commandLine(workingText);
     CommandLineSwitches& switches = MutableSwitches();
 
-    // The folder of mission names given without a folder.
-    QString missionFolder;
-    if (const CommandLine::Word* path = commandLine.Find(QStringLiteral("MISSIONPATH")))
-        missionFolder = path->hasArgument ? path->argument.trimmed() : QString();
-    if (missionFolder.isEmpty())
-        missionFolder = AppIdentity::Instance().UserDataFolder();
-
     if (const CommandLine::Word* start = commandLine.Find(QStringLiteral("START"))) {
         SetUnattendedRun(true);
         if (!start->hasArgument) {
@@ -287,29 +90,21 @@ void ParseCommandLine(const QString& workingText)
                           12925, QStringLiteral("COMMAND LINE ERROR"));
             return;
         }
-        QStringList names = ListItems(start->argument);
-        if (names.isEmpty()) {
+        const StartList list = ResolveStartList(commandLine);
+        if (list.outcome == StartList::Outcome::NoMission) {
             OneEmptyMission();
             SyntaxMessage(12926, QStringLiteral("You must specify a mission to run within the Start command."),
                           12927, QStringLiteral("Mission Parameter Required"));
             return;
         }
-        if (CommonModule::ToUpperCase(names.first()).endsWith(QStringLiteral(".TXT"))) {
-            QString listFile = names.first();
-            if (!HasSeparator(listFile))
-                listFile = CommonProcs::JoinPath(missionFolder, listFile);
-            const QString text = ReadListFile(CommonProcs::LookUpFile(listFile));
-            // Further items between the parentheses are not used.
-            names = text.size() > 1 ? ListItems(text) : QStringList();
-            if (names.isEmpty()) {
-                OneEmptyMission();
-                SyntaxMessage(12928,
-                              CommonModule::GetLocalizedString(
-                                  12928, QStringLiteral("You must specify one or more mission names to run within the %1 mission command file, in comma delimited format."))
-                                  .replace(QStringLiteral("%1"), listFile),
-                              12927, QStringLiteral("Mission Parameter Required"));
-                return;
-            }
+        if (list.outcome == StartList::Outcome::EmptyListFile) {
+            OneEmptyMission();
+            SyntaxMessage(12928,
+                          CommonModule::GetLocalizedString(
+                              12928, QStringLiteral("You must specify one or more mission names to run within the %1 mission command file, in comma delimited format."))
+                              .replace(QStringLiteral("%1"), list.listFile),
+                          12927, QStringLiteral("Mission Parameter Required"));
+            return;
         }
 
         const bool closeAfterRun = commandLine.Has(QStringLiteral("CLOSE"));
@@ -321,13 +116,8 @@ void ParseCommandLine(const QString& workingText)
             retryWait = 0;
         }
         QList<MissionToRun> missions;
-        for (QString name : names) {
-            if (!LastElement(name).contains(QLatin1Char('.')))
-                name += QStringLiteral(".mis");
-            if (!HasSeparator(name))
-                name = CommonProcs::JoinPath(missionFolder, name);
+        for (const QString& name : list.paths)
             missions << MissionToRun{name, closeAfterRun, autoSelect, retryCount, retryWait};
-        }
         SetMissionsToRun(missions);
         switches.gbHideLog = commandLine.Has(QStringLiteral("HIDELOG"));
         switches.gbRerun = commandLine.Has(QStringLiteral("RERUN"));

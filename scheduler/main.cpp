@@ -1,0 +1,86 @@
+// The executable rankwright-scheduler: starts the due scheduled missions.
+//
+//   rankwright-scheduler [run] [--now "yyyy-MM-dd HH:mm:ss" | --now <ISO 8601 with offset>]
+//       one pass over scheduler.ini; a second pass while one runs ends at once
+//   rankwright-scheduler install | remove | status
+//       sets up, takes away or names what runs the pass every minute
+#include "platform/prompt.h"
+#include "scheduler/scheduler_application.h"
+#include "scheduler/scheduler_setup.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: rankwright-scheduler [run [--now \"yyyy-MM-dd HH:mm:ss\"]] | install | remove | status\n");
+    return 2;
+}
+
+const char* KindName(SchedulerSetup::Kind kind)
+{
+    switch (kind) {
+    case SchedulerSetup::Kind::SystemdTimer:
+        return "systemd-timer";
+    case SchedulerSetup::Kind::Crontab:
+        return "crontab";
+    case SchedulerSetup::Kind::None:
+        break;
+    }
+    return "none";
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    // Nobody answers questions here.
+    Prompt::SetUnattended(true);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString command = arguments.isEmpty() ? QStringLiteral("run") : arguments.takeFirst();
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
+
+    if (command == QStringLiteral("run")) {
+        QDateTime now;
+        while (!arguments.isEmpty()) {
+            const QString option = arguments.takeFirst();
+            if (option != QStringLiteral("--now") || arguments.isEmpty())
+                return Usage();
+            // Local time, or an ISO 8601 time with its offset (which names
+            // either instant of an hour that the clocks repeat).
+            const QString text = arguments.takeFirst();
+            now = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!now.isValid())
+                now = QDateTime::fromString(text, Qt::ISODate);
+            if (!now.isValid())
+                return Usage();
+        }
+        SchedulerRun::RunDue(now);
+        return 0;
+    }
+    if (!arguments.isEmpty())
+        return Usage();
+    SchedulerSetup setup(self);
+    if (command == QStringLiteral("install")) {
+        const SchedulerSetup::Kind kind = setup.Available();
+        if (!setup.Install(kind)) {
+            std::fprintf(stderr, "rankwright-scheduler: %s could not be set up\n", KindName(kind));
+            return 1;
+        }
+        std::printf("%s\n", KindName(kind));
+        return 0;
+    }
+    if (command == QStringLiteral("remove"))
+        return setup.Remove() ? 0 : 1;
+    if (command == QStringLiteral("status")) {
+        std::printf("%s\n", KindName(setup.Installed()));
+        return 0;
+    }
+    return Usage();
+}

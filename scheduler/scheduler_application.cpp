@@ -1,0 +1,286 @@
+#include "scheduler/scheduler_application.h"
+
+#include "core/command_line.h"
+#include "core/scheduler_log.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/trace_log.h"
+#include "scheduler/due_runs.h"
+#include "scheduler/scheduler_setup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+const QString Module = QStringLiteral("Scheduler");
+
+std::shared_ptr<ScheduleEventEditor>& Editor()
+{
+    static std::shared_ptr<ScheduleEventEditor> editor;
+    return editor;
+}
+
+QDateTime NowOr(const QDateTime& now)
+{
+    return now.isValid() ? now : Clock::Instance().Now();
+}
+
+// Saves an edited event and, when nothing keeps the scheduler running, offers
+// to set that up.
+bool SaveAndOffer(Scheduler::SchedulerEvent& event)
+{
+    if (!Scheduler::SaveEvent(event, Clock::Instance().Now()))
+        return false;
+    SchedulerSetup setup(SchedulerApplication::SchedulerProgram());
+    if (setup.Installed() == SchedulerSetup::Kind::None)
+        setup.OfferInstall();
+    return true;
+}
+
+// ---- the run ----
+
+// The program an event starts: Program when it is an absolute path of an
+// executable, else "rankwright" from PATH; empty when there is none.
+QString ProgramOf(const Scheduler::SchedulerEvent& event)
+{
+    const QFileInfo program(event.program);
+    if (!event.program.isEmpty() && program.isAbsolute() && program.isFile() && program.isExecutable())
+        return event.program;
+    return QStandardPaths::findExecutable(QStringLiteral("rankwright"));
+}
+
+QStringList ArgumentsOf(const Scheduler::SchedulerEvent& event, const QString& missionPathDefault)
+{
+    QStringList arguments;
+    for (const CommandLine::Word& word : CommandLine(event.commandLine).Words())
+        arguments << word.text;
+    if (!missionPathDefault.isEmpty())
+        arguments << QStringLiteral("MISSIONPATH(") + missionPathDefault + QLatin1Char(')');
+    if (event.submitterOnly)
+        arguments << QStringLiteral("/SO");
+    return arguments;
+}
+
+// Starts the program in a session of its own, so that it outlives this pass.
+// The child's pid, or -1 with the error's text.
+pid_t StartProgram(const QString& program, const QStringList& arguments, QString* error)
+{
+    QList<QByteArray> argv{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        argv << argument.toLocal8Bit();
+    std::vector<char*> argp;
+    for (QByteArray& argument : argv)
+        argp.push_back(argument.data());
+    argp.push_back(nullptr);
+
+    QList<QByteArray> environment;
+    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const QByteArray text(*entry);
+        if (!display && text.startsWith("QT_QPA_PLATFORM="))
+            continue;
+        environment << text;
+    }
+    if (!display)
+        environment << QByteArrayLiteral("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    pid_t pid = -1;
+    const int result = ::posix_spawn(&pid, argv.first().constData(), nullptr, &attributes, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    if (result != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(result));
+        return -1;
+    }
+    return pid;
+}
+
+// Waits until the run posts the named event or ends (or the limit passes).
+void WaitForRun(sem_t* event, pid_t pid, qint64 limitMs)
+{
+    const qint64 start = Clock::Instance().MonotonicMs();
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        if (event != nullptr) {
+            timespec until{};
+            ::clock_gettime(CLOCK_REALTIME, &until);
+            until.tv_nsec += 50 * 1000 * 1000;
+            if (until.tv_nsec >= 1000 * 1000 * 1000) {
+                until.tv_nsec -= 1000 * 1000 * 1000;
+                ++until.tv_sec;
+            }
+            if (::sem_timedwait(event, &until) == 0)
+                return;
+        } else {
+            ::usleep(50 * 1000);
+        }
+        if (limitMs >= 0 && Clock::Instance().MonotonicMs() - start > limitMs)
+            return;
+    }
+}
+
+} // namespace
+
+namespace SchedulerApplication {
+
+QStringList GetMissionEventDescriptions()
+{
+    return Scheduler::GetMissionEventDescriptions();
+}
+
+bool CreateNewEvent(const QString& missionPath)
+{
+    TraceScope trace(Module, QStringLiteral("Function CreateNewEvent"), {{QStringLiteral("Path"), missionPath}});
+    if (!Editor())
+        return false;
+    Scheduler::SchedulerEvent event = Scheduler::NewEventForMission(missionPath, Clock::Instance().Now());
+    if (Editor()->Edit(event, false) != ScheduleEventEditor::Choice::Save)
+        return false;
+    return SaveAndOffer(event);
+}
+
+bool EditEvent(const QString& missionPath)
+{
+    TraceScope trace(Module, QStringLiteral("Function EditEvent"), {{QStringLiteral("Path"), missionPath}});
+    if (!Editor())
+        return false;
+    const auto found = Scheduler::FindEventForMission(missionPath);
+    Scheduler::SchedulerEvent event =
+        found ? *found : Scheduler::NewEventForMission(missionPath, Clock::Instance().Now());
+    switch (Editor()->Edit(event, found.has_value())) {
+    case ScheduleEventEditor::Choice::Save:
+        return SaveAndOffer(event);
+    case ScheduleEventEditor::Choice::Remove:
+        return found && Scheduler::RemoveEvent(event.number);
+    case ScheduleEventEditor::Choice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void SetEditor(std::shared_ptr<ScheduleEventEditor> editor)
+{
+    Editor() = std::move(editor);
+}
+
+QString SchedulerProgram()
+{
+    const QString name = QStringLiteral("rankwright-scheduler");
+    if (QCoreApplication::instance() != nullptr) {
+        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        if (QFileInfo(beside).isExecutable())
+            return beside;
+    }
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? name : found;
+}
+
+} // namespace SchedulerApplication
+
+namespace SchedulerRun {
+
+QString EventName()
+{
+    return QStringLiteral("/SC3ScheduledEvent.%1").arg(::getuid());
+}
+
+Result RunDue(const QDateTime& requestedNow, qint64 waitLimitMs)
+{
+    TraceScope trace(Module, QStringLiteral("Function RunDue"));
+    const QString folder = AppIdentity::Instance().UserDataFolder();
+    QDir().mkpath(folder);
+    const QByteArray lockPath = QFile::encodeName(QDir(folder).filePath(QStringLiteral("scheduler.run.lock")));
+    const int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        if (lockFd >= 0)
+            ::close(lockFd);
+        return Result::Busy;
+    }
+
+    const QByteArray eventName = EventName().toLocal8Bit();
+    sem_t* event = ::sem_open(eventName.constData(), O_CREAT, 0600, 0);
+    if (event == SEM_FAILED)
+        event = nullptr;
+
+    const QDateTime now = NowOr(requestedNow);
+    QList<int> tried;
+    for (;;) {
+        // The first due event not tried in this pass, read afresh each time.
+        int number = 0;
+        for (const Scheduler::SchedulerEvent& candidate : Scheduler::ReadEvents()) {
+            if (!tried.contains(candidate.number) && Scheduler::DueOccurrence(candidate, now)) {
+                number = candidate.number;
+                break;
+            }
+        }
+        if (number == 0)
+            break;
+        tried << number;
+        Scheduler::SchedulerEvent claimed;
+        QString missionPathDefault;
+        if (!Scheduler::ClaimDueEvent(number, now, &claimed, &missionPathDefault))
+            continue;
+
+        const QString program = ProgramOf(claimed);
+        const QStringList arguments = ArgumentsOf(claimed, missionPathDefault);
+        const QString mission = claimed.missionList.isEmpty() ? claimed.commandLine : claimed.missionList;
+        if (program.isEmpty()) {
+            GlobalModule::UpdateLog(mission, QStringLiteral("The program rankwright was not found to run ") + claimed.commandLine,
+                                    QStringLiteral("Failed"));
+            continue;
+        }
+        // A post left over from an earlier run does not end this wait.
+        while (event != nullptr && ::sem_trywait(event) == 0) {
+        }
+        QString error;
+        const pid_t pid = StartProgram(program, arguments, &error);
+        if (pid < 0) {
+            GlobalModule::UpdateLog(mission, QStringLiteral("%1 could not be started: %2").arg(program, error),
+                                    QStringLiteral("Failed"));
+            continue;
+        }
+        WaitForRun(event, pid, waitLimitMs);
+    }
+
+    if (event != nullptr) {
+        ::sem_close(event);
+        ::sem_unlink(eventName.constData());
+    }
+    ::flock(lockFd, LOCK_UN);
+    ::close(lockFd);
+    return Result::Ran;
+}
+
+} // namespace SchedulerRun
