@@ -116,7 +116,7 @@ QList<Listing> Rank(const QString& query, int index, const QDate& day)
         for (int page = 1; page <= pages; ++page) {
             const QString pageKey = key + QLatin1Char('|') + QString::number(page);
             const quint32 base = Hash(pageKey) % 1000 + static_cast<quint32>(page - 1) * 150;
-            const quint32 drift = Hash(pageKey + QLatin1Char('|') + QString::number(day.toJulianDay())) % 45;
+            const quint32 drift = Hash(pageKey + QLatin1Char('|') + QString::number(day.toJulianDay())) % 120;
             const quint32 score = base + drift + 1000 - static_cast<quint32>(boost);
             Listing listing;
             listing.url = page == 1 ? QStringLiteral("http://www.%1/%2.html").arg(site, slug)
