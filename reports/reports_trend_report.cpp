@@ -323,8 +323,7 @@ void CReportsTrendReport::WalkMonths(Node& node, ReportOutput& out)
     const TrendHistory::Keyword* entry = group ? group->Find(keyword) : nullptr;
     if (!entry)
         return;
-    for (const auto& [month, days] : entry->months) {
-        (void)days;
+    for (const qint32 month : entry->Months()) {
         const QDate first(month / 100, month % 100, 1);
         ReportRow row;
         row.Set(QStringLiteral("Month"), GlobalModule::GetMonthName(double(QDate(1899, 12, 30).daysTo(first))));
@@ -349,12 +348,13 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
         return;
     bool ok = false;
     const qint32 monthKey = yearMonth.toInt(&ok);
-    const auto month = ok ? entry->months.find(monthKey) : entry->months.end();
-    if (month == entry->months.end())
+    if (!ok)
         return;
     const bool graphs = GraphsOn();
     qint32 item = 0;
-    for (const auto& [dayNumber, day] : month->second) {
+    for (const TrendHistory::StoredDay& stored : entry->DaysOf(monthKey)) {
+        const qint32 dayNumber = stored.DayOfMonth();
+        const TrendHistory::Day day = m_History->Unpack(stored);
         const QString position = PositionCell(day);
         const QString excluding = PositionExcludingCell(day);
         ReportRow row;

@@ -4,7 +4,6 @@
 #include "reports/reports_result.h"
 
 #include <QDate>
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -29,12 +28,28 @@ QDate DateOf(double runDate)
 
 }  // namespace
 
+QList<qint32> TrendHistory::Keyword::Months() const
+{
+    QList<qint32> months;
+    for (const StoredDay& day : days)
+        if (months.isEmpty() || months.constLast() != day.Month())
+            months.append(day.Month());
+    return months;
+}
+
+std::span<const TrendHistory::StoredDay> TrendHistory::Keyword::DaysOf(qint32 month) const
+{
+    const auto first = std::lower_bound(days.begin(), days.end(), month * 100,
+                                        [](const StoredDay& day, qint32 date) { return day.date < date; });
+    const auto last = std::lower_bound(first, days.end(), (month + 1) * 100,
+                                       [](const StoredDay& day, qint32 date) { return day.date < date; });
+    return {first, last};
+}
+
 const TrendHistory::Keyword* TrendHistory::Engine::Find(const QString& keyword) const
 {
-    for (const Keyword& entry : keywords)
-        if (entry.name == keyword)
-            return &entry;
-    return nullptr;
+    const auto at = index.constFind(keyword);
+    return at == index.constEnd() ? nullptr : &keywords[at.value()];
 }
 
 const TrendHistory::Engine* TrendHistory::Find(const QString& engine) const
@@ -64,6 +79,21 @@ QStringList TrendHistory::AllKeywords(const QStringList& engines) const
     return keywords;
 }
 
+TrendHistory::Day TrendHistory::Unpack(const StoredDay& stored) const
+{
+    Day day;
+    day.runDate = stored.runDate;
+    day.url = m_texts.value(stored.url);
+    day.detailLink = m_texts.value(stored.detailLink);
+    day.position = stored.position;
+    day.positionExcludingSponsored = stored.positionExcludingSponsored;
+    day.page = stored.page;
+    day.matchesScanned = stored.matchesScanned;
+    day.sponsored = (stored.flags & Sponsored) != 0;
+    day.pagesFound = (stored.flags & PagesFound) != 0;
+    return day;
+}
+
 TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
 {
     TrendHistory history;
@@ -78,11 +108,21 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
         return history;
     }
     QHash<QString, qsizetype> engineIndex;
-    QHash<QString, QString> texts;  // one shared copy of each repeated text
-    auto shared = [&texts](const QString& text) {
-        auto it = texts.constFind(text);
-        if (it == texts.constEnd())
-            it = texts.insert(text, text);
+    QHash<QString, QString> names;  // one shared copy of each engine and keyword name
+    auto shared = [&names](const QString& text) {
+        auto it = names.constFind(text);
+        if (it == names.constEnd())
+            it = names.insert(text, text);
+        return it.value();
+    };
+    history.m_texts.append(QString());
+    QHash<QString, quint32> textIndex{{QString(), 0}};
+    auto textNumber = [&](const QString& text) {
+        auto it = textIndex.constFind(text);
+        if (it == textIndex.constEnd()) {
+            it = textIndex.insert(text, static_cast<quint32>(history.m_texts.size()));
+            history.m_texts.append(text);
+        }
         return it.value();
     };
     const qint32 count = file.ResultCount();
@@ -107,39 +147,51 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
         if (row.Position(0) < -2 && settings.includeSponsoredOption != 2)
             continue;
         QString engineName = row.Engine().trimmed();
-        engineName = shared(currentNames.value(engineName, engineName));
-        const QString keywordName = shared(row.Keyword().trimmed());
+        engineName = currentNames.value(engineName, engineName);
 
         qsizetype e = engineIndex.value(engineName, -1);
         if (e < 0) {
             e = history.m_engines.size();
             engineIndex.insert(engineName, e);
-            history.m_engines.append(Engine{engineName, {}});
+            history.m_engines.append(Engine{shared(engineName), {}, {}});
         }
         Engine& engine = history.m_engines[e];
-        auto keyword = std::find_if(engine.keywords.begin(), engine.keywords.end(),
-                                    [&](const Keyword& k) { return k.name == keywordName; });
-        if (keyword == engine.keywords.end()) {
-            engine.keywords.append(Keyword{keywordName, number, {}});
-            keyword = engine.keywords.end() - 1;
+        const QString keywordName = row.Keyword().trimmed();
+        qsizetype k = engine.index.value(keywordName, -1);
+        if (k < 0) {
+            k = engine.keywords.size();
+            engine.index.insert(shared(keywordName), k);
+            engine.keywords.append(Keyword{shared(keywordName), number, {}});
         }
         const QDate date = DateOf(row.RunDate());
-        auto& days = keyword->months[date.year() * 100 + date.month()];
-        if (days.contains(date.day()))
-            continue;
-        Day day;
+        StoredDay day;
         day.runDate = row.RunDate();
-        day.url = row.Url();
-        day.detailLink = row.DetailLink();
+        day.url = textNumber(row.Url());
+        day.detailLink = textNumber(row.DetailLink());
+        day.date = (date.year() * 100 + date.month()) * 100 + date.day();
         day.position = row.Position(0);
         day.positionExcludingSponsored = row.Position(1);
         day.page = row.Page();
         day.matchesScanned = row.MatchesScanned();
-        day.sponsored = row.IsSponsoredListing();
-        day.pagesFound = row.PagesFound();
-        days.emplace(date.day(), std::move(day));
-        ++history.m_dayCount;
+        day.flags = static_cast<quint8>((row.IsSponsoredListing() ? Sponsored : 0) | (row.PagesFound() ? PagesFound : 0));
+        engine.keywords[k].days.push_back(day);
     }
     file.CloseDataFile();
+
+    // Days in date order, the first record of each day in file order kept.
+    for (Engine& engine : history.m_engines) {
+        for (Keyword& keyword : engine.keywords) {
+            std::vector<StoredDay>& days = keyword.days;
+            if (!std::is_sorted(days.begin(), days.end(),
+                                [](const StoredDay& a, const StoredDay& b) { return a.date < b.date; }))
+                std::stable_sort(days.begin(), days.end(),
+                                 [](const StoredDay& a, const StoredDay& b) { return a.date < b.date; });
+            days.erase(std::unique(days.begin(), days.end(),
+                                   [](const StoredDay& a, const StoredDay& b) { return a.date == b.date; }),
+                       days.end());
+            days.shrink_to_fit();
+            history.m_dayCount += static_cast<qint64>(days.size());
+        }
+    }
     return history;
 }

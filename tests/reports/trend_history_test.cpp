@@ -59,13 +59,12 @@ QStringList Layout(const TrendHistory& history)
     QStringList lines;
     for (const auto& engine : history.Engines())
         for (const auto& keyword : engine.keywords)
-            for (const auto& [month, days] : keyword.months)
-                for (const auto& [day, row] : days)
-                    lines.append(QStringLiteral("%1|%2|%3%4=%5")
+            for (const qint32 month : keyword.Months())
+                for (const auto& day : keyword.DaysOf(month))
+                    lines.append(QStringLiteral("%1|%2|%3=%4")
                                      .arg(engine.name, keyword.name)
-                                     .arg(month)
-                                     .arg(day, 2, 10, QLatin1Char('0'))
-                                     .arg(row.position));
+                                     .arg(day.date)
+                                     .arg(history.Unpack(day).position));
     return lines;
 }
 
@@ -141,4 +140,43 @@ TEST(TrendHistoryTest, DamagedFilesKeepWhatWasRead)
     const TrendHistory fresh = TrendHistory::Read(folder.filePath(QStringLiteral("new.dat")), settings);
     EXPECT_FALSE(fresh.Corrupted());
     EXPECT_TRUE(fresh.Engines().isEmpty());
+}
+
+// Days are held packed: each comes back with its own address, sponsored and
+// found marks, the texts it shares with other days given back whole, and a
+// month's days are exactly those of that month, across a year's end.
+TEST(TrendHistoryTest, PackedDaysComeBackWhole)
+{
+    const QString shared = QStringLiteral("http://example.com/a page \u00e9?q=\"1\"");
+    QList<Record> records = {
+        {Day(2025, 12, 31), QStringLiteral("Alpha"), QStringLiteral("k"), 4, 3, true, true, shared},
+        {Day(2026, 1, 1), QStringLiteral("Alpha"), QStringLiteral("k"), 0, 0, true, false, QStringLiteral("No pages found.")},
+        {Day(2026, 1, 31), QStringLiteral("Alpha"), QStringLiteral("k"), 9, 9, true, false, shared},
+        {Day(2026, 1, 30), QStringLiteral("Beta"), QStringLiteral("k"), 2, 2, true, false, shared},
+    };
+    QTemporaryDir folder;
+    const TrendHistory history = TrendHistory::Read(WriteHistory(folder, RecordsBytes(records), 4),
+                                                    TrendHistory::Settings{0, {}, {}});
+    const TrendHistory::Keyword* keyword = history.Find(QStringLiteral("Alpha"))->Find(QStringLiteral("k"));
+    ASSERT_NE(keyword, nullptr);
+    EXPECT_EQ(keyword->Months(), (QList<qint32>{202512, 202601}));
+    EXPECT_TRUE(keyword->DaysOf(202602).empty());
+    const auto january = keyword->DaysOf(202601);
+    ASSERT_EQ(january.size(), 2u);
+    EXPECT_EQ(january[0].DayOfMonth(), 1);
+    EXPECT_EQ(january[1].DayOfMonth(), 31);
+
+    const TrendHistory::Day december = history.Unpack(keyword->DaysOf(202512)[0]);
+    EXPECT_EQ(december.url, shared);
+    EXPECT_EQ(december.runDate, Day(2025, 12, 31));
+    EXPECT_EQ(december.position, 4);
+    EXPECT_EQ(december.positionExcludingSponsored, 3);
+    EXPECT_TRUE(december.sponsored);
+    EXPECT_TRUE(december.pagesFound);
+    const TrendHistory::Day missing = history.Unpack(january[0]);
+    EXPECT_EQ(missing.url, QStringLiteral("No pages found."));
+    EXPECT_FALSE(missing.sponsored);
+    EXPECT_FALSE(missing.pagesFound);
+    EXPECT_EQ(history.Unpack(january[1]).url, shared);
+    EXPECT_EQ(history.Unpack(history.Find(QStringLiteral("Beta"))->Find(QStringLiteral("k"))->days.front()).url, shared);
 }
