@@ -298,6 +298,11 @@ std::unique_ptr<MainWindowHost>& TheHost()
 
 } // namespace
 
+bool HasMissionFileWindow(qint32 missionType)
+{
+    return Makers().contains(missionType);
+}
+
 void RegisterMissionFileWindow(qint32 missionType, MissionFileWindowMaker maker)
 {
     if (maker)

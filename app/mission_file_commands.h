@@ -30,6 +30,8 @@ using MissionFileWindowMaker = std::function<MissionFileWindow()>;
 // The window of a mission-type code for OpenFile (each subsystem registers its
 // own); an empty maker forgets the code.
 void RegisterMissionFileWindow(qint32 missionType, MissionFileWindowMaker maker);
+// True when a window is registered for the mission-type code.
+bool HasMissionFileWindow(qint32 missionType);
 
 // Registers the commands for the window (and installs the Open and Save As
 // dialogs on QFileDialog unless a test installed others). Calling it again

@@ -1,6 +1,7 @@
 #include "app/program_services.h"
 
 #include "app/launch_scheduler.h"
+#include "app/mission_manager_window.h"
 #include "app/mission_windows.h"
 #include "app/shell_windows.h"
 #include "app/shutdown.h"
@@ -18,6 +19,7 @@ void Install(MainMDIForm& window)
 {
     ReporterPrompts::Install();
     ShellWindows::Install();
+    MissionManagerWindow::Install();
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is

@@ -22,6 +22,9 @@ class QTimer;
 // second folder. Both folders are watched and listed again when they change.
 class frmMissionManager : public ChildWindow, public MultiListHost, public IMissionManager {
     Q_OBJECT
+    // What the main window's Open and New read of a loaded Mission Manager.
+    Q_PROPERTY(int CurrentType READ CurrentType)
+    Q_PROPERTY(QString CurrentMissionDirectoy READ CurrentMissionDirectoy)
 public:
     explicit frmMissionManager(IMissionManagerHost& host, QWidget* parent = nullptr);
     ~frmMissionManager() override;
@@ -38,6 +41,8 @@ public:
     // MultiListHost
     void GetCompareString(const QStringList& data, QString& compareString) override;
     void KeyDown(qint16& keyCode, qint16& shift) override;
+    // The tool bar's New offers the type of the filter first.
+    qint32 NewMissionType() const override { return CurrentType(); }
 
     MissionFolder& Missions() { return m_missions; }
     FileSystemWatcher& MissionWatcher() { return m_missionWatcher; }

@@ -1,0 +1,63 @@
+#include "app/mission_manager_window.h"
+
+#include "app/mission_file_commands.h"
+#include "app/window_factory.h"
+#include "mission_manager/imission_manager_host.h"
+#include "ui/mission_manager/mission_manager_form.h"
+#include "ui/shell/main_mdi_form.h"
+
+#include <QPointer>
+
+namespace {
+
+class FactoryHost : public IMissionManagerHost {
+public:
+    void OpenFile(const QString& path, bool run, bool viewResults) override
+    {
+        WindowFactory::Instance().OpenWindow(QStringLiteral("OpenFile"), {path, run, viewResults});
+    }
+    void NewMission(int type) override { WindowFactory::Instance().OpenWindow(QStringLiteral("NewMission"), {type}); }
+    bool HasWindowFor(int type) const override
+    {
+        return type == -1 || MissionFileCommands::HasMissionFileWindow(type);
+    }
+};
+
+FactoryHost& Host()
+{
+    static FactoryHost host;
+    return host;
+}
+
+QPointer<frmMissionManager>& Window()
+{
+    static QPointer<frmMissionManager> window;
+    return window;
+}
+
+} // namespace
+
+namespace MissionManagerWindow {
+
+void Install()
+{
+    WindowFactory::Instance().RegisterWindow(QStringLiteral("frmMissionManager"), [](const QVariantList& args) {
+        QPointer<frmMissionManager>& window = Window();
+        MainMDIForm* main = MainMDIForm::Instance();
+        if (window.isNull()) {
+            window = new frmMissionManager(Host());
+            if (main != nullptr)
+                main->ShowChildForm(window);
+        }
+        window->ShowMissionList(args.value(0).toInt());
+        if (main != nullptr)
+            main->ShowChildForm(window);
+    });
+}
+
+frmMissionManager* Instance()
+{
+    return Window().data();
+}
+
+} // namespace MissionManagerWindow
