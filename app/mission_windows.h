@@ -5,12 +5,14 @@
 #include <functional>
 #include <memory>
 
+class MissionForm;
 class WindowlessMission;
 
-// The mission windows the program registers with the window factory. Until the
-// Reporter mission window exists, Reporter missions (type 1) open in the
-// window-less host, which runs a scheduled mission by itself and lets it go
-// when the run is over.
+// The mission windows the program registers with the window factory. A
+// Reporter mission (type 1) that a person opens or creates gets the Reporter
+// mission window (MissionForm) in the main window; the unattended runs keep
+// the window-less host, which runs a scheduled mission by itself and lets it
+// go when the run is over, without a display.
 namespace MissionWindows {
 
 // What a Reporter run gets from the program: the beep of an ignored Start and
@@ -21,8 +23,14 @@ struct RunServices {
     std::function<void()> terminateProgram;
 };
 
-// Registers the Reporter host under type 1, its runs getting the services.
+// Registers the Reporter host under type 1 for the unattended runs, the
+// Reporter mission window under type 1 for File > Open, and the window of a
+// new Reporter mission ("CreateNewMission"); their runs get the services.
 void Install(RunServices services);
+
+// A new Reporter mission in a new mission window, shown in the main window;
+// nullptr when no mission slot could be taken.
+MissionForm* CreateNewReporterMission(const RunServices& services);
 
 // A Reporter mission as the unattended runs drive it, on the window-less host.
 class ReporterHostWindow : public IMissionWindowHandle {

@@ -4,10 +4,12 @@
 // the save question.
 #include "ui/reporter/mission_form.h"
 
+#include "app/mission_windows.h"
 #include "missions/report_file_names.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "reporter/mission_form_model.h"
+#include "platform/config_store.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "tests/support/mission_window_test.h"
@@ -366,4 +368,24 @@ TEST_F(MissionFormTest, EveryTabAndSubTabIsGrabbedIntoTheTestArtefacts)
     }
     for (const QString& path : written)
         EXPECT_GT(QFileInfo(path).size(), 0) << path.toStdString();
+}
+
+TEST_F(MissionFormTest, ANewMissionOpensUnchangedWithItsIdentifierAndNoProposedTitle)
+{
+    GlobalModule::AppConfig().Set(QStringLiteral("NextMissionID"), 12);
+    MissionForm* form = MissionWindows::CreateNewReporterMission({});
+    ASSERT_NE(form, nullptr);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window.reset(form);
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_FALSE(Window().DataChanged());
+    EXPECT_EQ(Window().Model().Record().MissionID, 12);
+    EXPECT_EQ(GlobalModule::AppConfig().Get(QStringLiteral("NextMissionID")).toInt(), 13);
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Reporter"));
+    EXPECT_EQ(Shown(QStringLiteral("MissionNameText")), QString());
+    // The first tab change proposes the title from the domains typed.
+    TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("www.example.com"));
+    PressTab(2);
+    EXPECT_EQ(Shown(QStringLiteral("MissionNameText")), QStringLiteral("Search Positions for www.example.com"));
+    EXPECT_TRUE(Window().DataChanged());
 }
