@@ -404,6 +404,38 @@ void frmMissionManager::cmdSchedule_Click()
         m_missions.Populate();
 }
 
+// A scheduled mission keeps its event: every START list item that names the
+// old file names the new one, the rest of the event as it was.
+void frmMissionManager::FollowRenameInEvents(const QString& oldPath, const QString& newPath)
+{
+    TraceScope trace(QStringLiteral("frmMissionManager"), QStringLiteral("Sub FollowRenameInEvents"),
+                     {{QStringLiteral("sOldPath"), oldPath}, {QStringLiteral("sNewPath"), newPath}});
+    const QString missionPathDefault = Scheduler::MissionPathDefault();
+    for (Scheduler::SchedulerEvent event : Scheduler::ReadEvents()) {
+        if (!Scheduler::EventMissionPaths(event, missionPathDefault).contains(oldPath))
+            continue;
+        const qsizetype start = event.commandLine.indexOf(QLatin1StringView("START("), 0, Qt::CaseInsensitive);
+        const qsizetype end = start < 0 ? -1 : event.commandLine.indexOf(u')', start);
+        if (end < 0)
+            continue;
+        const QString oldList = event.commandLine.mid(start + 6, end - start - 6);
+        QStringList items = oldList.split(u',');
+        for (QString& item : items) {
+            Scheduler::SchedulerEvent single;
+            single.commandLine = QStringLiteral("START(") + item.trimmed() + u')';
+            if (Scheduler::EventMissionPaths(single, missionPathDefault) == QStringList{oldPath})
+                item = newPath;
+        }
+        const QString newList = items.join(u',');
+        event.commandLine.replace(start + 6, oldList.size(), newList);
+        event.missionList = newList;
+        event.description = Scheduler::DescribeEvent(event);
+        // The event's last run stays what it was.
+        Scheduler::SaveEvent(event, event.lastRun);
+    }
+    m_eventDescriptions.remove(oldPath);
+}
+
 void frmMissionManager::mlstMissions_DblClick()
 {
     const qint32 row = mlstMissions->CurrentIndex();
@@ -474,6 +506,7 @@ void frmMissionManager::FinishRename()
     case MissionFileCommands::RenameOutcome::Renamed:
         mlstMissions->SetItem(mlstMissions->CurrentIndex(), 1, result.NewName);
         m_missions.RenameEntry(oldName, result.NewName);
+        FollowRenameInEvents(m_missions.PathOf(oldName), m_missions.PathOf(result.NewName));
         m_entryByName.insert(result.NewName, m_entryByName.value(oldName));
         break;
     case MissionFileCommands::RenameOutcome::Unchanged:

@@ -85,6 +85,7 @@ private:
     void cmdViewReports_Click();
     void cmdDelete_Click();
     void cmdSchedule_Click();
+    void FollowRenameInEvents(const QString& oldPath, const QString& newPath);
     void mlstMissions_DblClick();
     void tmrCacheTimer_Timer();
 

@@ -2,6 +2,7 @@
 #include "mission_manager/imission_manager_host.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "scheduler/scheduler_events.h"
 #include "services/global_stores.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
@@ -138,7 +139,11 @@ TEST_F(MissionManagerFormTest, ListsFiltersOpensAndRenamesLikeAPerson)
     EXPECT_EQ(m_host.calls, (QStringList{QStringLiteral("NewMission -1"),
                                          QStringLiteral("OpenFile %1 0 0").arg(Path(QStringLiteral("site.mis")))}));
 
-    // F2, a new name, Enter: the file and the cell take it, the extension kept.
+    // F2, a new name, Enter: the file and the cell take it, the extension kept,
+    // and the mission's event runs the new file.
+    Scheduler::SchedulerEvent event = Scheduler::NewEventForMission(Path(QStringLiteral("site.mis")),
+                                                                    QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+    ASSERT_TRUE(Scheduler::SaveEvent(event, QDateTime(QDate(2026, 5, 1), QTime(8, 0))));
     ClickRow(RowOf(QStringLiteral("site.mis")));
     QTest::keyClick(m_form->mlstMissions, Qt::Key_F2);
     ASSERT_TRUE(m_form->txtRenameFile->isVisible());
@@ -150,6 +155,11 @@ TEST_F(MissionManagerFormTest, ListsFiltersOpensAndRenamesLikeAPerson)
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("weeklysite.mis"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("site.mis"))));
     EXPECT_TRUE(Names().contains(QStringLiteral("weeklysite.mis")));
+    EXPECT_FALSE(Scheduler::FindEventForMission(Path(QStringLiteral("site.mis"))));
+    const auto moved = Scheduler::FindEventForMission(Path(QStringLiteral("weeklysite.mis")));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->lastRun, QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+    EXPECT_TRUE(moved->description.endsWith(QStringLiteral("weeklysite.mis"))) << moved->description.toStdString();
 }
 
 TEST_F(MissionManagerFormTest, DeleteAsksVerifyAndTheRowGoesOnlyWithTheFile)
