@@ -4,6 +4,7 @@
 #include "mission_manager/mission_file_commands.h"
 #include "mission_manager/mission_list_rules.h"
 #include "platform/common_procs.h"
+#include "platform/file_dialogs.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "scheduler/scheduler_application.h"
@@ -170,6 +171,11 @@ void frmMissionManager::BuildControls()
             [this] { AddFolderToMissionMRU(cboMissionMRUFolder->currentText()); });
     connect(cboWebPageMRUFolder, &QComboBox::activated, this,
             [this] { AddFolderToWebpageMRU(cboWebPageMRUFolder->currentText()); });
+    connect(cmdSelectMissionFolder, &QPushButton::clicked, this, [this] {
+        const QString chosen = FileDialogs::BrowseForFolder(m_missions.Folder(), QStringLiteral("Select Mission Folder"));
+        if (!chosen.isEmpty())
+            AddFolderToMissionMRU(chosen);
+    });
     connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
     connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
     connect(cmdRun, &QPushButton::clicked, this, [this] { cmdRun_Click(); });

@@ -206,6 +206,26 @@ TEST_F(MissionManagerFormTest, AFileCopiedInAppearsAndTheCurrentRowStays)
     Shoot(m_form.get(), QStringLiteral("web_pages_tab"));
 }
 
+TEST_F(MissionManagerFormTest, AnotherFolderBecomesCurrentAndThePendingCacheGoesToTheFirst)
+{
+    const QString other = PathIn(QStringLiteral("other"));
+    QDir().mkpath(other);
+    Files().QueueFolder(other);
+    QTest::mouseClick(m_form->cmdSelectMissionFolder, Qt::LeftButton);
+    EXPECT_EQ(m_form->CurrentMissionDirectoy(), other);
+    EXPECT_EQ(m_form->cboMissionMRUFolder->itemText(0), other);
+    EXPECT_EQ(m_form->cboMissionMRUFolder->itemText(1), m_folder);
+    EXPECT_EQ(m_form->lblMissionsListed->text(), QStringLiteral("0"));
+    // The list read in the first folder was saved there, not in the new one.
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("sc_mission3.cache"))));
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("/sc_mission3.cache")));
+
+    m_form->AddFolderToMissionMRU(PathIn(QStringLiteral("missing")));
+    ASSERT_EQ(m_form->mlstMissions->Count(), 1);
+    EXPECT_EQ(m_form->mlstMissions->Item(1, 1), QStringLiteral("The directory you have entered does not exist."));
+    EXPECT_EQ(m_form->mlstMissions->ItemData(1), -1);
+}
+
 TEST_F(MissionManagerFormTest, ScheduleShowsItsEventAfterTheScan)
 {
     // No systemctl or crontab to be found: nothing is set up outside the test.
