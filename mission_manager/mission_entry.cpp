@@ -7,6 +7,33 @@ namespace {
 const char* const FileTimeForm = "yyyy-MM-dd HH:mm:ss.zzz";
 const char* const LastRunForm = "yyyy-MM-dd HH:mm:ss";
 
+// "yyyy-MM-dd HH:mm:ss" with ".zzz" when withMs, read digit by digit: the
+// cache holds thousands of these, and a format parse per entry costs more than
+// reading the whole file.
+QDateTime ParseStamp(const QString& text, bool withMs)
+{
+    const qsizetype length = withMs ? 23 : 19;
+    if (text.size() != length)
+        return {};
+    auto number = [&](qsizetype at, qsizetype digits, bool& ok) {
+        int value = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                ok = false;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    bool ok = text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' && text[16] == u':'
+              && (!withMs || text[19] == u'.');
+    const QDate date(number(0, 4, ok), number(5, 2, ok), number(8, 2, ok));
+    const QTime time(number(11, 2, ok), number(14, 2, ok), number(17, 2, ok), withMs ? number(20, 3, ok) : 0);
+    if (!ok || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 } // namespace
 
 const QStringList& MissionEntry::Keys()
@@ -56,10 +83,10 @@ bool MissionEntry::FromValues(const QHash<QString, QString>& values, MissionEntr
     MissionEntry e;
     e.FileName = values.value(QStringLiteral("1"));
     e.Domain = values.value(QStringLiteral("2"));
-    e.FileTime = QDateTime::fromString(values.value(QStringLiteral("3")), QLatin1StringView(FileTimeForm));
+    e.FileTime = ParseStamp(values.value(QStringLiteral("3")), true);
     const QString lastRun = values.value(QStringLiteral("4"));
     if (!lastRun.isEmpty()) {
-        e.LastRun = QDateTime::fromString(lastRun, QLatin1StringView(LastRunForm));
+        e.LastRun = ParseStamp(lastRun, false);
         if (!e.LastRun.isValid())
             return false;
     }
