@@ -7,8 +7,13 @@ namespace {
 QDateTime LocalInstant(const QDate& day, const QTime& time)
 {
     const QDateTime direct(day, time);
-    if (direct.isValid() && direct.date() == day && direct.time() == time)
+    if (direct.isValid() && direct.date() == day && direct.time() == time) {
+        // A time the clocks repeat: its first instant.
+        const QDateTime earlier = direct.addSecs(-3600);
+        if (earlier.date() == day && earlier.time() == time)
+            return earlier;
         return direct;
+    }
     for (int minute = 1; minute <= 24 * 60; ++minute) {
         const QTime probe = time.addSecs(minute * 60);
         if (probe < time)

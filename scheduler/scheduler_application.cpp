@@ -68,7 +68,8 @@ QString ProgramOf(const Scheduler::SchedulerEvent& event)
 QStringList ArgumentsOf(const Scheduler::SchedulerEvent& event, const QString& missionPathDefault)
 {
     QStringList arguments;
-    for (const CommandLine::Word& word : CommandLine(event.commandLine).Words())
+    const CommandLine commandLine(event.commandLine);
+    for (const CommandLine::Word& word : commandLine.Words())
         arguments << word.text;
     if (!missionPathDefault.isEmpty())
         arguments << QStringLiteral("MISSIONPATH(") + missionPathDefault + QLatin1Char(')');
