@@ -1,0 +1,31 @@
+#pragma once
+
+// Where the Mission Manager's resize puts its controls, in twips, from the
+// window's client size. Left and Top are relative to each control's container
+// (the window, the tab area, a tab's pane); the containers' client areas are
+// taken as their outer sizes.
+namespace MissionManagerLayout {
+
+struct Place {
+    double Left = 0;
+    double Top = 0;
+    double Width = 0;
+    double Height = 0;
+    bool operator==(const Place&) const = default;
+};
+
+struct Places {
+    Place picTab, picLogo, fraLoadStatus;
+    Place picMissions, cboMissionMRUFolder, cmdSelectMissionFolder, cmdMissionHelp, mlstMissions;
+    Place lblMissionsListedLabel, lblMissionsListed;
+    Place picWebPages, cboWebPageMRUFolder, cmdSelectWebPageFolder, cmdWebpageHelp, mlstWebpages;
+    Place lblWebpagesListedLabel, lblWebPagesListed;
+};
+
+inline constexpr double MinWidth = 12990;
+inline constexpr double MinHeight = 6540;
+
+// The places for a client area of scaleWidth by scaleHeight twips.
+Places Layout(double scaleWidth, double scaleHeight);
+
+} // namespace MissionManagerLayout
