@@ -1,6 +1,7 @@
 #include "app/scheduler_event.h"
 
 #include "platform/trace_log.h"
+#include "scheduler/scheduler_application.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,7 +25,8 @@ QString SchedulerEventName()
 {
     if (!NameOverride().isEmpty())
         return NameOverride();
-    return QStringLiteral("/SC3ScheduledEvent.%1").arg(::getuid());
+    // The name the scheduler program creates and waits on.
+    return SchedulerRun::EventName();
 }
 
 void SetSchedulerEventName(const QString& name)
