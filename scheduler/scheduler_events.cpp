@@ -397,6 +397,70 @@ bool ClaimDueEvent(int number, const QDateTime& now, SchedulerEvent* claimed, QS
     return true;
 }
 
+bool RenameMission(const QString& oldPath, const QString& newPath)
+{
+    TraceScope trace(Module, QStringLiteral("Function RenameMission"), {{QStringLiteral("Path"), oldPath}});
+    const QString path = AppIdentity::Instance().SchedulerIniFile();
+    if (!QFile::exists(path))
+        return true;
+    FileLock lock(path);
+    IniFile ini(path);
+    if (!LockFile(lock, FileLock::Mode::Exclusive, path) || !ini.Load())
+        return false;
+    const QString missionPathDefault = ini.Value(Globals, QStringLiteral("MissionPathDefault"));
+    // The path an item of a START list names.
+    auto resolved = [&](const QString& item) {
+        SchedulerEvent single;
+        single.commandLine = QStringLiteral("START(") + item + QLatin1Char(')');
+        return EventMissionPaths(single, missionPathDefault).value(0);
+    };
+    bool changed = false;
+    for (const SchedulerEvent& event : EventsOf(ini)) {
+        const CommandLine words(event.commandLine);
+        const CommandLine::Word* start = words.Find(QStringLiteral("START"));
+        if (start == nullptr || !start->hasArgument)
+            continue;
+        QStringList items = start->argument.split(QLatin1Char(','));
+        bool named = false;
+        for (QString& item : items) {
+            if (!item.trimmed().isEmpty() && resolved(item.trimmed()) == oldPath) {
+                item = newPath;
+                named = true;
+            }
+        }
+        if (!named)
+            continue;
+        const QString section = EventSection(event.number);
+        const QString oldStart = start->text;
+        const QString newStart = QStringLiteral("START(") + items.join(QLatin1Char(',')) + QLatin1Char(')');
+        QString commandLine = event.commandLine;
+        commandLine.replace(commandLine.indexOf(oldStart), oldStart.size(), newStart);
+        ini.SetValue(section, QStringLiteral("CommandLine"), commandLine);
+        QStringList missions = event.missionList.split(QLatin1Char(','));
+        for (QString& mission : missions) {
+            if (!mission.trimmed().isEmpty() && resolved(mission.trimmed()) == oldPath)
+                mission = newPath;
+        }
+        if (!event.missionList.isEmpty())
+            ini.SetValue(section, QStringLiteral("MissionList"), missions.join(QLatin1Char(',')));
+        // The description names the list as it was written.
+        const QString oldNames = QStringLiteral(" run ") + start->argument.trimmed();
+        QString description = event.description;
+        if (description.endsWith(oldNames)) {
+            description.chop(oldNames.size());
+            ini.SetValue(EventList, section, description + QStringLiteral(" run ") + items.join(QLatin1Char(',')).trimmed());
+        }
+        changed = true;
+    }
+    if (!changed)
+        return true;
+    if (!ini.Save()) {
+        TraceLog::Instance().Note(QStringLiteral("The scheduler's file cannot be written: ") + path);
+        return false;
+    }
+    return true;
+}
+
 bool RemoveEvent(int number)
 {
     TraceScope trace(Module, QStringLiteral("Function RemoveEvent"), {{QStringLiteral("Number"), number}});

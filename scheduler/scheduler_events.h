@@ -90,6 +90,10 @@ bool SaveEvent(SchedulerEvent& event, const QDateTime& now);
 // writes its LastRun = now, or takes a DeleteAfterRun event out, so that no
 // other pass starts it. The event as it was and MissionPathDefault come back.
 bool ClaimDueEvent(int number, const QDateTime& now, SchedulerEvent* claimed, QString* missionPathDefault);
+// After a mission file was renamed: every event whose START list names
+// oldPath (as resolved) names newPath instead, in its command line, mission
+// list and description. False when the file cannot be locked or written.
+bool RenameMission(const QString& oldPath, const QString& newPath);
 // Removes event n's section and its [EventList] line. False when it cannot be written.
 bool RemoveEvent(int number);
 

@@ -137,6 +137,33 @@ TEST_F(SchedulerEventsTest, SavedEventsCarryTheirKeysDescriptionProgramAndLastRu
     Scheduler::SetThisProgram({});
 }
 
+TEST_F(SchedulerEventsTest, EventsFollowARenamedMission)
+{
+    WriteIni("[Globals]\nMaxEventID=2\nMissionPathDefault=/srv\n"
+             "[EventList]\nEvent1=Daily at 09:00 run site, /srv/b.mis\nEvent2=Weekly on Monday at 10:00 run /srv/site.mis\n"
+             "[Event1]\nCommandLine=START(site, /srv/b.mis) CLOSE\nMissionList=site, /srv/b.mis\n"
+             "[Event2]\nCommandLine=START(/srv/site.mis)\n");
+    struct Case {
+        QString from;
+        QString to;
+    };
+    // A case-only rename is a rename too; a path that only differs in case is another file.
+    for (const Case& c : {Case{QStringLiteral("/srv/site.mis"), QStringLiteral("/srv/new.mis")},
+                          Case{QStringLiteral("/srv/NEW.mis"), QStringLiteral("/srv/other.mis")},
+                          Case{QStringLiteral("/srv/new.mis"), QStringLiteral("/srv/New.mis")}})
+        ASSERT_TRUE(Scheduler::RenameMission(c.from, c.to));
+    auto value = [&](const char* section, const char* key) {
+        return IniFile::ReadValue(IniPath(), QString::fromLatin1(section), QString::fromLatin1(key));
+    };
+    EXPECT_EQ(value("Event1", "CommandLine"), QStringLiteral("START(/srv/New.mis, /srv/b.mis) CLOSE"));
+    EXPECT_EQ(value("Event1", "MissionList"), QStringLiteral("/srv/New.mis, /srv/b.mis"));
+    EXPECT_EQ(value("EventList", "Event1"), QStringLiteral("Daily at 09:00 run /srv/New.mis, /srv/b.mis"));
+    EXPECT_EQ(value("Event2", "CommandLine"), QStringLiteral("START(/srv/New.mis)"));
+    EXPECT_EQ(value("EventList", "Event2"), QStringLiteral("Weekly on Monday at 10:00 run /srv/New.mis"));
+    EXPECT_TRUE(Scheduler::FindEventForMission(QStringLiteral("/srv/New.mis")).has_value());
+    EXPECT_FALSE(Scheduler::FindEventForMission(QStringLiteral("/srv/site.mis")).has_value());
+}
+
 class RecordingEditor : public ScheduleEventEditor {
 public:
     Choice Edit(Scheduler::SchedulerEvent& event, bool existing) override
