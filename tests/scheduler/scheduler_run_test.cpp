@@ -31,7 +31,7 @@ case "$STUB_MODE" in
 post)
   echo $$ > "$STUB_LOG.pid"
   python3 -c "import ctypes,os; libc=ctypes.CDLL(None); libc.sem_open.restype=ctypes.c_void_p; s=libc.sem_open(('/SC3ScheduledEvent.%d' % os.getuid()).encode(), 0); libc.sem_post(ctypes.c_void_p(s))"
-  sleep 20
+  exec sleep 20
   ;;
 sleep)
   sleep 1
