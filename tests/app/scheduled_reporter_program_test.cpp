@@ -73,7 +73,7 @@ protected:
         mission.SearchMatches = 10;
         mission.TimeOut = 60;
         mission.ParallelSearches = 1;
-        mission.RetryNumber = 0;
+        mission.RetryNumber = 1; // the check refuses 0
         mission.RetryTime = 1;
         mission.chkSummary = 1;
         mission.chkDetail = 1;
