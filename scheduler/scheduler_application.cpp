@@ -214,6 +214,11 @@ namespace SchedulerRun {
 
 QString EventName()
 {
+    // RANKWRIGHT_SCHEDULER_EVENT names another one (a scheduler of its own, as
+    // in the tests); the runs inherit it with the rest of the environment.
+    const QString chosen = qEnvironmentVariable("RANKWRIGHT_SCHEDULER_EVENT");
+    if (chosen.startsWith(QLatin1Char('/')) && chosen.size() > 1 && !chosen.mid(1).contains(QLatin1Char('/')))
+        return chosen;
     return QStringLiteral("/SC3ScheduledEvent.%1").arg(::getuid());
 }
 

@@ -56,7 +56,8 @@ enum class Result { Ran, Busy };
 Result RunDue(const QDateTime& now, qint64 waitLimitMs = -1);
 
 // The name of the named event (POSIX semaphore) that the program posts after its
-// unattended runs: "/SC3ScheduledEvent.<uid>".
+// unattended runs: "/SC3ScheduledEvent.<uid>", or the name that the environment
+// variable RANKWRIGHT_SCHEDULER_EVENT gives ("/" and a name without "/").
 QString EventName();
 
 } // namespace SchedulerRun

@@ -7,6 +7,7 @@
 #include "platform/ini_file.h"
 #include "tests/support/temp_home.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -30,7 +31,7 @@ echo "$line" >> "$STUB_LOG"
 case "$STUB_MODE" in
 post)
   echo $$ > "$STUB_LOG.pid"
-  python3 -c "import ctypes,os; libc=ctypes.CDLL(None); libc.sem_open.restype=ctypes.c_void_p; s=libc.sem_open(('/SC3ScheduledEvent.%d' % os.getuid()).encode(), 0); libc.sem_post(ctypes.c_void_p(s))"
+  python3 -c "import ctypes,os; libc=ctypes.CDLL(None); libc.sem_open.restype=ctypes.c_void_p; s=libc.sem_open(os.environ['RANKWRIGHT_SCHEDULER_EVENT'].encode(), 0); libc.sem_post(ctypes.c_void_p(s))"
   exec sleep 20
   ;;
 sleep)
@@ -68,6 +69,9 @@ protected:
                            PathIn(QStringLiteral("bin")) + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
         environment.insert(QStringLiteral("STUB_LOG"), m_log);
         environment.insert(QStringLiteral("STUB_MODE"), mode);
+        // A named event of this test's own, which no other program posts or removes.
+        environment.insert(QStringLiteral("RANKWRIGHT_SCHEDULER_EVENT"),
+                           QStringLiteral("/rw-scheduler-test.%1").arg(QCoreApplication::applicationPid()));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
