@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+#include "mail_ftp/mime_writer.h"
 
 class QSslSocket;
 class QEventLoop;
@@ -136,7 +139,8 @@ private:
     void SendMessageText();
     bool StreamAttachment(const QString& path);
     bool WriteData(const QByteArray& bytes);
-    bool WaitForWritten();
+    // Sends the command line and waits for one of the codes.
+    bool WaitForCommand(const QByteArray& command, const QStringList& codes);
     bool WaitFor(const QStringList& codes);
     bool WaitUntil(const std::function<bool()>& done);
     void OnReadyRead();
@@ -144,6 +148,10 @@ private:
     void ThrowIfAborted();
     void CloseSocket();
     QString GreetingName() const;
+    QString AddressLiteral() const;
+    void ReadExtensions();
+    // The handshake's or socket's reason, after a blank line; empty when none.
+    QString FailureReason() const;
 
     QString m_subject;
     QString m_body;
@@ -176,4 +184,9 @@ private:
     QByteArray m_replyText;  // everything received since the current wait began
     QString m_replyCode;     // code of the last complete reply, or "Err: ..."
     QByteArray m_lastReply;  // the whole last complete reply (all its lines)
+    bool m_offersStartTls = false;
+    QStringList m_authMechanisms;
+    QStringList m_sslErrors;
+    QString m_socketError;
+    MimeWriter::DataFilter m_filter;
 };
