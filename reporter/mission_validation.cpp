@@ -305,7 +305,9 @@ void MissionCheck::Log(const QString& text, const QString& status)
     if (file.isEmpty())
         file = GlobalModule::CurrentMissionFile();
     GlobalModule::UpdateLog(file, text, status.isEmpty() ? Localized(10802, "Failed") : status);
-    m_logged = true;
+    // A notice with a status of its own is no refusal.
+    if (status.isEmpty())
+        m_logged = true;
 }
 
 bool MissionCheck::Fail(const Failure& failure)

@@ -446,7 +446,6 @@ bool MissionCheck::CheckRetryMailAndDelays()
                 Log(QStringLiteral("The Engine Summary Report template needs to be modified so that all href parameters "
                                    "point to files hosted on a server."),
                     QStringLiteral("Formatting Problems"));
-                m_logged = false; // a notice, not the refusal
             } else if (Prompt::Message(
                            QStringLiteral(
                                "In order for the Engine Summary Report to display correctly as an email attachment, all "
