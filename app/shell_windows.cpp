@@ -5,11 +5,13 @@
 #include "keywords/iword_tracker_windows.h"
 #include "keywords/word_tracker_commands.h"
 #include "keywords/word_tracker_mgr.h"
+#include "reporter/express_mission.h"
 #include "shell/help_service.h"
 #include "shell/iweb_browser_host.h"
 #include "ui/controls/select_engines_form.h"
 #include "ui/keywords/keyword_basket.h"
 #include "ui/keywords/word_tracker_settings_form.h"
+#include "ui/reporter/express_mission_form.h"
 #include "ui/shell/about_form.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/input_file_name_form.h"
@@ -17,6 +19,21 @@
 #include "ui/shell/new_mission_form.h"
 #include "ui/shell/web_browser_host.h"
 #include "ui/shell/web_engine_runtime.h"
+
+namespace {
+
+// What the Quick Start wizard hands over once it is done: the new mission
+// opened (and started) like File > Open, or the full mission window.
+class ExpressMissionHost : public IExpressMissionHost {
+public:
+    void OpenFile(const QString& path, bool runMission, bool viewResults) override
+    {
+        WindowFactory::Instance().OpenWindow(QStringLiteral("OpenFile"), {path, runMission, viewResults});
+    }
+    void CreateNewMission() override { WindowFactory::Instance().OpenWindow(QStringLiteral("CreateNewMission")); }
+};
+
+} // namespace
 
 namespace ShellWindows {
 
@@ -29,6 +46,12 @@ void Install()
     factory.RegisterWindow(QStringLiteral("frmNewMission.TagTool"),
                            [] { (new NewMissionForm())->ShowAsTGMissionForm(); });
     factory.RegisterWindow(QStringLiteral("ShowStartPage"), [] { StartPage::ShowStartPage(); });
+    static ExpressMissionHost expressMissionHost;
+    ExpressMission::SetHost(&expressMissionHost);
+    factory.RegisterWindow(QStringLiteral("frmExpressMission"), [] {
+        ExpressMissionForm form(MainMDIForm::Instance());
+        form.Run();
+    });
     factory.RegisterWindow(QStringLiteral("frmSelectEngines"),
                            [] { SelectEnginesForm::Run(MainMDIForm::Instance()); });
     // The keyword-research service: the client opens its pages in the browser

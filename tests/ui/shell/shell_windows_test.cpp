@@ -1,5 +1,6 @@
 #include "app/shell_windows.h"
 #include "app/window_factory.h"
+#include "reporter/express_mission.h"
 #include "shell/help_service.h"
 #include "shell/iweb_browser_host.h"
 #include "tests/support/qstring_printer.h"
@@ -122,6 +123,30 @@ TEST_F(ShellWindowsTest, HelpAndPagesOpenInOneReusedBuiltInBrowserWindow)
     browsers = Children<WebBrowserForm>();
     ASSERT_EQ(browsers.size(), 1);
     EXPECT_EQ(browsers.at(0)->Browser()->LocationURL(), QStringLiteral("file:///srv/next.htm"));
+}
+
+} // namespace
+
+namespace {
+
+// Quick Start is opened by name, and what it hands over when done reaches the
+// program's own commands: the new mission opened with the run flag, or the
+// full mission window.
+TEST_F(ShellWindowsTest, QuickStartHandsItsMissionToTheProgramsOpenFile)
+{
+    EXPECT_TRUE(WindowFactory::Instance().HasWindow(QStringLiteral("frmExpressMission")));
+    QList<QVariantList> openFileCalls;
+    int newMissions = 0;
+    WindowFactory::Instance().RegisterWindow(QStringLiteral("OpenFile"),
+                                             [&openFileCalls](const QVariantList& args) { openFileCalls.append(args); });
+    WindowFactory::Instance().RegisterWindow(QStringLiteral("CreateNewMission"), [&newMissions] { ++newMissions; });
+    ASSERT_NE(ExpressMission::Host(), nullptr);
+    ExpressMission::Host()->OpenFile(QStringLiteral("/missions/shoes_example.mis"), true, false);
+    ExpressMission::Host()->CreateNewMission();
+    ASSERT_EQ(openFileCalls.size(), 1);
+    EXPECT_EQ(openFileCalls[0], (QVariantList{QStringLiteral("/missions/shoes_example.mis"), true, false}));
+    EXPECT_EQ(newMissions, 1);
+    ExpressMission::SetHost(nullptr);
 }
 
 } // namespace
