@@ -55,6 +55,12 @@ QString MissionWindowTest::WriteMission(const QString& name, const std::function
     mission.DomainName = QStringLiteral("www.example.com");
     mission.OutputPath = Results();
     mission.SearchKeywords = QStringLiteral("blue widgets");
+    mission.SearchKeywordsCheck = 1;
+    mission.SearchMatches = 30;
+    mission.TimeOut = 50;
+    mission.ParallelSearches = 8;
+    mission.RetryNumber = 3;
+    mission.RetryTime = 15;
     mission.PickedEngines = {QStringLiteral("Beta Find")};
     if (change)
         change(mission);

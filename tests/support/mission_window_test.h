@@ -21,7 +21,9 @@ protected:
 
 public:
     // Writes a mission file into the home: a mission with the results folder
-    // Results(), one keyword and the engine "Beta Find", changed by change.
+    // Results(), one keyword (checked) and the engine "Beta Find", 30 matches,
+    // a time-out of 50 seconds, 8 downloads at once and 3 retries 15 seconds
+    // apart, changed by change.
     QString WriteMission(const QString& name, const std::function<void(MissionDataType&)>& change = {});
     // Opens the mission file in a new window (closing any window before) and shows it.
     MissionForm& Open(const QString& path);

@@ -1,0 +1,99 @@
+// Pressing Start in the Reporter mission window: the run goes through its
+// searches against the local search-engine server, the window shows the run
+// state on its button and menus, and it is idle again at the end.
+#include "ui/reporter/mission_form.h"
+
+#include "net/connection/proxy_settings.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "reporter/mission_form_model.h"
+#include "reporter/mission_run.h"
+#include "reporter/running_missions.h"
+#include "reports/ireport_writer_factory.h"
+#include "services/mission_data.h"
+#include "tests/support/local_search_engine.h"
+#include "tests/support/mission_window_test.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/recording_report_writers.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+class MissionFormRunTest : public MissionWindowTest {
+protected:
+    void SetUp() override
+    {
+        MissionWindowTest::SetUp();
+        RunningMissions::Reset();
+        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        Clock::SetInstance(m_clock);
+        m_writers = std::make_shared<RecordingWriterFactory>();
+        GlobalModule::SetReportWriterFactory(m_writers);
+        ASSERT_TRUE(m_engine.Start());
+        ASSERT_TRUE(ProxySettings::Save(m_engine.ProxyServer(), m_engine.ProxyPort(), QStringLiteral("HTTP"), {}, {}));
+        ASSERT_TRUE(CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED")));
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    }
+    void TearDown() override
+    {
+        Drop();
+        m_engine.Stop();
+        GlobalModule::SetReportWriterFactory(nullptr);
+        RunningMissions::Reset();
+        Clock::SetInstance(nullptr);
+        MissionWindowTest::TearDown();
+    }
+    // Lets the run go on, moving the clock while the download control waits.
+    bool RunUntilIdle(int realMs = 30000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (Window().Run().IsRunning()) {
+            if (timer.elapsed() > realMs)
+                return false;
+            QEventLoop loop;
+            QTimer::singleShot(2, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (Window().Run().Download1.RunningCount() == 0) {
+                m_clock->Advance(250);
+                Window().Run().Download1.Poll();
+            }
+        }
+        return true;
+    }
+
+    std::shared_ptr<ManualClock> m_clock;
+    std::shared_ptr<RecordingWriterFactory> m_writers;
+    LocalSearchEngine m_engine;
+};
+
+TEST_F(MissionFormRunTest, StartRunsTheMissionAgainstTheSearchEngineAndEndsIdle)
+{
+    Open(WriteMission(QStringLiteral("Widgets.mis"), [](MissionDataType& m) {
+        m.SearchMatches = 10;
+        m.TimeOut = 30;
+        m.ParallelSearches = 2;
+    }));
+    // The person picks a report and presses Start; at the end, they do not
+    // look at the results now.
+    Prompts().QueueCustom(2, 0);
+    Click(QStringLiteral("chkSummary"));
+    Click(QStringLiteral("StartButton"));
+    ASSERT_TRUE(Window().Run().IsRunning());
+    EXPECT_EQ(Window().StartButtonCaption(), QStringLiteral("&Stop"));
+    EXPECT_FALSE(Window().Item(QStringLiteral("mnuMissionStart"))->isEnabled());
+    EXPECT_TRUE(Window().Item(QStringLiteral("mnuMissionStop"))->isEnabled());
+    EXPECT_FALSE(Window().Control(QStringLiteral("cmdCancel"))->isEnabled());
+    // A close request while the run goes is refused.
+    EXPECT_FALSE(Window().close());
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Mission Complete"));
+    EXPECT_GE(m_engine.CountTo(QStringLiteral("http://beta.test/")), 1);
+    EXPECT_EQ(Window().StartButtonCaption(), QStringLiteral("&Start"));
+    EXPECT_TRUE(Window().Item(QStringLiteral("mnuMissionStart"))->isEnabled());
+    EXPECT_TRUE(Window().Control(QStringLiteral("cmdCancel"))->isEnabled());
+    EXPECT_FALSE(Window().Model().Locks().HoldsResultsLock());
+}
