@@ -15,6 +15,7 @@
 #include "services/mission_data.h"
 #include "shell/settings_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -267,6 +268,9 @@ bool ExpressMission::SaveMission(const Entries& entries)
                             PromptIcon::Exclamation, Localized(10972, "Save Error"));
             return false;
         }
+        // The results folder is made with the mission, so that its first
+        // Start asks nothing.
+        QDir().mkpath(record.OutputPath);
         return true;
     } catch (const AppError& error) {
         ReleaseMissionLock();

@@ -8,6 +8,9 @@
 #include "platform/config_store.h"
 #include "platform/scripted_prompt.h"
 #include "reporter/mission_file.h"
+#include "reporter/mission_form_model.h"
+#include "reporter/mission_validation.h"
+#include "core/file_helpers.h"
 #include "reporter/mission_locks.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
@@ -220,6 +223,30 @@ TEST_F(ExpressMissionTest, ImportKeywordsAddsThePageKeywordsOneALine)
     EXPECT_EQ(Prompts().Questions()[0].title, QStringLiteral("Quick Start Reporter Wizard"));
     EXPECT_EQ(Prompts().Questions()[1].text,
               QStringLiteral("We are unable to download meta keywords for your domain."));
+}
+
+
+// The mission Quick Start saves opens in the mission window and passes the
+// check of Start without a single question.
+TEST_F(ExpressMissionTest, TheSavedMissionPassesTheStartCheckWithoutAQuestion)
+{
+    GlobalModule::EngineConfig().Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Bing,DuckDuckGo,Google"));
+    GlobalModule::SetFreeSpaceQuery([](const QString&) { return 10'000'000'000LL; });
+    ExpressMission wizard;
+    ASSERT_TRUE(wizard.LoadExpressTemplate());
+    ASSERT_TRUE(wizard.SaveMission({QStringLiteral("www.shoes.example"), QStringLiteral("Shoe positions"),
+                                    QStringLiteral("red shoes\r\nblue shoes"),
+                                    {QStringLiteral("Bing"), QStringLiteral("Google")}}));
+    const QString file = wizard.MissionFileName();
+    wizard.FreeSlot();
+
+    MissionFormModel window;
+    ASSERT_TRUE(window.OpenMission(file));
+    window.MakeVisible();
+    EXPECT_TRUE(window.ValidateFormData());
+    EXPECT_EQ(Prompts().QuestionCount(), 0) << (Prompts().QuestionCount() ? Prompts().Questions()[0].text.toStdString() : "");
+    window.Form_Unload();
+    GlobalModule::SetFreeSpaceQuery(nullptr);
 }
 
 } // namespace
