@@ -151,11 +151,11 @@ void ExpressMissionForm::BuildPages()
     buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(QString::fromLatin1(rows[i].label), Frame1);
-        Twips::Place(label, 120, 390 + i * 420, 1335, 255);
+        Twips::Place(label, 120, 390 + i * 420, 1500, 255);
         auto* box = Named(new QLineEdit(Frame1), rows[i].box);
         box->setReadOnly(true);
         box->setPalette(buttonFace);
-        Twips::Place(box, 1500, 360 + i * 420, 3555, 315);
+        Twips::Place(box, 1680, 360 + i * 420, 3375, 315);
         *rows[i].target = box;
     }
     chkRunMissionNow = Named(new QCheckBox(QStringLiteral("Run this mission now."), Frame[4]), "chkRunMissionNow");

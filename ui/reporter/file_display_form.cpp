@@ -44,23 +44,23 @@ FileDisplayForm::FileDisplayForm(QWidget* parent)
     keep.setColor(QPalette::Inactive, QPalette::HighlightedText,
                   keep.color(QPalette::Active, QPalette::HighlightedText));
     TextBuffer->setPalette(keep);
-    Twips::Place(TextBuffer, 120, 120, 7095, 4440);
+    Twips::Place(TextBuffer, 120, 120, 7095, 3960);
 
     lblInstructions = new QLabel(this);
     lblInstructions->setObjectName(QStringLiteral("lblInstructions"));
     lblInstructions->setWordWrap(true);
     lblInstructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Twips::Place(lblInstructions, 120, 4680, 5820, 1035);
+    Twips::Place(lblInstructions, 120, 4170, 5820, 1635);
 
     cmdOK = new QPushButton(Localized(24003, "&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    Twips::Place(cmdOK, 6060, 4680, 1155, 315);
+    Twips::Place(cmdOK, 6060, 4200, 1155, 315);
     cmdCancel = new QPushButton(Localized(24002, "&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    Twips::Place(cmdCancel, 6060, 5040, 1155, 315);
+    Twips::Place(cmdCancel, 6060, 4560, 1155, 315);
     cmdHelp = new QPushButton(Localized(24001, "&Help"), this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    Twips::Place(cmdHelp, 6060, 5400, 1155, 315);
+    Twips::Place(cmdHelp, 6060, 4920, 1155, 315);
     cmdOK->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     cmdHelp->setAutoDefault(false);
