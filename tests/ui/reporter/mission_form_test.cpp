@@ -10,6 +10,7 @@
 #include "platform/common_procs.h"
 #include "reporter/mission_form_model.h"
 #include "platform/config_store.h"
+#include "reporter/mission_state.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "tests/support/mission_window_test.h"
@@ -388,4 +389,28 @@ TEST_F(MissionFormTest, ANewMissionOpensUnchangedWithItsIdentifierAndNoProposedT
     PressTab(2);
     EXPECT_EQ(Shown(QStringLiteral("MissionNameText")), QStringLiteral("Search Positions for www.example.com"));
     EXPECT_TRUE(Window().DataChanged());
+}
+
+TEST_F(MissionFormTest, TheHiddenPauseKeyWritesAResumeStateOnlyWhenNoneExists)
+{
+    const QString file = WriteMission(QStringLiteral("Site.mis"));
+    const QString state = CMissionState::StateFileName(file);
+    Open(file);
+    const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::keyClick(Window().Control(QStringLiteral("MissionNameText")), Qt::Key_P, all);
+    ASSERT_TRUE(QFile::exists(state));
+    // One that exists is kept as it is.
+    QFile stored(state);
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write("kept");
+    stored.close();
+    QTest::keyClick(&Window(), Qt::Key_P, all);
+    EXPECT_EQ(TempHomeTest::ReadFile(state), QByteArray("kept"));
+    // The key typed nothing into the field.
+    EXPECT_EQ(Shown(QStringLiteral("MissionNameText")), QStringLiteral("Widgets"));
+    EXPECT_FALSE(Window().DataChanged());
+    // Only the first press told the person.
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(Prompts().Questions().at(0).text.startsWith(QStringLiteral("Pause file has been created")));
 }
