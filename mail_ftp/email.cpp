@@ -114,6 +114,10 @@ const QString kLoginText = QStringLiteral(
     "name and password for your SMTP server. Also, it is possible that your SMTP server does not support "
     "authentication, try disabling authentication and sending the e-mail again.");
 
+const QString kPlainLinkText = QStringLiteral(
+    "The link to the SMTP server is not encrypted, so the user name and password were not sent. Allow a log-in "
+    "without encryption in the e-mail settings to send them anyway.");
+
 QString MailerText()
 {
     const QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
@@ -329,7 +333,7 @@ void CEmail::RunDialogue()
     }
     if (m_requiresAuthentication && m_security == SmtpSecurity::None && !m_allowPlainAuth)
         Fail(ErrLogin, kLoginText + QStringLiteral("\r\n\r\n")
-                           + QStringLiteral("The log-in would cross a link that is not encrypted."));
+                           + kPlainLinkText);
 
     ShowProgress(Text(7400, "Connecting to SMTP server.") + QStringLiteral(".."));
     Connect();
@@ -507,8 +511,7 @@ void CEmail::Login()
 {
     if (!m_socket->isEncrypted() && !m_allowPlainAuth)
         Fail(ErrLogin, kLoginText + QStringLiteral("\r\n\r\n")
-                           + QStringLiteral("The SMTP server offers no encryption, so the log-in would cross the "
-                                            "network in plain text (allow a log-in without encryption to send it anyway)."));
+                           + kPlainLinkText);
     const QByteArray user = m_userName.toUtf8();
     const QByteArray password = m_password.toUtf8();
     bool ok = false;
