@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // The program's command line as a list of switches.
 //
 // A switch is a word that starts the command line or follows a blank; it ends
@@ -26,7 +28,10 @@ public:
     explicit CommandLine(const QString& text);
 
     const QString& Text() const { return m_text; }
-    const QList<Word>& Words() const { return m_words; }
+    // A temporary line hands its words over, so that a loop over
+    // CommandLine(text).Words() never reads a line already gone.
+    const QList<Word>& Words() const& { return m_words; }
+    QList<Word> Words() && { return std::move(m_words); }
 
     // True when a word is the switch: exactly, or without regard to letter case.
     bool Has(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;

@@ -66,6 +66,12 @@ TEST(CommandLineWordsTest, WordsEndAtBlanksAndArgumentsRunToTheirMatchingParenth
     ASSERT_EQ(open.Words().size(), 1);
     EXPECT_TRUE(open.Words()[0].openParenthesis);
     EXPECT_FALSE(open.Words()[0].hasArgument);
+
+    // A loop over the words of a temporary line keeps them while it runs.
+    QStringList texts;
+    for (const CommandLine::Word& word : CommandLine(QStringLiteral("RUN(x y) /SO")).Words())
+        texts << word.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("RUN(x y)"), QStringLiteral("/SO")}));
 }
 
 TEST(CommandLineWordsTest, OtherSwitchesOfTheProgram)
