@@ -28,7 +28,7 @@ QString Source()
 void Chart::AddDataSeries(const QString& values, const QString& name)
 {
     Series series;
-    series.name = name;
+    series.name = ChartGeometry::SingleLine(name);
     if (!values.trimmed().isEmpty()) {
         for (const QString& part : values.split(QLatin1Char(','))) {
             bool ok = false;
@@ -45,11 +45,14 @@ void Chart::AddDataSeries(const QString& values, const QString& name)
 void Chart::SetAxisSeries(const QString& labels)
 {
     m_labels = labels.isEmpty() ? QList<QString>{} : labels.split(QLatin1Char(','));
+    for (QString& label : m_labels)
+        label = ChartGeometry::SingleLine(label);
 }
 
 void Chart::SetTitle(const QString& title)
 {
-    m_title = title;
+    // A keyword may hold a line separator; the title shows it whole, on one line.
+    m_title = ChartGeometry::SingleLine(title);
 }
 
 void Chart::SetWidth(qint32 width)
@@ -109,7 +112,8 @@ void Chart::BuildImage()
         const QFontMetricsF metrics(font, &image);
         const QString shown = metrics.elidedText(title, Qt::ElideRight, m_width - 12);
         plotTop = metrics.height() + 4;
-        painter.drawText(QRectF(6, 4, m_width - 12, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, shown);
+        painter.drawText(QRectF(6, 4, m_width - 12, metrics.height()),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
     }
     Draw(painter, plotTop);
     painter.end();
@@ -170,9 +174,18 @@ void Chart::DrawPlot(QPainter& painter, const QRectF& plot, const QList<Tick>& t
     painter.fillRect(plot, Qt::white);
     painter.setFont(LabelFont());
     const QFontMetricsF metrics(LabelFont(), painter.device());
-    for (const Tick& tick : ticks) {
+    QList<double> ys;
+    for (const Tick& tick : ticks)
+        ys.append(tick.y);
+    // Every tick keeps its grid line; a label closer than half a line to the
+    // one above it is left out (rank 1, or 0, always stays).
+    const QList<bool> labelled = ChartGeometry::ThinTickLabels(ys, metrics.height(), metrics.height() / 2);
+    for (int i = 0; i < ticks.size(); ++i) {
+        const Tick& tick = ticks[i];
         painter.setPen(QPen(QColor(0xD0, 0xD0, 0xD0), 1));
         painter.drawLine(QPointF(plot.left(), tick.y), QPointF(plot.right(), tick.y));
+        if (!labelled[i])
+            continue;
         painter.setPen(QColor(0x40, 0x40, 0x40));
         painter.drawText(QRectF(0, tick.y - metrics.height() / 2, plot.left() - 4, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, tick.label);

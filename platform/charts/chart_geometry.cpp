@@ -126,6 +126,40 @@ QList<LabelBox> ThinLabels(const QRectF& plot, const QList<double>& widths, doub
     return {};
 }
 
+QList<bool> ThinTickLabels(const QList<double>& ys, double height, double gap)
+{
+    QList<bool> shown(ys.size(), false);
+    if (ys.isEmpty())
+        return shown;
+    const double room = height + gap;
+    auto apart = [&](int a, int b) { return std::abs(ys[a] - ys[b]) >= room; };
+    shown[0] = true;
+    int last = 0;
+    for (int i = 1; i < ys.size(); ++i)
+        if (apart(i, last)) {
+            shown[i] = true;
+            last = i;
+        }
+    return shown;
+}
+
+QString SingleLine(const QString& text)
+{
+    QString line = text;
+    for (QChar& c : line) {
+        switch (c.category()) {
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Control:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return line;
+}
+
 QList<QRectF> LegendBoxes(double left, double top, double maxWidth, const QList<double>& widths,
                           double lineHeight, double swatch, double gap)
 {

@@ -60,6 +60,15 @@ struct LabelBox {
 QList<LabelBox> ThinLabels(const QRectF& plot, const QList<double>& widths, double height,
                            double imageWidth, double gap = 6);
 
+// The Y labels that are drawn, given the label centres in the order of the
+// ticks (`ys`, rank 1 or 0 first): the first always, then each that lies at
+// least `height + gap` pixels from the last one shown. One flag per tick.
+QList<bool> ThinTickLabels(const QList<double>& ys, double height, double gap);
+
+// A text drawn on one line: line and paragraph separators, line feeds, tabs
+// and other control characters become blanks, so nothing cuts or wraps it.
+QString SingleLine(const QString& text);
+
 // The legend entries laid out in rows from the left edge: a swatch of
 // `swatch` pixels, the text width, and `gap` between entries.
 QList<QRectF> LegendBoxes(double left, double top, double maxWidth, const QList<double>& widths,

@@ -129,6 +129,43 @@ TEST(ChartGeometryTest, TwoYearAxisLabelsDoNotOverlap)
     }
 }
 
+TEST(ChartGeometryTest, TickLabelsKeepTheFirstAndNeverCrowd)
+{
+    // The position axis to 10 in a plot 170 px high: ranks 1 and 2 lie 19 px
+    // apart, closer than a 14 px label and half a line.
+    const QRectF plot(40, 30, 510, 170);
+    QList<double> rankYs;
+    for (qint32 rank : ChartGeometry::PositionTicks(10))
+        rankYs.append(ChartGeometry::PositionY(plot, rank, 10));
+    struct Case {
+        const char* name;
+        QList<double> ys;
+        QList<bool> shown;
+    };
+    const QList<Case> cases = {
+        {"ranks 1 2 4 6 8 10", rankYs, {true, false, true, true, true, true}},
+        {"room for all", {0, 30, 60}, {true, true, true}},
+        {"counted from the bottom up", {200, 190, 170, 150, 140}, {true, false, true, false, true}},
+        {"only the first fits", {0, 5, 10}, {true, false, false}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChartGeometry::ThinTickLabels(c.ys, 14, 7), c.shown) << c.name;
+}
+
+TEST(ChartGeometryTest, ATextIsDrawnOnOneLine)
+{
+    const QString separators[] = {QString(QChar(0x2028)), QString(QChar(0x2029)), QStringLiteral("\n"),
+                                  QStringLiteral("\r"), QStringLiteral("\t"), QString(QChar(0x85)),
+                                  QString(QChar(0x9C)), QString(QChar(0x01))};
+    for (const QString& separator : separators)
+        EXPECT_EQ(ChartGeometry::SingleLine(QStringLiteral("it's") + separator + QStringLiteral("so")),
+                  QStringLiteral("it's so"))
+            << int(separator.at(0).unicode());
+    const QString kept = QStringLiteral("caf\u00e9 \U0001F600 \\ \" '");
+    EXPECT_EQ(ChartGeometry::SingleLine(kept), kept);
+}
+
 TEST(ChartGeometryTest, LegendEntriesWrapInsideTheWidth)
 {
     const QList<QRectF> boxes = ChartGeometry::LegendBoxes(6, 100, 200, {80, 80, 80, 30}, 14, 8);
@@ -164,6 +201,62 @@ TEST(ChartTest, PositionChartDrawsRanksTopDownAndBreaksAtZero)
     const QList<int> markRows = RowsOf(image, x(2), blue, plot);
     ASSERT_FALSE(markRows.isEmpty());
     EXPECT_GT(markRows.first(), plot.bottom() - 12);
+}
+
+TEST(ChartTest, PositionAxisLabelsStandApartWithRankOneLabelled)
+{
+    // The Trend report's size and two smaller ones: the rows holding label ink
+    // left of the plot form separate bands, the first at rank 1.
+    const QSize sizes[] = {{560, 230}, {375, 150}, {350, 110}};
+    for (const QSize& size : sizes) {
+        const QImage image = Build<PositionChart>({QStringLiteral("1,10,0,5")}, QStringLiteral("a,b,c,d"),
+                                                  size.width(), size.height());
+        const QRectF plot = FindPlot(image);
+        auto inked = [&](int y) {
+            for (int x = 0; x < int(plot.left()) - 2; ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    return true;
+            return false;
+        };
+        QList<QPair<int, int>> bands;  // first and last row of each label
+        for (int y = 0; y < image.height(); ++y)
+            if (inked(y)) {
+                if (!bands.isEmpty() && bands.last().second >= y - 1)
+                    bands.last().second = y;
+                else
+                    bands.append({y, y});
+            }
+        ASSERT_GE(bands.size(), 2) << size.height();
+        const double rankOne = ChartGeometry::PositionY(plot, 1, 10);
+        EXPECT_LE(bands.first().first, rankOne) << size.height();
+        EXPECT_GE(bands.first().second, rankOne) << size.height();
+        for (int i = 1; i < bands.size(); ++i)
+            EXPECT_GE(bands[i].first - bands[i - 1].second, 6) << size.height() << " label " << i;
+    }
+}
+
+TEST(ChartTest, TitleShowsTheWholeKeywordWithSeparatorsAsBlanks)
+{
+    // The same image as with blanks, and not the image of the title cut at
+    // the separator.
+    const QString head = QStringLiteral("Position: Alpha - it's");
+    const QString tail = QStringLiteral("so long");
+    const QImage blank = Build<PositionChart>({QStringLiteral("3,4")}, QStringLiteral("a,b"), 560, 230, {},
+                                              head + QLatin1Char(' ') + tail);
+    const QImage cut = Build<PositionChart>({QStringLiteral("3,4")}, QStringLiteral("a,b"), 560, 230, {}, head);
+    ASSERT_NE(blank, cut);
+    for (const QChar separator : {QChar(0x2028), QChar(0x2029), QChar(u'\n'), QChar(0x9C)}) {
+        const QImage image = Build<PositionChart>({QStringLiteral("3,4")}, QStringLiteral("a,b"), 560, 230, {},
+                                                  head + separator + tail);
+        EXPECT_EQ(image, blank) << int(separator.unicode());
+    }
+    // A series name in a legend and an axis label likewise.
+    const QImage named = Build<SeriesChart>({QStringLiteral("1,2")}, QStringLiteral("x y,z"), 375, 230,
+                                            {QStringLiteral("Alpha Search")});
+    const QString ls(QChar(0x2028));
+    EXPECT_EQ(Build<SeriesChart>({QStringLiteral("1,2")}, QStringLiteral("x") + ls + QStringLiteral("y,z"), 375,
+                                 230, {QStringLiteral("Alpha") + ls + QStringLiteral("Search")}),
+              named);
 }
 
 TEST(ChartTest, SeriesChartLinesAndListingsBarsReachTheirValues)
