@@ -3,6 +3,8 @@
 #include "app/mission_file_commands.h"
 #include "app/window_factory.h"
 #include "mission_manager/imission_manager_host.h"
+#include "reports/report_resources.h"
+#include "ui/shell/browser_launch.h"
 #include "ui/mission_manager/mission_manager_form.h"
 #include "ui/shell/main_mdi_form.h"
 
@@ -20,6 +22,18 @@ public:
     bool HasWindowFor(int type) const override
     {
         return type == -1 || MissionFileCommands::HasMissionFileWindow(type);
+    }
+    void ShowWebPage(const QString& path) override { NetscapeDDEModule::OpenURL(path, false, true); }
+    // No page-analysis window is registered in this program yet: Rirodi
+    // Analysis is not offered until one is.
+    bool IsLinkCheckAvailable() const override
+    {
+        return GlobalModule::IsLinkComponentAvailable()
+               && WindowFactory::Instance().HasWindow(QStringLiteral("frmAnchorsentry"));
+    }
+    void LinkCheck(const QString& path) override
+    {
+        WindowFactory::Instance().OpenWindow(QStringLiteral("frmAnchorsentry"), {path});
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class IAnalyzerForm;
+
 // What the Mission Manager hands to the main window: mission files to open, run
 // or show the results of, and mission types to create.
 class IMissionManagerHost {
@@ -17,4 +19,14 @@ public:
         (void)type;
         return true;
     }
+    // Shows a web page file in the browser.
+    virtual void ShowWebPage(const QString& path) { (void)path; }
+    // The page-analysis window: whether the program has one, and a new one
+    // (nullptr when it has none). The window lives on by itself.
+    virtual bool HasAnalyzerForm() const { return false; }
+    virtual IAnalyzerForm* NewAnalyzerForm() { return nullptr; }
+    // The link-check tool: whether the program has it, and a new window of it
+    // checking the page file.
+    virtual bool IsLinkCheckAvailable() const { return false; }
+    virtual void LinkCheck(const QString& path) { (void)path; }
 };

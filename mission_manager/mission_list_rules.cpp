@@ -1,5 +1,8 @@
 #include "mission_manager/mission_list_rules.h"
 
+#include "platform/config_store.h"
+#include "services/global_stores.h"
+
 #include "platform/clock.h"
 
 namespace MissionListRules {
@@ -207,6 +210,18 @@ int SelectedMissionType(bool newMissionRow, int filterIndex, const QString& file
 QString WidthSettingName(int widthKey)
 {
     return QStringLiteral("MissionMgr_ColWidth_") + QString::number(widthKey);
+}
+
+float StoredColumnWidth(int widthKey)
+{
+    bool ok = false;
+    const float width = GlobalModule::UserConfig().Get(WidthSettingName(widthKey), QVariant()).toFloat(&ok);
+    return ok && width > 0 ? width : static_cast<float>(DefaultColumnWidth);
+}
+
+void StoreColumnWidth(int widthKey, float twips)
+{
+    GlobalModule::UserConfig().Set(WidthSettingName(widthKey), static_cast<double>(twips));
 }
 
 } // namespace MissionListRules

@@ -56,5 +56,10 @@ int FilterOfShowArgument(int filterType);
 inline constexpr int DefaultColumnWidth = 1800;
 // The name of a width setting in the user configuration store.
 QString WidthSettingName(int widthKey);
+// The width kept for the user under the key (DefaultColumnWidth when none),
+// and keeping a new one; one width serves every column of the key in both
+// lists.
+float StoredColumnWidth(int widthKey);
+void StoreColumnWidth(int widthKey, float twips);
 
 } // namespace MissionListRules

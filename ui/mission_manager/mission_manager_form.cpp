@@ -29,24 +29,6 @@ namespace {
 constexpr int CacheTimerMs = 2000;
 const char* const NotExistText = "The directory you have entered does not exist.";
 
-// The web-page list orders its rows by name, folders first.
-class WebPageListHost : public MultiListHost {
-public:
-    void GetCompareString(const QStringList& data, QString& compareString) override
-    {
-        compareString = data.value(0) + MissionListRules::SequenceSuffix(++m_counter);
-    }
-
-private:
-    qint32 m_counter = 0;
-};
-
-WebPageListHost& WebHost()
-{
-    static WebPageListHost host;
-    return host;
-}
-
 QStringList WatchPatterns()
 {
     QStringList patterns;
@@ -58,17 +40,15 @@ QStringList WatchPatterns()
 } // namespace
 
 frmMissionManager::frmMissionManager(IMissionManagerHost& host, QWidget* parent)
-    : ChildWindow(parent), m_host(host), m_missionMru(FolderMru::Tab::Missions),
-      m_webPageMru(FolderMru::Tab::WebPages)
+    : ChildWindow(parent), m_host(host), m_missionMru(FolderMru::Tab::Missions)
 {
     setObjectName(QStringLiteral("frmMissionManager"));
     setWindowTitle(QStringLiteral("Mission Manager"));
+    SetHelpContextID(369);
     BuildStandardMenus();
     BuildControls();
     m_missionWatcher.SetPatterns(WatchPatterns());
-    m_webPageWatcher.SetPatterns({QStringLiteral("*.htm"), QStringLiteral("*.html")});
     connect(&m_missionWatcher, &FileSystemWatcher::Changed, this, [this] { m_missions.Populate(); });
-    connect(&m_webPageWatcher, &FileSystemWatcher::Changed, this, [this] { DisplayWebpageItems(); });
     connect(&m_missions, &MissionFolder::Listed, this, [this] {
         DisplayMissionItems();
         tmrCacheTimer->start();
@@ -141,18 +121,10 @@ void frmMissionManager::BuildControls()
     missions->addLayout(buttons);
     tabMain->addTab(picMissions, QStringLiteral("1. Missions"));
 
-    auto* picWebPages = new QWidget(tabMain);
-    picWebPages->setObjectName(QStringLiteral("picWebPages"));
-    auto* pages = new QVBoxLayout(picWebPages);
-    cboWebPageMRUFolder = new QComboBox(picWebPages);
-    cboWebPageMRUFolder->setObjectName(QStringLiteral("cboWebPageMRUFolder"));
-    cboWebPageMRUFolder->setEditable(true);
-    pages->addWidget(cboWebPageMRUFolder);
-    mlstWebpages = new MultiList(picWebPages);
-    mlstWebpages->setObjectName(QStringLiteral("mlstWebpages"));
-    mlstWebpages->SetHost(&WebHost());
-    mlstWebpages->SetShowHeader(true);
-    pages->addWidget(mlstWebpages, 1);
+    picWebPages = new WebPagesTab(m_host, tabMain);
+    cboWebPageMRUFolder = picWebPages->cboWebPageMRUFolder;
+    mlstWebpages = picWebPages->mlstWebpages;
+    connect(picWebPages, &WebPagesTab::HelpRequested, this, [this] { ShowHelp(); });
     tabMain->addTab(picWebPages, QStringLiteral("2. Web Pages"));
 
     txtRenameFile = new QLineEdit(this);
@@ -169,8 +141,6 @@ void frmMissionManager::BuildControls()
     connect(cboFilter, &QComboBox::activated, this, [this] { cboFilter_Click(); });
     connect(cboMissionMRUFolder, &QComboBox::activated, this,
             [this] { AddFolderToMissionMRU(cboMissionMRUFolder->currentText()); });
-    connect(cboWebPageMRUFolder, &QComboBox::activated, this,
-            [this] { AddFolderToWebpageMRU(cboWebPageMRUFolder->currentText()); });
     connect(cmdSelectMissionFolder, &QPushButton::clicked, this, [this] {
         const QString chosen = FileDialogs::BrowseForFolder(m_missions.Folder(), QStringLiteral("Select Mission Folder"));
         if (!chosen.isEmpty())
@@ -194,14 +164,12 @@ void frmMissionManager::ShowMissionList(int FilterType)
     if (!m_loaded) {
         m_loaded = true;
         const QString fallback = GlobalModule::DefaultMissionFolder();
-        for (const FolderMru::Item& item : m_webPageMru.Load(fallback))
-            cboWebPageMRUFolder->addItem(item.Folder);
         for (const FolderMru::Item& item : m_missionMru.Load(fallback))
             cboMissionMRUFolder->addItem(item.Folder);
         m_filter = MissionListRules::FilterOfShowArgument(FilterType);
         cboFilter->setCurrentIndex(m_filter);
         SpecifyMissionColumns();
-        AddFolderToWebpageMRU(m_webPageMru.Current());
+        picWebPages->Load(fallback);
         AddFolderToMissionMRU(m_missionMru.Current());
     } else if (m_filter != MissionListRules::FilterOfShowArgument(FilterType)) {
         cboFilter->setCurrentIndex(MissionListRules::FilterOfShowArgument(FilterType));
@@ -243,16 +211,7 @@ void frmMissionManager::AddFolderToMissionMRU(const QString& folder)
 
 void frmMissionManager::AddFolderToWebpageMRU(const QString& folder)
 {
-    m_webPageWatcher.SetWatching(false);
-    m_webPageMru.Add(folder);
-    cboWebPageMRUFolder->clear();
-    for (const FolderMru::Item& item : m_webPageMru.Items())
-        cboWebPageMRUFolder->addItem(item.Folder);
-    cboWebPageMRUFolder->setCurrentIndex(0);
-    m_webPageFolder = folder;
-    m_webPageWatcher.SetFolder(folder);
-    m_webPageWatcher.SetWatching(true);
-    DisplayWebpageItems();
+    picWebPages->AddFolderToWebpageMRU(folder);
 }
 
 void frmMissionManager::SpecifyMissionColumns()
@@ -304,23 +263,6 @@ void frmMissionManager::DisplayMissionItems()
         }
     }
     mlstMissions->SetEnableRedraw(redraw);
-}
-
-void frmMissionManager::DisplayWebpageItems()
-{
-    mlstWebpages->ClearColumns();
-    mlstWebpages->AddColumn(QStringLiteral("File Name"));
-    mlstWebpages->AddColumn(QStringLiteral("Size"), 2);
-    mlstWebpages->AddColumn(QStringLiteral("Last Modified"));
-    for (int i = 1; i <= 3; ++i)
-        mlstWebpages->SetColumnWidth(i, MissionListRules::DefaultColumnWidth);
-    const QFileInfoList files = QDir(m_webPageFolder)
-                                    .entryInfoList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
-                                                   QDir::Files | QDir::CaseSensitive, QDir::Name);
-    for (const QFileInfo& file : files) {
-        mlstWebpages->AddItem(false, 0, {file.fileName(), QString::number(file.size()),
-                                         QLocale().toString(file.lastModified(), QLocale::ShortFormat)});
-    }
 }
 
 void frmMissionManager::GetCompareString(const QStringList& cells, QString& compareString)

@@ -6,6 +6,7 @@
 #include "platform/file_system_watcher.h"
 #include "ui/controls/multilist.h"
 #include "ui/shell/child_window.h"
+#include "ui/mission_manager/web_pages_tab.h"
 
 #include <QHash>
 
@@ -46,7 +47,7 @@ public:
 
     MissionFolder& Missions() { return m_missions; }
     FileSystemWatcher& MissionWatcher() { return m_missionWatcher; }
-    FileSystemWatcher& WebPageWatcher() { return m_webPageWatcher; }
+    FileSystemWatcher& WebPageWatcher() { return picWebPages->Watcher(); }
     int SelectedMissionType() const;
 
     // Controls, by their names.
@@ -63,6 +64,7 @@ public:
     QPushButton* cmdViewReports = nullptr;
     QPushButton* cmdSchedule = nullptr;
     QLineEdit* txtRenameFile = nullptr;
+    WebPagesTab* picWebPages = nullptr;
     QComboBox* cboWebPageMRUFolder = nullptr;
     MultiList* mlstWebpages = nullptr;
     QTimer* tmrCacheTimer = nullptr;
@@ -74,7 +76,6 @@ private:
     void BuildControls();
     void SpecifyMissionColumns();
     void DisplayMissionItems();
-    void DisplayWebpageItems();
     QString CurrentFileName() const;
     void StartRename();
     void FinishRename();
@@ -92,10 +93,7 @@ private:
     IMissionManagerHost& m_host;
     MissionFolder m_missions;
     FileSystemWatcher m_missionWatcher;
-    FileSystemWatcher m_webPageWatcher;
     FolderMru m_missionMru;
-    FolderMru m_webPageMru;
-    QString m_webPageFolder;
     QHash<QString, qsizetype> m_entryByName;
     QHash<QString, QString> m_eventDescriptions; // mission path -> its event's description
     int m_filter = 0;

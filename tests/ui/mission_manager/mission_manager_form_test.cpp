@@ -202,8 +202,8 @@ TEST_F(MissionManagerFormTest, AFileCopiedInAppearsAndTheCurrentRowStays)
     EXPECT_EQ(m_form->mlstMissions->Item(m_form->mlstMissions->CurrentIndex(), 1), QStringLiteral("tags.tgf"));
 
     m_form->tabMain->setCurrentIndex(1);
-    EXPECT_EQ(m_form->mlstWebpages->Item(1, 1), QStringLiteral("index.htm"));
-    Shoot(m_form.get(), QStringLiteral("web_pages_tab"));
+    EXPECT_EQ(m_form->mlstWebpages->Item(1, 1), QStringLiteral("<Up One Folder>"));
+    EXPECT_EQ(m_form->mlstWebpages->Item(2, 1), QStringLiteral("index.htm"));
 }
 
 TEST_F(MissionManagerFormTest, AnotherFolderBecomesCurrentAndThePendingCacheGoesToTheFirst)

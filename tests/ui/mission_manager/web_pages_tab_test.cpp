@@ -1,0 +1,243 @@
+#include "critic/ianalyzer_form.h"
+#include "mission_manager/imission_manager_host.h"
+#include "platform/clock.h"
+#include "services/global_stores.h"
+#include "services/web_page_files.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/scripted_dialogs.h"
+#include "ui/mission_manager/mission_manager_form.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FakeAnalyzer : IAnalyzerForm {
+    QStringList* calls = nullptr;
+    QString page;
+    void Analyze() override { *calls << QStringLiteral("Analyze"); }
+    QString TextPage() const override { return page; }
+    void SetTextPage(const QString& text) override
+    {
+        page = text;
+        *calls << QStringLiteral("TextPage ") + text;
+    }
+};
+
+struct WebHost : IMissionManagerHost {
+    QStringList calls;
+    bool analyzer = false;
+    bool linkCheck = false;
+    std::vector<std::unique_ptr<FakeAnalyzer>> analyzers;
+    void OpenFile(const QString& path, bool, bool) override { calls << QStringLiteral("OpenFile ") + path; }
+    void NewMission(int) override {}
+    void ShowWebPage(const QString& path) override { calls << QStringLiteral("ShowWebPage ") + path; }
+    bool HasAnalyzerForm() const override { return analyzer; }
+    IAnalyzerForm* NewAnalyzerForm() override
+    {
+        analyzers.push_back(std::make_unique<FakeAnalyzer>());
+        analyzers.back()->calls = &calls;
+        return analyzers.back().get();
+    }
+    bool IsLinkCheckAvailable() const override { return linkCheck; }
+    void LinkCheck(const QString& path) override { calls << QStringLiteral("LinkCheck ") + path; }
+};
+
+class WebPagesTabTest : public ScriptedDialogsTest {
+protected:
+    void SetUp() override
+    {
+        ScriptedDialogsTest::SetUp();
+        m_clock = std::make_shared<ManualClock>(QDateTime::currentDateTime());
+        Clock::SetInstance(m_clock);
+        m_folder = PathIn(QStringLiteral("site"));
+        QDir().mkpath(m_folder + QStringLiteral("/images"));
+        Make(QStringLiteral("index.htm"), 5000);
+        Make(QStringLiteral("About.HTML"), 0);
+        Make(QStringLiteral("notes.txt"), 10);
+        Make(QStringLiteral("images/Logo.PHP"), 3000);
+        GlobalModule::SetDefaultMissionFolder(m_folder);
+        m_form = std::make_unique<frmMissionManager>(m_host);
+        m_form->resize(900, 500);
+        m_form->ShowMissionList(0);
+        m_form->tabMain->setCurrentIndex(1);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+        m_tab = m_form->picWebPages;
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        Clock::SetInstance(nullptr);
+        ScriptedDialogsTest::TearDown();
+    }
+    void Make(const QString& name, int bytes) const
+    {
+        QFile file(m_folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+    }
+    // The rows as the list shows them.
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (qint32 row = 1; row <= m_tab->mlstWebpages->Count(); ++row)
+            rows << WebPageList::DisplayText(m_tab->mlstWebpages->Item(row, 1));
+        return rows;
+    }
+    qint32 RowOf(const QString& shown) const { return static_cast<qint32>(Rows().indexOf(shown)) + 1; }
+    QPoint RowPoint(qint32 row) const { return QPoint(20, m_tab->mlstWebpages->PositionFromIndex(row) + 3); }
+    void ClickRow(qint32 row) const { QTest::mouseClick(m_tab->mlstWebpages, Qt::LeftButton, {}, RowPoint(row)); }
+    void DoubleClickRow(qint32 row) const
+    {
+        ClickRow(row);
+        QTest::mouseDClick(m_tab->mlstWebpages, Qt::LeftButton, {}, RowPoint(row));
+        QTest::mouseRelease(m_tab->mlstWebpages, Qt::LeftButton, {}, RowPoint(row));
+    }
+    QString CurrentRow() const
+    {
+        const qint32 row = m_tab->mlstWebpages->CurrentIndex();
+        return row > 0 ? WebPageList::DisplayText(m_tab->mlstWebpages->Item(row, 1)) : QString();
+    }
+    void Shoot(QWidget* widget, const QString& name) const
+    {
+        const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/mission_manager");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(widget->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+    }
+
+    std::shared_ptr<ManualClock> m_clock;
+    QString m_folder;
+    WebHost m_host;
+    std::unique_ptr<frmMissionManager> m_form;
+    WebPagesTab* m_tab = nullptr;
+};
+
+TEST_F(WebPagesTabTest, ListsPagesAndFoldersAndWalksThemLikeAPerson)
+{
+    // Patterns ignore letter case; a text file is not a page.
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("<Up One Folder>"), QStringLiteral("[images]"),
+                                   QStringLiteral("About.HTML"), QStringLiteral("index.htm")}));
+    EXPECT_EQ(m_tab->lblWebPagesListed->text(), QStringLiteral("2"));
+    const qint32 index = RowOf(QStringLiteral("index.htm"));
+    EXPECT_EQ(m_tab->mlstWebpages->Item(index, 2), QStringLiteral("4 KB  "));
+    EXPECT_EQ(m_tab->mlstWebpages->Item(RowOf(QStringLiteral("About.HTML")), 2), QStringLiteral("1 KB  "));
+    Shoot(m_form.get(), QStringLiteral("web_pages_tab"));
+
+    // Into the sub-folder, up again, and a page opens in the browser.
+    DoubleClickRow(RowOf(QStringLiteral("[images]")));
+    EXPECT_EQ(m_tab->CurrentFolder(), m_folder + QStringLiteral("/images"));
+    EXPECT_EQ(m_tab->cboWebPageMRUFolder->itemText(0), m_folder + QStringLiteral("/images"));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("<Up One Folder>"), QStringLiteral("Logo.PHP")}));
+    DoubleClickRow(1);
+    EXPECT_EQ(m_tab->CurrentFolder(), m_folder);
+    DoubleClickRow(RowOf(QStringLiteral("index.htm")));
+    EXPECT_EQ(m_host.calls, QStringList{QStringLiteral("ShowWebPage ") + m_folder + QStringLiteral("/index.htm")});
+
+    // "/" is the one root: it has no way up.
+    m_form->AddFolderToWebpageMRU(QStringLiteral("/"));
+    EXPECT_NE(Rows().value(0), QStringLiteral("<Up One Folder>"));
+    m_form->AddFolderToWebpageMRU(PathIn(QStringLiteral("missing")));
+    ASSERT_EQ(Rows(), QStringList{QStringLiteral("The directory you have entered does not exist.")});
+    DoubleClickRow(1);
+    EXPECT_EQ(m_host.calls.size(), 1);
+}
+
+TEST_F(WebPagesTabTest, ButtonsActOnPageRowsOnlyAndDeleteAsksVerify)
+{
+    // On a folder row the buttons do nothing.
+    ClickRow(RowOf(QStringLiteral("[images]")));
+    QTest::mouseClick(m_tab->cmdWebPageOpen, Qt::LeftButton);
+    QTest::mouseClick(m_tab->cmdWebPageDelete, Qt::LeftButton);
+    EXPECT_TRUE(m_host.calls.isEmpty());
+    EXPECT_TRUE(Prompts().Questions().isEmpty());
+
+    ClickRow(RowOf(QStringLiteral("About.HTML")));
+    QTest::mouseClick(m_tab->cmdWebPageOpen, Qt::LeftButton);
+    EXPECT_EQ(m_host.calls, QStringList{QStringLiteral("ShowWebPage ") + m_folder + QStringLiteral("/About.HTML")});
+
+    const QString question = QStringLiteral("Are you sure you want to delete the webpage file: \r\n\r\n") + m_folder
+                             + QStringLiteral("/About.HTML");
+    Prompts().QueueAnswer(PromptAnswer::No);
+    QTest::mouseClick(m_tab->cmdWebPageDelete, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(m_folder + QStringLiteral("/About.HTML")));
+    EXPECT_TRUE(Rows().contains(QStringLiteral("About.HTML")));
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    QTest::keyClick(m_tab->mlstWebpages, Qt::Key_Delete);
+    EXPECT_FALSE(QFile::exists(m_folder + QStringLiteral("/About.HTML")));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("<Up One Folder>"), QStringLiteral("[images]"),
+                                   QStringLiteral("index.htm")}));
+    EXPECT_EQ(CurrentRow(), QStringLiteral("[images]")); // the row above
+    EXPECT_EQ(m_tab->lblWebPagesListed->text(), QStringLiteral("1"));
+    ASSERT_EQ(Prompts().Questions().size(), 2);
+    for (const auto& asked : Prompts().Questions()) {
+        EXPECT_EQ(asked.text, question);
+        EXPECT_EQ(asked.title, QStringLiteral("Verify"));
+    }
+}
+
+TEST_F(WebPagesTabTest, AnalysisAndLinkCheckAreOfferedOnlyWhenTheProgramHasThem)
+{
+    ClickRow(RowOf(QStringLiteral("index.htm")));
+    const QString page = m_folder + QStringLiteral("/index.htm");
+    QMenu* menu = m_tab->PreparePopup();
+    EXPECT_FALSE(m_tab->mnuWebPagePopupCriticAnalysis->isVisible());
+    EXPECT_FALSE(m_tab->mnuWebPagePopupLinkCheck->isVisible());
+    EXPECT_EQ(menu->defaultAction(), m_tab->mnuWebPagePopupBrowse);
+    // Not offered, not done (a key or a stale menu cannot start them either).
+    m_tab->LinkCheck();
+    EXPECT_TRUE(m_host.calls.isEmpty());
+
+    m_host.analyzer = true;
+    m_host.linkCheck = true;
+    m_tab->PreparePopup();
+    EXPECT_TRUE(m_tab->mnuWebPagePopupCriticAnalysis->isVisible());
+    EXPECT_TRUE(m_tab->mnuWebPagePopupLinkCheck->isVisible());
+    m_tab->mnuWebPagePopupCriticAnalysis->trigger();
+    m_tab->mnuWebPagePopupCriticAnalysis->trigger();
+    m_tab->mnuWebPagePopupLinkCheck->trigger();
+    EXPECT_EQ(m_host.analyzers.size(), 2u); // every use opens a further window
+    EXPECT_EQ(m_host.calls, (QStringList{QStringLiteral("Analyze"), QStringLiteral("TextPage ") + page,
+                                         QStringLiteral("Analyze"), QStringLiteral("TextPage ") + page,
+                                         QStringLiteral("LinkCheck ") + page}));
+}
+
+TEST_F(WebPagesTabTest, HeaderClicksSortAndACopiedPageAppearsKeepingTheRow)
+{
+    Make(QStringLiteral("big.htm"), 9000);
+    m_tab->PopulateWebPageList();
+    // "Size": folder rows first, then smallest to largest; again: reversed.
+    qint32 column = 2;
+    m_tab->HeaderClick(column);
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("<Up One Folder>"), QStringLiteral("[images]"),
+                                   QStringLiteral("About.HTML"), QStringLiteral("index.htm"),
+                                   QStringLiteral("big.htm")}));
+    m_tab->HeaderClick(column);
+    EXPECT_EQ(Rows().mid(2), (QStringList{QStringLiteral("big.htm"), QStringLiteral("index.htm"),
+                                          QStringLiteral("About.HTML")}));
+    column = 1;
+    m_tab->HeaderClick(column);
+    m_tab->HeaderClick(column);
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("<Up One Folder>"), QStringLiteral("[images]"),
+                                   QStringLiteral("About.HTML"), QStringLiteral("big.htm"),
+                                   QStringLiteral("index.htm")}));
+
+    ClickRow(RowOf(QStringLiteral("index.htm")));
+    Make(QStringLiteral("Contact.htm"), 10);
+    m_tab->Watcher().ReadEvents();
+    m_clock->Advance(300);
+    m_tab->Watcher().CheckDue();
+    EXPECT_TRUE(Rows().contains(QStringLiteral("Contact.htm")));
+    EXPECT_EQ(CurrentRow(), QStringLiteral("index.htm"));
+    EXPECT_EQ(m_tab->lblWebPagesListed->text(), QStringLiteral("4"));
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "mission_manager/folder_mru.h"
+#include "mission_manager/web_page_list.h"
+#include "platform/file_system_watcher.h"
+#include "ui/controls/multilist.h"
+
+#include <QHash>
+#include <QWidget>
+
+class IMissionManagerHost;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+// The Mission Manager's "2. Web Pages" tab: the web pages and sub-folders of
+// one folder, with the commands that show, edit, delete, analyse and
+// link-check a page. The folder is watched and listed again when it changes.
+class WebPagesTab : public QWidget, public MultiListHost {
+    Q_OBJECT
+public:
+    WebPagesTab(IMissionManagerHost& host, QWidget* parent = nullptr);
+
+    // Reads the tab's folder list (the fallback when none is kept), builds the
+    // columns and lists the current folder.
+    void Load(const QString& fallbackFolder);
+    // Makes the folder current and lists it.
+    void AddFolderToWebpageMRU(const QString& folder);
+    QString CurrentFolder() const { return m_folder; }
+    // Lists the current folder anew. Asked for during a listing, it runs once
+    // that listing has ended.
+    void PopulateWebPageList();
+    FileSystemWatcher& Watcher() { return m_watcher; }
+    int SortCode() const;
+    // Whether the current row is a page row; the page's full path.
+    bool CurrentIsPage() const;
+    QString CurrentPagePath() const;
+
+    // The commands on the current page.
+    void OpenInBrowser();
+    void OpenInEditor();
+    void OpenWith();
+    void DeletePage();
+    void Analyze();
+    void LinkCheck();
+    // Shows the page menu at a point of the list, as a right click does.
+    QMenu* PreparePopup();
+
+    // MultiListHost
+    void GetCompareString(const QStringList& cells, QString& compareString) override;
+    void FormatData(qint32 index, qint32 column, QString& text, QString& contentToolTip) override;
+    void HeaderClick(qint32& columnIndex) override;
+    void KeyDown(qint16& keyCode, qint16& shift) override;
+
+    QComboBox* cboWebPageMRUFolder = nullptr;
+    QPushButton* cmdSelectWebPageFolder = nullptr;
+    QPushButton* cmdWebPageOpen = nullptr;
+    QPushButton* cmdWebPageEdit = nullptr;
+    QPushButton* cmdWebPageDelete = nullptr;
+    QPushButton* cmdWebpageHelp = nullptr;
+    MultiList* mlstWebpages = nullptr;
+    QLabel* lblWebPagesListed = nullptr;
+    QMenu* mnuWebPagePopup = nullptr;
+    QAction* mnuWebPagePopupBrowse = nullptr;
+    QAction* mnuWebPagePopupOpen = nullptr;
+    QAction* mnuWebPagePopupOpenWith = nullptr;
+    QAction* mnuWebPagePopupDelete = nullptr;
+    QAction* mnuWebPagePopupCriticAnalysis = nullptr;
+    QAction* mnuWebPagePopupLinkCheck = nullptr;
+
+signals:
+    // How many pages a listing has found so far (the load panel counts them).
+    void PagesFound(int count);
+    // The Help button: the tab's help topic.
+    void HelpRequested();
+
+private:
+    void DisplayWebpageItems();
+    void mlstWebpages_DblClick();
+    void mlstWebpages_MouseDown(int button);
+    void StartEditor(const QString& program);
+    void SortBy(int sortIndex);
+    bool NotExistShown() const;
+
+    IMissionManagerHost& m_host;
+    FileSystemWatcher m_watcher;
+    FolderMru m_mru;
+    QString m_folder;
+    QList<WebPageList::WebPageEntry> m_pages;
+    QHash<QString, qsizetype> m_pageByName;
+    int m_sortIndex = 0;
+    qint32 m_compareCounter = 0;
+    bool m_listing = false;
+    bool m_listAgain = false;
+    bool m_viewBusy = false;
+    bool m_editBusy = false;
+    bool m_deleteBusy = false;
+    int m_found = 0;
+};
