@@ -33,3 +33,74 @@ bool HasMultipleWords(QString& text)
 }
 
 } // namespace ModAnalyzer
+
+#include "critic/critic_page_model.h"
+#include "critic/deep_search_export.h"
+#include "critic/deep_search_state.h"
+#include "platform/trace_log.h"
+
+namespace ModAnalyzer {
+
+namespace {
+
+AnalyzePageHook& PageHook()
+{
+    static AnalyzePageHook hook;
+    return hook;
+}
+
+PopularityCountHook& CountHook()
+{
+    static PopularityCountHook hook;
+    return hook;
+}
+
+} // namespace
+
+QString AnalyzePage(CAnalyzerInfo& request, const QString& sParseStartMarker)
+{
+    DeepSearchState& state = DeepSearchState::Instance();
+    if (request.AnalyzeRequest == 3)
+        state.DeepSearchMode = true;
+    if (PageHook())
+        return PageHook()(request, sParseStartMarker);
+    // No page analysis in this version: the page is passed over.
+    if (request.AnalyzeRequest == 3)
+        state.PageSkipped = true;
+    TraceLog::Instance().Note(QStringLiteral("No page analysis in this version: ") + request.Page_URLIn +
+                              QStringLiteral(" is passed over"));
+    return {};
+}
+
+void SetAnalyzePageHook(AnalyzePageHook hook)
+{
+    PageHook() = std::move(hook);
+}
+
+void ExportAnalysedPage(CAnalyzerInfo& request, const CCriticDocuments& documents, qint16 searchWordCount,
+                        CDataStore* statistics)
+{
+    const DeepSearchState& state = DeepSearchState::Instance();
+    if (!state.ExportOpen || !state.DeepSearchMode)
+        return;
+    DeepSearchExport rows(request, documents, searchWordCount);
+    rows.ExportTopTotals();
+    if (!rows.IsDeepSearchSuppressed() && !rows.IsAsianEngine())
+        rows.DoExportForDeepSearch(statistics);
+    rows.ExportPageProperties();
+}
+
+bool GetPopularityCount(CAnalyzerInfo& request, const QString& queryLink, PopularityFigures& figures,
+                        CDataStore* statistics)
+{
+    if (CountHook())
+        return CountHook()(request, queryLink, figures, statistics);
+    return false;
+}
+
+void SetPopularityCountHook(PopularityCountHook hook)
+{
+    CountHook() = std::move(hook);
+}
+
+} // namespace ModAnalyzer

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class CDataStore;
+struct CAnalyzerInfo;
+class CCriticDocuments;
 
 // The quote and word tests of the page analysis that the keyword basket uses
 // for its match options. "Trim" here removes spaces (character 32) only.
@@ -18,5 +23,41 @@ bool HasMultipleWords(QString& text);
 
 // The text without leading and trailing spaces (character 32 only; tabs stay).
 QString TrimSpaces(const QString& text);
+
+// ---- the page analysis as the deep search calls it ----
+
+// Analyses one page as the request describes and returns the path of its
+// results. A non-empty marker says where the useful part of the downloaded
+// page begins. Until the page analysis is built in, the installed hook does
+// the work; without one the page is passed over (DeepSearchState::PageSkipped).
+QString AnalyzePage(CAnalyzerInfo& request, const QString& sParseStartMarker);
+using AnalyzePageHook = std::function<QString(CAnalyzerInfo& request, const QString& sParseStartMarker)>;
+void SetAnalyzePageHook(AnalyzePageHook hook); // an empty hook: the built-in behaviour
+
+// What the analysis does at the end of one page of a deep search: while the
+// export file is open and the analysis runs for the deep search, the area
+// rows and totals, the link-popularity and home-page rows (unless the engine
+// is kept out of deep searches or is an Asian engine) and the page
+// properties. statistics is the engine statistics store (may be null).
+void ExportAnalysedPage(CAnalyzerInfo& request, const CCriticDocuments& documents, qint16 searchWordCount,
+                        CDataStore* statistics);
+
+// The figures of GetPopularityCount.
+struct PopularityFigures {
+    QString domain;
+    qint32 linkCount = 0;
+    qint32 averageLinkCount = 0;
+    QString comparisonText;
+    qint32 comparisonLinkCount = 0;
+};
+// Reads the link count of the request's domain through the query link (its
+// "{DOMAINNAME...}" placeholder replaced by Page_DomainName); true when it
+// could read the count. Until the page analysis is built in, the installed
+// hook answers; without one the answer is false.
+bool GetPopularityCount(CAnalyzerInfo& request, const QString& queryLink, PopularityFigures& figures,
+                        CDataStore* statistics);
+using PopularityCountHook = std::function<bool(CAnalyzerInfo& request, const QString& queryLink,
+                                               PopularityFigures& figures, CDataStore* statistics)>;
+void SetPopularityCountHook(PopularityCountHook hook);
 
 } // namespace ModAnalyzer

@@ -64,11 +64,7 @@ QString ApplyDateModifiers(QString dateText, const QString& modifiers)
 
 std::unique_ptr<CFile> CReports::OpenTopPagesList(const QString& engineName, const QString& keyword) const
 {
-    const QString path = CommonProcs::JoinPath(
-        CommonProcs::JoinPath(CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(),
-                                                    QStringLiteral("RodeZaraziDownloads3/SearchResults")),
-                              ModAnalyzer::MakeShortName(engineName)),
-        ModAnalyzer::StripCommas(keyword) + QStringLiteral(".dta"));
+    const QString path = ModAnalyzer::TopPagesListPath(engineName, keyword);
     if (!CommonProcs::CreateParentFolders(path))
         return nullptr;
     // A list of an earlier run is replaced whole, also by a shorter one.

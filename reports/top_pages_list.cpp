@@ -1,6 +1,11 @@
 #include "reports/top_pages_list.h"
 
 #include "core/file.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "services/web_page_files.h"
+
+#include <QFile>
 
 namespace ModAnalyzer {
 
@@ -44,15 +49,113 @@ QString StripCommas(const QString& text)
     return name;
 }
 
+QString TopPagesListPath(const QString& engineName, const QString& keyword)
+{
+    return CommonProcs::JoinPath(
+        CommonProcs::JoinPath(CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(),
+                                                    QStringLiteral("RodeZaraziDownloads3/SearchResults")),
+                              MakeShortName(engineName)),
+        StripCommas(keyword) + QStringLiteral(".dta"));
+}
+
+namespace {
+
+bool NamesAFile(const QString& address)
+{
+    const QString tail = address.right(15).toUpper();
+    if (tail.contains(u'='))
+        return true;
+    const QStringList patterns = GlobalModule::WebpageExtensions().split(u';');
+    for (const QString& item : patterns) {
+        QString pattern = item.trimmed().toUpper();
+        if (pattern.isEmpty())
+            break; // an empty item ends the list
+        if (pattern.startsWith(u'*'))
+            pattern.remove(0, 1);
+        if (!pattern.isEmpty() && tail.contains(pattern))
+            return true;
+    }
+    return false;
+}
+
+QString WithoutTags(QString title)
+{
+    for (;;) {
+        const qsizetype open = title.indexOf(u'<');
+        if (open < 0)
+            break;
+        const qsizetype close = title.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;
+        title.remove(open, close - open + 1);
+    }
+    return title;
+}
+
+} // namespace
+
 void PrintCriticRecord(CFile* file, const QString& URLin, const QString& sAnalysisURL, qint16 SkippedRecords,
                        const QString& IndexDate, const QString& PageTitle)
 {
     if (!file || !file->IsOpen())
         return;
-    const QString line = OneLine(URLin) + QLatin1Char('\t') + OneLine(sAnalysisURL) + QLatin1Char('\t') +
-                         QString::number(SkippedRecords) + QLatin1Char('\t') + OneLine(IndexDate) + QLatin1Char('\t') +
-                         OneLine(PageTitle) + QStringLiteral("\r\n");
+    QString address = OneLine(URLin);
+    if (!address.contains(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !address.contains(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        qsizetype slashes = 0;
+        while (slashes < address.size() && address.at(slashes) == u'/')
+            ++slashes;
+        address = QStringLiteral("http://") + address.mid(slashes);
+    }
+    qsizetype end = address.size();
+    while (end > 0 && address.at(end - 1).unicode() <= 46)
+        --end;
+    if (end > 0)
+        address.truncate(end);
+    if (address.isEmpty())
+        return;
+    if (!address.endsWith(u'/') && !NamesAFile(address))
+        address += u'/';
+    QString analysis = OneLine(sAnalysisURL);
+    if (analysis.isEmpty())
+        analysis = address;
+    QString title = OneLine(PageTitle);
+    title.replace(u'|', QStringLiteral("{A:124}"));
+    title = WithoutTags(title);
+    const QString line = address + u'|' + analysis + u'|' + QString::number(SkippedRecords) + u'|' +
+                         OneLine(IndexDate) + u'|' + title + QStringLiteral("\r\n");
     file->WriteBytes(line.toUtf8());
+}
+
+TopPageLine SplitTopPageLine(const QString& line)
+{
+    TopPageLine result;
+    QString* fields[] = {&result.url, &result.analysisUrl, &result.skippedRecords, &result.indexDate, &result.title};
+    qsizetype start = 0;
+    for (int i = 0; i < 5; ++i) {
+        const qsizetype bar = i < 4 ? line.indexOf(u'|', start) : -1;
+        *fields[i] = bar < 0 ? line.mid(start) : line.mid(start, bar - start);
+        result.fields = i + 1;
+        if (bar < 0)
+            break;
+        start = bar + 1;
+    }
+    return result;
+}
+
+QStringList ReadTopPagesList(const QString& path, int maxLines)
+{
+    QStringList lines;
+    QFile file(path);
+    if (maxLines <= 0 || !file.open(QIODevice::ReadOnly))
+        return lines;
+    while (lines.size() < maxLines && !file.atEnd()) {
+        QByteArray bytes = file.readLine();
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        lines.append(QString::fromUtf8(bytes));
+    }
+    return lines;
 }
 
 } // namespace ModAnalyzer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class CFile;
 
@@ -18,11 +19,36 @@ QString MakeShortName(const QString& text);
 // back-quote and codes 192 and above replaced by "_".
 QString StripCommas(const QString& text);
 
+// Where the top-pages list of an engine and keyword phrase lives: the user
+// data folder's RodeZaraziDownloads3/SearchResults/<short engine name>/
+// <StripCommas of the phrase as entered>.dta.
+QString TopPagesListPath(const QString& engineName, const QString& keyword);
+
 // Writes one line of a top-pages list to the open file: the listed page, the
 // analysis link, the number of records skipped before it, the index date and
-// the page title, separated by tabs (tabs and line breaks inside a value
-// become blanks), ended by CR LF, in UTF-8. Nothing without a file.
+// the page title, separated by "|", ended by CR LF, in UTF-8. The address gets
+// "http://" when it has no scheme (leading slashes dropped), loses trailing
+// characters of codes up to 46 and gets a "/" unless it names a file (its last
+// 15 characters hold "=" or a web-page extension); an empty analysis link is
+// the address; the title loses its tags and writes "|" as "{A:124}". Line
+// breaks inside a value become blanks. Nothing without a file.
 void PrintCriticRecord(CFile* file, const QString& URLin, const QString& sAnalysisURL, qint16 SkippedRecords,
                        const QString& IndexDate, const QString& PageTitle);
+
+// One line of a top-pages list cut at its first four "|" (the title runs to
+// the end of the line). fields counts the fields found (1 to 5).
+struct TopPageLine {
+    QString url;
+    QString analysisUrl;
+    QString skippedRecords;
+    QString indexDate;
+    QString title;
+    int fields = 0;
+};
+TopPageLine SplitTopPageLine(const QString& line);
+
+// At most maxLines lines of the list from its start (UTF-8, without their
+// line ends); empty when the file is missing or cannot be read.
+QStringList ReadTopPagesList(const QString& path, int maxLines);
 
 } // namespace ModAnalyzer

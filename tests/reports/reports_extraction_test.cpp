@@ -298,9 +298,9 @@ TEST_F(ExtractionStepTest, AnalysisMissionsWriteTopPagesLists)
         CommonProcs::TextToDate(GlobalModule::FormatDateTimeText(OleDate::FromDateTime(m_clock->Now()) - 1, 0)), 0);
     const QString feb20 = GlobalModule::FormatDateTimeText(CommonProcs::TextToDate(QStringLiteral("2026-02-20")), 0);
     const QStringList expected = {
-        QStringLiteral("a.test/\thttp://c.test/a\t0\t") + feb20 + QStringLiteral("\tA"),
-        QStringLiteral("www.example.com/c\t\t2\t") + yesterday + QStringLiteral("\tC"),
-        QStringLiteral("\t\t2\t\t"),
+        QStringLiteral("http://a.test/|http://c.test/a|0|") + feb20 + QStringLiteral("|A"),
+        QStringLiteral("http://www.example.com/c/|http://www.example.com/c/|2|") + yesterday + QStringLiteral("|C"),
+        QStringLiteral("http://|http://|2||"),
     };
     EXPECT_EQ(TextFileLines(list).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(search->CriticSkippedRecords(), 2);
@@ -313,7 +313,7 @@ TEST_F(ExtractionStepTest, AnalysisMissionsWriteTopPagesLists)
     search->SetCriticSkippedRecords(0);
     SaveResultPages(*search, {Page({item(QStringLiteral("http://z.test/"), QStringLiteral("Z"), QString())})});
     Extract();
-    EXPECT_EQ(TextFileLines(list), QStringList{QStringLiteral("z.test/\t\t0\t\tZ")});
+    EXPECT_EQ(TextFileLines(list), QStringList{QStringLiteral("http://z.test/|http://z.test/|0||Z")});
 }
 
 TEST_F(ExtractionStepTest, UrlSearches)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class CFile;
+
+// The values of a deep search that its run, the page analysis and the CSV
+// rows share. One instance for the program; whether a deep search belongs to
+// the run at all is GlobalModule::DeepSearch() (services/reporter_run_state.h).
+struct DeepSearchState {
+    // Answers to "Export File Exists".
+    enum ExportAnswer : qint32 { AnswerNone = 0, AnswerOverwrite = 1, AnswerAppend = 2, AnswerCancel = 3 };
+    // g_nDeepSearchKeywordMode: 6 analyses the keywords without their quotes.
+    static constexpr qint32 KeywordModeNonExact = 6;
+    static constexpr qint32 KeywordModeAsEntered = 7;
+
+    bool ExportOpen = false;              // rows are written only while true
+    std::shared_ptr<CFile> ExportFile;    // the open export file
+    qint32 ExportAnswer = AnswerNone;     // set when the run was confirmed
+    qint32 KeywordMode = KeywordModeAsEntered;
+    qint32 KeywordKind = 0;               // unattended runs: 0 exact, 1 inexact, 2 single words
+    QString ExportID;                     // from the command line's EXPORTID(...)
+    qint32 LastPageID = 0;                // the last Page ID handed out
+    qint32 PageWords = 0;                 // word totals of the page just analysed
+    qint32 BodyTextWords = 0;
+    QString WarnURL;                      // address and engine of the page just analysed
+    QString WarnEngine;
+    bool PageSkipped = false;             // the analysis passed the page over
+    bool AnalysisConnectionChecked = false;
+    bool DeepSearchMode = false;          // the analyses run for the deep search
+
+    static DeepSearchState& Instance();
+    // Every value back to its start (tests).
+    static void Reset();
+};

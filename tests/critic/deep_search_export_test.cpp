@@ -1,0 +1,243 @@
+// The rows of the deep-search CSV export: the row layer and the rows of one page.
+#include "core/file.h"
+#include "critic/critic_page_model.h"
+#include "critic/deep_search_export.h"
+#include "critic/deep_search_state.h"
+#include "critic/mod_analyzer.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "services/global_stores.h"
+#include "tests/support/golden_files.h"
+#include "tests/support/temp_home.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A page whose title matches the keyword, whose body text has words but no
+// match, and whose meta description is empty.
+CCriticDocuments SmallPage()
+{
+    CCriticDocuments docs;
+    CCriticDocumentArea& title = docs.MainDocument.Areas.Item(CriticArea::Title);
+    title.FullMatchCount = 2;
+    title.AvgWordCount = 6;
+    title.Prominence = 0.5f;
+    title.Details = {{2, 0, 6, 0.3333f}};
+    CCriticDocumentArea& description = docs.MainDocument.Areas.Item(CriticArea::MetaDescription);
+    (void)description;
+    CCriticDocumentArea& body = docs.MainDocument.Areas.Item(CriticArea::BodyText);
+    body.AvgWordCount = 120;
+    body.Details = {{0, 0, 120, 0}};
+    CCriticDocumentArea& titleTotals = docs.MainDocument.Areas.Item(CriticArea::Title | CriticArea::PromTotals);
+    titleTotals.AvgFrequency = 2;
+    titleTotals.AvgWordCount = 6;
+    titleTotals.AvgWeight = 0.3333f;
+    titleTotals.Prominence = 0.75f;
+    docs.MainDocument.Properties.MaxKeywordRepeat = 3;
+    docs.MainDocument.Properties.JavaScript = true;
+    return docs;
+}
+
+class DeepSearchExportTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        DeepSearchState::Reset();
+        m_oldLocale = QLocale();
+        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 4), QTime(9, 5)));
+        Clock::SetInstance(m_clock);
+        m_csv = PathIn(QStringLiteral("out.csv"));
+        OpenExport();
+    }
+    void TearDown() override
+    {
+        ModAnalyzer::SetPopularityCountHook({});
+        DeepSearchState::Reset();
+        QLocale::setDefault(m_oldLocale);
+        GlobalModule::EngineConfig() = ConfigStore();
+        TempHomeTest::TearDown();
+    }
+    void OpenExport()
+    {
+        DeepSearchState& state = DeepSearchState::Instance();
+        state.ExportFile = std::make_shared<CFile>();
+        ASSERT_TRUE(state.ExportFile->OpenFile(m_csv, CFile::ModeTextWrite));
+        state.ExportOpen = true;
+        state.DeepSearchMode = true;
+    }
+    QStringList Rows()
+    {
+        DeepSearchState::Instance().ExportFile->CloseFile();
+        QString text = QString::fromUtf8(ReadFile(m_csv));
+        QStringList rows = text.split(QStringLiteral("\r\n"));
+        if (!rows.isEmpty() && rows.last().isEmpty())
+            rows.removeLast();
+        return rows;
+    }
+    CAnalyzerInfo Request(qint32 position, const QString& url)
+    {
+        CAnalyzerInfo request;
+        request.AnalyzeRequest = 3;
+        request.Page_Summarize = 1;
+        request.Page_SearchEngine = QStringLiteral("Alpha");
+        request.Page_SearchKeywords = QStringLiteral("blue widgets");
+        request.Page_SearchPosition = position;
+        request.Page_OriginalLocation = url;
+        request.Page_URLIn = url;
+        request.Page_FilePath_Name = PathIn(QStringLiteral("pages/p%1.htm").arg(position)).remove(Home());
+        request.LinkPopEngine = QStringLiteral("LinkPop");
+        return request;
+    }
+
+    std::shared_ptr<ManualClock> m_clock;
+    QLocale m_oldLocale;
+    QString m_csv;
+};
+
+TEST_F(DeepSearchExportTest, PagesAtEachPositionGiveTheGoldenRowsInACommaDecimalLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // The request's engine has no link query of its own: the link-popularity engine's stands in.
+    GlobalModule::EngineConfig().Set(CommonProcs::EngineKey(QStringLiteral("LinkPopPopularityLink")),
+                                     QStringLiteral("http://links.test/?q={DOMAINNAME}"));
+    GlobalModule::EngineConfig().Set(CommonProcs::EngineKey(QStringLiteral("LinkPopPopularityCountStart")),
+                                     QStringLiteral("about "));
+    QStringList enginesSeen;
+    ModAnalyzer::SetPopularityCountHook(
+        [&](CAnalyzerInfo& request, const QString&, ModAnalyzer::PopularityFigures& figures, CDataStore*) {
+            enginesSeen << request.Page_SearchEngine;
+            figures.linkCount = 1234;
+            return true;
+        });
+    DeepSearchState::Instance().ExportID = QStringLiteral("run,7");
+    const CCriticDocuments page = SmallPage();
+    const QList<QPair<qint32, QString>> pages = {
+        {0, QStringLiteral("http://www.example.com/index.html")},
+        {1, QStringLiteral("http://www.example.com/")},
+        {10, QStringLiteral("www.example.com/Home.htm")},
+        {11, QStringLiteral("example.com/")},
+        {25, QStringLiteral("http://www.example.com/a,b/mydefault.asp")},
+        {55, QString()},
+        {70, QStringLiteral("http://www.example.com/deep/page.php")},
+    };
+    for (const auto& [position, url] : pages) {
+        CAnalyzerInfo request = Request(position, url);
+        ModAnalyzer::ExportAnalysedPage(request, page, 2, nullptr);
+        EXPECT_EQ(request.Page_SearchEngine, QStringLiteral("Alpha"));
+    }
+    EXPECT_EQ(enginesSeen, QStringList(pages.size(), QStringLiteral("LinkPop")));
+    const QStringList rows = Rows();
+    for (const QString& row : rows)
+        EXPECT_EQ(row.count(u','), 18) << row.toStdString();
+    ExpectGolden(rows.join(QStringLiteral("\n")) + u'\n', QStringLiteral("critic"),
+                 QStringLiteral("deep_search_rows.csv"));
+    EXPECT_EQ(DeepSearchState::Instance().LastPageID, pages.size());
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
+                                       QStringLiteral("LastPageID")),
+              QString::number(pages.size()));
+}
+
+TEST_F(DeepSearchExportTest, TheRowWriterCleansTextsCutsNumbersAndCountsWords)
+{
+    const CCriticDocuments page;
+    CAnalyzerInfo request = Request(12, QStringLiteral("http://x.test/"));
+    DeepSearchExport rows(request, page, 1);
+    struct Case {
+        QString area;
+        QString words;
+        QString frequency;
+        QString sort;
+        qint32 pageWords;
+        qint32 bodyWords;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Body Text"), QStringLiteral("99.5"), QStringLiteral(" 12.5% "), QStringLiteral("K"), 100, 100},
+        {QStringLiteral("Title"), QStringLiteral("2.5"), QStringLiteral("0.0"), QStringLiteral("A"), 102, 100},
+        {QStringLiteral("title"), QStringLiteral("40"), QStringLiteral("1"), QStringLiteral("Zt"), 102, 100},
+        {QStringLiteral("PopularityLinksFound"), QStringLiteral("0"), QString(), QStringLiteral("ZP"), 102, 100},
+        {QString(), QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("Z"), 102, 100},
+        {QStringLiteral("Input Hidden"), QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("J"), 102, 100},
+    };
+    for (const Case& c : cases) {
+        rows.DoExportforSearch(QStringLiteral("03/04/2026"), QStringLiteral("09:05"), QStringLiteral("Eng,ine"),
+                               QStringLiteral(", kw, b "), QStringLiteral("12"), QStringLiteral("http://x.test/"),
+                               QStringLiteral("p.htm"), c.area, QStringLiteral("d"), QString(), c.frequency, c.words,
+                               QStringLiteral(" 33.3 % "), QStringLiteral("5"), QStringLiteral("0"));
+        EXPECT_EQ(DeepSearchState::Instance().PageWords, c.pageWords) << c.area.toStdString();
+        EXPECT_EQ(DeepSearchState::Instance().BodyTextWords, c.bodyWords) << c.area.toStdString();
+    }
+    const QStringList written = Rows();
+    ASSERT_EQ(written.size(), cases.size());
+    for (int i = 0; i < cases.size(); ++i) {
+        const QStringList fields = written.at(i).split(u',');
+        ASSERT_EQ(fields.size(), 19) << written.at(i).toStdString();
+        EXPECT_EQ(fields.at(0), cases.at(i).sort);
+        EXPECT_EQ(fields.at(3), QStringLiteral("Eng ine"));
+        EXPECT_EQ(fields.at(4), QStringLiteral("kw  b")); // comma and blank: two blanks; ends trimmed
+        EXPECT_EQ(fields.at(8), QStringLiteral("1")) << "one analyser, one local path: one Page ID";
+        EXPECT_EQ(fields.at(15), QStringLiteral("33.3"));
+    }
+    EXPECT_EQ(written.at(0).split(u',').at(13), QStringLiteral("12.5"));
+    EXPECT_EQ(written.at(0).split(u',').at(18), QStringLiteral("1"));
+    EXPECT_EQ(written.at(1).split(u',').at(18), QStringLiteral("0"));
+    EXPECT_EQ(written.at(4).split(u',').at(18), QStringLiteral("0"));
+    EXPECT_EQ(DeepSearchState::Instance().WarnURL, QStringLiteral("http://x.test/"));
+    EXPECT_EQ(DeepSearchState::Instance().WarnEngine, QStringLiteral("Eng,ine"));
+}
+
+TEST_F(DeepSearchExportTest, DisplayAreasByPosition)
+{
+    const QList<QPair<qint16, QString>> cases = {
+        {1, QStringLiteral("Title Pos 01")},      {2, QStringLiteral("Title Pos 02-05")},
+        {10, QStringLiteral("Title Pos 06-10")},  {11, QStringLiteral("Title Pos 11-20")},
+        {30, QStringLiteral("Title Pos 21-30")},  {31, QStringLiteral("Not in Range")},
+        {50, QStringLiteral("Not in Range")},     {51, QStringLiteral("Title Pos 51-60")},
+        {61, QStringLiteral("Not in Range")},     {0, QStringLiteral("Not in Range")},
+    };
+    for (const auto& [position, expected] : cases)
+        EXPECT_EQ(DeepSearchExport::GetDisplayArea(QStringLiteral(" Title "), position), expected) << position;
+}
+
+TEST_F(DeepSearchExportTest, PageIdsRunOnAcrossAnalysersAndEmptyLocalPaths)
+{
+    DeepSearchState::Instance().LastPageID = 41;
+    const CCriticDocuments page = SmallPage();
+    for (const QString& local : {QString(), QString(), QStringLiteral("same.htm"), QStringLiteral("same.htm")}) {
+        CAnalyzerInfo request = Request(40, QStringLiteral("http://x.test/"));
+        request.Page_FilePath_Name = local;
+        DeepSearchExport rows(request, page, 1);
+        rows.ExportPageProperties();
+    }
+    QList<qint32> ids;
+    for (const QString& row : Rows()) {
+        const qint32 id = row.split(u',').at(8).toInt();
+        if (ids.isEmpty() || ids.last() != id)
+            ids << id;
+    }
+    EXPECT_EQ(ids, (QList<qint32>{42, 43, 44, 45}));
+}
+
+TEST_F(DeepSearchExportTest, ClosedExportWritesNothingAndPositionCopiesAddNoWords)
+{
+    const CCriticDocuments page = SmallPage();
+    CAnalyzerInfo request = Request(3, QStringLiteral("http://x.test/"));
+    DeepSearchState::Instance().ExportOpen = false;
+    ModAnalyzer::ExportAnalysedPage(request, page, 2, nullptr);
+    DeepSearchState::Instance().ExportOpen = true;
+    {
+        DeepSearchExport rows(request, page, 2);
+        rows.ExportTopTotals();
+    }
+    // Title summary 6 words, body text no-match 120, empty meta description 0:
+    // each counted once although each row has its copy.
+    EXPECT_EQ(DeepSearchState::Instance().PageWords, 126);
+    EXPECT_EQ(DeepSearchState::Instance().BodyTextWords, 120);
+    const QStringList rows = Rows();
+    EXPECT_EQ(rows.filter(QStringLiteral(" Pos. 1-10,")).size() * 2 + 1, rows.size());
+}
+
+} // namespace
