@@ -1,0 +1,107 @@
+#include "critic/engine_popularity.h"
+
+#include "core/data_store.h"
+#include "critic/critic_page_model.h"
+#include "critic/mod_analyzer.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "services/cached_engine_value.h"
+#include "services/global_stores.h"
+
+namespace modDeepSearch {
+
+namespace {
+
+QString HostOf(const QString& address)
+{
+    QString host = address;
+    const qsizetype at = host.indexOf(QLatin1String("http://"), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        host = host.mid(at + 7);
+    const qsizetype slash = host.indexOf(u'/');
+    return slash < 0 ? host : host.left(slash);
+}
+
+// The engine names of the edition's list, each in engine-key form.
+QStringList EngineList()
+{
+    const QString list = URLModule::CachedEngineText(QString(), QStringLiteral("EngineList@Opal400"), QString());
+    QStringList engines;
+    for (const QString& entry : list.split(u',')) {
+        const QString name = entry.trimmed();
+        if (!name.isEmpty())
+            engines << CommonProcs::EngineKey(name);
+    }
+    return engines;
+}
+
+void Fill(CAnalyzerInfo& request, const QString& engine, const QString& searchEngine, bool partial)
+{
+    const QString mainPage = URLModule::CachedEngineText(engine, engine + QStringLiteral("MainPage"), QString());
+    request.ActionChoice = 1;
+    request.CompareToEngineStats = false;
+    request.ExcludeModifiedPages = true;
+    request.AnalyzeRequest = 3;
+    request.TopXXCount = 0;
+    request.ComparisonPages.Clear();
+    request.Page_DomainName = HostOf(mainPage);
+    request.Page_FilePath_Name.clear();
+    request.Page_OriginalLocation = mainPage;
+    request.Page_PartialMatch = partial ? 1 : 0;
+    request.Page_SearchEngine = searchEngine;
+    request.Page_Summarize = 1;
+    request.Page_URLIn = mainPage;
+    request.Search_DirectoryBased = false;
+    request.DoLinkPopularity = true;
+}
+
+// One pass: the figure of every engine under "<engine><suffix>", then the
+// count of engines that got one and the time of the pass.
+void Pass(CAnalyzerInfo& request, const QString& searchEngine, const QString& queryLink, const QString& suffix,
+          bool partial)
+{
+    ConfigStore store;
+    store.Load(EnginePopularityFile());
+    qint32 counted = 0;
+    for (const QString& engine : EngineList()) {
+        Fill(request, engine, searchEngine, partial);
+        if (!queryLink.isEmpty()) {
+            ModAnalyzer::PopularityFigures figures;
+            ModAnalyzer::GetPopularityCount(request, queryLink, figures, &GlobalModule::EngineKBSg());
+            if (figures.linkCount >= 1) {
+                ++counted;
+                store.Set(engine + suffix, QString::number(figures.linkCount));
+            }
+        }
+        store.Save();
+    }
+    store.Set(suffix + QStringLiteral("EngineCount"), counted);
+    store.Set(suffix + QStringLiteral("LastUpdate"), Clock::Instance().Now());
+    store.Save();
+}
+
+} // namespace
+
+QString EnginePopularityFile()
+{
+    return CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), QStringLiteral("sc_eng20LINKPOP.cfg"));
+}
+
+void RefreshEnginePopularity(CAnalyzerInfo& request, const QString& linkPopEngine)
+{
+    const bool partial =
+        GlobalModule::EngineKB().GetValue(linkPopEngine, QStringLiteral("EnablePartialMatching")).toUpper() ==
+        QLatin1String("YES");
+    const QString linkQuery =
+        GlobalModule::EngineConfig().Get(CommonProcs::EngineKey(linkPopEngine + QStringLiteral("PopularityLink")),
+                                         QString()).toString();
+    Pass(request, linkPopEngine, linkQuery, QStringLiteral("LinkPopularity"), partial);
+    const QString alexaQuery =
+        GlobalModule::EngineConfig().Get(CommonProcs::EngineKey(QStringLiteral("AlexaPopularityLink")), QString())
+            .toString();
+    Pass(request, QStringLiteral("Alexa"), alexaQuery, QStringLiteral("AlexaRating"), partial);
+}
+
+} // namespace modDeepSearch
