@@ -3,6 +3,7 @@
 #include "mission_manager/imission_manager_host.h"
 #include "mission_manager/mission_file_commands.h"
 #include "mission_manager/mission_list_rules.h"
+#include "mission_manager/mission_report_lookup.h"
 #include "platform/common_procs.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
@@ -16,9 +17,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -146,13 +149,23 @@ void frmMissionManager::BuildControls()
         if (!chosen.isEmpty())
             AddFolderToMissionMRU(chosen);
     });
-    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] {
+        // The button starts a mission of the filter's type, whatever row was current.
+        if (mlstMissions->Count() > 0)
+            mlstMissions->SetCurrentIndex(1);
+        cmdNew_Click();
+    });
     connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
     connect(cmdRun, &QPushButton::clicked, this, [this] { cmdRun_Click(); });
     connect(cmdViewReports, &QPushButton::clicked, this, [this] { cmdViewReports_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdSchedule, &QPushButton::clicked, this, [this] { cmdSchedule_Click(); });
     connect(mlstMissions, &MultiList::DblClick, this, [this] { mlstMissions_DblClick(); });
+    BuildMissionPopup();
+    connect(mlstMissions, &MultiList::MouseDown, this, [this](int button, int, float, float y) {
+        if (mlstMissions_MouseDown(button, mlstMissions->IndexFromPosition(static_cast<qint32>(y))))
+            mnuMissionPopup->popup(QCursor::pos());
+    });
     connect(mlstMissions, &MultiList::BeforeVScroll, txtRenameFile, &QWidget::hide);
     connect(mlstMissions, &MultiList::BeforeHScroll, txtRenameFile, &QWidget::hide);
 }
@@ -391,6 +404,84 @@ void frmMissionManager::mlstMissions_DblClick()
         cmdNew_Click();
     else if (row > 1)
         cmdOpen_Click();
+}
+
+void frmMissionManager::BuildMissionPopup()
+{
+    mnuMissionPopup = new QMenu(this);
+    mnuMissionPopup->setObjectName(QStringLiteral("mnuMissionPopup"));
+    auto addItem = [this](QAction*& action, const char* name, const char* caption, std::function<void()> command) {
+        action = mnuMissionPopup->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, std::move(command));
+    };
+    addItem(mnuMissionPopupNew, "mnuMissionPopupNew", "New", [this] {
+        const int type = SelectedMissionType();
+        if (type == -1 || m_host.HasWindowFor(type))
+            m_host.NewMission(type);
+    });
+    addItem(mnuMissionPopupOpen, "mnuMissionPopupOpen", "Open", [this] { cmdOpen_Click(); });
+    addItem(mnuMissionPopupRename, "mnuMissionPopupRename", "Rename", [this] { StartRename(); });
+    addItem(mnuMissionPopupDelete, "mnuMissionPopupDelete", "Delete", [this] { cmdDelete_Click(); });
+    addItem(mnuMissionPopupRun, "mnuMissionPopupRun", "Run", [this] { cmdRun_Click(); });
+    addItem(mnuMissionPopupViewReports, "mnuMissionPopupViewReports", "View Reports",
+            [this] { cmdViewReports_Click(); });
+    addItem(mnuMissionPopupSchedule, "mnuMissionPopupSchedule", "Schedule...", [this] { cmdSchedule_Click(); });
+    addItem(mnuMissionPopupEditSchedule, "mnuMissionPopupEditSchedule", "Edit Schedule...",
+            [this] { cmdSchedule_Click(); });
+    addItem(mnuMissionPopupSelectFolder, "mnuMissionPopupSelectFolder", "Select Folder...",
+            [this] { cmdSelectMissionFolder->click(); });
+}
+
+bool frmMissionManager::mlstMissions_MouseDown(int button, qint32 pressedRow)
+{
+    if (button != 1 && button != 2)
+        return false;
+    const qint32 row = mlstMissions->CurrentIndex();
+    // A press on the header or below the last row changes nothing.
+    if (row == 0 || pressedRow == 0)
+        return false;
+    const QList<QAction*> missionItems = {mnuMissionPopupOpen, mnuMissionPopupRename, mnuMissionPopupDelete,
+                                          mnuMissionPopupRun, mnuMissionPopupViewReports, mnuMissionPopupSchedule,
+                                          mnuMissionPopupEditSchedule};
+    const QList<QPushButton*> missionButtons = {cmdOpen, cmdDelete, cmdRun, cmdViewReports};
+    if (row == 1) {
+        if (button != 2)
+            return false;
+        const bool newOffered = SelectedMissionType() == -1 || m_host.HasWindowFor(SelectedMissionType());
+        mnuMissionPopupNew->setVisible(newOffered);
+        mnuMissionPopupSelectFolder->setVisible(true);
+        for (QAction* item : missionItems)
+            item->setVisible(false);
+        cmdNew->setEnabled(newOffered);
+        for (QPushButton* missionButton : missionButtons)
+            missionButton->setEnabled(false);
+        mnuMissionPopup->setDefaultAction(mnuMissionPopupNew);
+        return true;
+    }
+    const int type = SelectedMissionType();
+    const QString path = m_missions.PathOf(CurrentFileName());
+    // Open, Run, View Reports and New only for kinds the program has a window for.
+    const bool windowed = m_host.HasWindowFor(type);
+    const bool reports = windowed && MissionReportLookup::HasReport(path, type);
+    const bool schedulable = MissionReportLookup::Schedulable(type);
+    const bool scheduled = schedulable && m_eventDescriptions.contains(path);
+    mnuMissionPopupNew->setVisible(windowed);
+    mnuMissionPopupOpen->setVisible(windowed);
+    mnuMissionPopupRename->setVisible(true);
+    mnuMissionPopupDelete->setVisible(true);
+    mnuMissionPopupRun->setVisible(windowed);
+    mnuMissionPopupViewReports->setVisible(reports);
+    mnuMissionPopupSchedule->setVisible(schedulable && !scheduled);
+    mnuMissionPopupEditSchedule->setVisible(scheduled);
+    mnuMissionPopupSelectFolder->setVisible(true);
+    cmdNew->setEnabled(windowed);
+    cmdOpen->setEnabled(windowed);
+    cmdDelete->setEnabled(true);
+    cmdRun->setEnabled(windowed);
+    cmdViewReports->setEnabled(reports);
+    mnuMissionPopup->setDefaultAction(mnuMissionPopupOpen);
+    return button == 2;
 }
 
 void frmMissionManager::tmrCacheTimer_Timer()

@@ -14,6 +14,8 @@ class IMissionManagerHost;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -68,6 +70,18 @@ public:
     QComboBox* cboWebPageMRUFolder = nullptr;
     MultiList* mlstWebpages = nullptr;
     QTimer* tmrCacheTimer = nullptr;
+    // The mission rows' menu; a press on a row sets which items it shows and
+    // which buttons are enabled.
+    QMenu* mnuMissionPopup = nullptr;
+    QAction* mnuMissionPopupNew = nullptr;
+    QAction* mnuMissionPopupOpen = nullptr;
+    QAction* mnuMissionPopupRename = nullptr;
+    QAction* mnuMissionPopupDelete = nullptr;
+    QAction* mnuMissionPopupRun = nullptr;
+    QAction* mnuMissionPopupViewReports = nullptr;
+    QAction* mnuMissionPopupSchedule = nullptr;
+    QAction* mnuMissionPopupEditSchedule = nullptr;
+    QAction* mnuMissionPopupSelectFolder = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +102,10 @@ private:
     void cmdSchedule_Click();
     void FollowRenameInEvents(const QString& oldPath, const QString& newPath);
     void mlstMissions_DblClick();
+    void BuildMissionPopup();
+    // Sets the menu items and buttons for the current row (button 1 left, 2
+    // right); true when the right button is to show the menu.
+    bool mlstMissions_MouseDown(int button, qint32 pressedRow);
     void tmrCacheTimer_Timer();
 
     IMissionManagerHost& m_host;

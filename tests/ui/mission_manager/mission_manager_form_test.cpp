@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -33,6 +34,8 @@ struct RecordingHost : IMissionManagerHost {
         calls << QStringLiteral("OpenFile %1 %2 %3").arg(path).arg(run).arg(viewResults);
     }
     void NewMission(int type) override { calls << QStringLiteral("NewMission %1").arg(type); }
+    bool HasWindowFor(int type) const override { return !noWindow.contains(type); }
+    QList<int> noWindow;
 };
 
 class MissionManagerFormTest : public ScriptedDialogsTest {
@@ -204,6 +207,84 @@ TEST_F(MissionManagerFormTest, AFileCopiedInAppearsAndTheCurrentRowStays)
     m_form->tabMain->setCurrentIndex(1);
     EXPECT_EQ(m_form->mlstWebpages->Item(1, 1), QStringLiteral("<Up One Folder>"));
     EXPECT_EQ(m_form->mlstWebpages->Item(2, 1), QStringLiteral("index.htm"));
+}
+
+TEST_F(MissionManagerFormTest, APressOnARowSetsTheMenuAndButtonsByTheMissionsKind)
+{
+    m_host.noWindow = {2};
+    const QString out = PathIn(QStringLiteral("out"));
+    QDir().mkpath(out);
+    Store(QStringLiteral("site.mis"), {{QStringLiteral("MissionID"), QStringLiteral("70000")},
+                                       {QStringLiteral("OutputPath"), out}});
+    Raw(QStringLiteral("../out/Menu-70000.htm"), "menu");
+    Scheduler::SchedulerEvent event = Scheduler::NewEventForMission(Path(QStringLiteral("links.snm")),
+                                                                    QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+    ASSERT_TRUE(Scheduler::SaveEvent(event, QDateTime(QDate(2026, 5, 1), QTime(8, 0))));
+    m_form->Missions().Populate();
+    QMenu* menu = m_form->mnuMissionPopup;
+    auto shown = [&] {
+        QStringList items;
+        for (QAction* action : menu->actions())
+            if (action->isVisible())
+                items << action->text();
+        return items;
+    };
+    auto enabled = [&] {
+        QStringList buttons;
+        for (QPushButton* button : {m_form->cmdNew, m_form->cmdOpen, m_form->cmdDelete, m_form->cmdRun,
+                                    m_form->cmdViewReports})
+            if (button->isEnabled())
+                buttons << button->text();
+        return buttons;
+    };
+    auto press = [&](Qt::MouseButton button, const QString& name) {
+        QTest::mouseClick(m_form->mlstMissions, button, {}, RowPoint(RowOf(name)));
+        const bool open = menu->isVisible();
+        menu->hide();
+        return open;
+    };
+    const QStringList all = {QStringLiteral("&New"), QStringLiteral("&Open"), QStringLiteral("&Delete"),
+                             QStringLiteral("&Run"), QStringLiteral("&View Reports")};
+
+    // The new-mission row on the right button offers New and Select Folder... alone.
+    EXPECT_TRUE(press(Qt::RightButton, QStringLiteral("<New Mission>")));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("New"), QStringLiteral("Select Folder...")}));
+    EXPECT_EQ(enabled(), QStringList{QStringLiteral("&New")});
+    EXPECT_EQ(menu->defaultAction(), m_form->mnuMissionPopupNew);
+    // A press on the header changes nothing.
+    QTest::mouseClick(m_form->mlstMissions, Qt::RightButton, {}, QPoint(20, 3));
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(enabled(), QStringList{QStringLiteral("&New")});
+
+    // A Reporter whose menu page (identifier past 16 bits) is in its results folder.
+    EXPECT_TRUE(press(Qt::RightButton, QStringLiteral("site.mis")));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Rename"),
+                                    QStringLiteral("Delete"), QStringLiteral("Run"), QStringLiteral("View Reports"),
+                                    QStringLiteral("Schedule..."), QStringLiteral("Select Folder...")}));
+    EXPECT_EQ(enabled(), all);
+    EXPECT_EQ(menu->defaultAction(), m_form->mnuMissionPopupOpen);
+    // The scheduled link tool offers Edit Schedule... and always View Reports;
+    // the left button sets the same states without a menu.
+    EXPECT_FALSE(press(Qt::LeftButton, QStringLiteral("links.snm")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("Edit Schedule...")));
+    EXPECT_FALSE(shown().contains(QStringLiteral("Schedule...")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("View Reports")));
+    // The tag tool: no report, no schedule.
+    press(Qt::LeftButton, QStringLiteral("tags.tgf"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Rename"),
+                                    QStringLiteral("Delete"), QStringLiteral("Run"), QStringLiteral("Select Folder...")}));
+    EXPECT_FALSE(m_form->cmdViewReports->isEnabled());
+    // A kind without a window in this program: no New, Open, Run or View Reports.
+    press(Qt::LeftButton, QStringLiteral("page.gmis"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Rename"), QStringLiteral("Delete"),
+                                    QStringLiteral("Select Folder...")}));
+    EXPECT_EQ(enabled(), QStringList{QStringLiteral("&Delete")});
+
+    // The New button starts a mission of the filter's type from any row.
+    press(Qt::LeftButton, QStringLiteral("site.mis"));
+    QTest::mouseClick(m_form->cmdNew, Qt::LeftButton);
+    EXPECT_EQ(m_host.calls, QStringList{QStringLiteral("NewMission -1")});
+    EXPECT_EQ(m_form->mlstMissions->CurrentIndex(), 1);
 }
 
 TEST_F(MissionManagerFormTest, AnotherFolderBecomesCurrentAndThePendingCacheGoesToTheFirst)
