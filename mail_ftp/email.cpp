@@ -185,6 +185,16 @@ CEmail::Normalised CEmail::Normalise(const QString& address, const QString& name
         result.address = local + result.address.mid(at);
     }
     result.name = StripQuotes(result.name.trimmed());
+    // A text that is more than one name and address (a line break, a second
+    // bracket, text after the ">") is kept whole, so that Send refuses it.
+    const qsizetype close = address.indexOf(QLatin1Char('>'));
+    const bool stray = address.count(QLatin1Char('<')) > 1 || address.count(QLatin1Char('>')) > 1
+        || (close >= 0 && (open < 0 || close < open || !address.mid(close + 1).trimmed().isEmpty()));
+    bool controls = false;
+    for (QChar c : address)
+        controls = controls || c.unicode() < 0x20 || c.unicode() == 0x7F;
+    if (stray || controls)
+        result.address = address.trimmed();
     return result;
 }
 

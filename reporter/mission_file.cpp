@@ -337,6 +337,9 @@ void ReadKeys(MissionDataType& m, const Reader& in)
     m.SMTPrequiresAuthentication = in.Flag(Key("SMTPrequiresAuthentication"), false);
     m.SMTPuserName = in.Text(Key("SMTPuserName"));
     m.SMTPpassword = DecipherPassword(in.Raw(Key("SMTPpassword"), QString()));
+    m.SMTPport = in.Int32(Key("SMTPport"), 0);
+    m.SMTPsecurity = in.Text(Key("SMTPsecurity"));
+    m.SMTPallowPlainAuth = in.Flag(Key("SMTPallowPlainAuth"), false);
     // A mission without e-mail settings takes the user's.
     if (m.SMTPfrom.isEmpty())
         m.SMTPfrom = user.Get(QStringLiteral("SMTPfrom"), QString()).toString();
@@ -353,7 +356,13 @@ void ReadKeys(MissionDataType& m, const Reader& in)
             FlagOf(user.Get(QStringLiteral("SMTPrequiresAuthentication"), false), QStringLiteral("SMTPrequiresAuthentication"));
         m.SMTPuserName = user.Get(QStringLiteral("SMTPuserName"), QString()).toString();
         m.SMTPpassword = DecipherPassword(user.Get(QStringLiteral("SMTPpassword"), QString()));
+        m.SMTPport = user.Get(QStringLiteral("SMTPport"), 0).toInt();
+        m.SMTPsecurity = user.Get(QStringLiteral("SMTPsecurity"), QString()).toString();
+        m.SMTPallowPlainAuth =
+            FlagOf(user.Get(QStringLiteral("SMTPallowPlainAuth"), false), QStringLiteral("SMTPallowPlainAuth"));
     }
+    if (m.SMTPsecurity.isEmpty())
+        m.SMTPsecurity = QStringLiteral("starttls");
 
     m.chkUploadReports = in.Int16(Key("chkUploadReports"), 0);
     m.chkEmail = in.Int16(Key("chkEmail"), 0);
@@ -503,6 +512,9 @@ void WriteKeys(const MissionDataType& m, ConfigStore& out)
     out.Set(Key("SMTPrequiresAuthentication"), m.SMTPrequiresAuthentication);
     out.Set(Key("SMTPuserName"), m.SMTPuserName);
     out.Set(Key("SMTPpassword"), EncipherPassword(m.SMTPpassword));
+    out.Set(Key("SMTPport"), Int32Value(m.SMTPport));
+    out.Set(Key("SMTPsecurity"), m.SMTPsecurity);
+    out.Set(Key("SMTPallowPlainAuth"), m.SMTPallowPlainAuth);
     out.Set(Key("chkUploadReports"), Int16Value(m.chkUploadReports));
     out.Set(Key("chkEmail"), Int16Value(m.chkEmail));
     out.Set(Key("chkZipAttachment"), Int16Value(m.chkZipAttachment));
@@ -535,6 +547,9 @@ void WriteKeys(const MissionDataType& m, ConfigStore& out)
     user.Set(QStringLiteral("SMTPrequiresAuthentication"), m.SMTPrequiresAuthentication);
     user.Set(QStringLiteral("SMTPuserName"), m.SMTPuserName);
     user.Set(QStringLiteral("SMTPpassword"), EncipherPassword(m.SMTPpassword));
+    user.Set(QStringLiteral("SMTPport"), Int32Value(m.SMTPport));
+    user.Set(QStringLiteral("SMTPsecurity"), m.SMTPsecurity);
+    user.Set(QStringLiteral("SMTPallowPlainAuth"), m.SMTPallowPlainAuth);
     user.Set(QStringLiteral("SMTPserver"), m.SMTPserver, !user.FileName().isEmpty());
 
     out.Set(Key("CompanyName"), m.CompanyName);

@@ -111,6 +111,12 @@ struct MissionDataType {
     bool SMTPrequiresAuthentication = false;
     QString SMTPuserName;
     QString SMTPpassword;
+    // 0: the standard port of the security (25, or 465 for "tls"); old files keep 25.
+    qint32 SMTPport = 0;
+    // "starttls" (upgrade when the server offers it), "tls" or "none".
+    QString SMTPsecurity = QStringLiteral("starttls");
+    // A log-in may cross a link that is not encrypted.
+    bool SMTPallowPlainAuth = false;
     qint16 chkUploadReports = 0;
     qint16 chkEmail = 0;
     qint16 chkZipAttachment = 0;

@@ -271,3 +271,84 @@ TEST_F(EmailPeerTest, DropAfterTheAcceptingReplyStillCountsAsSent)
 }
 
 } // namespace
+
+namespace {
+
+struct InjectionCase {
+    const char* name;
+    const char* field;  // subject, name, sender, to, bcc, file
+    QString value;
+    qint32 number;      // 0: the message goes out
+};
+
+// Line breaks in any field become blanks or refuse the send: never a header,
+// command, recipient or message of their own.
+TEST_F(EmailPeerTest, LineBreaksInFieldsNeverMakeHeadersCommandsOrMessages)
+{
+    StartPeer({});
+    const InjectionCase cases[] = {
+        {"CR LF in subject", "subject", QStringLiteral("Hi\r\nBcc: evil@example.com"), 0},
+        {"LF in subject", "subject", QStringLiteral("Hi\nX-Evil: 1"), 0},
+        {"CR in subject", "subject", QStringLiteral("Hi\rX-Evil: 1"), 0},
+        {"CR LF in a name", "name", QStringLiteral("Ann\r\nX-Evil: 1"), 0},
+        {"LF in a file name", "file", QStringLiteral("a\nX-Evil: 1.txt"), 0},
+        {"CR LF in a file name", "file", QStringLiteral("b\r\nContent-Type: text-html.txt"), 0},
+        {"CR LF in the sender", "sender", QStringLiteral("me@example.com>\r\nRCPT TO:<evil@example.com"),
+         CEmail::ErrSender},
+        {"LF in the sender", "sender", QStringLiteral("me@example.com\nDATA"), CEmail::ErrSender},
+        {"CR LF in a recipient", "to", QStringLiteral("you@example.com>\r\nRCPT TO:<evil@example.com"),
+         CEmail::ErrRecipient},
+        {"CR in a BCC", "bcc", QStringLiteral("you@example.com\rRCPT TO:<evil@example.com>"), CEmail::ErrRecipient},
+        {"angle bracket in a recipient", "to", QStringLiteral("a<b>c@example.com"), CEmail::ErrRecipient},
+    };
+    int expectedMessages = 0;
+    for (const InjectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int rcptBefore = Count(QStringLiteral("RCPT"));
+        const int mailBefore = Count(QStringLiteral("MAIL"));
+        CEmail mail;
+        mail.SetSMTPserver(QStringLiteral("127.0.0.1"));
+        mail.SetSMTPport(m_peer.Port());
+        mail.SetSMTPsecurity(SmtpSecurity::None);
+        const QString field = QString::fromLatin1(c.field);
+        mail.SpecifySender(field == "sender" ? c.value : QStringLiteral("me@example.com"), QString());
+        mail.AddRecipient(field == "to" ? c.value : QStringLiteral("you@example.com"),
+                          field == "name" ? c.value : QString());
+        if (field == "bcc")
+            mail.AddBCCRecipient(c.value, QString());
+        mail.SetSubject(field == "subject" ? c.value : QStringLiteral("Report"));
+        mail.SetBody(QStringLiteral("first\n.\r\nQUIT\r\n.\nlast"));
+        if (field == "file")
+            mail.AddAttachment(WriteFile(c.value, QByteArray("content")));
+        mail.Send(true);
+        EXPECT_EQ(mail.ErrorNumber(), c.number) << mail.ErrorDescription().toStdString();
+        if (c.number != 0) {
+            // Refused before connecting: nothing reached the server.
+            EXPECT_EQ(Count(QStringLiteral("MAIL")), mailBefore);
+            EXPECT_EQ(m_peer.MessageCount(), expectedMessages);
+            continue;
+        }
+        ++expectedMessages;
+        ASSERT_EQ(m_peer.MessageCount(), expectedMessages);
+        EXPECT_EQ(Count(QStringLiteral("RCPT")), rcptBefore + 1);
+        EXPECT_EQ(m_peer.Envelope(expectedMessages).value("rcpt_tos").toArray(), QJsonArray({"you@example.com"}));
+        const QJsonObject parsed = m_peer.Parsed(expectedMessages);
+        QStringList names;
+        for (const QJsonValue& h : parsed.value(QStringLiteral("headers")).toArray())
+            names << h.toArray().at(0).toString();
+        EXPECT_FALSE(names.contains("Bcc") || names.contains("X-Evil")) << names.join(',').toStdString();
+        const QJsonArray parts = parsed.value(QStringLiteral("parts")).toArray();
+        ASSERT_EQ(parts.size(), field == "file" ? 2 : 1);
+        EXPECT_TRUE(parts.at(0)["text"].toString().startsWith("first\n.\nQUIT\n.\nlast"));
+        if (field == "file") {
+            EXPECT_EQ(parts.at(1)["type"].toString(), QStringLiteral("application/octet-stream"));
+            QString blanked = c.value;
+            blanked.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            EXPECT_EQ(parts.at(1)["filename"].toString(), blanked);
+            EXPECT_EQ(QByteArray::fromHex(parts.at(1)["hex"].toString().toLatin1()), QByteArray("content"));
+        }
+    }
+    EXPECT_EQ(Count(QStringLiteral("QUIT")), expectedMessages);
+}
+
+} // namespace

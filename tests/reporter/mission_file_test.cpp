@@ -144,6 +144,8 @@ TEST_F(MissionFileTest, OlderFilesAndReadingRules)
                                  {QStringLiteral("chkEmail"), QVariant::fromValue<qint16>(1)}});
     MissionDataType m = Read(old);
     EXPECT_EQ(m.SMTPpassword, Password);
+    // Files without the link settings keep port 25 and upgrade when offered.
+    EXPECT_EQ(std::tuple(m.SMTPport, m.SMTPsecurity, m.SMTPallowPlainAuth), std::tuple(0, QStringLiteral("starttls"), false));
     EXPECT_EQ(m.CompanyName, QStringLiteral("From INI"));
     EXPECT_EQ(m.HideLog, 1);
     EXPECT_EQ(m.LastExportDate, exported);
@@ -238,6 +240,9 @@ TEST_F(MissionFileTest, EveryStoredFieldRoundTrips)
     m.SMTPrequiresAuthentication = true;
     m.SMTPuserName = QStringLiteral("user");
     m.SMTPpassword = Password;
+    m.SMTPport = 587;
+    m.SMTPsecurity = QStringLiteral("tls");
+    m.SMTPallowPlainAuth = true;
     m.chkEmail = 1;
     m.lblEmailStatus = QStringLiteral("Sent");
     m.txtMaxNumberOfEntriesToDownLoad = QStringLiteral("50");
@@ -304,6 +309,7 @@ TEST_F(MissionFileTest, EveryStoredFieldRoundTrips)
     EXPECT_EQ(r.SMTPto, m.SMTPto);
     EXPECT_EQ(r.SMTPserver, m.SMTPserver);
     EXPECT_TRUE(r.SMTPrequiresAuthentication);
+    EXPECT_EQ(std::tuple(r.SMTPport, r.SMTPsecurity, r.SMTPallowPlainAuth), std::tuple(587, QStringLiteral("tls"), true));
     EXPECT_EQ(r.SMTPuserName, m.SMTPuserName);
     EXPECT_EQ(r.SMTPpassword, Password);
     EXPECT_EQ(r.chkEmail, 1);
@@ -342,7 +348,7 @@ TEST_F(MissionFileTest, EveryStoredFieldRoundTrips)
     for (const QString& file : {path, PathIn(QStringLiteral("scuser40.cfg")), ini})
         EXPECT_FALSE(ReadFile(file).contains(Password.toUtf8())) << file.toStdString();
 
-    // A server-less mission takes the user's server, user and password.
+    // A server-less mission takes the user's server, link settings, user and password.
     MissionDataType serverless = m;
     serverless.SMTPserver.clear();
     serverless.SMTPuserName = QStringLiteral("mission user");
@@ -354,6 +360,7 @@ TEST_F(MissionFileTest, EveryStoredFieldRoundTrips)
     EXPECT_EQ(r.SMTPserver, m.SMTPserver);
     EXPECT_EQ(r.SMTPuserName, QStringLiteral("user"));
     EXPECT_EQ(r.SMTPpassword, Password);
+    EXPECT_EQ(std::tuple(r.SMTPport, r.SMTPsecurity, r.SMTPallowPlainAuth), std::tuple(587, QStringLiteral("tls"), true));
 }
 
 // An empty engine selection is -1 engines and no indexed keys, and reads back
