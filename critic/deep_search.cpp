@@ -412,4 +412,10 @@ void AnalyzeTopPages(IDeepSearchWindow& frm, qint16 MissionIndex, const DeepSear
     }
 }
 
+void AnalyzeTopPages(qint16 MissionIndex, const std::function<bool()>& cancelled)
+{
+    DeepSearchRunWindow window(cancelled);
+    AnalyzeTopPages(window, MissionIndex);
+}
+
 } // namespace modDeepSearch

@@ -72,6 +72,10 @@ namespace modDeepSearch {
 // export is closed and GlobalModule::DeepSearch() is false afterwards.
 void AnalyzeTopPages(IDeepSearchWindow& frm, qint16 MissionIndex, const DeepSearchOptions& options = {});
 
+// The deep search of a run without its mission window (DeepSearchRunWindow):
+// the run's delivery step hands over its cancel test.
+void AnalyzeTopPages(qint16 MissionIndex, const std::function<bool()>& cancelled);
+
 // The export file's name from the ExportforSearch setting: a file name
 // without ".csv" is cut at its first "." and gets ".csv"; an unattended run
 // puts "_inexact.csv", "_exact.csv" or "_single.csv" in place of the file
