@@ -12,6 +12,7 @@
 #include "services/compat.h"
 #include "services/web_page_files.h"
 #include "platform/prompt.h"
+#include "platform/text_codec.h"
 
 namespace URLModule {
 
@@ -124,6 +125,14 @@ void CountResultPage(EngineClass& ThisEngine, qint16 bNextPage)
     ThisEngine.SetNCurrPage(bNextPage == -1 ? static_cast<qint16>(ThisEngine.nCurrPage() + 1) : 1);
 }
 
+// The code page the search's term is sent in: the search's own (set by its
+// definition, or learned from a page it has read), else UTF-8, which every
+// engine of today takes.
+qint32 QueryCodePage(const EngineClass& ThisEngine)
+{
+    return ThisEngine.CodePage() > 0 ? ThisEngine.CodePage() : TextCodec::Utf8;
+}
+
 } // namespace
 
 QString GetURLPattern(EngineClass& ThisEngine, qint16 PatternKind, qint16 bNextPage)
@@ -219,8 +228,8 @@ QString BuildURLForSearchEngine(EngineClass& ThisEngine, const SearchURLArgs& ar
             address = GetURLPattern(ThisEngine, 2, args.bNextPage);
             if (!Value(pack, "PatternForDomain").isEmpty()) {
                 address = CommonProcs::ReplaceText(address, QStringLiteral("^Domain^"), domain);
-                const QString unique =
-                    CommonProcs::UrlEncode(WithoutQuotes(args.URLUniqueText), false, QString(), ThisEngine.CodePage());
+                const QString unique = CommonProcs::UrlEncode(WithoutQuotes(args.URLUniqueText), false, QString(),
+                                                              QueryCodePage(ThisEngine));
                 address = CommonProcs::ReplaceText(address, QStringLiteral("^SearchTerm^"), unique);
             }
             return address;
@@ -287,11 +296,11 @@ QString BuildURLForSearchEngine(EngineClass& ThisEngine, const SearchURLArgs& ar
                 if (Compat::Val(Value(pack, "UseURLUniqueTextQuotes", QStringLiteral("1"))) != 0
                     && !unique.startsWith(Quote))
                     unique = Quote + unique + Quote;
-                term = EncodeSearchTerm(unique, true, separator, ThisEngine.CodePage());
+                term = EncodeSearchTerm(unique, true, separator, QueryCodePage(ThisEngine));
             } else if (!args.SearchKeywords.isEmpty()) {
-                term = EncodeSearchTerm(args.SearchKeywords, true, separator, ThisEngine.CodePage());
+                term = EncodeSearchTerm(args.SearchKeywords, true, separator, QueryCodePage(ThisEngine));
             } else {
-                term = EncodeSearchTerm(searchURLs, false, separator, ThisEngine.CodePage());
+                term = EncodeSearchTerm(searchURLs, false, separator, QueryCodePage(ThisEngine));
             }
             address = CommonProcs::ReplaceText(address, QStringLiteral("^SearchTerm^"), term);
         }

@@ -39,8 +39,8 @@ struct SearchURLArgs {
 // the kind of search, phase and page, with "^SearchTerm^", "^NumMatches^",
 // "^StartAt^", "^Domain^" and "{DOMAINNAME}" filled and the engine's
 // PatternReplace applied; the empty text when the engine has no pattern. The
-// search term's words are encoded in the search's code page and joined by the
-// engine's TermSeparator.
+// search term's words are encoded in the search's code page (UTF-8 while the
+// search has none) and joined by the engine's TermSeparator.
 QString BuildURLForSearchEngine(EngineClass& ThisEngine, const SearchURLArgs& args);
 
 // The pattern for the search's page: PatternForURL (kind 1 or -1) or

@@ -81,6 +81,50 @@ TEST_F(QueryUrlTest, KeywordSearchesOfTheFixtureEngines)
     }
 }
 
+TEST_F(QueryUrlTest, NonLatinTermsGoInUtf8UnlessTheSearchHasItsOwnCodePage)
+{
+    struct Case {
+        qint32 codePage;
+        const char* keyword;
+        const char* term;
+    };
+    const Case cases[] = {
+        // No code page in the definition and none learned yet: UTF-8.
+        {-1, "καφές φίλτρου", "%CE%BA%CE%B1%CF%86%CE%AD%CF%82+%CF%86%CE%AF%CE%BB%CF%84%CF%81%CE%BF%CF%85"},
+        {-1, "кофе зерно", "%D0%BA%D0%BE%D1%84%D0%B5+%D0%B7%D0%B5%D1%80%D0%BD%D0%BE"},
+        {0, "кофе", "%D0%BA%D0%BE%D1%84%D0%B5"},
+        {-1, "café", "caf%C3%A9"},
+        // The search's own code page, whether its definition sets it or a page declared it.
+        {1253, "καφές φίλτρου", "%EA%E1%F6%DD%F2+%F6%DF%EB%F4%F1%EF%F5"},
+        {1251, "кофе зерно", "%EA%EE%F4%E5+%E7%E5%F0%ED%EE"},
+        {65001, "кофе", "%D0%BA%D0%BE%D1%84%D0%B5"},
+        {1252, "café", "caf%E9"},
+    };
+    for (const Case& c : cases) {
+        EngineClass job = Job("AlphaSearch", c.codePage);
+        EXPECT_EQ(BuildURLForSearchEngine(job, Keyword(QString::fromUtf8(c.keyword))),
+                  QStringLiteral("http://alpha.test/search?q=") + QLatin1String(c.term)
+                      + QStringLiteral("&hl=en&num=10"))
+            << c.codePage << " " << c.keyword;
+    }
+
+    // A code page learned from the first result page is the one of the next page.
+    DefineT({{"Pattern", "http://t.test/?q=^SearchTerm^&s=^StartAt^"}});
+    EngineClass learning = Job("T");
+    SearchURLArgs args = Keyword(QStringLiteral("кофе"));
+    EXPECT_EQ(BuildURLForSearchEngine(learning, args), QStringLiteral("http://t.test/?q=%D0%BA%D0%BE%D1%84%D0%B5&s=1"));
+    learning.SetCodePage(1251);
+    args.bNextPage = -1;
+    args.StartAt = 11;
+    EXPECT_EQ(BuildURLForSearchEngine(learning, args), QStringLiteral("http://t.test/?q=%EA%EE%F4%E5&s=11"));
+
+    // The unique text of a domain search follows the same rule.
+    EngineClass domain = Job("AlphaSearch");
+    EXPECT_EQ(BuildURLForSearchEngine(domain, UrlSearch(QStringLiteral("Domain: example.com"), QStringLiteral("Καφές"))),
+              QStringLiteral("http://alpha.test/search?q=%CE%9A%CE%B1%CF%86%CE%AD%CF%82+site%3Aexample.com"
+                             "&num=^NumMatches^"));
+}
+
 TEST_F(QueryUrlTest, LaterPagesTakeNumberedPatternsOrTheAddressFoundOnThePage)
 {
     DefineT({{"Pattern1", "http://t.test/1?q=^SearchTerm^"},
