@@ -2,6 +2,7 @@
 
 #include "core/run_state.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_form_delivery.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_run.h"
 
@@ -23,10 +24,19 @@ public:
         MissionFormModel::Unload();
         m_host.Release();
     }
-    IMissionDelivery* Delivery() override { return m_host.m_delivery; }
+    // The host's delivery, or the window's own report e-mail.
+    IMissionDelivery* Delivery() override
+    {
+        if (m_host.m_delivery)
+            return m_host.m_delivery;
+        if (!m_ownDelivery)
+            m_ownDelivery = std::make_unique<MissionFormDelivery>(*this);
+        return m_ownDelivery.get();
+    }
 
 private:
     WindowlessMission& m_host;
+    std::unique_ptr<MissionFormDelivery> m_ownDelivery;
 };
 
 WindowlessMission::WindowlessMission(QObject* parent) : QObject(parent) {}

@@ -25,7 +25,8 @@ public:
     WindowlessMission& operator=(const WindowlessMission&) = delete;
 
     // The mission delivery (e-mail, export, deep search) the window hands to
-    // the run; nullptr: none, e-mail fails. Set it before the run starts.
+    // the run; nullptr: the window's own (MissionFormDelivery: the report
+    // e-mail, no export, no deep search). Set it before the run starts.
     void SetDelivery(IMissionDelivery* delivery) { m_delivery = delivery; }
 
     // Opens the mission file and, in an unattended run, starts it. False when

@@ -1,0 +1,21 @@
+#include "reporter/mission_form_delivery.h"
+
+MissionFormDelivery::MissionFormDelivery(MissionFormModel& window) : m_email(window) {}
+
+void MissionFormDelivery::cmdExportVistaledger_Click()
+{
+    if (m_export) {
+        m_export();
+        return;
+    }
+    MissionDeliveryUnavailable().cmdExportVistaledger_Click();
+}
+
+void MissionFormDelivery::AnalyzeTopPages(qint16 MissionIndex, const std::function<bool()>& cancelled)
+{
+    if (m_deepSearch) {
+        m_deepSearch(MissionIndex, cancelled);
+        return;
+    }
+    MissionDeliveryUnavailable().AnalyzeTopPages(MissionIndex, cancelled);
+}

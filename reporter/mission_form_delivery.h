@@ -1,0 +1,35 @@
+#pragma once
+
+#include "reporter/mission_delivery.h"
+#include "reporter/mission_email.h"
+
+#include <functional>
+
+class MissionFormModel;
+
+// The mission delivery of a Reporter mission window (with or without widgets):
+// the report e-mail (MissionEmail) over the window's elements and record. The
+// export to the reporting database and the deep search are handed to hooks
+// while their owners are not wired in; without a hook they do what
+// MissionDeliveryUnavailable does.
+class MissionFormDelivery : public IMissionDelivery {
+public:
+    explicit MissionFormDelivery(MissionFormModel& window);
+
+    MissionEmail& Email() { return m_email; }
+
+    void SetExportHook(std::function<void()> hook) { m_export = std::move(hook); }
+    void SetDeepSearchHook(std::function<void(qint16, const std::function<bool()>&)> hook)
+    {
+        m_deepSearch = std::move(hook);
+    }
+
+    void SendEmail(bool abort, QString& workingFolder) override { m_email.SendEmail(abort, workingFolder); }
+    void cmdExportVistaledger_Click() override;
+    void AnalyzeTopPages(qint16 MissionIndex, const std::function<bool()>& cancelled) override;
+
+private:
+    MissionEmail m_email;
+    std::function<void()> m_export;
+    std::function<void(qint16, const std::function<bool()>&)> m_deepSearch;
+};
