@@ -239,8 +239,21 @@ void DeepSearchExport::WriteRow(const QString& area, const QString& displayArea,
                                 const QString& frequency, const QString& words, const QString& weight,
                                 const QString& prominence, const QString& other, bool copy)
 {
+    // The clock is read for every row; its texts are made again only when it
+    // has moved on (or the locale has changed).
+    static QDateTime stampTime;
+    static QString stampLocale;
+    static QString dateText;
+    static QString timeText;
     const QDateTime now = Clock::Instance().Now();
-    DoExport({Compat::FormatDate(now, QStringLiteral("mm/dd/yyyy")), Compat::FormatDate(now, QStringLiteral("Short Time")),
+    const QString localeName = QLocale().name();
+    if (now != stampTime || localeName != stampLocale || dateText.isEmpty()) {
+        stampTime = now;
+        stampLocale = localeName;
+        dateText = Compat::FormatDate(now, QStringLiteral("mm/dd/yyyy"));
+        timeText = Compat::FormatDate(now, QStringLiteral("Short Time"));
+    }
+    DoExport({dateText, timeText,
               m_request.Page_SearchEngine, m_request.Page_SearchKeywords, QString::number(m_request.Page_SearchPosition),
               m_request.Page_OriginalLocation, m_request.Page_FilePath_Name, area, displayArea, type, frequency, words,
               weight, prominence, other},
