@@ -64,23 +64,28 @@ bool FileSystemWatcher::SetWatching(bool watching)
     if (m_fd < 0) {
         m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_fd < 0) {
-            m_errorText = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
+            const int error = errno;
+            return Fail(error, QString::fromLocal8Bit(std::strerror(error)), 1);
         }
         m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &FileSystemWatcher::ReadEvents);
     }
-    if (m_folder.isEmpty()) {
-        m_errorText = QStringLiteral("No folder was given.");
-        return false;
-    }
+    if (m_folder.isEmpty())
+        return Fail(0, QStringLiteral("No folder was given."), 2);
     const QByteArray path = QFile::encodeName(m_folder);
     m_watchDescriptor = inotify_add_watch(m_fd, path.constData(), WatchedEvents | IN_ONLYDIR);
     if (m_watchDescriptor < 0) {
-        m_errorText = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
+        const int error = errno;
+        return Fail(error, QString::fromLocal8Bit(std::strerror(error)), 3);
     }
     return true;
+}
+
+bool FileSystemWatcher::Fail(int number, const QString& description, int step)
+{
+    m_errorText = description;
+    emit Error(number, description, step);
+    return false;
 }
 
 void FileSystemWatcher::StopWatch()

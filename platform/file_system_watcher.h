@@ -33,8 +33,9 @@ public:
     void SetPatterns(const QStringList& patterns);
 
     bool Watching() const { return m_watchDescriptor >= 0; }
-    // Starts or stops watching. False (with ErrorText) when the folder cannot be
-    // watched; changes gathered but not yet told are dropped when stopping.
+    // Starts or stops watching. False (with ErrorText, and Error raised) when
+    // the folder cannot be watched; changes gathered but not yet told are
+    // dropped when stopping.
     bool SetWatching(bool watching);
     QString ErrorText() const { return m_errorText; }
 
@@ -47,11 +48,16 @@ public:
 
 signals:
     void Changed();
+    // Watching failed: the system's error number (0 when none), its text and
+    // the step that failed (1 the notification queue, 2 no folder, 3 the watch
+    // of the folder).
+    void Error(int number, const QString& description, int step);
 
 private:
     void NoteChange();
     bool NameMatches(const QString& name) const;
     void StopWatch();
+    bool Fail(int number, const QString& description, int step);
 
     QString m_folder;
     QStringList m_patterns;

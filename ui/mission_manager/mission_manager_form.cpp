@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QCursor>
 #include <QKeyEvent>
@@ -135,6 +137,37 @@ void frmMissionManager::BuildControls()
     txtRenameFile->hide();
     txtRenameFile->installEventFilter(this);
 
+    fraLoadStatus = new QFrame(this);
+    fraLoadStatus->setObjectName(QStringLiteral("fraLoadStatus"));
+    fraLoadStatus->setFrameShape(QFrame::Box);
+    fraLoadStatus->setAutoFillBackground(true);
+    auto* status = new QGridLayout(fraLoadStatus);
+    auto addCounter = [&](int row, const char* caption, QLabel*& counter, const char* name) {
+        status->addWidget(new QLabel(QString::fromLatin1(caption), fraLoadStatus), row, 0);
+        counter = new QLabel(QStringLiteral("0"), fraLoadStatus);
+        counter->setObjectName(QString::fromLatin1(name));
+        status->addWidget(counter, row, 1);
+    };
+    addCounter(0, "Missions Found:", lblMissionFoundProgress, "lblMissionFoundProgress");
+    addCounter(1, "Missions Loaded:", lblMissionLoadProgress, "lblMissionLoadProgress");
+    addCounter(2, "Web Pages Found:", lblWebPageLoadProgress, "lblWebPageLoadProgress");
+    fraLoadStatus->adjustSize();
+    fraLoadStatus->hide();
+    connect(&m_missions, &MissionFolder::Progress, this, [this](int found, int loaded) {
+        lblMissionFoundProgress->setText(QString::number(found));
+        lblMissionLoadProgress->setText(QString::number(loaded));
+    });
+    connect(picWebPages, &WebPagesTab::PagesFound, this,
+            [this](int count) { lblWebPageLoadProgress->setText(QString::number(count)); });
+    connect(&m_missionWatcher, &FileSystemWatcher::Error, this, &frmMissionManager::WatcherError);
+    connect(&picWebPages->Watcher(), &FileSystemWatcher::Error, this, &frmMissionManager::WatcherError);
+    mlstMissions->SetAllowColumnSort(true);
+    connect(mlstMissions, &MultiList::ColumnResized, this, [this](qint32 column) {
+        const QList<MissionListRules::Column> columns = MissionListRules::Columns(m_filter);
+        if (column >= 1 && column <= columns.size())
+            MissionListRules::StoreColumnWidth(columns[column - 1].WidthKey, mlstMissions->ColumnWidth(column));
+    });
+
     tmrCacheTimer = new QTimer(this);
     tmrCacheTimer->setObjectName(QStringLiteral("tmrCacheTimer"));
     tmrCacheTimer->setInterval(CacheTimerMs);
@@ -142,12 +175,18 @@ void frmMissionManager::BuildControls()
     connect(tmrCacheTimer, &QTimer::timeout, this, &frmMissionManager::tmrCacheTimer_Timer);
 
     connect(cboFilter, &QComboBox::activated, this, [this] { cboFilter_Click(); });
-    connect(cboMissionMRUFolder, &QComboBox::activated, this,
-            [this] { AddFolderToMissionMRU(cboMissionMRUFolder->currentText()); });
+    connect(cboMissionMRUFolder, &QComboBox::activated, this, [this] {
+        EnableControls(false);
+        AddFolderToMissionMRU(cboMissionMRUFolder->currentText());
+        EnableControls(true);
+    });
     connect(cmdSelectMissionFolder, &QPushButton::clicked, this, [this] {
         const QString chosen = FileDialogs::BrowseForFolder(m_missions.Folder(), QStringLiteral("Select Mission Folder"));
-        if (!chosen.isEmpty())
-            AddFolderToMissionMRU(chosen);
+        if (chosen.isEmpty())
+            return;
+        EnableControls(false);
+        AddFolderToMissionMRU(chosen);
+        EnableControls(true);
     });
     connect(cmdNew, &QPushButton::clicked, this, [this] {
         // The button starts a mission of the filter's type, whatever row was current.
@@ -182,8 +221,10 @@ void frmMissionManager::ShowMissionList(int FilterType)
         m_filter = MissionListRules::FilterOfShowArgument(FilterType);
         cboFilter->setCurrentIndex(m_filter);
         SpecifyMissionColumns();
+        EnableControls(false);
         picWebPages->Load(fallback);
         AddFolderToMissionMRU(m_missionMru.Current());
+        EnableControls(true);
     } else if (m_filter != MissionListRules::FilterOfShowArgument(FilterType)) {
         cboFilter->setCurrentIndex(MissionListRules::FilterOfShowArgument(FilterType));
         cboFilter_Click();
@@ -232,8 +273,9 @@ void frmMissionManager::SpecifyMissionColumns()
     mlstMissions->ClearColumns();
     for (const MissionListRules::Column& column : MissionListRules::Columns(m_filter))
         mlstMissions->AddColumn(column.Caption);
-    for (int i = 1; i <= mlstMissions->ColumnCount(); ++i)
-        mlstMissions->SetColumnWidth(i, MissionListRules::DefaultColumnWidth);
+    const QList<MissionListRules::Column> columns = MissionListRules::Columns(m_filter);
+    for (int i = 1; i <= mlstMissions->ColumnCount() && i <= columns.size(); ++i)
+        mlstMissions->SetColumnWidth(i, MissionListRules::StoredColumnWidth(columns[i - 1].WidthKey));
     mlstMissions->SetShowHeader(true);
 }
 
@@ -303,7 +345,59 @@ void frmMissionManager::cboFilter_Click()
     m_filter = cboFilter->currentIndex();
     m_sortCode = 0;
     SpecifyMissionColumns();
+    // A choice made while the folder is being listed shows once the listing
+    // has ended, never from entries half read.
+    if (m_missions.Listing())
+        return;
     DisplayMissionItems();
+}
+
+void frmMissionManager::HeaderClick(qint32& columnIndex)
+{
+    const QList<MissionListRules::SortItem> items = MissionListRules::SortItems(m_filter);
+    if (columnIndex < 1 || columnIndex > items.size() || m_sortBusy || m_missions.Listing())
+        return;
+    if (items[columnIndex - 1].Code == m_sortCode)
+        mlstMissions->SetSortDescending(!mlstMissions->SortDescending());
+    m_sortCode = items[columnIndex - 1].Code;
+    m_sortBusy = true;
+    DisplayMissionItems();
+    m_sortBusy = false;
+}
+
+void frmMissionManager::EnableControls(bool enabled)
+{
+    if (!enabled) {
+        lblMissionFoundProgress->setText(QStringLiteral("0"));
+        lblMissionLoadProgress->setText(QStringLiteral("0"));
+        lblWebPageLoadProgress->setText(QStringLiteral("0"));
+        fraLoadStatus->adjustSize();
+        fraLoadStatus->move((width() - fraLoadStatus->width()) / 2, (height() - fraLoadStatus->height()) / 2);
+        fraLoadStatus->show();
+        fraLoadStatus->raise();
+    } else {
+        fraLoadStatus->hide();
+    }
+    tabMain->setTabEnabled(1, enabled);
+    cboMissionMRUFolder->setEnabled(enabled);
+    cboFilter->setEnabled(enabled);
+    cmdSelectMissionFolder->setEnabled(enabled);
+}
+
+QString frmMissionManager::WatcherErrorText(int number, const QString& description, int step)
+{
+    return QStringLiteral("An error has occurred in the folder watcher:\r\n") + description + u'('
+           + QString::number(number) + QStringLiteral(" at line #") + QString::number(step) + u')';
+}
+
+void frmMissionManager::WatcherError(int number, const QString& description, int step)
+{
+    if (isVisible() && isActiveWindow()) {
+        Prompt::Message(WatcherErrorText(number, description, step), PromptButtons::Ok, PromptIcon::Critical,
+                        QStringLiteral("Error!"));
+    } else {
+        hide();
+    }
 }
 
 void frmMissionManager::cmdNew_Click()

@@ -12,6 +12,7 @@
 
 class IMissionManagerHost;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -44,6 +45,15 @@ public:
     // MultiListHost
     void GetCompareString(const QStringList& data, QString& compareString) override;
     void KeyDown(qint16& keyCode, qint16& shift) override;
+    // A header click sorts by the column; the sorted column again reverses.
+    void HeaderClick(qint32& columnIndex) override;
+    // The load switch: False shows the load panel with its counters at 0 and
+    // locks what would start another load; True hides the panel again.
+    void EnableControls(bool enabled);
+    // The watchers' failure: told while the window is visible and active,
+    // else the window hides.
+    void WatcherError(int number, const QString& description, int step);
+    static QString WatcherErrorText(int number, const QString& description, int step);
     // The tool bar's New offers the type of the filter first.
     qint32 NewMissionType() const override { return CurrentType(); }
 
@@ -70,6 +80,10 @@ public:
     QComboBox* cboWebPageMRUFolder = nullptr;
     MultiList* mlstWebpages = nullptr;
     QTimer* tmrCacheTimer = nullptr;
+    QFrame* fraLoadStatus = nullptr;
+    QLabel* lblMissionFoundProgress = nullptr;
+    QLabel* lblMissionLoadProgress = nullptr;
+    QLabel* lblWebPageLoadProgress = nullptr;
     // The mission rows' menu; a press on a row sets which items it shows and
     // which buttons are enabled.
     QMenu* mnuMissionPopup = nullptr;
@@ -118,4 +132,5 @@ private:
     int m_sortCode = 0;
     qint32 m_compareCounter = 0;
     bool m_loaded = false;
+    bool m_sortBusy = false;
 };

@@ -1,5 +1,6 @@
 #include "core/data_store.h"
 #include "mission_manager/imission_manager_host.h"
+#include "mission_manager/mission_list_rules.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
 #include "scheduler/scheduler_events.h"
@@ -285,6 +286,94 @@ TEST_F(MissionManagerFormTest, APressOnARowSetsTheMenuAndButtonsByTheMissionsKin
     QTest::mouseClick(m_form->cmdNew, Qt::LeftButton);
     EXPECT_EQ(m_host.calls, QStringList{QStringLiteral("NewMission -1")});
     EXPECT_EQ(m_form->mlstMissions->CurrentIndex(), 1);
+}
+
+TEST_F(MissionManagerFormTest, HeaderClicksSortAndColumnWidthsAreKeptForTheUser)
+{
+    QFile::remove(Path(QStringLiteral("index.htm")));
+    const QDateTime base(QDate(2020, 1, 1), QTime(12, 0));
+    const QStringList byAge = {QStringLiteral("tags.tgf"), QStringLiteral("site.mis"), QStringLiteral("links.snm")};
+    for (int i = 0; i < byAge.size(); ++i) {
+        QFile file(Path(byAge[i]));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(base.addDays(i), QFileDevice::FileModificationTime));
+    }
+    m_form->Missions().Populate();
+    // Columns of "All Missions": the fifth is Last Modified.
+    qint32 column = 5;
+    m_form->HeaderClick(column);
+    QStringList names = Names().mid(1);
+    EXPECT_EQ(names.mid(0, 3), byAge) << names.join(u' ').toStdString();
+    m_form->HeaderClick(column); // again: the other way round
+    names = Names().mid(1);
+    EXPECT_EQ(names.mid(names.size() - 3), (QStringList{byAge[2], byAge[1], byAge[0]}))
+        << names.join(u' ').toStdString();
+    EXPECT_EQ(Names().first(), QStringLiteral("<New Mission>"));
+
+    // A widened File Name column serves every layout.
+    m_form->mlstMissions->SetColumnWidth(1, 3000);
+    emit m_form->mlstMissions->ColumnResized(1);
+    m_form->cboFilter->setCurrentIndex(4);
+    emit m_form->cboFilter->activated(4);
+    EXPECT_FLOAT_EQ(m_form->mlstMissions->ColumnWidth(1), 3000);
+    EXPECT_FLOAT_EQ(m_form->mlstMissions->ColumnWidth(2), 1800);
+    MissionListRules::StoreColumnWidth(1, 1800);
+}
+
+TEST_F(MissionManagerFormTest, TheLoadPanelCountsAFolderChangeAndLocksTheFilter)
+{
+    const QString other = PathIn(QStringLiteral("other"));
+    QDir().mkpath(other);
+    for (const char* name : {"one.mis", "two.mis", "three.snm"}) {
+        QFile file(other + u'/' + QLatin1StringView(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList seen;
+    const auto connection = QObject::connect(&m_form->Missions(), &MissionFolder::Progress, m_form.get(), [&](int, int) {
+        seen << QStringLiteral("%1 %2 %3").arg(m_form->fraLoadStatus->isVisible()).arg(m_form->cboFilter->isEnabled())
+                    .arg(m_form->tabMain->isTabEnabled(1));
+        // A filter chosen during the listing shows once it has ended.
+        if (seen.size() == 1) {
+            m_form->cboFilter->setCurrentIndex(6);
+            emit m_form->cboFilter->activated(6);
+        }
+    });
+    Files().QueueFolder(other);
+    QTest::mouseClick(m_form->cmdSelectMissionFolder, Qt::LeftButton);
+    QObject::disconnect(connection);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), QStringLiteral("1 0 0"));
+    EXPECT_FALSE(m_form->fraLoadStatus->isVisible());
+    EXPECT_TRUE(m_form->cboFilter->isEnabled());
+    EXPECT_EQ(m_form->lblMissionFoundProgress->text(), QStringLiteral("3"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("<New Anchor Sentry Mission>"), QStringLiteral("three.snm")}));
+}
+
+TEST_F(MissionManagerFormTest, AWatcherFailureIsToldWhileActiveElseTheWindowHides)
+{
+    EXPECT_EQ(frmMissionManager::WatcherErrorText(5, QStringLiteral("Access denied"), 12),
+              QStringLiteral("An error has occurred in the folder watcher:\r\nAccess denied(5 at line #12)"));
+    QApplication::setActiveWindow(m_form.get());
+    m_form->MissionWatcher().SetWatching(false);
+    m_form->MissionWatcher().SetFolder(PathIn(QStringLiteral("gone")));
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    EXPECT_FALSE(m_form->MissionWatcher().SetWatching(true));
+    ASSERT_EQ(Prompts().Questions().size(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Error!"));
+    EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("(2 at line #3)")))
+        << Prompts().Questions().first().text.toStdString();
+    EXPECT_TRUE(m_form->isVisible());
+
+    m_form->WebPageWatcher().SetWatching(false);
+    m_form->WebPageWatcher().SetFolder(QString());
+    m_form->hide();
+    m_form->show();
+    QApplication::setActiveWindow(nullptr);
+    if (m_form->isActiveWindow())
+        GTEST_SKIP() << "the platform keeps the window active";
+    EXPECT_FALSE(m_form->WebPageWatcher().SetWatching(true));
+    EXPECT_FALSE(m_form->isVisible());
+    EXPECT_EQ(Prompts().Questions().size(), 1);
 }
 
 TEST_F(MissionManagerFormTest, AnotherFolderBecomesCurrentAndThePendingCacheGoesToTheFirst)
