@@ -7,6 +7,7 @@
 #include "critic/deep_search.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
+#include "platform/app_error.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -387,6 +388,32 @@ TEST_F(DeepSearchTest, CancelEndsTheWalkAndClosesTheFiles)
     EXPECT_EQ(m_shown.size(), 1) << "the warnings are shown after a cancel too";
     // The file is closed: it can be replaced at once.
     EXPECT_TRUE(QFile::remove(PathIn(QStringLiteral("out.csv"))));
+}
+
+TEST_F(DeepSearchTest, AFailingAnalysisLeavesTheExportClosedAndTheDeepSearchOver)
+{
+    WriteList(QStringLiteral("Alpha"), QStringLiteral("blue widgets"), 3);
+    SetExport(PathIn(QStringLiteral("out.csv")));
+    m_onPage = [](qint32 position) {
+        if (position == 2)
+            throw AppError(5, QStringLiteral("the page model failed"), QStringLiteral("test"));
+    };
+    RecordingWindow window;
+    try {
+        Run(window);
+    } catch (const AppError&) {
+        // with error handling off the failure reaches the caller
+    }
+    EXPECT_EQ(m_analysed, (QList<qint32>{1, 2}));
+    EXPECT_FALSE(DeepSearchState::Instance().ExportOpen);
+    EXPECT_EQ(DeepSearchState::Instance().ExportFile, nullptr);
+    EXPECT_FALSE(GlobalModule::DeepSearch());
+    EXPECT_FALSE(window.pauseVisible);
+    // No later analysis may write into the closed export.
+    CAnalyzerInfo request;
+    request.Page_SearchPosition = 1;
+    ModAnalyzer::ExportAnalysedPage(request, CCriticDocuments{}, 1, nullptr);
+    EXPECT_EQ(CsvLines(PathIn(QStringLiteral("out.csv"))).filter(QStringLiteral("http://p2.test/")).size(), 0);
 }
 
 TEST_F(DeepSearchTest, ExportFileNamesAndExportIds)
