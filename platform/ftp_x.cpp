@@ -1,9 +1,7 @@
 #include "platform/ftp_x.h"
 
 #include <QFile>
-#include <QHash>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 
@@ -46,18 +44,17 @@ QString Resolved(const QString& current, const QString& target)
 
 class FtpX::Private {
 public:
-    struct SocketWatch {
-        QSocketNotifier* read = nullptr;
-        QSocketNotifier* write = nullptr;
-    };
+    static constexpr int PumpMs = 4;
 
     explicit Private(FtpX* owner)
         : q(owner)
     {
         GlobalInit();
+        // libcurl's FTP opens its data connections by itself; a short pump
+        // while a transfer runs drives every socket of the session alike.
         timer = new QTimer(q);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, q, [this] { SocketAction(CURL_SOCKET_TIMEOUT, 0); });
+        timer->setInterval(PumpMs);
+        QObject::connect(timer, &QTimer::timeout, q, [this] { Perform(); });
     }
 
     ~Private() { Drop(); }
@@ -71,16 +68,12 @@ public:
     void Prepare(const QString& url);
     void Run(qint32 method);
     void FinishLater(qint32 method, qint32 code, const QString& text);
-    void SocketAction(curl_socket_t fd, int events);
+    void Perform();
     void Finished(CURLcode result);
     void FlushEvents();
-    void Watch(curl_socket_t fd, int what);
-    void DropWatch(SocketWatch* watch);
     qint32 ErrorCodeOf(CURLcode result) const;
     bool RefuseName(qint32 method, const QString& name);
 
-    static int SocketCallback(CURL*, curl_socket_t fd, int what, void* userp, void*);
-    static int TimerCallback(CURLM*, long timeoutMs, void* userp);
     static size_t WriteCallback(char* data, size_t size, size_t count, void* userp);
     static size_t ReadCallback(char* data, size_t size, size_t count, void* userp);
     static int ProgressCallback(void* userp, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow);
@@ -90,7 +83,6 @@ public:
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     QTimer* timer = nullptr;
-    QHash<curl_socket_t, SocketWatch*> sockets;
     curl_slist* quote = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -120,10 +112,6 @@ bool FtpX::Private::Open()
         Drop();
         return false;
     }
-    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::SocketCallback);
-    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Private::TimerCallback);
-    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     return true;
 }
 
@@ -141,9 +129,6 @@ void FtpX::Private::Drop()
     if (multi != nullptr)
         curl_multi_cleanup(multi);
     multi = nullptr;
-    for (SocketWatch* watch : std::as_const(sockets))
-        DropWatch(watch);
-    sockets.clear();
     curl_slist_free_all(quote);
     quote = nullptr;
     upload.reset();
@@ -232,7 +217,9 @@ void FtpX::Private::Prepare(const QString& url)
 void FtpX::Private::Run(qint32 method)
 {
     running = method;
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    if (curl_multi_add_handle(multi, easy) == CURLM_OK) {
+        timer->start();
+    } else {
         running = 0;
         FinishLater(method, ErrorCurlBase + CURLE_FAILED_INIT, QStringLiteral("The transfer could not start."));
     }
@@ -279,6 +266,7 @@ qint32 FtpX::Private::ErrorCodeOf(CURLcode result) const
 void FtpX::Private::Finished(CURLcode result)
 {
     const qint32 method = running;
+    timer->stop();
     curl_multi_remove_handle(multi, easy);
     running = 0;
     upload.reset();
@@ -352,12 +340,12 @@ void FtpX::Private::FlushEvents()
     }
 }
 
-void FtpX::Private::SocketAction(curl_socket_t fd, int events)
+void FtpX::Private::Perform()
 {
-    if (multi == nullptr || closing)
+    if (multi == nullptr || closing || running == 0)
         return;
     int stillRunning = 0;
-    curl_multi_socket_action(multi, fd, events, &stillRunning);
+    curl_multi_perform(multi, &stillRunning);
     CURLcode result = CURLE_OK;
     bool done = false;
     int left = 0;
@@ -371,74 +359,6 @@ void FtpX::Private::SocketAction(curl_socket_t fd, int events)
         Finished(result);
     else
         FlushEvents();
-}
-
-int FtpX::Private::SocketCallback(CURL*, curl_socket_t fd, int what, void* userp, void*)
-{
-    try {
-        auto* self = static_cast<Private*>(userp);
-        if (!self->closing)
-            self->Watch(fd, what);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
-}
-
-void FtpX::Private::Watch(curl_socket_t fd, int what)
-{
-    if (what == CURL_POLL_REMOVE) {
-        if (SocketWatch* watch = sockets.take(fd))
-            DropWatch(watch);
-        return;
-    }
-    SocketWatch* watch = sockets.value(fd);
-    if (watch == nullptr) {
-        watch = new SocketWatch;
-        sockets.insert(fd, watch);
-    }
-    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    if (wantRead && watch->read == nullptr) {
-        watch->read = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, q);
-        QObject::connect(watch->read, &QSocketNotifier::activated, q, [this, fd] { SocketAction(fd, CURL_CSELECT_IN); });
-    }
-    if (wantWrite && watch->write == nullptr) {
-        watch->write = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, q);
-        QObject::connect(watch->write, &QSocketNotifier::activated, q, [this, fd] { SocketAction(fd, CURL_CSELECT_OUT); });
-    }
-    if (watch->read != nullptr)
-        watch->read->setEnabled(wantRead);
-    if (watch->write != nullptr)
-        watch->write->setEnabled(wantWrite);
-}
-
-void FtpX::Private::DropWatch(SocketWatch* watch)
-{
-    for (QSocketNotifier* notifier : {watch->read, watch->write}) {
-        if (notifier != nullptr) {
-            notifier->setEnabled(false);
-            notifier->disconnect();
-            notifier->deleteLater();
-        }
-    }
-    delete watch;
-}
-
-int FtpX::Private::TimerCallback(CURLM*, long timeoutMs, void* userp)
-{
-    try {
-        auto* self = static_cast<Private*>(userp);
-        if (self->closing)
-            return 0;
-        if (timeoutMs < 0)
-            self->timer->stop();
-        else
-            self->timer->start(int(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
-        return 0;
-    } catch (...) {
-        return -1;
-    }
 }
 
 size_t FtpX::Private::WriteCallback(char* data, size_t size, size_t count, void* userp)
