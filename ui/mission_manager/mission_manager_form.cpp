@@ -10,6 +10,7 @@
 #include "platform/trace_log.h"
 #include "scheduler/scheduler_application.h"
 #include "services/global_stores.h"
+#include "ui/mission_manager/mission_manager_layout.h"
 #include "ui/mission_manager/schedule_event_form.h"
 
 #include <QApplication>
@@ -25,9 +26,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +56,7 @@ frmMissionManager::frmMissionManager(IMissionManagerHost& host, QWidget* parent)
     SetHelpContextID(369);
     BuildStandardMenus();
     BuildControls();
+    setMinimumSize(Px(MissionManagerLayout::MinWidth), Px(MissionManagerLayout::MinHeight));
     m_missionWatcher.SetPatterns(WatchPatterns());
     connect(&m_missionWatcher, &FileSystemWatcher::Changed, this, [this] { m_missions.Populate(); });
     connect(&m_missions, &MissionFolder::Listed, this, [this] {
@@ -80,50 +85,51 @@ frmMissionManager::~frmMissionManager()
 
 void frmMissionManager::BuildControls()
 {
-    auto* outer = new QVBoxLayout(this);
     tabMain = new QTabWidget(this);
     tabMain->setObjectName(QStringLiteral("tabMain"));
-    outer->addWidget(tabMain);
 
+    // The pane's controls stand at their design places; the resize moves
+    // those that stretch or keep to the right edge.
     auto* picMissions = new QWidget(tabMain);
     picMissions->setObjectName(QStringLiteral("picMissions"));
-    auto* missions = new QVBoxLayout(picMissions);
-    auto* top = new QHBoxLayout;
-    cboFilter = new QComboBox(picMissions);
-    cboFilter->setObjectName(QStringLiteral("cboFilter"));
-    cboFilter->addItems(MissionListRules::FilterCaptions());
+    auto place = [this](QWidget* widget, double left, double top, double width, double height) {
+        widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    };
+    // The captions end just before their boxes, whatever the font's width.
+    auto* lookIn = new QLabel(QStringLiteral("Look In:"), picMissions);
+    lookIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(lookIn, 0, 195, 810 - 60, 315);
     cboMissionMRUFolder = new QComboBox(picMissions);
     cboMissionMRUFolder->setObjectName(QStringLiteral("cboMissionMRUFolder"));
     cboMissionMRUFolder->setEditable(true);
     cmdSelectMissionFolder = new QPushButton(QStringLiteral("Select Folder..."), picMissions);
     cmdSelectMissionFolder->setObjectName(QStringLiteral("cmdSelectMissionFolder"));
-    top->addWidget(cboFilter);
-    top->addWidget(cboMissionMRUFolder, 1);
-    top->addWidget(cmdSelectMissionFolder);
-    missions->addLayout(top);
+    auto* filterLabel = new QLabel(QStringLiteral("Filter:"), picMissions);
+    filterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(filterLabel, 0, 585, 810 - 60, 315);
+    cboFilter = new QComboBox(picMissions);
+    cboFilter->setObjectName(QStringLiteral("cboFilter"));
+    cboFilter->addItems(MissionListRules::FilterCaptions());
+    place(cboFilter, 810, 585, 2325, 315);
+    auto makeButton = [&](QPushButton*& button, const char* name, const char* caption, double left) {
+        button = new QPushButton(QString::fromLatin1(caption), picMissions);
+        button->setObjectName(QString::fromLatin1(name));
+        place(button, left, 600, 1320, 315);
+    };
+    makeButton(cmdNew, "cmdNew", "&New", 3480);
+    makeButton(cmdOpen, "cmdOpen", "&Open", 4968);
+    makeButton(cmdDelete, "cmdDelete", "&Delete", 6456);
+    makeButton(cmdRun, "cmdRun", "&Run", 7944);
+    makeButton(cmdViewReports, "cmdViewReports", "&View Reports", 9432);
+    // Schedule... takes the place under Select Folder...; help is on F1.
+    makeButton(cmdSchedule, "cmdSchedule", "&Schedule...", 10920);
     mlstMissions = new MultiList(picMissions);
     mlstMissions->setObjectName(QStringLiteral("mlstMissions"));
     mlstMissions->SetHost(this);
     mlstMissions->SetShowHeader(true);
-    missions->addWidget(mlstMissions, 1);
-    auto* buttons = new QHBoxLayout;
-    auto makeButton = [&](QPushButton*& button, const char* name, const char* caption) {
-        button = new QPushButton(QString::fromLatin1(caption), picMissions);
-        button->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(button);
-    };
-    makeButton(cmdNew, "cmdNew", "&New");
-    makeButton(cmdOpen, "cmdOpen", "&Open");
-    makeButton(cmdRun, "cmdRun", "&Run");
-    makeButton(cmdViewReports, "cmdViewReports", "&View Reports");
-    makeButton(cmdDelete, "cmdDelete", "&Delete");
-    makeButton(cmdSchedule, "cmdSchedule", "&Schedule...");
-    buttons->addStretch(1);
-    buttons->addWidget(new QLabel(QStringLiteral("Missions Listed:"), picMissions));
+    m_lblMissionsListedLabel = new QLabel(QStringLiteral("Missions Listed: "), picMissions);
     lblMissionsListed = new QLabel(QStringLiteral("0"), picMissions);
     lblMissionsListed->setObjectName(QStringLiteral("lblMissionsListed"));
-    buttons->addWidget(lblMissionsListed);
-    missions->addLayout(buttons);
     tabMain->addTab(picMissions, QStringLiteral("1. Missions"));
 
     picWebPages = new WebPagesTab(m_host, tabMain);
@@ -151,7 +157,7 @@ void frmMissionManager::BuildControls()
     addCounter(0, "Missions Found:", lblMissionFoundProgress, "lblMissionFoundProgress");
     addCounter(1, "Missions Loaded:", lblMissionLoadProgress, "lblMissionLoadProgress");
     addCounter(2, "Web Pages Found:", lblWebPageLoadProgress, "lblWebPageLoadProgress");
-    fraLoadStatus->adjustSize();
+    fraLoadStatus->resize(Px(6270), Px(1140));
     fraLoadStatus->hide();
     connect(&m_missions, &MissionFolder::Progress, this, [this](int found, int loaded) {
         lblMissionFoundProgress->setText(QString::number(found));
@@ -207,6 +213,36 @@ void frmMissionManager::BuildControls()
     });
     connect(mlstMissions, &MultiList::BeforeVScroll, txtRenameFile, &QWidget::hide);
     connect(mlstMissions, &MultiList::BeforeHScroll, txtRenameFile, &QWidget::hide);
+}
+
+int frmMissionManager::Px(double twips) const
+{
+    return qRound(twips * logicalDpiX() / 1440.0);
+}
+
+void frmMissionManager::resizeEvent(QResizeEvent* event)
+{
+    ChildWindow::resizeEvent(event);
+    const double twipsPerPixel = 1440.0 / logicalDpiX();
+    const MissionManagerLayout::Places p = MissionManagerLayout::Layout(
+        std::max(width() * twipsPerPixel, MissionManagerLayout::MinWidth),
+        std::max(height() * twipsPerPixel, MissionManagerLayout::MinHeight));
+    auto set = [this](QWidget* widget, const MissionManagerLayout::Place& at) {
+        widget->setGeometry(Px(at.Left), Px(at.Top), Px(at.Width), Px(at.Height));
+    };
+    set(tabMain, p.picTab);
+    set(cboMissionMRUFolder, p.cboMissionMRUFolder);
+    set(cmdSelectMissionFolder, p.cmdSelectMissionFolder);
+    set(cmdSchedule, p.cmdMissionHelp);
+    set(mlstMissions, p.mlstMissions);
+    m_lblMissionsListedLabel->move(Px(p.lblMissionsListedLabel.Left), Px(p.lblMissionsListedLabel.Top));
+    m_lblMissionsListedLabel->adjustSize();
+    set(lblMissionsListed, p.lblMissionsListed);
+    // The count stands after its caption also where the caption is wider.
+    lblMissionsListed->move(std::max(lblMissionsListed->x(), m_lblMissionsListedLabel->geometry().right() + 4),
+                            lblMissionsListed->y());
+    picWebPages->Place(p, [this](double twips) { return Px(twips); });
+    fraLoadStatus->move(Px(p.fraLoadStatus.Left), Px(p.fraLoadStatus.Top));
 }
 
 void frmMissionManager::ShowMissionList(int FilterType)
@@ -371,8 +407,6 @@ void frmMissionManager::EnableControls(bool enabled)
         lblMissionFoundProgress->setText(QStringLiteral("0"));
         lblMissionLoadProgress->setText(QStringLiteral("0"));
         lblWebPageLoadProgress->setText(QStringLiteral("0"));
-        fraLoadStatus->adjustSize();
-        fraLoadStatus->move((width() - fraLoadStatus->width()) / 2, (height() - fraLoadStatus->height()) / 2);
         fraLoadStatus->show();
         fraLoadStatus->raise();
     } else {

@@ -99,9 +99,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Places the controls by the window's layout in twips.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildControls();
+    int Px(double twips) const;
     void SpecifyMissionColumns();
     void DisplayMissionItems();
     QString CurrentFileName() const;
@@ -133,4 +136,5 @@ private:
     qint32 m_compareCounter = 0;
     bool m_loaded = false;
     bool m_sortBusy = false;
+    QLabel* m_lblMissionsListedLabel = nullptr;
 };

@@ -10,18 +10,18 @@
 #include "platform/trace_log.h"
 #include "services/web_page_files.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -52,45 +52,35 @@ WebPagesTab::WebPagesTab(IMissionManagerHost& host, QWidget* parent)
     : QWidget(parent), m_host(host), m_mru(FolderMru::Tab::WebPages)
 {
     setObjectName(QStringLiteral("picWebPages"));
-    auto* pages = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Folder:"), this));
+    // Design places in twips; Place moves what stretches.
+    const auto px = [this](double twips) { return qRound(twips * logicalDpiX() / 1440.0); };
+    // The caption ends just before its box, whatever the font's width.
+    auto* lookIn = new QLabel(QStringLiteral("Look In:"), this);
+    lookIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lookIn->setGeometry(0, px(195), px(810 - 60), px(315));
     cboWebPageMRUFolder = new QComboBox(this);
     cboWebPageMRUFolder->setObjectName(QStringLiteral("cboWebPageMRUFolder"));
     cboWebPageMRUFolder->setEditable(true);
-    top->addWidget(cboWebPageMRUFolder, 1);
     cmdSelectWebPageFolder = new QPushButton(QStringLiteral("Select Folder..."), this);
     cmdSelectWebPageFolder->setObjectName(QStringLiteral("cmdSelectWebPageFolder"));
-    top->addWidget(cmdSelectWebPageFolder);
-    pages->addLayout(top);
-
-    auto* buttons = new QHBoxLayout;
-    auto makeButton = [&](QPushButton*& button, const char* name, const char* caption) {
+    auto makeButton = [&](QPushButton*& button, const char* name, const char* caption, double left) {
         button = new QPushButton(QString::fromLatin1(caption), this);
         button->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(button);
+        button->setGeometry(px(left), px(600), px(1320), px(315));
     };
-    makeButton(cmdWebPageOpen, "cmdWebPageOpen", "&View");
-    makeButton(cmdWebPageEdit, "cmdWebPageEdit", "&Edit");
-    makeButton(cmdWebPageDelete, "cmdWebPageDelete", "&Delete");
-    buttons->addStretch(1);
-    makeButton(cmdWebpageHelp, "cmdWebpageHelp", "&Help");
-    pages->addLayout(buttons);
+    makeButton(cmdWebPageOpen, "cmdWebPageOpen", "&View", 120);
+    makeButton(cmdWebPageEdit, "cmdWebPageEdit", "&Edit", 1680);
+    makeButton(cmdWebPageDelete, "cmdWebPageDelete", "&Delete", 3240);
+    makeButton(cmdWebpageHelp, "cmdWebpageHelp", "&Help", 7725);
 
     mlstWebpages = new MultiList(this);
     mlstWebpages->setObjectName(QStringLiteral("mlstWebpages"));
     mlstWebpages->SetHost(this);
     mlstWebpages->SetAllowColumnSort(true);
     mlstWebpages->SetShowHeader(true);
-    pages->addWidget(mlstWebpages, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Web Pages Listed: "), this));
+    m_listedLabel = new QLabel(QStringLiteral("Web Pages Listed: "), this);
     lblWebPagesListed = new QLabel(QStringLiteral("0"), this);
     lblWebPagesListed->setObjectName(QStringLiteral("lblWebPagesListed"));
-    bottom->addWidget(lblWebPagesListed);
-    bottom->addStretch(1);
-    pages->addLayout(bottom);
 
     mnuWebPagePopup = new QMenu(this);
     mnuWebPagePopup->setObjectName(QStringLiteral("mnuWebPagePopup"));
@@ -159,6 +149,22 @@ WebPagesTab::WebPagesTab(IMissionManagerHost& host, QWidget* parent)
             }
         }
     });
+}
+
+void WebPagesTab::Place(const MissionManagerLayout::Places& p, const std::function<int(double)>& px)
+{
+    auto set = [&](QWidget* widget, const MissionManagerLayout::Place& at) {
+        widget->setGeometry(px(at.Left), px(at.Top), px(at.Width), px(at.Height));
+    };
+    set(cboWebPageMRUFolder, p.cboWebPageMRUFolder);
+    set(cmdSelectWebPageFolder, p.cmdSelectWebPageFolder);
+    set(cmdWebpageHelp, p.cmdWebpageHelp);
+    set(mlstWebpages, p.mlstWebpages);
+    m_listedLabel->move(px(p.lblWebpagesListedLabel.Left), px(p.lblWebpagesListedLabel.Top));
+    m_listedLabel->adjustSize();
+    set(lblWebPagesListed, p.lblWebPagesListed);
+    lblWebPagesListed->move(std::max(lblWebPagesListed->x(), m_listedLabel->geometry().right() + 4),
+                            lblWebPagesListed->y());
 }
 
 void WebPagesTab::Load(const QString& fallbackFolder)

@@ -4,8 +4,11 @@
 #include "mission_manager/web_page_list.h"
 #include "platform/file_system_watcher.h"
 #include "ui/controls/multilist.h"
+#include "ui/mission_manager/mission_manager_layout.h"
 
 #include <QHash>
+
+#include <functional>
 #include <QWidget>
 
 class IMissionManagerHost;
@@ -26,6 +29,8 @@ public:
     // Reads the tab's folder list (the fallback when none is kept), builds the
     // columns and lists the current folder.
     void Load(const QString& fallbackFolder);
+    // Moves the controls that stretch to their places (px: twips to pixels).
+    void Place(const MissionManagerLayout::Places& p, const std::function<int(double)>& px);
     // Makes the folder current and lists it.
     void AddFolderToWebpageMRU(const QString& folder);
     QString CurrentFolder() const { return m_folder; }
@@ -85,6 +90,7 @@ private:
     bool NotExistShown() const;
 
     IMissionManagerHost& m_host;
+    QLabel* m_listedLabel = nullptr;
     FileSystemWatcher m_watcher;
     FolderMru m_mru;
     QString m_folder;

@@ -8,6 +8,7 @@
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui/mission_manager/mission_manager_form.h"
+#include "ui/mission_manager/mission_manager_layout.h"
 #include "ui/mission_manager/schedule_event_form.h"
 
 #include <QApplication>
@@ -374,6 +375,27 @@ TEST_F(MissionManagerFormTest, AWatcherFailureIsToldWhileActiveElseTheWindowHide
     EXPECT_FALSE(m_form->WebPageWatcher().SetWatching(true));
     EXPECT_FALSE(m_form->isVisible());
     EXPECT_EQ(Prompts().Questions().size(), 1);
+}
+
+TEST_F(MissionManagerFormTest, AResizePlacesTheControlsByTheLayoutInTwips)
+{
+    const auto px = [&](double twips) { return qRound(twips * m_form->logicalDpiX() / 1440.0); };
+    for (const QSize size : {QSize(1200, 700), QSize(400, 300)}) {
+        m_form->resize(size);
+        const double perPixel = 1440.0 / m_form->logicalDpiX();
+        const MissionManagerLayout::Places p =
+            MissionManagerLayout::Layout(std::max(m_form->width() * perPixel, MissionManagerLayout::MinWidth),
+                                         std::max(m_form->height() * perPixel, MissionManagerLayout::MinHeight));
+        SCOPED_TRACE(m_form->width());
+        EXPECT_EQ(m_form->tabMain->geometry(),
+                  QRect(px(p.picTab.Left), px(p.picTab.Top), px(p.picTab.Width), px(p.picTab.Height)));
+        EXPECT_EQ(m_form->mlstMissions->geometry(), QRect(px(p.mlstMissions.Left), px(p.mlstMissions.Top),
+                                                          px(p.mlstMissions.Width), px(p.mlstMissions.Height)));
+        EXPECT_EQ(m_form->cmdSelectMissionFolder->x(), px(p.cmdSelectMissionFolder.Left));
+        EXPECT_EQ(m_form->cboMissionMRUFolder->width(), px(p.cboMissionMRUFolder.Width));
+        EXPECT_EQ(m_form->mlstWebpages->geometry(), QRect(px(p.mlstWebpages.Left), px(p.mlstWebpages.Top),
+                                                          px(p.mlstWebpages.Width), px(p.mlstWebpages.Height)));
+    }
 }
 
 TEST_F(MissionManagerFormTest, AnotherFolderBecomesCurrentAndThePendingCacheGoesToTheFirst)
