@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -238,6 +239,75 @@ TEST_F(WebPagesTabTest, HeaderClicksSortAndACopiedPageAppearsKeepingTheRow)
     EXPECT_TRUE(Rows().contains(QStringLiteral("Contact.htm")));
     EXPECT_EQ(CurrentRow(), QStringLiteral("index.htm"));
     EXPECT_EQ(m_tab->lblWebPagesListed->text(), QStringLiteral("4"));
+}
+
+TEST_F(WebPagesTabTest, EditorsGetThePageAsOneArgumentAndOpenWithMayBecomeTheDefault)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    // A stub editor writes its name and arguments, one a line.
+    auto makeEditor = [&](const QString& name) {
+        const QString path = bin.path() + u'/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" >> \"" + QFile::encodeName(bin.path())
+                   + "/calls.txt\"\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        return path;
+    };
+    auto calls = [&](int lines) {
+        QFile file(bin.path() + QStringLiteral("/calls.txt"));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return file.exists() && QString::fromUtf8([&] {
+                       QFile f(file.fileName());
+                       f.open(QIODevice::ReadOnly);
+                       return f.readAll();
+                   }()).count(u'\n') >= lines;
+        }));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    const QString editor = makeEditor(QStringLiteral("my editor"));
+    const QString other = makeEditor(QStringLiteral("other"));
+    ASSERT_TRUE(GlobalModule::SetWebPageEditorPath(editor));
+    Make(QStringLiteral("with space.htm"), 1);
+    m_tab->PopulateWebPageList();
+    const QString page = m_folder + QStringLiteral("/with space.htm");
+
+    ClickRow(RowOf(QStringLiteral("with space.htm")));
+    QTest::mouseClick(m_tab->cmdWebPageEdit, Qt::LeftButton);
+    EXPECT_EQ(calls(2), (QStringList{editor, page}));
+
+    // Another program once, then as the new default; Cancel starts nothing.
+    Files().QueueOpen(other);
+    Prompts().QueueCustom(2);
+    m_tab->mnuWebPagePopupOpenWith->trigger();
+    EXPECT_EQ(calls(4).mid(2), (QStringList{other, page}));
+    EXPECT_EQ(GlobalModule::GetWebPageEditorPath(false), editor);
+    Files().QueueOpen(other);
+    Prompts().QueueCustom(3);
+    m_tab->mnuWebPagePopupOpenWith->trigger();
+    Files().QueueOpen(other);
+    Prompts().QueueCustom(1);
+    m_tab->mnuWebPagePopupOpenWith->trigger();
+    EXPECT_EQ(calls(6).mid(4), (QStringList{other, page}));
+    EXPECT_EQ(GlobalModule::GetWebPageEditorPath(false), other);
+    // The editor chosen again asks nothing.
+    Files().QueueOpen(other);
+    m_tab->mnuWebPagePopupOpenWith->trigger();
+    EXPECT_EQ(calls(8).size(), 8);
+    EXPECT_EQ(Prompts().Questions().size(), 3);
+
+    // No editor at all: the load error names the empty program.
+    GlobalModule::SetWebPageEditorFallbacks({});
+    ASSERT_TRUE(GlobalModule::SetWebPageEditorPath(QString()));
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::mouseClick(m_tab->cmdWebPageEdit, Qt::LeftButton);
+    ASSERT_EQ(Prompts().Questions().size(), 4);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Program Load Error"));
+    EXPECT_TRUE(Prompts().Questions().last().text.startsWith(QStringLiteral("Error Attempting to Load your Editor: ")));
+    GlobalModule::RestoreWebPageEditorFallbacks();
 }
 
 } // namespace
