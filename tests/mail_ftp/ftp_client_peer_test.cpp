@@ -205,7 +205,10 @@ TEST_F(FtpClientPeerTest, AFullDiskOnTheServerStopsTheRunWithItsErrorLine)
     EXPECT_EQ(ErrorOf([&] { client.UploadFiles(files, QStringLiteral("/"), true); }), 0);
     EXPECT_EQ(m_events.abortFinished, 1);
     EXPECT_EQ(m_events.uploadStatus, (QList<QPair<qint32, qint32>>{{0, 2}}));
-    EXPECT_TRUE(m_box.Text().contains(QStringLiteral("Error "))) << m_box.Text().toStdString();
+    // The server drops the data connection when its disk is full: the send fails.
+    EXPECT_TRUE(m_box.Text().contains(QStringLiteral("Error 15055: "))) << m_box.Text().toStdString();
+    // The counter of the transfer stays one line.
+    EXPECT_EQ(m_box.Text().count(QStringLiteral("bytes transferred")), 1) << m_box.Text().toStdString();
     EXPECT_FALSE(QFile::exists(m_peer.PathIn(QStringLiteral("next.htm"))));
 }
 
