@@ -1,6 +1,7 @@
 #include "tests/support/mission_window_test.h"
 
 #include "core/run_state.h"
+#include "platform/config_store.h"
 #include "reporter/mission_file.h"
 #include "reporter/mission_form_model.h"
 #include "services/cached_engine_value.h"
@@ -35,6 +36,9 @@ void MissionWindowTest::SetUp()
     GlobalModule::MissionData().clear();
     GlobalModule::MissionSlots().clear();
     ASSERT_TRUE(LoadEngineFixtures());
+    // The regions the picker's regional tab offers: the test engines are of
+    // Germany and France.
+    GlobalModule::EngineConfig().Set(QStringLiteral("RegionList"), QStringLiteral("All,France,Germany"));
     QDir().mkpath(Results());
 }
 
@@ -146,6 +150,46 @@ void MissionWindowTest::ClickEngineCheckBox(int row)
     TreeList* tree = m_window->EngineList1()->Tree(0);
     const QPoint at(6 + 6, 2 + row * tree->RowHeight() + tree->RowHeight() / 2);
     QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+}
+
+void MissionWindowTest::ClickEngine(const QString& engine)
+{
+    ShowPageOf(QStringLiteral("EngineList1"));
+    EngineList* list = m_window->EngineList1();
+    // The row of the engine in a tree; -1 when the tree does not show it.
+    const auto rowOf = [&](int tree) {
+        const TreeListModel& rows = list->Tree(tree)->Model();
+        for (qint32 row = 0; row < rows.DisplayCount(); ++row) {
+            if (list->Tree(tree)->List(rows.ItemAtRow(row)) == engine)
+                return row;
+        }
+        return -1;
+    };
+    int tree = 0;
+    qint32 row = rowOf(0);
+    if (row < 0) {
+        // A regional engine: its tab, and every region shown.
+        tree = 1;
+        QComboBox* regions = list->RegionList();
+        const int all = regions->findText(QStringLiteral("All"));
+        ASSERT_GE(all, 0);
+        regions->setFocus();
+        while (regions->currentIndex() != all) {
+            const int before = regions->currentIndex();
+            QTest::keyClick(regions, regions->currentIndex() < all ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(regions->currentIndex(), before);
+        }
+        row = rowOf(1);
+    }
+    ASSERT_GE(row, 0) << engine.toStdString();
+    QTabBar* tabs = list->TabBar();
+    if (tabs->currentIndex() != tree)
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tree).center());
+    TreeList* shown = list->Tree(tree);
+    ASSERT_TRUE(shown->isVisible());
+    ASSERT_LT(row - shown->TopRow(), shown->VisibleRows());
+    const QPoint at(6 + 6, 2 + (row - shown->TopRow()) * shown->RowHeight() + shown->RowHeight() / 2);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, at);
 }
 
 void MissionWindowTest::TypeInto(const QString& control, const QString& text)

@@ -49,6 +49,9 @@ public:
     void Click(const QString& control);
     // Clicks the check box of a row of the engine picker's first list.
     void ClickEngineCheckBox(int row);
+    // Clicks the check box of an engine in the picker: on the global tab, or
+    // on the regional tab with every region shown.
+    void ClickEngine(const QString& engine);
     // Types text into w, one key per character ("\n" presses Enter).
     static void TypeText(QWidget* w, const QString& text);
 

@@ -8,9 +8,11 @@
 #include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_defaults.h"
 #include "reporter/mission_deletion.h"
 #include "reporter/mission_file.h"
 #include "reporter/mission_form_model.h"
+#include "reporter/mission_options.h"
 #include "reporter/mission_run.h"
 #include "reporter/mission_state.h"
 #include "services/global_stores.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -85,13 +88,25 @@ private:
 MissionForm::MissionForm(QWidget* parent)
     : ChildWindow(parent),
       m_model(std::make_unique<FormModel>(*this)),
-      m_run(std::make_unique<MissionRun>(*m_model))
+      m_run(std::make_unique<MissionRun>(*m_model)),
+      m_options(std::make_unique<MissionOptions>(*m_model))
 {
+    // Every change of an element's value runs its control's handler, except
+    // while a mission is being read into the elements.
+    MissionElements& elements = m_model->Elements();
+    elements.Changed = [this, modelHandler = elements.Changed](const QString& name) {
+        if (modelHandler)
+            modelHandler(name);
+        if (!m_initializing && !m_refreshing && m_options)
+            m_options->OnElementChanged(name);
+    };
     setObjectName(QStringLiteral("MissionForm"));
     setWindowTitle(QStringLiteral("Reporter Mission"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildWindow();
     BuildMenus();
+    if (!MissionDefaults::UpdateCheckShown())
+        Control(QStringLiteral("UpdateCheck"))->hide();
     SetFormMinSize(MinWidthTwips, MinHeightTwips);
     const double width = ReadIni(QStringLiteral("Main Window"), QStringLiteral("ReporterWidth"), QStringLiteral("9400")).toDouble();
     const double height =
@@ -245,11 +260,6 @@ void MissionForm::cmdHelp_Click()
     const int topic = HelpTopic(CurrentTab());
     SetHelpContextID(topic);
     ShowHelp();
-}
-
-void MissionForm::SetResultsDefault()
-{
-    // The results folder's default is proposed by the defaults' logic.
 }
 
 void MissionForm::TabChanged(int tab)
@@ -450,6 +460,12 @@ void MissionForm::UpdateMenus()
 
 bool MissionForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // A menu or another window taking the focus for a while is no move.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            FocusMoved(watched, event->type() == QEvent::FocusIn);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (Form_KeyDown(key->key(), key->modifiers()))

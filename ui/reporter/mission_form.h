@@ -14,6 +14,7 @@ class EngineList;
 class IMissionDelivery;
 class KeywordBasket;
 class MissionFormModel;
+class MissionOptions;
 class MissionRun;
 class QComboBox;
 class QPushButton;
@@ -46,6 +47,8 @@ public:
     void Init(qint16 missionIndex, bool newMission);
 
     MissionFormModel& Model();
+    // The option switches of the window's controls.
+    MissionOptions& Options() { return *m_options; }
     MissionRun& Run() { return *m_run; }
     bool DataChanged() const;
     // The mission delivery the run uses (e-mail, export, deep search); set
@@ -112,6 +115,8 @@ public slots:
     void cmdRemoveAll_Click();
     void ResultsDirButton_Click();
     void cmdManageDomains_Click();
+    void cmdSelectText_Click();
+    void cmdLoadURLsFromSubmitter_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,6 +150,8 @@ private:
     void KeywordBasketChanged();
     void ReportSettingsChanged();
     void UrlSelected();
+    // A control lost or got the focus: the handlers that run then.
+    void FocusMoved(QObject* control, bool gained);
 
     void TabChanged(int tab);
     void SubTabChanged(int subtab);
@@ -159,6 +166,7 @@ private:
 
     std::unique_ptr<FormModel> m_model;
     std::unique_ptr<MissionRun> m_run;
+    std::unique_ptr<MissionOptions> m_options;
     IMissionDelivery* m_delivery = nullptr;
     QHash<QString, QPointer<QWidget>> m_controls;
     QHash<const QObject*, QString> m_validationMethods;

@@ -7,12 +7,19 @@
 
 #include "platform/config_store.h"
 #include "reporter/mission_form_model.h"
+#include "reporter/mission_options.h"
+#include "reporter/submitter_urls.h"
+#include "reporter/url_list.h"
+#include "platform/file_dialogs.h"
+#include "ui/reporter/file_display_form.h"
+#include "ui/reporter/mission_form_domains.h"
 #include "services/global_stores.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/report_settings.h"
 #include "ui/keywords/keyword_basket.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +85,8 @@ void MissionForm::BindControls()
     click("cmdRemoveAll", &MissionForm::cmdRemoveAll_Click);
     click("ResultsDirButton", &MissionForm::ResultsDirButton_Click);
     click("cmdManageDomains", &MissionForm::cmdManageDomains_Click);
+    click("cmdSelectText", &MissionForm::cmdSelectText_Click);
+    click("cmdLoadURLsFromSubmitter", &MissionForm::cmdLoadURLsFromSubmitter_Click);
     m_controls.insert(QStringLiteral("txtURL"), findChild<QWidget*>(QStringLiteral("txtURL")));
 
     // The hosted controls.
@@ -115,6 +124,10 @@ void MissionForm::ElementEdited(const QString& name)
         for (int row = 0; row < list->count(); ++row)
             elements.SetTicked(name, row, list->item(row)->checkState() == Qt::Checked);
     }
+    if (name == QLatin1String("txtUniqueText"))
+        UrlList::txtUniqueText_Change(Model());
+    else if (name == QLatin1String("ResultsDirText"))
+        m_options->ResultsDirText_KeyPress();
     // The element's handlers may have changed other elements.
     ElementsChanged();
 }
@@ -224,8 +237,11 @@ void MissionForm::EngineListChanged()
     const QString before = picker.SelEngineList();
     for (const QString& engine : picker.Catalogue())
         picker.SetSelected(engine, m_engineList->Selected(engine));
-    if (picker.SelEngineList() != before)
-        Model().SetDataChanged(true);
+    if (picker.SelEngineList() == before)
+        return;
+    Model().SetDataChanged(true);
+    m_options->EngineList1_EngineSelected();
+    ElementsChanged();
 }
 
 void MissionForm::KeywordBasketChanged()
@@ -272,61 +288,107 @@ void MissionForm::UrlSelected()
     MissionElements& elements = Model().Elements();
     const bool changed = elements.DataChanged;
     elements.SetListIndex(QStringLiteral("lstURLs"), list->currentRow());
-    elements.DisplayUniqueText();
+    const QString urlBox = UrlList::lstURLs_Click(Model());
     elements.DataChanged = changed;
+    if (auto* box = qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("txtURL"))))
+        box->setText(urlBox);
+    ElementsChanged();
+}
+
+void MissionForm::SetResultsDefault()
+{
+    if (m_initializing || m_refreshing)
+        return;
+    m_options->SetResultsDefault();
     const FlagGuard guard(m_refreshing);
-    ShowElement(QStringLiteral("txtUniqueText"));
+    ShowElement(QStringLiteral("ResultsDirText"));
+}
+
+void MissionForm::FocusMoved(QObject* control, bool gained)
+{
+    if (m_initializing || m_refreshing || !isVisible())
+        return;
+    const QString name = control == m_domainBox->lineEdit() ? QStringLiteral("cmbDomainName") : control->objectName();
+    if (gained) {
+        if (name == QLatin1String("MissionNameText")) {
+            m_options->MissionNameText_GotFocus();
+            ElementsChanged();
+        }
+        return;
+    }
+    if (name == QLatin1String("cmbDomainName")) {
+        m_options->cmbDomainName_LostFocus();
+        ElementsChanged();
+    } else if (name == QLatin1String("MissionNameText")) {
+        SetResultsDefault();
+    } else if (name == QLatin1String("MatchesText")) {
+        m_options->MatchesText_LostFocus();
+    }
 }
 
 void MissionForm::cmdAdd_Click()
 {
     auto* box = qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("txtURL")));
-    if (!box || box->text().trimmed().isEmpty())
+    if (!box)
         return;
-    MissionElements& elements = Model().Elements();
-    elements.AddURL(box->text().trimmed(), elements.Text(QStringLiteral("txtUniqueText")));
-    // The list selects its first entry again; the box shows that entry's text.
-    elements.DisplayUniqueText();
-    elements.DataChanged = true;
-    box->clear();
+    const UrlList::AddOutcome outcome = UrlList::cmdAdd_Click(Model(), box->text());
+    box->setText(outcome.urlBox);
     ElementsChanged();
 }
 
 void MissionForm::cmdRemove_Click()
 {
-    MissionElements& elements = Model().Elements();
-    const qsizetype index = elements.ListIndex(QStringLiteral("lstURLs"));
-    if (index < 0)
-        return;
-    // Rebuilt without the selected pair.
-    QList<QPair<QString, QString>> pairs;
-    const QStringList urls = elements.Entries(QStringLiteral("lstURLs"));
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        if (i != index)
-            pairs.append({urls.at(i), elements.GetUniqueText(urls.at(i))});
-    }
-    elements.RemoveAllURLs();
-    for (const auto& [url, text] : pairs)
-        elements.AddURL(url, text);
-    elements.DataChanged = true;
+    auto* box = qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("txtURL")));
+    const QString urlBox = UrlList::cmdRemove_Click(Model());
+    if (box)
+        box->setText(urlBox);
     ElementsChanged();
 }
 
 void MissionForm::cmdRemoveAll_Click()
 {
-    Model().Elements().RemoveAllURLs();
-    Model().SetDataChanged(true);
+    if (UrlList::cmdRemoveAll_Click(Model())) {
+        if (auto* box = qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("txtURL"))))
+            box->clear();
+    }
+    ElementsChanged();
+}
+
+void MissionForm::cmdSelectText_Click()
+{
+    QString pageText;
+    QString localFile;
+    if (!UrlList::FetchSelectedPage(Model(), pageText, localFile)) {
+        ElementsChanged();
+        return;
+    }
+    UrlList::TakeSelection(Model(), FileDisplayForm::SelectHTMLText(localFile, this));
+    ElementsChanged();
+}
+
+void MissionForm::cmdLoadURLsFromSubmitter_Click()
+{
+    SubmitterUrls::cmdLoadURLsFromSubmitter_Click(Model());
     ElementsChanged();
 }
 
 void MissionForm::ResultsDirButton_Click()
 {
-    // The results folder is chosen with the defaults' folder dialog.
+    const QString folder = FileDialogs::BrowseForFolder(Model().Elements().Text(QStringLiteral("ResultsDirText")),
+                                                        QStringLiteral("Select Results Folder"));
+    if (folder.isEmpty())
+        return;
+    // A chosen folder is the user's: no folder is proposed over it any more.
+    m_options->ResultsDirText_KeyPress();
+    Model().Elements().SetText(QStringLiteral("ResultsDirText"), QDir::fromNativeSeparators(folder));
+    ElementsChanged();
 }
 
 void MissionForm::cmdManageDomains_Click()
 {
-    // The domain list is edited by its own dialog.
+    ManageDomainsDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        FillDomainList();
 }
 
 void MissionForm::FillDomainList()

@@ -251,6 +251,7 @@ QWidget* MissionForm::BuildUrlPane()
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
+    buttons->addWidget(Button("cmdLoadURLsFromSubmitter", QStringLiteral("Load from S&ubmitter...")));
     grid->addLayout(buttons, 1, 1, 2, 1);
     auto* list = Named(new QListWidget, "lstURLs");
     grid->addWidget(list, 2, 0);
@@ -359,9 +360,9 @@ QWidget* MissionForm::BuildExportPane()
     grid->addWidget(new QLabel(QStringLiteral("Export file:")), 0, 0);
     grid->addWidget(Edit("txtExportFileName"), 0, 1, 1, 3);
     grid->addWidget(Check("chkExportUniqueFileName", QStringLiteral("Unique file name for every run")), 1, 1, 1, 3);
-    grid->addWidget(Option(QStringLiteral("optExport1"), QStringLiteral("All history")), 2, 1);
-    grid->addWidget(Option(QStringLiteral("optExport2"), QStringLiteral("Since the last export")), 2, 2);
-    grid->addWidget(Option(QStringLiteral("optExport3"), QStringLiteral("Date range:")), 2, 3);
+    grid->addWidget(Option(QStringLiteral("optExport1"), QStringLiteral("Custom:")), 2, 1);
+    grid->addWidget(Option(QStringLiteral("optExport2"), QStringLiteral("Today")), 2, 2);
+    grid->addWidget(Option(QStringLiteral("optExport3"), QStringLiteral("Since last export on:")), 2, 3);
     grid->addWidget(new QLabel(QStringLiteral("From:")), 3, 0);
     grid->addWidget(Edit("txtExportFromDate"), 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("To:")), 3, 2);

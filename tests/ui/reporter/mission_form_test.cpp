@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -137,47 +138,84 @@ TEST_F(MissionFormTest, OpeningShowsTheMissionUnchangedAndEveryEditMarksItChange
 
 TEST_F(MissionFormTest, AMissionComesBackFromItsFileAsTheWindowShowedIt)
 {
-    const QList<QPair<const char*, Steps>> missions = {
-        {"defaults", [](MissionWindowTest&) {}},
-        {"domains, keywords, URLs and engines",
-         [this](MissionWindowTest& t) {
-             t.TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("www.example.com, shop.example.org"));
-             TypeKeywords(QStringLiteral("\"red shoes\"\nκόκκινα παπούτσια"));
-             for (const auto& [url, text] : {std::pair{"www.example.com/a.htm", "only on page a"},
-                                             std::pair{"www.example.com/b.htm", "only on page b"}}) {
-                 t.TypeInto(QStringLiteral("txtUniqueText"), QString::fromUtf8(text));
-                 t.TypeInto(QStringLiteral("txtURL"), QString::fromUtf8(url));
-                 t.Click(QStringLiteral("cmdAdd"));
-             }
-             t.ClickEngineCheckBox(0);
-             t.ClickEngineCheckBox(2);
+    // Each mission is a list of edits made on the window; every edit marks the
+    // mission changed, and what the window showed at saving comes back when
+    // the file is opened again.
+    using Edits = QList<QPair<const char*, Steps>>;
+    const QList<QPair<const char*, Edits>> missions = {
+        {"defaults", {}},
+        {"two domains, a quoted phrase, a Greek keyword, URLs with unique texts, three engines",
+         {
+             {"domains",
+              [](MissionWindowTest& t) {
+                  t.TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("www.example.com,shop.example.org"));
+              }},
+             {"keywords", [this](MissionWindowTest&) { TypeKeywords(QStringLiteral("\"red shoes\"\nκόκκινα παπούτσια")); }},
+             {"first URL",
+              [](MissionWindowTest& t) {
+                  t.TypeInto(QStringLiteral("txtURL"), QStringLiteral("www.example.com/a.htm"));
+                  t.Click(QStringLiteral("cmdAdd"));
+              }},
+             {"its unique text",
+              [](MissionWindowTest& t) { t.TypeInto(QStringLiteral("txtUniqueText"), QStringLiteral("only on page a")); }},
+             {"second URL",
+              [](MissionWindowTest& t) {
+                  t.TypeInto(QStringLiteral("txtURL"), QStringLiteral("http://shop.example.org/b.htm"));
+                  t.Click(QStringLiteral("cmdAdd"));
+              }},
+             {"its unique text",
+              [](MissionWindowTest& t) {
+                  t.TypeInto(QStringLiteral("txtUniqueText"), QString::fromUtf8("nur auf Seite b – ü"));
+              }},
+             {"first engine", [](MissionWindowTest& t) { t.ClickEngine(QStringLiteral("Alpha Search")); }},
+             {"second engine", [](MissionWindowTest& t) { t.ClickEngine(QStringLiteral("Delta Legacy")); }},
+             {"third engine", [](MissionWindowTest& t) { t.ClickEngine(QStringLiteral("Gamma Soap")); }},
          }},
-        {"reports, sponsored, delays, export and e-mail; saved on sub-tab D",
-         [](MissionWindowTest& t) {
-             for (const char* box : {"chkTrend", "chkCompetitive", "chkLog", "chkDetail"})
-                 t.Click(QString::fromLatin1(box));
-             t.Click(QStringLiteral("optSponsoredOptions(1)"));
-             t.Click(QStringLiteral("chkSlowSearch"));
-             t.Click(QStringLiteral("optUseDefaultorCustomSlowSearch(1)"));
-             t.TypeInto(QStringLiteral("txtMinSearchDelay"), QStringLiteral("12"));
-             t.TypeInto(QStringLiteral("txtMaxSearchDelay"), QStringLiteral("30"));
-             t.Click(QStringLiteral("chkExportData"));
-             t.Click(QStringLiteral("optExport3"));
-             t.TypeInto(QStringLiteral("txtExportFromDate"), QStringLiteral("2026-01-01"));
-             t.TypeInto(QStringLiteral("txtExportToDate"), QStringLiteral("2026-02-01"));
-             t.Click(QStringLiteral("chkEmail"));
-             t.TypeInto(QStringLiteral("txtRecipients"), QStringLiteral("a@example.com; b@example.com"));
-             t.ShowPageOf(QStringLiteral("ResultsDirText"));
+        {"reports, sponsored, delays, export with a custom range, e-mail with recipients; saved on sub-tab D",
+         {
+             {"reports",
+              [](MissionWindowTest& t) {
+                  for (const char* box : {"chkTrend", "chkCompetitive", "chkLog", "chkDetail"})
+                      t.Click(QString::fromLatin1(box));
+              }},
+             {"sponsored", [](MissionWindowTest& t) { t.Click(QStringLiteral("optSponsoredOptions(1)")); }},
+             {"responsible searching", [](MissionWindowTest& t) { t.Click(QStringLiteral("chkSlowSearch")); }},
+             {"default delays", [](MissionWindowTest& t) { t.Click(QStringLiteral("optUseDefaultorCustomSlowSearch(0)")); }},
+             {"custom delays", [](MissionWindowTest& t) { t.Click(QStringLiteral("optUseDefaultorCustomSlowSearch(1)")); }},
+             {"least delay", [](MissionWindowTest& t) { t.TypeInto(QStringLiteral("txtMinSearchDelay"), QStringLiteral("12")); }},
+             {"most delay", [](MissionWindowTest& t) { t.TypeInto(QStringLiteral("txtMaxSearchDelay"), QStringLiteral("30")); }},
+             {"export", [](MissionWindowTest& t) { t.Click(QStringLiteral("chkExportData")); }},
+             {"custom range", [](MissionWindowTest& t) { t.Click(QStringLiteral("optExport1")); }},
+             {"from",
+              [](MissionWindowTest& t) { t.TypeInto(QStringLiteral("txtExportFromDate"), QStringLiteral("2026-01-01")); }},
+             {"to", [](MissionWindowTest& t) { t.TypeInto(QStringLiteral("txtExportToDate"), QStringLiteral("2026-02-01")); }},
+             {"e-mail", [](MissionWindowTest& t) { t.Click(QStringLiteral("chkEmail")); }},
+             {"recipients",
+              [](MissionWindowTest& t) {
+                  t.TypeInto(QStringLiteral("txtRecipients"), QStringLiteral("a@example.com; b@example.com"));
+              }},
          }},
     };
     int n = 0;
-    for (const auto& [what, steps] : missions) {
+    for (const auto& [what, edits] : missions) {
         SCOPED_TRACE(what);
         const QString file = WriteMission(QStringLiteral("m%1.mis").arg(++n));
         Open(file);
-        steps(*this);
-        if (n > 1) {
+        EXPECT_FALSE(Window().DataChanged());
+        for (const auto& [edit, steps] : edits) {
+            SCOPED_TRACE(edit);
+            Window().Model().SetDataChanged(false);
+            steps(*this);
             EXPECT_TRUE(Window().DataChanged());
+        }
+        if (n == 3)
+            ShowPageOf(QStringLiteral("ResultsDirText"));
+        // An opened mission selects its first URL.
+        if (auto* list = Window().findChild<QListWidget*>(QStringLiteral("lstURLs")); list->count() > 0) {
+            const int tab = Window().CurrentTab();
+            ShowPageOf(QStringLiteral("lstURLs"));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            PressTab(tab);
         }
         Save();
         const QMap<QString, QString> before = Snapshot();
@@ -187,6 +225,23 @@ TEST_F(MissionFormTest, AMissionComesBackFromItsFileAsTheWindowShowedIt)
         const QMap<QString, QString> after = Snapshot();
         for (auto it = before.constBegin(); it != before.constEnd(); ++it)
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        if (n == 2) {
+            EXPECT_EQ(after.value(QStringLiteral("<engines>")),
+                      QStringLiteral("Alpha Search,Beta Find,Delta Legacy,Gamma Soap"));
+            EXPECT_EQ(after.value(QStringLiteral("lstURLs")),
+                      QStringLiteral("www.example.com/a.htm|shop.example.org/b.htm"));
+            // Each URL keeps its own unique text.
+            for (const auto& [row, text] : {std::pair{0, "only on page a"}, std::pair{1, "nur auf Seite b – ü"}}) {
+                auto* list = Window().findChild<QListWidget*>(QStringLiteral("lstURLs"));
+                ShowPageOf(QStringLiteral("lstURLs"));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+                EXPECT_EQ(Shown(QStringLiteral("txtUniqueText")), QString::fromUtf8(text));
+            }
+            EXPECT_FALSE(Window().DataChanged());
+        }
+        if (n == 3) {
+            EXPECT_EQ(after.value(QStringLiteral("<page>")), QStringLiteral("5/4"));
+        }
     }
 }
 
