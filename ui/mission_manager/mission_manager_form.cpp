@@ -136,6 +136,8 @@ void frmMissionManager::BuildControls()
     cboWebPageMRUFolder = picWebPages->cboWebPageMRUFolder;
     mlstWebpages = picWebPages->mlstWebpages;
     connect(picWebPages, &WebPagesTab::HelpRequested, this, [this] { ShowHelp(); });
+    connect(picWebPages, &WebPagesTab::RenameRequested, this, [this] { StartRenameIn(mlstWebpages); });
+
     tabMain->addTab(picWebPages, QStringLiteral("2. Web Pages"));
 
     txtRenameFile = new QLineEdit(this);
@@ -213,6 +215,8 @@ void frmMissionManager::BuildControls()
     });
     connect(mlstMissions, &MultiList::BeforeVScroll, txtRenameFile, &QWidget::hide);
     connect(mlstMissions, &MultiList::BeforeHScroll, txtRenameFile, &QWidget::hide);
+    connect(mlstWebpages, &MultiList::BeforeVScroll, txtRenameFile, &QWidget::hide);
+    connect(mlstWebpages, &MultiList::BeforeHScroll, txtRenameFile, &QWidget::hide);
 }
 
 int frmMissionManager::Px(double twips) const
@@ -637,12 +641,18 @@ void frmMissionManager::KeyDown(qint16& keyCode, qint16& shift)
 
 void frmMissionManager::StartRename()
 {
-    const qint32 row = mlstMissions->CurrentIndex();
-    if (CurrentFileName().isEmpty())
+    StartRenameIn(mlstMissions);
+}
+
+void frmMissionManager::StartRenameIn(MultiList* list)
+{
+    const qint32 row = list->CurrentIndex();
+    if (list == mlstMissions ? CurrentFileName().isEmpty() : !picWebPages->CurrentIsPage())
         return;
-    txtRenameFile->setText(mlstMissions->Item(row, 1));
-    const QPoint at = mlstMissions->mapTo(this, QPoint(2, mlstMissions->PositionFromIndex(row)));
-    txtRenameFile->setGeometry(at.x(), at.y(), mlstMissions->width() / 3, mlstMissions->RowHeightPixels() + 4);
+    m_renameList = list;
+    txtRenameFile->setText(list->Item(row, 1));
+    const QPoint at = list->mapTo(this, QPoint(2, list->PositionFromIndex(row)));
+    txtRenameFile->setGeometry(at.x(), at.y(), list->width() / 3, list->RowHeightPixels() + 4);
     txtRenameFile->selectAll();
     txtRenameFile->show();
     txtRenameFile->raise();
@@ -651,13 +661,18 @@ void frmMissionManager::StartRename()
 
 void frmMissionManager::FinishRename()
 {
-    const QString oldName = CurrentFileName();
+    MultiList* list = m_renameList != nullptr ? m_renameList : mlstMissions;
+    const bool mission = list == mlstMissions;
+    const qint32 row = list->CurrentIndex();
+    const QString oldName = mission ? CurrentFileName()
+                                    : (picWebPages->CurrentIsPage() ? list->Item(row, 1) : QString());
     if (oldName.isEmpty()) {
         txtRenameFile->hide();
         return;
     }
+    const QString folder = mission ? m_missions.Folder() : picWebPages->CurrentFolder();
     const MissionFileCommands::RenameResult result =
-        MissionFileCommands::Rename(m_missions.Folder(), oldName, txtRenameFile->text(), true);
+        MissionFileCommands::Rename(folder, oldName, txtRenameFile->text(), mission);
     switch (result.Outcome) {
     case MissionFileCommands::RenameOutcome::Refused:
         QApplication::beep();
@@ -671,17 +686,21 @@ void frmMissionManager::FinishRename()
                         PromptIcon::Exclamation, QString::fromLatin1(MissionFileCommands::ExistsTitle));
         return; // the box stays with the typed name
     case MissionFileCommands::RenameOutcome::Renamed:
-        mlstMissions->SetItem(mlstMissions->CurrentIndex(), 1, result.NewName);
-        m_missions.RenameEntry(oldName, result.NewName);
-        FollowRenameInEvents(m_missions.PathOf(oldName), m_missions.PathOf(result.NewName));
-        m_entryByName.insert(result.NewName, m_entryByName.value(oldName));
+        list->SetItem(row, 1, result.NewName);
+        if (mission) {
+            m_missions.RenameEntry(oldName, result.NewName);
+            FollowRenameInEvents(m_missions.PathOf(oldName), m_missions.PathOf(result.NewName));
+            m_entryByName.insert(result.NewName, m_entryByName.value(oldName));
+        } else {
+            picWebPages->RenameEntry(oldName, result.NewName);
+        }
         break;
     case MissionFileCommands::RenameOutcome::Unchanged:
         break;
     }
     txtRenameFile->hide();
     txtRenameFile->clear();
-    mlstMissions->setFocus();
+    list->setFocus();
 }
 
 bool frmMissionManager::eventFilter(QObject* watched, QEvent* event)

@@ -109,6 +109,7 @@ private:
     void DisplayMissionItems();
     QString CurrentFileName() const;
     void StartRename();
+    void StartRenameIn(MultiList* list);
     void FinishRename();
     void cboFilter_Click();
     void cmdNew_Click();
@@ -136,5 +137,6 @@ private:
     qint32 m_compareCounter = 0;
     bool m_loaded = false;
     bool m_sortBusy = false;
+    MultiList* m_renameList = nullptr; // the list whose row the rename box edits
     QLabel* m_lblMissionsListedLabel = nullptr;
 };

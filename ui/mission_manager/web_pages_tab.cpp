@@ -92,6 +92,9 @@ WebPagesTab::WebPagesTab(IMissionManagerHost& host, QWidget* parent)
     addItem(mnuWebPagePopupBrowse, "mnuWebPagePopupBrowse", "Open in Browser", &WebPagesTab::OpenInBrowser);
     addItem(mnuWebPagePopupOpen, "mnuWebPagePopupOpen", "Open in Editor", &WebPagesTab::OpenInEditor);
     addItem(mnuWebPagePopupOpenWith, "mnuWebPagePopupOpenWith", "Open With...", &WebPagesTab::OpenWith);
+    mnuWebPagePopupRename = mnuWebPagePopup->addAction(QStringLiteral("Rename"));
+    mnuWebPagePopupRename->setObjectName(QStringLiteral("mnuWebPagePopupRename"));
+    connect(mnuWebPagePopupRename, &QAction::triggered, this, &WebPagesTab::RenameRequested);
     addItem(mnuWebPagePopupDelete, "mnuWebPagePopupDelete", "Delete", &WebPagesTab::DeletePage);
     addItem(mnuWebPagePopupCriticAnalysis, "mnuWebPagePopupCriticAnalysis", "Rirodi Analysis",
             &WebPagesTab::Analyze);
@@ -312,6 +315,10 @@ void WebPagesTab::KeyDown(qint16& keyCode, qint16& shift)
         if (CurrentIsPage())
             DeletePage();
         keyCode = 0;
+    } else if (keyCode == 113) {
+        if (CurrentIsPage())
+            emit RenameRequested();
+        keyCode = 0;
     } else if (keyCode == 13) {
         mlstWebpages_DblClick();
         keyCode = 0;
@@ -449,6 +456,17 @@ void WebPagesTab::DeletePage()
                         PromptIcon::Exclamation, QString::fromLatin1(MissionFileCommands::VerifyTitle));
     }
     mlstWebpages->setFocus();
+}
+
+void WebPagesTab::RenameEntry(const QString& oldName, const QString& newName)
+{
+    const auto it = m_pageByName.constFind(oldName);
+    if (it == m_pageByName.constEnd())
+        return;
+    const qsizetype index = *it;
+    m_pages[index].FileName = newName;
+    m_pageByName.remove(oldName);
+    m_pageByName.insert(newName, index);
 }
 
 void WebPagesTab::Analyze()

@@ -50,6 +50,8 @@ public:
     void DeletePage();
     void Analyze();
     void LinkCheck();
+    // A page renamed on disk keeps its listed size and time under the new name.
+    void RenameEntry(const QString& oldName, const QString& newName);
     // Shows the page menu at a point of the list, as a right click does.
     QMenu* PreparePopup();
 
@@ -71,6 +73,7 @@ public:
     QAction* mnuWebPagePopupBrowse = nullptr;
     QAction* mnuWebPagePopupOpen = nullptr;
     QAction* mnuWebPagePopupOpenWith = nullptr;
+    QAction* mnuWebPagePopupRename = nullptr;
     QAction* mnuWebPagePopupDelete = nullptr;
     QAction* mnuWebPagePopupCriticAnalysis = nullptr;
     QAction* mnuWebPagePopupLinkCheck = nullptr;
@@ -80,6 +83,8 @@ signals:
     void PagesFound(int count);
     // The Help button: the tab's help topic.
     void HelpRequested();
+    // F2 or the menu's Rename on a page row: the window's rename box edits it.
+    void RenameRequested();
 
 private:
     void DisplayWebpageItems();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -239,6 +240,36 @@ TEST_F(WebPagesTabTest, HeaderClicksSortAndACopiedPageAppearsKeepingTheRow)
     EXPECT_TRUE(Rows().contains(QStringLiteral("Contact.htm")));
     EXPECT_EQ(CurrentRow(), QStringLiteral("index.htm"));
     EXPECT_EQ(m_tab->lblWebPagesListed->text(), QStringLiteral("4"));
+}
+
+TEST_F(WebPagesTabTest, F2RenamesAPageOnDiskKeepingItsExtensionWhenNoneIsTyped)
+{
+    ClickRow(RowOf(QStringLiteral("[images]")));
+    QTest::keyClick(m_tab->mlstWebpages, Qt::Key_F2);
+    EXPECT_FALSE(m_form->txtRenameFile->isVisible()); // folder rows are not renamed
+
+    ClickRow(RowOf(QStringLiteral("index.htm")));
+    QTest::keyClick(m_tab->mlstWebpages, Qt::Key_F2);
+    ASSERT_TRUE(m_form->txtRenameFile->isVisible());
+    EXPECT_EQ(m_form->txtRenameFile->text(), QStringLiteral("index.htm"));
+    QTest::keyClicks(m_form->txtRenameFile, QStringLiteral("home"));
+    QTest::keyClick(m_form->txtRenameFile, Qt::Key_Return);
+    EXPECT_FALSE(m_form->txtRenameFile->isVisible());
+    EXPECT_TRUE(QFile::exists(m_folder + QStringLiteral("/home.htm")));
+    EXPECT_FALSE(QFile::exists(m_folder + QStringLiteral("/index.htm")));
+    EXPECT_EQ(CurrentRow(), QStringLiteral("home.htm"));
+
+    // The menu's Rename: a case-only rename works.
+    m_tab->mnuWebPagePopupRename->trigger();
+    ASSERT_TRUE(m_form->txtRenameFile->isVisible());
+    m_form->txtRenameFile->setText(QStringLiteral("Home.htm"));
+    QTest::keyClick(m_form->txtRenameFile, Qt::Key_Return);
+    EXPECT_TRUE(QFile::exists(m_folder + QStringLiteral("/Home.htm")));
+    EXPECT_FALSE(QFile::exists(m_folder + QStringLiteral("/home.htm")));
+    // The sort by size still finds the renamed page's size.
+    qint32 column = 2;
+    m_tab->HeaderClick(column);
+    EXPECT_EQ(Rows().last(), QStringLiteral("Home.htm"));
 }
 
 TEST_F(WebPagesTabTest, EditorsGetThePageAsOneArgumentAndOpenWithMayBecomeTheDefault)
