@@ -240,4 +240,46 @@ TEST_F(DeepSearchExportTest, ClosedExportWritesNothingAndPositionCopiesAddNoWord
     EXPECT_EQ(rows.filter(QStringLiteral(" Pos. 1-10,")).size() * 2 + 1, rows.size());
 }
 
+TEST_F(DeepSearchExportTest, DetailRowsInputHiddenAndComparisonValues)
+{
+    CCriticDocuments docs;
+    CCriticDocumentArea& title = docs.MainDocument.Areas.Item(CriticArea::Title);
+    title.FullMatchCount = 1;
+    title.Prominence = 0.25f;
+    title.Details = {{1, 1, 8, 0.25f}, {0, 0, 5, 0}}; // the run without matches gives no row
+    docs.MainDocument.Areas.Item(CriticArea::InputHidden); // no runs: a zero row, never a summary
+    CCriticDocument other;
+    other.Areas.Item(CriticArea::Title);
+    other.Properties.Frames = true;
+    docs.ComparisonDocuments = {other};
+    CAnalyzerInfo request = Request(20, QStringLiteral("http://x.test/"));
+    request.Page_Summarize = 0;
+    request.ComparisonPages.Add(QStringLiteral("http://other.test/"));
+    DeepSearchExport rows(request, docs, 1);
+    rows.ExportTopTotals();
+    rows.ExportSearchData(QStringLiteral("Custom"), QStringLiteral("yes"), QStringLiteral("7%"));
+    rows.ExportPageProperties();
+    QStringList areas;
+    for (const QString& row : Rows()) {
+        const QStringList fields = row.split(u',');
+        areas << fields.at(10) + u'|' + fields.mid(13, 5).join(u' ');
+    }
+    const QStringList expected = {
+        QStringLiteral("Title|2.0 8.0 25.0 25.0 0"),      // the text run of the main page
+        QStringLiteral("Title|0 0 0 0 0"),                // the comparison page's title has no runs
+        QStringLiteral("Title|0.0 0.0 0.0 0.0 0"),        // main summary: its totals area is missing
+        QStringLiteral("Title|0.0 0 0.0 0.0 0"),          // the comparison page: no matches
+        QStringLiteral("Input Hidden|0 0 0 0 0"),         // the main page's zero row
+        QStringLiteral("Input Hidden|0 0 0 0 0"),         // the comparison page's
+        QStringLiteral("TOP 11-30 TOTALS|0.0 0.0 0.0 0.0 0"),
+        QStringLiteral("Custom|0 0 0 0 yes"),
+        QStringLiteral("Custom|0 0 0 0 7"),
+    };
+    ASSERT_GE(areas.size(), expected.size());
+    EXPECT_EQ(areas.mid(0, expected.size()), expected);
+    // Each property: the main value, then the comparison value.
+    const QStringList frames = areas.filter(QStringLiteral("Uses frames|"));
+    EXPECT_EQ(frames, (QStringList{QStringLiteral("Uses frames|0 0 0 0 0"), QStringLiteral("Uses frames|0 0 0 0 1")}));
+}
+
 } // namespace
