@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -202,10 +203,22 @@ void frmMissionManager::BuildControls()
             mlstMissions->SetCurrentIndex(1);
         cmdNew_Click();
     });
-    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
-    connect(cmdRun, &QPushButton::clicked, this, [this] { cmdRun_Click(); });
-    connect(cmdViewReports, &QPushButton::clicked, this, [this] { cmdViewReports_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    // A button's click is ignored while its own command runs (the main window
+    // may turn the event loop meanwhile); the other buttons stay usable.
+    auto guarded = [this](QPushButton* button, void (frmMissionManager::*command)()) {
+        auto busy = std::make_shared<bool>(false);
+        connect(button, &QPushButton::clicked, this, [this, busy, command] {
+            if (*busy)
+                return;
+            *busy = true;
+            const auto release = qScopeGuard([busy] { *busy = false; });
+            (this->*command)();
+        });
+    };
+    guarded(cmdOpen, &frmMissionManager::cmdOpen_Click);
+    guarded(cmdRun, &frmMissionManager::cmdRun_Click);
+    guarded(cmdViewReports, &frmMissionManager::cmdViewReports_Click);
+    guarded(cmdDelete, &frmMissionManager::cmdDelete_Click);
     connect(cmdSchedule, &QPushButton::clicked, this, [this] { cmdSchedule_Click(); });
     connect(mlstMissions, &MultiList::DblClick, this, [this] { mlstMissions_DblClick(); });
     BuildMissionPopup();

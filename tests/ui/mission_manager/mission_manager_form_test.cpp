@@ -34,7 +34,10 @@ struct RecordingHost : IMissionManagerHost {
     void OpenFile(const QString& path, bool run, bool viewResults) override
     {
         calls << QStringLiteral("OpenFile %1 %2 %3").arg(path).arg(run).arg(viewResults);
+        if (onOpen)
+            std::exchange(onOpen, nullptr)();
     }
+    std::function<void()> onOpen;
     void NewMission(int type) override { calls << QStringLiteral("NewMission %1").arg(type); }
     bool HasWindowFor(int type) const override { return !noWindow.contains(type); }
     QList<int> noWindow;
@@ -375,6 +378,22 @@ TEST_F(MissionManagerFormTest, AWatcherFailureIsToldWhileActiveElseTheWindowHide
     EXPECT_FALSE(m_form->WebPageWatcher().SetWatching(true));
     EXPECT_FALSE(m_form->isVisible());
     EXPECT_EQ(Prompts().Questions().size(), 1);
+}
+
+TEST_F(MissionManagerFormTest, AButtonIsIgnoredWhileItsOwnCommandRunsButNotTheOthers)
+{
+    ClickRow(RowOf(QStringLiteral("site.mis")));
+    const QString site = Path(QStringLiteral("site.mis"));
+    // While Run is under way, a second Run is ignored and Open still works.
+    m_host.onOpen = [&] {
+        QTest::mouseClick(m_form->cmdRun, Qt::LeftButton);
+        QTest::mouseClick(m_form->cmdOpen, Qt::LeftButton);
+    };
+    QTest::mouseClick(m_form->cmdRun, Qt::LeftButton);
+    QTest::mouseClick(m_form->cmdRun, Qt::LeftButton); // after it ended, Run works again
+    EXPECT_EQ(m_host.calls, (QStringList{QStringLiteral("OpenFile %1 1 0").arg(site),
+                                         QStringLiteral("OpenFile %1 0 0").arg(site),
+                                         QStringLiteral("OpenFile %1 1 0").arg(site)}));
 }
 
 TEST_F(MissionManagerFormTest, AResizePlacesTheControlsByTheLayoutInTwips)
