@@ -164,6 +164,25 @@ TEST_F(DemoRunTest, TheSummaryShowsTheDemoDomainWhereTheEngineRanksItOnTheSecond
     EXPECT_LT(found, 8);
 }
 
+TEST_F(DemoRunTest, TheSponsoredListingsAreServedButNeverListed)
+{
+    // The engine's first pages carry them among the listings...
+    const QStringList saved =
+        QDir(Results(QString())).entryList({QStringLiteral("kw-search-*.htm")}, QDir::Files);
+    ASSERT_FALSE(saved.isEmpty());
+    int served = 0;
+    for (const QString& name : saved)
+        served += ReadText(Results(name)).contains(QLatin1String("www.cheapstuff.test")) ? 1 : 0;
+    EXPECT_GT(served, 0);
+    // ...and no report lists them, as listings or as competitors.
+    for (const char* name : {"Detail-DemoWeb-1.htm", "Detail-DemoLocal-1.htm", "Summary-1.htm"}) {
+        const QString page = ReadText(Results(QString::fromLatin1(name)));
+        ASSERT_FALSE(page.isEmpty()) << name;
+        EXPECT_FALSE(page.contains(QLatin1String("cheapstuff.test"))) << name;
+        EXPECT_FALSE(page.contains(QLatin1String("ads.test"))) << name;
+    }
+}
+
 // A copy of the page beside it that notes every uncaught script error on its
 // root element before any of the page's own scripts runs.
 QString WatchedCopy(const QString& path)

@@ -74,14 +74,18 @@ QString ResultsPage(const QString& path, int index, const QString& query, int st
                 .arg(end)
                 .arg(listings.size())
                 .arg(Escaped(query));
+    // As on the engines of today, the sponsored listings sit in the results
+    // area and look like the others but for their class and label.
+    body += QStringLiteral("<!--results-->\n");
     if (start == 0) {
-        body += QStringLiteral("<div class=\"ads\"><!--ads--><ul>\n");
+        body += QStringLiteral("<div class=\"ads\"><ul>\n");
         for (const DemoRankings::Listing& ad : DemoRankings::Sponsored(query))
-            body += QStringLiteral("<li class=\"s\"><a href=\"%1\">%2</a><span>Sponsored</span><p>%3</p></li>\n")
+            body += QStringLiteral("<li class=\"r ad\"><a href=\"%1\">%2</a> <cite>%1</cite><span>Sponsored</span>"
+                                   "<p>%3</p></li>\n")
                         .arg(Escaped(ad.url), Escaped(ad.title), Escaped(ad.description));
-        body += QStringLiteral("</ul><!--/ads--></div>\n");
+        body += QStringLiteral("</ul></div>\n");
     }
-    body += QStringLiteral("<!--results--><ol start=\"%1\">\n").arg(start + 1);
+    body += QStringLiteral("<ol start=\"%1\">\n").arg(start + 1);
     for (int i = start; i < end; ++i) {
         const DemoRankings::Listing& listing = listings.at(i);
         body += QStringLiteral("<li class=\"r\"><a href=\"%1\">%2</a> <cite>%1</cite><p>%3</p></li>\n")
