@@ -188,7 +188,12 @@ TEST_F(WebPagesTabTest, ButtonsActOnPageRowsOnlyAndDeleteAsksVerify)
 
 TEST_F(WebPagesTabTest, AnalysisAndLinkCheckAreOfferedOnlyWhenTheProgramHasThem)
 {
-    ClickRow(RowOf(QStringLiteral("index.htm")));
+    // A right press on a folder row shows no menu; on a page it does.
+    QTest::mouseClick(m_tab->mlstWebpages, Qt::RightButton, {}, RowPoint(RowOf(QStringLiteral("[images]"))));
+    EXPECT_FALSE(m_tab->mnuWebPagePopup->isVisible());
+    QTest::mouseClick(m_tab->mlstWebpages, Qt::RightButton, {}, RowPoint(RowOf(QStringLiteral("index.htm"))));
+    EXPECT_TRUE(m_tab->mnuWebPagePopup->isVisible());
+    m_tab->mnuWebPagePopup->hide();
     const QString page = m_folder + QStringLiteral("/index.htm");
     QMenu* menu = m_tab->PreparePopup();
     EXPECT_FALSE(m_tab->mnuWebPagePopupCriticAnalysis->isVisible());
