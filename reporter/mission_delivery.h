@@ -30,6 +30,9 @@ public:
     static constexpr qint32 EmailErrorFirst = static_cast<qint32>(0x800407D0u);
     static constexpr qint32 EmailCancelled = static_cast<qint32>(0x800407D9u);
     static constexpr qint32 EmailErrorLast = static_cast<qint32>(0x800407DAu);
+    // The delivery's own work failed (a template, page or archive it could
+    // not read or write); the description names the file.
+    static constexpr qint32 EmailDeliveryFailed = static_cast<qint32>(0x800407DBu);
 };
 
 // The delivery of a program that has no mail client and no deep search yet.

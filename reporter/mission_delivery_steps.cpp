@@ -204,7 +204,7 @@ void MissionDeliverySteps::EmailReports()
         outcome = {Localized(9716, "E-mail send process cancelled by user."), Localized(9717, "Cancelled"),
                    IMissionWindow::SubtabEmail, customize, Localized(9690, "E-mails have not been sent."),
                    Localized(9691, "E-mail Cancelled"), PromptIcon::Information};
-    } else if (number >= IMissionDelivery::EmailErrorFirst && number <= IMissionDelivery::EmailErrorLast) {
+    } else if (number >= IMissionDelivery::EmailErrorFirst && number <= IMissionDelivery::EmailDeliveryFailed) {
         outcome = {description, failed, IMissionWindow::SubtabEmail, customize, description, sendTitle,
                    PromptIcon::Information};
     } else {

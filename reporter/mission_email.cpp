@@ -321,6 +321,9 @@ void MissionEmail::Deliver(QString& reportPath)
         CEmail& mail = *m_client;
         mail.SpecifyStatusForm(true);
         mail.SetSMTPserver(mission.SMTPserver);
+        mail.SetSMTPport(mission.SMTPport);
+        mail.SetSMTPsecurity(SmtpSettings::SecurityFromText(mission.SMTPsecurity));
+        mail.SetSMTPallowPlainAuth(mission.SMTPallowPlainAuth);
         mail.SpecifySender(mission.SMTPfrom, QString());
         for (const QString& address : Addresses(mission.SMTPto))
             mail.AddRecipient(address, QString());

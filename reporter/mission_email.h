@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reporter/mission_delivery.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -62,7 +64,7 @@ QByteArray MhtmlText(const QList<std::pair<QString, QByteArray>>& files);
 // raise ErrDelivery naming the file.
 class MissionEmail {
 public:
-    static constexpr qint32 ErrDelivery = static_cast<qint32>(0x800407DBu);
+    static constexpr qint32 ErrDelivery = IMissionDelivery::EmailDeliveryFailed;
 
     explicit MissionEmail(MissionFormModel& window);
     ~MissionEmail();

@@ -9,14 +9,17 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
+#include "reporter/email_page_text.h"
 #include "reporter/mission_defaults.h"
 #include "reporter/mission_file.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_options.h"
+#include "reporter/mission_send_now.h"
 #include "reporter/mission_validation_check.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
+#include "services/text_files.h"
 #include "services/text_helpers.h"
 
 #include <QDir>
@@ -75,40 +78,6 @@ bool StandInLogoValid(MissionFormModel& window)
     return QFileInfo(CommonProcs::PlatformPath(logo)).isFile();
 }
 
-bool StandInCheckEmailSettings(MissionFormModel& window)
-{
-    MissionElements& elements = window.Elements();
-    if (elements.Check(QStringLiteral("chkEmail")) != 1)
-        return true;
-    RecipientsBox box(elements);
-    const bool unattended = GlobalModule::UnattendedRun();
-    if (Validate::ValidateEmailAddresses(box, true, unattended, Validate::ToField))
-        return true;
-    if (!unattended)
-        window.ShowTab(IMissionWindow::TabOptions, IMissionWindow::SubtabEmail,
-                       window.Visible() ? QStringLiteral("txtRecipients") : QString());
-    return false;
-}
-
-bool StandInTemplateHasImagePaths(const QString& templateFile)
-{
-    QFile file(CommonProcs::PlatformPath(templateFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QString text = QString::fromUtf8(file.read(4 * 1024 * 1024));
-    static const QRegularExpression reference(QStringLiteral("(?:src|href)\\s*=\\s*[\"']?([^\"'\\s>]+)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    for (auto match = reference.globalMatch(text); match.hasNext();) {
-        const QString target = match.next().captured(1);
-        if (target.contains(QLatin1String("://")) || target.startsWith(QLatin1Char('#'))
-            || target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) || target.startsWith(QLatin1Char('/')))
-            continue;
-        if (target.contains(QLatin1Char('/')) || target.contains(QLatin1Char('\\')))
-            return true;
-    }
-    return false;
-}
-
 Services StandIns()
 {
     Services s;
@@ -118,9 +87,15 @@ Services StandIns()
     };
     s.IsCompanyLogoValid = StandInLogoValid;
     s.ConfirmDeepSearchExportFile = [](MissionFormModel&) { return true; };
-    s.CheckEmailSettings = StandInCheckEmailSettings;
+    // Without a window's settings dialog a Yes to the offer opens nothing; a
+    // window installs its own (SetServices) that opens its dialog.
+    s.CheckEmailSettings = [](MissionFormModel& window) {
+        return MissionEmailCheck::CheckEmailSettings(window, {});
+    };
     s.ValidateVistaledgersDataLocation = [](MissionFormModel&) { return true; };
-    s.TemplateHasImagePaths = StandInTemplateHasImagePaths;
+    s.TemplateHasImagePaths = [](const QString& templateFile) {
+        return EmailPageText::HasImagePaths(GlobalModule::ReadTextFile(CommonProcs::PlatformPath(templateFile)));
+    };
     s.OpenKeywordResearch = [] {};
     return s;
 }

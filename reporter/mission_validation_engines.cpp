@@ -401,9 +401,9 @@ bool MissionCheck::CheckRetryMailAndDelays()
         f.focus = QString::fromLatin1(field.field);
         return Fail(f);
     }
+    // The e-mail check explains its refusal itself (unattended: its own log row).
     if (!m_services.CheckEmailSettings(m_window)) {
-        if (m_unattended)
-            Log(QStringLiteral("The e-mail recipients are not valid."));
+        m_logged = m_logged || m_unattended;
         return false;
     }
     if (!m_unattended && Check("chkExportToVistaledger") == 1 && !m_services.ValidateVistaledgersDataLocation(m_window))

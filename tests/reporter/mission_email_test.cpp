@@ -160,12 +160,6 @@ protected:
         e.SetText(QStringLiteral("MissionNameText"), QStringLiteral("Shop"));
         e.SetText(QStringLiteral("cmbDomainName"), QStringLiteral("shop.example, other.example"));
         m_email = std::make_unique<MissionEmail>(*m_window);
-        m_email->SetClientFactory([this] {
-            auto mail = std::make_unique<CEmail>();
-            mail->SetSMTPport(m_peer.Port());
-            mail->SetSMTPsecurity(SmtpSecurity::None);
-            return mail;
-        });
     }
     void TearDown() override
     {
@@ -180,12 +174,15 @@ protected:
     void StartPeer(const SmtpPeer::Options& options = {})
     {
         ASSERT_TRUE(m_peer.Start(options)) << m_peer.ErrorText().toStdString();
+        GlobalModule::MissionData()[m_index].SMTPport = m_peer.Port();
     }
     bool StartRefusing()
     {
         SmtpPeer::Options options;
         options.refuseRcpt = QStringLiteral("second");
-        return m_peer.Start(options);
+        const bool started = m_peer.Start(options);
+        GlobalModule::MissionData()[m_index].SMTPport = m_peer.Port();
+        return started;
     }
     void Send()
     {

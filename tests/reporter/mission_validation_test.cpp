@@ -672,31 +672,39 @@ TEST_F(MissionValidationTest, DeepSearchAndReplacedEnginesAreDroppedAndTheCheckG
     EXPECT_EQ(m_log->rows.at(1).at(1), QStringLiteral("There are no engines selected to run."));
 }
 
-// Until the e-mail part is wired in, its stand-in refuses what the address
-// check refuses.
+// The e-mail check refuses a malformed recipient with its question (Yes
+// would open the settings), or unattended with its one log row.
 TEST_F(MissionValidationTest, EmailRecipientsThatTheAddressCheckRefusesStopTheStart)
 {
-    m_allowSurprises = true; // the address check's own box
+    const QString mailTemplate = WriteFile(QStringLiteral("mail.txt"), "See {menufilename}.");
+    const auto withEmail = [&](MissionFormModel& w, const QString& recipients) {
+        Tick(w, "chkEmail");
+        Set(w, "txtRecipients", recipients);
+        w.Record().SMTPfrom = QStringLiteral("reports@example.com");
+        w.Record().SMTPserver = QStringLiteral("localhost");
+        w.Record().SMTPtemplate = mailTemplate;
+    };
+    Prompts().QueueAnswer(PromptAnswer::No);
     MissionFormModel& w = Window();
-    Tick(w, "chkEmail");
-    Set(w, "txtRecipients", QStringLiteral("not an address"));
+    withEmail(w, QStringLiteral("owner@example.com\r\nnot an address"));
     EXPECT_FALSE(w.ValidateFormData());
-    EXPECT_EQ(Prompts().QuestionCount(), 1);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(Prompts().Questions().at(0).text.startsWith(QStringLiteral("One of the selected recipient addresses")));
+    EXPECT_EQ(w.FocusControl(), QStringLiteral("txtRecipients"));
     w.Form_Unload();
 
     Attended();
     Unattended();
     MissionFormModel& unattended = Window();
-    Tick(unattended, "chkEmail");
-    Set(unattended, "txtRecipients", QStringLiteral("not an address"));
+    withEmail(unattended, QStringLiteral("not an address"));
     EXPECT_FALSE(unattended.ValidateFormData());
     ASSERT_EQ(m_log->rows.size(), 1);
+    EXPECT_TRUE(m_log->rows.at(0).at(1).contains(QStringLiteral("Options->Upload/Email")));
     EXPECT_EQ(Prompts().QuestionCount(), 0);
 
     Attended();
     MissionFormModel& good = Window();
-    Tick(good, "chkEmail");
-    Set(good, "txtRecipients", QStringLiteral("owner@example.com"));
+    withEmail(good, QStringLiteral("owner@example.com"));
     EXPECT_TRUE(good.ValidateFormData());
 }
 

@@ -165,6 +165,16 @@ protected:
         mission.StoreData = 1; // ArchiveCheck
         return mission;
     }
+    // The e-mail settings the start's check asks for beside the recipients.
+    MissionDataType WithEmail(MissionDataType mission) const
+    {
+        mission.chkEmail = 1;
+        mission.SMTPto = QStringLiteral("owner@example.com");
+        mission.SMTPfrom = QStringLiteral("reports@example.com");
+        mission.SMTPserver = QStringLiteral("localhost");
+        mission.SMTPtemplate = WriteFile(QStringLiteral("mail.txt"), "See {menufilename}.");
+        return mission;
+    }
     void WriteMission(MissionDataType mission) { ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile())); }
 
     // The mission as the first of a scheduled list of two.
@@ -233,9 +243,7 @@ protected:
 
 TEST_F(UnattendedRunTest, AScheduledMissionRunsToItsReportsArchiveAndEmailAndLetsGo)
 {
-    MissionDataType mission = Mission();
-    mission.chkEmail = 1;
-    mission.SMTPto = QStringLiteral("owner@example.com");
+    MissionDataType mission = WithEmail(Mission());
     WriteMission(mission);
     Schedule();
 
@@ -324,9 +332,7 @@ TEST_F(UnattendedRunTest, EverySearchFailingWritesTheReportsButNeitherArchivesNo
 {
     for (const char* engine : {"Kilo Find", "Lima Find"})
         PointEngineAt(QString::fromLatin1(engine), QStringLiteral("http://trouble.test/error500"));
-    MissionDataType mission = Mission();
-    mission.chkEmail = 1;
-    mission.SMTPto = QStringLiteral("owner@example.com"); // the check refuses no recipients
+    MissionDataType mission = WithEmail(Mission());
     WriteMission(mission);
     Schedule();
 
