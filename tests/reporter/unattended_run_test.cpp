@@ -26,12 +26,15 @@
 #include "tests/support/engine_test.h"
 #include "tests/support/local_search_engine.h"
 #include "tests/support/recording_report_writers.h"
+#include "tests/support/smtp_peer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -305,6 +308,56 @@ TEST_F(UnattendedRunTest, AScheduledMissionRunsToItsReportsArchiveAndEmailAndLet
     for (const MissionSlotType& slot : GlobalModule::MissionSlots())
         EXPECT_TRUE(slot.IsFree());
     EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+}
+
+// The window's own delivery mails the reports to a real SMTP server: as
+// separate files each arrives as it lies in the results folder (the archive
+// script in its mailed form), zipped as one multi-part page.
+TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesTheOutcome)
+{
+    for (const bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "zipped multi-part page" : "separate files");
+        SmtpPeer peer;
+        ASSERT_TRUE(peer.Start({})) << peer.ErrorText().toStdString();
+        QDir(Results()).removeRecursively();
+        QFile::remove(GlobalModule::SchedulerLogFile());
+        MissionDataType mission = WithEmail(Mission());
+        mission.SMTPport = peer.Port();
+        mission.chkEmailMultipart = packed ? 1 : 0;
+        mission.chkZipAttachment = packed ? 1 : 0;
+        WriteMission(mission);
+        Schedule();
+
+        WindowlessMission host;
+        ASSERT_TRUE(host.OpenMission(MissionFile()));
+        ASSERT_TRUE(RunUntilReleased(host));
+
+        ASSERT_EQ(peer.MessageCount(), 1);
+        QHash<QString, QByteArray> attached;
+        for (const QJsonValue& part : peer.Parsed(1).value(QStringLiteral("parts")).toArray()) {
+            const QString name = part[QStringLiteral("filename")].toString();
+            if (!name.isEmpty())
+                attached.insert(name, QByteArray::fromHex(part[QStringLiteral("hex")].toString().toLatin1()));
+        }
+        if (packed) {
+            EXPECT_EQ(attached.keys(), QStringList{QStringLiteral("Report.zip")});
+            EXPECT_TRUE(attached.value(QStringLiteral("Report.zip")).startsWith("PK\x03\x04"));
+            EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/Report.zip")));
+        } else {
+            const QStringList reports = ResultsFiles(QStringLiteral("*.htm"));
+            ASSERT_FALSE(reports.isEmpty());
+            for (const QString& name : reports)
+                EXPECT_EQ(attached.value(name), ReadFile(Results() + QLatin1Char('/') + name)) << name.toStdString();
+            EXPECT_EQ(attached.value(QStringLiteral("archive.js")),
+                      QByteArray("var IsArchive= 1;\r\nvar archivelist= new Array();\r\n"));
+            EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/archive.js")).contains("archivelist[0]="));
+        }
+        MissionDataType saved;
+        ASSERT_TRUE(MissionModule::ReadMissionFromFile(saved, MissionFile()));
+        EXPECT_EQ(saved.lblEmailStatus, QStringLiteral("Succeeded"));
+        EXPECT_FALSE(saved.lblEmailDate.isEmpty());
+        EXPECT_EQ(Statuses(SchedulerRows()), (QStringList{QStringLiteral("Completed"), QStringLiteral("Succeeded")}));
+    }
 }
 
 TEST_F(UnattendedRunTest, AMissionWithoutEnginesIsRefusedWithASingleLogRow)
