@@ -16,6 +16,7 @@
 #include "reporter/mission_run.h"
 #include "reporter/mission_state.h"
 #include "services/global_stores.h"
+#include "shell/mru_list.h"
 #include "ui/controls/engine_list.h"
 #include "ui/keywords/keyword_basket.h"
 #include "ui/shell/browser_launch.h"
@@ -77,7 +78,7 @@ public:
         MissionFormModel::UpdateMenus();
         m_form.UpdateMenus();
     }
-    void RemoveFromRecentFiles(const QString& fileName) override { (void)fileName; }
+    void RemoveFromRecentFiles(const QString& fileName) override { MruList::Instance().Remove(fileName); }
     void SetDataChanged(bool changed) override { MissionFormModel::SetDataChanged(changed); }
     void Unload() override { MissionFormModel::Unload(); }
 
@@ -267,6 +268,9 @@ void MissionForm::TabChanged(int tab)
     m_panes->setCurrentIndex(tab - 1);
     if (!m_refreshing)
         m_model->MissionFormModel::ShowTab(tab, 0, QString());
+    // The results folder is proposed at every page change (this refreshes
+    // the window from its elements, so it comes before the page's own settings).
+    SetResultsDefault();
     if (tab == 4 && m_engineList->isEnabled() && m_engineList->isVisible())
         m_engineList->setFocus();
     if (tab == 2) {

@@ -63,10 +63,13 @@ void MissionForm::BindControls()
         } else if (auto* option = qobject_cast<QRadioButton*>(widget)) {
             connect(option, &QRadioButton::clicked, this, [this, name] { ElementEdited(name); });
         } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-            if (name == QLatin1String("lstURLs"))
+            if (name == QLatin1String("lstURLs")) {
+                // A click on the selected entry counts too.
                 connect(list, &QListWidget::currentRowChanged, this, [this] { UrlSelected(); });
-            else
+                connect(list, &QListWidget::itemClicked, this, [this] { UrlSelected(); });
+            } else {
                 connect(list, &QListWidget::itemChanged, this, [this, name] { ElementEdited(name); });
+            }
         }
     }
     // The buttons and the list of URLs.

@@ -555,7 +555,7 @@ void MissionForm::BuildMenus()
     if (QAction* close = Item(QStringLiteral("mnuFileClose")))
         close->setText(QStringLiteral("&Close Mission"));
 
-    QMenu* mission = AddMenu(QStringLiteral("mnuMission"), QStringLiteral("&Mission"));
+    QMenu* mission = AddMenu(QStringLiteral("mnuMission"), QStringLiteral("&Mission"), QStringLiteral("mnuTools"));
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionStart"), QStringLiteral("&Start"), QKeySequence(Qt::Key_F5)),
             &QAction::triggered, this, [this] { mnuMissionStart_Click(); });
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionPause"), QStringLiteral("&Pause")), &QAction::triggered, this,

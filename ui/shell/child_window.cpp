@@ -54,12 +54,19 @@ QAction* ChildWindow::Item(const QString& name) const
     return nullptr;
 }
 
-QMenu* ChildWindow::AddMenu(const QString& name, const QString& caption)
+QMenu* ChildWindow::AddMenu(const QString& name, const QString& caption, const QString& beforeName)
 {
     auto* menu = new QMenu(caption, this);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
-    m_menus.append(menu);
+    qsizetype at = m_menus.size();
+    for (qsizetype i = 0; !beforeName.isEmpty() && i < m_menus.size(); ++i) {
+        if (m_menus.at(i)->objectName().compare(beforeName, Qt::CaseInsensitive) == 0) {
+            at = i;
+            break;
+        }
+    }
+    m_menus.insert(at, menu);
     return menu;
 }
 

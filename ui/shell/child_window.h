@@ -34,8 +34,9 @@ public:
     QMenu* Menu(const QString& name) const;
     // A menu item (or title's action) by name, letter case ignored; nullptr when missing.
     QAction* Item(const QString& name) const;
-    // Appends a menu title.
-    QMenu* AddMenu(const QString& name, const QString& caption);
+    // Appends a menu title; with beforeName, puts it before that menu (at the
+    // end when the window has none of that name).
+    QMenu* AddMenu(const QString& name, const QString& caption, const QString& beforeName = {});
     // Appends an item to the menu; a name starting with "-" gives a separator named after the rest.
     QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption,
                          const QKeySequence& shortcut = {});
