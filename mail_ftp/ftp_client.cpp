@@ -215,6 +215,48 @@ void CFtpClient::ShowLibraryError(qint32 code, const QString& text)
 // ---------------------------------------------------------------------------
 // Awaited operations
 
+bool CFtpClient::BeginAction()
+{
+    resetLastAction();
+    return Stands();
+}
+
+bool CFtpClient::AwaitOutcome(qint32 method, qint32& code, QString& text, bool putFile, bool timed)
+{
+    if (!Await(method, putFile, timed))
+        return false;
+    code = m_nErrorCode;
+    text = m_sErrorString;
+    resetLastAction();
+    return true;
+}
+
+bool CFtpClient::JudgeOutcome(qint32 code, const QString& text, qint32 tolerated)
+{
+    if (code == 0 || (tolerated != 0 && code == tolerated))
+        return true;
+    WriteErrorLine(code, text);
+    return false;
+}
+
+bool CFtpClient::FinishAction(qint32 method, qint32 tolerated)
+{
+    qint32 code = 0;
+    QString text;
+    return AwaitOutcome(method, code, text) && JudgeOutcome(code, text, tolerated);
+}
+
+bool CFtpClient::FinishRemoval(qint32 method, const QString& refusal, const QString& name, const QString& source)
+{
+    qint32 code = 0;
+    QString text;
+    if (!AwaitOutcome(method, code, text))
+        return false;
+    if (code == 20550 || code == 20553)
+        throw AppError(ftpErrDeleteDenied, QString(refusal).replace(QLatin1String("%1"), name), source);
+    return JudgeOutcome(code, text);
+}
+
 bool CFtpClient::actionConnect()
 {
     TraceScope trace(QStringLiteral("CFtpClient"), QStringLiteral("Function actionConnect"));
@@ -226,11 +268,10 @@ bool CFtpClient::actionConnect()
         FtpStatusLog::InsertAtCaret(*m_txtResults, Text(7121, QStringLiteral("Connecting.")) + QStringLiteral(".."));
     resetLastAction();
     m_oFtp->Connect();
-    if (!Await(FtpX::MethodConnect, false, true))
+    qint32 code = 0;
+    QString text;
+    if (!AwaitOutcome(FtpX::MethodConnect, code, text, false, true))
         return false;
-    const qint32 code = m_nErrorCode;
-    const QString text = m_sErrorString;
-    resetLastAction();
     if (code == 0)
         return true;
     const QString source = QStringLiteral("CFtpClient.actionConnect");
@@ -254,130 +295,77 @@ bool CFtpClient::actionConnect()
     }
 }
 
-// The common pattern: start, wait, judge. Codes in `accepted` count as success;
-// `refused` codes raise `refusal`.
-#define FTP_ACTION_BEGIN                                                                                              \
-    if (!Stands()) {                                                                                                  \
-        resetLastAction();                                                                                            \
-        return false;                                                                                                 \
-    }                                                                                                                 \
-    resetLastAction();
-
 bool CFtpClient::actionGetCurrentDir()
 {
-    FTP_ACTION_BEGIN
-    m_oFtp->GetCurrentDir();
-    if (!Await(FtpX::MethodGetCurrentDir, false, false))
+    if (!BeginAction())
         return false;
-    const qint32 code = m_nErrorCode;
-    if (code != 0)
-        WriteErrorLine(code, m_sErrorString);
-    resetLastAction();
-    return code == 0;
+    m_oFtp->GetCurrentDir();
+    return FinishAction(FtpX::MethodGetCurrentDir);
 }
 
 bool CFtpClient::actionChangeDir(const QString& folder)
 {
-    FTP_ACTION_BEGIN
-    m_oFtp->ChangeDir(folder);
-    if (!Await(FtpX::MethodChangeDir, false, false))
+    if (!BeginAction())
         return false;
-    const qint32 code = m_nErrorCode;
-    const QString text = m_sErrorString;
-    resetLastAction();
+    m_oFtp->ChangeDir(folder);
+    qint32 code = 0;
+    QString text;
+    if (!AwaitOutcome(FtpX::MethodChangeDir, code, text))
+        return false;
     if (code == 20550)
         throw AppError(ftpErrNoDirectory, m_sErrNoDirectory, QStringLiteral("CFtpClient.actionChangeDir"));
-    if (code != 0)
-        WriteErrorLine(code, text);
-    return code == 0;
+    return JudgeOutcome(code, text);
 }
 
 bool CFtpClient::actionDisconnect()
 {
-    FTP_ACTION_BEGIN
+    if (!BeginAction())
+        return false;
     writeStatus(Text(7123, QStringLiteral("Disconnecting.")) + QStringLiteral(".."));
     m_oFtp->Disconnect();
-    if (!Await(FtpX::MethodDisconnect, false, false))
-        return false;
-    const qint32 code = m_nErrorCode;
-    if (code != 0)
-        WriteErrorLine(code, m_sErrorString);
-    resetLastAction();
-    return code == 0;
+    return FinishAction(FtpX::MethodDisconnect);
 }
 
 bool CFtpClient::actionGetDirList()
 {
-    FTP_ACTION_BEGIN
-    m_oFtp->GetDirList();
-    if (!Await(FtpX::MethodGetDirList, false, false))
+    if (!BeginAction())
         return false;
-    const qint32 code = m_nErrorCode;
-    if (code != 0)
-        WriteErrorLine(code, m_sErrorString);
-    resetLastAction();
-    return code == 0;
+    m_oFtp->GetDirList();
+    return FinishAction(FtpX::MethodGetDirList);
 }
 
+// An empty folder answers a name list with 550: no names, not a failure.
 bool CFtpClient::actionGetNameList(const QString& mask)
 {
-    FTP_ACTION_BEGIN
-    m_oFtp->GetNameList(mask);
-    if (!Await(FtpX::MethodGetNameList, false, false))
+    if (!BeginAction())
         return false;
-    const qint32 code = m_nErrorCode;
-    if (code != 0 && code != 20550)
-        WriteErrorLine(code, m_sErrorString);
-    resetLastAction();
-    return code == 0 || code == 20550;
+    m_oFtp->GetNameList(mask);
+    return FinishAction(FtpX::MethodGetNameList, 20550);
 }
 
 bool CFtpClient::actionAllocate(qint64 size)
 {
-    FTP_ACTION_BEGIN
+    if (!BeginAction())
+        return false;
     m_oFtp->AllocateSize = size;
     m_oFtp->Allocate(size);
-    if (!Await(FtpX::MethodAllocate, false, false))
-        return false;
-    const qint32 code = m_nErrorCode;
-    if (code != 0)
-        WriteErrorLine(code, m_sErrorString);
-    resetLastAction();
-    return code == 0;
+    return FinishAction(FtpX::MethodAllocate);
 }
 
 bool CFtpClient::actionDelete(const QString& name)
 {
-    FTP_ACTION_BEGIN
-    m_oFtp->Delete(name);
-    if (!Await(FtpX::MethodDelete, false, false))
+    if (!BeginAction())
         return false;
-    const qint32 code = m_nErrorCode;
-    const QString text = m_sErrorString;
-    resetLastAction();
-    if (code == 20550 || code == 20553)
-        throw AppError(ftpErrDeleteDenied, QString(m_sErrDeleteFile).replace(QLatin1String("%1"), name),
-                       QStringLiteral("CFtpClient.actionDelete"));
-    if (code != 0)
-        WriteErrorLine(code, text);
-    return code == 0;
+    m_oFtp->Delete(name);
+    return FinishRemoval(FtpX::MethodDelete, m_sErrDeleteFile, name, QStringLiteral("CFtpClient.actionDelete"));
 }
 
 bool CFtpClient::actionDeleteDir(const QString& name)
 {
-    FTP_ACTION_BEGIN
-    m_oFtp->DeleteDir(name);
-    if (!Await(FtpX::MethodDeleteDir, false, false))
+    if (!BeginAction())
         return false;
-    const qint32 code = m_nErrorCode;
-    const QString text = m_sErrorString;
-    resetLastAction();
-    if (code == 20550 || code == 20553)
-        throw AppError(ftpErrDeleteDenied, QString(m_sErrDeleteDir).replace(QLatin1String("%1"), name),
-                       QStringLiteral("CFtpClient.actionDeleteDir"));
-    if (code != 0)
-        WriteErrorLine(code, text);
-    return code == 0;
+    m_oFtp->DeleteDir(name);
+    return FinishRemoval(FtpX::MethodDeleteDir, m_sErrDeleteDir, name, QStringLiteral("CFtpClient.actionDeleteDir"));
 }
 
 bool CFtpClient::actionPutFile(const QString& localPath, const QString& remoteName)
@@ -393,11 +381,10 @@ bool CFtpClient::actionPutFile(const QString& localPath, const QString& remoteNa
     const qint64 started = Clock::Instance().MonotonicMs();
     resetLastAction();
     m_oFtp->PutFile(localPath, remoteName);
-    if (!Await(FtpX::MethodPutFile, true, false))
+    qint32 code = 0;
+    QString text;
+    if (!AwaitOutcome(FtpX::MethodPutFile, code, text, true, false))
         return false;
-    const qint32 code = m_nErrorCode;
-    const QString text = m_sErrorString;
-    resetLastAction();
     if (code == 0) {
         const double seconds = std::round(std::abs(double(Clock::Instance().MonotonicMs() - started)) / 10.0) / 100.0;
         ++m_nFilesUploaded;
@@ -420,8 +407,6 @@ bool CFtpClient::actionPutFile(const QString& localPath, const QString& remoteNa
     m_bAbort = true;
     return false;
 }
-
-#undef FTP_ACTION_BEGIN
 
 // ---------------------------------------------------------------------------
 // Connection

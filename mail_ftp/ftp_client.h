@@ -94,6 +94,17 @@ private:
     void resetLastAction();
     bool Stands() const;
     bool Await(qint32 method, bool putFile, bool timed);
+    // What every action does before it starts its method: false when there is no session to start it on.
+    bool BeginAction();
+    // Waits for `method` and takes its outcome (the code and text of the library's reply), clearing it for the
+    // next action; false when the client was released or aborted on the way, or a timed wait ran out.
+    bool AwaitOutcome(qint32 method, qint32& code, QString& text, bool putFile = false, bool timed = false);
+    // The end of a plain action: an error line for any code but 0 and `tolerated`; true for those two.
+    bool JudgeOutcome(qint32 code, const QString& text, qint32 tolerated = 0);
+    // Awaits `method` and judges its outcome as above.
+    bool FinishAction(qint32 method, qint32 tolerated = 0);
+    // The end of Delete and DeleteDir: a refusal by the server raises `refusal` (with the name for %1).
+    bool FinishRemoval(qint32 method, const QString& refusal, const QString& name, const QString& source);
     bool actionConnect();
     bool actionGetCurrentDir();
     bool actionChangeDir(const QString& folder);
