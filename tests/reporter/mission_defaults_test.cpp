@@ -6,35 +6,20 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "reporter/mission_form_model.h"
-#include "services/cached_engine_value.h"
-#include "services/custom_config.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/support/reporter_mission_fixture.h"
 
 namespace {
 
-class MissionDefaultsTest : public ScriptedDialogsTest {
+class MissionDefaultsTest : public ReporterMissionTest {
 protected:
-    void SetUp() override
-    {
-        ScriptedDialogsTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetConfigStores();
-        GlobalModule::ResetCustomConfig();
-        GlobalModule::ClearCachedEngineValues();
-        GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
-    }
     void TearDown() override
     {
         GlobalModule::MutableSwitches() = {};
         GlobalModule::SetReporterPath({});
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
-        ScriptedDialogsTest::TearDown();
+        ReporterMissionTest::TearDown();
     }
     static void WriteIni(const char* section, const char* key, const QString& value)
     {

@@ -9,12 +9,11 @@
 #include "core/scheduler_log.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
-#include "services/cached_engine_value.h"
 #include "services/custom_config.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/support/reporter_mission_fixture.h"
 #include "tests/support/test_child_process.h"
 
 #include <QDir>
@@ -29,30 +28,14 @@ constexpr const char* ChildVariable = "RW_FORMMODEL_CHILD";
 constexpr const char* MissionVariable = "RW_FORMMODEL_MISSION";
 constexpr const char* ResultsVariable = "RW_FORMMODEL_RESULTS";
 
-// The scheduler's log of a test: its rows.
-class LogRecorder : public GlobalModule::UpdateLogWriter {
-public:
-    void UpdateLog(const QString& mission, const QString& message, const QString& status) override
-    {
-        rows << QStringList{mission, message, status};
-    }
-    QList<QStringList> rows;
-};
 
-class MissionFormModelTest : public ScriptedDialogsTest {
+class MissionFormModelTest : public ReporterMissionTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetConfigStores();
-        GlobalModule::ResetCustomConfig();
-        GlobalModule::ClearCachedEngineValues();
-        GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
+        ReporterMissionTest::SetUp();
         GlobalModule::EngineConfig().Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Gamma,Alpha,Beta"));
-        m_log = std::make_shared<LogRecorder>();
+        m_log = std::make_shared<UpdateLogRecorder>();
         GlobalModule::SetUpdateLogWriter(m_log);
         QDir().mkpath(Results());
     }
@@ -61,9 +44,7 @@ protected:
         GlobalModule::SetUpdateLogWriter(nullptr);
         GlobalModule::ResetRunState();
         GlobalModule::ResetCustomConfig();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
-        ScriptedDialogsTest::TearDown();
+        ReporterMissionTest::TearDown();
     }
     QString Mission() const { return PathIn(QStringLiteral("Site.mis")); }
     QString MissionLock() const { return PathIn(QStringLiteral("~Site.mis.NUS")); }
@@ -108,7 +89,7 @@ protected:
         return index;
     }
 
-    std::shared_ptr<LogRecorder> m_log;
+    std::shared_ptr<UpdateLogRecorder> m_log;
 };
 
 TEST_F(MissionFormModelTest, OpeningFillsTheWindowHoldsTheMissionAndUnloadingLetsGo)

@@ -8,30 +8,20 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "reporter/mission_form_model.h"
-#include "services/cached_engine_value.h"
-#include "services/custom_config.h"
 #include "services/global_stores.h"
-#include "services/mission_data.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/support/reporter_mission_fixture.h"
 
 namespace {
 
-class MissionOptionsTest : public ScriptedDialogsTest {
+class MissionOptionsTest : public ReporterMissionTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetConfigStores();
-        GlobalModule::ResetCustomConfig();
-        GlobalModule::ClearCachedEngineValues();
-        GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
+        ReporterMissionTest::SetUp();
         MissionModule::ResetMinSlowSearch();
         GlobalModule::EngineConfig().Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Alpha,Beta,Gamma,Delta"));
-        m_form = std::make_unique<MissionFormModel>(MissionModule::TakeMissionSlot());
+        OpenForm();
         m_options = std::make_unique<MissionOptions>(*m_form);
         // Every change of an element runs its handler, as the window's controls do.
         m_form->Elements().Changed = [this](const QString& name) { m_options->OnElementChanged(name); };
@@ -39,13 +29,9 @@ protected:
     void TearDown() override
     {
         m_options.reset();
-        m_form.reset();
         MissionModule::ResetMinSlowSearch();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
-        ScriptedDialogsTest::TearDown();
+        ReporterMissionTest::TearDown();
     }
-    MissionElements& Elements() { return m_form->Elements(); }
     void Set(const char* box, qint32 value) { Elements().SetCheck(QString::fromLatin1(box), value); }
     qint32 Check(const char* box) { return Elements().Check(QString::fromLatin1(box)); }
     bool Enabled(const char* control) { return m_form->ControlEnabled(QString::fromLatin1(control)); }
@@ -55,7 +41,6 @@ protected:
                                         QString::fromLatin1(key), QStringLiteral("<none>"));
     }
 
-    std::unique_ptr<MissionFormModel> m_form;
     std::unique_ptr<MissionOptions> m_options;
 };
 

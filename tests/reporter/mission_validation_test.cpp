@@ -13,12 +13,11 @@
 #include "platform/config_store.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_locks.h"
-#include "services/cached_engine_value.h"
 #include "services/custom_config.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/support/reporter_mission_fixture.h"
 #include "tests/support/test_child_process.h"
 
 #include <QDir>
@@ -33,39 +32,24 @@ namespace {
 constexpr const char* ChildVariable = "RW_VALIDATION_CHILD";
 constexpr const char* ResultsVariable = "RW_VALIDATION_RESULTS";
 
-class LogRecorder : public GlobalModule::UpdateLogWriter {
-public:
-    void UpdateLog(const QString& mission, const QString& message, const QString& status) override
-    {
-        rows << QStringList{mission, message, status};
-    }
-    QList<QStringList> rows;
-};
 
 QString Lines(const QStringList& lines)
 {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-class MissionValidationTest : public ScriptedDialogsTest {
+class MissionValidationTest : public ReporterMissionTest {
 public:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetConfigStores();
-        GlobalModule::ResetCustomConfig();
-        GlobalModule::ClearCachedEngineValues();
-        GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
+        ReporterMissionTest::SetUp();
         MissionValidation::ResetServices();
         // 300 engines: Alpha, Beta, Gamma and E004 to E300.
         QStringList engines = {QStringLiteral("Gamma"), QStringLiteral("Alpha"), QStringLiteral("Beta")};
         for (int i = 4; i <= 300; ++i)
             engines << QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0'));
         GlobalModule::EngineConfig().Set(QStringLiteral("EngineList@Opal400"), engines.join(QLatin1Char(',')));
-        m_log = std::make_shared<LogRecorder>();
+        m_log = std::make_shared<UpdateLogRecorder>();
         GlobalModule::SetUpdateLogWriter(m_log);
         m_freeBytes = 10'000'000'000LL;
         GlobalModule::SetFreeSpaceQuery([this](const QString&) { return m_freeBytes; });
@@ -79,9 +63,7 @@ public:
         m_windows.clear();
         GlobalModule::ResetRunState();
         GlobalModule::ResetCustomConfig();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
-        ScriptedDialogsTest::TearDown();
+        ReporterMissionTest::TearDown();
     }
 
     using TempHomeTest::PathIn;
@@ -140,7 +122,7 @@ public:
         Prompts().Clear();
     }
 
-    std::shared_ptr<LogRecorder> m_log;
+    std::shared_ptr<UpdateLogRecorder> m_log;
     qint64 m_freeBytes = 0;
     std::vector<std::unique_ptr<MissionFormModel>> m_windows;
 };

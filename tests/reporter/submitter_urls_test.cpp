@@ -3,14 +3,9 @@
 #include "reporter/submitter_urls.h"
 
 #include "core/data_store.h"
-#include "core/run_state.h"
 #include "reporter/mission_form_model.h"
-#include "services/cached_engine_value.h"
-#include "services/custom_config.h"
-#include "services/global_stores.h"
-#include "services/mission_data.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/support/reporter_mission_fixture.h"
 
 #include <QFile>
 
@@ -18,29 +13,14 @@ namespace {
 
 using Outcome = SubmitterUrls::Outcome;
 
-class SubmitterUrlsTest : public ScriptedDialogsTest {
+class SubmitterUrlsTest : public ReporterMissionTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetConfigStores();
-        GlobalModule::ResetCustomConfig();
-        GlobalModule::ClearCachedEngineValues();
-        GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
-        m_form = std::make_unique<MissionFormModel>(MissionModule::TakeMissionSlot());
+        ReporterMissionTest::SetUp();
+        OpenForm();
         Elements().SetText(QStringLiteral("cmbDomainName"), QStringLiteral("X.COM, D.COM"));
     }
-    void TearDown() override
-    {
-        m_form.reset();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
-        ScriptedDialogsTest::TearDown();
-    }
-    MissionElements& Elements() { return m_form->Elements(); }
     QStringList Listed() { return Elements().Entries(QStringLiteral("lstURLs")); }
 
     // A Submitter mission file: its domain (none when null), last run and SubmitPage1.. values.
@@ -64,8 +44,6 @@ protected:
         EXPECT_TRUE(store.Save());
         return path;
     }
-
-    std::unique_ptr<MissionFormModel> m_form;
 };
 
 TEST_F(SubmitterUrlsTest, AddsEachSubmittedPageOnceWithoutTextOrSelection)

@@ -3,17 +3,12 @@
 // against the local HTTP server, and the bounds of the text-selection dialog.
 #include "reporter/url_list.h"
 
-#include "core/run_state.h"
 #include "platform/common_procs.h"
 #include "platform/text_codec.h"
 #include "reporter/mission_form_model.h"
-#include "services/cached_engine_value.h"
-#include "services/custom_config.h"
-#include "services/global_stores.h"
-#include "services/mission_data.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/support/reporter_mission_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,28 +16,13 @@
 
 namespace {
 
-class UrlListTest : public ScriptedDialogsTest {
+class UrlListTest : public ReporterMissionTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetConfigStores();
-        GlobalModule::ResetCustomConfig();
-        GlobalModule::ClearCachedEngineValues();
-        GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
-        m_form = std::make_unique<MissionFormModel>(MissionModule::TakeMissionSlot());
+        ReporterMissionTest::SetUp();
+        OpenForm();
     }
-    void TearDown() override
-    {
-        m_form.reset();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
-        ScriptedDialogsTest::TearDown();
-    }
-    MissionElements& Elements() { return m_form->Elements(); }
     QStringList Listed() { return Elements().Entries(QStringLiteral("lstURLs")); }
     QString Selected()
     {
@@ -56,8 +36,6 @@ protected:
         Elements().SetText(QStringLiteral("txtUniqueText"), text);
         UrlList::txtUniqueText_Change(*m_form);
     }
-
-    std::unique_ptr<MissionFormModel> m_form;
 };
 
 // The hashed look-up answers as a walk over the records from the first would,
