@@ -139,6 +139,23 @@ QString Localized(qint32 id, const char* text)
     return CommonModule::GetLocalizedString(id, QString::fromUtf8(text));
 }
 
+Failure Refusal(qint32 findingId, const char* finding, qint32 adviceId, const char* advice, qint32 titleId,
+                const char* title)
+{
+    Failure f;
+    f.logText = Localized(findingId, finding);
+    f.message = f.logText + QLatin1Char(' ') + Localized(adviceId, advice);
+    f.title = Localized(titleId, title);
+    return f;
+}
+
+Failure InvalidField(qint32 findingId, const char* finding, const char* field)
+{
+    Failure f = Refusal(findingId, finding, 9794, "Please correct and try again.", 7506, "Invalid Field");
+    f.focus = QString::fromLatin1(field);
+    return f;
+}
+
 double LeadingValue(const QString& text)
 {
     try {
@@ -162,22 +179,19 @@ void SetServices(const Services& services)
 {
     const Services standIns = StandIns();
     Services merged = services;
-    if (!merged.CheckDomainName)
-        merged.CheckDomainName = standIns.CheckDomainName;
-    if (!merged.SetResultsDefault)
-        merged.SetResultsDefault = standIns.SetResultsDefault;
-    if (!merged.IsCompanyLogoValid)
-        merged.IsCompanyLogoValid = standIns.IsCompanyLogoValid;
-    if (!merged.ConfirmDeepSearchExportFile)
-        merged.ConfirmDeepSearchExportFile = standIns.ConfirmDeepSearchExportFile;
-    if (!merged.CheckEmailSettings)
-        merged.CheckEmailSettings = standIns.CheckEmailSettings;
-    if (!merged.ValidateVistaledgersDataLocation)
-        merged.ValidateVistaledgersDataLocation = standIns.ValidateVistaledgersDataLocation;
-    if (!merged.TemplateHasImagePaths)
-        merged.TemplateHasImagePaths = standIns.TemplateHasImagePaths;
-    if (!merged.OpenKeywordResearch)
-        merged.OpenKeywordResearch = standIns.OpenKeywordResearch;
+    // A service left empty keeps its stand-in.
+    const auto fill = [](auto& service, const auto& standIn) {
+        if (!service)
+            service = standIn;
+    };
+    fill(merged.CheckDomainName, standIns.CheckDomainName);
+    fill(merged.SetResultsDefault, standIns.SetResultsDefault);
+    fill(merged.IsCompanyLogoValid, standIns.IsCompanyLogoValid);
+    fill(merged.ConfirmDeepSearchExportFile, standIns.ConfirmDeepSearchExportFile);
+    fill(merged.CheckEmailSettings, standIns.CheckEmailSettings);
+    fill(merged.ValidateVistaledgersDataLocation, standIns.ValidateVistaledgersDataLocation);
+    fill(merged.TemplateHasImagePaths, standIns.TemplateHasImagePaths);
+    fill(merged.OpenKeywordResearch, standIns.OpenKeywordResearch);
     Installed() = merged;
 }
 
@@ -400,11 +414,8 @@ bool MissionCheck::CheckResultsFolderCharacters()
 bool MissionCheck::CheckTitleWebsiteAndDates()
 {
     if (Text("MissionNameText").trimmed().isEmpty()) {
-        Failure f;
-        f.message = Localized(9736, "The Report Title is empty.") + QLatin1Char(' ')
-                    + Localized(9738, "Please enter a short description to describe this Mission.");
-        f.logText = Localized(9736, "The Report Title is empty.");
-        f.title = Localized(9737, "Required Field");
+        Failure f = Refusal(9736, "The Report Title is empty.", 9738,
+                            "Please enter a short description to describe this Mission.", 9737, "Required Field");
         f.icon = PromptIcon::Critical;
         f.tab = 1;
         f.focus = QStringLiteral("MissionNameText");
@@ -423,11 +434,8 @@ bool MissionCheck::CheckTitleWebsiteAndDates()
     for (const auto& date : dates) {
         if (MissionModule::IsDateBoxText(Text(date.box)))
             continue;
-        Failure f;
-        f.message = Localized(date.id, date.text) + QLatin1Char(' ')
-                    + Localized(9740, "Please enter date in an acceptable format such as MM/DD/YYYY.");
-        f.logText = Localized(date.id, date.text);
-        f.title = Localized(11308, "Invalid Date");
+        Failure f = Refusal(date.id, date.text, 9740, "Please enter date in an acceptable format such as MM/DD/YYYY.",
+                            11308, "Invalid Date");
         f.tab = IMissionWindow::TabOptions;
         f.subtab = 2;
         f.tabFirst = true;

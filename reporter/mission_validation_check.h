@@ -79,6 +79,13 @@ private:
 
 // Texts of the check by id, with their English defaults.
 QString Localized(qint32 id, const char* text);
+// A refusal whose box gives the finding and then the advice, and whose
+// unattended row gives the finding alone.
+Failure Refusal(qint32 findingId, const char* finding, qint32 adviceId, const char* advice, qint32 titleId,
+                const char* title);
+// A refused field: the finding and "Please correct and try again.", titled
+// "Invalid Field", with the focus on the field.
+Failure InvalidField(qint32 findingId, const char* finding, const char* field);
 // The number a text begins with (0 when none; an overflow counts as 0).
 double LeadingValue(const QString& text);
 // The text is a number as a whole (blanks around allowed).

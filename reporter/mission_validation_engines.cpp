@@ -155,11 +155,8 @@ bool MissionCheck::CheckEngines()
     ReplaceEngines();
     if (m_window.Picker().SelectedCount() > 0)
         return true;
-    Failure f;
-    f.message = Localized(9788, "There are no engines selected to run.") + QLatin1Char(' ')
-                + Localized(9790, "Please select at least one search engine.");
-    f.logText = Localized(9788, "There are no engines selected to run.");
-    f.title = Localized(9789, "No Search Engines");
+    Failure f = Refusal(9788, "There are no engines selected to run.", 9790, "Please select at least one search engine.",
+                        9789, "No Search Engines");
     f.icon = PromptIcon::Critical;
     f.tab = 4;
     f.focus = QStringLiteral("EngineList1");
@@ -248,11 +245,8 @@ bool MissionCheck::CheckReportsAndNumbers()
     for (const char* report : reports)
         sum += Check(report);
     if (sum == 0) {
-        Failure f;
-        f.message = Localized(9791, "There are no reports selected.") + QLatin1Char(' ')
-                    + Localized(9792, "Please select at least one report.");
-        f.logText = Localized(9791, "There are no reports selected.");
-        f.title = Localized(9715, "No Reports");
+        Failure f = Refusal(9791, "There are no reports selected.", 9792, "Please select at least one report.", 9715,
+                            "No Reports");
         f.icon = PromptIcon::Critical;
         f.tab = IMissionWindow::TabResults;
         f.focus = QStringLiteral("chkConcise");
@@ -278,14 +272,10 @@ bool MissionCheck::CheckReportsAndNumbers()
     for (const auto& number : numbers) {
         if (!number.fails(Text(number.field)))
             continue;
-        Failure f;
-        f.message = Localized(number.id, number.text) + QLatin1Char(' ') + Localized(9794, "Please correct and try again.");
-        f.logText = Localized(number.id, number.text);
-        f.title = Localized(7506, "Invalid Field");
+        Failure f = InvalidField(number.id, number.text, number.field);
         f.icon = PromptIcon::Critical;
         f.tab = IMissionWindow::TabOptions;
         f.subtab = IMissionWindow::SubtabGeneralOptions;
-        f.focus = QString::fromLatin1(number.field);
         return Fail(f);
     }
     if (!m_services.ConfirmDeepSearchExportFile(m_window)) {
@@ -392,13 +382,9 @@ bool MissionCheck::CheckRetryMailAndDelays()
         const QString text = Text(field.field);
         if (!text.trimmed().isEmpty() && LeadingValue(text) > 0)
             continue;
-        Failure f;
-        f.message = Localized(field.id, field.text) + QLatin1Char(' ') + Localized(9794, "Please correct and try again.");
-        f.logText = Localized(field.id, field.text);
-        f.title = Localized(7506, "Invalid Field");
+        Failure f = InvalidField(field.id, field.text, field.field);
         f.icon = PromptIcon::Critical;
         f.tab = IMissionWindow::TabResults;
-        f.focus = QString::fromLatin1(field.field);
         return Fail(f);
     }
     // The e-mail check explains its refusal itself (unattended: its own log row).
@@ -420,13 +406,9 @@ bool MissionCheck::CheckRetryMailAndDelays()
             const QString text = Text(delay.field);
             if (IsNumericText(text) && LeadingValue(text) >= 0)
                 continue;
-            Failure f;
-            f.message = Localized(delay.id, delay.text) + QLatin1Char(' ') + Localized(9794, "Please correct and try again.");
-            f.logText = Localized(delay.id, delay.text);
-            f.title = Localized(7506, "Invalid Field");
+            Failure f = InvalidField(delay.id, delay.text, delay.field);
             f.tab = IMissionWindow::TabOptions;
             f.subtab = IMissionWindow::SubtabGeneralOptions;
-            f.focus = QString::fromLatin1(delay.field);
             return Fail(f);
         }
         const QString minText = Text("txtMinSearchDelay");
