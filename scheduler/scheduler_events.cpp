@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <optional>
+
 namespace {
 
 const QString Module = QStringLiteral("Scheduler");
@@ -62,6 +64,42 @@ bool LockFile(FileLock& lock, FileLock::Mode mode, const QString& path)
     TraceLog::Instance().Note(QStringLiteral("The scheduler's file is in use: ") + path);
     return false;
 }
+
+// The scheduler's file, read under its lock: shared to read it, exclusive to
+// change it. The lock is held until Release or the end of this object.
+class SchedulerFile {
+public:
+    SchedulerFile()
+        : m_path(AppIdentity::Instance().SchedulerIniFile())
+    {
+    }
+
+    bool Exists() const { return QFile::exists(m_path); }
+    // Takes the lock and reads the file; false when the lock is refused
+    // (traced) or the file cannot be read.
+    bool Open(FileLock::Mode mode)
+    {
+        m_lock.emplace(m_path);
+        m_ini.emplace(m_path);
+        return LockFile(*m_lock, mode, m_path) && m_ini->Load();
+    }
+    void Release() { m_lock->Release(); }
+    IniFile& Ini() { return *m_ini; }
+    QString MissionPathDefault() const { return m_ini->Value(Globals, QStringLiteral("MissionPathDefault")); }
+    // Writes the file back; false (traced) when it cannot be written.
+    bool Save()
+    {
+        if (m_ini->Save())
+            return true;
+        TraceLog::Instance().Note(QStringLiteral("The scheduler's file cannot be written: ") + m_path);
+        return false;
+    }
+
+private:
+    QString m_path;
+    std::optional<FileLock> m_lock;
+    std::optional<IniFile> m_ini;
+};
 
 Scheduler::SchedulerEvent ReadEvent(const IniFile& ini, int n)
 {
@@ -196,29 +234,23 @@ QList<SchedulerEvent> ReadEvents(bool* ok)
 {
     if (ok != nullptr)
         *ok = true;
-    const QString path = AppIdentity::Instance().SchedulerIniFile();
-    if (!QFile::exists(path))
+    SchedulerFile file;
+    if (!file.Exists())
         return {};
-    FileLock lock(path);
-    IniFile ini(path);
-    if (!LockFile(lock, FileLock::Mode::Shared, path) || !ini.Load()) {
+    if (!file.Open(FileLock::Mode::Shared)) {
         if (ok != nullptr)
             *ok = false;
         return {};
     }
-    return EventsOf(ini);
+    return EventsOf(file.Ini());
 }
 
 QString MissionPathDefault()
 {
-    const QString path = AppIdentity::Instance().SchedulerIniFile();
-    if (!QFile::exists(path))
+    SchedulerFile file;
+    if (!file.Exists() || !file.Open(FileLock::Mode::Shared))
         return {};
-    FileLock lock(path);
-    IniFile ini(path);
-    if (!LockFile(lock, FileLock::Mode::Shared, path) || !ini.Load())
-        return {};
-    return ini.Value(Globals, QStringLiteral("MissionPathDefault"));
+    return file.MissionPathDefault();
 }
 
 QStringList EventMissionPaths(const SchedulerEvent& event, const QString& missionPathDefault)
@@ -234,16 +266,12 @@ QStringList GetMissionEventDescriptions()
 {
     TraceScope trace(Module, QStringLiteral("Function GetMissionEventDescriptions"));
     QStringList answer;
-    const QString path = AppIdentity::Instance().SchedulerIniFile();
-    if (!QFile::exists(path))
+    SchedulerFile file;
+    if (!file.Exists() || !file.Open(FileLock::Mode::Shared))
         return answer;
-    FileLock lock(path);
-    IniFile ini(path);
-    if (!LockFile(lock, FileLock::Mode::Shared, path) || !ini.Load())
-        return answer;
-    const QString missionPathDefault = ini.Value(Globals, QStringLiteral("MissionPathDefault"));
-    const QList<SchedulerEvent> events = EventsOf(ini);
-    lock.Release();
+    const QString missionPathDefault = file.MissionPathDefault();
+    const QList<SchedulerEvent> events = EventsOf(file.Ini());
+    file.Release();
     for (const SchedulerEvent& event : events) {
         for (const QString& mission : EventMissionPaths(event, missionPathDefault))
             answer << event.description + QChar(0) + mission;
@@ -371,11 +399,10 @@ bool SaveEvent(SchedulerEvent& event, const QDateTime& now)
 
 bool ClaimDueEvent(int number, const QDateTime& now, SchedulerEvent* claimed, QString* missionPathDefault)
 {
-    const QString path = AppIdentity::Instance().SchedulerIniFile();
-    FileLock lock(path);
-    IniFile ini(path);
-    if (!QFile::exists(path) || !LockFile(lock, FileLock::Mode::Exclusive, path) || !ini.Load())
+    SchedulerFile file;
+    if (!file.Exists() || !file.Open(FileLock::Mode::Exclusive))
         return false;
+    IniFile& ini = file.Ini();
     const QString section = EventSection(number);
     if (!ini.Sections().contains(section))
         return false;
@@ -383,31 +410,26 @@ bool ClaimDueEvent(int number, const QDateTime& now, SchedulerEvent* claimed, QS
     *claimed = ReadEvent(ini, number);
     if (!DueOccurrence(*claimed, now))
         return false;
-    *missionPathDefault = ini.Value(Globals, QStringLiteral("MissionPathDefault"));
+    *missionPathDefault = file.MissionPathDefault();
     if (claimed->deleteAfterRun) {
         ini.RemoveSection(section);
         ini.RemoveKey(EventList, section);
     } else {
         ini.SetValue(section, QStringLiteral("LastRun"), DateTimeText(now));
     }
-    if (!ini.Save()) {
-        TraceLog::Instance().Note(QStringLiteral("The scheduler's file cannot be written: ") + path);
-        return false;
-    }
-    return true;
+    return file.Save();
 }
 
 bool RenameMission(const QString& oldPath, const QString& newPath)
 {
     TraceScope trace(Module, QStringLiteral("Function RenameMission"), {{QStringLiteral("Path"), oldPath}});
-    const QString path = AppIdentity::Instance().SchedulerIniFile();
-    if (!QFile::exists(path))
+    SchedulerFile file;
+    if (!file.Exists())
         return true;
-    FileLock lock(path);
-    IniFile ini(path);
-    if (!LockFile(lock, FileLock::Mode::Exclusive, path) || !ini.Load())
+    if (!file.Open(FileLock::Mode::Exclusive))
         return false;
-    const QString missionPathDefault = ini.Value(Globals, QStringLiteral("MissionPathDefault"));
+    IniFile& ini = file.Ini();
+    const QString missionPathDefault = file.MissionPathDefault();
     // The path an item of a START list names.
     auto resolved = [&](const QString& item) {
         SchedulerEvent single;
@@ -452,28 +474,20 @@ bool RenameMission(const QString& oldPath, const QString& newPath)
         }
         changed = true;
     }
-    if (!changed)
-        return true;
-    if (!ini.Save()) {
-        TraceLog::Instance().Note(QStringLiteral("The scheduler's file cannot be written: ") + path);
-        return false;
-    }
-    return true;
+    return !changed || file.Save();
 }
 
 bool RemoveEvent(int number)
 {
     TraceScope trace(Module, QStringLiteral("Function RemoveEvent"), {{QStringLiteral("Number"), number}});
-    const QString path = AppIdentity::Instance().SchedulerIniFile();
-    if (!QFile::exists(path))
+    SchedulerFile file;
+    if (!file.Exists())
         return true;
-    FileLock lock(path);
-    IniFile ini(path);
-    if (!LockFile(lock, FileLock::Mode::Exclusive, path) || !ini.Load())
+    if (!file.Open(FileLock::Mode::Exclusive))
         return false;
-    ini.RemoveSection(EventSection(number));
-    ini.RemoveKey(EventList, EventSection(number));
-    return ini.Save();
+    file.Ini().RemoveSection(EventSection(number));
+    file.Ini().RemoveKey(EventList, EventSection(number));
+    return file.Ini().Save();
 }
 
 } // namespace Scheduler
