@@ -244,21 +244,15 @@ void frmMissionManager::resizeEvent(QResizeEvent* event)
     const MissionManagerLayout::Places p = MissionManagerLayout::Layout(
         std::max(width() * twipsPerPixel, MissionManagerLayout::MinWidth),
         std::max(height() * twipsPerPixel, MissionManagerLayout::MinHeight));
-    auto set = [this](QWidget* widget, const MissionManagerLayout::Place& at) {
-        widget->setGeometry(Px(at.Left), Px(at.Top), Px(at.Width), Px(at.Height));
-    };
-    set(tabMain, p.picTab);
-    set(cboMissionMRUFolder, p.cboMissionMRUFolder);
-    set(cmdSelectMissionFolder, p.cmdSelectMissionFolder);
-    set(cmdSchedule, p.cmdMissionHelp);
-    set(mlstMissions, p.mlstMissions);
-    m_lblMissionsListedLabel->move(Px(p.lblMissionsListedLabel.Left), Px(p.lblMissionsListedLabel.Top));
-    m_lblMissionsListedLabel->adjustSize();
-    set(lblMissionsListed, p.lblMissionsListed);
-    // The count stands after its caption also where the caption is wider.
-    lblMissionsListed->move(std::max(lblMissionsListed->x(), m_lblMissionsListedLabel->geometry().right() + 4),
-                            lblMissionsListed->y());
-    picWebPages->Place(p, [this](double twips) { return Px(twips); });
+    const MissionManagerLayout::ToPixels px = [this](double twips) { return Px(twips); };
+    MissionManagerLayout::PlaceControl(tabMain, p.picTab, px);
+    MissionManagerLayout::PlaceControl(cboMissionMRUFolder, p.cboMissionMRUFolder, px);
+    MissionManagerLayout::PlaceControl(cmdSelectMissionFolder, p.cmdSelectMissionFolder, px);
+    MissionManagerLayout::PlaceControl(cmdSchedule, p.cmdMissionHelp, px);
+    MissionManagerLayout::PlaceControl(mlstMissions, p.mlstMissions, px);
+    MissionManagerLayout::PlaceListedCount(m_lblMissionsListedLabel, p.lblMissionsListedLabel, lblMissionsListed,
+                                           p.lblMissionsListed, px);
+    picWebPages->Place(p, px);
     fraLoadStatus->move(Px(p.fraLoadStatus.Left), Px(p.fraLoadStatus.Top));
 }
 

@@ -1,5 +1,8 @@
 #include "ui/mission_manager/mission_manager_layout.h"
 
+#include <QWidget>
+
+#include <algorithm>
 #include <cmath>
 
 namespace MissionManagerLayout {
@@ -72,6 +75,20 @@ Places Layout(double scaleWidth, double scaleHeight)
     p.fraLoadStatus.Top = p.mlstMissions.Top + Half(p.mlstMissions.Height - p.fraLoadStatus.Height)
                           + p.picMissions.Top + p.picTab.Top;
     return p;
+}
+
+void PlaceControl(QWidget* control, const Place& at, const ToPixels& px)
+{
+    control->setGeometry(px(at.Left), px(at.Top), px(at.Width), px(at.Height));
+}
+
+void PlaceListedCount(QWidget* caption, const Place& captionAt, QWidget* count, const Place& countAt,
+                      const ToPixels& px)
+{
+    caption->move(px(captionAt.Left), px(captionAt.Top));
+    caption->adjustSize();
+    PlaceControl(count, countAt, px);
+    count->move(std::max(count->x(), caption->geometry().right() + 4), count->y());
 }
 
 } // namespace MissionManagerLayout

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+class QWidget;
+
 // Where the Mission Manager's resize puts its controls, in twips, from the
 // window's client size. Left and Top are relative to each control's container
 // (the window, the tab area, a tab's pane); the containers' client areas are
@@ -27,5 +31,15 @@ inline constexpr double MinHeight = 6540;
 
 // The places for a client area of scaleWidth by scaleHeight twips.
 Places Layout(double scaleWidth, double scaleHeight);
+
+// Twips to the window's pixels.
+using ToPixels = std::function<int(double twips)>;
+
+// Puts a control on its place.
+void PlaceControl(QWidget* control, const Place& at, const ToPixels& px);
+// Puts a list's "listed" caption (sized to its text) and its count; the count
+// stands after its caption also where the caption is wider.
+void PlaceListedCount(QWidget* caption, const Place& captionAt, QWidget* count, const Place& countAt,
+                      const ToPixels& px);
 
 } // namespace MissionManagerLayout

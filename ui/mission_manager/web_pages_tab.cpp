@@ -156,18 +156,12 @@ WebPagesTab::WebPagesTab(IMissionManagerHost& host, QWidget* parent)
 
 void WebPagesTab::Place(const MissionManagerLayout::Places& p, const std::function<int(double)>& px)
 {
-    auto set = [&](QWidget* widget, const MissionManagerLayout::Place& at) {
-        widget->setGeometry(px(at.Left), px(at.Top), px(at.Width), px(at.Height));
-    };
-    set(cboWebPageMRUFolder, p.cboWebPageMRUFolder);
-    set(cmdSelectWebPageFolder, p.cmdSelectWebPageFolder);
-    set(cmdWebpageHelp, p.cmdWebpageHelp);
-    set(mlstWebpages, p.mlstWebpages);
-    m_listedLabel->move(px(p.lblWebpagesListedLabel.Left), px(p.lblWebpagesListedLabel.Top));
-    m_listedLabel->adjustSize();
-    set(lblWebPagesListed, p.lblWebPagesListed);
-    lblWebPagesListed->move(std::max(lblWebPagesListed->x(), m_listedLabel->geometry().right() + 4),
-                            lblWebPagesListed->y());
+    using namespace MissionManagerLayout;
+    PlaceControl(cboWebPageMRUFolder, p.cboWebPageMRUFolder, px);
+    PlaceControl(cmdSelectWebPageFolder, p.cmdSelectWebPageFolder, px);
+    PlaceControl(cmdWebpageHelp, p.cmdWebpageHelp, px);
+    PlaceControl(mlstWebpages, p.mlstWebpages, px);
+    PlaceListedCount(m_listedLabel, p.lblWebpagesListedLabel, lblWebPagesListed, p.lblWebPagesListed, px);
 }
 
 void WebPagesTab::Load(const QString& fallbackFolder)

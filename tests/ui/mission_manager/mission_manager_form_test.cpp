@@ -5,6 +5,7 @@
 #include "platform/config_store.h"
 #include "scheduler/scheduler_events.h"
 #include "services/global_stores.h"
+#include "tests/support/multilist_rows.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui/mission_manager/mission_manager_form.h"
@@ -99,15 +100,9 @@ protected:
         return names;
     }
     qint32 RowOf(const QString& name) const { return static_cast<qint32>(Names().indexOf(name)) + 1; }
-    QPoint RowPoint(qint32 row) const { return QPoint(20, m_form->mlstMissions->PositionFromIndex(row) + 3); }
-    void ClickRow(qint32 row) const { QTest::mouseClick(m_form->mlstMissions, Qt::LeftButton, {}, RowPoint(row)); }
-    // A double click as the platform delivers it: press, release, double click, release.
-    void DoubleClickRow(qint32 row) const
-    {
-        ClickRow(row);
-        QTest::mouseDClick(m_form->mlstMissions, Qt::LeftButton, {}, RowPoint(row));
-        QTest::mouseRelease(m_form->mlstMissions, Qt::LeftButton, {}, RowPoint(row));
-    }
+    QPoint RowPoint(qint32 row) const { return MultiListRowPoint(*m_form->mlstMissions, row); }
+    void ClickRow(qint32 row) const { ClickMultiListRow(*m_form->mlstMissions, row); }
+    void DoubleClickRow(qint32 row) const { DoubleClickMultiListRow(*m_form->mlstMissions, row); }
     void Shoot(QWidget* widget, const QString& name) const
     {
         const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/mission_manager");

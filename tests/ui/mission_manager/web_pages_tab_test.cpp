@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "services/global_stores.h"
 #include "services/web_page_files.h"
+#include "tests/support/multilist_rows.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui/mission_manager/mission_manager_form.h"
@@ -96,14 +97,9 @@ protected:
         return rows;
     }
     qint32 RowOf(const QString& shown) const { return static_cast<qint32>(Rows().indexOf(shown)) + 1; }
-    QPoint RowPoint(qint32 row) const { return QPoint(20, m_tab->mlstWebpages->PositionFromIndex(row) + 3); }
-    void ClickRow(qint32 row) const { QTest::mouseClick(m_tab->mlstWebpages, Qt::LeftButton, {}, RowPoint(row)); }
-    void DoubleClickRow(qint32 row) const
-    {
-        ClickRow(row);
-        QTest::mouseDClick(m_tab->mlstWebpages, Qt::LeftButton, {}, RowPoint(row));
-        QTest::mouseRelease(m_tab->mlstWebpages, Qt::LeftButton, {}, RowPoint(row));
-    }
+    QPoint RowPoint(qint32 row) const { return MultiListRowPoint(*m_tab->mlstWebpages, row); }
+    void ClickRow(qint32 row) const { ClickMultiListRow(*m_tab->mlstWebpages, row); }
+    void DoubleClickRow(qint32 row) const { DoubleClickMultiListRow(*m_tab->mlstWebpages, row); }
     QString CurrentRow() const
     {
         const qint32 row = m_tab->mlstWebpages->CurrentIndex();
