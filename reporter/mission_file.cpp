@@ -3,6 +3,7 @@
 #include "core/common_module.h"
 #include "core/run_state.h"
 #include "engines/results_file_naming.h"
+#include "mail_ftp/email_settings.h"
 #include "platform/app_error.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
@@ -14,7 +15,6 @@
 #include "platform/trace_log.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
-#include "shell/settings_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -653,7 +653,8 @@ QString Localized(qint32 id, const char* text)
 
 QString DefaultEmailTemplate()
 {
-    return CommonProcs::JoinPath(SettingsFile::InstallFolder(), QStringLiteral("ReporterEmailTemplate4.txt"));
+    // The E-mail Settings dialog's default for a Reporter mission, which it writes when missing.
+    return EmailSettings::DefaultTemplatePath(0);
 }
 
 QString GetDefaultDataFolder()

@@ -76,8 +76,8 @@ QList<QPair<QString, QString>> SearchUrlPairs(const MissionDataType& mission);
 QString GetDefaultDataFolder();
 // A new mission GUID text, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 QString CreateMissionGuid();
-// The e-mail template a mission falls back to: the install folder's
-// "ReporterEmailTemplate4.txt".
+// The e-mail template a mission falls back to: the E-mail Settings dialog's
+// default "ReporterEmailTemplate4.txt" in the user data folder.
 QString DefaultEmailTemplate();
 
 } // namespace MissionModule

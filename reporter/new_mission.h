@@ -44,8 +44,8 @@ namespace MissionModule {
 // new one; its record blank), puts the window there, gives the window the
 // defaults of a new mission from the settings file, and the record the archive
 // state 2 and the e-mail settings of the user configuration (the password
-// deciphered; the template falls back to the install folder's
-// "ReporterEmailTemplate4.txt"). Returns the mission's index (-1 when no slot
+// deciphered; the template falls back to the E-mail Settings dialog's
+// default, MissionModule::DefaultEmailTemplate()). Returns the mission's index (-1 when no slot
 // could be taken).
 qint16 CreateNewMission(INewMissionWindow& window);
 

@@ -174,7 +174,7 @@ TEST_F(NewMissionTest, ANewMissionGetsItsWindowAndTheDefaults)
     EXPECT_EQ(m.SMTPtemplate, template_);
     EXPECT_TRUE(m.SMTPto.isEmpty());
 
-    // A template that does not exist falls back to the install folder's; and
+    // A template that does not exist falls back to the default one; and
     // an engine count for slow searching leaves the check box alone.
     user.Set(QStringLiteral("SMTPreporterTemplate"), PathIn(QStringLiteral("gone.txt")));
     GlobalModule::EngineConfig().Set(QStringLiteral("MINENGINESFORSLOWSEARCH"), QStringLiteral("5"));

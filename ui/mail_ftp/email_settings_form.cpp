@@ -1,14 +1,17 @@
 #include "ui/mail_ftp/email_settings_form.h"
 
 #include "core/common_module.h"
+#include "platform/app_identity.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "shell/help_service.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +64,8 @@ EmailSettingsForm::EmailSettingsForm(QWidget* parent) : QDialog(parent)
     for (QPlainTextEdit* box : {txtRecipients, txtBCC}) {
         box->setLineWrapMode(QPlainTextEdit::NoWrap);
         box->setTabChangesFocus(true);
+        // While a list box has the focus, Enter starts a new line instead of pressing OK.
+        box->installEventFilter(this);
     }
     Label(frame, "Label2", T(23811, "(Note:  list multiple e-mail addresses on separate lines)"), 120, 2120, 5640);
     Label(frame, "lblSubject", T(23817, "Subject Line:"), 120, 2480, 1200);
@@ -114,6 +119,7 @@ EmailSettingsForm::EmailSettingsForm(QWidget* parent) : QDialog(parent)
     connect(cmdEditTemplate, &QPushButton::clicked, this, &EmailSettingsForm::cmdEditTemplate_Click);
     connect(cmdOK, &QPushButton::clicked, this, &EmailSettingsForm::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, &EmailSettingsForm::cmdHelp_Click);
     chkRequiresAuthentication_Click();
 }
 
@@ -137,6 +143,34 @@ void EmailSettingsForm::SetValues(const EmailSettingsValues& values)
     txtPassword->setText(shown.SMTPpassword);
     chkRequiresAuthentication->setChecked(shown.SMTPrequiresAuthentication);
     chkRequiresAuthentication_Click();
+}
+
+bool EmailSettingsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtRecipients || watched == txtBCC) {
+        if (event->type() == QEvent::FocusIn)
+            cmdOK->setDefault(false);
+        else if (event->type() == QEvent::FocusOut)
+            cmdOK->setDefault(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void EmailSettingsForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        PlaceOverHost();
+    }
+}
+
+void EmailSettingsForm::PlaceOverHost()
+{
+    QWidget* host = m_host ? m_host->window() : (parentWidget() ? parentWidget()->window() : nullptr);
+    if (host == nullptr || !host->isVisible())
+        return;
+    move(host->frameGeometry().topLeft());
 }
 
 void EmailSettingsForm::chkRequiresAuthentication_Click()
@@ -193,6 +227,13 @@ void EmailSettingsForm::cmdEditTemplate_Click()
                                 "changes to the template file."),
                         PromptButtons::Ok, PromptIcon::Information);
     }
+}
+
+void EmailSettingsForm::cmdHelp_Click()
+{
+    TraceScope trace(QStringLiteral("frmEmailSettings"), QStringLiteral("cmdHelp_Click"));
+    HelpService::Instance().Show(AppIdentity::Instance().ProgramDataFile(QStringLiteral("serpco40.hlp")),
+                                 HelpService::ShowTopic, HelpContextID);
 }
 
 void EmailSettingsForm::cmdOK_Click()

@@ -3,6 +3,7 @@
 #include "mail_ftp/email_settings.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QCheckBox;
@@ -27,6 +28,13 @@ public:
     // Fills the boxes (and supplies the default template: Form_Load).
     void SetValues(const EmailSettingsValues& values);
     EmailSettingsValues Values() const { return m_values; }
+    // The window the dialog opens over, its top-left corner on the host's
+    // (the mission window, or the Submitter window); without one, over the
+    // parent's window; without either, where the system puts it.
+    void SetHostWindow(QWidget* host) { m_host = host; }
+    // The help topic of the Help button.
+    static constexpr qint32 HelpContextID = 387;
+
     // Starts the text editor on a template; the default opens it with the desktop.
     void SetEditorLauncher(std::function<bool(const QString& path)> launcher) { m_launcher = std::move(launcher); }
 
@@ -53,11 +61,20 @@ private slots:
     void cmdSelectTemplate_Click();
     void cmdEditTemplate_Click();
     void cmdOK_Click();
+    void cmdHelp_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void PlaceOverHost();
+
     EmailSettingsValues Gathered() const;
 
     qint16 m_missionType = 0;
     EmailSettingsValues m_values;
     std::function<bool(const QString&)> m_launcher;
+    QPointer<QWidget> m_host;
+    bool m_placed = false;
 };

@@ -1,5 +1,9 @@
 // The E-mail Settings dialog driven as a person would: boxes, OK, Cancel and Edit.
 #include "ui/mail_ftp/email_settings_form.h"
+#include "platform/app_identity.h"
+#include "reporter/mission_file.h"
+#include "services/mission_data.h"
+#include "shell/help_service.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -8,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +92,110 @@ TEST_F(EmailSettingsFormTest, EditOfAMissingTemplateOffersTheDefault)
     ASSERT_EQ(launched, QStringList{EmailSettings::DefaultTemplatePath(0)});
     EXPECT_TRUE(QFile::exists(launched.first()));
     EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+}
+
+// A mission that names no template falls back to the dialog's default, so
+// the dialog shows the mission's own path, writes that file, and OK accepts it.
+TEST_F(EmailSettingsFormTest, ANewMissionsTemplateIsTheDialogsDefault)
+{
+    const QString misFile = PathIn(QStringLiteral("new.mis"));
+    QFile(misFile).open(QIODevice::WriteOnly);
+    MissionDataType mission;
+    ASSERT_TRUE(MissionModule::ReadMissionFromFile(mission, misFile));
+    EXPECT_EQ(mission.SMTPtemplate, EmailSettings::DefaultTemplatePath(0));
+    EXPECT_EQ(MissionModule::DefaultEmailTemplate(), EmailSettings::DefaultTemplatePath(0));
+    ASSERT_FALSE(QFile::exists(mission.SMTPtemplate));
+
+    EmailSettingsForm defaults;
+    defaults.SetValues(Given());
+    EXPECT_EQ(defaults.txtEmailTemplate->text(), mission.SMTPtemplate);
+    ASSERT_TRUE(QFile::exists(mission.SMTPtemplate));
+
+    EmailSettingsValues v = EmailSettings::FromRecord(mission, QStringLiteral("a@example.com"));
+    v.SMTPfrom = Given().SMTPfrom;
+    v.SMTPsubject = Given().SMTPsubject;
+    v.SMTPserver = Given().SMTPserver;
+    EmailSettingsForm form;
+    form.SetValues(v);
+    form.show();
+    QTest::mouseClick(form.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.Values().SMTPtemplate, mission.SMTPtemplate);
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+}
+
+// Enter starts a new line in the To and BCC boxes and presses OK anywhere else.
+TEST_F(EmailSettingsFormTest, EnterAddsALineInTheListBoxesAndPressesOkElsewhere)
+{
+    EmailSettingsForm form;
+    form.SetValues(Given());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (QPlainTextEdit* box : {form.txtRecipients, form.txtBCC}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, QStringLiteral("b@example.com"));
+        QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClicks(box, QStringLiteral("c@example.com"));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.result(), 0);
+        EXPECT_TRUE(box->toPlainText().endsWith(QStringLiteral("\nb@example.com\nc@example.com")));
+    }
+    // Leaving the list boxes makes Enter press OK again: in the subject box,
+    // and in the server box, where a missing server keeps the window open.
+    form.txtServer->setFocus();
+    form.txtServer->clear();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::keyClick(form.txtServer, Qt::Key_Return);
+    ASSERT_EQ(Prompts().Questions().size(), 1);
+    EXPECT_TRUE(Prompts().Questions().last().text.contains(QStringLiteral("SMTP server")));
+    EXPECT_TRUE(form.isVisible());
+    form.txtServer->setText(QStringLiteral("mail.example.com"));
+    form.txtSubject->setFocus();
+    QTest::keyClick(form.txtSubject, Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.Values().SMTPRecipients,
+              QStringLiteral("a@example.com\r\nb@example.com\r\nc@example.com"));
+    EXPECT_EQ(form.Values().SMTPbccto, QStringLiteral("\r\nb@example.com\r\nc@example.com"));
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+}
+
+// The dialog opens with its top-left corner on its host's, and Help shows its topic.
+TEST_F(EmailSettingsFormTest, OpensOverItsHostAndHelpShowsItsTopic)
+{
+    QWidget host;
+    host.setGeometry(230, 170, 900, 700);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QWidget parent;
+    EmailSettingsForm form(&parent);
+    form.SetHostWindow(&host);
+    form.SetValues(Given());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.frameGeometry().topLeft(), host.frameGeometry().topLeft());
+
+    // Without a visible host the system's place stays.
+    EmailSettingsForm hostless;
+    hostless.SetHostWindow(&parent);
+    hostless.move(40, 30);
+    hostless.show();
+    EXPECT_EQ(hostless.pos(), QPoint(40, 30));
+
+    QStringList shown;
+    HelpService::Instance().SetOpener([&shown](const QString& url) {
+        shown << url;
+        return true;
+    });
+    QTest::mouseClick(form.cmdHelp, Qt::LeftButton);
+    HelpService::Instance().SetOpener({});
+    const QString page = HelpService::PagePath(AppIdentity::Instance().ProgramDataFile(QStringLiteral("serpco40.hlp")),
+                                               HelpService::ShowTopic, EmailSettingsForm::HelpContextID);
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_EQ(shown, QStringList{QUrl::fromLocalFile(page).toString()});
 }
 
 } // namespace
