@@ -429,14 +429,22 @@ TEST_F(FtpDirectoriesFormTest, CancelWhileASilentServerConnectsClosesAfterTheAbo
     FtpDirectoriesForm form;
     Configure(form);
     form.SetSelectedDirectory(QStringLiteral("/pub"));
+    // Cancel is pressed once the dialog is waiting for the server.
     bool busyWhenCancelled = false;
-    QTimer::singleShot(200, &form, [&] {
-        busyWhenCancelled = form.Busy() && !form.cmdOK->isEnabled();
+    bool stillOpenAfterCancel = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+        if (!form.Busy() || busyWhenCancelled)
+            return;
+        busyWhenCancelled = !form.cmdOK->isEnabled();
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+        stillOpenAfterCancel = form.isVisible();
     });
+    poll.start(50);
     form.show();
     QTRY_VERIFY(form.isHidden());
     EXPECT_TRUE(busyWhenCancelled);
+    EXPECT_TRUE(stillOpenAfterCancel);
     EXPECT_EQ(form.SelectedDirectory(), QString());
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_TRUE(form.ResultsBox()->Text().contains(QStringLiteral("Abort requested")));
