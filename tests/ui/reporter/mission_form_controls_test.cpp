@@ -260,7 +260,6 @@ TEST_F(MissionFormControlsTest, ManageDomainsEditsTheListTheDomainBoxOffers)
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdAddDomain")), Qt::LeftButton);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdRemoveDomain")), Qt::LeftButton);
-        GrabArtefact(QStringLiteral("mission_form"), QStringLiteral("manage_domains"));
         const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/mission_form");
         EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/manage_domains.png")));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
