@@ -179,24 +179,27 @@ QString DateTimeText(const QDateTime& dateTime)
     return CommonProcs::DateToText(OleDate::FromDateAndTime(local.date(), local.time()), true);
 }
 
-QDate ParseDate(const QString& text)
+// The day and time a date text names; false when it names none (nor, unless
+// zeroAllowed, when it is the zero date).
+bool ReadDateText(const QString& text, bool zeroAllowed, QDate* day, QTime* time)
 {
     bool ok = false;
     const double value = CommonProcs::TextToDate(text, &ok);
+    return ok && (zeroAllowed || value != 0.0) && OleDate::ToDateAndTime(value, day, time);
+}
+
+QDate ParseDate(const QString& text)
+{
     QDate day;
     QTime time;
-    if (!ok || value == 0.0 || !OleDate::ToDateAndTime(value, &day, &time))
-        return {};
-    return day;
+    return ReadDateText(text, false, &day, &time) ? day : QDate();
 }
 
 QTime ParseTime(const QString& text)
 {
-    bool ok = false;
-    const double value = CommonProcs::TextToDate(text, &ok);
     QDate day;
     QTime time;
-    if (!ok || !OleDate::ToDateAndTime(value, &day, &time))
+    if (!ReadDateText(text, true, &day, &time))
         return {};
     // To the minute: a scheduled time has no seconds.
     return QTime(time.hour(), time.minute());
@@ -206,11 +209,9 @@ QDateTime ParseDateTime(const QString& text)
 {
     if (text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("0"))
         return {};
-    bool ok = false;
-    const double value = CommonProcs::TextToDate(text, &ok);
     QDate day;
     QTime time;
-    if (!ok || value == 0.0 || !OleDate::ToDateAndTime(value, &day, &time))
+    if (!ReadDateText(text, false, &day, &time))
         return {};
     return QDateTime(day, time);
 }
