@@ -8,6 +8,7 @@
 #include "tests/support/multilist_rows.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/widget_artefact.h"
 #include "ui/mission_manager/mission_manager_form.h"
 #include "ui/mission_manager/mission_manager_layout.h"
 #include "ui/mission_manager/schedule_event_form.h"
@@ -103,11 +104,9 @@ protected:
     QPoint RowPoint(qint32 row) const { return MultiListRowPoint(*m_form->mlstMissions, row); }
     void ClickRow(qint32 row) const { ClickMultiListRow(*m_form->mlstMissions, row); }
     void DoubleClickRow(qint32 row) const { DoubleClickMultiListRow(*m_form->mlstMissions, row); }
-    void Shoot(QWidget* widget, const QString& name) const
+    static void Shoot(QWidget* widget, const QString& name)
     {
-        const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/mission_manager");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+        EXPECT_FALSE(SaveWidgetArtefact(*widget, QStringLiteral("mission_manager"), name).isEmpty()) << name.toStdString();
     }
 
     std::shared_ptr<ManualClock> m_clock;

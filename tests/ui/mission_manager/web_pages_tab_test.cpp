@@ -6,6 +6,7 @@
 #include "tests/support/multilist_rows.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/widget_artefact.h"
 #include "ui/mission_manager/mission_manager_form.h"
 
 #include <QAction>
@@ -105,11 +106,9 @@ protected:
         const qint32 row = m_tab->mlstWebpages->CurrentIndex();
         return row > 0 ? WebPageList::DisplayText(m_tab->mlstWebpages->Item(row, 1)) : QString();
     }
-    void Shoot(QWidget* widget, const QString& name) const
+    static void Shoot(QWidget* widget, const QString& name)
     {
-        const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/mission_manager");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+        EXPECT_FALSE(SaveWidgetArtefact(*widget, QStringLiteral("mission_manager"), name).isEmpty()) << name.toStdString();
     }
 
     std::shared_ptr<ManualClock> m_clock;
