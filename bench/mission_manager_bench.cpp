@@ -32,6 +32,16 @@ const QString& MissionFolderPath()
     return path;
 }
 
+// A scan of the folder as the Mission Manager makes it (the folder's cache
+// file read first when there is one): the number of missions listed.
+qsizetype Scan(const QString& path)
+{
+    MissionFolder folder;
+    folder.SetFolder(path);
+    folder.Populate();
+    return folder.Entries().size();
+}
+
 void WriteCurrentCache()
 {
     MissionFolder folder;
@@ -44,12 +54,8 @@ void BM_ScanWithoutCache(benchmark::State& state)
 {
     const QString path = MissionFolderPath();
     QFile::remove(path + QStringLiteral("/sc_mission3.cache"));
-    for (auto _ : state) {
-        MissionFolder folder;
-        folder.SetFolder(path);
-        folder.Populate();
-        benchmark::DoNotOptimize(folder.Entries().size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Scan(path));
     state.SetItemsProcessed(state.iterations() * Missions);
 }
 BENCHMARK(BM_ScanWithoutCache)->Unit(benchmark::kMillisecond);
@@ -58,12 +64,8 @@ void BM_ScanWithCurrentCache(benchmark::State& state)
 {
     const QString path = MissionFolderPath();
     WriteCurrentCache();
-    for (auto _ : state) {
-        MissionFolder folder;
-        folder.SetFolder(path); // reads the cache
-        folder.Populate();
-        benchmark::DoNotOptimize(folder.Entries().size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Scan(path));
     state.SetItemsProcessed(state.iterations() * Missions);
 }
 BENCHMARK(BM_ScanWithCurrentCache)->Unit(benchmark::kMillisecond);
@@ -80,10 +82,7 @@ void BM_ScanWithOneFileTouched(benchmark::State& state)
         touched.setFileTime(QDateTime(QDate(2027, 1, 1), QTime(0, 0)).addSecs(++second),
                             QFileDevice::FileModificationTime);
         state.ResumeTiming();
-        MissionFolder folder;
-        folder.SetFolder(path);
-        folder.Populate();
-        benchmark::DoNotOptimize(folder.Entries().size());
+        benchmark::DoNotOptimize(Scan(path));
     }
     state.SetItemsProcessed(state.iterations() * Missions);
 }
@@ -100,19 +99,30 @@ void BM_ReadCacheOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCacheOnly)->Unit(benchmark::kMillisecond);
 
+// One pass over the folder with each file's time, reading each file whole
+// when readEach.
+qint64 WalkFolder(const QString& path, bool readEach)
+{
+    qint64 sum = 0;
+    QDirIterator it(path, {QStringLiteral("*.mis")}, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        sum += it.fileInfo().lastModified().toMSecsSinceEpoch();
+        if (!readEach)
+            continue;
+        QFile file(it.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            sum += file.readAll().size();
+    }
+    return sum;
+}
+
 // The floor of the cached cases: one pass over the folder with each file's time.
 void BM_PlainDirIterator(benchmark::State& state)
 {
     const QString path = MissionFolderPath();
-    for (auto _ : state) {
-        qint64 sum = 0;
-        QDirIterator it(path, {QStringLiteral("*.mis")}, QDir::Files);
-        while (it.hasNext()) {
-            it.next();
-            sum += it.fileInfo().lastModified().toMSecsSinceEpoch();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WalkFolder(path, false));
     state.SetItemsProcessed(state.iterations() * Missions);
 }
 BENCHMARK(BM_PlainDirIterator)->Unit(benchmark::kMillisecond);
@@ -121,18 +131,8 @@ BENCHMARK(BM_PlainDirIterator)->Unit(benchmark::kMillisecond);
 void BM_PlainDirIteratorReadingEachFile(benchmark::State& state)
 {
     const QString path = MissionFolderPath();
-    for (auto _ : state) {
-        qint64 sum = 0;
-        QDirIterator it(path, {QStringLiteral("*.mis")}, QDir::Files);
-        while (it.hasNext()) {
-            it.next();
-            sum += it.fileInfo().lastModified().toMSecsSinceEpoch();
-            QFile file(it.filePath());
-            if (file.open(QIODevice::ReadOnly))
-                sum += file.readAll().size();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WalkFolder(path, true));
     state.SetItemsProcessed(state.iterations() * Missions);
 }
 BENCHMARK(BM_PlainDirIteratorReadingEachFile)->Unit(benchmark::kMillisecond);
