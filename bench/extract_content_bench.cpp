@@ -2,6 +2,9 @@
 // saved result pages of 100 KB holding 10, 50 and 100 listings, and
 // ExtractContentFromFile over the three saved result pages of each real engine
 // (tests/fixtures/serp/) read with the shipped definitions (data/engines40.cfg).
+// Beside them, the baselines of the same bytes: gumbo merely parsing the page,
+// and memchr counting its '<'. At its end the program runs the three side by
+// side (interleaved, medians of CPU time) and prints the ratios.
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
@@ -14,7 +17,14 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <gumbo.h>
+#include <vector>
 
 namespace {
 
@@ -148,10 +158,10 @@ void BM_NextPageStep(benchmark::State& state)
 const char* const RealEngines[] = {"Bing", "Google", "DuckDuckGo"};
 const char* const RealEngineFolders[] = {"bing", "google", "duckduckgo"};
 
-void BM_ExtractRealEnginePages(benchmark::State& state)
+// Loads the shipped definitions and writes the engine's three saved pages as
+// one results file; false when something is missing.
+bool PrepareRealEngine(int engine, const QTemporaryDir& dir, QString* resultsFile, QByteArray* results)
 {
-    const int engine = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
     qputenv("RANKWRIGHT_HOME", QFile::encodeName(dir.path()));
     AppIdentity::Reset();
     GlobalModule::EngineConfig() = ConfigStore();
@@ -159,26 +169,31 @@ void BM_ExtractRealEnginePages(benchmark::State& state)
     GlobalModule::EngineConfig().Load(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/engines40.cfg"), QString(), &ok);
     URLModule::ClearCachedEngineValues();
     // The results file as the Download control leaves it: each page behind the marker.
-    QByteArray results;
+    results->clear();
     for (int page = 1; page <= 3; ++page) {
         QFile file(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/../tests/fixtures/serp/pages/%1/page%2.html")
                        .arg(QLatin1String(RealEngineFolders[engine]))
                        .arg(page));
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("a saved page is missing");
-            return;
-        }
-        results += MissionModule::UnparsedPageStartMarker.toLatin1() + file.readAll();
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        *results += MissionModule::UnparsedPageStartMarker.toLatin1() + file.readAll();
     }
-    if (!ok) {
-        state.SkipWithError("the shipped definitions cannot be read");
+    if (!ok)
+        return false;
+    *resultsFile = dir.path() + QStringLiteral("/kw-search-01-01-M1.htm");
+    QFile file(*resultsFile);
+    return file.open(QIODevice::WriteOnly) && file.write(*results) == results->size();
+}
+
+void BM_ExtractRealEnginePages(benchmark::State& state)
+{
+    const int engine = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    QString resultsFile;
+    QByteArray results;
+    if (!PrepareRealEngine(engine, dir, &resultsFile, &results)) {
+        state.SkipWithError("the shipped definitions or a saved page cannot be read");
         return;
-    }
-    const QString resultsFile = dir.path() + QStringLiteral("/kw-search-01-01-M1.htm");
-    {
-        QFile file(resultsFile);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(results);
     }
     EngineClass search;
     search.SetEngineName(QString::fromLatin1(RealEngines[engine]));
@@ -197,10 +212,143 @@ void BM_ExtractRealEnginePages(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * results.size());
 }
 
+// The baselines over the bytes of the same page.
+std::size_t GumboParse(const QByteArray& bytes)
+{
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, bytes.constData(),
+                                                   static_cast<size_t>(bytes.size()));
+    const std::size_t children = output->root->v.element.children.length;
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return children;
+}
+
+std::size_t CountOpenings(const QByteArray& bytes)
+{
+    std::size_t count = 0;
+    const char* at = bytes.constData();
+    const char* const end = at + bytes.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)))) != nullptr) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
+QByteArray PageUtf8(int listings)
+{
+    return MakePage(listings).toUtf8();
+}
+
+void BM_GumboParse(benchmark::State& state)
+{
+    const QByteArray bytes = PageUtf8(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GumboParse(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
+void BM_MemchrOpenings(benchmark::State& state)
+{
+    const QByteArray bytes = PageUtf8(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountOpenings(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time of one call, taken as the mean over enough calls to last a millisecond.
+double TimeOf(const std::function<void()>& work)
+{
+    int calls = 1;
+    while (true) {
+        const double start = CpuSeconds();
+        for (int i = 0; i < calls; ++i)
+            work();
+        const double spent = CpuSeconds() - start;
+        if (spent >= 1e-3)
+            return spent / calls;
+        calls *= 4;
+    }
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Extraction, gumbo and memchr over one page, interleaved, medians of 15 rounds.
+void PrintRatios(const char* label, EngineClass& search, const QString& resultsFile, const QByteArray& page)
+{
+    std::vector<double> extract;
+    std::vector<double> gumbo;
+    std::vector<double> scan;
+    for (int round = 0; round < 15; ++round) {
+        extract.push_back(TimeOf([&] {
+            CEngineConfig config;
+            config.Initialize(search.PackName());
+            benchmark::DoNotOptimize(MissionModule::ExtractContentFromFile(search, resultsFile, config));
+        }));
+        gumbo.push_back(TimeOf([&] { benchmark::DoNotOptimize(GumboParse(page)); }));
+        scan.push_back(TimeOf([&] { benchmark::DoNotOptimize(CountOpenings(page)); }));
+    }
+    const double mb = static_cast<double>(page.size()) / 1e6;
+    const double e = Median(extract);
+    const double g = Median(gumbo);
+    const double m = Median(scan);
+    std::printf("%-22s extraction %8.1f MB/s  gumbo %6.1f MB/s  memchr %8.0f MB/s  ratio %5.1fx gumbo, %5.2f%% of memchr\n",
+                label, mb / e, mb / g, mb / m, g / e, 100.0 * m / e);
+}
+
+void PrintAllRatios()
+{
+    std::printf("\nside by side (CPU time, medians of interleaved runs):\n");
+    for (const int listings : {10, 50, 100}) {
+        Fixture fixture(listings);
+        EngineClass search;
+        search.SetEngineName(QStringLiteral("Bench"));
+        search.SetKeyword(QStringLiteral("blue widgets"));
+        search.SetNumMatches(100);
+        const std::string label = "100 KB, " + std::to_string(listings) + " listings";
+        PrintRatios(label.c_str(), search, fixture.resultsFile, fixture.page.toUtf8());
+    }
+    for (int engine = 0; engine < 3; ++engine) {
+        QTemporaryDir dir;
+        QString resultsFile;
+        QByteArray results;
+        if (!PrepareRealEngine(engine, dir, &resultsFile, &results))
+            continue;
+        EngineClass search;
+        search.SetEngineName(QString::fromLatin1(RealEngines[engine]));
+        search.SetKeyword(QStringLiteral("test keyword"));
+        search.SetNumMatches(30);
+        const std::string label = std::string(RealEngines[engine]) + ", 3 pages, " +
+                                  std::to_string(results.size() / 1024) + " KB";
+        PrintRatios(label.c_str(), search, resultsFile, results);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ExtractRealEnginePages)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExtractContentFromFile)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextPageStep)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GumboParse)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemchrOpenings)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintAllRatios();
+    return 0;
+}

@@ -22,9 +22,27 @@ inline char16_t UpperUnit(char16_t unit)
 inline QString ToUpper(QStringView text)
 {
     QString result(text.size(), Qt::Uninitialized);
-    QChar* out = result.data();
-    for (const QChar c : text)
-        *out++ = QChar(UpperUnit(c.unicode()));
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    const char16_t* in = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    // Sixteen units at a time: a run of plain ASCII without a branch per unit.
+    for (; i + 16 <= n; i += 16) {
+        char16_t any = 0;
+        for (int k = 0; k < 16; ++k)
+            any |= in[i + k];
+        if (any < 0x80) {
+            for (int k = 0; k < 16; ++k) {
+                const char16_t c = in[i + k];
+                out[i + k] = static_cast<char16_t>(c - (static_cast<char16_t>(c - u'a') < 26 ? 0x20 : 0));
+            }
+        } else {
+            for (int k = 0; k < 16; ++k)
+                out[i + k] = UpperUnit(in[i + k]);
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = UpperUnit(in[i]);
     return result;
 }
 

@@ -93,7 +93,7 @@ QString ExpandCharCodes(const QString& text)
     return result;
 }
 
-qint32 GetPositionalKeyPos(const QString& text, const QString& markerList, bool bAfterMarker)
+qint32 GetPositionalKeyPos(QStringView text, const QString& markerList, bool bAfterMarker)
 {
     static const QString after = QStringLiteral("{AFTER}");
     try {
@@ -309,8 +309,12 @@ bool TestIfMissing(const QString& sEnginePackName, const QString& conditions, co
     return TestIfMissingUpper(sEnginePackName, conditions, Upper(text), bEvaluate);
 }
 
-bool TestIfMissingUpper(const QString& sEnginePackName, const QString& conditions, const QString& upperText,
-                        bool bEvaluate)
+namespace {
+
+// A condition list against an upper-cased text; wholeText is that text as a
+// string when the caller has one (the macro language reads a string).
+bool ConditionsHold(const QString& sEnginePackName, const QString& conditions, QStringView upperText,
+                    const QString* wholeText, bool bEvaluate)
 {
     static const QString ifMissing = QStringLiteral("{@IFMISSING}");
     static const QString isTrue = QStringLiteral("<TRUE>");
@@ -321,7 +325,8 @@ bool TestIfMissingUpper(const QString& sEnginePackName, const QString& condition
             continue;
         QString line = ExpandCharCodes(rawLine);
         if (bEvaluate && (line.contains(QStringLiteral("{@MACVAR:")) || line.contains(QStringLiteral("{FX:")))) {
-            line = GlobalModule::ExpandMacros(line, upperText, sEnginePackName, 3);
+            line = GlobalModule::ExpandMacros(line, wholeText != nullptr ? *wholeText : upperText.toString(),
+                                              sEnginePackName, 3);
             if (Upper(line.trimmed()) == isTrue)
                 return true;
         }
@@ -337,6 +342,20 @@ bool TestIfMissingUpper(const QString& sEnginePackName, const QString& condition
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool TestIfMissingUpper(const QString& sEnginePackName, const QString& conditions, const QString& upperText,
+                        bool bEvaluate)
+{
+    return ConditionsHold(sEnginePackName, conditions, QStringView(upperText), &upperText, bEvaluate);
+}
+
+bool TestIfMissingUpper(const QString& sEnginePackName, const QString& conditions, QStringView upperText,
+                        bool bEvaluate)
+{
+    return ConditionsHold(sEnginePackName, conditions, upperText, nullptr, bEvaluate);
 }
 
 } // namespace MissionModule

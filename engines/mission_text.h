@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <exception>
 
 // Text rules of the mission module that the engine definitions drive: marker
@@ -26,7 +27,7 @@ QString ExpandCharCodes(const QString& text);
 // position behind it. The first follow-up marker that occurs at or after that
 // position gives the position just after its first such occurrence. 0 when no
 // alternative's main marker occurs.
-qint32 GetPositionalKeyPos(const QString& text, const QString& markerList, bool bAfterMarker);
+qint32 GetPositionalKeyPos(QStringView text, const QString& markerList, bool bAfterMarker);
 
 // The block of the text from the start marker to the end marker, both found
 // without regard to case. With bLeaveOutStart the block begins after the start
@@ -74,6 +75,9 @@ bool TestIfMissing(const QString& sEnginePackName, const QString& conditions, co
 // The same for a text that is already upper-cased (CommonModule::ToUpperCase),
 // so that a caller testing several lists upper-cases a page once.
 bool TestIfMissingUpper(const QString& sEnginePackName, const QString& conditions, const QString& upperText,
+                        bool bEvaluate);
+// The same for a part of an upper-cased text, read in place.
+bool TestIfMissingUpper(const QString& sEnginePackName, const QString& conditions, QStringView upperText,
                         bool bEvaluate);
 
 // Reports a failure of a routine of the module to the trace service.

@@ -35,6 +35,44 @@ bool Holds(const EngineClass& search, const QString& conditions, const QString& 
     return !conditions.isEmpty() && TestIfMissingUpper(search.PackName(), conditions, upperText, true);
 }
 
+bool Holds(const EngineClass& search, const QString& conditions, QStringView upperText)
+{
+    return !conditions.isEmpty() && TestIfMissingUpper(search.PackName(), conditions, upperText, true);
+}
+
+// Code pages whose decoding reads the bytes one after another without state,
+// and where a '>' byte is always the character '>' on its own: the text of the
+// bytes up to such a byte is the start of the text of the whole bytes.
+bool DecodesPrefixAlike(qint32 codePage)
+{
+    return TextCodec::IconvName(codePage) == QLatin1String("WINDOWS-1252") || codePage == TextCodec::Utf8 ||
+           (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28606);
+}
+
+// The character set that the page declares, as TextCodec::DeclaredCharsetOfPage
+// finds it in the text of the bytes in the engine's code page. A declaration in
+// the head is found in the text of the head alone; *text is then left as it is.
+// Otherwise *text is the whole page in the engine's code page (*decoded).
+QString DeclaredCharset(const QByteArray& bytes, qint32 codePage, QString* text, bool* decoded)
+{
+    *decoded = false;
+    // Matches of <meta ...> run from "<meta" to the next '>', so those that
+    // start in the head up to its last '>' lie wholly within it.
+    constexpr qsizetype HeadBytes = 16 * 1024;
+    if (bytes.size() > HeadBytes && DecodesPrefixAlike(codePage)) {
+        const qsizetype lastClose = QByteArrayView(bytes).first(HeadBytes).lastIndexOf('>');
+        if (lastClose >= 0) {
+            const QString charset =
+                TextCodec::DeclaredCharsetOfPage(TextCodec::Decode(bytes.first(lastClose + 1), codePage));
+            if (!charset.isEmpty())
+                return charset;
+        }
+    }
+    *text = TextCodec::Decode(bytes, codePage);
+    *decoded = true;
+    return TextCodec::DeclaredCharsetOfPage(*text);
+}
+
 // Writes the text whole, in the code page, replacing the file.
 bool WriteTextFile(const QString& path, const QString& text, qint32 codePage)
 {
@@ -81,19 +119,16 @@ QString SoapPageFileName(const QString& resultsFile, qint32 page)
     return resultsFile + suffix;
 }
 
-QString ExtractContentFromFile(EngineClass& search, const QString& fileName, CEngineConfig& config)
-{
-    const QString result = ExtractContent(fileName, true, search, config);
-    if (result == NoRecordsFound || result == ServersBusyResult || result.isEmpty() ||
-        result.startsWith(SpecialErrorPrefix))
-        return result;
-    return config.GetText(QStringLiteral("OutputPrefixString")) + result +
-           config.GetText(QStringLiteral("OutputSuffixString"));
-}
+namespace {
 
-QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, EngineClass& search,
-                       CEngineConfig& config)
+// ExtractContent, building the blocks in one string. With withOutputText the
+// engine's output prefix goes before the blocks, and room is kept for its
+// suffix; *tookBlocks tells whether the result is blocks (neither empty nor a
+// special result).
+QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineClass& search, CEngineConfig& config,
+                      bool withOutputText, bool* tookBlocks)
 {
+    *tookBlocks = false;
     TraceScope trace(Module, QStringLiteral("Function ExtractContent"), {{QStringLiteral("sFileName"), fileName}});
     try {
         // The results file, read whole.
@@ -110,17 +145,25 @@ QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, Engine
             if (bytes.isEmpty())
                 return NoRecordsFound;
         }
-        QString text = TextCodec::Decode(bytes, search.CodePage());
-        const qint32 declared = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(text));
+        // The page is decoded once, in the code page it ends up read in.
+        QString text;
+        bool decoded = false;
+        const qint32 engineCodePage = search.CodePage();
+        const qint32 declared =
+            TextCodec::CodePageOfCharset(DeclaredCharset(bytes, engineCodePage, &text, &decoded));
+        qint32 readAs = engineCodePage;
         if (declared != -1) {
             search.SetCodePage(declared);
-            text = TextCodec::Decode(bytes, declared);
-        } else if (search.CodePage() <= 0 && TextCodec::IsValidUtf8(bytes)) {
+            readAs = declared;
+        } else if (engineCodePage <= 0 && TextCodec::IsValidUtf8(bytes)) {
             // Neither the engine nor the pages name a character set: read the
             // pages as UTF-8 when they are UTF-8 throughout, as a browser does.
             search.SetCodePage(TextCodec::Utf8);
-            text = TextCodec::Decode(bytes, TextCodec::Utf8);
+            readAs = TextCodec::Utf8;
         }
+        if (!decoded || readAs != engineCodePage)
+            text = TextCodec::Decode(bytes, readAs);
+        bytes = QByteArray();
 
         if (!config.GetText(QStringLiteral("JavaArray")).isEmpty())
             text = ParseJavaArrays(text, search, config);
@@ -151,25 +194,33 @@ QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, Engine
         if (text.size() < 39)
             return {};
 
-        QString blocks;
+        QString leading;
+        qsizetype trailingRoom = 0;
+        if (withOutputText) {
+            leading = config.GetText(QStringLiteral("OutputPrefixString"));
+            trailingRoom = config.GetText(QStringLiteral("OutputSuffixString")).size();
+        }
+        // The block of each page taken, in place in the text; they are joined
+        // once all pages are read.
+        QList<QStringView> taken;
         QString links;
         qint32 pageNumber = 0;
         qsizetype pageStart = 38;
         while (pageStart <= text.size()) {
             const qsizetype next = text.indexOf(UnparsedPageStartMarker, pageStart);
             const qsizetype pageEnd = next < 0 ? text.size() : next;
-            const QString page = text.mid(pageStart, pageEnd - pageStart);
+            const QStringView page = QStringView(text).sliced(pageStart, pageEnd - pageStart);
             ++pageNumber;
 
             if (soap) {
                 const QString xmlFile = SoapPageFileName(fileName, pageNumber);
-                WriteTextFile(xmlFile, page + LineBreak, TextCodec::Windows1252);
+                WriteTextFile(xmlFile, page.toString() + LineBreak, TextCodec::Windows1252);
                 const QString name = QFileInfo(xmlFile).fileName().toHtmlEscaped();
                 links += QStringLiteral("&nbsp;&nbsp; <a href=\"") + name + QStringLiteral("\">Page ") +
                          QString::number(pageNumber) + QStringLiteral("</a><br>") + LineBreak;
             }
 
-            const QString upperPage = upperText.mid(pageStart, pageEnd - pageStart);
+            const QStringView upperPage = QStringView(upperText).sliced(pageStart, pageEnd - pageStart);
             const bool testNoMatches = !noMatches.isEmpty() && (pageNumber == 1 || !firstPageOnly);
             if (testNoMatches && Holds(search, noMatches, upperPage))
                 return NoRecordsFound;
@@ -185,14 +236,11 @@ QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, Engine
                         take = false;
                 }
                 if (take) {
-                    const qint32 end = GetPositionalKeyPos(upperPage.mid(begin - 1), endList, false);
-                    blocks += PageStartMarker;
-                    if (end == 0) {
+                    const qint32 end = GetPositionalKeyPos(upperPage.sliced(begin - 1), endList, false);
+                    if (end == 0)
                         ReportMissingMarker(search, QStringLiteral("OE_NF_"));
-                        blocks += page.mid(begin - 1);
-                    } else {
-                        blocks += page.mid(begin - 1, end - 1);
-                    }
+                    const QStringView block = end == 0 ? page.sliced(begin - 1) : page.sliced(begin - 1, end - 1);
+                    taken.append(block);
                 }
             }
 
@@ -216,13 +264,47 @@ QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, Engine
             WriteTextFile(fileName, linkPage, TextCodec::Windows1252);
         }
 
+        // Each block behind a page marker, in one string sized to hold them.
+        qsizetype size = leading.size() + trailingRoom;
+        for (const QStringView block : taken)
+            size += PageStartMarker.size() + block.size();
+        QString blocks;
+        if (!taken.isEmpty())
+            blocks.reserve(size);
+        blocks += leading;
+        for (const QStringView block : taken) {
+            blocks += PageStartMarker;
+            blocks += block;
+        }
         if (GlobalModule::Switches().gbDesignMode)
-            WriteDesignFiles(search, text, blocks);
+            WriteDesignFiles(search, text, taken.isEmpty() ? QString() : blocks.sliced(leading.size()));
+        if (taken.isEmpty())
+            return {};
+        *tookBlocks = true;
         return blocks;
     } catch (const std::exception& error) {
         trace.Error(error);
     }
+    *tookBlocks = false;
     return {};
+}
+
+} // namespace
+
+QString ExtractContentFromFile(EngineClass& search, const QString& fileName, CEngineConfig& config)
+{
+    bool tookBlocks = false;
+    QString result = ExtractBlocks(fileName, true, search, config, true, &tookBlocks);
+    if (tookBlocks)
+        result += config.GetText(QStringLiteral("OutputSuffixString"));
+    return result;
+}
+
+QString ExtractContent(const QString& fileName, bool bWholePageIfNoBegin, EngineClass& search,
+                       CEngineConfig& config)
+{
+    bool tookBlocks = false;
+    return ExtractBlocks(fileName, bWholePageIfNoBegin, search, config, false, &tookBlocks);
 }
 
 } // namespace MissionModule

@@ -286,6 +286,25 @@ int TextCodec::CodePageOfCharset(const QString& charsetName)
     return -1;
 }
 
+namespace {
+
+// Where "<meta" begins at or after from, letters in any case (none of them has
+// a case partner outside ASCII); -1 when nowhere.
+qsizetype IndexOfMetaOpening(QStringView text, qsizetype from)
+{
+    while (true) {
+        const qsizetype lt = text.indexOf(u'<', from);
+        if (lt < 0 || text.size() - lt < 5)
+            return -1;
+        const char16_t* p = text.utf16() + lt;
+        if ((p[1] | 0x20) == u'm' && (p[2] | 0x20) == u'e' && (p[3] | 0x20) == u't' && (p[4] | 0x20) == u'a')
+            return lt;
+        from = lt + 1;
+    }
+}
+
+} // namespace
+
 QString TextCodec::DeclaredCharsetOfPage(const QString& html)
 {
     static const QRegularExpression metaTag(QStringLiteral("<meta\\b([^>]*)>"),
@@ -294,9 +313,26 @@ QString TextCodec::DeclaredCharsetOfPage(const QString& html)
         QStringLiteral("([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"));
     static const QRegularExpression charsetParam(QStringLiteral("charset\\s*=\\s*[\"']?([^\"'\\s;,]+)"),
                                                  QRegularExpression::CaseInsensitiveOption);
-    auto tags = metaTag.globalMatch(html);
-    while (tags.hasNext()) {
-        const QString attributes = tags.next().captured(1);
+    // The tags one after another from the start, each match tried where a
+    // "<meta" begins, on the text up to the next '>' (a match never passes it);
+    // the search stops at the first tag that declares a set.
+    const QStringView text(html);
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = IndexOfMetaOpening(text, from);
+        if (at < 0)
+            break;
+        const qsizetype close = text.indexOf(u'>', at);
+        if (close < 0)
+            break;
+        const auto tag = metaTag.match(text.sliced(at, close + 1 - at), 0, QRegularExpression::NormalMatch,
+                                       QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!tag.hasMatch()) {
+            from = at + 1;
+            continue;
+        }
+        from = close + 1;
+        const QString attributes = tag.captured(1);
         QString charset;
         QString httpEquiv;
         QString content;

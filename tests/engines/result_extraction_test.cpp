@@ -379,3 +379,48 @@ TEST_F(ExtractionTest, DesignModeWritesTheDebugCopiesIntoTheUserDataFolder)
     EXPECT_TRUE(QFile::exists(PathIn(QStringLiteral("debug/newcontent-Test.htm"))));
     EXPECT_TRUE(ReadFile(PathIn(QStringLiteral("debug/oldcontent-Test.htm"))).endsWith("<ol>x</ol>"));
 }
+
+// Large pages: the character set a page declares counts wherever its tag lies,
+// and the page is read in it throughout.
+TEST_F(ExtractionTest, ADeclaredCharacterSetCountsWhereverItsTagLies)
+{
+    Define({{"NoMatchesFound", QStringLiteral("no hits")},
+            {"OutputBeginString", QStringLiteral("<ol>")},
+            {"OutputEndString", QStringLiteral("</ol>")},
+            {"OutputPrefixString", QStringLiteral("[")},
+            {"OutputSuffixString", QStringLiteral("]")}});
+    const QString word = QStringLiteral("\u0441\u043b\u043e\u0432\u043e"); // Cyrillic, in Windows-1251 and KOI8-R
+    const QByteArray filler = QByteArray("<p>filler text</p>\r\n").repeated(1200); // about 24 KB
+    const QByteArray list = "<ol>" + TextCodec::Encode(word, 1251) + "</ol>";
+    const QByteArray koiList = "<ol>" + TextCodec::Encode(word, 20866) + "</ol>";
+    const QByteArray meta1251 = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">";
+    struct Case {
+        const char* what;
+        QByteArray page;
+        QString expected;
+    };
+    const QString m = PageStartMarker;
+    const Case cases[] = {
+        {"declared in the head", "<html><head>" + meta1251 + "</head><body>" + filler + list,
+         QStringLiteral("[") + m + word + QStringLiteral("]")},
+        {"declared after 24 KB", "<html><body>" + filler + meta1251 + list,
+         QStringLiteral("[") + m + word + QStringLiteral("]")},
+        {"a tag that closes only after 24 KB",
+         "<html><meta charset=\"koi8-r\" " + QByteArray(filler).replace('>', ' ') + ">" + koiList,
+         QStringLiteral("[") + m + word + QStringLiteral("]")},
+        {"a head tag that declares nothing, a later one that does",
+         "<html><meta name=\"x\" content=\"charset=koi8-r\"><metadata charset=\"utf-8\">" + filler + meta1251 + list,
+         QStringLiteral("[") + m + word + QStringLiteral("]")},
+    };
+    for (const Case& c : cases) {
+        EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+        const QString file = WriteFile(QStringLiteral("large.htm"), ResultsFile({c.page}));
+        EXPECT_EQ(Extract(search, file), c.expected) << c.what;
+    }
+    // Pages behind one another: each block goes in, in order, between the prefix and the suffix.
+    EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+    const QString file = WriteFile(QStringLiteral("pages.htm"),
+                                   ResultsFile({"<meta charset=\"windows-1251\">" + filler + list, filler + "<ol>b</ol>"}));
+    EXPECT_EQ(Extract(search, file), QStringLiteral("[") + m + word + m + QStringLiteral("b]"));
+    EXPECT_EQ(search.CodePage(), 1251);
+}
