@@ -1,10 +1,23 @@
+// The record store: load, save, look-ups and adding. Load + save of the large
+// store runs beside a raw read and write of the same bytes, and (for wall time)
+// beside a raw write with fsync and rename, as the store's atomic save does;
+// the program prints the ratios at its end (medians of interleaved runs).
 #include "core/data_store.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <random>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -108,6 +121,131 @@ void BM_AddRecordRandomOrder(benchmark::State& state)
 }
 BENCHMARK(BM_AddRecordRandomOrder)->Unit(benchmark::kMillisecond);
 
+// The raw baseline: the file read whole into one buffer and written whole to
+// another file; with durable, the copy is synced and renamed over the target.
+bool RawReadWrite(const QByteArray& source, const QByteArray& target, bool durable)
+{
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const off_t size = ::lseek(in, 0, SEEK_END);
+    ::lseek(in, 0, SEEK_SET);
+    std::vector<char> buffer(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = ::read(in, buffer.data() + got, buffer.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(in);
+    const QByteArray temporary = target + ".tmp";
+    const int out = ::open(durable ? temporary.constData() : target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+        return false;
+    size_t put = 0;
+    while (put < got) {
+        const ssize_t n = ::write(out, buffer.data() + put, got - put);
+        if (n <= 0)
+            break;
+        put += static_cast<size_t>(n);
+    }
+    if (durable)
+        ::fsync(out);
+    ::close(out);
+    if (durable)
+        ::rename(temporary.constData(), target.constData());
+    return put == got;
+}
+
+void BM_RawReadWrite(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteStore(dir, false);
+    const QByteArray source = QFile::encodeName(path);
+    const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("copy.dat")));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RawReadWrite(source, target, state.range(0) != 0));
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK(BM_RawReadWrite)->ArgName("fsyncRename")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSave(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const bool multiUser = state.range(0) != 0;
+    const QString path = WriteStore(dir, multiUser);
+    for (auto _ : state) {
+        CDataStore store;
+        store.SetFileName(path);
+        benchmark::DoNotOptimize(store.Load(multiUser));
+        benchmark::DoNotOptimize(store.Save());
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK(BM_LoadSave)->ArgName("multiUser")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Load + save of the store beside the raw read and write, interleaved, medians of 9 rounds.
+void PrintRatios()
+{
+    QTemporaryDir dir;
+    const QString path = WriteStore(dir, false);
+    const QByteArray source = QFile::encodeName(path);
+    const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("copy.dat")));
+    std::vector<double> storeCpu, storeWall, rawCpu, rawWall;
+    for (int round = 0; round < 9; ++round) {
+        double cpu = CpuSeconds();
+        double wall = WallSeconds();
+        {
+            CDataStore store;
+            store.SetFileName(path);
+            store.Load(false);
+            store.Save();
+        }
+        storeCpu.push_back(CpuSeconds() - cpu);
+        storeWall.push_back(WallSeconds() - wall);
+        cpu = CpuSeconds();
+        RawReadWrite(source, target, false);
+        rawCpu.push_back(CpuSeconds() - cpu);
+        wall = WallSeconds();
+        RawReadWrite(source, target, true);
+        rawWall.push_back(WallSeconds() - wall);
+    }
+    const double sc = Median(storeCpu), sw = Median(storeWall), rc = Median(rawCpu), rw = Median(rawWall);
+    std::printf("\nload + save of %d records x %d fields (%.1f MB):\n", Records, Fields,
+                static_cast<double>(QFileInfo(path).size()) / 1e6);
+    std::printf("  CPU:  store %.3f s, raw read + write %.3f s: the store runs at %.1f%% of the raw speed\n", sc, rc,
+                100.0 * rc / sc);
+    std::printf("  wall: store %.3f s, raw read + write + fsync + rename %.3f s: %.1f%%\n", sw, rw, 100.0 * rw / sw);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintRatios();
+    return 0;
+}

@@ -17,19 +17,39 @@ constexpr qint64 MinFieldEntry = 2 + 2;       // empty name, empty value
 constexpr qint64 MinTimeEntry = 8 + 2;        // time, empty list
 constexpr qint64 FieldTimeSize = 8;
 
-bool IsAscii(const QString& text)
+// True when every UTF-16 unit is below 0x80; four units at a time.
+bool IsAscii(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0xFF80FF80FF80FF80ULL)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (p[i] >= 0x80)
             return false;
     }
     return true;
 }
 
-bool IsAscii(const QByteArray& bytes)
+// True when every byte is below 0x80; eight bytes at a time.
+bool IsAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
             return false;
     }
     return true;
@@ -108,13 +128,27 @@ public:
     }
     bool String(QString* out)
     {
+        QByteArrayView bytes;
+        if (!StoredBytes(&bytes))
+            return false;
+        *out = DecodeStored(bytes);
+        return true;
+    }
+    // The bytes of a stored string, in place.
+    bool StoredBytes(QByteArrayView* out)
+    {
         quint16 length = 0;
         if (!Int16(&length) || length > Left())
             return false;
-        *out = DataStoreFile::DecodeText(
-            QByteArray::fromRawData(reinterpret_cast<const char*>(m_data + m_pos), length));
+        *out = QByteArrayView(reinterpret_cast<const char*>(m_data + m_pos), length);
         m_pos += length;
         return true;
+    }
+    static QString DecodeStored(QByteArrayView bytes)
+    {
+        if (IsAscii(bytes) && !bytes.startsWith(DataStoreFile::Utf8Prefix()))
+            return QString::fromLatin1(bytes);
+        return DataStoreFile::DecodeText(QByteArray::fromRawData(bytes.data(), bytes.size()));
     }
     // A list header: the element count and the index of the first element.
     // False for a header that is cut off or not of the two forms written.
@@ -144,6 +178,23 @@ public:
     explicit Writer(QByteArray* out) : m_out(out) {}
 
     void Raw(const QByteArray& bytes) { m_out->append(bytes); }
+    // A name or value stored as it is: plain ASCII that does not start with
+    // the UTF-8 prefix is its own Windows-1252 bytes. False for other text,
+    // which goes through the encoders.
+    bool AsciiString(const QString& text)
+    {
+        if (text.size() > DataStoreFile::MaxStoredLength || !IsAscii(text) ||
+            text.startsWith(QLatin1String(DataStoreFile::Utf8Prefix())))
+            return false;
+        Int16(static_cast<quint16>(text.size()));
+        const qsizetype at = m_out->size();
+        m_out->resize(at + text.size());
+        char* out = m_out->data() + at;
+        const char16_t* in = QStringView(text).utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = static_cast<char>(in[i]);
+        return true;
+    }
     void Int16(quint16 value)
     {
         uchar buffer[2];
@@ -273,6 +324,13 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
     // The file index of each record's first kept field; the kept fields follow
     // it without gaps, and each shares its time's index.
     std::vector<qint32> firstIndexes(static_cast<size_t>(recordCount), 1);
+    // The field names of the record before, by position: records mostly share
+    // them, and a name read again shares the text read before.
+    struct SeenName {
+        QByteArrayView bytes;
+        QString text;
+    };
+    std::vector<SeenName> seenNames;
     for (qint32 i = 0; i < recordCount; ++i) {
         auto entry = std::make_unique<StoreEntry>();
         qint32 fieldCount = 0;
@@ -285,7 +343,22 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         entry->Record.Fields.reserve(qMin(qMin(count, fieldCount), 256));
         for (qint32 k = 0; k < count; ++k) {
             StoreField field;
-            if (!in.String(&field.Name) || !in.String(&field.Value))
+            QByteArrayView nameBytes;
+            if (!in.StoredBytes(&nameBytes))
+                return ReadResult::Damaged;
+            const size_t slot = static_cast<size_t>(k);
+            if (slot < seenNames.size() && seenNames[slot].bytes.size() == nameBytes.size() &&
+                std::memcmp(seenNames[slot].bytes.data(), nameBytes.data(), static_cast<size_t>(nameBytes.size())) == 0) {
+                field.Name = seenNames[slot].text;
+            } else {
+                field.Name = Reader::DecodeStored(nameBytes);
+                if (slot < 256) {
+                    if (slot >= seenNames.size())
+                        seenNames.resize(slot + 1);
+                    seenNames[slot] = {nameBytes, field.Name};
+                }
+            }
+            if (!in.String(&field.Value))
                 return ReadResult::Damaged;
             const qint64 index = static_cast<qint64>(lowerBound) + k;
             if (index >= 1 && index <= fieldCount)
@@ -344,13 +417,26 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
 bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double storeTime,
                           QByteArray* bytes, QString* failure)
 {
+    // The size of the file when every text is plain ASCII, the usual case.
+    qsizetype size = MagicLength + 4;
+    for (const StoreEntry* entry : records) {
+        const StoreRecord& record = entry->Record;
+        size += 2 + record.Name.size() + 4 + 10;
+        for (const StoreField& field : record.Fields)
+            size += 4 + field.Name.size() + field.Value.size();
+        if (writeTimes)
+            size += 8 + 10 + 8 * record.Fields.size();
+    }
+    if (writeTimes)
+        size += TrailerLength;
     QByteArray out;
+    out.reserve(size);
     Writer w(&out);
     w.Raw(Magic());
     w.Int32(static_cast<qint32>(records.size()));
     for (const StoreEntry* entry : records) {
         const StoreRecord& record = entry->Record;
-        if (!w.String(EncodeName(record.Name))) {
+        if (!w.AsciiString(record.Name) && !w.String(EncodeName(record.Name))) {
             if (failure != nullptr)
                 *failure = QStringLiteral("The record name \"%1\" is too long to be stored.")
                                .arg(Shortened(record.Name));
@@ -359,7 +445,8 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
         w.Int32(record.FieldCount());
         w.ListHeader(record.FieldCount());
         for (const StoreField& field : record.Fields) {
-            if (!w.String(EncodeName(field.Name)) || !w.String(EncodeValue(field.Value))) {
+            if ((!w.AsciiString(field.Name) && !w.String(EncodeName(field.Name))) ||
+                (!w.AsciiString(field.Value) && !w.String(EncodeValue(field.Value)))) {
                 if (failure != nullptr)
                     *failure = QStringLiteral("The field \"%1\" of record \"%2\" is too long to be stored.")
                                    .arg(Shortened(field.Name), Shortened(record.Name));

@@ -481,6 +481,47 @@ TEST_F(DataStoreFileTest, AStoreThatCouldNotReadItsFileNeverSavesOverItUntilStar
     EXPECT_TRUE(store.Save());
 }
 
+TEST_F(DataStoreFileTest, FieldNamesComeBackAsEachRecordSpellsThem)
+{
+    // Records whose fields share names at the same places, and records that
+    // spell them otherwise there: in other letter case, in Windows-1252, coded
+    // as UTF-8, or a place further on.
+    const QList<QStringList> records = {
+        {"Alpha", "Beta", "Gamma"},
+        {"Alpha", "Beta", "Gamma"},
+        {"ALPHA", "beta", "Gamma"},
+        {"Alpha", QStringLiteral("B\u00e9ta"), QStringLiteral("\u0393amma")},
+        {"Beta", "Gamma"},
+        {"Alpha", "Beta", "Delta", "Gamma"},
+        {},
+        {"Alpha", "Beta", "Gamma"},
+    };
+    CDataStore store;
+    store.SetFileName(Path());
+    for (int i = 0; i < records.size(); ++i) {
+        store.AddRecord(QStringLiteral("record %1").arg(i));
+        for (const QString& name : records.at(i))
+            store.SetRecordValue(name, name + QStringLiteral(" of %1").arg(i));
+    }
+    ASSERT_TRUE(store.Save());
+    for (bool multi : {false, true}) {
+        CDataStore back;
+        back.SetFileName(Path());
+        ASSERT_TRUE(back.Load(multi));
+        for (int i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE(i);
+            back.FindRecord(QStringLiteral("record %1").arg(i));
+            ASSERT_FALSE(back.BadRecord());
+            QStringList names;
+            for (back.FirstField(); !back.BadField(); back.NextField()) {
+                names << back.FieldName();
+                EXPECT_EQ(back.FieldValue(), back.FieldName() + QStringLiteral(" of %1").arg(i));
+            }
+            EXPECT_EQ(names, records.at(i));
+        }
+    }
+}
+
 TEST_F(DataStoreFileTest, SaveRefusesValuesTooLongToStoreAndKeepsTheOldFile)
 {
     CDataStore store;
