@@ -223,15 +223,22 @@ QByteArray Base64Lines::Feed(const QByteArray& bytes)
     const qsizetype whole = m_pending.size() - m_pending.size() % 3;
     if (whole == 0)
         return {};
-    m_line += m_pending.left(whole).toBase64();
+    m_line += QByteArray::fromRawData(m_pending.constData(), whole).toBase64();
     m_pending.remove(0, whole);
+    return TakeLines();
+}
+
+QByteArray Base64Lines::TakeLines()
+{
+    // Whole lines of 76 characters, each ended by CR LF; the rest waits.
+    const qsizetype lines = m_line.size() / 76;
     QByteArray out;
-    qsizetype at = 0;
-    while (m_line.size() - at >= 76) {
-        out += m_line.mid(at, 76) + "\r\n";
-        at += 76;
+    out.reserve(lines * 78);
+    for (qsizetype at = 0; at < lines * 76; at += 76) {
+        out.append(m_line.constData() + at, 76);
+        out.append("\r\n", 2);
     }
-    m_line.remove(0, at);
+    m_line.remove(0, lines * 76);
     return out;
 }
 
@@ -239,13 +246,8 @@ QByteArray Base64Lines::Finish()
 {
     m_line += m_pending.toBase64();
     m_pending.clear();
-    QByteArray out;
-    qsizetype at = 0;
-    while (m_line.size() - at >= 76) {
-        out += m_line.mid(at, 76) + "\r\n";
-        at += 76;
-    }
-    out += m_line.mid(at) + "\r\n\r\n";
+    QByteArray out = TakeLines();
+    out += m_line + "\r\n\r\n";
     m_line.clear();
     return out;
 }
@@ -254,7 +256,20 @@ QByteArray DataFilter::Feed(const QByteArray& bytes)
 {
     QByteArray out;
     out.reserve(bytes.size() + bytes.size() / 64 + 4);
-    for (char c : bytes) {
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        if (!m_afterCr && !m_atLineStart) {
+            // Inside a line: everything up to its end passes unchanged.
+            const char* stop = p;
+            while (stop < end && *stop != '\r' && *stop != '\n')
+                ++stop;
+            out.append(p, stop - p);
+            p = stop;
+            if (p == end)
+                break;
+        }
+        const char c = *p++;
         if (c == '\n') {
             if (!m_afterCr)
                 out += '\r';

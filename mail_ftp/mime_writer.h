@@ -64,6 +64,8 @@ public:
     QByteArray Finish();
 
 private:
+    QByteArray TakeLines();
+
     QByteArray m_pending;  // bytes not yet a multiple of 3
     QByteArray m_line;     // characters of the unfinished line
 };
