@@ -1,8 +1,12 @@
 // The Engine Summary, Keyword Summary, Page and Keyword and Alert reports of a
 // large run, written from the built-in Standard theme: 30 engines, 1,000
-// keywords (also 250 and 500, to show that memory stays flat as keywords
+// keywords (also 100 and 3,000, to show that memory stays flat as keywords
 // grow), 100 listings scanned per search. Each engine and keyword has two
 // rows of the user's site and one of a competitor.
+//
+// Beside each report, its baseline: the same byte count written with 64 KB
+// fwrite()s to a file in the same folder; "ratio" is the report's CPU time
+// over the baseline's.
 //
 // Counters per report: the report's size, and "peak_kB", how far the
 // process's peak resident memory (VmHWM, reset before each report through
@@ -23,6 +27,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -54,6 +60,29 @@ void ResetPeak()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// CPU seconds to write bytes with 64 KB fwrite()s, then close the file.
+double BufferedWrite(const QString& path, qint64 bytes)
+{
+    static const QByteArray chunk(64 * 1024, 'x');
+    const double start = CpuSeconds();
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return 0;
+    for (qint64 left = bytes; left > 0; left -= chunk.size()) {
+        const auto n = static_cast<size_t>(std::min<qint64>(left, chunk.size()));
+        benchmark::DoNotOptimize(std::fwrite(chunk.constData(), 1, n, file));
+    }
+    std::fclose(file);
+    return CpuSeconds() - start;
 }
 
 struct Run {
@@ -132,6 +161,8 @@ void WriteReport(benchmark::State& state, const std::function<std::unique_ptr<IR
     const QString path = run.dir.filePath(name);
     qint64 peak = 0;
     qint64 rssBefore = 0;
+    double reportCpu = 0;
+    double baselineCpu = 0;
     for (auto _ : state) {
         std::unique_ptr<IReportWriter> writer = make();
         writer->SetFileName(path);
@@ -146,10 +177,18 @@ void WriteReport(benchmark::State& state, const std::function<std::unique_ptr<IR
         ResetPeak();
         const qint64 before = ProcKb("VmRSS");
         rssBefore = before;
+        const double start = CpuSeconds();
         if (!writer->Create())
             state.SkipWithError("Create failed");
+        reportCpu += CpuSeconds() - start;
         peak = std::max(peak, ProcKb("VmHWM") - before);
+        state.PauseTiming();
+        baselineCpu += BufferedWrite(run.dir.filePath(QStringLiteral("baseline.bin")), QFileInfo(path).size());
+        state.ResumeTiming();
     }
+    state.counters["report_cpu_ms"] = reportCpu * 1000 / static_cast<double>(state.iterations());
+    state.counters["fwrite_cpu_ms"] = baselineCpu * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = baselineCpu > 0 ? reportCpu / baselineCpu : 0;
     state.counters["peak_kB"] = static_cast<double>(peak);
     state.counters["rss_kB"] = static_cast<double>(rssBefore);
     state.counters["report_kB"] = static_cast<double>(QFileInfo(path).size() / 1024);
@@ -175,9 +214,9 @@ void BM_Alert(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_EngineSummary)->ArgName("keywords")->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_KeywordSummary)->ArgName("keywords")->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_PageAndKeyword)->ArgName("keywords")->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Alert)->ArgName("keywords")->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EngineSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_KeywordSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PageAndKeyword)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Alert)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

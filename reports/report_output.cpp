@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QStringEncoder>
+#include <algorithm>
 
 ReportOutput::ReportOutput() = default;
 
@@ -46,12 +48,43 @@ void ReportOutput::Write(const QString& text)
 {
     if (text.isEmpty())
         return;
-    WriteBytes(text.toUtf8());
+    WriteText(text, false);
 }
 
 void ReportOutput::WriteLine(const QString& text)
 {
-    WriteBytes(text.toUtf8() + QByteArrayLiteral("\r\n"));
+    WriteText(text, true);
+}
+
+void ReportOutput::WriteText(QStringView text, bool lineEnd)
+{
+    if (!m_device)
+        Fail(QStringLiteral("The report file is not open"));
+    // Each text is encoded on its own, straight into the buffer when it fits
+    // there. A text holding surrogates goes through QString::toUtf8, whose
+    // bytes for an unpaired one ('?') the encoder would not give.
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const qsizetype most = encoder.requiredSpace(text.size()) + (lineEnd ? 2 : 0);
+    const bool surrogates = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+    if (most > BufferSize || surrogates) {
+        QByteArray bytes = text.toUtf8();
+        if (lineEnd)
+            bytes += QByteArrayLiteral("\r\n");
+        WriteBytes(bytes);
+        return;
+    }
+    if (m_buffer.size() + most > BufferSize)
+        Flush();
+    const qsizetype start = m_buffer.size();
+    m_buffer.resize(start + most);
+    char* end = encoder.appendToBuffer(m_buffer.data() + start, text);
+    if (lineEnd) {
+        *end++ = '\r';
+        *end++ = '\n';
+    }
+    const qsizetype written = end - (m_buffer.data() + start);
+    m_buffer.resize(start + written);
+    m_bytesWritten += written;
 }
 
 void ReportOutput::WriteBytes(const QByteArray& bytes)
@@ -74,9 +107,10 @@ void ReportOutput::Flush()
 {
     if (!m_device || m_buffer.isEmpty())
         return;
-    const QByteArray pending = m_buffer;
-    m_buffer.clear();
-    if (m_device->write(pending) != pending.size())
+    const qint64 size = m_buffer.size();
+    const qint64 sent = m_device->write(m_buffer.constData(), size);
+    m_buffer.resize(0); // keeps its capacity
+    if (sent != size)
         Fail(QStringLiteral("The report could not be written"));
 }
 

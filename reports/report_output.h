@@ -47,6 +47,7 @@ public:
 
 private:
     void WriteBytes(const QByteArray& bytes);
+    void WriteText(QStringView text, bool lineEnd);
     [[noreturn]] void Fail(const QString& what);
 
     std::unique_ptr<QIODevice> m_ownDevice;

@@ -11,6 +11,8 @@ void ReportRow::Set(const QString& name, const QVariant& value, Kind kind)
         m_fields[index].FieldKind = kind;
         return;
     }
+    if (m_fields.isEmpty())
+        m_fields.reserve(16); // a report row holds a dozen or so fields: one allocation
     m_fields.append(Field{name, CaseFold::ToUpper(name), value, kind});
 }
 
@@ -92,9 +94,19 @@ QString ReportRow::ValueText(const QVariant& value)
 
 qsizetype ReportRow::IndexOf(const QString& name) const
 {
-    const QString key = CaseFold::ToUpper(name);
+    // Compared unit by unit against the stored upper-cased keys, so a look-up
+    // makes no upper-cased copy of the name.
+    const qsizetype size = name.size();
+    const QChar* wanted = name.constData();
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).Key == key)
+        const QString& key = m_fields.at(i).Key;
+        if (key.size() != size)
+            continue;
+        const QChar* have = key.constData();
+        qsizetype j = 0;
+        while (j < size && have[j].unicode() == CaseFold::UpperUnit(wanted[j].unicode()))
+            ++j;
+        if (j == size)
             return i;
     }
     return -1;

@@ -678,6 +678,17 @@ bool CReportsCommonInfo::ProcessIfNode(CReportsTemplateDOMNode& oNode, bool& bPr
 bool CReportsCommonInfo::IfState(const QString& cond, bool testValue, CReportsTemplateDOMNode& oNode, bool& bProcess)
 {
     const CondRow row = Conditions().value(cond);
+    // Without a mission form no box can be read: a condition on a box then
+    // holds for neither test value and changes no count.
+    if (!m_missionForm) {
+        const bool readsBox = (row.kind == Kind::Links && testValue) || row.kind == Kind::Created
+                              || row.kind == Kind::CreatedNotCounted
+                              || (row.kind == Kind::Plain
+                                  && (row.cond == Cond::ActualResultsDeleted || row.cond == Cond::ArchivedReportsEnabled
+                                      || row.cond == Cond::VistaledgersEnabled));
+        if (readsBox)
+            return true;
+    }
     auto bracket = [&oNode, &cond]() {
         QString begin;
         QString end;

@@ -87,6 +87,12 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     }
     if (!m_ReportResults)
         return;
+    // Rows of one keyword come together: its key is made once and then shared
+    // (one upper-cased text per keyword, whatever the number of rows and engines).
+    QString lastKeyword;
+    QString lastTrimmed;
+    QString lastKey;
+    bool haveLast = false;
     for (const std::shared_ptr<CReportsResult>& item : *m_ReportResults) {
         const CReportsResult& row = *item;
         if (row.MatchesScanned() > m_MaxMatchesScanned)
@@ -98,8 +104,18 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
             throw AppError(5, QStringLiteral("Invalid procedure call or argument: the engine ") + row.Engine()
                                   + QStringLiteral(" is not a picked engine"),
                            ClassName());
-        const QString keyword = row.Keyword().trimmed();
-        const QString keywordKey = CommonModule::ToUpperCase(keyword);
+        const QString& rawKeyword = row.Keyword();
+        if (!haveLast || rawKeyword != lastKeyword) {
+            lastKeyword = rawKeyword;
+            lastTrimmed = rawKeyword.trimmed();
+            lastKey = CommonModule::ToUpperCase(lastTrimmed);
+            const auto known = m_keywordIndex.constFind(lastKey);
+            if (known != m_keywordIndex.constEnd())
+                lastKey = known.key();
+            haveLast = true;
+        }
+        const QString& keyword = lastTrimmed;
+        const QString& keywordKey = lastKey;
         Rankings& entry = (*engine)[keywordKey];
         const qint16 offered[4] = {row.Position(k), LeadingNumber(row.LastPosition(k)), row.Position(1),
                                    LeadingNumber(row.LastPosition(1))};

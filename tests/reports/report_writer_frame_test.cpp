@@ -330,4 +330,54 @@ TEST(ReportOutputTest, BuffersUtf8AndReportsAFailedWrite)
     EXPECT_THROW(out.Close(), AppError) << "a lost report never counts as written";
 }
 
+TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
+{
+    const QString surrogatePair = QString::fromUtf16(u"\U0001F600");
+    const QString loneHigh(QChar(0xD83D));
+    const QString loneLow(QChar(0xDE00));
+    struct Case {
+        const char* name;
+        qsizetype fill; // ASCII written first, to bring the buffer near its end
+        QStringList pieces;
+    };
+    const qsizetype edge = ReportOutput::BufferSize;
+    const Case cases[] = {
+        {"mixed widths", 0, {QStringLiteral("a\u00e9"), QStringLiteral("\u20ac"), surrogatePair}},
+        {"three-byte unit across the end", edge - 2, {QStringLiteral("\u20ac\u20acz")}},
+        {"pair across the end", edge - 3, {surrogatePair, QStringLiteral("b")}},
+        {"pair split over two writes", 10, {loneHigh, loneLow}},
+        {"lone surrogates", edge - 1, {QStringLiteral("x") + loneLow + loneHigh}},
+        {"piece larger than the buffer", 5, {QString(edge, QChar(0x00e9)), QStringLiteral("tail")}},
+        {"piece filling the buffer", 0, {QString(edge, QLatin1Char('q')), QStringLiteral("r")}},
+    };
+    for (const Case& c : cases) {
+        for (const bool lines : {false, true}) {
+            QBuffer memory;
+            memory.open(QIODevice::WriteOnly);
+            QByteArray expected;
+            ReportOutput out;
+            out.OpenDevice(&memory);
+            const QString fill(c.fill, QLatin1Char('f'));
+            out.Write(fill);
+            expected += fill.toUtf8();
+            for (const QString& piece : c.pieces) {
+                if (lines) {
+                    out.WriteLine(piece);
+                    expected += piece.toUtf8() + "\r\n";
+                } else {
+                    out.Write(piece);
+                    expected += piece.toUtf8();
+                }
+            }
+            if (lines) {
+                out.WriteLine(QString());
+                expected += "\r\n";
+            }
+            EXPECT_EQ(out.BytesWritten(), expected.size()) << c.name << lines;
+            out.Close();
+            EXPECT_TRUE(memory.data() == expected) << c.name << lines;
+        }
+    }
+}
+
 } // namespace

@@ -434,6 +434,26 @@ TEST_F(ReportsCommonInfoTest, ReportLinkSeparatorsStopAfterTheLastLink)
     EXPECT_TRUE(Written(If(QStringLiteral("LASTREPORTLINK"), QStringLiteral("True"))));
 }
 
+TEST_F(ReportsCommonInfoTest, WithoutAMissionWindowBoxConditionsHoldForNeitherTestValue)
+{
+    CReportsCommonInfo bare; // no window: a box cannot be read
+    const qint32 links = bare.ReportLinksLeft();
+    for (const char* condition : {"SHOWREPORTLINKS", "SUMMARYREPORTCREATED", "SHOWVISIBILITYSTATISTICS",
+                                  "ACTUALRESULTSDELETED", "ARCHIVEDREPORTSENABLED", "VISTALEDGERSENABLED"}) {
+        for (const char* testValue : {"True", "False"}) {
+            const NodePtr node = If(QString::fromLatin1(condition), QString::fromLatin1(testValue), 1);
+            bool process = true;
+            EXPECT_TRUE(bare.ProcessIfNode(*node, process)) << condition << " " << testValue;
+            EXPECT_FALSE(process) << condition << " " << testValue;
+            EXPECT_EQ(ChildTexts(node), QStringList{QStringLiteral("child1")}) << condition << " " << testValue;
+        }
+    }
+    EXPECT_EQ(bare.ReportLinksLeft(), links);
+    bool process = false;
+    EXPECT_TRUE(bare.ProcessIfNode(*If(QStringLiteral("LASTREPORTLINK"), QStringLiteral("True")), process));
+    EXPECT_EQ(process, links <= 0) << "the window-free conditions still answer";
+}
+
 TEST_F(ReportsCommonInfoTest, SpecifyLinkClass)
 {
     QString value = QStringLiteral("<A HREF=\"x.htm\">a</A> and <a href=\"y.htm\">b</a>, <abbr>c</abbr>");
