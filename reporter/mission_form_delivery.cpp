@@ -1,5 +1,7 @@
 #include "reporter/mission_form_delivery.h"
 
+#include "critic/deep_search.h"
+
 MissionFormDelivery::MissionFormDelivery(MissionFormModel& window) : m_email(window) {}
 
 void MissionFormDelivery::cmdExportVistaledger_Click()
@@ -17,5 +19,5 @@ void MissionFormDelivery::AnalyzeTopPages(qint16 MissionIndex, const std::functi
         m_deepSearch(MissionIndex, cancelled);
         return;
     }
-    MissionDeliveryUnavailable().AnalyzeTopPages(MissionIndex, cancelled);
+    modDeepSearch::AnalyzeTopPages(MissionIndex, cancelled);
 }

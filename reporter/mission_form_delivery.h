@@ -8,10 +8,11 @@
 class MissionFormModel;
 
 // The mission delivery of a Reporter mission window (with or without widgets):
-// the report e-mail (MissionEmail) over the window's elements and record. The
-// export to the reporting database and the deep search are handed to hooks
-// while their owners are not wired in; without a hook they do what
-// MissionDeliveryUnavailable does.
+// the report e-mail (MissionEmail) over the window's elements and record, and
+// the deep search of the top pages (modDeepSearch, with the run's cancel
+// test; a deep-search hook stands in for it when set). The export to the
+// reporting database is handed to a hook while its owner is not wired in;
+// without one it does what MissionDeliveryUnavailable does.
 class MissionFormDelivery : public IMissionDelivery {
 public:
     explicit MissionFormDelivery(MissionFormModel& window);

@@ -8,6 +8,9 @@
 
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
+#include "critic/critic_page_model.h"
+#include "critic/deep_search_state.h"
+#include "critic/mod_analyzer.h"
 #include "missions/report_file_names.h"
 #include "net/connection/proxy_settings.h"
 #include "platform/clock.h"
@@ -22,6 +25,7 @@
 #include "services/cached_engine_value.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
+#include "services/reporter_run_state.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/local_search_engine.h"
@@ -358,6 +362,53 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         EXPECT_FALSE(saved.lblEmailDate.isEmpty());
         EXPECT_EQ(Statuses(SchedulerRows()), (QStringList{QStringLiteral("Completed"), QStringLiteral("Succeeded")}));
     }
+}
+
+// With the deep search asked for, a run without its window walks the top
+// pages of every engine and keyword through the page analysis after its
+// reports, and ends the deep search.
+TEST_F(UnattendedRunTest, AWindowlessRunWithTheDeepSearchOnAnalysesTheTopPagesOfEachSearch)
+{
+    MissionDataType mission = Mission();
+    mission.NumTopPages = 2;
+    WriteMission(mission);
+    Schedule();
+    DeepSearchState::Reset();
+    QStringList analysed;
+    ModAnalyzer::SetAnalyzePageHook([&analysed](CAnalyzerInfo& request, const QString&) {
+        DeepSearchState::Instance().PageSkipped = false;
+        analysed << request.Page_SearchEngine + QLatin1Char('|') + request.Page_SearchKeywords + QLatin1Char('|') +
+                        QString::number(request.Page_SearchPosition) + QLatin1Char('|') + request.Page_URLIn;
+        return QString();
+    });
+    struct HookReset {
+        ~HookReset()
+        {
+            ModAnalyzer::SetAnalyzePageHook({});
+            GlobalModule::SetDeepSearch(false);
+            DeepSearchState::Reset();
+        }
+    } reset;
+    GlobalModule::SetDeepSearch(true);
+
+    WindowlessMission host;
+    ASSERT_TRUE(host.OpenMission(MissionFile()));
+    ASSERT_TRUE(RunUntilReleased(host));
+
+    // Two pages of each of the four searches, in the order of the lists.
+    ASSERT_EQ(analysed.size(), 8) << analysed.join(QLatin1Char('\n')).toStdString();
+    QStringList searches;
+    for (const QString& row : analysed) {
+        const QStringList fields = row.split(QLatin1Char('|'));
+        ASSERT_EQ(fields.size(), 4);
+        EXPECT_TRUE(fields.at(3).startsWith(QStringLiteral("http"))) << row.toStdString();
+        searches << fields.mid(0, 3).join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(searches, (QStringList{QStringLiteral("Kilo Find|blue widgets|1"), QStringLiteral("Kilo Find|blue widgets|2"),
+                                     QStringLiteral("Kilo Find|red gadgets|1"), QStringLiteral("Kilo Find|red gadgets|2"),
+                                     QStringLiteral("Lima Find|blue widgets|1"), QStringLiteral("Lima Find|blue widgets|2"),
+                                     QStringLiteral("Lima Find|red gadgets|1"), QStringLiteral("Lima Find|red gadgets|2")}));
+    EXPECT_FALSE(GlobalModule::DeepSearch());
 }
 
 TEST_F(UnattendedRunTest, AMissionWithoutEnginesIsRefusedWithASingleLogRow)
