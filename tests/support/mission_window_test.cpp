@@ -4,11 +4,11 @@
 #include "platform/config_store.h"
 #include "reporter/mission_file.h"
 #include "reporter/mission_form_model.h"
-#include "services/cached_engine_value.h"
 #include "services/custom_config.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/reporter_mission_fixture.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/treelist.h"
 #include "ui/reporter/mission_form.h"
@@ -28,13 +28,7 @@
 void MissionWindowTest::SetUp()
 {
     ScriptedDialogsTest::SetUp();
-    GlobalModule::ResetGlobalState();
-    GlobalModule::ResetConfigStores();
-    GlobalModule::ResetCustomConfig();
-    GlobalModule::ClearCachedEngineValues();
-    GlobalModule::ResetRunState();
-    GlobalModule::MissionData().clear();
-    GlobalModule::MissionSlots().clear();
+    ResetMissionProgramState();
     ASSERT_TRUE(LoadEngineFixtures());
     // The regions the picker's regional tab offers: the test engines are of
     // Germany and France.
@@ -47,8 +41,7 @@ void MissionWindowTest::TearDown()
     Drop();
     GlobalModule::ResetRunState();
     GlobalModule::ResetCustomConfig();
-    GlobalModule::MissionData().clear();
-    GlobalModule::MissionSlots().clear();
+    ClearOpenMissions();
     ScriptedDialogsTest::TearDown();
 }
 

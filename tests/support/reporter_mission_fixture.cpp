@@ -11,23 +11,32 @@ ReporterMissionTest::ReporterMissionTest() = default;
 
 ReporterMissionTest::~ReporterMissionTest() = default;
 
-void ReporterMissionTest::SetUp()
+void ResetMissionProgramState()
 {
-    ScriptedDialogsTest::SetUp();
     GlobalModule::ResetGlobalState();
     GlobalModule::ResetConfigStores();
     GlobalModule::ResetCustomConfig();
     GlobalModule::ClearCachedEngineValues();
     GlobalModule::ResetRunState();
+    ClearOpenMissions();
+}
+
+void ClearOpenMissions()
+{
     GlobalModule::MissionData().clear();
     GlobalModule::MissionSlots().clear();
+}
+
+void ReporterMissionTest::SetUp()
+{
+    ScriptedDialogsTest::SetUp();
+    ResetMissionProgramState();
 }
 
 void ReporterMissionTest::TearDown()
 {
     m_form.reset();
-    GlobalModule::MissionData().clear();
-    GlobalModule::MissionSlots().clear();
+    ClearOpenMissions();
     ScriptedDialogsTest::TearDown();
 }
 

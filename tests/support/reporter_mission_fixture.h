@@ -20,6 +20,13 @@ public:
     QList<QStringList> rows;
 };
 
+// The program-wide state a mission window meets, as a fresh program has it:
+// global and configuration stores, the custom engine, cached engine values,
+// the run state, the open missions and their slots.
+void ResetMissionProgramState();
+// Lets go of the open missions and their slots.
+void ClearOpenMissions();
+
 // A test of the Reporter mission's logic without widgets: scripted dialogs in
 // a fresh home, and the program-wide state a mission window meets (global and
 // configuration stores, the custom engine, cached engine values, the run
