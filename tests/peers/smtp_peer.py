@@ -32,6 +32,7 @@ def main():
     parser.add_argument("--refuse-rcpt")
     parser.add_argument("--drop-in-data", action="store_true")
     parser.add_argument("--drop-after-250", action="store_true")
+    parser.add_argument("--stall-in-data", action="store_true")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     log_path = os.path.join(args.out, "commands.log")
@@ -74,6 +75,12 @@ def main():
                 for _ in range(3):
                     await self._reader.readline()
                 self.transport.close()
+                return
+            if args.stall_in_data:
+                # Takes the command, then neither reads the message nor answers.
+                log("DATA")
+                await self.push("354 End data with <CR><LF>.<CR><LF>")
+                await asyncio.sleep(3600)
                 return
             return await super().smtp_DATA(arg)
 

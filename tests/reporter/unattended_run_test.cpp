@@ -364,6 +364,65 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
     }
 }
 
+// A stop while the mail server has taken DATA and gone silent aborts the
+// send: the run ends without waiting for the server, the scheduler log has
+// the abort and the cancelled send, and the mission keeps the send's own
+// cancelled status.
+TEST_F(UnattendedRunTest, AStopWhileTheServerStallsInDataAbortsTheEmailAndSavesItCancelled)
+{
+    SmtpPeer peer;
+    SmtpPeer::Options options;
+    options.stallInData = true;
+    ASSERT_TRUE(peer.Start(options)) << peer.ErrorText().toStdString();
+    MissionDataType mission = WithEmail(Mission());
+    mission.SMTPport = peer.Port();
+    WriteMission(mission);
+    Schedule();
+
+    WindowlessMission host;
+    ASSERT_TRUE(host.OpenMission(MissionFile()));
+    // The send waits for the server in its own event loop, so the stop comes
+    // from a timer: the clock moves for the searches until the server is
+    // spoken to, and stands still from then on.
+    bool stopped = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (stopped)
+            return;
+        const QStringList log = peer.CommandLog();
+        if (log.contains(QStringLiteral("DATA"))) {
+            stopped = true;
+            m_prompt->QueueAnswer(PromptAnswer::No);
+            host.StartButton_Click();
+            return;
+        }
+        MissionRun* run = host.Run();
+        if (log.isEmpty() && run && run->Download1.RunningCount() == 0) {
+            m_clock->Advance(250);
+            run->Download1.Poll();
+        }
+    });
+    driver.start(2);
+    ASSERT_TRUE(WaitFor([&] { return host.IsReleased(); }, 30000));
+    driver.stop();
+    EXPECT_TRUE(stopped);
+
+    EXPECT_EQ(peer.MessageCount(), 0);
+    MissionDataType saved;
+    ASSERT_TRUE(MissionModule::ReadMissionFromFile(saved, MissionFile()));
+    // The abort's "E-mail Aborted" gives way to the send's own cancelled exit.
+    EXPECT_EQ(saved.lblEmailStatus, QStringLiteral("Send Process Cancelled"));
+    // Newest first: the send's exit, the abort, the stop.
+    const QList<QStringList> rows = SchedulerRows();
+    EXPECT_EQ(Statuses(rows), (QStringList{QStringLiteral("Cancelled"), QStringLiteral("Aborted"), QStringLiteral("Failed")}));
+    QStringList messages;
+    for (const QStringList& row : rows)
+        messages << (row.size() > 2 ? row.at(2) : QString());
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("E-mail send process cancelled by user."),
+                                     QStringLiteral("E-mail Aborted"), QStringLiteral("Terminating searches.")}));
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+}
+
 // With the deep search asked for, a run without its window walks the top
 // pages of every engine and keyword through the page analysis after its
 // reports, and ends the deep search.

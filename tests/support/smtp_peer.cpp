@@ -38,6 +38,8 @@ bool SmtpPeer::Start(const Options& options)
         arguments << QStringLiteral("--drop-in-data");
     if (options.dropAfter250)
         arguments << QStringLiteral("--drop-after-250");
+    if (options.stallInData)
+        arguments << QStringLiteral("--stall-in-data");
     return Launch(Python(), arguments);
 }
 

@@ -19,6 +19,7 @@ public:
         QString refuseRcpt;    // 550 for recipients starting with it
         bool dropInData = false;
         bool dropAfter250 = false;
+        bool stallInData = false;  // 354, then neither reads nor answers
     };
 
     static QString Python() { return QStringLiteral("/usr/bin/python3"); }
