@@ -18,8 +18,11 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/mission_window_test.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/widget_artefact.h"
 #include "ui/reporter/file_display_form.h"
 #include "ui/reporter/mission_form_domains.h"
+#include "ui/mail_ftp/email_settings_form.h"
+#include "mail_ftp/email_settings.h"
 
 #include <QApplication>
 #include <QAction>
@@ -260,8 +263,7 @@ TEST_F(MissionFormControlsTest, ManageDomainsEditsTheListTheDomainBoxOffers)
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdAddDomain")), Qt::LeftButton);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdRemoveDomain")), Qt::LeftButton);
-        const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/mission_form");
-        EXPECT_TRUE(dialog.grab().save(folder + QStringLiteral("/manage_domains.png")));
+        EXPECT_FALSE(SaveWidgetArtefact(dialog, QStringLiteral("mission_form"), QStringLiteral("manage_domains")).isEmpty());
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
     });
     Click(QStringLiteral("cmdManageDomains"));
@@ -368,4 +370,55 @@ TEST_F(MissionFormControlsTest, TheMissionMenuFollowsEditAndDeletingForgetsTheRe
     EXPECT_EQ(MruList::Instance().Items(), QStringList{PathIn(QStringLiteral("Other.mis"))});
     EXPECT_EQ(Prompts().UnexpectedCount(), 0);
     MruList::Instance().Clear();
+}
+
+// Customize... shows the mission's e-mail settings over the window: Cancel and
+// an OK without changes leave the mission unchanged; OK with changes writes
+// them into the record, the recipients into the To box, and marks the mission.
+TEST_F(MissionFormControlsTest, CustomizeEmailEditsTheMissionsSettingsInTheirDialog)
+{
+    Open(WriteMission(QStringLiteral("Site.mis"), [](MissionDataType& m) {
+        m.chkEmail = 1;
+        m.SMTPto = QStringLiteral("a@example.com");
+        m.SMTPfrom = QStringLiteral("reports@example.com");
+        m.SMTPsubject = QStringLiteral("Rankings");
+        m.SMTPserver = QStringLiteral("smtp.example.com");
+        m.SMTPtemplate = EmailSettings::DefaultTemplatePath(0);
+    }));
+    const MissionDataType& record = Window().Model().Record();
+    ShowPageOf(QStringLiteral("cmdCustomizeEmail"));
+    ASSERT_EQ(Shown(QStringLiteral("txtRecipients")), QStringLiteral("a@example.com"));
+    ASSERT_FALSE(Window().DataChanged());
+
+    WhenShown<EmailSettingsForm>([](EmailSettingsForm& dialog) {
+        EXPECT_EQ(dialog.txtRecipients->toPlainText(), QStringLiteral("a@example.com"));
+        EXPECT_EQ(dialog.txtServer->text(), QStringLiteral("smtp.example.com"));
+        dialog.txtServer->selectAll();
+        TypeText(dialog.txtServer, QStringLiteral("other.example.com"));
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    });
+    Click(QStringLiteral("cmdCustomizeEmail"));
+    EXPECT_EQ(record.SMTPserver, QStringLiteral("smtp.example.com"));
+    EXPECT_FALSE(Window().DataChanged());
+
+    WhenShown<EmailSettingsForm>([](EmailSettingsForm& dialog) { QTest::mouseClick(dialog.cmdOK, Qt::LeftButton); });
+    Click(QStringLiteral("cmdCustomizeEmail"));
+    EXPECT_FALSE(Window().DataChanged());
+
+    QPoint placed;
+    WhenShown<EmailSettingsForm>([&placed](EmailSettingsForm& dialog) {
+        placed = dialog.pos();
+        dialog.txtRecipients->setFocus();
+        QTest::keyClick(dialog.txtRecipients, Qt::Key_End, Qt::ControlModifier);
+        TypeText(dialog.txtRecipients, QStringLiteral("\nb@example.com"));
+        dialog.txtServer->selectAll();
+        TypeText(dialog.txtServer, QStringLiteral("mail.example.org"));
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    Click(QStringLiteral("cmdCustomizeEmail"));
+    EXPECT_EQ(placed, Window().window()->frameGeometry().topLeft());
+    EXPECT_EQ(record.SMTPserver, QStringLiteral("mail.example.org"));
+    EXPECT_EQ(record.SMTPto, QStringLiteral("a@example.com\r\nb@example.com"));
+    EXPECT_EQ(Window().Model().Elements().Text(QStringLiteral("txtRecipients")), record.SMTPto);
+    EXPECT_TRUE(Window().DataChanged());
 }
