@@ -13,7 +13,7 @@ void ReportRow::Set(const QString& name, const QVariant& value, Kind kind)
     }
     if (m_fields.isEmpty())
         m_fields.reserve(16); // a report row holds a dozen or so fields: one allocation
-    m_fields.append(Field{name, CaseFold::ToUpper(name), value, kind});
+    m_fields.append(Field{name, value, kind});
 }
 
 QVariant ReportRow::Value(const QString& name, const QVariant& defaultValue) const
@@ -94,17 +94,18 @@ QString ReportRow::ValueText(const QVariant& value)
 
 qsizetype ReportRow::IndexOf(const QString& name) const
 {
-    // Compared unit by unit against the stored upper-cased keys, so a look-up
-    // makes no upper-cased copy of the name.
+    // Compared unit by unit in upper case, so neither a field nor a look-up
+    // makes an upper-cased copy of its name.
     const qsizetype size = name.size();
     const QChar* wanted = name.constData();
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        const QString& key = m_fields.at(i).Key;
-        if (key.size() != size)
+        const QString& have = m_fields.at(i).Name;
+        if (have.size() != size)
             continue;
-        const QChar* have = key.constData();
+        const QChar* units = have.constData();
         qsizetype j = 0;
-        while (j < size && have[j].unicode() == CaseFold::UpperUnit(wanted[j].unicode()))
+        while (j < size && (units[j] == wanted[j]
+                            || CaseFold::UpperUnit(units[j].unicode()) == CaseFold::UpperUnit(wanted[j].unicode())))
             ++j;
         if (j == size)
             return i;

@@ -56,7 +56,6 @@ public:
 private:
     struct Field {
         QString Name;
-        QString Key; // upper-cased
         QVariant Value;
         Kind FieldKind = Kind::Text;
     };

@@ -330,6 +330,28 @@ TEST(ReportOutputTest, BuffersUtf8AndReportsAFailedWrite)
     EXPECT_THROW(out.Close(), AppError) << "a lost report never counts as written";
 }
 
+TEST(ReportRowTest, FieldsAreFoundWithoutRegardToLetterCaseAndReplacedInPlace)
+{
+    ReportRow row;
+    row.Set(QStringLiteral("EngineName"), QStringLiteral("Bench"));
+    row.Set(QStringLiteral("Position"), 7);
+    row.Set(QStringLiteral("Caf\u00e9"), true);
+    struct Case {
+        const char16_t* name;
+        bool found;
+    };
+    for (const Case& c : {Case{u"ENGINENAME", true}, Case{u"enginename", true}, Case{u"EngineNamf", false},
+                          Case{u"EngineNam", false}, Case{u"CAF\u00c9", true}, Case{u"cafe", false},
+                          Case{u"", false}}) {
+        EXPECT_EQ(row.Has(QString::fromUtf16(c.name)), c.found) << QString::fromUtf16(c.name).toStdString();
+    }
+    row.Set(QStringLiteral("POSITION"), 3, ReportRow::Kind::Html);
+    EXPECT_EQ(row.Count(), 3);
+    EXPECT_EQ(row.Number(QStringLiteral("position")), 3);
+    EXPECT_EQ(row.Rendered(QStringLiteral("Position")), QStringLiteral("3"));
+    EXPECT_EQ(row.Text(QStringLiteral("caf\u00e9")), QStringLiteral("True"));
+}
+
 TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
 {
     const QString surrogatePair = QString::fromUtf16(u"\U0001F600");
