@@ -196,6 +196,35 @@ TEST_F(MissionFileTest, SlowSearchSwitchOverridesTheFile)
     EXPECT_EQ(std::tuple(m.SlowSearch, m.MinSearchDelay, m.MaxSearchDelay), std::tuple(1, 3, 7));
 }
 
+// The data folder of the exports is made on first use and found afterwards;
+// each mission gets an identifier of its own.
+TEST_F(MissionFileTest, TheDefaultDataFolderIsMadeOnceAndEveryMissionGetsItsOwnGuid)
+{
+    const QString expected =
+        CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), QStringLiteral("My Serpcompass"));
+    ASSERT_TRUE(expected.startsWith(Home()));
+    QDir(expected).removeRecursively();
+    const QString first = MissionModule::GetDefaultDataFolder();
+    EXPECT_EQ(first, expected);
+    EXPECT_FALSE(first.endsWith(QLatin1Char('/')));
+    ASSERT_TRUE(QFileInfo(first).isDir());
+    // The second call finds the folder and leaves what is in it alone.
+    QFile marker(first + QStringLiteral("/kept.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_EQ(MissionModule::GetDefaultDataFolder(), first);
+    EXPECT_TRUE(marker.exists());
+
+    const QRegularExpression form(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"));
+    QSet<QString> guids;
+    for (int i = 0; i < 3; ++i) {
+        const QString guid = MissionModule::CreateMissionGuid();
+        EXPECT_TRUE(form.match(guid).hasMatch()) << guid.toStdString();
+        guids.insert(guid);
+    }
+    EXPECT_EQ(guids.size(), 3);
+}
+
 // Every stored field goes to the file and comes back; the lists by their counts.
 TEST_F(MissionFileTest, EveryStoredFieldRoundTrips)
 {
