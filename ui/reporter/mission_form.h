@@ -117,6 +117,9 @@ public slots:
     void cmdManageDomains_Click();
     void cmdSelectText_Click();
     void cmdLoadURLsFromSubmitter_Click();
+    // The mission's e-mail settings in their dialog: OK writes them into the
+    // mission's record (the recipients into the To box too), Cancel leaves them.
+    void cmdCustomizeEmail_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,6 +13,9 @@
 #include "platform/file_dialogs.h"
 #include "ui/reporter/file_display_form.h"
 #include "ui/reporter/mission_form_domains.h"
+#include "ui/mail_ftp/email_settings_form.h"
+#include "mail_ftp/email_settings.h"
+#include "services/mission_data.h"
 #include "services/global_stores.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/report_settings.h"
@@ -90,6 +93,7 @@ void MissionForm::BindControls()
     click("cmdManageDomains", &MissionForm::cmdManageDomains_Click);
     click("cmdSelectText", &MissionForm::cmdSelectText_Click);
     click("cmdLoadURLsFromSubmitter", &MissionForm::cmdLoadURLsFromSubmitter_Click);
+    click("cmdCustomizeEmail", &MissionForm::cmdCustomizeEmail_Click);
     m_controls.insert(QStringLiteral("txtURL"), findChild<QWidget*>(QStringLiteral("txtURL")));
 
     // The hosted controls.
@@ -384,6 +388,34 @@ void MissionForm::ResultsDirButton_Click()
     // A chosen folder is the user's: no folder is proposed over it any more.
     m_options->ResultsDirText_KeyPress();
     Model().Elements().SetText(QStringLiteral("ResultsDirText"), QDir::fromNativeSeparators(folder));
+    ElementsChanged();
+}
+
+void MissionForm::cmdCustomizeEmail_Click()
+{
+    MissionElements& elements = Model().Elements();
+    MissionDataType& record = Model().Record();
+    const QString recipients = elements.Text(QStringLiteral("txtRecipients"));
+    record.SMTPto = recipients;
+    const EmailSettingsValues before = EmailSettings::FromRecord(record, recipients);
+    const QString dateLabel = elements.Text(QStringLiteral("lblEmailDate"));
+    const QString statusLabel = elements.Text(QStringLiteral("lblEmailStatus"));
+
+    EmailSettingsForm dialog(this);
+    dialog.SetMissionType(0);
+    dialog.SetHostWindow(this);
+    dialog.SetValues(before);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const EmailSettingsValues after = dialog.Values();
+    EmailSettings::ToRecord(after, record);
+    // The recipients go back into the To box as if typed there (which marks
+    // the mission); any other setting that changed marks it too.
+    if (after.SMTPRecipients != recipients)
+        elements.SetText(QStringLiteral("txtRecipients"), after.SMTPRecipients);
+    if (after != before || elements.Text(QStringLiteral("lblEmailDate")) != dateLabel
+        || elements.Text(QStringLiteral("lblEmailStatus")) != statusLabel)
+        Model().SetDataChanged(true);
     ElementsChanged();
 }
 

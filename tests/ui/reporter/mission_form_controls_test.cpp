@@ -73,6 +73,16 @@ protected:
         TypeInto(QStringLiteral("txtURL"), url);
         Click(QStringLiteral("cmdAdd"));
     }
+    // A dialog whose OK was refused fails the test and is closed, so the
+    // window's modal showing returns.
+    void CloseRefused(QDialog& dialog)
+    {
+        if (!dialog.isVisible())
+            return;
+        ADD_FAILURE() << "OK refused: "
+                      << (Prompts().Questions().isEmpty() ? QString() : Prompts().Questions().last().text).toStdString();
+        dialog.reject();
+    }
     QString UrlBox() { return qobject_cast<QLineEdit*>(Window().Control(QStringLiteral("txtURL")))->text(); }
 };
 
@@ -377,6 +387,7 @@ TEST_F(MissionFormControlsTest, TheMissionMenuFollowsEditAndDeletingForgetsTheRe
 // them into the record, the recipients into the To box, and marks the mission.
 TEST_F(MissionFormControlsTest, CustomizeEmailEditsTheMissionsSettingsInTheirDialog)
 {
+    ASSERT_TRUE(EmailSettings::createDefaultTemplate(0));
     Open(WriteMission(QStringLiteral("Site.mis"), [](MissionDataType& m) {
         m.chkEmail = 1;
         m.SMTPto = QStringLiteral("a@example.com");
@@ -401,12 +412,15 @@ TEST_F(MissionFormControlsTest, CustomizeEmailEditsTheMissionsSettingsInTheirDia
     EXPECT_EQ(record.SMTPserver, QStringLiteral("smtp.example.com"));
     EXPECT_FALSE(Window().DataChanged());
 
-    WhenShown<EmailSettingsForm>([](EmailSettingsForm& dialog) { QTest::mouseClick(dialog.cmdOK, Qt::LeftButton); });
+    WhenShown<EmailSettingsForm>([this](EmailSettingsForm& dialog) {
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        CloseRefused(dialog);
+    });
     Click(QStringLiteral("cmdCustomizeEmail"));
     EXPECT_FALSE(Window().DataChanged());
 
     QPoint placed;
-    WhenShown<EmailSettingsForm>([&placed](EmailSettingsForm& dialog) {
+    WhenShown<EmailSettingsForm>([this, &placed](EmailSettingsForm& dialog) {
         placed = dialog.pos();
         dialog.txtRecipients->setFocus();
         QTest::keyClick(dialog.txtRecipients, Qt::Key_End, Qt::ControlModifier);
@@ -414,6 +428,7 @@ TEST_F(MissionFormControlsTest, CustomizeEmailEditsTheMissionsSettingsInTheirDia
         dialog.txtServer->selectAll();
         TypeText(dialog.txtServer, QStringLiteral("mail.example.org"));
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        CloseRefused(dialog);
     });
     Click(QStringLiteral("cmdCustomizeEmail"));
     EXPECT_EQ(placed, Window().window()->frameGeometry().topLeft());
