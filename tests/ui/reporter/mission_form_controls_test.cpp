@@ -11,6 +11,7 @@
 #include "platform/scripted_file_dialogs.h"
 #include "platform/scripted_prompt.h"
 #include "reporter/mission_form_model.h"
+#include "reporter/mission_options.h"
 #include "reporter/new_mission.h"
 #include "services/mission_data.h"
 #include "services/global_stores.h"
@@ -436,4 +437,57 @@ TEST_F(MissionFormControlsTest, CustomizeEmailEditsTheMissionsSettingsInTheirDia
     EXPECT_EQ(record.SMTPto, QStringLiteral("a@example.com\r\nb@example.com"));
     EXPECT_EQ(Window().Model().Elements().Text(QStringLiteral("txtRecipients")), record.SMTPto);
     EXPECT_TRUE(Window().DataChanged());
+}
+
+// Leaving the matches box with more than 500 warns once per leaving (typing
+// does not); for a new mission picking engines ticks responsible searching
+// above the engine definitions' threshold until the person clicks the box,
+// and an opened mission's box is never ticked for it.
+TEST_F(MissionFormControlsTest, ManyMatchesWarnOnLeavingAndPicksTickResponsibleSearchForANewMission)
+{
+    Open(WriteMission(QStringLiteral("Site.mis")));
+    Prompts().Clear();
+    TypeInto(QStringLiteral("MatchesText"), QStringLiteral("600"));
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::keyClick(Window().Control(QStringLiteral("MatchesText")), Qt::Key_Tab);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Warning"));
+    EXPECT_TRUE(Prompts().Questions().at(0).text.contains(QStringLiteral("large number of matches")));
+    TypeInto(QStringLiteral("MatchesText"), QStringLiteral("500"));
+    QTest::keyClick(Window().Control(QStringLiteral("MatchesText")), Qt::Key_Tab);
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+
+    GlobalModule::EngineConfig().Set(QStringLiteral("MINENGINESFORSLOWSEARCH"), QStringLiteral("2"));
+    MissionModule::ResetMinSlowSearch();
+    // Beta Find and two more on an opened mission: left alone.
+    ClickEngine(QStringLiteral("Alpha Search"));
+    ClickEngine(QStringLiteral("Delta Legacy"));
+    EXPECT_EQ(Shown(QStringLiteral("chkSlowSearch")), QStringLiteral("0"));
+    Drop();
+
+    m_window = std::make_unique<MissionForm>();
+    Window().Init(MissionModule::TakeMissionSlot(), true);
+    Window().show();
+    const auto picks = [this] {
+        return Window().Model().Picker().SelEngineList().split(Window().Model().Picker().ListDelimiter(),
+                                                                Qt::SkipEmptyParts);
+    };
+    for (const char* engine : {"Alpha Search", "Delta Legacy", "Gamma Soap"}) {
+        if (!picks().contains(QString::fromLatin1(engine)))
+            ClickEngine(QString::fromLatin1(engine));
+    }
+    ASSERT_EQ(picks().size(), 3);
+    EXPECT_EQ(Shown(QStringLiteral("chkSlowSearch")), QStringLiteral("1"));
+    ClickEngine(QStringLiteral("Gamma Soap"));
+    EXPECT_EQ(Shown(QStringLiteral("chkSlowSearch")), QStringLiteral("0"));
+    ClickEngine(QStringLiteral("Gamma Soap"));
+    EXPECT_EQ(Shown(QStringLiteral("chkSlowSearch")), QStringLiteral("1"));
+    // Clicked by hand: the picks leave it.
+    Click(QStringLiteral("chkSlowSearch"));
+    EXPECT_EQ(Shown(QStringLiteral("chkSlowSearch")), QStringLiteral("0"));
+    ClickEngine(QStringLiteral("Gamma Soap"));
+    ClickEngine(QStringLiteral("Gamma Soap"));
+    EXPECT_EQ(Shown(QStringLiteral("chkSlowSearch")), QStringLiteral("0"));
+    MissionModule::ResetMinSlowSearch();
 }
