@@ -27,6 +27,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFont>
+#include <QLabel>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -205,6 +207,14 @@ int MissionForm::CurrentTab() const
 int MissionForm::CurrentOptionsSubtab() const
 {
     return m_subTabBar->currentIndex() + 1;
+}
+
+void MissionForm::UpdateFonts(const QFont& intlFont)
+{
+    for (const char* name : {"lblEmailDate", "lblUploadDate", "LastRunLabel"}) {
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(name)))
+            label->setFont(intlFont);
+    }
 }
 
 int MissionForm::HelpTopic(int tab)

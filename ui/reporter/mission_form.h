@@ -17,6 +17,7 @@ class MissionFormModel;
 class MissionOptions;
 class MissionRun;
 class QComboBox;
+class QFont;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
@@ -99,6 +100,10 @@ public:
     bool StartButtonEnabled() const override;
     void SetStartButtonEnabled(bool enabled) override;
     void ElementsChanged() override;
+
+    // The font of the current language, handed in from outside: only the three
+    // date labels (last e-mail, last upload, last run) take it.
+    void UpdateFonts(const QFont& intlFont);
 
     // Help topics of the tabs (144 for any other number).
     static int HelpTopic(int tab);

@@ -29,6 +29,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFont>
+#include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
@@ -490,4 +492,30 @@ TEST_F(MissionFormControlsTest, ManyMatchesWarnOnLeavingAndPicksTickResponsibleS
     ClickEngine(QStringLiteral("Gamma Soap"));
     EXPECT_EQ(Shown(QStringLiteral("chkSlowSearch")), QStringLiteral("0"));
     MissionModule::ResetMinSlowSearch();
+}
+
+// A change of language hands the window its font: the three date labels
+// take it, every other control keeps its own.
+TEST_F(MissionFormControlsTest, TheLanguagesFontReachesOnlyTheDateLabels)
+{
+    Open(WriteMission(QStringLiteral("Site.mis")));
+    QFont intl(QStringLiteral("Noto Sans"));
+    intl.setPointSize(Window().font().pointSize() + 5);
+    intl.setItalic(true);
+    const QFont before = Window().font();
+    Window().UpdateFonts(intl);
+    for (const char* name : {"lblEmailDate", "lblUploadDate", "LastRunLabel"}) {
+        auto* label = Window().findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->font(), intl) << name;
+    }
+    for (QLabel* label : Window().findChildren<QLabel*>()) {
+        const QString name = label->objectName();
+        if (name != QLatin1String("lblEmailDate") && name != QLatin1String("lblUploadDate")
+            && name != QLatin1String("LastRunLabel")) {
+            EXPECT_NE(label->font(), intl) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(Window().Control(QStringLiteral("MatchesText"))->font(), before);
+    EXPECT_EQ(Window().font(), before);
 }
