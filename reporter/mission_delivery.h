@@ -13,11 +13,17 @@ public:
     virtual ~IMissionDelivery() = default;
 
     // E-mails the mission's reports by its e-mail settings; with abort true it
-    // stops a send in progress. Returns when the e-mail was sent. Raises
-    // AppError 53 when report files are missing, and the mail client's errors
-    // (numbers from EmailErrorFirst to EmailErrorLast with their description,
-    // EmailCancelled when the user cancelled the send); it reports other errors
-    // itself while error handling is on.
+    // stops a send in progress. Returns when the e-mail was sent. Raises the
+    // mail client's errors (numbers from EmailErrorFirst to EmailErrorLast with
+    // their description, EmailCancelled when the user cancelled the send) and
+    // EmailDeliveryFailed, naming the file, when the delivery's own work fails
+    // (a template or report file it cannot read, a page or archive it cannot
+    // write). The report files are those the results folder holds: none found
+    // is no error of its own, and an empty or vanished one (or the archive of
+    // none) is refused as an attachment with the client's number. Other errors
+    // it reports itself while error handling is on. The e-mail step of the run
+    // still tells AppError 53 (report files missing) apart for a delivery that
+    // raises it.
     virtual void SendEmail(bool abort, QString& workingFolder) = 0;
     // Exports the mission's ranking history to the reporting database and its
     // data file; nothing unless one of the mission's export options is set.
