@@ -563,24 +563,23 @@ QString CReportsTrendReport::JumpList(ReportOutput* out) const
 QString CReportsTrendReport::GraphFileNameAmong(const QString& engine, const QString& keyword,
                                                 const QList<QPair<QString, QString>>& pairs)
 {
+    QHash<QString, qint32> use;
+    for (const auto& [otherEngine, otherKeyword] : pairs)
+        ++use[PlainGraphName(otherEngine, otherKeyword)];
+    return GraphFileNameByUse(engine, keyword, use);
+}
+
+QString CReportsTrendReport::GraphFileNameByUse(const QString& engine, const QString& keyword,
+                                                const QHash<QString, qint32>& use)
+{
     const QString plain = PlainGraphName(engine, keyword);
-    bool shared = false;
-    for (const auto& [otherEngine, otherKeyword] : pairs) {
-        if (otherEngine == engine && otherKeyword == keyword)
-            continue;
-        if (PlainGraphName(otherEngine, otherKeyword) == plain) {
-            shared = true;
-            break;
-        }
-    }
-    if (!shared && plain.toUtf8().size() <= kMaxGraphNameBytes)
+    if (use.value(plain) < 2 && plain.toUtf8().size() <= kMaxGraphNameBytes)
         return plain;
     return HashedGraphName(plain, engine, keyword);
 }
 
 QString CReportsTrendReport::GraphFileName(const QString& engine, const QString& keyword) const
 {
-    const QString plain = PlainGraphName(engine, keyword);
     if (!m_GraphNamesCounted) {
         // Every pair of the history counts, whichever page is written, so
         // that the pages of one run agree on every name.
@@ -591,9 +590,7 @@ QString CReportsTrendReport::GraphFileName(const QString& engine, const QString&
                 for (const TrendHistory::Keyword& entry : group.keywords)
                     ++m_GraphNameUse[PlainGraphName(group.name, entry.name)];
     }
-    if (m_GraphNameUse.value(plain) < 2 && plain.toUtf8().size() <= kMaxGraphNameBytes)
-        return plain;
-    return HashedGraphName(plain, engine, keyword);
+    return GraphFileNameByUse(engine, keyword, m_GraphNameUse);
 }
 
 void CReportsTrendReport::AfterReportClosed()

@@ -54,9 +54,13 @@ public:
     // digits of a hash of the pair before ".png". The page and the graphs
     // both take their names from here.
     QString GraphFileName(const QString& engine, const QString& keyword) const;
-    // The same rule over a given set of engine and keyword pairs (tests).
+    // The name among a given set of engine and keyword pairs, as GraphFileName
+    // gives it when those are the pairs of the history.
     static QString GraphFileNameAmong(const QString& engine, const QString& keyword,
                                       const QList<QPair<QString, QString>>& pairs);
+    // The rule of both: use counts, per plain name, the pairs that give it.
+    static QString GraphFileNameByUse(const QString& engine, const QString& keyword,
+                                      const QHash<QString, qint32>& use);
 
     // Draws the graphs of the gathered days (called after the page closed).
     void CreateGraphs();
