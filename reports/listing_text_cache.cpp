@@ -4,6 +4,15 @@
 #include "platform/text_codec.h"
 #include "core/common_module.h"
 
+#include <algorithm>
+
+namespace {
+
+// The bytes read ahead from a text's start (or the text, when longer).
+constexpr qint64 WindowSize = 64 * 1024;
+
+} // namespace
+
 ListingTextCache::ListingTextCache() = default;
 
 ListingTextCache::~ListingTextCache()
@@ -34,8 +43,18 @@ QString ListingTextCache::Read(const ListingTextSlot& slot) const
         return slot.Text;
     if (slot.Length == 0)
         return {};
-    m_file->Seek(slot.Start);
-    return QString::fromUtf8(m_file->ReadBytes(slot.Length));
+    const qint64 offset = slot.Start - m_windowStart;
+    if (offset < 0 || offset + slot.Length > m_window.size()) {
+        m_file->Seek(slot.Start);
+        m_window = m_file->ReadBytes(std::max<qint64>(slot.Length, WindowSize));
+        m_windowStart = slot.Start;
+        // The file stands where reading this text alone would have left it.
+        m_file->Seek(std::min<qint64>(slot.Start + slot.Length, slot.Start + m_window.size()));
+        if (slot.Length > m_window.size())
+            return QString::fromUtf8(m_window);
+        return QString::fromUtf8(m_window.constData(), slot.Length);
+    }
+    return QString::fromUtf8(m_window.constData() + offset, slot.Length);
 }
 
 void ListingTextCache::Store(ListingTextSlot& slot, const QString& text)
@@ -44,6 +63,8 @@ void ListingTextCache::Store(ListingTextSlot& slot, const QString& text)
         slot.Text = text;
         return;
     }
+    m_window.clear();
+    m_windowStart = 0;
     const qint64 textEnd = slot.Start + slot.Length;
     if (m_file->Position() == textEnd && textEnd == m_end)
         m_file->Seek(slot.Start);

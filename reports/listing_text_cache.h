@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -46,4 +47,9 @@ private:
     std::unique_ptr<CFile> m_file;
     bool m_cached = false;
     qint64 m_end = 0;
+    // The bytes last read from the file, from byte m_windowStart: texts are
+    // read back in the order they were stored, so most are found here without
+    // a seek and a read of their own. Any Store empties it.
+    mutable QByteArray m_window;
+    mutable qint64 m_windowStart = 0;
 };

@@ -217,12 +217,23 @@ namespace ReportEscaping {
 
 QString HtmlText(const QString& text)
 {
-    return HtmlEscaping::HtmlText(text);
+    // Most report texts hold nothing to escape: they are handed back shared.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'')
+            return HtmlEscaping::HtmlText(text);
+    }
+    return text;
 }
 
 QString HtmlAttribute(const QString& text)
 {
-    return HtmlEscaping::HtmlAttribute(text);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u == '`' || u < 0x20 || u == 0x7F)
+            return HtmlEscaping::HtmlAttribute(text);
+    }
+    return text;
 }
 
 QString JsString(const QString& text)
@@ -301,6 +312,19 @@ QString SanitizeListingHtml(const QString& html)
             continue;
         }
         if (c != QLatin1Char('<')) {
+            // A run of plain text goes over in one piece.
+            qsizetype end = i;
+            while (end < size) {
+                const char16_t u = html.at(end).unicode();
+                if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u == 0)
+                    break;
+                ++end;
+            }
+            if (end > i) {
+                out += QStringView(html).mid(i, end - i);
+                i = end;
+                continue;
+            }
             if (c == QLatin1Char('>'))
                 out += QLatin1String("&gt;");
             else if (c == QLatin1Char('"'))

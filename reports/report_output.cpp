@@ -4,8 +4,7 @@
 
 #include <QFile>
 #include <QIODevice>
-#include <QStringEncoder>
-#include <algorithm>
+#include <cstring>
 
 ReportOutput::ReportOutput() = default;
 
@@ -23,13 +22,13 @@ bool ReportOutput::Open(const QString& path)
 {
     Close();
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The file's own buffer would only copy what this buffer gathered.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
     m_path = path;
     m_ownDevice = std::move(file);
     m_device = m_ownDevice.get();
-    m_buffer.clear();
-    m_buffer.reserve(BufferSize);
+    m_used = 0;
     m_bytesWritten = 0;
     return true;
 }
@@ -39,7 +38,7 @@ void ReportOutput::OpenDevice(QIODevice* device)
     Close();
     m_device = device;
     m_path.clear();
-    m_buffer.clear();
+    m_used = 0;
     m_bytesWritten = 0;
     m_failed = false;
 }
@@ -60,56 +59,86 @@ void ReportOutput::WriteText(QStringView text, bool lineEnd)
 {
     if (!m_device)
         Fail(QStringLiteral("The report file is not open"));
-    // Each text is encoded on its own, straight into the buffer when it fits
-    // there. A text holding surrogates goes through QString::toUtf8, whose
-    // bytes for an unpaired one ('?') the encoder would not give.
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const qsizetype most = encoder.requiredSpace(text.size()) + (lineEnd ? 2 : 0);
-    const bool surrogates = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
-    if (most > BufferSize || surrogates) {
+    // A UTF-16 unit takes at most three bytes (a pair of surrogates four for two).
+    const qsizetype size = text.size();
+    const qsizetype most = 3 * size + 2;
+    if (most > BufferSize) {
         QByteArray bytes = text.toUtf8();
         if (lineEnd)
             bytes += QByteArrayLiteral("\r\n");
-        WriteBytes(bytes);
+        WriteUtf8(bytes);
         return;
     }
-    if (m_buffer.size() + most > BufferSize)
+    if (m_used + most > BufferSize)
         Flush();
-    const qsizetype start = m_buffer.size();
-    m_buffer.resize(start + most);
-    char* end = encoder.appendToBuffer(m_buffer.data() + start, text);
+    if (!m_buffer)
+        m_buffer = std::make_unique<char[]>(BufferSize);
+    // Encoded straight into the buffer. From the first surrogate on, the rest
+    // goes through QString::toUtf8, which writes '?' for an unpaired one.
+    const char16_t* units = text.utf16();
+    char* const begin = m_buffer.get() + m_used;
+    char* end = begin;
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u < 0x80) {
+            *end++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *end++ = static_cast<char>(0xC0 | (u >> 6));
+            *end++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            break;
+        } else {
+            *end++ = static_cast<char>(0xE0 | (u >> 12));
+            *end++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *end++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    if (i < size) {
+        const QByteArray rest = text.mid(i).toUtf8();
+        std::memcpy(end, rest.constData(), static_cast<size_t>(rest.size()));
+        end += rest.size();
+    }
     if (lineEnd) {
         *end++ = '\r';
         *end++ = '\n';
     }
-    const qsizetype written = end - (m_buffer.data() + start);
-    m_buffer.resize(start + written);
+    const qsizetype written = end - begin;
+    m_used += written;
     m_bytesWritten += written;
 }
 
-void ReportOutput::WriteBytes(const QByteArray& bytes)
+void ReportOutput::WriteUtf8(QByteArrayView bytes)
 {
     if (!m_device)
         Fail(QStringLiteral("The report file is not open"));
     m_bytesWritten += bytes.size();
-    if (m_buffer.size() + bytes.size() > BufferSize) {
+    if (m_used + bytes.size() > BufferSize) {
         Flush();
         if (bytes.size() >= BufferSize) {
-            if (m_device->write(bytes) != bytes.size())
+            if (m_device->write(bytes.data(), bytes.size()) != bytes.size())
                 Fail(QStringLiteral("The report could not be written"));
             return;
         }
     }
-    m_buffer.append(bytes);
+    Append(bytes.data(), bytes.size());
+}
+
+void ReportOutput::Append(const char* bytes, qsizetype size)
+{
+    if (!m_buffer)
+        m_buffer = std::make_unique<char[]>(BufferSize);
+    std::memcpy(m_buffer.get() + m_used, bytes, static_cast<size_t>(size));
+    m_used += size;
 }
 
 void ReportOutput::Flush()
 {
-    if (!m_device || m_buffer.isEmpty())
+    if (!m_device || m_used == 0)
         return;
-    const qint64 size = m_buffer.size();
-    const qint64 sent = m_device->write(m_buffer.constData(), size);
-    m_buffer.resize(0); // keeps its capacity
+    const qint64 size = m_used;
+    const qint64 sent = m_device->write(m_buffer.get(), size);
+    m_used = 0;
     if (sent != size)
         Fail(QStringLiteral("The report could not be written"));
 }
@@ -134,7 +163,7 @@ void ReportOutput::Close()
     }
     m_device = nullptr;
     m_ownDevice.reset();
-    m_buffer.clear();
+    m_used = 0;
     if (failed)
         Fail(QStringLiteral("The report could not be written"));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <memory>
 
 class QIODevice;
@@ -35,6 +37,8 @@ public:
     void Write(const QString& text);
     // The text as UTF-8, then CR LF.
     void WriteLine(const QString& text);
+    // Bytes that are UTF-8 already (a template's constant text, encoded once).
+    void WriteUtf8(QByteArrayView bytes);
     // Sends the buffer to the device.
     void Flush();
     // Flushes and closes; nothing happens when not open.
@@ -46,14 +50,16 @@ public:
     qint64 BytesWritten() const { return m_bytesWritten; }
 
 private:
-    void WriteBytes(const QByteArray& bytes);
     void WriteText(QStringView text, bool lineEnd);
+    // Appends to the buffer; room must be there.
+    void Append(const char* bytes, qsizetype size);
     [[noreturn]] void Fail(const QString& what);
 
     std::unique_ptr<QIODevice> m_ownDevice;
     QIODevice* m_device = nullptr;
     QString m_path;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_used = 0;
     qint64 m_bytesWritten = 0;
     bool m_failed = false;
 };

@@ -14,6 +14,7 @@ void ReportRow::Set(const QString& name, const QVariant& value, Kind kind)
     if (m_fields.isEmpty())
         m_fields.reserve(16); // a report row holds a dozen or so fields: one allocation
     m_fields.append(Field{name, value, kind});
+    m_nameBits |= NameBit(name);
 }
 
 QVariant ReportRow::Value(const QString& name, const QVariant& defaultValue) const
@@ -59,10 +60,28 @@ bool ReportRow::Flag(const QString& name, bool defaultValue) const
 QString ReportRow::Rendered(const QString& name) const
 {
     const qsizetype index = IndexOf(name);
-    if (index < 0)
-        return {};
+    return index < 0 ? QString() : RenderedAt(index);
+}
+
+QString ReportRow::RenderedAt(qsizetype index) const
+{
     const Field& field = m_fields.at(index);
-    const QString text = ValueText(field.Value);
+    const QVariant& value = field.Value;
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        text = *static_cast<const QString*>(value.constData());
+        break;
+    case QMetaType::Int:
+        // Decimal digits and a sign: nothing to escape, no link to filter.
+        if (field.FieldKind != Kind::Link)
+            return QString::number(*static_cast<const int*>(value.constData()));
+        text = ValueText(value);
+        break;
+    default:
+        text = ValueText(value);
+        break;
+    }
     switch (field.FieldKind) {
     case Kind::Link:
         return ReportEscaping::LinkHref(text, true);
@@ -77,6 +96,10 @@ QString ReportRow::Rendered(const QString& name) const
 QString ReportRow::ValueText(const QVariant& value)
 {
     switch (value.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString*>(value.constData());
+    case QMetaType::Int:
+        return QString::number(*static_cast<const int*>(value.constData()));
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
@@ -92,22 +115,42 @@ QString ReportRow::ValueText(const QVariant& value)
     return {};
 }
 
-qsizetype ReportRow::IndexOf(const QString& name) const
+namespace {
+
+// The two names alike without regard to letter case, compared unit by unit in
+// upper case, so neither makes an upper-cased copy.
+bool SameName(const QString& have, const QString& wanted)
 {
-    // Compared unit by unit in upper case, so neither a field nor a look-up
-    // makes an upper-cased copy of its name.
-    const qsizetype size = name.size();
-    const QChar* wanted = name.constData();
+    const qsizetype size = wanted.size();
+    if (have.size() != size)
+        return false;
+    const QChar* units = have.constData();
+    const QChar* other = wanted.constData();
+    if (units == other)
+        return true;
+    for (qsizetype j = 0; j < size; ++j) {
+        if (units[j] != other[j] && CaseFold::UpperUnit(units[j].unicode()) != CaseFold::UpperUnit(other[j].unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+quint64 ReportRow::NameBit(const QString& name)
+{
+    const char16_t first = name.isEmpty() ? 0 : CaseFold::UpperUnit(name.at(0).unicode());
+    return quint64(1) << ((static_cast<quint64>(name.size()) * 7 + first) & 63);
+}
+
+qsizetype ReportRow::IndexOf(const QString& name, qsizetype hint) const
+{
+    if ((m_nameBits & NameBit(name)) == 0)
+        return -1;
+    if (hint >= 0 && hint < m_fields.size() && SameName(m_fields.at(hint).Name, name))
+        return hint;
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        const QString& have = m_fields.at(i).Name;
-        if (have.size() != size)
-            continue;
-        const QChar* units = have.constData();
-        qsizetype j = 0;
-        while (j < size && (units[j] == wanted[j]
-                            || CaseFold::UpperUnit(units[j].unicode()) == CaseFold::UpperUnit(wanted[j].unicode())))
-            ++j;
-        if (j == size)
+        if (SameName(m_fields.at(i).Name, name))
             return i;
     }
     return -1;

@@ -46,9 +46,18 @@ public:
     }
     // The field as a replace directive writes it (see Kind); "" when missing.
     QString Rendered(const QString& name) const;
+    // The place of the field (0 up to Count - 1), or -1. The place given as
+    // hint is tried first: rows built alike keep their fields in one order.
+    qsizetype IndexOf(const QString& name, qsizetype hint = -1) const;
+    // Rendered, of the field at a place that IndexOf gave.
+    QString RenderedAt(qsizetype index) const;
 
     qsizetype Count() const { return m_fields.size(); }
-    void Clear() { m_fields.clear(); }
+    void Clear()
+    {
+        m_fields.clear();
+        m_nameBits = 0;
+    }
 
     // A value as the reports write it: "True"/"False", decimal numbers, text.
     static QString ValueText(const QVariant& value);
@@ -59,7 +68,11 @@ private:
         QVariant Value;
         Kind FieldKind = Kind::Text;
     };
-    qsizetype IndexOf(const QString& name) const;
+
+    // A bit per name length and first letter (NameBit) of the fields: a name
+    // whose bit is clear is no field's, found without a search.
+    static quint64 NameBit(const QString& name);
 
     QList<Field> m_fields;
+    quint64 m_nameBits = 0;
 };

@@ -23,7 +23,7 @@ namespace {
 // Pops a pushed row when its walk ends, also by a failure.
 class RowGuard {
 public:
-    explicit RowGuard(std::vector<std::unique_ptr<ReportRow>>& stack) : m_stack(stack), m_depth(stack.size()) {}
+    explicit RowGuard(std::deque<ReportRow>& stack) : m_stack(stack), m_depth(stack.size()) {}
     ~RowGuard()
     {
         while (m_stack.size() > m_depth)
@@ -33,7 +33,7 @@ public:
     RowGuard& operator=(const RowGuard&) = delete;
 
 private:
-    std::vector<std::unique_ptr<ReportRow>>& m_stack;
+    std::deque<ReportRow>& m_stack;
     size_t m_depth;
 };
 
@@ -62,6 +62,7 @@ bool ReportWriter::Create()
 {
     TraceScope trace(m_className, QStringLiteral("Sub Create"), {});
     ReportOutput out;
+    m_nodesUntilClock = 0;
     bool opened = false;
     try {
         if (m_FileName.isEmpty())
@@ -107,9 +108,14 @@ void ReportWriter::ProcessNodes(const Nodes& nodes, ReportOutput* out)
     for (const std::shared_ptr<Node>& node : nodes) {
         if (m_CancelRequested)
             return;
-        ThrottledYield(WalkYieldIntervalMs);
-        if (m_CancelRequested)
-            return;
+        // The clock is read on the walk's first node and then every few nodes:
+        // reading it costs more than most nodes.
+        if (m_nodesUntilClock-- <= 0) {
+            m_nodesUntilClock = NodesPerClockRead - 1;
+            ThrottledYield(WalkYieldIntervalMs);
+            if (m_CancelRequested)
+                return;
+        }
         switch (node->NodeType()) {
         case Node::RepeatNode:
             ProcessRepeatNode(*node, out);
@@ -130,8 +136,13 @@ void ReportWriter::ProcessNodes(const Nodes& nodes, ReportOutput* out)
             ProcessExistsNode(*node, out);
             break;
         default:
-            if (out)
-                out->Write(node->Text());
+            if (out) {
+                // A template's own text is encoded once and written as bytes.
+                if (node->IsLeaf())
+                    out->WriteUtf8(node->OwnTextUtf8());
+                else
+                    out->Write(node->Text());
+            }
             break;
         }
     }
@@ -156,11 +167,15 @@ QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
 {
     try {
         QString value;
-        const QString name = node.Name();
+        const QString& name = node.Name();
         if (!ReplaceTag(name, node, out, value)) {
             const ReportRow* row = CurrentRow();
-            if (row && row->Has(name)) {
-                value = row->Rendered(name);
+            // Rows of one block carry their fields in one order: the place
+            // found for this directive in the last row is tried first.
+            const qsizetype at = row ? row->IndexOf(name, node.FieldHint()) : -1;
+            if (at >= 0) {
+                node.SetFieldHint(at);
+                value = row->RenderedAt(at);
             } else {
                 value.clear();
                 if (!m_CommonInfo || !m_CommonInfo->ProcessReplaceNode(node, value))
@@ -237,18 +252,18 @@ qint32 ReportWriter::AlternateRowNumber()
 void ReportWriter::WalkRow(ReportRow row, const Node& node, ReportOutput& out)
 {
     RowGuard guard(m_RowStack);
-    m_RowStack.push_back(std::make_unique<ReportRow>(std::move(row)));
+    m_RowStack.push_back(std::move(row));
     ProcessNodes(node.ChildNodes(), &out);
 }
 
 const ReportRow* ReportWriter::CurrentRow() const
 {
-    return m_RowStack.empty() ? nullptr : m_RowStack.back().get();
+    return m_RowStack.empty() ? nullptr : &m_RowStack.back();
 }
 
 ReportRow* ReportWriter::CurrentRow()
 {
-    return m_RowStack.empty() ? nullptr : m_RowStack.back().get();
+    return m_RowStack.empty() ? nullptr : &m_RowStack.back();
 }
 
 QVariant ReportWriter::RowValue(const QString& name, const QVariant& defaultValue) const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +68,8 @@ public:
     // The minimum time between two yields of the node walker, and of a
     // report's own throttled yield (ThrottledYield).
     static constexpr qint64 WalkYieldIntervalMs = 250;
+    // The walker reads the clock on its first node and then once per this many nodes.
+    static constexpr qint32 NodesPerClockRead = 64;
     static constexpr qint64 LineYieldIntervalMs = 20;
 
 protected:
@@ -204,8 +207,10 @@ private:
     CReportsCommonInfo* m_CommonInfo = nullptr;
     QString m_ReportNameText;
     qint32 m_templateNumber = 0;
-    std::vector<std::unique_ptr<ReportRow>> m_RowStack;
+    // A deque: a row keeps its place while rows are pushed above it.
+    std::deque<ReportRow> m_RowStack;
     bool m_CancelRequested = false;
     std::optional<qint64> m_LastYieldTime;
+    qint32 m_nodesUntilClock = 0;
     qint64 m_yieldCount = 0;
 };

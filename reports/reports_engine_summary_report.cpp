@@ -14,6 +14,9 @@
 #include "reports/visibility_statistics_tags.h"
 #include "core/common_module.h"
 
+#include <algorithm>
+#include <vector>
+
 
 using ReportEscaping::HtmlText;
 
@@ -25,6 +28,39 @@ QString Esc(const QString& text)
 {
     return CReportsCommonInfo::EscapeReportData(text);
 }
+
+// The rows of runs of a row list, read as one list.
+class RunRows {
+public:
+    template <typename Runs>
+    RunRows(const ReportsResultList& all, const Runs& runs) : m_all(all)
+    {
+        qsizetype total = 0;
+        for (const auto& run : runs) {
+            m_runs.push_back({run.First, total});
+            total += run.Count;
+        }
+        m_size = total;
+    }
+    qsizetype size() const { return m_size; }
+    const CReportsResult& at(qsizetype i) const
+    {
+        // The run holding row i: the last whose offset is not past it.
+        auto run = std::upper_bound(m_runs.begin(), m_runs.end(), i,
+                                    [](qsizetype at, const Run& r) { return at < r.Offset; });
+        --run;
+        return *m_all.at(run->First + (i - run->Offset));
+    }
+
+private:
+    struct Run {
+        qsizetype First;
+        qsizetype Offset;
+    };
+    const ReportsResultList& m_all;
+    std::vector<Run> m_runs;
+    qsizetype m_size = 0;
+};
 
 bool IsBuiltInTemplate(const QVariant& reference)
 {
@@ -117,15 +153,15 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
     const qint32 k = option == 2 ? 1 : 0;
     if (!m_ReportResults)
         return;
-    const ReportsResultList& rows = RowsOfEngine(engineName);
-    const ReportsResultList* list = &rows;
+    const ReportsResultList& all = m_ReportResults->NewEnum();
+    const RunRows list(all, RowsOfEngine(engineName));
     QString previousKeyword;
     bool hasNonSponsored = false;
     bool hasRanked = false;
     qint32 counter = 0;
-    const qsizetype count = list->size();
+    const qsizetype count = list.size();
     for (qsizetype i = 0; i < count; ++i) {
-        const CReportsResult& result = *list->at(i);
+        const CReportsResult& result = list.at(i);
         if (!result.PagesFound() && mission.IncludeNoPageFoundOption != 1)
             continue;
         if (!result.IsFromUserDomain())
@@ -136,7 +172,7 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         if (!sameKeyword) {
             hasNonSponsored = result.Position(1) > 0;
             for (qsizetype j = i + 1; !hasNonSponsored && j < count; ++j) {
-                const CReportsResult& next = *list->at(j);
+                const CReportsResult& next = list.at(j);
                 if (next.Keyword() != result.Keyword())
                     break;
                 hasNonSponsored = next.Position(1) > 0;
@@ -180,22 +216,34 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
     if (ReportRow* enclosing = CurrentRow()) {
         enclosing->Set(QStringLiteral("HasRankedKeywords"), hasRanked);
         if (count > 0)
-            enclosing->Set(QStringLiteral("MatchesScanned"), static_cast<qint32>(list->last()->MatchesScanned()));
+            enclosing->Set(QStringLiteral("MatchesScanned"), static_cast<qint32>(list.at(count - 1).MatchesScanned()));
     }
 }
 
-const ReportsResultList& CReportsEngineSummaryReport::RowsOfEngine(const QString& engineName)
+QList<CReportsEngineSummaryReport::RowRun> CReportsEngineSummaryReport::RowsOfEngine(const QString& engineName)
 {
     if (engineName.isEmpty())
-        return m_ReportResults->NewEnum();
+        return {RowRun{0, static_cast<qint32>(m_ReportResults->Count())}};
     if (!m_rowsIndexed) {
-        for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults)
-            m_rowsByEngine[CommonModule::ToUpperCase(row->Engine())].append(row);
+        // Rows of one engine name (as spelled) come together: the key is made
+        // once per change of name, and a row next to the last run lengthens it.
+        const ReportsResultList& rows = m_ReportResults->NewEnum();
+        QString lastName;
+        QList<RowRun>* runs = nullptr;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QString& name = rows.at(i)->Engine();
+            if (!runs || name != lastName) {
+                lastName = name;
+                runs = &m_runsByEngine[CommonModule::ToUpperCase(name)];
+            }
+            if (!runs->isEmpty() && runs->last().First + runs->last().Count == i)
+                ++runs->last().Count;
+            else
+                runs->append(RowRun{static_cast<qint32>(i), 1});
+        }
         m_rowsIndexed = true;
     }
-    static const ReportsResultList none;
-    const auto it = m_rowsByEngine.constFind(CommonModule::ToUpperCase(engineName));
-    return it == m_rowsByEngine.constEnd() ? none : it.value();
+    return m_runsByEngine.value(CommonModule::ToUpperCase(engineName));
 }
 
 // ---- conditions, exists, alternate ----

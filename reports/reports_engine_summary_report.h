@@ -44,10 +44,16 @@ protected:
 
 private:
     void EngineResults(const Node& node, ReportOutput& out);
+    // A run of consecutive rows of the run's list: from First, Count rows.
+    struct RowRun {
+        qint32 First = 0;
+        qint32 Count = 0;
+    };
     // ReportResults.Matches (engine, ""): the rows of the engine (case
-    // ignored) in row order, every row for an empty name; from an index made
-    // once per report.
-    const ReportsResultList& RowsOfEngine(const QString& engineName);
+    // ignored) in row order, as runs of the run's list; every row for an
+    // empty name. From an index made once per report that holds runs, not
+    // rows: a run's rows of one engine come together, so it stays small.
+    QList<RowRun> RowsOfEngine(const QString& engineName);
     void FetchTexts();
     bool Suppressed() const;
     bool DetailReportsCreated() const;
@@ -60,7 +66,7 @@ private:
 
     IMissionReportForm* m_MissionForm = nullptr;
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
-    QHash<QString, ReportsResultList> m_rowsByEngine;
+    QHash<QString, QList<RowRun>> m_runsByEngine;
     bool m_rowsIndexed = false;
     bool m_textsFetched = false;
     QString m_notInFirstPage;

@@ -12,9 +12,11 @@
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
 #include "reports/visibility_statistics_tags.h"
+#include "core/case_fold.h"
 #include "core/common_module.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +35,26 @@ QString Esc(const QString& text)
 // rounded to the nearest 16-bit whole number.
 qint16 LeadingNumber(const QString& text)
 {
+    // The usual texts, plain ASCII digits or a word, are read without the
+    // expression: the same answers, far cheaper.
+    const qsizetype size = text.size();
+    if (size == 0)
+        return 0;
+    const char16_t first = text.at(0).unicode();
+    if ((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z'))
+        return 0;
+    if (size <= 4) {
+        qint32 value = 0;
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const char16_t u = text.at(i).unicode();
+            if (u < u'0' || u > u'9')
+                break;
+            value = value * 10 + (u - u'0');
+        }
+        if (i == size)
+            return static_cast<qint16>(value);
+    }
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
     const QRegularExpressionMatch match = number.match(text);
     if (!match.hasMatch())
@@ -41,6 +63,39 @@ qint16 LeadingNumber(const QString& text)
     if (value > std::numeric_limits<qint16>::max() || value < std::numeric_limits<qint16>::min())
         throw AppError(6, QStringLiteral("Overflow"), QStringLiteral("CReportsKeywordSummaryReport"));
     return static_cast<qint16>(value);
+}
+
+// The keyword hashed as upper-cased, without making the upper-cased text.
+size_t KeywordHash(QStringView keyword)
+{
+    size_t hash = 14695981039346656037ULL;
+    for (const QChar c : keyword) {
+        hash ^= CaseFold::UpperUnit(c.unicode());
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool SameKeyword(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && CaseFold::UpperUnit(a[i].unicode()) != CaseFold::UpperUnit(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// The cells (keyword by engine) of one window of rankings: 64 KB.
+constexpr qsizetype WindowCells = 8192;
+
+// The best of an offered position and the one kept: a first position, or a
+// better one (a kept 0 or none counts as worst).
+void KeepBest(qint16& kept, qint16 offered)
+{
+    if (kept == 0 || (offered > 0 && offered < kept))
+        kept = offered;
 }
 
 QString Ranking(qint32 position)
@@ -73,74 +128,142 @@ void CReportsKeywordSummaryReport::PrepareReport()
 void CReportsKeywordSummaryReport::CollectKeywordRankings()
 {
     m_KeywordList.clear();
-    m_keywordIndex.clear();
-    m_EngineRankings.clear();
+    m_keywordSlots.clear();
+    m_engineIndex.clear();
+    m_engineCount = 0;
+    m_window.clear();
+    m_windowFirst = -1;
+    m_windowKeywords = 0;
     m_MaxMatchesScanned = 0;
     const MissionDataType& mission = Mission();
     const qint32 k = mission.IncludeSponsoredOption == 2 ? 1 : 0;
     for (const QString& engine : mission.PickedEngines) {
         const QString key = RankingReportTexts::EngineKey(engine);
-        if (m_EngineRankings.contains(key))
+        if (m_engineIndex.contains(key))
             throw AppError(457, QStringLiteral("This key is already associated with an element of this collection"),
                            ClassName());
-        m_EngineRankings.insert(key, {});
+        m_engineIndex.insert(key, m_engineCount++);
     }
     if (!m_ReportResults)
         return;
-    // Rows of one keyword come together: its key is made once and then shared
-    // (one upper-cased text per keyword, whatever the number of rows and engines).
+    // Only the keywords are kept here; the rankings are worked out a window of
+    // keywords at a time as the report is written (LoadWindow). Rows of one
+    // search come together, so an engine and a keyword are looked up once per run
+    // of rows that spell them alike.
+    QString lastEngine;
     QString lastKeyword;
-    QString lastTrimmed;
-    QString lastKey;
-    bool haveLast = false;
+    bool haveEngine = false;
+    bool haveKeyword = false;
     for (const std::shared_ptr<CReportsResult>& item : *m_ReportResults) {
         const CReportsResult& row = *item;
         if (row.MatchesScanned() > m_MaxMatchesScanned)
             m_MaxMatchesScanned = row.MatchesScanned();
         if (!row.IsFromUserDomain())
             continue;
-        auto engine = m_EngineRankings.find(RankingReportTexts::EngineKey(row.Engine()));
-        if (engine == m_EngineRankings.end())
-            throw AppError(5, QStringLiteral("Invalid procedure call or argument: the engine ") + row.Engine()
-                                  + QStringLiteral(" is not a picked engine"),
-                           ClassName());
-        const QString& rawKeyword = row.Keyword();
-        if (!haveLast || rawKeyword != lastKeyword) {
-            lastKeyword = rawKeyword;
-            lastTrimmed = rawKeyword.trimmed();
-            lastKey = CommonModule::ToUpperCase(lastTrimmed);
-            const auto known = m_keywordIndex.constFind(lastKey);
-            if (known != m_keywordIndex.constEnd())
-                lastKey = known.key();
-            haveLast = true;
+        if (!haveEngine || row.Engine() != lastEngine) {
+            if (!m_engineIndex.contains(RankingReportTexts::EngineKey(row.Engine())))
+                throw AppError(5, QStringLiteral("Invalid procedure call or argument: the engine ") + row.Engine()
+                                      + QStringLiteral(" is not a picked engine"),
+                               ClassName());
+            lastEngine = row.Engine();
+            haveEngine = true;
         }
-        const QString& keyword = lastTrimmed;
-        const QString& keywordKey = lastKey;
-        Rankings& entry = (*engine)[keywordKey];
-        const qint16 offered[4] = {row.Position(k), LeadingNumber(row.LastPosition(k)), row.Position(1),
-                                   LeadingNumber(row.LastPosition(1))};
-        for (int slot = 0; slot < 4; ++slot) {
-            const qint16 v = offered[slot];
-            qint16& o = entry.Position[slot];
-            if (!entry.Set[slot] || o == 0 || (v > 0 && v < o)) {
-                o = v;
-                entry.Set[slot] = true;
+        if (!haveKeyword || row.Keyword() != lastKeyword) {
+            lastKeyword = row.Keyword();
+            haveKeyword = true;
+            const QString keyword = lastKeyword.trimmed();
+            if (KeywordIndexOf(keyword) < 0) {
+                m_KeywordList.append(keyword);
+                IndexKeyword(m_KeywordList.size() - 1);
             }
         }
-        if (!m_keywordIndex.contains(keywordKey)) {
-            m_keywordIndex.insert(keywordKey, m_KeywordList.size());
-            m_KeywordList.append(keyword);
-        }
+        // A previous position too large for a cell fails the report here,
+        // before its old file is touched.
+        LeadingNumber(row.LastPosition(k));
+        LeadingNumber(row.LastPosition(1));
     }
 }
 
-CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsOf(const QString& engineName,
-                                                                                const QString& keyword) const
+qsizetype CReportsKeywordSummaryReport::KeywordIndexOf(QStringView keyword) const
 {
-    const auto engine = m_EngineRankings.constFind(RankingReportTexts::EngineKey(engineName));
-    if (engine == m_EngineRankings.constEnd())
+    if (m_keywordSlots.empty())
+        return -1;
+    const size_t mask = m_keywordSlots.size() - 1;
+    for (size_t slot = KeywordHash(keyword) & mask;; slot = (slot + 1) & mask) {
+        const qint32 index = m_keywordSlots[slot];
+        if (index < 0)
+            return -1;
+        if (SameKeyword(m_KeywordList.at(index), keyword))
+            return index;
+    }
+}
+
+void CReportsKeywordSummaryReport::IndexKeyword(qsizetype index)
+{
+    // At most half the slots taken, so a free one always ends a probe.
+    if (static_cast<size_t>(index + 1) * 2 > m_keywordSlots.size()) {
+        m_keywordSlots.assign(std::max<size_t>(64, m_keywordSlots.size() * 2), -1);
+        for (qsizetype i = 0; i < index; ++i)
+            IndexKeyword(i);
+    }
+    const size_t mask = m_keywordSlots.size() - 1;
+    size_t slot = KeywordHash(m_KeywordList.at(index)) & mask;
+    while (m_keywordSlots[slot] >= 0)
+        slot = (slot + 1) & mask;
+    m_keywordSlots[slot] = static_cast<qint32>(index);
+}
+
+void CReportsKeywordSummaryReport::LoadWindow(qsizetype first)
+{
+    const qsizetype engines = std::max<qsizetype>(1, m_engineCount);
+    const qsizetype span = std::max<qsizetype>(1, WindowCells / engines);
+    m_windowFirst = first;
+    m_windowKeywords = std::min(span, m_KeywordList.size() - first);
+    m_window.assign(static_cast<size_t>(m_windowKeywords * engines), Rankings());
+    if (!m_ReportResults)
+        return;
+    const qint32 k = Mission().IncludeSponsoredOption == 2 ? 1 : 0;
+    QString lastEngine;
+    QString lastKeyword;
+    qsizetype engine = -1;
+    qsizetype keyword = -1;
+    bool haveEngine = false;
+    bool haveKeyword = false;
+    for (const std::shared_ptr<CReportsResult>& item : *m_ReportResults) {
+        const CReportsResult& row = *item;
+        if (!row.IsFromUserDomain())
+            continue;
+        if (!haveKeyword || row.Keyword() != lastKeyword) {
+            lastKeyword = row.Keyword();
+            haveKeyword = true;
+            keyword = KeywordIndexOf(QStringView(lastKeyword).trimmed());
+        }
+        if (keyword < m_windowFirst || keyword >= m_windowFirst + m_windowKeywords)
+            continue;
+        if (!haveEngine || row.Engine() != lastEngine) {
+            lastEngine = row.Engine();
+            haveEngine = true;
+            engine = m_engineIndex.value(RankingReportTexts::EngineKey(lastEngine), -1);
+        }
+        if (engine < 0)
+            continue;
+        Rankings& entry = m_window[static_cast<size_t>((keyword - m_windowFirst) * engines + engine)];
+        KeepBest(entry.Position[0], row.Position(k));
+        KeepBest(entry.Position[1], LeadingNumber(row.LastPosition(k)));
+        KeepBest(entry.Position[2], row.Position(1));
+        KeepBest(entry.Position[3], LeadingNumber(row.LastPosition(1)));
+    }
+}
+
+CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsAt(qsizetype keyword, qsizetype engine)
+{
+    if (keyword < 0 || keyword >= m_KeywordList.size() || engine < 0 || engine >= m_engineCount)
         return {};
-    return engine->value(CommonModule::ToUpperCase(keyword.trimmed()));
+    if (m_windowFirst < 0 || keyword < m_windowFirst || keyword >= m_windowFirst + m_windowKeywords) {
+        const qsizetype span = std::max<qsizetype>(1, WindowCells / m_engineCount);
+        LoadWindow(keyword - keyword % span);
+    }
+    return m_window[static_cast<size_t>((keyword - m_windowFirst) * m_engineCount + engine)];
 }
 
 QString CReportsKeywordSummaryReport::FormatRankingChange(qint32 change)
@@ -193,8 +316,11 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
     if (name == QLatin1String("ENGINERESULTS")) {
         const QString keyword = RowText(QStringLiteral("Keyword"), QString());
         const QStringList engines = Mission().PickedEngines;
-        for (const QString& engine : engines) {
-            const Rankings r = RankingsOf(engine, keyword);
+        // The picked engines' keys are distinct (CollectKeywordRankings), so
+        // an engine's place in the list is its place in the rankings.
+        const qsizetype index = KeywordIndexOf(QStringView(keyword).trimmed());
+        for (qsizetype engine = 0; engine < engines.size(); ++engine) {
+            const Rankings r = RankingsAt(index, engine);
             ReportRow row;
             row.SetHtml(QStringLiteral("CurrentRanking"), Ranking(r.Position[0]));
             row.SetHtml(QStringLiteral("PreviousRanking"), Ranking(r.Position[1]));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class CReportsCommonInfo;
 class CReportsResults;
@@ -29,7 +30,6 @@ public:
     // current without sponsored listings, previous without them (0: none).
     struct Rankings {
         qint16 Position[4] = {0, 0, 0, 0};
-        bool Set[4] = {false, false, false, false};
     };
 
     CReportsKeywordSummaryReport();
@@ -47,7 +47,13 @@ protected:
 
 private:
     void CollectKeywordRankings();
-    Rankings RankingsOf(const QString& engineName, const QString& keyword) const;
+    // The rankings of the keyword and engine at these places (zeros outside).
+    Rankings RankingsAt(qsizetype keyword, qsizetype engine);
+    // The place of a trimmed keyword in m_KeywordList (letter case ignored), or -1.
+    qsizetype KeywordIndexOf(QStringView keyword) const;
+    void IndexKeyword(qsizetype index);
+    // Fills m_window with the rankings of the keywords from first on.
+    void LoadWindow(qsizetype first);
     QString ChangeCell(qint32 cur, qint32 prev) const;
     void WriteDataSet(ReportOutput* out);
     QString EngineKeyList(ReportOutput* out) const;
@@ -55,10 +61,19 @@ private:
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
 
     // Each keyword of the user's rows once (trimmed), in first-seen order,
-    // spelled as first seen; keyed upper-cased.
+    // spelled as first seen (shared with the rows, not copied).
     QStringList m_KeywordList;
-    QHash<QString, qsizetype> m_keywordIndex;
-    // Per engine key: per upper-cased keyword the best positions.
-    QHash<QString, QHash<QString, Rankings>> m_EngineRankings;
+    // An open-addressing table of places in m_KeywordList (-1: free), hashed
+    // on the upper-cased keyword without making it.
+    std::vector<qint32> m_keywordSlots;
+    // The picked engines by engine key: their place in PickedEngines.
+    QHash<QString, qsizetype> m_engineIndex;
+    qsizetype m_engineCount = 0;
+    // The rankings of a window of keywords (keyword by engine), worked out
+    // from the rows when the report reaches them: the report's memory stays
+    // the same however many keywords the run has.
+    std::vector<Rankings> m_window;
+    qsizetype m_windowFirst = -1;
+    qsizetype m_windowKeywords = 0;
     qint32 m_MaxMatchesScanned = 0;
 };

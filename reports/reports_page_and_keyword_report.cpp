@@ -70,8 +70,9 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
         const bool mode2 = Mission().IncludeSponsoredOption == 2;
         const qint32 index = mode2 ? 1 : 0;
         const QString na = CommonModule::GetLocalizedString(9383, QStringLiteral("NA"));
-        for (const std::shared_ptr<CReportsResult>& item : RowsOfUrl(url)) {
-            const CReportsResult& result = *item;
+        const ReportsResultList& all = m_ReportResults->NewEnum();
+        for (const qint32 place : RowsOfUrl(url)) {
+            const CReportsResult& result = *all.at(place);
             if (!result.IsFromUserDomain())
                 continue;
             if (result.IsSponsoredListing() && mode2)
@@ -132,20 +133,40 @@ bool CReportsPageAndKeywordReport::ExistsData(const QString& condition, Node& no
     return true;
 }
 
-const ReportsResultList& CReportsPageAndKeywordReport::RowsOfUrl(const QString& url)
+const QList<qint32>& CReportsPageAndKeywordReport::RowsOfUrl(const QString& url)
 {
     if (!m_rowsIndexed) {
-        for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults) {
-            QString key = row->Url();
-            if (key.endsWith(QLatin1Char('/')))
-                key.chop(1);
-            m_rowsByUrl[CommonModule::ToUpperCase(key)].append(row);
+        // A URL met again (as spelled) takes the place it had: one key per URL.
+        const ReportsResultList& rows = m_ReportResults->NewEnum();
+        QHash<QString, qsizetype> bySpelling;
+        QString lastSpelling;
+        qsizetype place = -1;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QString& spelled = rows.at(i)->Url();
+            if (place < 0 || spelled != lastSpelling) {
+                lastSpelling = spelled;
+                auto known = bySpelling.constFind(spelled);
+                if (known == bySpelling.constEnd()) {
+                    QString key = spelled;
+                    if (key.endsWith(QLatin1Char('/')))
+                        key.chop(1);
+                    key = CommonModule::ToUpperCase(key);
+                    auto slot = m_urlIndex.constFind(key);
+                    if (slot == m_urlIndex.constEnd()) {
+                        slot = m_urlIndex.insert(key, static_cast<qsizetype>(m_urlRows.size()));
+                        m_urlRows.emplace_back();
+                    }
+                    known = bySpelling.insert(spelled, slot.value());
+                }
+                place = known.value();
+            }
+            m_urlRows[static_cast<size_t>(place)].append(static_cast<qint32>(i));
         }
         m_rowsIndexed = true;
     }
-    static const ReportsResultList none;
-    const auto it = m_rowsByUrl.constFind(CommonModule::ToUpperCase(url));
-    return it == m_rowsByUrl.constEnd() ? none : it.value();
+    static const QList<qint32> none;
+    const auto it = m_urlIndex.constFind(CommonModule::ToUpperCase(url));
+    return it == m_urlIndex.constEnd() ? none : m_urlRows[static_cast<size_t>(it.value())];
 }
 
 qint32 CReportsPageAndKeywordReport::AlternateRowNumber()
@@ -163,9 +184,10 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
     CReportsCommonInfo* info = CommonInfo();
     qint32 n = 0;
     const QStringList urls = m_ReportResults->Urls();
+    const ReportsResultList& all = m_ReportResults->NewEnum();
     for (const QString& url : urls) {
-        for (const std::shared_ptr<CReportsResult>& item : RowsOfUrl(url)) {
-            const CReportsResult& row = *item;
+        for (const qint32 place : RowsOfUrl(url)) {
+            const CReportsResult& row = *all.at(place);
             if (row.Url() == NoPagesFound)
                 continue;
             const QString urlCell = RankingReportTexts::WithHttpPrefix(row.Url());

@@ -5,6 +5,7 @@
 #include "reports/reports_results.h"
 
 #include <QHash>
+#include <vector>
 #include <QString>
 #include <memory>
 
@@ -39,10 +40,13 @@ private:
     void WriteDataSet(ReportOutput* out);
     // The rows whose URL, less one trailing "/", equals the URL (case
     // ignored), in row order: ReportResults.Matches for no engine and that
-    // URL, from an index made once per report.
-    const ReportsResultList& RowsOfUrl(const QString& url);
+    // URL, from an index made once per report. The rows are given by their
+    // place in the run's list (four bytes a row, no counted reference).
+    const QList<qint32>& RowsOfUrl(const QString& url);
 
     qint32 m_AlternateCount = 0;
-    QHash<QString, ReportsResultList> m_rowsByUrl;
+    // Per URL key (upper-cased, less one trailing "/") its place in m_urlRows.
+    QHash<QString, qsizetype> m_urlIndex;
+    std::vector<QList<qint32>> m_urlRows;
     bool m_rowsIndexed = false;
 };

@@ -22,9 +22,16 @@ void CReportsTemplateDOMNode::AppendText(QString& out) const
     out += EndDirective(m_nodeType);
 }
 
-QString CReportsTemplateDOMNode::Name() const
+const QByteArray& CReportsTemplateDOMNode::OwnTextUtf8() const
 {
-    return CommonModule::ToUpperCase(m_name);
+    if (m_textUtf8.isEmpty() && !m_text.isEmpty())
+        m_textUtf8 = m_text.toUtf8();
+    return m_textUtf8;
+}
+
+void CReportsTemplateDOMNode::SetName(const QString& name)
+{
+    m_name = CommonModule::ToUpperCase(name);
 }
 
 void CReportsTemplateDOMNode::SetCondition(const QString& condition)

@@ -2,6 +2,7 @@
 
 #include "core/collection_ex.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -38,13 +39,27 @@ public:
     // "<!--TemplateEndIf-->", "<!--TemplateEndExists-->", no line end).
     QString Text() const;
     // Sets the own text.
-    void SetText(const QString& text) { m_text = text; }
+    void SetText(const QString& text)
+    {
+        m_text = text;
+        m_textUtf8.clear();
+    }
     // The own text alone.
     const QString& OwnText() const { return m_text; }
+    // Whether Text is the own text alone (no children, no end directive): a
+    // plain text or comment node, or a directive.
+    bool IsLeaf() const { return !IsBlock() && m_childNodes.Count() == 0; }
+    // Where a row field of this name was last found (ReportRow::IndexOf); a
+    // hint only, kept by the walker.
+    qsizetype FieldHint() const { return m_fieldHint; }
+    void SetFieldHint(qsizetype hint) const { m_fieldHint = hint; }
+    // The own text as UTF-8 (QString::toUtf8), encoded on first use and kept.
+    const QByteArray& OwnTextUtf8() const;
 
-    // Read back upper-cased (one code unit for one), so names compare case-blind.
-    QString Name() const;
-    void SetName(const QString& name) { m_name = name; }
+    // Read back upper-cased (one code unit for one), so names compare case-blind;
+    // stored that way, so reading it makes no copy.
+    const QString& Name() const { return m_name; }
+    void SetName(const QString& name);
     QString DateFormat() const { return m_dateFormat; }
     void SetDateFormat(const QString& dateFormat) { m_dateFormat = dateFormat; }
     // Stored upper-cased.
@@ -77,6 +92,8 @@ private:
 
     qint32 m_nodeType = CommentNode;
     QString m_text;
+    mutable QByteArray m_textUtf8;
+    mutable qsizetype m_fieldHint = -1;
     QString m_name;
     QString m_dateFormat;
     QString m_condition;

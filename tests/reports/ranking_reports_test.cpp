@@ -337,6 +337,73 @@ TEST_F(RankingReportsTest, KeywordSummaryChangeCells)
     EXPECT_FALSE(page.contains(QStringLiteral("30+")));
 }
 
+TEST_F(RankingReportsTest, KeywordSummaryBestPositionsOfEveryKeywordAndEngineOfALargeRun)
+{
+    // Enough keywords that the table is worked out in more than one window,
+    // walked twice; each keyword and engine has three rows whose best
+    // positions are p, q, p + 1 and q + 1, spelled in other letter cases and
+    // with blanks after the first; a last row of keyword 1 on the first engine,
+    // far from the others, improves its current position to 1.
+    const qint32 keywords = 3000;
+    const QStringList engines = Mission().PickedEngines;
+    auto p = [](qint32 k, qint32 e) { return static_cast<qint16>((k * 7 + e * 3) % 90 + 2); };
+    auto q = [](qint32 k, qint32 e) { return (k * 5 + e) % 80 + 1; };
+    struct Row {
+        qint16 position;
+        qint16 excluding;
+        QString last;
+        QString lastExcluding;
+    };
+    auto results = std::make_shared<CReportsResults>();
+    auto add = [&results](const QString& engine, const QString& keyword, const Row& r) {
+        const auto row = results->Add();
+        row->SetEngine(engine);
+        row->SetKeyword(keyword);
+        row->SetUrl(QStringLiteral("http://www.example.com/"));
+        row->SetPosition(0, r.position);
+        row->SetPosition(1, r.excluding);
+        row->SetLastPosition(0, r.last);
+        row->SetLastPosition(1, r.lastExcluding);
+        row->SetMatchesScanned(100);
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(r.position > 0);
+    };
+    for (qint32 k = 0; k < keywords; ++k) {
+        for (qint32 e = static_cast<qint32>(engines.size()) - 1; e >= 0; --e) {
+            const QString engine = engines.at(e);
+            const qint16 best = p(k, e);
+            add(engine, QStringLiteral("Keyword %1").arg(k), {static_cast<qint16>(best + 3), static_cast<qint16>(best + 4),
+                                                              QStringLiteral("NA"), QStringLiteral("NA")});
+            add(engine, QStringLiteral(" KEYWORD %1 ").arg(k),
+                {0, 0, QString::number(q(k, e)), QStringLiteral(" ") + QString::number(q(k, e) + 1)});
+            add(engine, QStringLiteral("keyword %1").arg(k), {best, static_cast<qint16>(best + 1),
+                                                              QString::number(q(k, e) + 2), QStringLiteral("NA")});
+        }
+    }
+    add(engines.at(0), QStringLiteral("  keyword 1"), {1, 0, QStringLiteral("NA"), QStringLiteral("NA")});
+    m_run.Results = results;
+
+    QString expected;
+    for (qint32 k = 0; k < keywords; ++k) {
+        expected += QStringLiteral("Keyword %1:").arg(k);
+        for (qint32 e = 0; e < engines.size(); ++e) {
+            const qint32 current = k == 1 && e == 0 ? 1 : p(k, e);
+            expected += QStringLiteral(" %1/%2/%3/%4").arg(current).arg(q(k, e)).arg(p(k, e) + 1).arg(q(k, e) + 1);
+        }
+        expected += QLatin1Char('\n');
+    }
+    const QString cells = Repeat(QStringLiteral("EngineResults"),
+                                 QLatin1Char(' ') + Tag(QStringLiteral("CurrentRanking")) + QLatin1Char('/')
+                                     + Tag(QStringLiteral("PreviousRanking")) + QLatin1Char('/')
+                                     + Tag(QStringLiteral("CurrentRanking_ExcludingSponsored")) + QLatin1Char('/')
+                                     + Tag(QStringLiteral("PreviousRanking_ExcludingSponsored")));
+    const QString table =
+        Repeat(QStringLiteral("Keywords"), Tag(QStringLiteral("Keyword")) + QLatin1Char(':') + cells + QLatin1Char('\n'));
+    const QString page = Render<CReportsKeywordSummaryReport>(4, table + QStringLiteral("--\n") + table);
+    EXPECT_TRUE(page == expected + QStringLiteral("--\n") + expected);
+    EXPECT_EQ(page.left(200), expected.left(200));
+}
+
 // ---- Page and Keyword ----
 
 TEST_F(RankingReportsTest, PageAndKeywordRowsAndColours)

@@ -1,0 +1,364 @@
+#pragma once
+
+// What the report benchmarks share: the process's memory figures, CPU time,
+// the baseline every report is set beside (the same bytes written with 64 KB
+// fwrite()s), the measuring of one report, and the two large runs the
+// ranking reports are written from, both with 30 engines and 100 listings a
+// search:
+// - ResultsRun: the rows of the Engine Summary, Keyword Summary, Page and
+//   Keyword and Alert reports, two rows of the user's site and one of a
+//   competitor per engine and keyword, and the previous run's rows;
+// - ListingsRun: the searches and listings of the Summary and Detail reports,
+//   two of each search's listings the user's, their texts in the keyword
+//   matches' cache file as in a real run.
+
+#include "engines/engine_class.h"
+#include "missions/iengine_list.h"
+#include "missions/imission_run_form.h"
+#include "missions/ireport_settings.h"
+#include "platform/common_procs.h"
+#include "reports/ireport_writer.h"
+#include "reports/reports_common_info.h"
+#include "reports/reports_detail_report.h"
+#include "reports/reports_keyword_match.h"
+#include "reports/reports_keyword_matches.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "reports/reports_url_matches.h"
+#include "services/mission_data.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
+#include <malloc.h>
+#include <memory>
+#include <type_traits>
+
+namespace ReportBench {
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when unread.
+inline qint64 ProcKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Sets the peak resident memory (VmHWM) back to the resident memory now.
+inline void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+inline double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// CPU seconds to write bytes with 64 KB fwrite()s, then close the file.
+inline double BufferedWrite(const QString& path, qint64 bytes)
+{
+    static const QByteArray chunk(64 * 1024, 'x');
+    const double start = CpuSeconds();
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return 0;
+    for (qint64 left = bytes; left > 0; left -= chunk.size()) {
+        const auto n = static_cast<size_t>(std::min<qint64>(left, chunk.size()));
+        benchmark::DoNotOptimize(std::fwrite(chunk.constData(), 1, n, file));
+    }
+    std::fclose(file);
+    return CpuSeconds() - start;
+}
+
+constexpr int Engines = 30;
+constexpr int Listings = 100;
+
+class BuiltInTemplates : public IReportSettings {
+public:
+    QVariant ReportTemplate(qint32 reportType) const override { return 101 + reportType; }
+};
+
+// One report's figures over the iterations of a benchmark.
+struct Figures {
+    double ReportCpu = 0;
+    double BaselineCpu = 0;
+    qint64 Peak = 0;
+    qint64 RssBefore = 0;
+    qint64 Bytes = 0;
+
+    void Add(const Figures& other)
+    {
+        ReportCpu += other.ReportCpu;
+        BaselineCpu += other.BaselineCpu;
+        Peak = std::max(Peak, other.Peak);
+        RssBefore = other.RssBefore;
+        Bytes += other.Bytes;
+    }
+    // The counters of a benchmark: CPU per iteration, the ratio to the
+    // baseline, the peak memory above the resident memory before the report.
+    void Report(benchmark::State& state) const
+    {
+        const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+        state.counters["report_cpu_ms"] = ReportCpu * 1000 / iterations;
+        state.counters["fwrite_cpu_ms"] = BaselineCpu * 1000 / iterations;
+        state.counters["ratio"] = BaselineCpu > 0 ? ReportCpu / BaselineCpu : 0;
+        state.counters["peak_kB"] = static_cast<double>(Peak);
+        state.counters["rss_kB"] = static_cast<double>(RssBefore);
+        state.counters["report_kB"] = static_cast<double>(Bytes) / 1024 / iterations;
+    }
+};
+
+// Writes one report (Create) and measures it: its CPU time, then the baseline
+// for its byte count, and "peak": how far the process's peak resident memory
+// (VmHWM, reset first through /proc/self/clear_refs) rose above the resident
+// memory before the report, the report's own working memory beyond the run's
+// data. The timing of the state is paused for the baseline.
+template <typename Create>
+Figures Measure(benchmark::State& state, const QString& path, const QString& baselinePath, Create&& create)
+{
+    Figures figures;
+    // Free memory goes back to the system first, so the rise of the peak over
+    // the resident memory is what the report itself needs.
+    malloc_trim(0);
+    ResetPeak();
+    const qint64 before = ProcKb("VmRSS");
+    figures.RssBefore = before;
+    const double start = CpuSeconds();
+    if (!create())
+        state.SkipWithError("Create failed");
+    figures.ReportCpu = CpuSeconds() - start;
+    figures.Peak = ProcKb("VmHWM") - before;
+    figures.Bytes = QFileInfo(path).size();
+    state.PauseTiming();
+    figures.BaselineCpu = BufferedWrite(baselinePath, figures.Bytes);
+    QFile::remove(baselinePath);
+    state.ResumeTiming();
+    return figures;
+}
+
+// The mission of both runs: 30 picked engines, 100 listings a search.
+inline MissionDataType BenchMission(const QString& folder)
+{
+    MissionDataType mission;
+    mission.MissionID = 1;
+    mission.OutputPath = folder;
+    mission.SearchMatches = Listings;
+    mission.PriorLastRunDate = 46000;
+    mission.IncludeNoPageFoundOption = 1;
+    mission.SearchKeywordsCheck = 1;
+    for (int e = 0; e < Engines; ++e) {
+        mission.PickedEngines.append(QStringLiteral("Engine %1").arg(e));
+        mission.PickedEnginesDetailError.append(QString());
+    }
+    return mission;
+}
+
+struct ResultsRun {
+    std::shared_ptr<CReportsResults> results = std::make_shared<CReportsResults>();
+    std::shared_ptr<CReportsResults> previous = std::make_shared<CReportsResults>();
+
+    ResultsRun(const MissionDataType& mission, int keywords)
+    {
+        for (int e = 0; e < Engines; ++e) {
+            for (int k = 0; k < keywords; ++k) {
+                const int p = (e * 7 + k * 13) % Listings + 1;
+                for (int r = 0; r < 3; ++r) {
+                    const auto row = results->Add();
+                    row->SetEngine(mission.PickedEngines.at(e));
+                    row->SetKeyword(QStringLiteral("keyword number %1").arg(k));
+                    row->SetUrl(QStringLiteral("http://www.example.com/page%1.html").arg((k + r) % 200));
+                    const qint16 pos = static_cast<qint16>(r == 2 ? 0 : (p + r * 5 - 1) % Listings + 1);
+                    row->SetPosition(0, pos);
+                    row->SetPosition(1, pos > 1 ? static_cast<qint16>(pos - 1) : pos);
+                    row->SetLastPosition(0, QString::number((p + 3) % Listings + 1));
+                    row->SetLastPosition(1, QString::number((p + 3) % Listings));
+                    row->SetChange(0, QString::number(((p + 3) % Listings + 1) - pos));
+                    row->SetChange(1, QString::number(((p + 3) % Listings) - pos));
+                    row->SetPage(static_cast<qint16>(pos > 0 ? (pos - 1) / 10 + 1 : 10));
+                    row->SetMatchesScanned(Listings);
+                    row->SetDetailLink(QStringLiteral("Detail-E%1-1.htm#L%2").arg(e).arg(pos));
+                    row->SetIsFromUserDomain(true);
+                    row->SetPagesFound(pos > 0);
+                    if (r == 0) {
+                        const auto before = previous->Add();
+                        before->SetEngine(row->Engine());
+                        before->SetKeyword(row->Keyword());
+                        before->SetUrl(row->Url());
+                        before->SetPosition(0, static_cast<qint16>((p + 3) % Listings + 1));
+                        before->SetPosition(1, static_cast<qint16>((p + 3) % Listings));
+                        before->SetIsFromUserDomain(true);
+                        before->SetTag(static_cast<qint16>(k % 5 == 0 ? 0 : 1));
+                    }
+                }
+            }
+        }
+    }
+};
+
+class NoEngines : public IEngineList {
+public:
+    qint32 EngineId(const QString&) override { return 0; }
+    qint32 SelectedCount() override { return 0; }
+    QString SelEngineList() override { return {}; }
+};
+
+class RunForm : public IMissionRunForm {
+public:
+    EngineCollection Searches;
+    BuiltInTemplates Settings;
+    NoEngines Picker;
+    QString Folder;
+    qint16 MissionIndex() const override { return 0; }
+    IEngineList& EngineList1() override { return Picker; }
+    IReportSettings* ReportSettings() const override { return const_cast<BuiltInTemplates*>(&Settings); }
+    EngineCollection* MasterSearchList() override { return &Searches; }
+    QString GetLocalFilename(const EngineClass& job) override
+    {
+        return Folder + QStringLiteral("/kw-search-") + QString::number(job.ListIndex()) + QLatin1Char('-') +
+               QString::number(job.SearchTermIndex());
+    }
+};
+
+struct ListingsRun {
+    RunForm form;
+    std::shared_ptr<CReportsKeywordMatches> matches = std::make_shared<CReportsKeywordMatches>();
+    std::shared_ptr<CReportsUrlMatches> urls = std::make_shared<CReportsUrlMatches>();
+    QSet<QString> successful;
+
+    ListingsRun(const MissionDataType& mission, const QString& folder, int keywords)
+    {
+        form.Folder = folder;
+        matches->SetCacheFile(folder + QStringLiteral("/listings.cache"));
+        // Texts that many listings share are made once.
+        QStringList others;
+        for (int p = 1; p <= Listings; ++p)
+            others.append(QStringLiteral("http://site%1.example.org/").arg(p));
+        const QString yes = QStringLiteral("YES");
+        const QString no = QStringLiteral("NO");
+        for (int e = 0; e < Engines; ++e) {
+            const QString engine = mission.PickedEngines.at(e);
+            QStringList details;
+            for (int p = 1; p <= Listings; ++p)
+                details.append(QStringLiteral("Detail-Engine%1-1.htm#L%2").arg(e).arg(p));
+            for (int k = 0; k < keywords; ++k) {
+                const QString keyword = QStringLiteral("keyword number %1").arg(k);
+                const QString mine = QStringLiteral("http://www.example.com/page%1.html").arg(k % 200);
+                auto search = std::make_shared<EngineClass>();
+                search->SetEngineName(engine);
+                search->SetKeyword(keyword);
+                search->SetPackKeyword(CommonProcs::EngineKey(keyword, CommonProcs::KeywordMode));
+                search->SetListIndex(static_cast<qint16>(e + 1));
+                search->SetSearchTermIndex(static_cast<qint16>(k + 1));
+                search->SetSearchURL(QStringLiteral("https://engine.example/search?q=keyword+number+%1").arg(k));
+                form.Searches.Add(search, search->IDString());
+                successful.insert(search->IDString());
+                const int first = (e * 7 + k * 13) % Listings + 1;
+                for (int p = 1; p <= Listings; ++p) {
+                    auto match = std::make_shared<CReportsKeywordMatch>();
+                    match->SetEngine(engine);
+                    match->SetKeyword(keyword);
+                    const bool user = p == first || p == (first % Listings) + 1;
+                    match->SetUrl(user ? mine : others.at(p - 1));
+                    match->SetPosition(static_cast<qint16>(p));
+                    match->SetPositionExcludingSponsored(static_cast<qint16>(p));
+                    match->SetPage(static_cast<qint16>((p - 1) / 10 + 1));
+                    match->SetDetailLink(details.at(p - 1));
+                    match->SetIsFromUserDomain(user);
+                    match->SetStatusCode(user ? yes : no);
+                    matches->Add(match);
+                    match->SetSearchResult(QStringLiteral("<b>Listing %1</b> for keyword number %2 - %3")
+                                               .arg(p)
+                                               .arg(k)
+                                               .arg(match->Url()));
+                }
+            }
+        }
+    }
+};
+
+// A run in a temporary home: the mission (the only one of the program), the
+// common report information, and the fixtures asked for.
+struct BenchRun {
+    enum Fixtures { Rows = 1, Listings = 2 };
+
+    QTemporaryDir dir;
+    std::shared_ptr<CReportsCommonInfo> info = std::make_shared<CReportsCommonInfo>();
+    BuiltInTemplates settings;
+    int keywords = 0;
+    std::unique_ptr<ResultsRun> rows;
+    std::unique_ptr<ListingsRun> listings;
+
+    BenchRun(int keywordCount, int fixtures) : keywords(keywordCount)
+    {
+        qputenv("RANKWRIGHT_HOME", QFile::encodeName(dir.path()));
+        MissionTable& missions = GlobalModule::Missions();
+        missions.clear();
+        missions.append(BenchMission(dir.path()));
+        info->SetMissionIndex(0);
+        if (fixtures & Rows)
+            rows = std::make_unique<ResultsRun>(missions.at(0), keywords);
+        if (fixtures & Listings) {
+            listings = std::make_unique<ListingsRun>(missions.at(0), dir.path(), keywords);
+            info->SetMissionForm(&listings->form);
+        }
+    }
+
+    // Gives a ranking-report writer (Engine Summary, Keyword Summary, Page and
+    // Keyword, Alert) its file and the rows.
+    void Connect(IReportWriter& writer, const QString& path)
+    {
+        writer.SetFileName(path);
+        writer.SetMissionIndex(0);
+        writer.SetReportSettings(&settings);
+        writer.SetReportResults(rows->results);
+        writer.SetPreviousResults(rows->previous);
+        writer.SetCommonInfo(info);
+    }
+
+    // Gives a Summary or Detail writer its file and the listings; engine is
+    // the Detail report's engine.
+    template <typename Writer>
+    void ConnectListings(Writer& writer, const QString& path, qint32 engine)
+    {
+        writer.SetFileName(path);
+        writer.SetMissionIndex(0);
+        writer.SetMissionForm(&listings->form);
+        writer.SetKeywordMatches(listings->matches);
+        writer.SetUrlMatches(listings->urls);
+        writer.SetCommonInfo(info);
+        const QSet<QString>& successful = listings->successful;
+        writer.SetSearchOutcomes([&successful](const QString& id) { return successful.contains(id); });
+        if constexpr (std::is_same_v<Writer, CReportsDetailReport>)
+            writer.SetEngineIndex(engine);
+    }
+};
+
+// The run of the keyword count, kept from one benchmark to the next.
+inline BenchRun& RunOf(int keywords, int fixtures)
+{
+    static std::unique_ptr<BenchRun> run;
+    if (!run || run->keywords != keywords) {
+        run.reset();
+        run = std::make_unique<BenchRun>(keywords, fixtures);
+    }
+    return *run;
+}
+
+} // namespace ReportBench

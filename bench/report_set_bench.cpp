@@ -1,0 +1,79 @@
+// The six ranking reports of one run as a set, as a Reporter run writes them:
+// the Summary report, a Detail report for each of the 30 engines, the Engine
+// Summary, Keyword Summary, Page and Keyword and Alert reports, from the
+// built-in Standard theme, for 100, 1,000 and 3,000 keywords with 100 listings
+// per search (ReportBench::ListingsRun and ResultsRun).
+//
+// "ratio" is the CPU time of the whole set over the CPU time of writing the
+// same byte count with 64 KB fwrite()s, report by report; "peak_kB" is the
+// largest rise of the process's peak resident memory over the resident memory
+// before a report (ReportBench::Measure). Each report also has its own ratio
+// and peak ("<report>_ratio", "<report>_peak_kB"; the Detail figures are those
+// of all 30 Detail reports).
+#include "report_bench_support.h"
+#include "reports/reports_alert_report.h"
+#include "reports/reports_detail_report.h"
+#include "reports/reports_engine_summary_report.h"
+#include "reports/reports_keyword_summary_report.h"
+#include "reports/reports_page_and_keyword_report.h"
+#include "reports/reports_summary_report.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace ReportBench;
+
+template <typename Writer>
+Figures WriteListingReport(benchmark::State& state, BenchRun& run, const QString& name, qint32 engine)
+{
+    const QString path = run.dir.filePath(name);
+    Writer writer;
+    run.ConnectListings(writer, path, engine);
+    const Figures figures = Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
+                                    [&writer] { return writer.Create(); });
+    QFile::remove(path);
+    return figures;
+}
+
+template <typename Writer>
+Figures WriteRowReport(benchmark::State& state, BenchRun& run, const QString& name)
+{
+    const QString path = run.dir.filePath(name);
+    Writer writer;
+    run.Connect(writer, path);
+    const Figures figures = Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
+                                    [&writer] { return writer.Create(); });
+    QFile::remove(path);
+    return figures;
+}
+
+void BM_ReportSet(benchmark::State& state)
+{
+    BenchRun run(static_cast<int>(state.range(0)), BenchRun::Rows | BenchRun::Listings);
+    std::map<std::string, Figures> reports;
+    for (auto _ : state) {
+        reports["Summary"].Add(WriteListingReport<CReportsSummaryReport>(state, run, QStringLiteral("Summary.htm"), 0));
+        for (qint32 e = 0; e < Engines; ++e)
+            reports["Detail"].Add(WriteListingReport<CReportsDetailReport>(
+                state, run, QStringLiteral("Detail-%1.htm").arg(e), e));
+        reports["EngineSummary"].Add(WriteRowReport<CReportsEngineSummaryReport>(state, run, QStringLiteral("EngineSummary.htm")));
+        reports["KeywordSummary"].Add(WriteRowReport<CReportsKeywordSummaryReport>(state, run, QStringLiteral("KeywordSummary.htm")));
+        reports["PageAndKeyword"].Add(WriteRowReport<CReportsPageAndKeywordReport>(state, run, QStringLiteral("PageKey.htm")));
+        reports["Alert"].Add(WriteRowReport<CReportsAlertReport>(state, run, QStringLiteral("Alert.htm")));
+    }
+    Figures set;
+    for (const auto& [name, figures] : reports) {
+        set.Add(figures);
+        state.counters[name + "_ratio"] = figures.BaselineCpu > 0 ? figures.ReportCpu / figures.BaselineCpu : 0;
+        state.counters[name + "_peak_kB"] = static_cast<double>(figures.Peak);
+    }
+    set.Report(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReportSet)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
