@@ -5,7 +5,9 @@
 #include "platform/trace_log.h"
 #include "core/common_module.h"
 #include "services/compat.h"
+#include "engines/folded_search.h"
 #include "engines/macro_language.h"
+#include "core/case_fold.h"
 
 #include <QStringList>
 #include <cmath>
@@ -93,7 +95,16 @@ QString ExpandCharCodes(const QString& text)
     return result;
 }
 
-qint32 GetPositionalKeyPos(QStringView text, const QString& markerList, bool bAfterMarker)
+namespace {
+
+// The first occurrence of the marker at or after from: with folded, the
+// marker is matched against the text's units in upper case.
+qsizetype Find(QStringView text, QStringView marker, qsizetype from, bool folded)
+{
+    return folded ? FoldedSearch::IndexOf(text, marker, from) : text.indexOf(marker, from);
+}
+
+qint32 PositionalKeyPos(QStringView text, const QString& markerList, bool bAfterMarker, bool folded)
 {
     static const QString after = QStringLiteral("{AFTER}");
     try {
@@ -114,7 +125,7 @@ qint32 GetPositionalKeyPos(QStringView text, const QString& markerList, bool bAf
                 from = at + after.size();
             }
             const QString& main = parts.first();
-            const qsizetype found = text.indexOf(main);
+            const qsizetype found = Find(text, main, 0, folded);
             if (found < 0)
                 continue;
             qsizetype position = found + 1; // 1-based
@@ -124,7 +135,7 @@ qint32 GetPositionalKeyPos(QStringView text, const QString& markerList, bool bAf
                 const QString& followUp = parts.at(i);
                 if (position - 1 > text.size())
                     break;
-                const qsizetype next = text.indexOf(followUp, position - 1);
+                const qsizetype next = Find(text, followUp, position - 1, folded);
                 if (next >= 0)
                     return static_cast<qint32>(next + 1 + followUp.size());
             }
@@ -134,6 +145,18 @@ qint32 GetPositionalKeyPos(QStringView text, const QString& markerList, bool bAf
         ReportFailure(QStringLiteral("Function GetPositionalKeyPos"), error);
     }
     return 0;
+}
+
+} // namespace
+
+qint32 GetPositionalKeyPos(QStringView text, const QString& markerList, bool bAfterMarker)
+{
+    return PositionalKeyPos(text, markerList, bAfterMarker, false);
+}
+
+qint32 GetPositionalKeyPosFolded(QStringView text, const QString& markerList, bool bAfterMarker)
+{
+    return PositionalKeyPos(text, markerList, bAfterMarker, true);
 }
 
 QString ParseBlock(const QString& text, const QString& startMarker, const QString& endMarker,
@@ -312,9 +335,11 @@ bool TestIfMissing(const QString& sEnginePackName, const QString& conditions, co
 namespace {
 
 // A condition list against an upper-cased text; wholeText is that text as a
-// string when the caller has one (the macro language reads a string).
+// string when the caller has one (the macro language reads a string). With
+// folded, the text is in its own letter case and is read as its upper-cased
+// copy would be.
 bool ConditionsHold(const QString& sEnginePackName, const QString& conditions, QStringView upperText,
-                    const QString* wholeText, bool bEvaluate)
+                    const QString* wholeText, bool bEvaluate, bool folded = false)
 {
     static const QString ifMissing = QStringLiteral("{@IFMISSING}");
     static const QString isTrue = QStringLiteral("<TRUE>");
@@ -325,8 +350,10 @@ bool ConditionsHold(const QString& sEnginePackName, const QString& conditions, Q
             continue;
         QString line = ExpandCharCodes(rawLine);
         if (bEvaluate && (line.contains(QStringLiteral("{@MACVAR:")) || line.contains(QStringLiteral("{FX:")))) {
-            line = GlobalModule::ExpandMacros(line, wholeText != nullptr ? *wholeText : upperText.toString(),
-                                              sEnginePackName, 3);
+            const QString page = wholeText != nullptr ? *wholeText
+                                 : folded         ? CaseFold::ToUpper(upperText)
+                                                  : upperText.toString();
+            line = GlobalModule::ExpandMacros(line, page, sEnginePackName, 3);
             if (Upper(line.trimmed()) == isTrue)
                 return true;
         }
@@ -337,7 +364,7 @@ bool ConditionsHold(const QString& sEnginePackName, const QString& conditions, Q
         // says nothing about the page.
         if (line.isEmpty())
             continue;
-        const bool occurs = upperText.contains(line);
+        const bool occurs = folded ? FoldedSearch::Contains(upperText, line) : upperText.contains(line);
         if (absence != occurs)
             return true;
     }
@@ -356,6 +383,12 @@ bool TestIfMissingUpper(const QString& sEnginePackName, const QString& condition
                         bool bEvaluate)
 {
     return ConditionsHold(sEnginePackName, conditions, upperText, nullptr, bEvaluate);
+}
+
+bool TestIfMissingFolded(const QString& sEnginePackName, const QString& conditions, QStringView text,
+                         bool bEvaluate)
+{
+    return ConditionsHold(sEnginePackName, conditions, text, nullptr, bEvaluate, true);
 }
 
 } // namespace MissionModule

@@ -28,6 +28,9 @@ QString ExpandCharCodes(const QString& text);
 // position gives the position just after its first such occurrence. 0 when no
 // alternative's main marker occurs.
 qint32 GetPositionalKeyPos(QStringView text, const QString& markerList, bool bAfterMarker);
+// The same for a text in its own letter case: the (upper-cased) markers are
+// found where the upper-cased copy of the text holds them, without the copy.
+qint32 GetPositionalKeyPosFolded(QStringView text, const QString& markerList, bool bAfterMarker);
 
 // The block of the text from the start marker to the end marker, both found
 // without regard to case. With bLeaveOutStart the block begins after the start
@@ -79,6 +82,10 @@ bool TestIfMissingUpper(const QString& sEnginePackName, const QString& condition
 // The same for a part of an upper-cased text, read in place.
 bool TestIfMissingUpper(const QString& sEnginePackName, const QString& conditions, QStringView upperText,
                         bool bEvaluate);
+// The same for a text in its own letter case, read as its upper-cased copy
+// would be, without making the copy (a macro line gets the copy made).
+bool TestIfMissingFolded(const QString& sEnginePackName, const QString& conditions, QStringView text,
+                         bool bEvaluate);
 
 // Reports a failure of a routine of the module to the trace service.
 void ReportFailure(const QString& procedure, const std::exception& error);

@@ -17,6 +17,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
+#include <utility>
+
 namespace MissionModule {
 
 namespace {
@@ -29,15 +32,10 @@ QString Upper(const QString& text)
     return CommonModule::ToUpperCase(text);
 }
 
-// A condition list holds for the upper-cased text (an empty one never does).
-bool Holds(const EngineClass& search, const QString& conditions, const QString& upperText)
+// A condition list holds for the text, letter case ignored (an empty one never does).
+bool Holds(const EngineClass& search, const QString& conditions, QStringView text)
 {
-    return !conditions.isEmpty() && TestIfMissingUpper(search.PackName(), conditions, upperText, true);
-}
-
-bool Holds(const EngineClass& search, const QString& conditions, QStringView upperText)
-{
-    return !conditions.isEmpty() && TestIfMissingUpper(search.PackName(), conditions, upperText, true);
+    return !conditions.isEmpty() && TestIfMissingFolded(search.PackName(), conditions, text, true);
 }
 
 // Code pages whose decoding reads the bytes one after another without state,
@@ -109,6 +107,42 @@ void WriteDesignFiles(const EngineClass& search, const QString& wholeText, const
     WriteTextFile(folder + QStringLiteral("/newcontent.htm"), blocks, search.CodePage());
 }
 
+// Joins the leading text and the blocks, each behind a page marker, in the
+// text that holds the blocks, moving each block towards the start: when the
+// text before every block leaves room for what goes before it. This spares a
+// second string the size of the page (and the fresh memory it would take).
+// False, with the text unchanged, when there is no such room.
+bool JoinInPlace(QString& text, const QString& leading, const QList<QStringView>& taken)
+{
+    const char16_t* const base = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype to = leading.size();
+    for (const QStringView block : taken) {
+        to += PageStartMarker.size();
+        if (to > block.utf16() - base)
+            return false;
+        to += block.size();
+    }
+    const qsizetype length = to;
+    // The offsets are read before the text is written, which keeps them
+    // right even if writing gives the text a buffer of its own.
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    spans.reserve(taken.size());
+    for (const QStringView block : taken)
+        spans.append({block.utf16() - base, block.size()});
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    const char16_t* const in = reinterpret_cast<const char16_t*>(text.utf16());
+    std::memmove(out, leading.utf16(), static_cast<size_t>(leading.size()) * sizeof(char16_t));
+    to = leading.size();
+    for (const auto& [from, size] : spans) {
+        std::memcpy(out + to, PageStartMarker.utf16(), static_cast<size_t>(PageStartMarker.size()) * sizeof(char16_t));
+        to += PageStartMarker.size();
+        std::memmove(out + to, in + from, static_cast<size_t>(size) * sizeof(char16_t));
+        to += size;
+    }
+    text.truncate(length);
+    return true;
+}
+
 } // namespace
 
 QString SoapPageFileName(const QString& resultsFile, qint32 page)
@@ -168,16 +202,16 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
         if (!config.GetText(QStringLiteral("JavaArray")).isEmpty())
             text = ParseJavaArrays(text, search, config);
 
-        // Special errors, then servers busy, on the whole text.
-        const QString upperText = Upper(text);
+        // Special errors, then servers busy, on the whole text. Markers and
+        // conditions are found without regard to case in the text itself.
         for (qint32 n = 1;; ++n) {
             const QString conditions = config.GetText(QStringLiteral("SpecialErrorText") + QString::number(n));
             if (conditions.isEmpty())
                 break;
-            if (Holds(search, conditions, upperText))
+            if (Holds(search, conditions, text))
                 return SpecialErrorPrefix + QString::number(n);
         }
-        if (Holds(search, config.GetText(QStringLiteral("ServersBusy")), upperText))
+        if (Holds(search, config.GetText(QStringLiteral("ServersBusy")), text))
             return ServersBusyResult;
 
         const QString noMatches = config.GetText(search.Url().isEmpty() ? QStringLiteral("NoMatchesFound")
@@ -220,13 +254,12 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
                          QString::number(pageNumber) + QStringLiteral("</a><br>") + LineBreak;
             }
 
-            const QStringView upperPage = QStringView(upperText).sliced(pageStart, pageEnd - pageStart);
             const bool testNoMatches = !noMatches.isEmpty() && (pageNumber == 1 || !firstPageOnly);
-            if (testNoMatches && Holds(search, noMatches, upperPage))
+            if (testNoMatches && Holds(search, noMatches, page))
                 return NoRecordsFound;
 
-            if (!(Holds(search, resetList, upperPage))) {
-                qint32 begin = GetPositionalKeyPos(upperPage, beginList, true);
+            if (!(Holds(search, resetList, page))) {
+                qint32 begin = GetPositionalKeyPosFolded(page, beginList, true);
                 bool take = true;
                 if (begin == 0) {
                     ReportMissingMarker(search, QStringLiteral("OB_NF_"));
@@ -236,7 +269,7 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
                         take = false;
                 }
                 if (take) {
-                    const qint32 end = GetPositionalKeyPos(upperPage.sliced(begin - 1), endList, false);
+                    const qint32 end = GetPositionalKeyPosFolded(page.sliced(begin - 1), endList, false);
                     if (end == 0)
                         ReportMissingMarker(search, QStringLiteral("OE_NF_"));
                     const QStringView block = end == 0 ? page.sliced(begin - 1) : page.sliced(begin - 1, end - 1);
@@ -264,23 +297,27 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
             WriteTextFile(fileName, linkPage, TextCodec::Windows1252);
         }
 
+        if (taken.isEmpty()) {
+            if (GlobalModule::Switches().gbDesignMode)
+                WriteDesignFiles(search, text, QString());
+            return {};
+        }
+        *tookBlocks = true;
+        if (!GlobalModule::Switches().gbDesignMode && JoinInPlace(text, leading, taken))
+            return text;
         // Each block behind a page marker, in one string sized to hold them.
         qsizetype size = leading.size() + trailingRoom;
         for (const QStringView block : taken)
             size += PageStartMarker.size() + block.size();
         QString blocks;
-        if (!taken.isEmpty())
-            blocks.reserve(size);
+        blocks.reserve(size);
         blocks += leading;
         for (const QStringView block : taken) {
             blocks += PageStartMarker;
             blocks += block;
         }
         if (GlobalModule::Switches().gbDesignMode)
-            WriteDesignFiles(search, text, taken.isEmpty() ? QString() : blocks.sliced(leading.size()));
-        if (taken.isEmpty())
-            return {};
-        *tookBlocks = true;
+            WriteDesignFiles(search, text, blocks.sliced(leading.size()));
         return blocks;
     } catch (const std::exception& error) {
         trace.Error(error);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringView>
+
+// Finding an upper-cased marker in text of any letter case, in place: the
+// answers are those of searching the upper-cased copy of the text
+// (CaseFold::ToUpper, one unit for one unit) for the marker, without making
+// that copy. Candidates for the marker's first unit are picked out eight
+// units at a time and each is then compared unit by unit.
+namespace FoldedSearch {
+
+// The first position at or after from where the text, each unit in upper
+// case (CaseFold::UpperUnit), reads upperNeedle; -1 when there is none. A
+// negative from counts from the end, and an empty needle is found at from, as
+// in QStringView::indexOf.
+qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from = 0);
+
+inline bool Contains(QStringView text, QStringView upperNeedle)
+{
+    return IndexOf(text, upperNeedle) >= 0;
+}
+
+} // namespace FoldedSearch
