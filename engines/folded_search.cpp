@@ -141,9 +141,17 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
     Candidates firsts;
     if (!CandidatesOf(needle[0], &firsts))
         return ScanSlow(p, from, last, needle, n);
-    // The last unit narrows the candidates down; when it cannot, the first
-    // unit is tested twice.
+    // A second unit narrows the candidates down: the last letter or digit of
+    // the marker, as markup characters ('<', '>', '"', '=', blanks) fill
+    // pages; else its last unit; when neither can, the first is tested twice.
     qsizetype tail = n - 1;
+    for (qsizetype k = n - 1; k > 0; --k) {
+        const char16_t unit = needle[k];
+        if ((unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9')) {
+            tail = k;
+            break;
+        }
+    }
     Candidates tails;
     if (!CandidatesOf(needle[tail], &tails)) {
         tail = 0;
