@@ -98,35 +98,56 @@ qint32 ListingsPerPage(const QString& engineName)
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out)
 {
     // Engines in order of first appearance (compared exactly), each with the
-    // positions of its rows; the lines are then written one by one.
+    // runs of consecutive rows it has (rows of one engine come together, so
+    // there are few); each line is then written piece by piece, so the list
+    // takes no memory that grows with the rows.
+    struct Run {
+        qint32 first;
+        qint32 count;
+    };
     QStringList engines;
-    QHash<QString, QList<qint32>> rowsOf;
+    QHash<QString, QList<Run>> runsOf;
+    QList<Run>* runs = nullptr;
+    QString last;
     for (qint32 i = 0; i < rows.size(); ++i) {
         const CReportsResult& row = *rows.at(i);
         if (row.Keyword().isEmpty() || row.Engine().isEmpty())
             continue;
-        auto it = rowsOf.find(row.Engine());
-        if (it == rowsOf.end()) {
-            engines.append(row.Engine());
-            it = rowsOf.insert(row.Engine(), {});
+        if (!runs || row.Engine() != last) {
+            last = row.Engine();
+            auto it = runsOf.find(last);
+            if (it == runsOf.end()) {
+                engines.append(last);
+                it = runsOf.insert(last, {});
+            }
+            runs = &it.value();
         }
-        it->append(i);
+        if (!runs->isEmpty() && runs->last().first + runs->last().count == i)
+            ++runs->last().count;
+        else
+            runs->append(Run{i, 1});
     }
     const auto esc = [](const QString& text) { return CReportsCommonInfo::EscapeReportData(text); };
     QString text;
-    for (const QString& engine : engines) {
-        QString line = QStringLiteral("EngineKeywordList['") + esc(engine) + QStringLiteral("']= new Array(");
-        const QList<qint32>& list = rowsOf.value(engine);
-        for (qsizetype j = 0; j < list.size(); ++j) {
-            if (j > 0)
-                line += QLatin1Char(',');
-            line += QLatin1Char('\'') + esc(rows.at(list.at(j))->Keyword()) + QLatin1Char('\'');
-        }
-        line += QStringLiteral(");\r\n");
+    const auto put = [out, &text](const QString& piece) {
         if (out)
-            out->Write(line);
+            out->Write(piece);
         else
-            text += line;
+            text += piece;
+    };
+    for (const QString& engine : engines) {
+        put(QStringLiteral("EngineKeywordList['") + esc(engine) + QStringLiteral("']= new Array("));
+        bool first = true;
+        for (const Run& run : runsOf.value(engine)) {
+            for (qint32 j = run.first; j < run.first + run.count; ++j) {
+                const CReportsResult& row = *rows.at(j);
+                if (row.Keyword().isEmpty() || row.Engine().isEmpty())
+                    continue;
+                put((first ? QStringLiteral("'") : QStringLiteral(",'")) + esc(row.Keyword()) + QLatin1Char('\''));
+                first = false;
+            }
+        }
+        put(QStringLiteral(");\r\n"));
     }
     return text;
 }
