@@ -1,8 +1,16 @@
 #include "platform/clock.h"
 
+#include "platform/ole_date.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -17,6 +25,52 @@ std::shared_ptr<Clock>& Installed()
 QDateTime Clock::Now() const
 {
     return QDateTime::currentDateTime();
+}
+
+double Clock::NowOleDate() const
+{
+    // A clock that moves time its own way converts its own Now().
+    if (typeid(*this) != typeid(Clock))
+        return OleDate::FromDateTime(Now());
+    return OleDateOfEpochMs(QDateTime::currentMSecsSinceEpoch());
+}
+
+double Clock::OleDateOfEpochMs(qint64 msSinceEpoch)
+{
+    constexpr qint64 MsPerMinute = 60000;
+    constexpr qint64 MsPerDay = 86400000;
+    constexpr qint64 UnixEpochJulianDay = 2440588;
+    const auto floorDiv = [](qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+
+    // Zones change their offset on whole minutes: one reading serves the minute.
+    struct Offset {
+        std::mutex mutex;
+        qint64 minute = std::numeric_limits<qint64>::min();
+        bool tzSet = false;
+        std::string tz;
+        qint64 offsetMs = 0;
+    };
+    static Offset cache;
+    const qint64 minute = floorDiv(msSinceEpoch, MsPerMinute);
+    const char* tz = std::getenv("TZ");
+    qint64 offsetMs = 0;
+    {
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        const bool sameZone = (tz != nullptr) == cache.tzSet && (tz == nullptr || cache.tz == tz);
+        if (minute != cache.minute || !sameZone) {
+            cache.offsetMs =
+                qint64(QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::LocalTime).offsetFromUtc()) * 1000;
+            cache.minute = minute;
+            cache.tzSet = tz != nullptr;
+            cache.tz = tz != nullptr ? tz : "";
+        }
+        offsetMs = cache.offsetMs;
+    }
+    const qint64 local = msSinceEpoch + offsetMs;
+    const qint64 days = floorDiv(local, MsPerDay);
+    const QDate date = QDate::fromJulianDay(UnixEpochJulianDay + days);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(local - days * MsPerDay));
+    return OleDate::FromDateAndTime(date, time);
 }
 
 qint64 Clock::MonotonicMs() const

@@ -12,10 +12,20 @@ public:
 
     // Wall-clock time, local.
     virtual QDateTime Now() const;
+    // Now() as a system date (OleDate::FromDateTime(Now())). The real clock
+    // takes it from OleDateOfEpochMs, without a local date-time.
+    double NowOleDate() const;
     // Milliseconds on a monotonic scale; only differences are meaningful.
     virtual qint64 MonotonicMs() const;
     // Waits the given time. The real clock lets the event loop run meanwhile.
     virtual void Sleep(qint64 ms);
+
+    // The system date of an instant (milliseconds since 1970 UTC) in the
+    // machine's time zone, the same as OleDate::FromDateTime of that local
+    // date-time. The zone's offset is read once per minute of the instants
+    // asked for (and again when TZ changes), not at every call: reading it
+    // makes the C library look at the zone's file every time.
+    static double OleDateOfEpochMs(qint64 msSinceEpoch);
 
     static Clock& Instance();
     // Replaces the program-wide clock; nullptr restores the real one.

@@ -2,8 +2,10 @@
 
 #include "platform/transfer_limits.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QSet>
 #include <QSocketNotifier>
@@ -13,6 +15,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <tuple>
 
@@ -101,6 +104,10 @@ public:
         QSocketNotifier* write = nullptr;
     };
 
+    // Easy handles of finished transfers, reset and kept for the next ones:
+    // making a handle costs more than resetting one.
+    static constexpr int PooledHandles = 16;
+
     explicit Private(HttpClient* owner)
         : q(owner)
     {
@@ -126,6 +133,9 @@ public:
         for (SocketWatch* watch : std::as_const(sockets))
             DropWatch(watch);
         sockets.clear();
+        for (CURL* easy : std::as_const(pool))
+            curl_easy_cleanup(easy);
+        pool.clear();
         curl_multi_cleanup(multi);
     }
 
@@ -146,12 +156,19 @@ public:
 
     void Watch(curl_socket_t fd, int what);
     void DropWatch(SocketWatch* watch);
+    void SetTimer(long timeoutMs);
+    CURL* TakeHandle();
+    bool Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const;
 
     HttpClient* q;
     CURLM* multi = nullptr;
     QTimer* timer = nullptr;
     QHash<qint64, Transfer*> transfers;
     QHash<curl_socket_t, SocketWatch*> sockets;
+    QList<CURL*> pool;
+    // When the timer is due, on the monotonic scale of timerClock (-1: not set).
+    QElapsedTimer timerClock;
+    qint64 timerDueMs = -1;
     qint64 nextId = 1;
     bool destroying = false;
 };
@@ -169,7 +186,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     transfer->notify = notify;
     transfer->response.effectiveUrl = HttpClient::NormalizeUrl(request.url);
 
-    CURL* easy = curl_easy_init();
+    CURL* easy = TakeHandle();
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
@@ -226,7 +243,9 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     // Cookies: the engine is on for every request, so that cookies set on one hop of a
     // redirect go with the next; the cookies handed in belong to the request's host.
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    const QString host = QUrl(request.url).host();
+    // A handle of an earlier transfer forgets that transfer's cookies.
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    const QString host = request.cookies.isEmpty() ? QString() : QUrl(request.url).host();
     for (const QString& entry : request.cookies) {
         for (const QString& part : entry.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const int eq = part.indexOf(QLatin1Char('='));
@@ -311,12 +330,19 @@ int HttpClient::Private::SocketCallback(CURL*, curl_socket_t fd, int what, void*
 
 void HttpClient::Private::Watch(curl_socket_t fd, int what)
 {
+    SocketWatch* watch = sockets.value(fd);
     if (what == CURL_POLL_REMOVE) {
-        if (SocketWatch* watch = sockets.take(fd))
-            DropWatch(watch);
+        // A connection that goes back to libcurl's pool is watched again by its next
+        // transfer: its notifiers are only switched off. When the socket is closed its
+        // number may come back for a new socket, which the same notifiers then serve.
+        if (watch != nullptr) {
+            if (watch->read != nullptr && watch->read->isEnabled())
+                watch->read->setEnabled(false);
+            if (watch->write != nullptr && watch->write->isEnabled())
+                watch->write->setEnabled(false);
+        }
         return;
     }
-    SocketWatch* watch = sockets.value(fd);
     if (watch == nullptr) {
         watch = new SocketWatch;
         sockets.insert(fd, watch);
@@ -333,9 +359,10 @@ void HttpClient::Private::Watch(curl_socket_t fd, int what)
         QObject::connect(watch->write, &QSocketNotifier::activated, q,
                          [this, fd] { SocketAction(fd, CURL_CSELECT_OUT); });
     }
-    if (watch->read != nullptr)
+    // Each switch goes through the event dispatcher: only the ones that change.
+    if (watch->read != nullptr && watch->read->isEnabled() != wantRead)
         watch->read->setEnabled(wantRead);
-    if (watch->write != nullptr)
+    if (watch->write != nullptr && watch->write->isEnabled() != wantWrite)
         watch->write->setEnabled(wantWrite);
 }
 
@@ -359,14 +386,42 @@ int HttpClient::Private::TimerCallback(CURLM*, long timeoutMs, void* userp)
         auto* self = static_cast<Private*>(userp);
         if (self->destroying)
             return 0;
-        if (timeoutMs < 0)
-            self->timer->stop();
-        else
-            self->timer->start(int(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
+        self->SetTimer(timeoutMs);
         return 0;
     } catch (...) {
         return -1;
     }
+}
+
+void HttpClient::Private::SetTimer(long timeoutMs)
+{
+    if (timeoutMs < 0) {
+        timer->stop();
+        timerDueMs = -1;
+        return;
+    }
+    if (!timerClock.isValid())
+        timerClock.start();
+    const qint64 due = timerClock.elapsed() + std::min<long>(timeoutMs, 24L * 3600 * 1000);
+    // libcurl asks for its time-out again and again while transfers run; a timer that
+    // is due at that moment already stays as it is (restarting it costs a round through
+    // the event dispatcher). One due earlier is moved: libcurl asks again when it fires.
+    if (timer->isActive() && std::abs(due - timerDueMs) <= 1)
+        return;
+    timerDueMs = due;
+    timer->start(int(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
+}
+
+CURL* HttpClient::Private::TakeHandle()
+{
+    if (pool.isEmpty())
+        return curl_easy_init();
+    return pool.takeLast();
+}
+
+bool HttpClient::Private::Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const
+{
+    return q->isSignalConnected(QMetaMethod::fromSignal(signal));
 }
 
 void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
@@ -404,9 +459,9 @@ void HttpClient::Private::CollectFinished()
 
 void HttpClient::Private::AnnounceProgress()
 {
-    const QList<Transfer*> all = transfers.values();
+    // Most calls have nothing to announce: the list of events is made only when one is due.
     QList<std::tuple<qint64, IHttpXComNotify*, bool, bool>> events;
-    for (Transfer* transfer : all) {
+    for (Transfer* transfer : std::as_const(transfers)) {
         const bool headers = !transfer->headersAnnounced && transfer->response.bytesReceived > 0;
         if (headers)
             transfer->headersAnnounced = true;
@@ -415,14 +470,19 @@ void HttpClient::Private::AnnounceProgress()
         if (headers || progress)
             events.append({transfer->id, transfer->notify, headers, progress});
     }
+    if (events.isEmpty())
+        return;
     const QPointer<HttpClient> guard(q);
-    for (const auto& [id, notify, headers, progress] : events) {
+    const bool headersListened = Listened(&HttpClient::HeadersReceived);
+    for (const auto& [id, notify, headers, progress] : std::as_const(events)) {
         if (guard.isNull())
             return;
         Transfer* transfer = transfers.value(id);
         if (transfer == nullptr)
             continue;
-        if (headers) {
+        if (headers && (notify != nullptr || headersListened)) {
+            // A copy only for someone who reads it: it shares the body, which the next
+            // block of data would then copy whole.
             const HttpResponse snapshot = transfer->response;
             if (notify != nullptr)
                 notify->HeadersReceived(id, snapshot);
@@ -556,7 +616,7 @@ void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
 
     const qint64 id = transfer->id;
     IHttpXComNotify* notify = transfer->notify;
-    const HttpResponse result = response;
+    const HttpResponse result = std::move(response);
     const bool announceHeaders = !transfer->headersAnnounced && !result.statusLine.isEmpty();
     transfer->headersAnnounced = true;
     transfers.remove(id);
@@ -586,7 +646,12 @@ void HttpClient::Private::Emit(qint64 id, IHttpXComNotify* notify, const HttpRes
 
 void HttpClient::Private::Release(Transfer* transfer)
 {
-    curl_easy_cleanup(transfer->easy);
+    if (!destroying && pool.size() < PooledHandles) {
+        curl_easy_reset(transfer->easy);
+        pool.append(transfer->easy);
+    } else {
+        curl_easy_cleanup(transfer->easy);
+    }
     curl_slist_free_all(transfer->headerList);
     delete transfer;
 }
@@ -719,8 +784,121 @@ HttpResponse HttpClient::Execute(const HttpRequest& request)
     return result;
 }
 
+namespace {
+
+bool IsLowerAlnum(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// A host that libcurl would read as an IPv4 address: every label a decimal
+// number or a 0x hexadecimal one.
+bool LooksNumeric(QStringView host)
+{
+    for (QStringView label : host.tokenize(u'.')) {
+        const bool hex = label.size() > 2 && label.at(0) == u'0' && label.at(1) == u'x';
+        for (qsizetype i = hex ? 2 : 0; i < label.size(); ++i) {
+            const char16_t c = label.at(i).unicode();
+            const bool digit = c >= u'0' && c <= u'9';
+            if (!digit && !(hex && c >= u'a' && c <= u'f'))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A dotted quad as libcurl prints it: four decimal numbers up to 255, no
+// leading zero.
+bool IsPlainDottedQuad(QStringView host)
+{
+    int labels = 0;
+    for (QStringView label : host.tokenize(u'.')) {
+        if (++labels > 4 || label.isEmpty() || label.size() > 3 || (label.size() > 1 && label.at(0) == u'0'))
+            return false;
+        int value = 0;
+        for (QChar c : label) {
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > 255)
+            return false;
+    }
+    return labels == 4;
+}
+
+// The characters a path or query may hold for the address to be printed back
+// by libcurl as it stands.
+bool IsPlainPathChar(char16_t c)
+{
+    if (IsLowerAlnum(c) || (c >= u'A' && c <= u'Z'))
+        return true;
+    switch (c) {
+    case u'-': case u'.': case u'_': case u'~': case u'/': case u'?': case u'&': case u'=': case u'+':
+    case u'%': case u':': case u'@': case u';': case u',': case u'!': case u'$': case u'\'': case u'(':
+    case u')': case u'*':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when libcurl's URL API would print the address exactly as given: an
+// http or https address in lower case up to its path, a plain host name or
+// dotted quad, a port that is written plainly and is not the scheme's own,
+// a path that starts with "/" and has no dot segments, and only plain
+// characters after it. Anything else takes the long way through libcurl.
+bool IsAlreadyNormal(QStringView url)
+{
+    qsizetype at = 0;
+    qint64 defaultPort = 0;
+    if (url.startsWith(u"http://")) {
+        at = 7;
+        defaultPort = 80;
+    } else if (url.startsWith(u"https://")) {
+        at = 8;
+        defaultPort = 443;
+    } else {
+        return false;
+    }
+    const qsizetype hostStart = at;
+    while (at < url.size() && (IsLowerAlnum(url.at(at).unicode()) || url.at(at) == u'.' || url.at(at) == u'-'))
+        ++at;
+    const QStringView host = url.sliced(hostStart, at - hostStart);
+    if (host.isEmpty() || !IsLowerAlnum(host.front().unicode()) || !IsLowerAlnum(host.back().unicode())
+        || host.contains(u".."))
+        return false;
+    if (LooksNumeric(host) && !IsPlainDottedQuad(host))
+        return false;
+    if (at < url.size() && url.at(at) == u':') {
+        const qsizetype portStart = ++at;
+        qint64 port = 0;
+        while (at < url.size() && url.at(at) >= u'0' && url.at(at) <= u'9' && at - portStart < 6)
+            port = port * 10 + (url.at(at++).unicode() - u'0');
+        if (at == portStart || url.at(portStart) == u'0' || port > 65535 || port == defaultPort)
+            return false;
+    }
+    if (at >= url.size() || url.at(at) != u'/')
+        return false;
+    const QStringView rest = url.sliced(at);
+    for (QChar c : rest) {
+        if (!IsPlainPathChar(c.unicode()))
+            return false;
+    }
+    // Dot segments ("/./", "/../", a path ending in "/." or "/..") are removed
+    // by libcurl; "%2e" may stand for a dot.
+    const QStringView path = rest.left(rest.indexOf(u'?') < 0 ? rest.size() : rest.indexOf(u'?'));
+    if (path.contains(u"/.") || path.contains(u"%2e", Qt::CaseInsensitive))
+        return false;
+    return true;
+}
+
+} // namespace
+
 QString HttpClient::NormalizeUrl(const QString& url)
 {
+    if (IsAlreadyNormal(url))
+        return url;
     CURLU* handle = curl_url();
     QString result = url;
     if (curl_url_set(handle, CURLUPART_URL, url.trimmed().toUtf8().constData(), 0) == CURLUE_OK) {

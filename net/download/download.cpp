@@ -8,6 +8,7 @@
 #include "platform/common_procs.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "platform/transfer_limits.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     } else {
         d->proxy = ProxySettings::Current();
     }
+    d->sizeLimit = TransferLimits::SizeLimit();
     if (!d->pageCounts.Load())
         trace.Error(AppError(AppError::FileError, QStringLiteral("Cannot read ") + EnginePageCounts::FileName(), Module));
     d->linkedCache.Load();

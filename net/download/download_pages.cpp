@@ -313,7 +313,7 @@ void Download::Private::ReporterResultPage(Job& s)
 {
     EngineClass& job = *s.job;
     MissionModule2::NextPageArgs& args = s.args;
-    if (!AppendTo(job.LocalFileName(), UnparsedPageMarker + s.page)) {
+    if (!AppendResultPage(s)) {
         AttemptFailed(s, QStringLiteral("Cannot write ") + job.LocalFileName(), true);
         return;
     }
@@ -350,6 +350,34 @@ void Download::Private::ReporterResultPage(Job& s)
         }
     }
     AfterPage(s, more);
+}
+
+// The page goes behind its marker at the end of the job's results file,
+// which stays open until the attempt ends.
+bool Download::Private::AppendResultPage(Job& s)
+{
+    const QString& path = s.job->LocalFileName();
+    if (!s.results || s.results->fileName() != path) {
+        CloseResults(s);
+        if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+            return false;
+        auto file = std::make_shared<QFile>(path);
+        // Unbuffered: each page is in the file when its write returns.
+        const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
+        if (!file->open(mode)) {
+            // The results folder may not stand yet.
+            if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file->open(mode))
+                return false;
+        }
+        s.results = std::move(file);
+    }
+    QByteArray block;
+    block.reserve(UnparsedPageMarker.size() + s.page.size());
+    block.append(UnparsedPageMarker).append(s.page);
+    if (s.results->write(block) == block.size())
+        return true;
+    CloseResults(s);
+    return false;
 }
 
 void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const QString& url)

@@ -17,6 +17,7 @@
 #include "platform/http_client.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -77,6 +78,9 @@ public:
         bool moreAfterLinked = false;
         // Browser headers of the job (without Referer), made once.
         QList<std::pair<QString, QString>> headers;
+        // The results file, open from the first page an attempt saves to the
+        // attempt's end: one open per search, not one per page.
+        std::shared_ptr<QFile> results;
     };
 
     struct Flight {
@@ -121,6 +125,8 @@ public:
     void Abort(qint64 id);
     void CountPage(Job& s, const QString& url, bool redirect);
     QByteArray ApplyStrips(const EngineClass& job, const QByteArray& bytes);
+    bool AppendResultPage(Job& s);
+    static void CloseResults(Job& s) { s.results.reset(); }
     QList<std::pair<QString, QString>> HeadersFor(Job& s, const QString& referer);
     QString ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst);
     void RemoveFailureLine(const EngineClass& job);
@@ -150,6 +156,8 @@ public:
     bool scheduleAgain = false;
     qint64 lastActivityMs = 0;
     HttpRequest::Proxy proxy;
+    // The size limit of a result page, read from the settings at the start of a run.
+    qint64 sizeLimit = 0;
 
     QHash<QString, Job> jobs;
     QList<QString> queue;

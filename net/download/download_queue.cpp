@@ -222,6 +222,7 @@ void Download::Private::Complete(Job& s, const QString& status)
 {
     const quint64 serial = runSerial;
     const std::shared_ptr<EngineClass> job = s.job;
+    CloseResults(s);
     EndStep(s, true);
     s.ended = true;
     job->SetStatus(0);
@@ -242,6 +243,7 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
 {
     const quint64 serial = runSerial;
     const std::shared_ptr<EngineClass> job = s.job;
+    CloseResults(s);
     EndStep(s, true);
     job->SetTimesTriedToRun(static_cast<qint16>(qMin(job->TimesTriedToRun() + 1, 32767)));
     job->SetStatus(-9);
@@ -363,8 +365,10 @@ void Download::Private::EndRunNow(bool success)
         if (!dropped.contains(jobId))
             dropped.append(jobId);
     }
-    for (auto it = jobs.begin(); it != jobs.end(); ++it)
+    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+        CloseResults(it.value());
         EndStep(it.value(), false);
+    }
     for (const QString& id : std::as_const(dropped)) {
         Job& s = jobs[id];
         if (!s.ended) {

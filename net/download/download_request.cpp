@@ -14,10 +14,8 @@
 #include "net/connection/page_charset.h"
 #include "net/download/linked_files.h"
 #include "platform/config_store.h"
-#include "platform/ole_date.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
-#include "platform/transfer_limits.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
 #include "services/submitter_log_in_cfg.h"
@@ -178,6 +176,7 @@ void Download::Private::StartPage(Job& s)
         // A new attempt starts from nothing: what an earlier one saved goes.
         // (The page counter is the query-URL builder's: it set it already.)
         s.freshAttempt = false;
+        CloseResults(s);
         if (q.m_SearchType == SearchKind::Reporter
             && !(job->PatternRunInProgress() && q.m_ParsingStage == Stage::Patterns))
             QFile::remove(job->LocalFileName());
@@ -250,11 +249,11 @@ void Download::Private::StartPage(Job& s)
     // transfer that nobody would ever end.
     http_request.timeoutMs = 2 * timeoutMs + 10000;
     http_request.connectTimeoutMs = http_request.timeoutMs;
-    http_request.sizeLimit = TransferLimits::SizeLimit();
+    http_request.sizeLimit = sizeLimit;
 
     if (q.m_SearchType == SearchKind::Reporter)
         CountPage(s, target, redirect);
-    job->SetSearchTimeout(OleDate::FromDateTime(Clock::Instance().Now()));
+    job->SetSearchTimeout(Clock::Instance().NowOleDate());
     job->SetBytesReceived(0);
     const qint64 id = http.Start(http_request);
     Flight flight;
@@ -279,8 +278,7 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     const qint64 timeoutMs = static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000;
     request.timeoutMs = 2 * timeoutMs + 10000;
     request.connectTimeoutMs = request.timeoutMs;
-    request.sizeLimit = kind == Kind::Linked ? std::min(LinkedFileSizeLimit, TransferLimits::SizeLimit())
-                                           : TransferLimits::SizeLimit();
+    request.sizeLimit = kind == Kind::Linked ? std::min(LinkedFileSizeLimit, sizeLimit) : sizeLimit;
     if (kind == Kind::Linked) {
         const LinkedFileCache::Entry entry = linkedCache.Find(url);
         if (!entry.eTag.isEmpty())

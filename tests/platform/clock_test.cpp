@@ -1,5 +1,8 @@
 #include "platform/clock.h"
+#include "platform/ole_date.h"
+#include "tests/support/time_zone_scope.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +51,51 @@ TEST_F(TodayFromEnvironment, UnsetLeavesTheRealClockAndNonsenseIsRefused)
         EXPECT_TRUE(error.contains(QLatin1String(value))) << error.toStdString();
         EXPECT_LE(qAbs(Clock::Instance().Now().secsTo(QDateTime::currentDateTime())), 5) << value;
     }
+}
+
+TEST(ClockLocalTime, SystemDatesOfInstantsMatchTheLocalDateTimeAcrossZoneChanges)
+{
+    // Instants on both sides of each change of offset in 2026 (a whole hour,
+    // Lord Howe's half hour), one zone after the other and back, before 1970
+    // and far ahead: the answer is the one through a local QDateTime.
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC", "Asia/Kolkata",
+                             "Europe/Berlin"}) {
+        const TimeZoneScope scope(zone);
+        QList<qint64> instants = {-315619200000LL - 1, 0, 4102444800000LL + 123};
+        const QTimeZone tz(zone);
+        QDateTime from(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+        for (int i = 0; i < 2; ++i) {
+            const QTimeZone::OffsetData change = tz.nextTransition(from);
+            if (!change.atUtc.isValid())
+                break;
+            const qint64 at = change.atUtc.toMSecsSinceEpoch();
+            instants << at - 60001 << at - 1 << at << at + 1 << at + 59999 << at + 3600000;
+            from = change.atUtc;
+        }
+        for (qint64 ms : std::as_const(instants)) {
+            const double expected = OleDate::FromDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime));
+            EXPECT_EQ(Clock::OleDateOfEpochMs(ms), expected) << zone << " " << ms;
+        }
+    }
+}
+
+TEST(ClockLocalTime, NowAsASystemDateFollowsTheInstalledClock)
+{
+    const double before = OleDate::FromDateTime(QDateTime::currentDateTime());
+    const double now = Clock::Instance().NowOleDate();
+    const double after = OleDate::FromDateTime(QDateTime::currentDateTime());
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, after);
+
+    auto manual = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59, 500)));
+    Clock::SetInstance(manual);
+    manual->Advance(1000);
+    EXPECT_EQ(Clock::Instance().NowOleDate(), OleDate::FromDateTime(manual->Now()));
+    Clock::SetInstance(std::make_shared<DayShiftedClock>(QDate(2030, 6, 1)));
+    const double shifted = Clock::Instance().NowOleDate();
+    EXPECT_GE(shifted, OleDate::FromDateAndTime(QDate(2030, 6, 1)));
+    EXPECT_LT(shifted, OleDate::FromDateAndTime(QDate(2030, 6, 3)));
+    Clock::SetInstance(nullptr);
 }
 
 } // namespace

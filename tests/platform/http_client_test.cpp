@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QTimer>
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -433,6 +434,131 @@ TEST(HttpClientNormalize, UrlsAreNormalisedAsSent)
     EXPECT_EQ(HttpClient::NormalizeUrl(QStringLiteral("HTTP://Example.COM")), QStringLiteral("http://example.com/"));
     EXPECT_EQ(HttpClient::NormalizeUrl(QStringLiteral(" http://a.b/c?d=e ")), QStringLiteral("http://a.b/c?d=e"));
     EXPECT_EQ(HttpClient::NormalizeUrl(QStringLiteral("::")), QStringLiteral("::"));
+}
+
+// What libcurl's URL API prints for an address, the host in lower case (the
+// text itself when libcurl does not take it): the form NormalizeUrl gives.
+QString CurlNormalized(const QString& url)
+{
+    CURLU* handle = curl_url();
+    QString result = url;
+    if (curl_url_set(handle, CURLUPART_URL, url.trimmed().toUtf8().constData(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr) {
+            curl_url_set(handle, CURLUPART_HOST, QByteArray(host).toLower().constData(), 0);
+            curl_free(host);
+        }
+        char* text = nullptr;
+        if (curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) {
+            result = QString::fromUtf8(text);
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(handle);
+    return result;
+}
+
+TEST(HttpClientNormalize, AddressesAlreadyNormalComeBackAsLibcurlPrintsThemToo)
+{
+    // Plain addresses (taken as they stand) and near misses of every kind
+    // (which libcurl reads): the answer is libcurl's each time.
+    const char* const cases[] = {
+        "http://127.0.0.1:8080/search?q=kw1&start=10",
+        "https://www.example.com/search?q=a+b&hl=en&num=10",
+        "http://example.com/",
+        "http://a-b.example.com/p/q.html?x=%41%2f&y=(1)*!$',;:@~",
+        "http://example.com/a/./b",
+        "http://example.com/a/../b",
+        "http://example.com/a/.",
+        "http://example.com/a/..",
+        "http://example.com/a/%2e%2E/b",
+        "http://example.com/a/.b/c..d/e.?q=/../",
+        "http://example.com",
+        "http://example.com?q=1",
+        "http://example.com:80/a",
+        "https://example.com:443/a",
+        "http://example.com:443/a",
+        "http://example.com:08080/a",
+        "http://example.com:65536/a",
+        "http://example.com:/a",
+        "http://Example.com/a",
+        "HTTP://example.com/a",
+        "http://example.com./a",
+        "http://-example.com/a",
+        "http://ex..ample.com/a",
+        "http://127.1/a",
+        "http://0x7f.0.0.1/a",
+        "http://0177.0.0.1/a",
+        "http://127.0.0.01/a",
+        "http://256.1.1.1/a",
+        "http://1.2.3.4.5/a",
+        "http://1.2.3/a",
+        "http://deadbeef.com/a",
+        "http://0xcafe.example/a",
+        "http://user:pw@example.com/a",
+        "http://[::1]:8080/a",
+        "http://example.com/a b",
+        "http://example.com/a#frag",
+        "http://example.com/a\\b",
+        "http://example.com/a|b{c}^`\"<>",
+        "http://example.com/caf\xc3\xa9",
+        "http://b\xc3\xbc" "cher.example/a",
+        " http://example.com/a ",
+        "ftp://example.com/a",
+        "http:/example.com/a",
+        "http:///a",
+        "::",
+        "",
+    };
+    for (const char* text : cases) {
+        const QString url = QString::fromUtf8(text);
+        EXPECT_EQ(HttpClient::NormalizeUrl(url), CurlNormalized(url)) << text;
+    }
+}
+
+TEST_F(HttpClientTest, AFinishedRequestLeavesNothingToTheNextOnTheSameClient)
+{
+    // The client hands the handle of a finished transfer to the next one:
+    // method, body, headers, cookies, redirects and limits start afresh.
+    HttpRequest post = Get(QStringLiteral("/echo"));
+    post.method = "POST";
+    post.body = "first-body";
+    post.headers = {{QStringLiteral("X-First"), QStringLiteral("1")}};
+    post.cookies = {QStringLiteral("first=1")};
+    post.sizeLimit = 20;
+    HttpResponse response = Run(post);
+    EXPECT_TRUE(response.truncatedForSize);
+    EXPECT_EQ(response.body.size(), 20);
+
+    HttpRequest head = Get(QStringLiteral("/echo"));
+    head.method = "HEAD";
+    response = Run(head);
+    EXPECT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.body.isEmpty());
+
+    HttpRequest follow = Get(QStringLiteral("/redirect/landing-set"));
+    m_server.Route(QStringLiteral("/redirect/landing-set"), [](const LocalHttpServer::Request&) {
+        LocalHttpServer::Response answer = LocalHttpServer::Response::Redirect("/landing");
+        answer.headers.append(std::pair<QByteArray, QByteArray>("Set-Cookie", "kept=1; Path=/"));
+        return answer;
+    });
+    follow.followRedirects = true;
+    response = Run(follow);
+    EXPECT_EQ(response.body, QByteArray("landed"));
+
+    const HttpRequest get = Get(QStringLiteral("/echo"));
+    response = Run(get);
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.body.startsWith("method=GET\n")) << response.body.constData();
+    for (const char* left : {"first-body", "x-first", "first=1", "kept=1", "cookie"})
+        EXPECT_FALSE(response.body.toLower().contains(left)) << left << "\n" << response.body.constData();
+    EXPECT_FALSE(response.truncatedForSize);
+    EXPECT_TRUE(response.cookieJar.isEmpty());
+
+    HttpRequest redirect = Get(QStringLiteral("/redirect/root"));
+    response = Run(redirect);
+    EXPECT_EQ(response.statusCode, 302);
+    EXPECT_EQ(response.redirectCount, 0);
 }
 
 // ---- proxies ----

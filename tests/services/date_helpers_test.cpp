@@ -1,6 +1,7 @@
 #include "platform/localizer.h"
 #include "platform/ole_date.h"
 #include "services/date_helpers.h"
+#include "tests/support/time_zone_scope.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,30 +18,6 @@ double At(int y, int m, int d, int h = 0, int n = 0, int s = 0)
 {
     return OleDate::FromDateAndTime(QDate(y, m, d), QTime(h, n, s));
 }
-
-// Sets TZ for one test and restores it afterwards.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone)
-        : m_had(qEnvironmentVariableIsSet("TZ")),
-          m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 class LocaleScope {
 public:
