@@ -9,6 +9,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
+#include "reporter/deep_search_controls.h"
 #include "reporter/email_page_text.h"
 #include "reporter/mission_defaults.h"
 #include "reporter/mission_file.h"
@@ -86,7 +87,7 @@ Services StandIns()
         MissionDefaults::SetResultsDefault(window, window.m_bResultsDirChosen);
     };
     s.IsCompanyLogoValid = StandInLogoValid;
-    s.ConfirmDeepSearchExportFile = [](MissionFormModel&) { return true; };
+    s.ConfirmDeepSearchExportFile = DeepSearchControls::ConfirmDeepSearchExportFile;
     // Without a window's settings dialog a Yes to the offer opens nothing; a
     // window installs its own (SetServices) that opens its dialog.
     s.CheckEmailSettings = [](MissionFormModel& window) {

@@ -35,8 +35,9 @@ struct Services {
     // Whether the logo (a file or a web address) is usable; false: the
     // control has warned. Stand-in: empty, a web address, or an existing file.
     std::function<bool(MissionFormModel&)> IsCompanyLogoValid;
-    // The deep-search export file question; false: the person cancelled.
-    // Stand-in: true.
+    // The deep-search export file and keyword questions, which also decide
+    // whether a deep search follows the run; false: the person cancelled.
+    // Default: DeepSearchControls::ConfirmDeepSearchExportFile.
     std::function<bool(MissionFormModel&)> ConfirmDeepSearchExportFile;
     // The e-mail settings; false: refused (it has told the person). Stand-in:
     // with chkEmail ticked, the recipients must be addresses that

@@ -449,6 +449,9 @@ TEST_F(UnattendedRunTest, AWindowlessRunWithTheDeepSearchOnAnalysesTheTopPagesOf
         }
     } reset;
     GlobalModule::SetDeepSearch(true);
+    // The deep search belongs to a run only when the settings name its export file.
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"), QStringLiteral("ExportforSearch"),
+                              PathIn(QStringLiteral("deep.csv")));
 
     WindowlessMission host;
     ASSERT_TRUE(host.OpenMission(MissionFile()));

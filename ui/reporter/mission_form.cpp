@@ -8,6 +8,7 @@
 #include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "reporter/deep_search_controls.h"
 #include "reporter/mission_defaults.h"
 #include "reporter/mission_deletion.h"
 #include "reporter/mission_file.h"
@@ -74,7 +75,9 @@ class MissionForm::FormModel : public MissionFormModel, public IMissionDeletionW
 public:
     explicit FormModel(MissionForm& form) : m_form(form) {}
 
-    IMissionDelivery* Delivery() override { return m_form.m_delivery; }
+    // The window's delivery, with the deep search run by the window's controls.
+    IMissionDelivery* Delivery() override { return m_form.m_deepSearchDelivery.get(); }
+    void UpdateDeepSearchButtons() override { m_form.m_deepSearch->UpdateDeepSearchButtons(); }
     void UpdateMenus() override
     {
         MissionFormModel::UpdateMenus();
@@ -92,7 +95,8 @@ MissionForm::MissionForm(QWidget* parent)
     : ChildWindow(parent),
       m_model(std::make_unique<FormModel>(*this)),
       m_run(std::make_unique<MissionRun>(*m_model)),
-      m_options(std::make_unique<MissionOptions>(*m_model))
+      m_options(std::make_unique<MissionOptions>(*m_model)),
+      m_deepSearch(std::make_unique<DeepSearchControls>(*m_model, *m_run))
 {
     // Every change of an element's value runs its control's handler, except
     // while a mission is being read into the elements.
@@ -119,6 +123,7 @@ MissionForm::MissionForm(QWidget* parent)
     for (const char* name : {"SimulText", "TimeoutText", "MatchesText", "RetryText", "WaitText"})
         m_validationMethods.insert(Control(QString::fromLatin1(name)), QStringLiteral("[NUM]"));
     BindControls();
+    BindDeepSearchControls();
     m_model->SetView(this);
     // The window sees every key before its controls do.
     for (QWidget* child : findChildren<QWidget*>())
@@ -464,6 +469,7 @@ void MissionForm::UpdateMenus()
         close->setEnabled(m_menuState.CloseButton);
     if (MainMDIForm* main = MainMDIForm::Instance())
         main->DisableAllFunctions(this, m_menuState.DisableAll);
+    m_deepSearch->UpdateDeepSearchButtons();
     if (m_menuState.MousePointer == 0)
         unsetCursor();
     else

@@ -9,8 +9,11 @@
 #include <QString>
 #include <memory>
 
+class DeepSearchControls;
+class DeepSearchWindowDelivery;
 class DownloadView;
 class EngineList;
+class IDeepSearchControlsView;
 class IMissionDelivery;
 class KeywordBasket;
 class MissionFormModel;
@@ -56,6 +59,8 @@ public:
     // before a run starts.
     void SetDelivery(IMissionDelivery* delivery) { m_delivery = delivery; }
     IMissionDelivery* Delivery() const { return m_delivery; }
+    // The deep search controls (Analyze now, link popularity, pause).
+    DeepSearchControls& DeepSearch() { return *m_deepSearch; }
 
     // A control by its name (nullptr when the window has none).
     QWidget* Control(const QString& name) const;
@@ -125,6 +130,10 @@ public slots:
     // The mission's e-mail settings in their dialog: OK writes them into the
     // mission's record (the recipients into the To box too), Cancel leaves them.
     void cmdCustomizeEmail_Click();
+    // mission_form_deep_search.cpp: "Run Analysis NOW (Skip Search)" and
+    // "Pause Dp Srch".
+    void CmdAnalyzeNow_Click();
+    void CmdDeepSearchPause_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,6 +155,8 @@ private:
     QWidget* BuildVistaledgersPane();
     QWidget* BuildButtonRow();
     void BuildMenus();
+    // mission_form_deep_search.cpp: the deep search controls and their widgets.
+    void BindDeepSearchControls();
 
     // mission_form_binding.cpp: widgets and elements.
     void BindControls();
@@ -175,6 +186,9 @@ private:
     std::unique_ptr<FormModel> m_model;
     std::unique_ptr<MissionRun> m_run;
     std::unique_ptr<MissionOptions> m_options;
+    std::unique_ptr<DeepSearchControls> m_deepSearch;
+    std::unique_ptr<DeepSearchWindowDelivery> m_deepSearchDelivery;
+    std::unique_ptr<IDeepSearchControlsView> m_deepSearchView;
     IMissionDelivery* m_delivery = nullptr;
     QHash<QString, QPointer<QWidget>> m_controls;
     QHash<const QObject*, QString> m_validationMethods;

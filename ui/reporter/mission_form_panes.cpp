@@ -339,7 +339,16 @@ QWidget* MissionForm::BuildGeneralOptionsPane()
     form->addLayout(topPages, row++, 0, 1, 3);
     form->setColumnStretch(2, 1);
     layout->addWidget(performance);
-    layout->addWidget(Button("cmdRunAnalysisNow", QStringLiteral("Run Analysis NOW (Skip Search)")), 0, Qt::AlignLeft);
+    // Shown while the last run's top pages can be analysed (the deep search controls).
+    auto* analyzeNow = new QHBoxLayout;
+    QPushButton* analyzeNowButton = Button("CmdAnalyzeNow", QStringLiteral("Run Analysis NOW (Skip Search)"));
+    QCheckBox* linkPop = Check("chkLinkPop", QStringLiteral("Run Link Popularity"));
+    analyzeNowButton->hide();
+    linkPop->hide();
+    analyzeNow->addWidget(analyzeNowButton);
+    analyzeNow->addWidget(linkPop);
+    analyzeNow->addStretch(1);
+    layout->addLayout(analyzeNow);
     layout->addStretch(1);
     // Shown only where the deep search is set up.
     const bool deepSearch = !CommonProcs::ReadSetting(AppIdentity::Instance().SettingsFile(), QStringLiteral("Rirodi"),
