@@ -205,10 +205,37 @@ void MissionFormModel::Init(qint16 missionIndex, bool newMission)
             MissionModule::MissionDataToForm(record, m_elements);
         }
         m_elements.DataChanged = false;
+        ApplyEntryRetries();
         RefreshView();
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);
     }
+}
+
+void MissionFormModel::ApplyEntryRetries()
+{
+    m_entryRetries = false;
+    if (!GlobalModule::UnattendedRun())
+        return;
+    const int entry = GlobalModule::CurrentMissionIndex();
+    const QString file = MissionFileName();
+    // The same file exactly, as every file identity is compared.
+    if (entry < 0 || file.isEmpty() || GlobalModule::CurrentMissionFile() != file)
+        return;
+    const qint16 retries = GlobalModule::RetryCount(entry);
+    const qint16 wait = GlobalModule::RetryWait(entry);
+    if (retries <= 0 && wait <= 0)
+        return;
+    const MissionDataType& record = Record();
+    m_ownRetryNumber = record.RetryNumber;
+    m_ownRetryTime = record.RetryTime;
+    m_entryRetries = true;
+    if (retries > 0)
+        m_elements.SetText(QStringLiteral("RetryText"), QString::number(retries));
+    if (wait > 0)
+        m_elements.SetText(QStringLiteral("WaitText"), QString::number(wait));
+    // For this run only: no change of the mission.
+    m_elements.DataChanged = false;
 }
 
 void MissionFormModel::Form_Unload()
@@ -284,6 +311,11 @@ void MissionFormModel::ClearInvalidExportDates()
 void MissionFormModel::FormToMissionData(MissionDataType& mission)
 {
     MissionModule::FormToMissionData(m_elements, mission);
+    // An unattended entry's retries hold for its run only.
+    if (m_entryRetries) {
+        mission.RetryNumber = m_ownRetryNumber;
+        mission.RetryTime = m_ownRetryTime;
+    }
 }
 
 // ---------------------------------------------------------------- values and controls

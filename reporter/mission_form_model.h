@@ -41,7 +41,10 @@ public:
     // Sets the window up for the mission of the index: a new mission gets its
     // identifier (NextMissionID of the product configuration, counted on), the
     // last domains, its name and the window's defaults; an existing one is
-    // filled from its record. Either way the window counts as unchanged.
+    // filled from its record. Either way the window counts as unchanged. When
+    // the unattended runs are at this very mission file, the retries and the
+    // wait of its entry (above 0) replace the mission's own for this run; the
+    // mission's file keeps its own.
     void Init(qint16 missionIndex, bool newMission);
     // Releases the mission lock and the results-folder lock and frees the slot.
     // The destructor does it for a window that was not unloaded.
@@ -176,6 +179,13 @@ private:
     // An unattended refusal: a scheduler-log row with status "Failed", and the
     // current entry of the mission list emptied.
     static void LogRefusal(const QString& missionFile, const QString& message);
+
+    // The retries and wait of an unattended entry replaced the mission's own
+    // (kept here, for the mission's file).
+    void ApplyEntryRetries();
+    bool m_entryRetries = false;
+    qint16 m_ownRetryNumber = 0;
+    qint16 m_ownRetryTime = 0;
 
     qint16 m_missionIndex;
     MissionElements m_elements;

@@ -1,0 +1,108 @@
+// What opening a mission sets up in its window beyond the mission's record:
+// the retries of the unattended entry that names the mission (for its run
+// only).
+#include "reporter/mission_form_model.h"
+
+#include "core/run_state.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/ole_date.h"
+#include "reporter/mission_file.h"
+#include "services/global_stores.h"
+#include "services/mission_data.h"
+#include "shell/settings_file.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/reporter_mission_fixture.h"
+
+#include <QDir>
+
+namespace {
+
+class MissionFormModelInitTest : public ReporterMissionTest {
+protected:
+    void SetUp() override
+    {
+        ReporterMissionTest::SetUp();
+        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        Clock::SetInstance(m_clock);
+        QDir().mkpath(GlobalModule::DefaultMissionFolder());
+    }
+    void TearDown() override
+    {
+        Clock::SetInstance(nullptr);
+        GlobalModule::ResetRunState();
+        ReporterMissionTest::TearDown();
+    }
+    // A mission of 3 retries 15 seconds apart, its update box clear, in the
+    // default mission folder.
+    static QString WriteMission(const QString& name)
+    {
+        MissionDataType mission;
+        mission.MissionName = QStringLiteral("Widgets");
+        mission.DomainName = QStringLiteral("example.com");
+        mission.RetryNumber = 3;
+        mission.RetryTime = 15;
+        mission.CheckUpdate = 0;
+        const QString path = CommonProcs::JoinPath(GlobalModule::DefaultMissionFolder(), name);
+        EXPECT_TRUE(MissionModule::WriteMissionToFile(mission, path));
+        return path;
+    }
+    std::shared_ptr<ManualClock> m_clock;
+};
+
+} // namespace
+
+// RETRY(count,wait) of the entry the unattended runs are at replaces the
+// mission's retries and wait, each only when above 0, and only for the very
+// file of that entry. The window still counts as unchanged, and saving keeps
+// the mission's own values in its file.
+TEST_F(MissionFormModelInitTest, TheUnattendedEntrysRetriesHoldForItsRunOnly)
+{
+    const QString site = WriteMission(QStringLiteral("Site.mis"));
+    const QString other = WriteMission(QStringLiteral("Other.mis"));
+    struct Case {
+        const char* what;
+        bool unattended;
+        QString entry;
+        qint16 count;
+        qint16 seconds;
+        const char* retries;
+        const char* waitText;
+    };
+    const QString siteUpper = CommonProcs::JoinPath(GlobalModule::DefaultMissionFolder(), QStringLiteral("SITE.MIS"));
+    const Case cases[] = {
+        {"count and wait", true, site, 5, 40, "5", "40"},
+        {"count only", true, site, 2, 0, "2", "15"},
+        {"wait only", true, site, 0, 90, "3", "90"},
+        {"neither", true, site, 0, 0, "3", "15"},
+        {"the entry names another mission", true, other, 5, 40, "3", "15"},
+        {"the entry differs in letter case", true, siteUpper, 5, 40, "3", "15"},
+        {"a person opens it", false, site, 5, 40, "3", "15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalModule::MissionToRun first;
+        first.path = PathIn(QStringLiteral("done.mis"));
+        GlobalModule::MissionToRun entry;
+        entry.path = c.entry;
+        entry.retryCount = c.count;
+        entry.retryWait = c.seconds;
+        GlobalModule::SetMissionsToRun({first, entry});
+        GlobalModule::SetCurrentMissionIndex(1);
+        GlobalModule::SetUnattendedRun(c.unattended);
+        {
+            MissionFormModel window;
+            ASSERT_TRUE(window.OpenMission(site));
+            EXPECT_EQ(window.RetriesText(), QLatin1String(c.retries));
+            EXPECT_EQ(window.RetryWaitText(), QLatin1String(c.waitText));
+            EXPECT_FALSE(window.DataChanged());
+            // The run's own save at its end.
+            window.mnuFileSave_Click();
+        }
+        MissionDataType saved;
+        ASSERT_TRUE(MissionModule::ReadMissionFromFile(saved, site));
+        EXPECT_EQ(saved.RetryNumber, 3);
+        EXPECT_EQ(saved.RetryTime, 15);
+        GlobalModule::SetUnattendedRun(false);
+    }
+}
