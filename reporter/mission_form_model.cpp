@@ -130,10 +130,22 @@ void MissionFormModel::LogRefusal(const QString& missionFile, const QString& mes
     GlobalModule::ClearMissionFile(GlobalModule::CurrentMissionIndex());
 }
 
-bool MissionFormModel::OpenMission(const QString& path)
+QString MissionFormModel::MissionFilePath(const QString& name)
 {
-    TraceScope trace(FormModule, QStringLiteral("Function OpenMission"), {{"path", path}});
+    QString path = name;
+    if (!path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\')))
+        path = CommonProcs::JoinPath(GlobalModule::DefaultMissionFolder(), path);
+    // Only the file-name part counts: a folder such as ~/.local has a "." too.
+    if (!CommonProcs::FileNamePart(path).contains(QLatin1Char('.')))
+        path += QStringLiteral(".mis");
+    return path;
+}
+
+bool MissionFormModel::OpenMission(const QString& name)
+{
+    TraceScope trace(FormModule, QStringLiteral("Function OpenMission"), {{"path", name}});
     try {
+        const QString path = MissionFilePath(name);
         const qint16 index = MissionModule::TakeMissionSlot();
         if (index < 0)
             return false;

@@ -32,7 +32,9 @@ public:
     // ---- the window's life
 
     // Opens the mission file into a slot of its own: takes the mission lock,
-    // reads the file and fills the elements. Refused when another window or
+    // reads the file and fills the elements. A bare name is looked for in the
+    // default mission folder, and a file name without "." gets ".mis"
+    // (MissionFilePath). Refused when another window or
     // instance holds the mission (message 9845 under 9846; unattended, a
     // scheduler-log row 9847 "Failed" and the current entry of the mission
     // list emptied; the batch goes on) or the file cannot be read; the slot is
@@ -46,6 +48,10 @@ public:
     // wait of its entry (above 0) replace the mission's own for this run; the
     // mission's file keeps its own.
     void Init(qint16 missionIndex, bool newMission);
+    // The file OpenMission opens for a name: a name without a folder goes into
+    // the default mission folder, and ".mis" is added when the file-name part
+    // holds no ".".
+    static QString MissionFilePath(const QString& name);
     // Releases the mission lock and the results-folder lock and frees the slot.
     // The destructor does it for a window that was not unloaded.
     void Form_Unload();

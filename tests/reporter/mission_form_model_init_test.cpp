@@ -1,6 +1,6 @@
 // What opening a mission sets up in its window beyond the mission's record:
 // the retries of the unattended entry that names the mission (for its run
-// only).
+// only), and the file that a bare mission name stands for.
 #include "reporter/mission_form_model.h"
 
 #include "core/run_state.h"
@@ -105,4 +105,30 @@ TEST_F(MissionFormModelInitTest, TheUnattendedEntrysRetriesHoldForItsRunOnly)
         EXPECT_EQ(saved.RetryTime, 15);
         GlobalModule::SetUnattendedRun(false);
     }
+}
+
+// A bare name is looked for in the default mission folder and a file name
+// without "." gets ".mis"; a "." in a folder does not count.
+TEST_F(MissionFormModelInitTest, ABareNameOpensTheMissionOfTheDefaultFolder)
+{
+    const QString folder = GlobalModule::DefaultMissionFolder();
+    const QString site = WriteMission(QStringLiteral("Site.mis"));
+    const struct {
+        QString name;
+        QString path;
+    } cases[] = {
+        {QStringLiteral("Site"), CommonProcs::JoinPath(folder, QStringLiteral("Site.mis"))},
+        {QStringLiteral("Site.v2"), CommonProcs::JoinPath(folder, QStringLiteral("Site.v2"))},
+        {QStringLiteral("/srv/missions/Site"), QStringLiteral("/srv/missions/Site.mis")},
+        {QStringLiteral("/home/a/.local/share/Site"), QStringLiteral("/home/a/.local/share/Site.mis")},
+        {QStringLiteral("/home/a/.local/share/Site.mis"), QStringLiteral("/home/a/.local/share/Site.mis")},
+        {QStringLiteral("sub\\Site"), QStringLiteral("sub\\Site.mis")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MissionFormModel::MissionFilePath(c.name), c.path) << c.name.toStdString();
+
+    MissionFormModel window;
+    ASSERT_TRUE(window.OpenMission(QStringLiteral("Site")));
+    EXPECT_EQ(GlobalModule::MissionSlots().at(window.MissionIndex()).FileName, site);
+    EXPECT_EQ(window.Elements().Text(QStringLiteral("MissionNameText")), QStringLiteral("Widgets"));
 }

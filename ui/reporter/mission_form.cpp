@@ -17,6 +17,7 @@
 #include "reporter/mission_run.h"
 #include "reporter/mission_state.h"
 #include "services/global_stores.h"
+#include "shell/mission_file_dialogs.h"
 #include "shell/mru_list.h"
 #include "ui/controls/engine_list.h"
 #include "ui/keywords/keyword_basket.h"
@@ -84,6 +85,10 @@ public:
         m_form.UpdateMenus();
     }
     void RemoveFromRecentFiles(const QString& fileName) override { MruList::Instance().Remove(fileName); }
+    // Save As asks for the name in the main window's Save As dialog, and puts
+    // the file saved at the top of the recent files.
+    QString GetSaveAsFilename(const QString& fileName) override { return MissionFileDialogs::GetSaveAsFilename(fileName); }
+    void AddRecentFile(const QString& fileName) override { MruList::Instance().Add(fileName); }
     void SetDataChanged(bool changed) override { MissionFormModel::SetDataChanged(changed); }
     void Unload() override { MissionFormModel::Unload(); }
 
@@ -157,6 +162,7 @@ bool MissionForm::OpenMission(const QString& path)
         setWindowTitle(m_model->Caption());
         if (!GlobalModule::UnattendedRun())
             MakeVisible();
+        MruList::Instance().Add(FileName());
         UpdateMenus();
         return true;
     } catch (const AppError& error) {

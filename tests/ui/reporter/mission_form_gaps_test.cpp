@@ -1,0 +1,164 @@
+// The Reporter mission window inside the real main window: missions opened
+// with File > Open and saved with Save As reach the recent-files menus.
+#include "ui/reporter/mission_form.h"
+
+#include "app/mission_file_commands.h"
+#include "app/window_factory.h"
+#include "core/validate.h"
+#include "net/connection/proxy_settings.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/file_dialogs.h"
+#include "reporter/mission_form_model.h"
+#include "reporter/mission_run.h"
+#include "reporter/running_missions.h"
+#include "reports/ireport_writer_factory.h"
+#include "services/global_stores.h"
+#include "services/mission_data.h"
+#include "shell/mission_file_dialogs.h"
+#include "shell/mru_list.h"
+#include "shell/settings_file.h"
+#include "tests/support/local_search_engine.h"
+#include "tests/support/mission_window_test.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/recording_report_writers.h"
+#include "ui/shell/cool_bar.h"
+#include "ui/shell/main_mdi_form.h"
+#include "ui/shell/recent_files_menu.h"
+#include "ui/shell/window_helpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// The main window's Open and Save As dialogs answered by the scripted file dialogs.
+class ScriptedMissionDialogs : public MissionFileDialogBackend {
+public:
+    MissionFileDialogAnswer Show(const MissionFileDialogRequest& request) override
+    {
+        if (request.kind == MissionFileDialogRequest::Kind::Save)
+            return {FileDialogs::SaveFile(request.title, request.startFolder, request.filter), request.filterIndex};
+        return {FileDialogs::OpenFile(request.title, request.startFolder, request.filter), request.filterIndex};
+    }
+};
+
+const char* const Commands[] = {"OpenFile",    "FileOpen",       "RecentFile",  "FileNew",           "NewMission",
+                                "AddUserTool", "RemoveUserTool", "RunUserTool", "RunUserToolByIndex"};
+
+// Tool bar buttons: 3 Save, 4 Start, 5 Pause, 6 Stop.
+enum ToolbarButton { ToolbarSave = 3, ToolbarStart = 4, ToolbarPause = 5, ToolbarStop = 6 };
+
+class MissionFormMainWindowTest : public MissionWindowTest {
+protected:
+    void SetUp() override
+    {
+        MissionWindowTest::SetUp();
+        MruList::Instance().Clear();
+        SettingsFile::Application::SuppressMissionTypeSelection.Write(QStringLiteral("1"));
+        GlobalModule::SetToolbarVisible(true);
+        m_main = std::make_unique<MainMDIForm>();
+        MainWindowServices services;
+        services.openNamedWindow = [](const QString& name, const QVariantList& args) {
+            return WindowFactory::Instance().OpenWindow(name, args);
+        };
+        services.attachRecentFiles = &RecentFilesMenu::Attach;
+        services.terminateProgram = [](QObject*) { return false; };
+        m_main->SetServices(services);
+        MissionFileDialogs::SetBackend(std::make_shared<ScriptedMissionDialogs>());
+        MissionFileCommands::Install(*m_main);
+        MissionFileCommands::RegisterMissionFileWindow(WindowFactory::ReporterMission, [] {
+            auto* form = new MissionForm();
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            return MissionFileCommands::MissionFileWindow{form, [form](const QString& path) { return form->OpenMission(path); }};
+        });
+        m_main->InitToolbar(true);
+        m_main->resize(1400, 1000);
+        m_main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+    }
+    void TearDown() override
+    {
+        for (MissionForm* form : Forms()) {
+            form->Model().SetDataChanged(false);
+            form->Unload();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_main.reset();
+        for (const char* name : Commands)
+            WindowFactory::Instance().RegisterWindow(QString::fromLatin1(name), WindowFactory::WindowOpenerWithArgs{});
+        MissionFileCommands::RegisterMissionFileWindow(WindowFactory::ReporterMission, {});
+        MissionFileDialogs::SetBackend(nullptr);
+        GlobalModule::SetToolbarVisible(false);
+        MruList::Instance().Clear();
+        MissionWindowTest::TearDown();
+    }
+
+    QList<MissionForm*> Forms() const
+    {
+        QList<MissionForm*> forms;
+        for (QMdiSubWindow* sub : m_main->MdiArea()->subWindowList()) {
+            if (auto* form = qobject_cast<MissionForm*>(sub->widget()))
+                forms.append(form);
+        }
+        return forms;
+    }
+    // File > Open of the main window, choosing the file; the window in front then.
+    MissionForm* OpenWithFileOpen(const QString& path)
+    {
+        Files().QueueOpen(path);
+        m_main->Item(QStringLiteral("mnuFileOpen"))->trigger();
+        QCoreApplication::processEvents();
+        return qobject_cast<MissionForm*>(m_main->ActiveChild());
+    }
+    // The caption of a window's recent-file item, "" when the item is hidden.
+    static QString RecentItem(QWidget* form, int index)
+    {
+        QAction* item = modSerpcompass::FindMenuItem(form, QStringLiteral("mnuFileMRUList%1").arg(index));
+        return item && item->isVisible() ? item->text() : QString();
+    }
+    bool ToolbarEnabled(ToolbarButton button) const { return m_main->Toolbar()->ButtonEnabled(button); }
+
+    std::unique_ptr<MainMDIForm> m_main;
+};
+
+} // namespace
+
+// Opening with File > Open and saving with Save As put the file at the top of
+// the recent files, and every window's File menu shows the list.
+TEST_F(MissionFormMainWindowTest, OpenAndSaveAsPutTheMissionAtTheTopOfTheRecentFiles)
+{
+    const QString site = WriteMission(QStringLiteral("Site.mis"));
+    const QString other = WriteMission(QStringLiteral("Other.mis"));
+    MissionForm* first = OpenWithFileOpen(site);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->FileName(), site);
+    EXPECT_EQ(MruList::Instance().Items(), QStringList{site});
+    EXPECT_EQ(RecentItem(first, 0), MruList::Caption(0, site));
+
+    MissionForm* second = OpenWithFileOpen(other);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(MruList::Instance().Items(), (QStringList{other, site}));
+    EXPECT_EQ(RecentItem(first, 0), MruList::Caption(0, other));
+    EXPECT_EQ(RecentItem(first, 1), MruList::Caption(1, site));
+
+    // Save As under a new name: that file is written and listed first.
+    const QString copy = PathIn(QStringLiteral("Copy.mis"));
+    Files().QueueSave(copy);
+    modSerpcompass::FindMenuItem(second, QStringLiteral("mnuFileSaveAs"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(second->FileName(), copy);
+    EXPECT_EQ(MruList::Instance().Items(), (QStringList{copy, other, site}));
+    EXPECT_EQ(RecentItem(second, 0), MruList::Caption(0, copy));
+    EXPECT_EQ(Files().PendingCount(), 0);
+}
