@@ -24,6 +24,7 @@
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/twips.h"
+#include "ui/validate_controls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -242,7 +243,7 @@ int MissionForm::HelpTopic(int tab)
     }
 }
 
-QString MissionForm::ValidationMethod(const QObject* control) const
+QString MissionForm::ValidationMethod(QWidget* control) const
 {
     return m_validationMethods.value(control);
 }
@@ -554,22 +555,37 @@ bool MissionForm::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool MissionForm::Form_KeyPress(QObject* control, const QString& text, int key, Qt::KeyboardModifiers modifiers)
 {
-    if (ValidationMethod(control) != QLatin1String("[NUM]"))
+    // The keys of the control that has the focus are filtered, once.
+    if (control != focusWidget())
         return true;
-    // Pasting could bring in any character: it is dropped like a letter.
+    // A paste could bring in any character: it goes to the filter as the
+    // paste key's character code (22).
     const bool paste = (key == Qt::Key_V && (modifiers & Qt::ControlModifier)) ||
                        (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier));
-    // Other shortcuts (select all, copy, undo) and moving about are no characters.
+    // Other shortcuts (select all, copy, undo) type nothing.
     if (!paste && (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return true;
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left || key == Qt::Key_Right ||
-        key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
-        (text.isEmpty() && !paste))
-        return true;
-    if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128)
-        return true;
-    QApplication::beep();
-    return false;
+    qint16 keyAscii = 0;
+    if (paste)
+        keyAscii = 22;
+    else if (key == Qt::Key_Backspace)
+        keyAscii = 8;
+    else if (text.size() == 1 && text.at(0).isPrint())
+        keyAscii = qint16(text.at(0).unicode());
+    else
+        return true; // moving about, Tab, Delete: no character
+    const qint16 typed = keyAscii;
+    Validate::ValidateKeys(keyAscii, this);
+    if (keyAscii == 0)
+        return false;
+    if (keyAscii != typed && keyAscii > 31) {
+        // The filter changed the character ("[CAPS]"): the control gets the new one.
+        if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            box->insert(QString(QChar(ushort(keyAscii))));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool MissionForm::QueryUnload()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/validation_method_provider.h"
 #include "reporter/imission_form_view.h"
 #include "reporter/mission_form_menus.h"
 #include "ui/shell/child_window.h"
@@ -35,7 +36,7 @@ class ReportSettings;
 // (which marks the mission changed), and ElementsChanged shows the elements
 // again. The window attaches itself as the model's view, so the run's and the
 // checks' tab moves, focus and enabled states reach the widgets.
-class MissionForm : public ChildWindow, public IMissionFormView {
+class MissionForm : public ChildWindow, public IMissionFormView, public ValidationMethodProvider {
     Q_OBJECT
 
 public:
@@ -73,8 +74,9 @@ public:
     int CurrentTab() const;
     int CurrentOptionsSubtab() const;
 
-    // The key filter codes of a control ("[NUM]" for the numeric boxes, else "").
-    QString ValidationMethod(const QObject* control) const;
+    // The key filter codes of a control ("[NUM]" for the numeric boxes, else
+    // ""), by which the shared key validation filters what is typed.
+    QString ValidationMethod(QWidget* control) const override;
 
     // The state UpdateMenus applied last.
     MissionFormMenus::MenuState MenuState() const { return m_menuState; }
@@ -180,7 +182,8 @@ private:
     void DisplayUniqueText();
     void Form_Unload();
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // The key filter; false: the key is dropped.
+    // The key filter (the shared key validation over ValidationMethod); false:
+    // the key is dropped.
     bool Form_KeyPress(QObject* control, const QString& text, int key, Qt::KeyboardModifiers modifiers);
 
     std::unique_ptr<FormModel> m_model;

@@ -1,5 +1,7 @@
 // The Reporter mission window inside the real main window: missions opened
-// with File > Open and saved with Save As reach the recent-files menus.
+// with File > Open and saved with Save As reach the recent-files menus. On
+// its own: the numeric boxes filter typed and pasted keys through the shared
+// key validation.
 #include "ui/reporter/mission_form.h"
 
 #include "app/mission_file_commands.h"
@@ -131,6 +133,8 @@ protected:
     std::unique_ptr<MainMDIForm> m_main;
 };
 
+class MissionFormKeyFilterTest : public MissionWindowTest {};
+
 } // namespace
 
 // Opening with File > Open and saving with Save As put the file at the top of
@@ -161,4 +165,57 @@ TEST_F(MissionFormMainWindowTest, OpenAndSaveAsPutTheMissionAtTheTopOfTheRecentF
     EXPECT_EQ(MruList::Instance().Items(), (QStringList{copy, other, site}));
     EXPECT_EQ(RecentItem(second, 0), MruList::Caption(0, copy));
     EXPECT_EQ(Files().PendingCount(), 0);
+}
+
+// The numeric boxes filter what is typed and pasted through the shared key
+// validation: digits and Backspace pass, anything else beeps and is dropped;
+// select all, copy and moving about type nothing and pass.
+TEST_F(MissionFormKeyFilterTest, NumericBoxesFilterTypedAndPastedKeysThroughTheSharedValidation)
+{
+    int beeps = 0;
+    Validate::SetBeepHook([&beeps] { ++beeps; });
+    Open(WriteMission(QStringLiteral("Site.mis")));
+    struct Case {
+        const char* what;
+        const char* box;
+        std::function<void(QWidget*)> keys;
+        const char* shown;
+        int expectedBeeps;
+    };
+    const auto paste = [](const char* text, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return [=](QWidget* box) {
+            QApplication::clipboard()->setText(QString::fromLatin1(text));
+            QTest::keyClick(box, key, modifiers);
+        };
+    };
+    const Case cases[] = {
+        {"digits", "SimulText", [](QWidget* box) { TypeText(box, QStringLiteral("42")); }, "42", 0},
+        {"a letter and a sign", "WaitText", [](QWidget* box) { TypeText(box, QStringLiteral("a-")); }, "", 2},
+        {"Backspace", "RetryText",
+         [](QWidget* box) {
+             TypeText(box, QStringLiteral("12"));
+             QTest::keyClick(box, Qt::Key_Backspace);
+         },
+         "1", 0},
+        {"Ctrl+V of digits", "TimeoutText", paste("77", Qt::Key_V, Qt::ControlModifier), "", 1},
+        {"Shift+Insert", "MatchesText", paste("5", Qt::Key_Insert, Qt::ShiftModifier), "", 1},
+        {"select all and moving about", "SimulText",
+         [](QWidget* box) {
+             TypeText(box, QStringLiteral("9"));
+             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(box, Qt::Key_Home);
+             QTest::keyClick(box, Qt::Key_End);
+         },
+         "9", 0},
+        {"an unfiltered box", "txtTopPages", paste("x", Qt::Key_V, Qt::ControlModifier), "x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypeInto(QString::fromLatin1(c.box), QString());
+        beeps = 0;
+        c.keys(Window().Control(QString::fromLatin1(c.box)));
+        EXPECT_EQ(Shown(QString::fromLatin1(c.box)), QLatin1String(c.shown));
+        EXPECT_EQ(beeps, c.expectedBeeps);
+    }
+    Validate::SetBeepHook(nullptr);
 }
