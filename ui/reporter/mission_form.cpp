@@ -23,6 +23,7 @@
 #include "ui/keywords/keyword_basket.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/shell/window_helpers.h"
 #include "ui/twips.h"
 #include "ui/validate_controls.h"
 
@@ -477,10 +478,15 @@ void MissionForm::UpdateMenus()
     if (MainMDIForm* main = MainMDIForm::Instance())
         main->DisableAllFunctions(this, m_menuState.DisableAll);
     m_deepSearch->UpdateDeepSearchButtons();
+    GlobalModule::EnableCloseButton(this, m_menuState.CloseButton);
     if (m_menuState.MousePointer == 0)
         unsetCursor();
     else
         setCursor(m_menuState.MousePointer == 11 ? Qt::WaitCursor : Qt::BusyCursor);
+    // The tool bar follows the window in front; a window behind another
+    // leaves it to that one.
+    if (MainMDIForm* main = MainMDIForm::Instance(); main && main->ActiveChild() == this)
+        modSerpcompass::SyncToolbarWithForm(this);
 }
 
 // ---------------------------------------------------------------- keys and closing
@@ -655,6 +661,9 @@ void MissionForm::Form_Unload()
             WriteIni(QStringLiteral("Main Window"), QStringLiteral("ReporterHeight"),
                      QString::number(Twips::PixelsToTwipsY(height())));
         }
+        // The tool bar goes back to the main window's own commands.
+        if (MainMDIForm* main = MainMDIForm::Instance())
+            modSerpcompass::SyncToolbarWithForm(main);
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);
     }

@@ -1,5 +1,6 @@
 // The Reporter mission window inside the real main window: missions opened
-// with File > Open and saved with Save As reach the recent-files menus. On
+// with File > Open and saved with Save As reach the recent-files menus, and
+// the main tool bar and the window's close box follow the window's run. On
 // its own: the numeric boxes filter typed and pasted keys through the shared
 // key validation.
 #include "ui/reporter/mission_form.h"
@@ -165,6 +166,66 @@ TEST_F(MissionFormMainWindowTest, OpenAndSaveAsPutTheMissionAtTheTopOfTheRecentF
     EXPECT_EQ(MruList::Instance().Items(), (QStringList{copy, other, site}));
     EXPECT_EQ(RecentItem(second, 0), MruList::Caption(0, copy));
     EXPECT_EQ(Files().PendingCount(), 0);
+}
+
+// Pressing Start in the window in front: the main tool bar's Start, Pause,
+// Stop and Save follow the window's menus, and the close box is greyed, for
+// as long as the run goes; the tool bar's Stop ends it and both come back.
+TEST_F(MissionFormMainWindowTest, TheToolBarAndTheCloseBoxFollowTheWindowsRun)
+{
+    RunningMissions::Reset();
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    Clock::SetInstance(clock);
+    auto writers = std::make_shared<RecordingWriterFactory>();
+    GlobalModule::SetReportWriterFactory(writers);
+    LocalSearchEngine engine;
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(ProxySettings::Save(engine.ProxyServer(), engine.ProxyPort(), QStringLiteral("HTTP"), {}, {}));
+    ASSERT_TRUE(CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED")));
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    m_allowSurprises = true; // the end of a stopped run may ask what to look at
+
+    MissionForm* form = OpenWithFileOpen(WriteMission(QStringLiteral("Widgets.mis"), [](MissionDataType& m) {
+        m.SearchMatches = 10;
+        m.ParallelSearches = 1;
+        m.chkSummary = 1;
+    }));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(ToolbarEnabled(ToolbarStart));
+    EXPECT_TRUE(ToolbarEnabled(ToolbarSave));
+    EXPECT_FALSE(ToolbarEnabled(ToolbarStop));
+    EXPECT_TRUE(GlobalModule::IsCloseButtonEnabled(form));
+
+    QTest::mouseClick(form->Control(QStringLiteral("StartButton")), Qt::LeftButton);
+    ASSERT_TRUE(form->Run().IsRunning());
+    EXPECT_FALSE(ToolbarEnabled(ToolbarStart));
+    EXPECT_FALSE(ToolbarEnabled(ToolbarSave));
+    EXPECT_TRUE(ToolbarEnabled(ToolbarPause));
+    EXPECT_TRUE(ToolbarEnabled(ToolbarStop));
+    EXPECT_FALSE(GlobalModule::IsCloseButtonEnabled(form));
+
+    QTest::mouseClick(m_main->Toolbar()->Button(ToolbarStop), Qt::LeftButton, {}, QPoint(5, 5));
+    QElapsedTimer waited;
+    waited.start();
+    while (form->Run().IsRunning() && waited.elapsed() < 30000) {
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_FALSE(form->Run().IsRunning());
+    EXPECT_EQ(form->StartButtonCaption(), QStringLiteral("&Start"));
+    EXPECT_TRUE(ToolbarEnabled(ToolbarStart));
+    EXPECT_FALSE(ToolbarEnabled(ToolbarPause));
+    EXPECT_FALSE(ToolbarEnabled(ToolbarStop));
+    EXPECT_TRUE(GlobalModule::IsCloseButtonEnabled(form));
+
+    form->Model().SetDataChanged(false);
+    form->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine.Stop();
+    GlobalModule::SetReportWriterFactory(nullptr);
+    RunningMissions::Reset();
+    Clock::SetInstance(nullptr);
 }
 
 // The numeric boxes filter what is typed and pasted through the shared key
