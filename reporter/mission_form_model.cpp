@@ -5,8 +5,10 @@
 #include "core/scheduler_log.h"
 #include "platform/app_error.h"
 #include "platform/app_identity.h"
+#include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_defaults.h"
@@ -15,6 +17,7 @@
 #include "reports/reports_template_mgr.h"
 #include "services/custom_config.h"
 #include "services/global_stores.h"
+#include "shell/settings_file.h"
 
 #include <QFileInfo>
 
@@ -218,6 +221,10 @@ void MissionFormModel::Init(qint16 missionIndex, bool newMission)
         }
         m_elements.DataChanged = false;
         ApplyEntryRetries();
+        // Whether the run looks for an update follows the check's due date;
+        // it is no change of the mission.
+        m_elements.SetCheck(QStringLiteral("UpdateCheck"), UpdateCheckDue() ? 1 : 0);
+        m_elements.DataChanged = false;
         RefreshView();
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);
@@ -248,6 +255,16 @@ void MissionFormModel::ApplyEntryRetries()
         m_elements.SetText(QStringLiteral("WaitText"), QString::number(wait));
     // For this run only: no change of the mission.
     m_elements.DataChanged = false;
+}
+
+bool MissionFormModel::UpdateCheckDue()
+{
+    const double interval = SettingsFile::Application::UpdateCheckInterval.Number();
+    bool readable = false;
+    const double last = CommonProcs::TextToDate(SettingsFile::CheckUpdate::LastChecked.Text(), &readable);
+    if (!readable)
+        return true;
+    return OleDate::FromDateTime(Clock::Instance().Now()) >= last + interval;
 }
 
 void MissionFormModel::Form_Unload()

@@ -46,12 +46,17 @@ public:
     // filled from its record. Either way the window counts as unchanged. When
     // the unattended runs are at this very mission file, the retries and the
     // wait of its entry (above 0) replace the mission's own for this run; the
-    // mission's file keeps its own.
+    // mission's file keeps its own. The update box is ticked when the update
+    // check is due (UpdateCheckDue).
     void Init(qint16 missionIndex, bool newMission);
     // The file OpenMission opens for a name: a name without a folder goes into
     // the default mission folder, and ".mis" is added when the file-name part
     // holds no ".".
     static QString MissionFilePath(const QString& name);
+    // The update check is due: [Application] UpdateCheckInterval days (0.1 by
+    // default) have passed on the program's clock since [Check Update]
+    // LastChecked. A missing or unreadable LastChecked counts as due.
+    static bool UpdateCheckDue();
     // Releases the mission lock and the results-folder lock and frees the slot.
     // The destructor does it for a window that was not unloaded.
     void Form_Unload();

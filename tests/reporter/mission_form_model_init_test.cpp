@@ -1,6 +1,7 @@
 // What opening a mission sets up in its window beyond the mission's record:
 // the retries of the unattended entry that names the mission (for its run
-// only), and the file that a bare mission name stands for.
+// only), the update box by the update check's due date on the program's
+// clock, and the file that a bare mission name stands for.
 #include "reporter/mission_form_model.h"
 
 #include "core/run_state.h"
@@ -47,6 +48,13 @@ protected:
         EXPECT_TRUE(MissionModule::WriteMissionToFile(mission, path));
         return path;
     }
+    // LastChecked as the given number of minutes before the clock's now.
+    void CheckedMinutesAgo(qint64 minutes) const
+    {
+        const QDateTime then = m_clock->Now().addSecs(-60 * minutes);
+        SettingsFile::CheckUpdate::LastChecked.Write(CommonProcs::DateToText(OleDate::FromDateTime(then)));
+    }
+
     std::shared_ptr<ManualClock> m_clock;
 };
 
@@ -105,6 +113,54 @@ TEST_F(MissionFormModelInitTest, TheUnattendedEntrysRetriesHoldForItsRunOnly)
         EXPECT_EQ(saved.RetryTime, 15);
         GlobalModule::SetUnattendedRun(false);
     }
+}
+
+// The update box of an opened mission follows the update check's due date:
+// UpdateCheckInterval days (0.1 by default, "," read as the decimal point)
+// after LastChecked, on the program's clock; a missing or unreadable date is
+// due. The mission's own value gives way, and the window stays unchanged.
+TEST_F(MissionFormModelInitTest, TheUpdateBoxIsTickedWhenTheUpdateCheckIsDue)
+{
+    const QString site = WriteMission(QStringLiteral("Site.mis"));
+    struct Case {
+        const char* what;
+        const char* interval; // nullptr: as it stands
+        qint64 minutesAgo;    // -1: LastChecked empty, -2: unreadable
+        int ticked;
+    };
+    const Case cases[] = {
+        {"never checked", nullptr, -1, 1},
+        {"an hour ago, default interval", nullptr, 60, 0},
+        {"2 h 23 min ago, default interval", nullptr, 143, 0},
+        {"2 h 25 min ago, default interval", nullptr, 145, 1},
+        {"an unreadable date", nullptr, -2, 1},
+        {"23 hours ago, daily", "1", 23 * 60, 0},
+        {"25 hours ago, daily", "1", 25 * 60, 1},
+        {"11 hours ago, half a day written with a comma", "0,5", 11 * 60, 0},
+        {"13 hours ago, half a day written with a comma", "0,5", 13 * 60, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.interval)
+            SettingsFile::Application::UpdateCheckInterval.Write(QString::fromLatin1(c.interval));
+        if (c.minutesAgo == -1)
+            SettingsFile::CheckUpdate::LastChecked.Write(QString());
+        else if (c.minutesAgo == -2)
+            SettingsFile::CheckUpdate::LastChecked.Write(QStringLiteral("soon"));
+        else
+            CheckedMinutesAgo(c.minutesAgo);
+        EXPECT_EQ(MissionFormModel::UpdateCheckDue(), c.ticked == 1);
+        MissionFormModel window;
+        ASSERT_TRUE(window.OpenMission(site));
+        EXPECT_EQ(window.CheckBoxValue(QStringLiteral("UpdateCheck")), c.ticked);
+        EXPECT_FALSE(window.DataChanged());
+    }
+    // The same last check comes due as the clock moves on.
+    SettingsFile::Application::UpdateCheckInterval.Write(QStringLiteral("0.1"));
+    CheckedMinutesAgo(60);
+    EXPECT_FALSE(MissionFormModel::UpdateCheckDue());
+    m_clock->Advance(qint64(90) * 60 * 1000);
+    EXPECT_TRUE(MissionFormModel::UpdateCheckDue());
 }
 
 // A bare name is looked for in the default mission folder and a file name
