@@ -126,29 +126,22 @@ pid_t StartProgram(const QString& program, const QStringList& arguments, QString
     return pid;
 }
 
-// Waits until the run posts the named event or ends (or the limit passes).
-void WaitForRun(sem_t* event, pid_t pid, qint64 limitMs)
+enum class RunWait { Posted, Ended, TimedOut };
+
+// Waits until the run posts the named event or ends, or the limit passes.
+RunWait WaitForRun(sem_t* event, pid_t pid, qint64 limitMs)
 {
-    const qint64 start = Clock::Instance().MonotonicMs();
+    Clock& clock = Clock::Instance();
+    const qint64 start = clock.MonotonicMs();
     for (;;) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid)
-            return;
-        if (event != nullptr) {
-            timespec until{};
-            ::clock_gettime(CLOCK_REALTIME, &until);
-            until.tv_nsec += 50 * 1000 * 1000;
-            if (until.tv_nsec >= 1000 * 1000 * 1000) {
-                until.tv_nsec -= 1000 * 1000 * 1000;
-                ++until.tv_sec;
-            }
-            if (::sem_timedwait(event, &until) == 0)
-                return;
-        } else {
-            ::usleep(50 * 1000);
-        }
-        if (limitMs >= 0 && Clock::Instance().MonotonicMs() - start > limitMs)
-            return;
+            return RunWait::Ended;
+        if (event != nullptr && ::sem_trywait(event) == 0)
+            return RunWait::Posted;
+        if (clock.MonotonicMs() - start >= limitMs)
+            return RunWait::TimedOut;
+        clock.Sleep(50);
     }
 }
 
@@ -222,7 +215,7 @@ QString EventName()
     return QStringLiteral("/SC3ScheduledEvent.%1").arg(::getuid());
 }
 
-Result RunDue(const QDateTime& requestedNow, qint64 waitLimitMs)
+Result RunDue(const QDateTime& requestedNow)
 {
     TraceScope trace(Module, QStringLiteral("Function RunDue"));
     const QString folder = AppIdentity::Instance().UserDataFolder();
@@ -239,6 +232,7 @@ Result RunDue(const QDateTime& requestedNow, qint64 waitLimitMs)
     sem_t* event = ::sem_open(eventName.constData(), O_CREAT, 0600, 0);
     if (event == SEM_FAILED)
         event = nullptr;
+    const int waitMinutes = Scheduler::RunWaitMinutes();
 
     const QDateTime now = NowOr(requestedNow);
     QList<int> tried;
@@ -277,7 +271,17 @@ Result RunDue(const QDateTime& requestedNow, qint64 waitLimitMs)
                                     QStringLiteral("Failed"));
             continue;
         }
-        WaitForRun(event, pid, waitLimitMs);
+        if (WaitForRun(event, pid, qint64(waitMinutes) * 60 * 1000) == RunWait::TimedOut) {
+            // Left running: it may only be slow. The next events, and the
+            // next passes, no longer wait for it.
+            GlobalModule::UpdateLog(mission,
+                                    QStringLiteral("%1 (process %2) neither ended nor told the scheduler it was done within "
+                                                   "%3 minutes; it is left running and the scheduler goes on")
+                                        .arg(program)
+                                        .arg(pid)
+                                        .arg(waitMinutes),
+                                    QStringLiteral("Timed Out"));
+        }
     }
 
     if (event != nullptr) {

@@ -52,8 +52,10 @@ enum class Result { Ran, Busy };
 // Holds the run lock (flock on "scheduler.run.lock" in the user data folder)
 // for the whole pass; Busy at once when another pass holds it. now: the time the
 // pass takes as now (Clock::Instance().Now() when invalid).
-// waitLimitMs bounds the wait for one run's named event or end (-1: no limit).
-Result RunDue(const QDateTime& now, qint64 waitLimitMs = -1);
+// Each started run is waited for until it posts the named event or ends, at
+// most Scheduler::RunWaitMinutes() on Clock::Instance(); a run that outlasts
+// that is left running and logged ("Timed Out") and the pass goes on.
+Result RunDue(const QDateTime& now);
 
 // The name of the named event (POSIX semaphore) that the program posts after its
 // unattended runs: "/SC3ScheduledEvent.<uid>", or the name that the environment

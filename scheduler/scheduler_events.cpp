@@ -86,6 +86,7 @@ public:
     void Release() { m_lock->Release(); }
     IniFile& Ini() { return *m_ini; }
     QString MissionPathDefault() const { return m_ini->Value(Globals, QStringLiteral("MissionPathDefault")); }
+    QString RunWaitMinutes() const { return m_ini->Value(Globals, QStringLiteral("RunWaitMinutes")); }
     // Writes the file back; false (traced) when it cannot be written.
     bool Save()
     {
@@ -252,6 +253,16 @@ QString MissionPathDefault()
     if (!file.Exists() || !file.Open(FileLock::Mode::Shared))
         return {};
     return file.MissionPathDefault();
+}
+
+int RunWaitMinutes()
+{
+    SchedulerFile file;
+    if (!file.Exists() || !file.Open(FileLock::Mode::Shared))
+        return DefaultRunWaitMinutes;
+    bool ok = false;
+    const int minutes = file.RunWaitMinutes().trimmed().toInt(&ok);
+    return ok && minutes > 0 ? minutes : DefaultRunWaitMinutes;
 }
 
 QStringList EventMissionPaths(const SchedulerEvent& event, const QString& missionPathDefault)

@@ -10,7 +10,8 @@
 // The events of the scheduler's file "scheduler.ini" (AppIdentity::SchedulerIniFile()).
 //
 // [Globals] MaxEventID is the highest event number in use, MissionPathDefault the
-// folder of mission names given without one; [EventList] Event<n> is event n's
+// folder of mission names given without one, RunWaitMinutes the bound of the
+// wait for a started run (RunWaitMinutes()); [EventList] Event<n> is event n's
 // description; section [Event<n>] holds its keys (Program, Frequency, StartTime,
 // StartDate, CommandLine, Close, Minimized, Hangup, Autoselect, ReRun, Override,
 // RetryTimes, RetryWait, MissionList, SubmitterOnly, LastRun, DeleteAfterRun).
@@ -55,6 +56,11 @@ struct SchedulerEvent {
 QList<SchedulerEvent> ReadEvents(bool* ok = nullptr);
 // [Globals] MissionPathDefault (empty when not set).
 QString MissionPathDefault();
+// [Globals] RunWaitMinutes: how long a pass waits for one started run to tell
+// that it is done (or to end) before it logs that and goes on; a whole number
+// of minutes, DefaultRunWaitMinutes when not set or not above 0.
+inline constexpr int DefaultRunWaitMinutes = 120;
+int RunWaitMinutes();
 
 // The full paths of the missions an event runs: its START list resolved as the
 // program resolves it, MISSIONPATH(MissionPathDefault) applied when set.

@@ -5,6 +5,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
+#include "scheduler/scheduler_application.h"
 #include "tests/support/temp_home.h"
 
 #include <QCoreApplication>
@@ -13,17 +14,21 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/types.h>
 
 namespace {
 
 // The stub program: one line per start, "QT_QPA_PLATFORM|arg|arg|...".
 // STUB_MODE post: posts the scheduler's named event, then stays open for a
-// while and writes its pid first; sleep: stays open a second without posting.
+// while and writes its pid first; sleep: stays open a second without posting;
+// hang: writes its pid and stays open, never posting.
 const char* const StubScript = R"STUB(#!/bin/sh
 line="${QT_QPA_PLATFORM:-}"
 for a in "$@"; do line="$line|$a"; done
@@ -36,6 +41,10 @@ post)
   ;;
 sleep)
   sleep 1
+  ;;
+hang)
+  echo $$ > "$STUB_LOG.pid.$$"
+  exec sleep 60
   ;;
 esac
 )STUB";
@@ -254,6 +263,79 @@ TEST_F(SchedulerRunTest, DueTimesFollowBerlinTimeAcrossClockChanges)
         WriteIni(DailyEvent(QString::fromLatin1(c.time), QString::fromLatin1(c.lastRun)));
         EXPECT_EQ(Run(QString::fromLatin1(c.now), QStringLiteral("Europe/Berlin")), 0);
         EXPECT_EQ(Starts().size(), c.starts) << c.why;
+    }
+}
+
+// The pass runs in this process on a ManualClock: a run that neither posts nor
+// ends is waited for exactly the setting's minutes (the default when unset or
+// not above 0), logged, left running, and the next pass runs again.
+TEST_F(SchedulerRunTest, ARunThatNeverAnswersIsWaitedForTheSetMinutesThenLoggedAndTheNextPassRuns)
+{
+    struct Case {
+        const char* globals;
+        qint64 minutes;
+    };
+    const QList<Case> cases{
+        {"RunWaitMinutes=3\n", 3},
+        {"", 120},
+        {"RunWaitMinutes=0\n", 120},
+        {"RunWaitMinutes=soon\n", 120},
+    };
+    const QByteArray eventName = QStringLiteral("/rw-scheduler-test.%1").arg(QCoreApplication::applicationPid()).toLocal8Bit();
+    const QList<QByteArray> names{"STUB_LOG", "STUB_MODE", "RANKWRIGHT_SCHEDULER_EVENT"};
+    QList<std::optional<QByteArray>> old;
+    for (const QByteArray& name : names)
+        old << (qEnvironmentVariableIsSet(name.constData()) ? std::optional(qgetenv(name.constData())) : std::nullopt);
+    qputenv("STUB_LOG", QFile::encodeName(m_log));
+    qputenv("STUB_MODE", "hang");
+    qputenv("RANKWRIGHT_SCHEDULER_EVENT", eventName);
+
+    const QString logFile = AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.globals);
+        QFile::remove(m_log);
+        QFile::remove(logFile);
+        QString ini = DailyEvent(QStringLiteral("09:00"), QStringLiteral("0"),
+                                 QStringLiteral("Program=") + m_stub + QStringLiteral("\nMissionList=weekly.mis\n"));
+        ini.replace(QStringLiteral("[Globals]\n"), QStringLiteral("[Globals]\n") + QString::fromLatin1(c.globals));
+        WriteIni(ini);
+        for (const QString& day : {QStringLiteral("2026-03-10"), QStringLiteral("2026-03-11")}) {
+            auto clock = std::make_shared<ManualClock>();
+            Clock::SetInstance(clock);
+            const QDateTime now = QDateTime::fromString(day + QStringLiteral(" 09:30:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            // Not Busy: the pass before let the run lock go.
+            EXPECT_EQ(SchedulerRun::RunDue(now), SchedulerRun::Result::Ran) << day.toStdString();
+            EXPECT_EQ(clock->TotalSleptMs(), c.minutes * 60 * 1000);
+            Clock::SetInstance(nullptr);
+        }
+        // Both runs started, both still running.
+        QStringList pids;
+        QElapsedTimer started;
+        started.start();
+        while (pids.size() < 2 && started.elapsed() < 20000) {
+            QThread::msleep(20);
+            pids.clear();
+            QDirIterator it(QFileInfo(m_log).absolutePath(), {QFileInfo(m_log).fileName() + QStringLiteral(".pid.*")}, QDir::Files);
+            while (it.hasNext())
+                pids << QString::fromUtf8(ReadFile(it.next())).trimmed();
+        }
+        EXPECT_EQ(pids.size(), 2);
+        for (const QString& pid : pids) {
+            EXPECT_EQ(::kill(pid_t(pid.toLongLong()), 0), 0) << pid.toStdString();
+            ::kill(pid_t(pid.toLongLong()), SIGTERM);
+            QFile::remove(m_log + QStringLiteral(".pid.") + pid);
+        }
+        EXPECT_EQ(Starts().size(), 2);
+        const QString log = QString::fromUtf8(ReadFile(logFile));
+        EXPECT_EQ(log.count(QStringLiteral("Timed Out")), 2) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("within %1 minutes").arg(c.minutes))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("weekly.mis"))) << log.toStdString();
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (old[i])
+            qputenv(names[i].constData(), *old[i]);
+        else
+            qunsetenv(names[i].constData());
     }
 }
 
