@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/trace_log.h"
 #include "scheduler/due_runs.h"
+#include "scheduler/named_event.h"
 #include "scheduler/scheduler_setup.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <semaphore.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -129,7 +130,7 @@ pid_t StartProgram(const QString& program, const QStringList& arguments, QString
 enum class RunWait { Posted, Ended, TimedOut };
 
 // Waits until the run posts the named event or ends, or the limit passes.
-RunWait WaitForRun(sem_t* event, pid_t pid, qint64 limitMs)
+RunWait WaitForRun(NamedEvent* event, pid_t pid, qint64 limitMs)
 {
     Clock& clock = Clock::Instance();
     const qint64 start = clock.MonotonicMs();
@@ -137,7 +138,7 @@ RunWait WaitForRun(sem_t* event, pid_t pid, qint64 limitMs)
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid)
             return RunWait::Ended;
-        if (event != nullptr && ::sem_trywait(event) == 0)
+        if (event != nullptr && event->TryWait())
             return RunWait::Posted;
         if (clock.MonotonicMs() - start >= limitMs)
             return RunWait::TimedOut;
@@ -228,10 +229,10 @@ Result RunDue(const QDateTime& requestedNow)
         return Result::Busy;
     }
 
-    const QByteArray eventName = EventName().toLocal8Bit();
-    sem_t* event = ::sem_open(eventName.constData(), O_CREAT, 0600, 0);
-    if (event == SEM_FAILED)
-        event = nullptr;
+    // Opened before the first start only, so that a pass with nothing to
+    // start neither makes it nor logs a refusal.
+    std::unique_ptr<NamedEvent> event;
+    bool eventOpened = false;
     const int waitMinutes = Scheduler::RunWaitMinutes();
 
     const QDateTime now = NowOr(requestedNow);
@@ -261,8 +262,19 @@ Result RunDue(const QDateTime& requestedNow)
                                     QStringLiteral("Failed"));
             continue;
         }
+        if (!eventOpened) {
+            eventOpened = true;
+            QString error;
+            event = NamedEvent::OpenOwn(EventName(), &error);
+            if (!event) {
+                const QString message = error + QStringLiteral("; the scheduler waits for each run to end instead");
+                TraceLog::Instance().Note(message);
+                std::fprintf(stderr, "rankwright-scheduler: %s\n", message.toLocal8Bit().constData());
+                GlobalModule::UpdateLog(mission, message, QStringLiteral("Failed"));
+            }
+        }
         // A post left over from an earlier run does not end this wait.
-        while (event != nullptr && ::sem_trywait(event) == 0) {
+        while (event && event->TryWait()) {
         }
         QString error;
         const pid_t pid = StartProgram(program, arguments, &error);
@@ -271,7 +283,7 @@ Result RunDue(const QDateTime& requestedNow)
                                     QStringLiteral("Failed"));
             continue;
         }
-        if (WaitForRun(event, pid, qint64(waitMinutes) * 60 * 1000) == RunWait::TimedOut) {
+        if (WaitForRun(event.get(), pid, qint64(waitMinutes) * 60 * 1000) == RunWait::TimedOut) {
             // Left running: it may only be slow. The next events, and the
             // next passes, no longer wait for it.
             GlobalModule::UpdateLog(mission,
@@ -284,10 +296,9 @@ Result RunDue(const QDateTime& requestedNow)
         }
     }
 
-    if (event != nullptr) {
-        ::sem_close(event);
-        ::sem_unlink(eventName.constData());
-    }
+    if (event)
+        event->Remove();
+    event.reset();
     ::flock(lockFd, LOCK_UN);
     ::close(lockFd);
     return Result::Ran;

@@ -54,7 +54,9 @@ enum class Result { Ran, Busy };
 // pass takes as now (Clock::Instance().Now() when invalid).
 // Each started run is waited for until it posts the named event or ends, at
 // most Scheduler::RunWaitMinutes() on Clock::Instance(); a run that outlasts
-// that is left running and logged ("Timed Out") and the pass goes on.
+// that is left running and logged ("Timed Out") and the pass goes on. The named
+// event is this user's own (NamedEvent); one that is not is refused and logged,
+// and the runs are then waited for until they end.
 Result RunDue(const QDateTime& now);
 
 // The name of the named event (POSIX semaphore) that the program posts after its

@@ -339,4 +339,27 @@ TEST_F(SchedulerRunTest, ARunThatNeverAnswersIsWaitedForTheSetMinutesThenLoggedA
     }
 }
 
+TEST_F(SchedulerRunTest, ANamedEventOpenToOthersIsRefusedLoggedAndLeftWhileTheRunStillGoes)
+{
+    // Made beforehand under the event's name, readable and writable by all.
+    const QString file = QStringLiteral("/dev/shm/sem.rw-scheduler-test.%1").arg(QCoreApplication::applicationPid());
+    QFile foreign(file);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    foreign.write(QByteArray(64, '\0'));
+    foreign.close();
+    ASSERT_TRUE(foreign.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                       | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+
+    WriteIni(DailyEvent(QStringLiteral("09:00"), QStringLiteral("0"), QStringLiteral("MissionList=weekly.mis\n")));
+    EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:30:00")), 0);
+    EXPECT_EQ(Starts().size(), 1);
+    const QString log = QString::fromUtf8(ReadFile(AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("has mode 666 instead of 600"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed"))) << log.toStdString();
+    // Neither used nor changed nor removed.
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFile::permissions(file).testFlag(QFileDevice::WriteOther));
+    QFile::remove(file);
+}
+
 } // namespace
