@@ -9,8 +9,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,16 @@ QString KeptRunningText()
         break;
     }
     return QStringLiteral("Nothing starts scheduled runs yet; saving offers to set it up.");
+}
+
+// The program reads each RETRY number as a 16-bit whole number.
+constexpr int MaxRetryNumber = 32767;
+
+int RetryNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::clamp(value, 0, MaxRetryNumber) : 0;
 }
 
 } // namespace
@@ -68,6 +81,25 @@ frmScheduleEvent::frmScheduleEvent(Scheduler::SchedulerEvent& event, bool existi
     box(chkAutoselect, "chkAutoselect", "Select the engines automatically", event.autoselect);
     box(chkReRun, "chkReRun", "Run again when the run did not end", event.reRun);
     box(chkSubmitterOnly, "chkSubmitterOnly", "Submitter only", event.submitterOnly);
+    box(chkOverride, "chkOverride", "Override", event.override_);
+
+    auto spin = [&](QSpinBox*& number, const char* name, const QString& value, const char* suffix) {
+        number = new QSpinBox(this);
+        number->setObjectName(QString::fromLatin1(name));
+        number->setRange(0, MaxRetryNumber);
+        number->setSuffix(QString::fromLatin1(suffix));
+        number->setValue(RetryNumber(value));
+    };
+    auto* retry = new QFormLayout;
+    spin(txtRetryTimes, "txtRetryTimes", event.retryTimes, " times");
+    spin(txtRetryWait, "txtRetryWait", event.retryWait, " seconds");
+    txtRetryTimes->setSpecialValueText(QStringLiteral("Never"));
+    retry->addRow(QStringLiteral("Retry a failed search:"), txtRetryTimes);
+    retry->addRow(QStringLiteral("Wait before each retry:"), txtRetryWait);
+    outer->addLayout(retry);
+    const auto retryWaitMatters = [this] { txtRetryWait->setEnabled(txtRetryTimes->value() > 0); };
+    connect(txtRetryTimes, &QSpinBox::valueChanged, this, retryWaitMatters);
+    retryWaitMatters();
 
     lblKeptRunning = new QLabel(KeptRunningText(), this);
     lblKeptRunning->setObjectName(QStringLiteral("lblKeptRunning"));
@@ -108,6 +140,11 @@ void frmScheduleEvent::cmdSave_Click()
     m_event.autoselect = chkAutoselect->isChecked();
     m_event.reRun = chkReRun->isChecked();
     m_event.submitterOnly = chkSubmitterOnly->isChecked();
+    m_event.override_ = chkOverride->isChecked();
+    // No retries: neither key, and no RETRY in the command line.
+    const int retryTimes = txtRetryTimes->value();
+    m_event.retryTimes = retryTimes > 0 ? QString::number(retryTimes) : QString();
+    m_event.retryWait = retryTimes > 0 ? QString::number(txtRetryWait->value()) : QString();
     m_event.commandLine = Scheduler::BuildCommandLine(m_event);
     m_choice = ScheduleEventEditor::Choice::Save;
     accept();

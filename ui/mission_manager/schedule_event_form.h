@@ -9,10 +9,13 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTimeEdit;
 
 // The dialog in which a person sets up a mission's scheduled event: how often,
-// from which date, at which time, and the switches of the run. An event that is
+// from which date, at which time, the switches of the run, how often and after
+// how many seconds a failed search is tried again (RETRY; 0 times: never) and
+// the event's Override key. An event that is
 // saved already can also be removed. It shows which of ours keeps the scheduler
 // running (the systemd timer, the crontab line, or none).
 class frmScheduleEvent : public QDialog {
@@ -30,6 +33,9 @@ public:
     QCheckBox* chkAutoselect = nullptr;
     QCheckBox* chkReRun = nullptr;
     QCheckBox* chkSubmitterOnly = nullptr;
+    QCheckBox* chkOverride = nullptr;
+    QSpinBox* txtRetryTimes = nullptr;
+    QSpinBox* txtRetryWait = nullptr;
     QLabel* lblKeptRunning = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdRemove = nullptr;
