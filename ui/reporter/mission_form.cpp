@@ -21,6 +21,7 @@
 #include "shell/mru_list.h"
 #include "ui/controls/engine_list.h"
 #include "ui/keywords/keyword_basket.h"
+#include "ui/reporter/send_now_button.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/shell/window_helpers.h"
@@ -131,6 +132,7 @@ MissionForm::MissionForm(QWidget* parent)
         m_validationMethods.insert(Control(QString::fromLatin1(name)), QStringLiteral("[NUM]"));
     BindControls();
     BindDeepSearchControls();
+    new SendNowButton(*this);
     m_model->SetView(this);
     // The window sees every key before its controls do.
     for (QWidget* child : findChildren<QWidget*>())

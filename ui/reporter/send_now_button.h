@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class MissionForm;
+class MissionFormDelivery;
+class MissionSendNow;
+class QPushButton;
+
+// The "S&end Now" button of the Reporter mission window's Upload/Email tab:
+// it e-mails the reports of the last run at once (MissionSendNow) through
+// the window's delivery, or the window's own report e-mail when none is set.
+// While it sends, the window is locked and the button reads "Cancel"; a
+// second click cancels the send.
+class SendNowButton : public QObject {
+    Q_OBJECT
+
+public:
+    // Puts the button under the e-mail settings of the window's Upload/Email
+    // tab; the window owns it.
+    explicit SendNowButton(MissionForm& form);
+    ~SendNowButton() override;
+
+    QPushButton* Button() const { return m_button; }
+    // The send under way, once the button was first pressed.
+    MissionSendNow* SendNow() const { return m_sendNow.get(); }
+
+private:
+    void cmdSendEmailNow_Click();
+
+    MissionForm& m_form;
+    QPushButton* m_button = nullptr;
+    std::unique_ptr<MissionFormDelivery> m_ownDelivery;
+    std::unique_ptr<MissionSendNow> m_sendNow;
+};
