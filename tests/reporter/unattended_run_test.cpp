@@ -17,7 +17,9 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "reporter/mission_delivery.h"
+#include "reporter/mission_email.h"
 #include "reporter/mission_file.h"
+#include "reporter/mission_form_delivery.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_run.h"
 #include "reporter/running_missions.h"
@@ -29,8 +31,10 @@
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/local_search_engine.h"
+#include "tests/support/measured_page.h"
 #include "tests/support/recording_report_writers.h"
 #include "tests/support/smtp_peer.h"
+#include "tests/support/zip_entries.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,6 +44,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -79,6 +84,40 @@ public:
     }
     void cmdExportVistaledger_Click() override { ++Exports; }
     void AnalyzeTopPages(qint16, const std::function<bool()>&) override {}
+};
+
+// The window's own delivery (the report e-mail, the deep search) with the
+// export to the reporting database handed to a recording hook.
+class ExportRecordingDelivery : public IMissionDelivery {
+public:
+    explicit ExportRecordingDelivery(WindowlessMission& host) : m_host(host) {}
+
+    int Exports = 0;
+    std::function<void()> OnExport;
+
+    void SendEmail(bool abort, QString& workingFolder) override { Own().SendEmail(abort, workingFolder); }
+    void cmdExportVistaledger_Click() override { Own().cmdExportVistaledger_Click(); }
+    void AnalyzeTopPages(qint16 MissionIndex, const std::function<bool()>& cancelled) override
+    {
+        Own().AnalyzeTopPages(MissionIndex, cancelled);
+    }
+
+private:
+    MissionFormDelivery& Own()
+    {
+        if (!m_own) {
+            m_own = std::make_unique<MissionFormDelivery>(*m_host.Window());
+            m_own->SetExportHook([this] {
+                ++Exports;
+                if (OnExport)
+                    OnExport();
+            });
+        }
+        return *m_own;
+    }
+
+    WindowlessMission& m_host;
+    std::unique_ptr<MissionFormDelivery> m_own;
 };
 
 // A row of Scheduler.htm: its cells' texts.
@@ -314,53 +353,184 @@ TEST_F(UnattendedRunTest, AScheduledMissionRunsToItsReportsArchiveAndEmailAndLet
     EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
 }
 
-// The window's own delivery mails the reports to a real SMTP server: as
-// separate files each arrives as it lies in the results folder (the archive
-// script in its mailed form), zipped as one multi-part page.
+// A whole scheduled mission in one run, with the window's own delivery: the
+// searches at the local search-engine server, the reports, a deep search of
+// the top three pages of every search (a page-analysis double writing the
+// real CSV rows), the export to the reporting database (a recording double),
+// the archive, and the e-mail to a real SMTP server. As separate files each
+// report arrives as it lies in the results folder (the archive script in its
+// mailed form); zipped, as one multi-part page holding the same files. The
+// mission is saved Succeeded and the scheduler log has both rows.
 TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesTheOutcome)
 {
-    for (const bool packed : {false, true}) {
-        SCOPED_TRACE(packed ? "zipped multi-part page" : "separate files");
+    struct Case {
+        const char* name;
+        bool packed;
+    };
+    const Case cases[] = {{"separate files", false}, {"zipped multi-part page", true}};
+    const QString deep = PathIn(QStringLiteral("deep"));
+    QDir().mkpath(deep);
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"), QStringLiteral("ExportforSearch"),
+                              deep + QStringLiteral("/pages.csv"));
+    // An unattended run writes each kind of keyword phrase into a file of its own.
+    const auto csvFiles = [&deep] { return QDir(deep).entryList({QStringLiteral("pages_*.csv")}, QDir::Files); };
+    QStringList analysed;
+    ModAnalyzer::SetAnalyzePageHook([&analysed](CAnalyzerInfo& request, const QString&) {
+        DeepSearchState::Instance().PageSkipped = false;
+        analysed << request.Page_SearchEngine + QLatin1Char('|') + request.Page_SearchKeywords + QLatin1Char('|') +
+                        QString::number(request.Page_SearchPosition);
+        ExportMeasuredPage(request);
+        return QString();
+    });
+    struct HookReset {
+        ~HookReset()
+        {
+            ModAnalyzer::SetAnalyzePageHook({});
+            GlobalModule::SetDeepSearch(false);
+            DeepSearchState::Reset();
+        }
+    } reset;
+    QStringList pages; // engine|keyword|position of every page, in the order of the walk
+    for (const char* engine : {"Kilo Find", "Lima Find"}) {
+        for (const char* keyword : {"blue widgets", "red gadgets"}) {
+            for (int position = 1; position <= 3; ++position)
+                pages << QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(engine), QString::fromLatin1(keyword)).arg(position);
+        }
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SmtpPeer peer;
         ASSERT_TRUE(peer.Start({})) << peer.ErrorText().toStdString();
         QDir(Results()).removeRecursively();
         QFile::remove(GlobalModule::SchedulerLogFile());
+        for (const QString& name : csvFiles())
+            QFile::remove(deep + QLatin1Char('/') + name);
+        analysed.clear();
         MissionDataType mission = WithEmail(Mission());
         mission.SMTPport = peer.Port();
-        mission.chkEmailMultipart = packed ? 1 : 0;
-        mission.chkZipAttachment = packed ? 1 : 0;
+        mission.chkEmailMultipart = c.packed ? 1 : 0;
+        mission.chkZipAttachment = c.packed ? 1 : 0;
+        mission.NumTopPages = 3;
         WriteMission(mission);
         Schedule();
+        // The deep search as the start's confirmation leaves it for an unattended run.
+        DeepSearchState::Reset();
+        DeepSearchState::Instance().ExportAnswer = DeepSearchState::AnswerAppend;
+        GlobalModule::SetDeepSearch(true);
 
         WindowlessMission host;
+        ExportRecordingDelivery delivery(host);
+        struct AtExport {
+            qsizetype pagesAnalysed = -1;
+            bool menuWritten = false;
+            bool archived = true;
+            int messages = -1;
+        } atExport;
+        delivery.OnExport = [&] {
+            atExport = {analysed.size(), QFile::exists(Results() + QStringLiteral("/menu.htm")),
+                        QDir(Results() + QStringLiteral("/Archive")).exists(), peer.MessageCount()};
+        };
+        host.SetDelivery(&delivery);
         ASSERT_TRUE(host.OpenMission(MissionFile()));
         ASSERT_TRUE(RunUntilReleased(host));
+        EXPECT_EQ(host.LastOutcome(), QStringLiteral("Completed"));
 
+        // The deep search took the top three pages of each search, in the order of the lists.
+        EXPECT_EQ(analysed, pages);
+        EXPECT_FALSE(GlobalModule::DeepSearch());
+        EXPECT_FALSE(DeepSearchState::Instance().ExportOpen);
+        // Its CSV: the header, then 19 fields a row, every row of a page under one Page ID of its own.
+        ASSERT_EQ(csvFiles().size(), 1) << QDir(deep).entryList().join(QLatin1Char(' ')).toStdString();
+        const QString csv = deep + QLatin1Char('/') + csvFiles().first();
+        const QStringList lines = QString::fromUtf8(ReadFile(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_GT(lines.size(), pages.size()) << csv.toStdString();
+        EXPECT_EQ(lines.first(), QStringLiteral("Sort,Date,Time,Engine,Keyword,Position,Page,Local Path,Page ID,"
+                                                "Export ID,Area,Display Area,Type,Frequency,Words,Weight,Prominence,"
+                                                "Other, Prom Occurance"));
+        QHash<QString, QSet<QString>> pageIds;
+        for (const QString& line : lines.mid(1)) {
+            const QStringList fields = line.split(QLatin1Char(','));
+            ASSERT_EQ(fields.size(), 19) << line.toStdString();
+            // The day of the run, month first, in the locale's separator.
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^03\\D10\\D2026$")).match(fields.at(1)).hasMatch()) << line.toStdString();
+            EXPECT_TRUE(fields.at(6).startsWith(QStringLiteral("http://"))) << line.toStdString();
+            EXPECT_EQ(fields.at(7), QStringLiteral("pages/%1.htm").arg(fields.at(5))) << line.toStdString();
+            pageIds[fields.mid(3, 3).join(QLatin1Char('|'))].insert(fields.at(8));
+        }
+        QStringList rowPages = pageIds.keys();
+        rowPages.sort();
+        QStringList expectedPages = pages;
+        expectedPages.sort();
+        EXPECT_EQ(rowPages, expectedPages);
+        QSet<QString> ids;
+        for (const QSet<QString>& idsOfPage : std::as_const(pageIds)) {
+            EXPECT_EQ(idsOfPage.size(), 1);
+            ids.unite(idsOfPage);
+        }
+        EXPECT_EQ(ids.size(), pages.size());
+
+        // The export double was called once, after the reports and the deep
+        // search, before the archive and the e-mail.
+        EXPECT_EQ(delivery.Exports, 1);
+        EXPECT_EQ(atExport.pagesAnalysed, pages.size());
+        EXPECT_TRUE(atExport.menuWritten);
+        EXPECT_FALSE(atExport.archived);
+        EXPECT_EQ(atExport.messages, 0);
+
+        // One message to the recipient, carrying the results folder's report files.
         ASSERT_EQ(peer.MessageCount(), 1);
+        EXPECT_EQ(peer.Envelope(1).value(QStringLiteral("rcpt_tos")).toArray(), QJsonArray{QStringLiteral("owner@example.com")});
         QHash<QString, QByteArray> attached;
         for (const QJsonValue& part : peer.Parsed(1).value(QStringLiteral("parts")).toArray()) {
             const QString name = part[QStringLiteral("filename")].toString();
             if (!name.isEmpty())
                 attached.insert(name, QByteArray::fromHex(part[QStringLiteral("hex")].toString().toLatin1()));
         }
-        if (packed) {
-            EXPECT_EQ(attached.keys(), QStringList{QStringLiteral("Report.zip")});
-            EXPECT_TRUE(attached.value(QStringLiteral("Report.zip")).startsWith("PK\x03\x04"));
-            EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/Report.zip")));
-        } else {
-            const QStringList reports = ResultsFiles(QStringLiteral("*.htm"));
-            ASSERT_FALSE(reports.isEmpty());
-            for (const QString& name : reports)
-                EXPECT_EQ(attached.value(name), ReadFile(Results() + QLatin1Char('/') + name)) << name.toStdString();
-            EXPECT_EQ(attached.value(QStringLiteral("archive.js")),
-                      QByteArray("var IsArchive= 1;\r\nvar archivelist= new Array();\r\n"));
-            EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/archive.js")).contains("archivelist[0]="));
+        const QStringList reports = MissionEmailFiles::ReportFileSet(Results());
+        ASSERT_TRUE(reports.contains(QStringLiteral("menu.htm"))) << reports.join(QLatin1Char(' ')).toStdString();
+        ASSERT_TRUE(reports.contains(QStringLiteral("archive.js")));
+        QList<std::pair<QString, QByteArray>> expected; // each report file as the mail carries it
+        for (const QString& name : reports) {
+            const bool script = name == QLatin1String("archive.js");
+            expected.append({name, script ? QByteArray("var IsArchive= 1;\r\nvar archivelist= new Array();\r\n")
+                                          : ReadFile(Results() + QLatin1Char('/') + name)});
         }
+        if (c.packed) {
+            EXPECT_EQ(attached.keys(), QStringList{QStringLiteral("Report.zip")});
+            const QList<std::pair<QString, QByteArray>> zipped = ZipEntries(attached.value(QStringLiteral("Report.zip")));
+            ASSERT_EQ(zipped.size(), 1);
+            EXPECT_EQ(zipped.first().first, QStringLiteral("Report.mhtml"));
+            const QByteArray page = zipped.first().second;
+            EXPECT_EQ(page, MissionEmailFiles::MhtmlText(expected));
+            for (const QString& name : reports)
+                EXPECT_TRUE(page.contains("\r\nContent-Location: http://Reports/" + name.toUtf8() + "\r\n")) << name.toStdString();
+            EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/Report.zip")));
+            EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/Report.mhtml")));
+        } else {
+            QStringList names = attached.keys();
+            names.sort();
+            QStringList sortedReports = reports;
+            sortedReports.sort();
+            EXPECT_EQ(names, sortedReports);
+            for (const auto& [name, bytes] : expected)
+                EXPECT_EQ(attached.value(name), bytes) << name.toStdString();
+        }
+        // The results folder's archive script still lists the day's archive.
+        EXPECT_TRUE(ReadFile(Results() + QStringLiteral("/archive.js")).contains("archivelist[0]=\"report-2026-03-10\";"));
+
+        // The mission keeps the e-mail's outcome; the log has the run's row and the e-mail's.
         MissionDataType saved;
         ASSERT_TRUE(MissionModule::ReadMissionFromFile(saved, MissionFile()));
         EXPECT_EQ(saved.lblEmailStatus, QStringLiteral("Succeeded"));
         EXPECT_FALSE(saved.lblEmailDate.isEmpty());
-        EXPECT_EQ(Statuses(SchedulerRows()), (QStringList{QStringLiteral("Completed"), QStringLiteral("Succeeded")}));
+        const QList<QStringList> rows = SchedulerRows();
+        EXPECT_EQ(Statuses(rows), (QStringList{QStringLiteral("Completed"), QStringLiteral("Succeeded")}));
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows.at(0).at(1), QStringLiteral("widgets.mis"));
+        EXPECT_EQ(rows.at(1).at(1), QStringLiteral("widgets.mis"));
+        EXPECT_EQ(rows.at(1).at(2), QStringLiteral("E-mail was sent successfully."));
+        EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
     }
 }
 
