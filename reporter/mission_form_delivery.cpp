@@ -2,7 +2,7 @@
 
 #include "critic/deep_search.h"
 
-MissionFormDelivery::MissionFormDelivery(MissionFormModel& window) : m_email(window) {}
+MissionFormDelivery::MissionFormDelivery(MissionFormModel& window) : m_email(window), m_vistaledgers(window) {}
 
 void MissionFormDelivery::cmdExportVistaledger_Click()
 {
@@ -10,7 +10,7 @@ void MissionFormDelivery::cmdExportVistaledger_Click()
         m_export();
         return;
     }
-    MissionDeliveryUnavailable().cmdExportVistaledger_Click();
+    m_vistaledgers.cmdExportVistaledger_Click();
 }
 
 void MissionFormDelivery::AnalyzeTopPages(qint16 MissionIndex, const std::function<bool()>& cancelled)

@@ -2,6 +2,7 @@
 
 #include "reporter/mission_delivery.h"
 #include "reporter/mission_email.h"
+#include "reporter/vistaledgers_export.h"
 
 #include <functional>
 
@@ -10,14 +11,15 @@ class MissionFormModel;
 // The mission delivery of a Reporter mission window (with or without widgets):
 // the report e-mail (MissionEmail) over the window's elements and record, and
 // the deep search of the top pages (modDeepSearch, with the run's cancel
-// test; a deep-search hook stands in for it when set). The export to the
-// reporting database is handed to a hook while its owner is not wired in;
-// without one it does what MissionDeliveryUnavailable does.
+// test; a deep-search hook stands in for it when set), and the export to the
+// reporting database (VistaledgersExport; an export hook stands in for it
+// when set).
 class MissionFormDelivery : public IMissionDelivery {
 public:
     explicit MissionFormDelivery(MissionFormModel& window);
 
     MissionEmail& Email() { return m_email; }
+    VistaledgersExport& Export() { return m_vistaledgers; }
 
     void SetExportHook(std::function<void()> hook) { m_export = std::move(hook); }
     void SetDeepSearchHook(std::function<void(qint16, const std::function<bool()>&)> hook)
@@ -31,6 +33,7 @@ public:
 
 private:
     MissionEmail m_email;
+    VistaledgersExport m_vistaledgers;
     std::function<void()> m_export;
     std::function<void(qint16, const std::function<bool()>&)> m_deepSearch;
 };

@@ -17,6 +17,7 @@
 #include "reporter/mission_options.h"
 #include "reporter/mission_send_now.h"
 #include "reporter/mission_validation_check.h"
+#include "reporter/vistaledgers_export.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
@@ -93,7 +94,9 @@ Services StandIns()
     s.CheckEmailSettings = [](MissionFormModel& window) {
         return MissionEmailCheck::CheckEmailSettings(window, {});
     };
-    s.ValidateVistaledgersDataLocation = [](MissionFormModel&) { return true; };
+    s.ValidateVistaledgersDataLocation = [](MissionFormModel& window) {
+        return VistaledgersExport(window).validateVistaledgersDataLocation(true);
+    };
     s.TemplateHasImagePaths = [](const QString& templateFile) {
         return EmailPageText::HasImagePaths(GlobalModule::ReadTextFile(CommonProcs::PlatformPath(templateFile)));
     };

@@ -43,7 +43,8 @@ struct Services {
     // with chkEmail ticked, the recipients must be addresses that
     // Validate::ValidateEmailAddresses accepts (text 9734 otherwise).
     std::function<bool(MissionFormModel&)> CheckEmailSettings;
-    // The reporting-database export's data location. Stand-in: true.
+    // The reporting-database export's settings, with messages. Default:
+    // VistaledgersExport::validateVistaledgersDataLocation.
     std::function<bool(MissionFormModel&)> ValidateVistaledgersDataLocation;
     // Whether a custom Engine Summary template refers to local files in
     // subfolders. Stand-in: a src or href attribute whose value is a relative

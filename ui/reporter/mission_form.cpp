@@ -131,6 +131,7 @@ MissionForm::MissionForm(QWidget* parent)
     for (const char* name : {"SimulText", "TimeoutText", "MatchesText", "RetryText", "WaitText"})
         m_validationMethods.insert(Control(QString::fromLatin1(name)), QStringLiteral("[NUM]"));
     BindControls();
+    BindExportControls();
     BindDeepSearchControls();
     new SendNowButton(*this);
     m_model->SetView(this);

@@ -157,6 +157,8 @@ private:
     QWidget* BuildVistaledgersPane();
     QWidget* BuildButtonRow();
     void BuildMenus();
+    // mission_form_exports.cpp: the export file and analytics connection buttons.
+    void BindExportControls();
     // mission_form_deep_search.cpp: the deep search controls and their widgets.
     void BindDeepSearchControls();
 

@@ -33,6 +33,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -368,6 +369,7 @@ QWidget* MissionForm::BuildExportPane()
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Export file:")), 0, 0);
     grid->addWidget(Edit("txtExportFileName"), 0, 1, 1, 3);
+    grid->addWidget(Button("cmdExportFileName", QStringLiteral("Se&lect...")), 0, 4);
     grid->addWidget(Check("chkExportUniqueFileName", QStringLiteral("Unique file name for every run")), 1, 1, 1, 3);
     grid->addWidget(Option(QStringLiteral("optExport1"), QStringLiteral("Custom:")), 2, 1);
     grid->addWidget(Option(QStringLiteral("optExport2"), QStringLiteral("Today")), 2, 2);
@@ -383,6 +385,7 @@ QWidget* MissionForm::BuildExportPane()
     grid->addWidget(new QLabel(QStringLiteral("Columns:")), 6, 0, Qt::AlignTop);
     grid->addWidget(Named(new QListWidget, "lstExportColumns"), 6, 1, 1, 3);
     grid->setRowStretch(6, 1);
+    grid->addWidget(Button("cmdExportAsciiNow", QStringLiteral("E&xport Now")), 7, 3, 1, 2, Qt::AlignRight);
     layout->addLayout(grid, 1);
     return pane;
 }
@@ -453,6 +456,15 @@ QWidget* MissionForm::BuildVistaledgersPane()
     auto* profile = Named(new QComboBox, "cmbTallyhawkProfile");
     profile->setEditable(true);
     primaryLayout->addWidget(profile, 4, 1);
+    auto* connections = new QHBoxLayout;
+    for (const auto& [name, caption, tip] : {std::tuple{"cmdServerNew", "New", "New Tallyhawk Report Connection"},
+                                             std::tuple{"cmdServerEdit", "Edit", "Edit Tallyhawk Report Connection"},
+                                             std::tuple{"cmdServerRemove", "Remove", "Delete Tallyhawk Report Connection"}}) {
+        QPushButton* button = Button(name, QString::fromLatin1(caption));
+        button->setToolTip(QString::fromLatin1(tip));
+        connections->addWidget(button);
+    }
+    primaryLayout->addLayout(connections, 4, 2);
     primaryLayout->addWidget(new QLabel(QStringLiteral("Custom report:")), 5, 0);
     primaryLayout->addWidget(Edit("txtTallyhawkCustomReportGuid"), 5, 1);
     primaryLayout->addWidget(new QLabel(QStringLiteral("Entries to download:")), 6, 0);

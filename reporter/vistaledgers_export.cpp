@@ -1,0 +1,140 @@
+#include "reporter/vistaledgers_export.h"
+
+#include "core/common_module.h"
+#include "core/status_line.h"
+#include "integrations/analytics_export.h"
+#include "missions/report_file_names.h"
+#include "platform/app_error.h"
+#include "platform/prompt.h"
+#include "platform/trace_log.h"
+#include "reporter/mission_file.h"
+#include "reporter/mission_form_model.h"
+#include "services/mission_data.h"
+
+namespace {
+
+const QString kModule = QStringLiteral("MissionForm");
+const QString kPrimary = QStringLiteral("chkExportToVistaledger");
+const QString kSecondary = QStringLiteral("chkExportSCAsSecondaryData");
+const QString kPrimaryLocation = QStringLiteral("txtVLDataStoreLocation");
+const QString kSecondaryLocation = QStringLiteral("txtExportSCAsSecondaryDataLocation");
+const QString kGuid = QStringLiteral("lblMissionGUID");
+
+QString StatusText()
+{
+    return QStringLiteral("Serpcompass Vistaledgers Export...");
+}
+
+} // namespace
+
+VistaledgersExport::VistaledgersExport(MissionFormModel& window) : m_window(window) {}
+
+bool VistaledgersExport::HasRequiredMdac()
+{
+    return AnalyticsExport::Present();
+}
+
+bool VistaledgersExport::validateVistaledgersDataLocation(bool showMessages)
+{
+    TraceScope trace(kModule, QStringLiteral("Function validateVistaledgersDataLocation"),
+                     {{QStringLiteral("bShowMessages"), showMessages}});
+    try {
+        const MissionElements& elements = m_window.Elements();
+        if (elements.Check(kPrimary) == 0 && elements.Check(kSecondary) == 0)
+            return false;
+        const QString title = CommonModule::GetLocalizedString(9692, QStringLiteral("Vistaledgers Export"));
+        const auto refuse = [&](const QString& text) {
+            Prompt::Message(text, PromptButtons::Ok, PromptIcon::Information, title);
+            return false;
+        };
+        if (!HasRequiredMdac()) {
+            if (!showMessages)
+                return false;
+            return refuse(QStringLiteral("Vistaledgers Export requires Microsoft Data Access Components (MDAC) 2.7 "
+                                         "or higher to be installed. \r\n\r\nYou can download MDAC by selecting "
+                                         "Serpcompass Website > Vistaledgers Area from the Help menu, or get it "
+                                         "directly from the Microsoft web site. "));
+        }
+        if (!showMessages)
+            return true;
+        const auto focusOn = [&](const QString& box) {
+            const bool reachable = elements.Enabled(box);
+            m_window.ShowTab(5, 5, reachable ? box : QString());
+        };
+        if (elements.Check(kPrimary) == 1 && elements.Text(kPrimaryLocation).isEmpty()) {
+            focusOn(kPrimaryLocation);
+            return refuse(QStringLiteral("Please enter Vistaledgers data location."));
+        }
+        if (elements.Check(kSecondary) == 1 && elements.Text(kSecondaryLocation).isEmpty()) {
+            focusOn(kSecondaryLocation);
+            return refuse(QStringLiteral("Please enter external data file location."));
+        }
+        return true;
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+        return false;
+    }
+}
+
+void VistaledgersExport::SetCommonInputs(IExportVistaledgersDataNow& dialog, const QString& location)
+{
+    const MissionDataType& mission = m_window.Record();
+    VistaledgersExportInputs& inputs = dialog.Inputs();
+    inputs.ParentForm = this;
+    // Read now: the external file export after the database export sees the
+    // dates that one has just recorded.
+    inputs.sLastExportOnPrimary = mission.sVLPrimaryLastExportDate;
+    inputs.sLastExportOnSecondary = mission.sVLSecondaryLastExportDate;
+    inputs.sHistoryFileName = MissionModule::HistoryFileName(m_window.ResultsDirText(), mission.MissionID);
+    inputs.MissionIndex = m_window.MissionIndex();
+    inputs.sExportLocation = location;
+}
+
+void VistaledgersExport::cmdExportVistaledger_Click()
+{
+    TraceScope trace(kModule, QStringLiteral("Sub cmdExportVistaledger_Click"));
+    try {
+        if (validateVistaledgersDataLocation(false)) {
+            MissionElements& elements = m_window.Elements();
+            IExportVistaledgersDataNow* dialog = AnalyticsExport::frmExportVistaledgersDataNow();
+            if (dialog && elements.Check(kPrimary) == 1) {
+                GlobalModule::SetStatus(StatusText(), 0, 0);
+                if (elements.Text(kGuid).trimmed().isEmpty())
+                    elements.SetText(kGuid, MissionModule::CreateMissionGuid());
+                VistaledgersExportInputs& inputs = dialog->Inputs();
+                inputs.bExportType = elements.Check(QStringLiteral("chkIncludeTallyhawkData")) == 1 ? 2 : 1;
+                inputs.sTallyhawkServerConnection = elements.Text(QStringLiteral("cmbTallyhawkProfile"));
+                inputs.sTallyhawkCustomReportGuid = elements.Text(QStringLiteral("txtTallyhawkCustomReportGuid"));
+                inputs.sMaxNumberOfEntriesToDownLoad = elements.Text(QStringLiteral("txtMaxNumberOfEntriesToDownLoad"));
+                SetCommonInputs(*dialog, elements.Text(kPrimaryLocation));
+                dialog->ExportNow(true);
+            }
+            if (dialog && elements.Check(kSecondary) == 1) {
+                GlobalModule::SetStatus(StatusText(), 0, 0);
+                dialog->Inputs().bExportType = 3;
+                SetCommonInputs(*dialog, elements.Text(kSecondaryLocation));
+                dialog->ExportNow(true);
+            }
+        }
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
+    GlobalModule::SetStatus(QString());
+}
+
+QString VistaledgersExport::MissionGuid() const
+{
+    return m_window.Elements().Text(kGuid);
+}
+
+void VistaledgersExport::SetLastExportDates(const QString& primary, const QString& secondary)
+{
+    MissionDataType& mission = m_window.Record();
+    mission.sVLPrimaryLastExportDate = primary;
+    mission.sVLSecondaryLastExportDate = secondary;
+    MissionElements& elements = m_window.Elements();
+    elements.SetText(QStringLiteral("sVLPrimaryLastExportDate"), primary);
+    elements.SetText(QStringLiteral("sVLSecondaryLastExportDate"), secondary);
+    m_window.RefreshView();
+    m_window.mnuFileSave_Click();
+}
