@@ -1,13 +1,11 @@
 #include "app/scheduler_event.h"
 
 #include "platform/trace_log.h"
+#include "scheduler/named_event.h"
 #include "scheduler/scheduler_application.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <semaphore.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,24 +35,21 @@ void SetSchedulerEventName(const QString& name)
 bool SignalSchedulerEvent()
 {
     TraceScope trace(QStringLiteral("GlobalModule"), QStringLiteral("Function SignalSchedulerEvent"));
-    const QByteArray name = SchedulerEventName().toLocal8Bit();
-    // Without O_CREAT: only a semaphore that a waiting scheduler made is opened.
-    sem_t* event = ::sem_open(name.constData(), 0);
-    if (event == SEM_FAILED) {
-        const int error = errno;
-        if (error != ENOENT) {
-            TraceLog::Instance().Note(QStringLiteral("The scheduler's event %1 cannot be opened: %2")
-                                          .arg(QString::fromLocal8Bit(name), QString::fromLocal8Bit(std::strerror(error))));
-        }
+    // Only an event that a waiting scheduler of this user made is opened,
+    // never one made, or opened to all, by anyone else.
+    QString error;
+    const auto event = NamedEvent::OpenExisting(SchedulerEventName(), &error);
+    if (!event) {
+        if (!error.isEmpty())
+            TraceLog::Instance().Note(error);
         return false;
     }
-    const bool posted = ::sem_post(event) == 0;
+    const bool posted = event->Post();
     if (!posted) {
-        const int error = errno;
+        const int failure = errno;
         TraceLog::Instance().Note(QStringLiteral("The scheduler's event %1 cannot be posted: %2")
-                                      .arg(QString::fromLocal8Bit(name), QString::fromLocal8Bit(std::strerror(error))));
+                                      .arg(SchedulerEventName(), QString::fromLocal8Bit(std::strerror(failure))));
     }
-    ::sem_close(event);
     return posted;
 }
 

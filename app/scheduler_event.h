@@ -6,7 +6,8 @@
 // has finished loading or is going away. The scheduler program owns it: it
 // creates a POSIX named semaphore of this name and waits on it. The program
 // only opens an existing one (never creating it, so a missing semaphore keeps
-// meaning "no scheduler is waiting") and posts it.
+// meaning "no scheduler is waiting"), only when it is this user's own
+// owner-only one (NamedEvent), and posts it.
 //
 // The name is "/SC3ScheduledEvent." followed by the user's numeric id: like a
 // session's named event on the original platform, it is private to one user.

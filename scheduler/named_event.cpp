@@ -146,6 +146,30 @@ std::unique_ptr<NamedEvent> NamedEvent::OpenOwn(const QString& name, QString* er
     return nullptr;
 }
 
+std::unique_ptr<NamedEvent> NamedEvent::OpenExisting(const QString& name, QString* error)
+{
+    error->clear();
+    const QString path = FileOf(name);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            *error = QStringLiteral("The scheduler's event %1 is a symbolic link; it is not used").arg(path);
+        else if (errno != ENOENT)
+            *error = QStringLiteral("The scheduler's event %1 cannot be opened: %2").arg(path, ErrorText(errno));
+        return nullptr;
+    }
+    sem_t* event = CheckedExisting(fd, path, error);
+    ::close(fd);
+    if (event == nullptr)
+        return nullptr;
+    return std::unique_ptr<NamedEvent>(new NamedEvent(path, event));
+}
+
+bool NamedEvent::Post()
+{
+    return ::sem_post(m_event) == 0;
+}
+
 bool NamedEvent::TryWait()
 {
     return ::sem_trywait(m_event) == 0;

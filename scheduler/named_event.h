@@ -7,7 +7,7 @@
 
 // The named event on which the scheduler waits for a run: a POSIX named
 // semaphore, which the C library keeps as the file "sem.<name>" in /dev/shm
-// and which the run opens by its name and posts (GlobalModule::SignalSchedulerEvent).
+// and which the run opens (OpenExisting) and posts (GlobalModule::SignalSchedulerEvent).
 //
 // The scheduler uses only an event that is its user's alone: an existing file
 // is opened without following a link and kept only when it is a plain file of
@@ -25,6 +25,13 @@ public:
     // user's own owner-only event, or when it cannot be made.
     static std::unique_ptr<NamedEvent> OpenOwn(const QString& name, QString* error);
 
+    // Opens the event of that name only when it exists and passes the same
+    // check; never makes it. Null when there is none (*error empty) or when
+    // it is refused (*error says why).
+    static std::unique_ptr<NamedEvent> OpenExisting(const QString& name, QString* error);
+
+    // Posts it once.
+    bool Post();
     // Takes one post when there is one; false at once otherwise.
     bool TryWait();
     // Takes the name away (the runs then find no event to post).

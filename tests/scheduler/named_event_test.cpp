@@ -104,9 +104,16 @@ TEST(NamedEventTest, OnlyThisUsersOwnOwnerOnlyEventIsUsed)
         struct stat before {};
         ::lstat(Encoded(file).constData(), &before);
 
+        // A run opens only what the scheduler would use, and never makes it.
+        QString runError;
+        auto forRun = NamedEvent::OpenExisting(name, &runError);
+        const bool wasThere = ::lstat(Encoded(file).constData(), &before) == 0;
+
         QString error;
         auto event = NamedEvent::OpenOwn(name, &error);
         const QString refusal = QString::fromLatin1(c.refusal);
+        EXPECT_EQ(bool(forRun), wasThere && refusal.isEmpty());
+        EXPECT_EQ(runError, refusal.isEmpty() ? QString() : error);
         if (refusal.isEmpty()) {
             ASSERT_TRUE(event) << error.toStdString();
             struct stat status {};
@@ -119,6 +126,10 @@ TEST(NamedEventTest, OnlyThisUsersOwnOwnerOnlyEventIsUsed)
             ASSERT_TRUE(PostByName(name));
             EXPECT_TRUE(event->TryWait());
             EXPECT_FALSE(event->TryWait());
+            if (forRun) {
+                ASSERT_TRUE(forRun->Post());
+                EXPECT_TRUE(event->TryWait());
+            }
         } else {
             EXPECT_FALSE(event);
             EXPECT_TRUE(error.contains(refusal)) << error.toStdString();
@@ -137,13 +148,17 @@ TEST(NamedEventTest, OnlyThisUsersOwnOwnerOnlyEventIsUsed)
     ::unlink(Encoded(file).constData());
     ::rmdir(Encoded(file).constData());
 
-    // Remove takes the name away: a run then finds no event to post.
+    // Remove takes the name away: a run then finds no event to post, and
+    // makes none.
     QString error;
     auto event = NamedEvent::OpenOwn(name, &error);
     ASSERT_TRUE(event) << error.toStdString();
     event->Remove();
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_FALSE(PostByName(name));
+    EXPECT_FALSE(NamedEvent::OpenExisting(name, &error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 } // namespace
