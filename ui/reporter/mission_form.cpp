@@ -9,6 +9,7 @@
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "reporter/deep_search_controls.h"
+#include "reporter/mission_form_delivery.h"
 #include "reporter/mission_defaults.h"
 #include "reporter/mission_deletion.h"
 #include "reporter/mission_file.h"
@@ -131,8 +132,8 @@ MissionForm::MissionForm(QWidget* parent)
     for (const char* name : {"SimulText", "TimeoutText", "MatchesText", "RetryText", "WaitText"})
         m_validationMethods.insert(Control(QString::fromLatin1(name)), QStringLiteral("[NUM]"));
     BindControls();
-    BindExportControls();
     BindDeepSearchControls();
+    BindExportControls();
     new SendNowButton(*this);
     m_model->SetView(this);
     // The window sees every key before its controls do.

@@ -16,6 +16,7 @@ class DownloadView;
 class EngineList;
 class IDeepSearchControlsView;
 class IMissionDelivery;
+class MissionFormDelivery;
 class KeywordBasket;
 class MissionFormModel;
 class MissionOptions;
@@ -56,10 +57,10 @@ public:
     MissionOptions& Options() { return *m_options; }
     MissionRun& Run() { return *m_run; }
     bool DataChanged() const;
-    // The mission delivery the run uses (e-mail, export, deep search); set
-    // before a run starts.
+    // The mission delivery the run and Send Now use (e-mail, export): the
+    // window's own unless another is set before a run starts.
     void SetDelivery(IMissionDelivery* delivery) { m_delivery = delivery; }
-    IMissionDelivery* Delivery() const { return m_delivery; }
+    IMissionDelivery* Delivery() const;
     // The deep search controls (Analyze now, link popularity, pause).
     DeepSearchControls& DeepSearch() { return *m_deepSearch; }
 
@@ -195,6 +196,7 @@ private:
     std::unique_ptr<DeepSearchWindowDelivery> m_deepSearchDelivery;
     std::unique_ptr<IDeepSearchControlsView> m_deepSearchView;
     IMissionDelivery* m_delivery = nullptr;
+    std::unique_ptr<MissionFormDelivery> m_ownDelivery;
     QHash<QString, QPointer<QWidget>> m_controls;
     QHash<const QObject*, QString> m_validationMethods;
     MissionFormMenus::MenuState m_menuState;

@@ -4,6 +4,7 @@
 #include "ui/reporter/mission_form.h"
 
 #include "reporter/deep_search_controls.h"
+#include "reporter/mission_form_delivery.h"
 #include "reporter/mission_form_model.h"
 #include "ui/shell/main_mdi_form.h"
 
@@ -71,7 +72,10 @@ void MissionForm::BindDeepSearchControls()
         connect(pause, &QPushButton::clicked, this, &MissionForm::CmdDeepSearchPause_Click);
     m_deepSearchView = std::make_unique<DeepSearchView>(analyzeNow, linkPop, pause);
     m_deepSearch->SetView(m_deepSearchView.get());
-    m_deepSearchDelivery = std::make_unique<DeepSearchWindowDelivery>(*m_deepSearch, [this] { return m_delivery; });
+    // The run's e-mail and export, and Send Now's, go through the window's own
+    // delivery unless another is set; the deep search through the controls.
+    m_ownDelivery = std::make_unique<MissionFormDelivery>(Model());
+    m_deepSearchDelivery = std::make_unique<DeepSearchWindowDelivery>(*m_deepSearch, [this] { return Delivery(); });
 
     // A new number of top pages may show or hide the Analyze-now controls.
     MissionElements& elements = Model().Elements();
@@ -91,4 +95,9 @@ void MissionForm::CmdAnalyzeNow_Click()
 void MissionForm::CmdDeepSearchPause_Click()
 {
     m_deepSearch->CmdDeepSearchPause_Click();
+}
+
+IMissionDelivery* MissionForm::Delivery() const
+{
+    return m_delivery ? m_delivery : m_ownDelivery.get();
 }

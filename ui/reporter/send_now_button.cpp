@@ -1,6 +1,5 @@
 #include "ui/reporter/send_now_button.h"
 
-#include "reporter/mission_form_delivery.h"
 #include "reporter/mission_send_now.h"
 #include "ui/reporter/mission_form.h"
 
@@ -27,12 +26,7 @@ void SendNowButton::cmdSendEmailNow_Click()
 {
     // A click while sending reaches the same send, which it cancels.
     if (!m_sendNow) {
-        IMissionDelivery* delivery = m_form.Delivery();
-        if (!delivery) {
-            m_ownDelivery = std::make_unique<MissionFormDelivery>(m_form.Model());
-            delivery = m_ownDelivery.get();
-        }
-        m_sendNow = std::make_unique<MissionSendNow>(m_form.Model(), *delivery, [this] { m_form.cmdCustomizeEmail_Click(); });
+        m_sendNow = std::make_unique<MissionSendNow>(m_form.Model(), *m_form.Delivery(), [this] { m_form.cmdCustomizeEmail_Click(); });
         m_sendNow->SetCaptionChanged([this](const QString& caption) { m_button->setText(caption); });
     }
     m_sendNow->cmdSendEmailNow_Click();

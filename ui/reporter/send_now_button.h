@@ -4,7 +4,6 @@
 #include <memory>
 
 class MissionForm;
-class MissionFormDelivery;
 class MissionSendNow;
 class QPushButton;
 
@@ -31,6 +30,5 @@ private:
 
     MissionForm& m_form;
     QPushButton* m_button = nullptr;
-    std::unique_ptr<MissionFormDelivery> m_ownDelivery;
     std::unique_ptr<MissionSendNow> m_sendNow;
 };

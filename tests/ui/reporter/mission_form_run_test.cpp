@@ -15,6 +15,9 @@
 #include "tests/support/mission_window_test.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/recording_report_writers.h"
+#include "tests/support/smtp_peer.h"
+
+#include <QJsonArray>
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -96,4 +99,31 @@ TEST_F(MissionFormRunTest, StartRunsTheMissionAgainstTheSearchEngineAndEndsIdle)
     EXPECT_TRUE(Window().Item(QStringLiteral("mnuMissionStart"))->isEnabled());
     EXPECT_TRUE(Window().Control(QStringLiteral("cmdCancel"))->isEnabled());
     EXPECT_FALSE(Window().Model().Locks().HoldsResultsLock());
+}
+
+// A person's run with e-mail on mails its reports through the window's own
+// delivery, as an unattended run does, and shows the outcome on the window.
+TEST_F(MissionFormRunTest, AStartedRunWithEmailOnMailsItsReportsThroughTheWindow)
+{
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.Start(SmtpPeer::Options())) << peer.ErrorText().toStdString();
+    const QString mailTemplate = WriteFile(QStringLiteral("mail.txt"), "See {menufilename}.");
+    Open(WriteMission(QStringLiteral("Widgets.mis"), [&](MissionDataType& m) {
+        m.SearchMatches = 10;
+        m.TimeOut = 30;
+        m.ParallelSearches = 2;
+        m.chkEmail = 1;
+        m.SMTPto = QStringLiteral("owner@example.com");
+        m.SMTPfrom = QStringLiteral("reports@example.com");
+        m.SMTPserver = QStringLiteral("localhost");
+        m.SMTPport = peer.Port();
+        m.SMTPtemplate = mailTemplate;
+    }));
+    Prompts().QueueCustom(2, 0);
+    Click(QStringLiteral("chkSummary"));
+    Click(QStringLiteral("StartButton"));
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(peer.MessageCount(), 1);
+    EXPECT_EQ(peer.Envelope(1).value(QStringLiteral("rcpt_tos")).toArray(), QJsonArray({"owner@example.com"}));
+    EXPECT_EQ(Window().Model().Elements().Text(QStringLiteral("lblEmailStatus")), QStringLiteral("Succeeded"));
 }
