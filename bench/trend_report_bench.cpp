@@ -35,6 +35,7 @@
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "reports/reports_trend_report.h"
+#include "report_bench_support.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -63,17 +64,7 @@ public:
     QVariant ReportTemplate(qint32 reportType) const override { return 101 + reportType; }
 };
 
-qint64 ProcKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
+using ReportBench::ProcKb;
 
 void ResetPeak()
 {

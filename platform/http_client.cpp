@@ -897,8 +897,11 @@ bool IsAlreadyNormal(QStringView url)
 
 QString HttpClient::NormalizeUrl(const QString& url)
 {
-    if (IsAlreadyNormal(url))
-        return url;
+    return IsAlreadyNormal(url) ? url : NormalizeUrlThroughLibcurl(url);
+}
+
+QString HttpClient::NormalizeUrlThroughLibcurl(const QString& url)
+{
     CURLU* handle = curl_url();
     QString result = url;
     if (curl_url_set(handle, CURLUPART_URL, url.trimmed().toUtf8().constData(), 0) == CURLUE_OK) {

@@ -36,6 +36,9 @@ public:
     // The URL as the client sends it (scheme and host in lower case, an empty path made
     // "/"); the text itself when it does not parse.
     static QString NormalizeUrl(const QString& url);
+    // The same through libcurl's URL parser whatever the address: what
+    // NormalizeUrl answers for an address that is not already normal.
+    static QString NormalizeUrlThroughLibcurl(const QString& url);
 
 signals:
     void HeadersReceived(qint64 requestId, const HttpResponse& response);

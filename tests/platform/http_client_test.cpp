@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QTimer>
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -436,28 +435,6 @@ TEST(HttpClientNormalize, UrlsAreNormalisedAsSent)
     EXPECT_EQ(HttpClient::NormalizeUrl(QStringLiteral("::")), QStringLiteral("::"));
 }
 
-// What libcurl's URL API prints for an address, the host in lower case (the
-// text itself when libcurl does not take it): the form NormalizeUrl gives.
-QString CurlNormalized(const QString& url)
-{
-    CURLU* handle = curl_url();
-    QString result = url;
-    if (curl_url_set(handle, CURLUPART_URL, url.trimmed().toUtf8().constData(), 0) == CURLUE_OK) {
-        char* host = nullptr;
-        if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr) {
-            curl_url_set(handle, CURLUPART_HOST, QByteArray(host).toLower().constData(), 0);
-            curl_free(host);
-        }
-        char* text = nullptr;
-        if (curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) {
-            result = QString::fromUtf8(text);
-            curl_free(text);
-        }
-    }
-    curl_url_cleanup(handle);
-    return result;
-}
-
 TEST(HttpClientNormalize, AddressesAlreadyNormalComeBackAsLibcurlPrintsThemToo)
 {
     // Plain addresses (taken as they stand) and near misses of every kind
@@ -512,7 +489,7 @@ TEST(HttpClientNormalize, AddressesAlreadyNormalComeBackAsLibcurlPrintsThemToo)
     };
     for (const char* text : cases) {
         const QString url = QString::fromUtf8(text);
-        EXPECT_EQ(HttpClient::NormalizeUrl(url), CurlNormalized(url)) << text;
+        EXPECT_EQ(HttpClient::NormalizeUrl(url), HttpClient::NormalizeUrlThroughLibcurl(url)) << text;
     }
 }
 
