@@ -447,12 +447,12 @@ QWidget* MissionForm::BuildVistaledgersPane()
     auto* layout = static_cast<QVBoxLayout*>(pane->layout());
     auto* primary = Frame("frameVistaledgers");
     auto* primaryLayout = new QGridLayout(primary);
-    primaryLayout->addWidget(Check("chkExportToVistaledger", QStringLiteral("Export to the &reporting database")), 0, 0, 1, 2);
-    primaryLayout->addWidget(new QLabel(QStringLiteral("Data store:")), 1, 0);
+    primaryLayout->addWidget(Check("chkExportToVistaledger", QStringLiteral("Export to a Vistaledgers database")), 0, 0, 1, 2);
+    primaryLayout->addWidget(new QLabel(QStringLiteral("Vistaledgers data location:")), 1, 0);
     primaryLayout->addWidget(Edit("txtVLDataStoreLocation"), 1, 1);
     primaryLayout->addWidget(Label("sVLPrimaryLastExportDate", QString()), 2, 1);
-    primaryLayout->addWidget(Check("chkIncludeTallyhawkData", QStringLiteral("Include analytics data")), 3, 0, 1, 2);
-    primaryLayout->addWidget(new QLabel(QStringLiteral("Analytics profile:")), 4, 0);
+    primaryLayout->addWidget(Check("chkIncludeTallyhawkData", QStringLiteral("Include web analytics data from Tallyhawk")), 3, 0, 1, 2);
+    primaryLayout->addWidget(new QLabel(QStringLiteral("Tallyhawk Report Connection:")), 4, 0);
     auto* profile = Named(new QComboBox, "cmbTallyhawkProfile");
     profile->setEditable(true);
     primaryLayout->addWidget(profile, 4, 1);
@@ -473,9 +473,9 @@ QWidget* MissionForm::BuildVistaledgersPane()
     layout->addWidget(primary);
     auto* secondary = Frame("frameSCAsExternalData");
     auto* secondaryLayout = new QGridLayout(secondary);
-    secondaryLayout->addWidget(Check("chkExportSCAsSecondaryData", QStringLiteral("Export as an e&xternal data file")), 0, 0, 1,
+    secondaryLayout->addWidget(Check("chkExportSCAsSecondaryData", QStringLiteral("Export to Vistaledgers External Data file")), 0, 0, 1,
                                2);
-    secondaryLayout->addWidget(new QLabel(QStringLiteral("Location:")), 1, 0);
+    secondaryLayout->addWidget(new QLabel(QStringLiteral("External Data file location:")), 1, 0);
     secondaryLayout->addWidget(Edit("txtExportSCAsSecondaryDataLocation"), 1, 1);
     secondaryLayout->addWidget(Label("sVLSecondaryLastExportDate", QString()), 2, 1);
     secondaryLayout->setColumnStretch(1, 1);
