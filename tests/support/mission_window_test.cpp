@@ -9,6 +9,7 @@
 #include "services/mission_data.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/reporter_mission_fixture.h"
+#include "tests/support/widget_artefact.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/treelist.h"
 #include "ui/reporter/mission_form.h"
@@ -235,11 +236,17 @@ QString MissionWindowTest::Shown(const QString& control)
     return QStringLiteral("<?>");
 }
 
+void MissionWindowTest::MailThroughLocalServer(MissionDataType& m, qint32 port, const QString& mailTemplate)
+{
+    m.chkEmail = 1;
+    m.SMTPto = QStringLiteral("owner@example.com");
+    m.SMTPfrom = QStringLiteral("reports@example.com");
+    m.SMTPserver = QStringLiteral("localhost");
+    m.SMTPport = port;
+    m.SMTPtemplate = mailTemplate;
+}
+
 QString MissionWindowTest::GrabArtefact(const QString& folder, const QString& name)
 {
-    const QString dir = QStringLiteral(RANKWRIGHT_BINARY_DIR) + QStringLiteral("/test-artefacts/") + folder;
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    m_window->grab().save(path);
-    return path;
+    return SaveWidgetArtefact(*m_window, folder, name);
 }

@@ -25,6 +25,10 @@ public:
     // a time-out of 50 seconds, 8 downloads at once and 3 retries 15 seconds
     // apart, changed by change.
     QString WriteMission(const QString& name, const std::function<void(MissionDataType&)>& change = {});
+    // Has the mission mail its reports to owner@example.com from
+    // reports@example.com through the SMTP server on localhost at port, with
+    // the mail template file mailTemplate.
+    static void MailThroughLocalServer(MissionDataType& m, qint32 port, const QString& mailTemplate);
     // Opens the mission file in a new window (closing any window before) and shows it.
     MissionForm& Open(const QString& path);
     // The window open now.

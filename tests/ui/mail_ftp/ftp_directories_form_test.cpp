@@ -7,6 +7,7 @@
 #include "tests/support/ftp_peer.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/widget_artefact.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,10 +243,8 @@ TEST_F(FtpDirectoriesFormTest, DeletionRunsFromTheBottomUpAndStopsAtARefusal)
     QTest::keyClick(form.lstDirectories, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Selected(form), QStringList({"[..]", "[d4]", "[e5]", "[full]"}));
 
-    const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/mail_ftp");
-    QDir().mkpath(folder);
     QApplication::processEvents();
-    EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/ftp_directories_form.png")));
+    EXPECT_FALSE(SaveWidgetArtefact(form, QStringLiteral("mail_ftp"), QStringLiteral("ftp_directories_form")).isEmpty());
     EXPECT_FALSE(form.txtFtpResults->toPlainText().contains(QStringLiteral("secret-pw")));
 }
 

@@ -13,7 +13,9 @@
 #include "services/mission_data.h"
 #include "shell/settings_file.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/reporter_mission_fixture.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/widget_artefact.h"
 #include "ui/controls/treelist.h"
 
 #include <QCheckBox>
@@ -38,21 +40,13 @@ public:
     QStringList calls;
 };
 
-void Grab(QWidget* widget, const QString& name)
-{
-    const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/quick_start");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
-
 class ExpressMissionFormTest : public ScriptedDialogsTest {
 protected:
     void SetUp() override
     {
         ScriptedDialogsTest::SetUp();
         GlobalModule::ResetGlobalState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
+        ClearOpenMissions();
         m_missions = PathIn(QStringLiteral("missions"));
         QDir().mkpath(m_missions);
         GlobalModule::SetDefaultMissionFolder(m_missions);
@@ -62,8 +56,7 @@ protected:
     void TearDown() override
     {
         ExpressMission::SetHost(nullptr);
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
+        ClearOpenMissions();
         Clock::SetInstance(nullptr);
         ScriptedDialogsTest::TearDown();
     }
@@ -119,7 +112,7 @@ TEST_F(ExpressMissionFormTest, WalksThePagesAndRunsTheNewMission)
     EXPECT_TRUE(form->optSelectExpress->isChecked());
     EXPECT_FALSE(form->cmdBack->isEnabled());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Reporter Wizard Selection"));
-    Grab(form.get(), QStringLiteral("choice_page"));
+    EXPECT_FALSE(SaveWidgetArtefact(*form, QStringLiteral("quick_start"), QStringLiteral("choice_page")).isEmpty());
 
     QTest::mouseClick(form->cmdNext, Qt::LeftButton);
     ASSERT_EQ(form->CurrentPage(), 1);
@@ -141,7 +134,7 @@ TEST_F(ExpressMissionFormTest, WalksThePagesAndRunsTheNewMission)
     EXPECT_EQ(form->txtTitle->text(), QStringLiteral("Search Positions for a.example"));
     TypeDomain(*form, QStringLiteral("www.shoes.example"));
     EXPECT_EQ(form->txtTitle->text(), QStringLiteral("Search Positions for www.shoes.example"));
-    Grab(form.get(), QStringLiteral("step1_domain"));
+    EXPECT_FALSE(SaveWidgetArtefact(*form, QStringLiteral("quick_start"), QStringLiteral("step1_domain")).isEmpty());
 
     QTest::mouseClick(form->cmdNext, Qt::LeftButton);
     ASSERT_EQ(form->CurrentPage(), 2);
@@ -150,7 +143,7 @@ TEST_F(ExpressMissionFormTest, WalksThePagesAndRunsTheNewMission)
     QTest::keyClick(form->txtKeyword, Qt::Key_Return);
     QTest::keyClicks(form->txtKeyword, QStringLiteral("blue shoes"));
     QTest::keyClick(form->txtKeyword, Qt::Key_Return);
-    Grab(form.get(), QStringLiteral("step2_keywords"));
+    EXPECT_FALSE(SaveWidgetArtefact(*form, QStringLiteral("quick_start"), QStringLiteral("step2_keywords")).isEmpty());
 
     QTest::mouseClick(form->cmdNext, Qt::LeftButton);
     ASSERT_EQ(form->CurrentPage(), 3);
@@ -160,7 +153,7 @@ TEST_F(ExpressMissionFormTest, WalksThePagesAndRunsTheNewMission)
     QTest::keyClick(form->lstEngine, Qt::Key_Down);
     QTest::keyClick(form->lstEngine, Qt::Key_Space);
     EXPECT_FALSE(form->lstEngine->Selected(1));
-    Grab(form.get(), QStringLiteral("step3_engines"));
+    EXPECT_FALSE(SaveWidgetArtefact(*form, QStringLiteral("quick_start"), QStringLiteral("step3_engines")).isEmpty());
 
     QTest::mouseClick(form->cmdNext, Qt::LeftButton);
     ASSERT_EQ(form->CurrentPage(), 4);
@@ -170,7 +163,7 @@ TEST_F(ExpressMissionFormTest, WalksThePagesAndRunsTheNewMission)
     EXPECT_EQ(form->txtSummarySearchEngines->text(), QStringLiteral("Bing, Google"));
     EXPECT_EQ(form->txtSummaryTitle->text(), QStringLiteral("Search Positions for www.shoes.example"));
     EXPECT_TRUE(form->chkRunMissionNow->isChecked());
-    Grab(form.get(), QStringLiteral("step4_finish"));
+    EXPECT_FALSE(SaveWidgetArtefact(*form, QStringLiteral("quick_start"), QStringLiteral("step4_finish")).isEmpty());
 
     QTest::mouseClick(form->cmdNext, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());

@@ -7,9 +7,9 @@
 #include "reporter/url_list.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/widget_artefact.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -49,13 +49,6 @@ void SelectOnLine(FileDisplayForm& form, int line, int from, int count)
         QTest::keyClick(form.TextBuffer, Qt::Key_Right, Qt::ShiftModifier);
 }
 
-void Grab(QWidget* widget, const QString& name)
-{
-    const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/test-artefacts/quick_start");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
-
 using FileDisplayFormTest = ScriptedDialogsTest;
 
 // 61 characters are too long, a ">" is a tag, 60 are taken as selected (the
@@ -69,7 +62,7 @@ TEST_F(FileDisplayFormTest, SelectionRulesAndTheChosenPhrase)
     WhenShown([&](FileDisplayForm& form) {
         okDisabledAtFirst = !form.cmdOK->isEnabled();
         shown = form.TextBuffer->toPlainText();
-        Grab(&form, QStringLiteral("select_text"));
+        EXPECT_FALSE(SaveWidgetArtefact(form, QStringLiteral("quick_start"), QStringLiteral("select_text")).isEmpty());
         SelectOnLine(form, 0, 0, 61);
         EXPECT_TRUE(form.cmdOK->isEnabled());
         Prompts().QueueAnswer(PromptAnswer::Ok);
@@ -184,7 +177,7 @@ TEST_F(FileDisplayFormTest, ViewerModeOnlyHides)
     form.cmdOK->setEnabled(true);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    Grab(&form, QStringLiteral("viewer_mode"));
+    EXPECT_FALSE(SaveWidgetArtefact(form, QStringLiteral("quick_start"), QStringLiteral("viewer_mode")).isEmpty());
     QTest::mouseClick(form.cmdOK, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.Cancelled());

@@ -112,12 +112,7 @@ TEST_F(MissionFormRunTest, AStartedRunWithEmailOnMailsItsReportsThroughTheWindow
         m.SearchMatches = 10;
         m.TimeOut = 30;
         m.ParallelSearches = 2;
-        m.chkEmail = 1;
-        m.SMTPto = QStringLiteral("owner@example.com");
-        m.SMTPfrom = QStringLiteral("reports@example.com");
-        m.SMTPserver = QStringLiteral("localhost");
-        m.SMTPport = peer.Port();
-        m.SMTPtemplate = mailTemplate;
+        MailThroughLocalServer(m, peer.Port(), mailTemplate);
     }));
     Prompts().QueueCustom(2, 0);
     Click(QStringLiteral("chkSummary"));

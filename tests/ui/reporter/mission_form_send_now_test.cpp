@@ -83,14 +83,8 @@ TEST_F(MissionFormSendNowTest, SendNowOnAStalledServerLocksTheWindowUntilCancell
         SmtpPeer::Options options;
         options.stallInData = true;
         ASSERT_TRUE(peer.Start(options)) << peer.ErrorText().toStdString();
-        Open(WriteMission(QStringLiteral("m%1.mis").arg(++n), [&](MissionDataType& m) {
-            m.chkEmail = 1;
-            m.SMTPto = QStringLiteral("owner@example.com");
-            m.SMTPfrom = QStringLiteral("reports@example.com");
-            m.SMTPserver = QStringLiteral("localhost");
-            m.SMTPport = peer.Port();
-            m.SMTPtemplate = mailTemplate;
-        }));
+        Open(WriteMission(QStringLiteral("m%1.mis").arg(++n),
+                          [&](MissionDataType& m) { MailThroughLocalServer(m, peer.Port(), mailTemplate); }));
         ShowPageOf(QStringLiteral("cmdSendEmailNow"));
         QPushButton* button = SendNowButton();
         ASSERT_NE(button, nullptr);
