@@ -318,10 +318,7 @@ void ExpressMissionForm::cmdNext_Click()
         entries.title = txtTitle->text();
         // The box's lines are kept with the line ends a mission file holds.
         entries.keywords = txtKeyword->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        for (qint32 i = 0; i < lstEngine->Count(); ++i) {
-            if (lstEngine->Selected(i))
-                entries.engines << lstEngine->List(i);
-        }
+        entries.engines = PickedEngines();
         // A mission that could not be written keeps the wizard on this page
         // with everything entered, so the person can try again or cancel.
         if (!m_logic.SaveMission(entries))
@@ -414,13 +411,19 @@ void ExpressMissionForm::txtDomainName_LostFocus()
     m_previousDomain = domain;
 }
 
-qint32 ExpressMissionForm::FillInTheSummary()
+QStringList ExpressMissionForm::PickedEngines()
 {
     QStringList engines;
     for (qint32 i = 0; i < lstEngine->Count(); ++i) {
         if (lstEngine->Selected(i))
             engines << lstEngine->List(i);
     }
+    return engines;
+}
+
+qint32 ExpressMissionForm::FillInTheSummary()
+{
+    const QStringList engines = PickedEngines();
     txtSummaryDomain->setText(txtDomainName->text());
     txtSummaryKeywords->setText(ExpressMission::SummaryKeywords(txtKeyword->toPlainText()));
     txtSummarySearchEngines->setText(engines.join(QLatin1String(", ")));

@@ -95,6 +95,8 @@ private:
     void ShowPage(int page);
     void LoadExpressTemplate();
     // Ends the wizard; then runs after (once a modal showing has returned).
+    // The engines ticked on the engines page, in list order.
+    QStringList PickedEngines();
     void EndWizard(std::function<void()> after);
     void Tell(const QString& text);
 
