@@ -230,15 +230,20 @@ void WebPagesTab::PopulateWebPageList()
         if (busyCursor)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         m_pages = WebPageList::ListPages(m_folder, WebPageList::Patterns(GlobalModule::WebpageExtensions()));
-        m_pageByName.clear();
-        for (qsizetype i = 0; i < m_pages.size(); ++i)
-            m_pageByName.insert(m_pages[i].FileName, i);
+        IndexPages();
         m_found += static_cast<int>(m_pages.size());
         emit PagesFound(m_found);
         DisplayWebpageItems();
         if (busyCursor)
             QApplication::restoreOverrideCursor();
     } while (m_listAgain);
+}
+
+void WebPagesTab::IndexPages()
+{
+    m_pageByName.clear();
+    for (qsizetype i = 0; i < m_pages.size(); ++i)
+        m_pageByName.insert(m_pages[i].FileName, i);
 }
 
 void WebPagesTab::DisplayWebpageItems()
@@ -440,9 +445,7 @@ void WebPagesTab::DeletePage()
         const auto it = m_pageByName.constFind(name);
         if (it != m_pageByName.constEnd()) {
             m_pages.removeAt(*it);
-            m_pageByName.clear();
-            for (qsizetype i = 0; i < m_pages.size(); ++i)
-                m_pageByName.insert(m_pages[i].FileName, i);
+            IndexPages();
         }
         lblWebPagesListed->setText(QString::number(m_pages.size()));
     } else if (!result.ErrorText.isEmpty()) {

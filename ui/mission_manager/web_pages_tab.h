@@ -93,6 +93,8 @@ private:
     void StartEditor(const QString& program);
     void SortBy(int sortIndex);
     bool NotExistShown() const;
+    // Rebuilds the index from file name to its place in m_pages.
+    void IndexPages();
 
     IMissionManagerHost& m_host;
     QLabel* m_listedLabel = nullptr;
