@@ -94,4 +94,14 @@ QStringList Build(const QStringList& lines, bool withFiles,
     return QStringList{QStringLiteral("[.]"), QStringLiteral("[..]")} + folders + files;
 }
 
+bool IsFolderEntry(const QString& entry)
+{
+    return entry.size() >= 3 && entry.startsWith(QLatin1Char('[')) && entry.endsWith(QLatin1Char(']'));
+}
+
+QString FolderName(const QString& entry)
+{
+    return entry.mid(1, entry.size() - 2);
+}
+
 } // namespace FtpListing

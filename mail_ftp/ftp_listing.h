@@ -27,4 +27,9 @@ Entry ParseLine(const QString& line, bool withFiles);
 QStringList Build(const QStringList& lines, bool withFiles,
                   const std::function<bool(const QString&)>& isLinkedDirectory);
 
+// Whether an entry of such a listing is a folder: "[name]", at least 3 characters.
+bool IsFolderEntry(const QString& entry);
+// The folder's name of a folder entry, without its brackets.
+QString FolderName(const QString& entry);
+
 } // namespace FtpListing

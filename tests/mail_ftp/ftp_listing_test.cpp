@@ -67,6 +67,33 @@ TEST(FtpListingTest, AListingPutsDotsFirstThenFoldersThenFilesAndAsksAboutLinks)
     EXPECT_EQ(FtpListing::Build(lines, false, linked), QStringList({"[.]", "[..]", "[b dir]", "[tofolder]", "[a]"}));
 }
 
+TEST(FtpListingTest, OnlyBracketedEntriesOfThreeOrMoreCharactersAreFolders)
+{
+    const struct {
+        const char* entry;
+        bool folder;
+        const char* name;
+    } cases[] = {
+        {"[a]", true, "a"},
+        {"[..]", true, ".."},
+        {"[b dir]", true, "b dir"},
+        {"[]", false, ""},
+        {"[", false, ""},
+        {"a]", false, ""},
+        {"[a", false, ""},
+        {"index.htm", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const QString entry = QString::fromUtf8(c.entry);
+        EXPECT_EQ(FtpListing::IsFolderEntry(entry), c.folder);
+        if (c.folder) {
+            EXPECT_EQ(FtpListing::FolderName(entry), QString::fromUtf8(c.name));
+        }
+    }
+}
+
 TEST(FtpStatusLogTest, LinesAreWrittenOnceTheBoxStaysBoundedAndTheCounterUpdatesInPlace)
 {
     FtpStatusText box;

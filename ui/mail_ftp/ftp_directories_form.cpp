@@ -2,6 +2,7 @@
 
 #include "core/common_module.h"
 #include "mail_ftp/ftp_client.h"
+#include "mail_ftp/ftp_listing.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
 #include "platform/prompt.h"
@@ -26,17 +27,6 @@ const QString LineBreak = QStringLiteral("\r\n");
 QString T(qint32 id, const QString& text)
 {
     return CommonModule::GetLocalizedString(id, text);
-}
-
-// "[name]" of at least 3 characters.
-bool IsFolderEntry(const QString& entry)
-{
-    return entry.size() >= 3 && entry.startsWith(QLatin1Char('[')) && entry.endsWith(QLatin1Char(']'));
-}
-
-QString FolderName(const QString& entry)
-{
-    return entry.mid(1, entry.size() - 2);
 }
 
 QLabel* SizedLabel(QWidget* parent, const char* name, const QString& text, double left, double top)
@@ -367,11 +357,11 @@ void FtpDirectoriesForm::lstDirectories_DblClick()
         repaint();
         const QListWidgetItem* current = lstDirectories->currentItem();
         const QString entry = current != nullptr ? current->text() : QString();
-        if (!IsFolderEntry(entry) || m_oFtpClient == nullptr) {
+        if (!FtpListing::IsFolderEntry(entry) || m_oFtpClient == nullptr) {
             ClosingSteps();
             return;
         }
-        QString folder = FolderName(entry);
+        QString folder = FtpListing::FolderName(entry);
         if (folder != QLatin1String(".") && folder != QLatin1String("..")) {
             const QString here = m_oFtpClient->Directory();
             folder = (here == QLatin1String("/") ? QStringLiteral("/") : here + QLatin1Char('/')) + folder;
@@ -421,7 +411,7 @@ void FtpDirectoriesForm::Form_KeyDown(int keyCode)
             if (!item->isSelected())
                 continue;
             const QString entry = item->text();
-            if (!IsFolderEntry(entry))
+            if (!FtpListing::IsFolderEntry(entry))
                 ++files;
             else if (entry != QLatin1String("[.]") && entry != QLatin1String("[..]"))
                 ++folders;
@@ -476,10 +466,11 @@ void FtpDirectoriesForm::DeleteSelected()
             if (!item->isSelected())
                 continue;
             const QString entry = item->text();
-            if (!IsFolderEntry(entry)) {
+            if (!FtpListing::IsFolderEntry(entry)) {
                 m_oFtpClient->DeleteFiles({entry});
                 delete lstDirectories->takeItem(i);
-            } else if (const QString name = FolderName(entry); name == QLatin1String(".") || name == QLatin1String("..")) {
+            } else if (const QString name = FtpListing::FolderName(entry);
+                       name == QLatin1String(".") || name == QLatin1String("..")) {
                 Prompt::Message(
                     T(7012, QStringLiteral("The [.] and [..] items cannot be deleted.  Perform the following steps "
                                            "if you want to delete the currently active directory:\\r\\n\\r\\n"
@@ -535,10 +526,10 @@ void FtpDirectoriesForm::cmdOK_Click()
         QString name;
         if (entry.isEmpty())
             name.clear();
-        else if (entry.size() <= 2 || !IsFolderEntry(entry))
+        else if (entry.size() <= 2 || !FtpListing::IsFolderEntry(entry))
             name = QStringLiteral(".");
         else
-            name = FolderName(entry);
+            name = FtpListing::FolderName(entry);
         if (name.isEmpty() || name == QLatin1String(".")) {
             // The current folder.
         } else if (name == QLatin1String("..")) {
