@@ -44,13 +44,6 @@ QString Title()
 
 AsciiExportControls::AsciiExportControls(MissionFormModel& window) : m_window(window) {}
 
-QString AsciiExportControls::TargetPath(const QString& fileName)
-{
-    if (fileName.contains(QLatin1Char('\\')) || fileName.contains(QLatin1Char('/')))
-        return CommonProcs::PlatformPath(fileName);
-    return CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), fileName);
-}
-
 bool AsciiExportControls::IsReadOnly(const QString& path)
 {
     const QFileInfo info(path);
@@ -110,7 +103,7 @@ void AsciiExportControls::cmdExportAsciiNow_Click()
             m_sExportToDate.clear();
         }
         const QString fileName = elements.Text(kFileName);
-        const QString target = TargetPath(fileName);
+        const QString target = Reports1::ExportFilePath(fileName);
         bool go = true;
         if (elements.Check(QStringLiteral("chkExportUniqueFileName")) == 0 && CommonProcs::FileExists(target)) {
             if (IsReadOnly(target)) {

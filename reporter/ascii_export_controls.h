@@ -32,9 +32,6 @@ public:
     QString ExportFromDate() const { return m_sExportFromDate; }
     QString ExportToDate() const { return m_sExportToDate; }
 
-    // The file an export name stands for: a name without a folder lies in
-    // the user data folder, as the export writes it.
-    static QString TargetPath(const QString& fileName);
     // True for an existing file that carries no write permission bit.
     static bool IsReadOnly(const QString& path);
 

@@ -172,6 +172,14 @@ bool ValidateFileName(const QString& sFileName)
     return true;
 }
 
+QString ExportFilePath(const QString& Filename)
+{
+    // A name without a folder lies in the user data folder.
+    if (Filename.contains(QLatin1Char('\\')) || Filename.contains(QLatin1Char('/')))
+        return CommonProcs::PlatformPath(Filename);
+    return CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), Filename);
+}
+
 bool ExportASCII(IMissionExportForm& frm, const QString& Filename, const QString& DataFileName,
                  const QString& FromDate, const QString& ToDate, bool bExportNow, bool bSilent)
 {
@@ -194,10 +202,7 @@ bool ExportASCII(IMissionExportForm& frm, const QString& Filename, const QString
             return false;
         }
 
-        // A name without a folder lies in the user data folder.
-        QString path = Filename.contains(QLatin1Char('\\')) || Filename.contains(QLatin1Char('/'))
-                           ? CommonProcs::PlatformPath(Filename)
-                           : CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), Filename);
+        QString path = ExportFilePath(Filename);
         if (frm.chkExportUniqueFileName() == 1) {
             const QString stamp = DateTimeStamp(OleDate::FromDateTime(Clock::Instance().Now()));
             const qsizetype dot = ExtensionDot(path);

@@ -17,6 +17,10 @@ namespace Reports1 {
 bool ExportASCII(IMissionExportForm& frm, const QString& Filename, const QString& DataFileName,
                  const QString& FromDate, const QString& ToDate, bool bExportNow, bool bSilent);
 
+// The file an export name stands for: a name with a folder in the
+// platform's form, a name without one in the user data folder.
+QString ExportFilePath(const QString& Filename);
+
 // True when every character is printable ASCII (32 to 126) and none of
 // " * / : ; < > ? \ |. An empty name is valid.
 bool ValidateFileName(const QString& sFileName);
