@@ -151,6 +151,16 @@ QStringList Statuses(const QList<QStringList>& rows)
     return statuses;
 }
 
+// Takes the page analyser hook and the deep search back off when a test ends.
+struct DeepSearchHookReset {
+    ~DeepSearchHookReset()
+    {
+        ModAnalyzer::SetAnalyzePageHook({});
+        GlobalModule::SetDeepSearch(false);
+        DeepSearchState::Reset();
+    }
+};
+
 class UnattendedRunTest : public EngineTest {
 protected:
     void SetUp() override
@@ -382,14 +392,7 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         ExportMeasuredPage(request);
         return QString();
     });
-    struct HookReset {
-        ~HookReset()
-        {
-            ModAnalyzer::SetAnalyzePageHook({});
-            GlobalModule::SetDeepSearch(false);
-            DeepSearchState::Reset();
-        }
-    } reset;
+    DeepSearchHookReset reset;
     QStringList pages; // engine|keyword|position of every page, in the order of the walk
     for (const char* engine : {"Kilo Find", "Lima Find"}) {
         for (const char* keyword : {"blue widgets", "red gadgets"}) {
@@ -610,14 +613,7 @@ TEST_F(UnattendedRunTest, AWindowlessRunWithTheDeepSearchOnAnalysesTheTopPagesOf
                         QString::number(request.Page_SearchPosition) + QLatin1Char('|') + request.Page_URLIn;
         return QString();
     });
-    struct HookReset {
-        ~HookReset()
-        {
-            ModAnalyzer::SetAnalyzePageHook({});
-            GlobalModule::SetDeepSearch(false);
-            DeepSearchState::Reset();
-        }
-    } reset;
+    DeepSearchHookReset reset;
     GlobalModule::SetDeepSearch(true);
     // The deep search belongs to a run only when the settings name its export file.
     CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"), QStringLiteral("ExportforSearch"),
