@@ -248,25 +248,11 @@ bool DeepSearchRun::TopPages(const QString& engine, const QString& phrase, int b
         if (analysisUrl.isEmpty())
             continue;
 
-        m_request.ActionChoice = 1;
-        m_request.CompareToEngineStats = false;
-        m_request.ExcludeModifiedPages = true;
-        m_request.AnalyzeRequest = 3;
-        m_request.TopXXCount = 0;
-        m_request.ComparisonPages.Clear();
-        m_request.Page_DomainName = HostOf(analysisUrl);
-        m_request.Page_FilePath_Name.clear();
-        m_request.Page_OriginalLocation = analysisUrl;
-        m_request.Page_PartialMatch = partial ? 1 : 0;
-        m_request.Page_SearchEngine = engine;
+        ModAnalyzer::SetSinglePageRequest(m_request, analysisUrl, HostOf(analysisUrl), engine, partial);
         m_request.Page_SearchKeywords = m_state.KeywordMode == DeepSearchState::KeywordModeNonExact
                                             ? ModAnalyzer::RemoveQuotes(phrase)
                                             : phrase;
         m_request.Page_SearchPosition = j;
-        m_request.Page_Summarize = 1;
-        m_request.Page_URLIn = analysisUrl;
-        m_request.Search_DirectoryBased = false;
-        m_request.DoLinkPopularity = true;
         m_request.LinkPopEngine = m_linkPopEngine;
         m_request.ReportSettings = m_frm.ReportSettings();
 

@@ -112,13 +112,7 @@ QString DeepSearchExport::StripCommas(const QString& strin)
 {
     QString text = strin;
     text.replace(u',', u' ');
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    return ModAnalyzer::TrimSpaces(text);
 }
 
 QString DeepSearchExport::GetDisplayArea(const QString& areain, qint16 posin)

@@ -40,21 +40,7 @@ QStringList EngineList()
 void Fill(CAnalyzerInfo& request, const QString& engine, const QString& searchEngine, bool partial)
 {
     const QString mainPage = URLModule::CachedEngineText(engine, engine + QStringLiteral("MainPage"), QString());
-    request.ActionChoice = 1;
-    request.CompareToEngineStats = false;
-    request.ExcludeModifiedPages = true;
-    request.AnalyzeRequest = 3;
-    request.TopXXCount = 0;
-    request.ComparisonPages.Clear();
-    request.Page_DomainName = HostOf(mainPage);
-    request.Page_FilePath_Name.clear();
-    request.Page_OriginalLocation = mainPage;
-    request.Page_PartialMatch = partial ? 1 : 0;
-    request.Page_SearchEngine = searchEngine;
-    request.Page_Summarize = 1;
-    request.Page_URLIn = mainPage;
-    request.Search_DirectoryBased = false;
-    request.DoLinkPopularity = true;
+    ModAnalyzer::SetSinglePageRequest(request, mainPage, HostOf(mainPage), searchEngine, partial);
 }
 
 // One pass: the figure of every engine under "<engine><suffix>", then the

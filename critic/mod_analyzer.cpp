@@ -57,6 +57,26 @@ PopularityCountHook& CountHook()
 
 } // namespace
 
+void SetSinglePageRequest(CAnalyzerInfo& request, const QString& url, const QString& host,
+                          const QString& searchEngine, bool partial)
+{
+    request.ActionChoice = 1;
+    request.CompareToEngineStats = false;
+    request.ExcludeModifiedPages = true;
+    request.AnalyzeRequest = 3;
+    request.TopXXCount = 0;
+    request.ComparisonPages.Clear();
+    request.Page_DomainName = host;
+    request.Page_FilePath_Name.clear();
+    request.Page_OriginalLocation = url;
+    request.Page_PartialMatch = partial ? 1 : 0;
+    request.Page_SearchEngine = searchEngine;
+    request.Page_Summarize = 1;
+    request.Page_URLIn = url;
+    request.Search_DirectoryBased = false;
+    request.DoLinkPopularity = true;
+}
+
 QString AnalyzePage(CAnalyzerInfo& request, const QString& sParseStartMarker)
 {
     DeepSearchState& state = DeepSearchState::Instance();

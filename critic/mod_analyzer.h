@@ -26,6 +26,11 @@ QString TrimSpaces(const QString& text);
 
 // ---- the page analysis as the deep search calls it ----
 
+// Sets the request to summarise the one page at url (host being its host name)
+// as found on searchEngine, with link popularity and no comparison pages.
+void SetSinglePageRequest(CAnalyzerInfo& request, const QString& url, const QString& host,
+                          const QString& searchEngine, bool partial);
+
 // Analyses one page as the request describes and returns the path of its
 // results. A non-empty marker says where the useful part of the downloaded
 // page begins. Until the page analysis is built in, the installed hook does
