@@ -72,6 +72,19 @@ inline int Compare(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : 1;
 }
 
+// The two texts alike without regard to letter case: equal units, or units
+// that upper-case alike (no upper-cased copy of either).
+inline bool Equal(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && UpperUnit(a[i].unicode()) != UpperUnit(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
 // Exact comparison of the code units.
 inline int CompareBinary(QStringView a, QStringView b)
 {

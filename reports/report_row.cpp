@@ -66,22 +66,10 @@ QString ReportRow::Rendered(const QString& name) const
 QString ReportRow::RenderedAt(qsizetype index) const
 {
     const Field& field = m_fields.at(index);
-    const QVariant& value = field.Value;
-    QString text;
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        text = *static_cast<const QString*>(value.constData());
-        break;
-    case QMetaType::Int:
-        // Decimal digits and a sign: nothing to escape, no link to filter.
-        if (field.FieldKind != Kind::Link)
-            return QString::number(*static_cast<const int*>(value.constData()));
-        text = ValueText(value);
-        break;
-    default:
-        text = ValueText(value);
-        break;
-    }
+    // Decimal digits and a sign: nothing to escape, no link to filter.
+    if (field.Value.typeId() == QMetaType::Int && field.FieldKind != Kind::Link)
+        return QString::number(*static_cast<const int*>(field.Value.constData()));
+    const QString text = ValueText(field.Value);
     switch (field.FieldKind) {
     case Kind::Link:
         return ReportEscaping::LinkHref(text, true);
@@ -115,28 +103,6 @@ QString ReportRow::ValueText(const QVariant& value)
     return {};
 }
 
-namespace {
-
-// The two names alike without regard to letter case, compared unit by unit in
-// upper case, so neither makes an upper-cased copy.
-bool SameName(const QString& have, const QString& wanted)
-{
-    const qsizetype size = wanted.size();
-    if (have.size() != size)
-        return false;
-    const QChar* units = have.constData();
-    const QChar* other = wanted.constData();
-    if (units == other)
-        return true;
-    for (qsizetype j = 0; j < size; ++j) {
-        if (units[j] != other[j] && CaseFold::UpperUnit(units[j].unicode()) != CaseFold::UpperUnit(other[j].unicode()))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 quint64 ReportRow::NameBit(const QString& name)
 {
     const char16_t first = name.isEmpty() ? 0 : CaseFold::UpperUnit(name.at(0).unicode());
@@ -147,10 +113,10 @@ qsizetype ReportRow::IndexOf(const QString& name, qsizetype hint) const
 {
     if ((m_nameBits & NameBit(name)) == 0)
         return -1;
-    if (hint >= 0 && hint < m_fields.size() && SameName(m_fields.at(hint).Name, name))
+    if (hint >= 0 && hint < m_fields.size() && CaseFold::Equal(m_fields.at(hint).Name, name))
         return hint;
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        if (SameName(m_fields.at(i).Name, name))
+        if (CaseFold::Equal(m_fields.at(i).Name, name))
             return i;
     }
     return -1;
