@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -17,42 +18,35 @@ constexpr qint64 MinFieldEntry = 2 + 2;       // empty name, empty value
 constexpr qint64 MinTimeEntry = 8 + 2;        // time, empty list
 constexpr qint64 FieldTimeSize = 8;
 
-// True when every UTF-16 unit is below 0x80; four units at a time.
-bool IsAscii(QStringView text)
+// True when every unit (UTF-16 unit or byte) is below 0x80; eight bytes at a time.
+template <typename Unit>
+bool AllBelow0x80(const Unit* p, qsizetype n)
 {
-    const char16_t* p = text.utf16();
-    const qsizetype n = text.size();
+    static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
+    constexpr quint64 HighBits = sizeof(Unit) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
+    constexpr qsizetype PerWord = sizeof(quint64) / sizeof(Unit);
     qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
+    for (; i + PerWord <= n; i += PerWord) {
         quint64 word;
         std::memcpy(&word, p + i, sizeof word);
-        if (word & 0xFF80FF80FF80FF80ULL)
+        if (word & HighBits)
             return false;
     }
     for (; i < n; ++i) {
-        if (p[i] >= 0x80)
+        if (static_cast<std::make_unsigned_t<Unit>>(p[i]) >= 0x80)
             return false;
     }
     return true;
 }
 
-// True when every byte is below 0x80; eight bytes at a time.
+bool IsAscii(QStringView text)
+{
+    return AllBelow0x80(text.utf16(), text.size());
+}
+
 bool IsAscii(QByteArrayView bytes)
 {
-    const char* p = bytes.data();
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, sizeof word);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < n; ++i) {
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    }
-    return true;
+    return AllBelow0x80(bytes.data(), bytes.size());
 }
 
 // The Windows-1252 bytes of the text, when every character of it survives the
