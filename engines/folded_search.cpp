@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define RANKWRIGHT_FOLDED_AVX2 1
+#endif
 
 namespace FoldedSearch {
 
@@ -123,6 +127,191 @@ bool CandidatesOf(char16_t unit, Candidates* out)
     return true;
 }
 
+// A test of one unit that lets through every unit that upper-cases to the
+// needle's unit: (unit | orMask) == value. A letter whose only other unit is
+// its lower case takes both by setting the 0x20 bit; a unit that only itself
+// upper-cases to is compared as it stands.
+struct Probe {
+    char16_t orMask = 0;
+    char16_t value = 0;
+};
+
+bool ProbeOf(char16_t upper, Probe* out)
+{
+    Candidates c;
+    if (!CandidatesOf(upper, &c))
+        return false;
+    if (c.count == 1 && c.units[0] == upper) {
+        *out = {0, upper};
+        return true;
+    }
+    if (c.count == 2 && upper >= u'A' && upper <= u'Z') {
+        const char16_t lower = static_cast<char16_t>(upper | 0x20);
+        const bool pair = (c.units[0] == upper && c.units[1] == lower) || (c.units[0] == lower && c.units[1] == upper);
+        if (pair) {
+            *out = {0x20, lower};
+            return true;
+        }
+    }
+    return false;
+}
+
+// The whole needle at the position.
+inline bool Matches(const char16_t* at, const char16_t* needle, qsizetype n)
+{
+    for (qsizetype k = 0; k < n; ++k) {
+        if (CaseFold::UpperUnit(at[k]) != needle[k])
+            return false;
+    }
+    return true;
+}
+
+// Two offsets of the needle, each with its probe: positions passing both are
+// compared in full.
+struct Screen {
+    qsizetype a = 0;
+    Probe pa;
+    qsizetype b = 0;
+    Probe pb;
+};
+
+inline bool Passes(const char16_t* p, qsizetype i, const Screen& s)
+{
+    return (p[i + s.a] | s.pa.orMask) == s.pa.value && (p[i + s.b] | s.pb.orMask) == s.pb.value;
+}
+
+// The first full match among the positions i + (bit / 2) of a byte mask of
+// passing units; -1 when none.
+inline qsizetype FirstMatchInMask(std::uint64_t mask, const char16_t* p, qsizetype i, const char16_t* needle,
+                                  qsizetype n)
+{
+    while (mask != 0) {
+        const int bit = __builtin_ctzll(mask);
+        const qsizetype at = i + bit / 2;
+        if (Matches(p + at, needle, n))
+            return at;
+        mask &= ~(std::uint64_t(3) << bit);
+    }
+    return -1;
+}
+
+qsizetype ScanScalar(const char16_t* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
+                     const Screen& s)
+{
+    for (; i <= last; ++i) {
+        if (Passes(p, i, s) && Matches(p + i, needle, n))
+            return i;
+    }
+    return -1;
+}
+
+#if defined(__SSE2__)
+qsizetype ScanSse2(const char16_t* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
+                   const Screen& s)
+{
+    const __m128i oa = _mm_set1_epi16(static_cast<short>(s.pa.orMask));
+    const __m128i va = _mm_set1_epi16(static_cast<short>(s.pa.value));
+    const __m128i ob = _mm_set1_epi16(static_cast<short>(s.pb.orMask));
+    const __m128i vb = _mm_set1_epi16(static_cast<short>(s.pb.value));
+    for (; i + 8 <= last + 1; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + s.a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + s.b));
+        const __m128i hit =
+            _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(x, oa), va), _mm_cmpeq_epi16(_mm_or_si128(y, ob), vb));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0) {
+            const qsizetype at = FirstMatchInMask(mask, p, i, needle, n);
+            if (at >= 0)
+                return at;
+        }
+    }
+    return ScanScalar(p, i, last, needle, n, s);
+}
+#endif
+
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+// The lanes of the sixteen positions from at that pass the screen.
+__attribute__((target("avx2"))) inline __m256i HitsAvx2(const char16_t* p, qsizetype at, const Screen& s)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.b));
+    return _mm256_and_si256(
+        _mm256_cmpeq_epi16(_mm256_or_si256(x, _mm256_set1_epi16(static_cast<short>(s.pa.orMask))),
+                           _mm256_set1_epi16(static_cast<short>(s.pa.value))),
+        _mm256_cmpeq_epi16(_mm256_or_si256(y, _mm256_set1_epi16(static_cast<short>(s.pb.orMask))),
+                           _mm256_set1_epi16(static_cast<short>(s.pb.value))));
+}
+
+// Thirty-two positions a step, in two halves of sixteen.
+__attribute__((target("avx2"))) qsizetype ScanAvx2(const char16_t* p, qsizetype i, qsizetype last,
+                                                   const char16_t* needle, qsizetype n, const Screen& s)
+{
+        for (; i + 32 <= last + 1; i += 32) {
+        const __m256i low = HitsAvx2(p, i, s);
+        const __m256i high = HitsAvx2(p, i + 16, s);
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                                   (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32);
+        const qsizetype at = FirstMatchInMask(mask, p, i, needle, n);
+        if (at >= 0)
+            return at;
+    }
+    for (; i + 16 <= last + 1; i += 16) {
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, i, s)));
+        if (mask != 0) {
+            const qsizetype at = FirstMatchInMask(mask, p, i, needle, n);
+            if (at >= 0)
+                return at;
+        }
+    }
+    return ScanScalar(p, i, last, needle, n, s);
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Two offsets to screen by, both with a probe: the last letter or digit of
+// the needle and its first other one (markup characters such as '<', '"',
+// '=' and blanks fill pages), else any; false when no unit has a probe.
+bool ScreenOf(const char16_t* needle, qsizetype n, Screen* out)
+{
+    const auto alnum = [](char16_t u) { return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'); };
+    qsizetype b = -1;
+    Probe pb;
+    for (qsizetype k = n - 1; k >= 0 && b < 0; --k) {
+        if (alnum(needle[k]) && ProbeOf(needle[k], &pb))
+            b = k;
+    }
+    for (qsizetype k = n - 1; k >= 0 && b < 0; --k) {
+        if (ProbeOf(needle[k], &pb))
+            b = k;
+    }
+    if (b < 0)
+        return false;
+    qsizetype a = -1;
+    Probe pa;
+    for (qsizetype k = 0; k < n && a < 0; ++k) {
+        if (k != b && alnum(needle[k]) && ProbeOf(needle[k], &pa))
+            a = k;
+    }
+    for (qsizetype k = 0; k < n && a < 0; ++k) {
+        if (k != b && ProbeOf(needle[k], &pa))
+            a = k;
+    }
+    if (a < 0) {
+        a = b;
+        pa = pb;
+    }
+    *out = {a, pa, b, pb};
+    return true;
+}
+
 } // namespace
 
 qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
@@ -138,6 +327,22 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
     const char16_t* p = text.utf16();
     const char16_t* needle = upperNeedle.utf16();
     const qsizetype last = size - n;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (needle[k] < 0x80 && !Preimages().tooMany[needle[k]] && Preimages().of[needle[k]].count == 0)
+            return -1;  // no unit upper-cases to it (a lower-case letter)
+    }
+    Screen screen;
+    if (ScreenOf(needle, n, &screen)) {
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+        if (HasAvx2())
+            return ScanAvx2(p, from, last, needle, n, screen);
+#endif
+#if defined(__SSE2__)
+        return ScanSse2(p, from, last, needle, n, screen);
+#else
+        return ScanScalar(p, from, last, needle, n, screen);
+#endif
+    }
     Candidates firsts;
     if (!CandidatesOf(needle[0], &firsts))
         return ScanSlow(p, from, last, needle, n);

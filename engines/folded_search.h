@@ -5,8 +5,9 @@
 // Finding an upper-cased marker in text of any letter case, in place: the
 // answers are those of searching the upper-cased copy of the text
 // (CaseFold::ToUpper, one unit for one unit) for the marker, without making
-// that copy. Candidates for the marker's first unit are picked out eight
-// units at a time and each is then compared unit by unit.
+// that copy. Positions are screened sixteen or eight units at a time by two
+// units of the marker (for a letter, either case passes), and those that pass
+// are compared unit by unit.
 namespace FoldedSearch {
 
 // The first position at or after from where the text, each unit in upper
