@@ -5,6 +5,8 @@
 #include "integrations/analytics_export.h"
 #include "missions/report_file_names.h"
 #include "platform/app_error.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_file.h"
@@ -24,6 +26,33 @@ QString StatusText()
 {
     return QStringLiteral("Serpcompass Vistaledgers Export...");
 }
+
+// Why an export cannot run: the components it needs are missing.
+QString MissingComponentsText()
+{
+    return QStringLiteral("Vistaledgers Export requires Microsoft Data Access Components (MDAC) 2.7 "
+                          "or higher to be installed. \r\n\r\nYou can download MDAC by selecting "
+                          "Serpcompass Website > Vistaledgers Area from the Help menu, or get it "
+                          "directly from the Microsoft web site. ");
+}
+
+// A refusal of an "Export..." button: a plain box with the program's title.
+void Refuse(const QString& text)
+{
+    Prompt::Message(text, PromptButtons::Ok, PromptIcon::None, AppIdentity::Instance().DisplayName());
+}
+
+// Sets a busy flag for its lifetime, also when the handler ends in an error.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyGuard() { m_flag = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
 
 } // namespace
 
@@ -50,10 +79,7 @@ bool VistaledgersExport::validateVistaledgersDataLocation(bool showMessages)
         if (!HasRequiredMdac()) {
             if (!showMessages)
                 return false;
-            return refuse(QStringLiteral("Vistaledgers Export requires Microsoft Data Access Components (MDAC) 2.7 "
-                                         "or higher to be installed. \r\n\r\nYou can download MDAC by selecting "
-                                         "Serpcompass Website > Vistaledgers Area from the Help menu, or get it "
-                                         "directly from the Microsoft web site. "));
+            return refuse(MissingComponentsText());
         }
         if (!showMessages)
             return true;
@@ -90,6 +116,111 @@ void VistaledgersExport::SetCommonInputs(IExportVistaledgersDataNow& dialog, con
     inputs.sExportLocation = location;
 }
 
+void VistaledgersExport::EnsureMissionGuid()
+{
+    MissionElements& elements = m_window.Elements();
+    if (elements.Text(kGuid).trimmed().isEmpty())
+        elements.SetText(kGuid, MissionModule::CreateMissionGuid());
+}
+
+void VistaledgersExport::cmdExportVistaledgerPrimary_Click()
+{
+    if (m_primaryBusy)
+        return;
+    const BusyGuard busy(m_primaryBusy);
+    TraceScope trace(kModule, QStringLiteral("Sub cmdExportVistaledgerPrimary_Click"));
+    try {
+        MissionElements& elements = m_window.Elements();
+        if (elements.Check(kPrimary) == 0)
+            return Refuse(QStringLiteral("You must select Export to a Vistaledgers database."));
+        if (elements.Text(kPrimaryLocation).isEmpty())
+            return Refuse(QStringLiteral("You must provide a valid Vistaledgers data location."));
+        const bool analytics = elements.Check(QStringLiteral("chkIncludeTallyhawkData")) == 1;
+        const QString connection = elements.Text(QStringLiteral("cmbTallyhawkProfile"));
+        const QString report = elements.Text(QStringLiteral("txtTallyhawkCustomReportGuid"));
+        if (analytics && connection.isEmpty())
+            return Refuse(QStringLiteral("You must select a valid Tallyhawk Report Connection."));
+        if (analytics && report.isEmpty())
+            return Refuse(QStringLiteral("You must select a valid Tallyhawk Custom Report id."));
+        IExportVistaledgersDataNow* dialog = AnalyticsExport::frmExportVistaledgersDataNow();
+        if (!dialog)
+            return Refuse(MissingComponentsText());
+        VistaledgersExportInputs& inputs = dialog->Inputs();
+        if (analytics) {
+            inputs.bExportType = 2;
+            inputs.sTallyhawkServerConnection = connection;
+            inputs.sTallyhawkCustomReportGuid = report;
+            inputs.sMaxNumberOfEntriesToDownLoad = elements.Text(QStringLiteral("txtMaxNumberOfEntriesToDownLoad"));
+        } else {
+            inputs.bExportType = 1;
+            inputs.sTallyhawkServerConnection.clear();
+        }
+        EnsureMissionGuid();
+        SetCommonInputs(*dialog, elements.Text(kPrimaryLocation));
+        dialog->ShowModal();
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
+}
+
+void VistaledgersExport::cmdExportSCAsSecondaryData_Click()
+{
+    if (m_secondaryBusy)
+        return;
+    const BusyGuard busy(m_secondaryBusy);
+    TraceScope trace(kModule, QStringLiteral("Sub cmdExportSCAsSecondaryData_Click"));
+    try {
+        MissionElements& elements = m_window.Elements();
+        if (elements.Check(kSecondary) == 0)
+            return Refuse(QStringLiteral("You must select Export to Vistaledgers external data file."));
+        if (elements.Text(kSecondaryLocation).isEmpty())
+            return Refuse(QStringLiteral("You must provide a valid external data file location."));
+        IExportVistaledgersDataNow* dialog = AnalyticsExport::frmExportVistaledgersDataNow();
+        if (!dialog)
+            return Refuse(MissingComponentsText());
+        EnsureMissionGuid();
+        VistaledgersExportInputs& inputs = dialog->Inputs();
+        inputs.bExportType = 3;
+        inputs.sTallyhawkServerConnection.clear();
+        SetCommonInputs(*dialog, elements.Text(kSecondaryLocation));
+        dialog->ShowModal();
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
+}
+
+void VistaledgersExport::SelectLocation(const QString& box, const QString& defaultPrompt)
+{
+    MissionElements& elements = m_window.Elements();
+    QString start = elements.Text(box);
+    if (start.isEmpty())
+        start = MissionModule::GetDefaultDataFolder();
+    const QString chosen = CommonProcs::BrowseForFolder(start, nullptr,
+                                                        CommonModule::GetLocalizedString(9868, defaultPrompt));
+    if (!chosen.isEmpty())
+        elements.SetText(box, chosen);
+}
+
+void VistaledgersExport::cmdVistaledgerDataStoreLocation_Click()
+{
+    TraceScope trace(kModule, QStringLiteral("Sub cmdVistaledgerDataStoreLocation_Click"));
+    try {
+        SelectLocation(kPrimaryLocation, QStringLiteral("Select Vistaledgers data location:"));
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
+}
+
+void VistaledgersExport::cmdExportSCAsSecondaryDataLocation_Click()
+{
+    TraceScope trace(kModule, QStringLiteral("Sub cmdExportSCAsSecondaryDataLocation_Click"));
+    try {
+        SelectLocation(kSecondaryLocation, QStringLiteral("Select Tallyhawk Vistaledgers data location:"));
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
+}
+
 void VistaledgersExport::cmdExportVistaledger_Click()
 {
     TraceScope trace(kModule, QStringLiteral("Sub cmdExportVistaledger_Click"));
@@ -99,8 +230,7 @@ void VistaledgersExport::cmdExportVistaledger_Click()
             IExportVistaledgersDataNow* dialog = AnalyticsExport::frmExportVistaledgersDataNow();
             if (dialog && elements.Check(kPrimary) == 1) {
                 GlobalModule::SetStatus(StatusText(), 0, 0);
-                if (elements.Text(kGuid).trimmed().isEmpty())
-                    elements.SetText(kGuid, MissionModule::CreateMissionGuid());
+                EnsureMissionGuid();
                 VistaledgersExportInputs& inputs = dialog->Inputs();
                 inputs.bExportType = elements.Check(QStringLiteral("chkIncludeTallyhawkData")) == 1 ? 2 : 1;
                 inputs.sTallyhawkServerConnection = elements.Text(QStringLiteral("cmbTallyhawkProfile"));

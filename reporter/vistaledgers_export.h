@@ -26,6 +26,20 @@ public:
     // True when the program has the export to the reporting database.
     static bool HasRequiredMdac();
 
+    // The database "Export..." button: refuses an export box at 0, an exactly
+    // empty location and, with analytics data, an empty connection or report;
+    // otherwise makes a blank mission GUID and shows the export dialog (type 2
+    // with the analytics inputs, else 1 with no connection). The external data
+    // file "Export..." button likewise with its box and location (type 3, no
+    // connection). A click while the button's own handler runs is ignored.
+    void cmdExportVistaledgerPrimary_Click();
+    void cmdExportSCAsSecondaryData_Click();
+    // The two "Se&lect..." buttons: the folder browser starts in the box's
+    // folder (the default data folder when the box is empty); a chosen folder
+    // replaces the box's text, a cancel changes nothing.
+    void cmdVistaledgerDataStoreLocation_Click();
+    void cmdExportSCAsSecondaryDataLocation_Click();
+
     // ---- IVistaledgersExportParent
     QString MissionGuid() const override;
     void SetLastExportDates(const QString& primary, const QString& secondary) override;
@@ -33,6 +47,13 @@ public:
 private:
     // Hands the inputs that every export after a run shares to the dialog.
     void SetCommonInputs(IExportVistaledgersDataNow& dialog, const QString& location);
+    // Gives lblMissionGUID a new GUID when it is blank.
+    void EnsureMissionGuid();
+    // One "Se&lect..." button: the box and the browser's default prompt.
+    void SelectLocation(const QString& box, const QString& defaultPrompt);
 
     MissionFormModel& m_window;
+    // Set while the handler of each "Export..." button runs.
+    bool m_primaryBusy = false;
+    bool m_secondaryBusy = false;
 };

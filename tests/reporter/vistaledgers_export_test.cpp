@@ -219,3 +219,41 @@ TEST_F(VistaledgersExportTest, TheCheckWithMessagesRefusesAnExactlyEmptyLocation
         }
     }
 }
+
+// Either "Export..." button gives a blank mission GUID a new one before the
+// dialog shows and leaves a GUID alone; without the analytics subsystem it
+// tells why nothing is exported.
+TEST_F(VistaledgersExportTest, TheExportButtonsMakeABlankGuidAndSayWhenTheExportIsMissing)
+{
+    Elements().SetCheck(QStringLiteral("chkExportToVistaledger"), 1);
+    Elements().SetCheck(QStringLiteral("chkExportSCAsSecondaryData"), 1);
+    using Handler = void (VistaledgersExport::*)();
+    const QList<std::pair<const char*, Handler>> buttons = {
+        {"database", &VistaledgersExport::cmdExportVistaledgerPrimary_Click},
+        {"external file", &VistaledgersExport::cmdExportSCAsSecondaryData_Click}};
+    for (const auto& [name, handler] : buttons) {
+        SCOPED_TRACE(name);
+        VistaledgersExport exporter(*m_window);
+        {
+            RecordingAnalyticsExport analytics;
+            QString guidAtShowing;
+            analytics.Exported = [&](const VistaledgersExportInputs& in) {
+                guidAtShowing = in.ParentForm->MissionGuid();
+                return qMakePair(in.sLastExportOnPrimary, in.sLastExportOnSecondary);
+            };
+            Elements().SetText(QStringLiteral("lblMissionGUID"), QStringLiteral(" "));
+            (exporter.*handler)();
+            EXPECT_EQ(guidAtShowing.size(), 38) << guidAtShowing.toStdString();
+            EXPECT_EQ(Elements().Text(QStringLiteral("lblMissionGUID")), guidAtShowing);
+            (exporter.*handler)();
+            EXPECT_EQ(guidAtShowing, Elements().Text(QStringLiteral("lblMissionGUID")));
+            EXPECT_EQ(analytics.Runs.size(), 2);
+        }
+        Prompts().Clear();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        (exporter.*handler)();
+        ASSERT_EQ(Prompts().QuestionCount(), 1);
+        EXPECT_TRUE(Prompts().Questions().at(0).text.startsWith(QStringLiteral("Vistaledgers Export requires")));
+        QFile::remove(PathIn(QStringLiteral("export.mis")));
+    }
+}

@@ -1,13 +1,15 @@
 // The export buttons of the Reporter mission window: "Se&lect..." and
-// "E&xport Now" of the export data file, and the New, Edit and Remove
-// buttons of the analytics report connections beside their list. What they
-// do is the logic's (AsciiExportControls, TallyhawkConnections); here the
-// widgets are tied to it.
+// "E&xport Now" of the export data file, the "Se&lect..." and "Export..."
+// buttons of the reporting database and of its external data file, and the
+// New, Edit and Remove buttons of the analytics report connections beside
+// their list. What they do is the logic's (AsciiExportControls,
+// VistaledgersExport, TallyhawkConnections); here the widgets are tied to it.
 #include "ui/reporter/mission_form.h"
 
 #include "reporter/ascii_export_controls.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/tallyhawk_connections.h"
+#include "reporter/vistaledgers_export.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -53,12 +55,18 @@ private:
 
 class ExportButtons : public QObject {
 public:
-    explicit ExportButtons(MissionForm& form) : QObject(&form), m_form(form), m_ascii(form.Model())
+    explicit ExportButtons(MissionForm& form)
+        : QObject(&form), m_form(form), m_ascii(form.Model()), m_vistaledgers(form.Model())
     {
         auto* combo = qobject_cast<QComboBox*>(form.Control(kProfile));
         m_box = std::make_unique<ProfileBox>(form, *combo);
         OnClick("cmdExportAsciiNow", [this] { m_ascii.cmdExportAsciiNow_Click(); });
         OnClick("cmdExportFileName", [this] { m_ascii.cmdExportFileName_Click(); });
+        OnClick("cmdVistaledgerDataStoreLocation", [this] { m_vistaledgers.cmdVistaledgerDataStoreLocation_Click(); });
+        OnClick("cmdExportVistaledgerPrimary", [this] { m_vistaledgers.cmdExportVistaledgerPrimary_Click(); });
+        OnClick("cmdExportSCAsSecondaryDataLocation",
+                [this] { m_vistaledgers.cmdExportSCAsSecondaryDataLocation_Click(); });
+        OnClick("cmdExportSCAsSecondaryData", [this] { m_vistaledgers.cmdExportSCAsSecondaryData_Click(); });
         OnClick("cmdServerNew", [this] { TallyhawkConnections::cmdServerNew_Click(*m_box); });
         OnClick("cmdServerEdit", [this] { TallyhawkConnections::cmdServerEdit_Click(*m_box); });
         OnClick("cmdServerRemove", [this] { TallyhawkConnections::cmdServerRemove_Click(*m_box); });
@@ -98,6 +106,8 @@ private:
 
     MissionForm& m_form;
     AsciiExportControls m_ascii;
+    // The window's own: it keeps the busy flags of the two "Export..." buttons.
+    VistaledgersExport m_vistaledgers;
     std::unique_ptr<ProfileBox> m_box;
     QWidget* m_fileBox = nullptr;
 };

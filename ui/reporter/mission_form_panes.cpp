@@ -445,13 +445,29 @@ QWidget* MissionForm::BuildVistaledgersPane()
 {
     QWidget* pane = Pane(QStringLiteral("picOptionsTabPane(5)"), 120);
     auto* layout = static_cast<QVBoxLayout*>(pane->layout());
+    // A location box with its "Se&lect..." button, and the "Export..." button
+    // with the date of the last export beside it.
+    const auto location = [](QGridLayout* grid, int row, const char* box, const char* select) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(Edit(box), 1);
+        line->addWidget(Button(select, QStringLiteral("Se&lect...")));
+        grid->addLayout(line, row, 1, 1, 2);
+    };
+    const auto exportRow = [](QGridLayout* grid, int row, const char* button, const char* date) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(Button(button, QStringLiteral("Export...")));
+        line->addWidget(new QLabel(QStringLiteral("Last export:")));
+        line->addWidget(Label(date, QString()), 1);
+        grid->addLayout(line, row, 1, 1, 2);
+    };
+
     auto* primary = Frame("frameVistaledgers");
     auto* primaryLayout = new QGridLayout(primary);
-    primaryLayout->addWidget(Check("chkExportToVistaledger", QStringLiteral("Export to a Vistaledgers database")), 0, 0, 1, 2);
+    primaryLayout->addWidget(Check("chkExportToVistaledger", QStringLiteral("Export to a Vistaledgers database")), 0, 0, 1, 3);
     primaryLayout->addWidget(new QLabel(QStringLiteral("Vistaledgers data location:")), 1, 0);
-    primaryLayout->addWidget(Edit("txtVLDataStoreLocation"), 1, 1);
-    primaryLayout->addWidget(Label("sVLPrimaryLastExportDate", QString()), 2, 1);
-    primaryLayout->addWidget(Check("chkIncludeTallyhawkData", QStringLiteral("Include web analytics data from Tallyhawk")), 3, 0, 1, 2);
+    location(primaryLayout, 1, "txtVLDataStoreLocation", "cmdVistaledgerDataStoreLocation");
+    exportRow(primaryLayout, 2, "cmdExportVistaledgerPrimary", "sVLPrimaryLastExportDate");
+    primaryLayout->addWidget(Check("chkIncludeTallyhawkData", QStringLiteral("Include web analytics data from Tallyhawk")), 3, 0, 1, 3);
     primaryLayout->addWidget(new QLabel(QStringLiteral("Tallyhawk Report Connection:")), 4, 0);
     auto* profile = Named(new QComboBox, "cmbTallyhawkProfile");
     profile->setEditable(true);
@@ -465,19 +481,29 @@ QWidget* MissionForm::BuildVistaledgersPane()
         connections->addWidget(button);
     }
     primaryLayout->addLayout(connections, 4, 2);
-    primaryLayout->addWidget(new QLabel(QStringLiteral("Custom report:")), 5, 0);
-    primaryLayout->addWidget(Edit("txtTallyhawkCustomReportGuid"), 5, 1);
-    primaryLayout->addWidget(new QLabel(QStringLiteral("Entries to download:")), 6, 0);
-    primaryLayout->addWidget(Edit("txtMaxNumberOfEntriesToDownLoad"), 6, 1);
+    primaryLayout->addWidget(new QLabel(QStringLiteral("Tallyhawk Report Parameter:")), 5, 0);
+    // The three reports offered; the text is what the mission keeps.
+    auto* report = Named(new QComboBox, "txtTallyhawkCustomReportGuid");
+    report->setEditable(true);
+    report->setInsertPolicy(QComboBox::NoInsert);
+    report->addItems({QStringLiteral("Most Recent Searches by Entry Page (All)"),
+                      QStringLiteral("Most Recent Paid Searches by Entry Page"),
+                      QStringLiteral("Most Recent Organic Searches by Entry Page")});
+    primaryLayout->addWidget(report, 5, 1, 1, 2);
+    primaryLayout->addWidget(new QLabel(QStringLiteral("Maximum number of Tallyhawk data entries to download:")), 6, 0, 1, 2);
+    QLineEdit* entries = Edit("txtMaxNumberOfEntriesToDownLoad");
+    entries->setMaximumWidth(X(900));
+    primaryLayout->addWidget(entries, 6, 2);
     primaryLayout->setColumnStretch(1, 1);
     layout->addWidget(primary);
+
     auto* secondary = Frame("frameSCAsExternalData");
     auto* secondaryLayout = new QGridLayout(secondary);
     secondaryLayout->addWidget(Check("chkExportSCAsSecondaryData", QStringLiteral("Export to Vistaledgers External Data file")), 0, 0, 1,
-                               2);
+                               3);
     secondaryLayout->addWidget(new QLabel(QStringLiteral("External Data file location:")), 1, 0);
-    secondaryLayout->addWidget(Edit("txtExportSCAsSecondaryDataLocation"), 1, 1);
-    secondaryLayout->addWidget(Label("sVLSecondaryLastExportDate", QString()), 2, 1);
+    location(secondaryLayout, 1, "txtExportSCAsSecondaryDataLocation", "cmdExportSCAsSecondaryDataLocation");
+    exportRow(secondaryLayout, 2, "cmdExportSCAsSecondaryData", "sVLSecondaryLastExportDate");
     secondaryLayout->setColumnStretch(1, 1);
     layout->addWidget(secondary);
     auto* guid = new QHBoxLayout;
