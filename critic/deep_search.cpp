@@ -10,6 +10,7 @@
 #include "critic/engine_popularity.h"
 #include "critic/mod_analyzer.h"
 #include "engines/mission_text.h"
+#include "engines/url_helpers.h"
 #include "platform/app_error.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
@@ -44,21 +45,6 @@ QString Localized(qint32 id, const QString& text)
 QString EngineValue(const QString& engine, const QString& name)
 {
     return URLModule::CachedEngineText(engine, CommonProcs::EngineKey(engine) + name, QString());
-}
-
-// The host of an address: what follows its scheme, cut before the first "/".
-QString HostOf(const QString& address)
-{
-    QString host = address;
-    for (const QString& scheme : {QStringLiteral("http://"), QStringLiteral("https://")}) {
-        const qsizetype at = host.indexOf(scheme, 0, Qt::CaseInsensitive);
-        if (at >= 0) {
-            host = host.mid(at + scheme.size());
-            break;
-        }
-    }
-    const qsizetype slash = host.indexOf(u'/');
-    return slash < 0 ? host : host.left(slash);
 }
 
 QString CommandLineText(const DeepSearchOptions& options)
@@ -245,10 +231,13 @@ bool DeepSearchRun::TopPages(const QString& engine, const QString& phrase, int b
         const QString url = fields.url;
         const QString analysisUrl = (fields.fields < 3 || fields.analysisUrl.isEmpty()) ? url : fields.analysisUrl;
         const QString marker = analysisUrl != url ? altMarker : QString();
-        if (analysisUrl.isEmpty())
+        // A line without a host (the bare "http://" of a listing whose link
+        // was not found) names no page: passed over like an empty one.
+        const QString host = URLModule::HostOf(analysisUrl);
+        if (host.isEmpty())
             continue;
 
-        ModAnalyzer::SetSinglePageRequest(m_request, analysisUrl, HostOf(analysisUrl), engine, partial);
+        ModAnalyzer::SetSinglePageRequest(m_request, analysisUrl, host, engine, partial);
         m_request.Page_SearchKeywords = m_state.KeywordMode == DeepSearchState::KeywordModeNonExact
                                             ? ModAnalyzer::RemoveQuotes(phrase)
                                             : phrase;

@@ -3,6 +3,7 @@
 #include "core/data_store.h"
 #include "critic/critic_page_model.h"
 #include "critic/mod_analyzer.h"
+#include "engines/url_helpers.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -13,16 +14,6 @@
 namespace modDeepSearch {
 
 namespace {
-
-QString HostOf(const QString& address)
-{
-    QString host = address;
-    const qsizetype at = host.indexOf(QLatin1String("http://"), 0, Qt::CaseInsensitive);
-    if (at >= 0)
-        host = host.mid(at + 7);
-    const qsizetype slash = host.indexOf(u'/');
-    return slash < 0 ? host : host.left(slash);
-}
 
 // The engine names of the edition's list, each in engine-key form.
 QStringList EngineList()
@@ -40,7 +31,7 @@ QStringList EngineList()
 void Fill(CAnalyzerInfo& request, const QString& engine, const QString& searchEngine, bool partial)
 {
     const QString mainPage = URLModule::CachedEngineText(engine, engine + QStringLiteral("MainPage"), QString());
-    ModAnalyzer::SetSinglePageRequest(request, mainPage, HostOf(mainPage), searchEngine, partial);
+    ModAnalyzer::SetSinglePageRequest(request, mainPage, URLModule::HostOf(mainPage), searchEngine, partial);
 }
 
 // One pass: the figure of every engine under "<engine><suffix>", then the

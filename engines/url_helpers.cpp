@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace URLModule {
 
 namespace {
@@ -493,6 +495,38 @@ bool StartsWithHttp(const QString& text)
 {
     const QString upper = Upper(text.left(8));
     return upper.startsWith(QStringLiteral("HTTP://")) || upper.startsWith(QStringLiteral("HTTPS://"));
+}
+
+QString HostOf(const QString& address)
+{
+    const QString text = address.trimmed();
+    qsizetype start = 0;
+    // A scheme: a letter, then letters, digits, "+", "-" or ".", then "://".
+    const qsizetype colon = text.indexOf(QLatin1String("://"));
+    if (colon > 0 && text.at(0).isLetter() &&
+        std::all_of(text.cbegin(), text.cbegin() + colon, [](QChar c) {
+            return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.');
+        }))
+        start = colon + 3;
+    else if (text.startsWith(QLatin1String("//")))
+        start = 2;
+    qsizetype end = start;
+    while (end < text.size() && !QStringView(u"/?#\\").contains(text.at(end)))
+        ++end;
+    QStringView host = QStringView(text).mid(start, end - start);
+    const qsizetype at = host.lastIndexOf(u'@');
+    if (at >= 0)
+        host = host.mid(at + 1);
+    if (host.startsWith(u'[')) {
+        const qsizetype close = host.indexOf(u']');
+        if (close >= 0)
+            host = host.left(close + 1);
+    } else {
+        const qsizetype port = host.indexOf(u':');
+        if (port >= 0)
+            host = host.left(port);
+    }
+    return host.toString();
 }
 
 QString StripWWW(const QString& text)

@@ -70,6 +70,12 @@ QString StripHttpPrefix(const QString& text);
 // True when the text begins with "http://" or "https://" (letter case ignored).
 bool StartsWithHttp(const QString& text);
 
+// The host of an address: the text after a leading scheme ("http://",
+// "https://", any letter case) or "//", up to the first "/", "?", "#" or "\",
+// without a user part ("user@") or port (":8080"); a bare host (with or
+// without a path) gives its host. Letter case is kept; "" when there is none.
+QString HostOf(const QString& address);
+
 // The text without a leading "www." when it is longer than four characters and
 // holds at least two ".".
 QString StripWWW(const QString& text);

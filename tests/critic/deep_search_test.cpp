@@ -111,6 +111,7 @@ protected:
         m_analysed << request.Page_SearchPosition;
         m_markers << marker;
         m_keywords << request.Page_SearchKeywords;
+        m_hosts << request.Page_DomainName;
         if (m_onPage)
             m_onPage(request.Page_SearchPosition);
         if (m_skip.count(request.Page_URLIn)) {
@@ -167,6 +168,7 @@ protected:
     QList<qint32> m_analysed;
     QStringList m_markers;
     QStringList m_keywords;
+    QStringList m_hosts;
     std::set<QString> m_skip;
     QHash<QString, PageWords> m_words;
     std::function<void(qint32)> m_onPage;
@@ -226,20 +228,25 @@ TEST_F(DeepSearchTest, LinesKeywordsAndTheRequestOfEachPage)
                                      QStringLiteral("{A:60}body"));
     WriteList(QStringLiteral("Alpha"), QStringLiteral("blue widgets"), 6, [](int i) {
         switch (i) {
-        case 1: return QStringLiteral("http://a.test/x|http://cache.test/a|0||A");
+        case 1: return QStringLiteral("http://a.test/x|https://cache.test:8080/a|0||A");
         case 2: return QStringLiteral("http://b.test/|http://b.test/|0||B");
         case 3: return QString();
-        case 4: return QStringLiteral("http://c.test/");
-        default: return QStringLiteral("|||");
+        case 4: return QStringLiteral("|||");
+        case 5: return QStringLiteral("http://|http://|0||"); // a listing whose link was not found
+        default: return QStringLiteral("http://c.test/");
         }
     });
     WriteList(QStringLiteral("Beta"), QStringLiteral("\"red hats\""), 5);
     DeepSearchState::Instance().KeywordMode = DeepSearchState::KeywordModeNonExact;
     RecordingWindow window;
     Run(window);
-    // Alpha: lines 1, 2, 4 (the empty line and the empty address are passed
-    // over); Beta: the quoted phrase's own list, searched without its quotes.
-    EXPECT_EQ(m_analysed, (QList<qint32>{1, 2, 4, 1, 2, 3}));
+    // Alpha: lines 1, 2, 6 (the empty line, the empty address and the address
+    // without a host are passed over); Beta: the quoted phrase's own list,
+    // searched without its quotes.
+    EXPECT_EQ(m_analysed, (QList<qint32>{1, 2, 6, 1, 2, 3}));
+    // The analysed address's host, of either scheme.
+    EXPECT_EQ(m_hosts.mid(0, 3), (QStringList{QStringLiteral("cache.test"), QStringLiteral("b.test"),
+                                              QStringLiteral("c.test")}));
     EXPECT_EQ(m_markers.mid(0, 3), (QStringList{QStringLiteral("<body"), QString(), QString()}));
     EXPECT_EQ(m_keywords.at(0), QStringLiteral("blue widgets"));
     EXPECT_EQ(m_keywords.at(3), QStringLiteral("red hats"));

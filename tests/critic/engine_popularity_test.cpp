@@ -25,9 +25,13 @@ protected:
         TempHomeTest::SetUp();
         ConfigStore& config = GlobalModule::EngineConfig();
         config.Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Alpha, Beta,Gamma"));
-        for (const QString& name : {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")})
-            config.Set(CommonProcs::EngineKey(name) + QStringLiteral("MainPage"),
-                       QStringLiteral("http://www.%1.test/search").arg(name.toLower()));
+        // Main pages of either scheme, with a port and a user part: the domain is the host alone.
+        config.Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) + QStringLiteral("MainPage"),
+                   QStringLiteral("http://www.alpha.test/search"));
+        config.Set(CommonProcs::EngineKey(QStringLiteral("Beta")) + QStringLiteral("MainPage"),
+                   QStringLiteral("https://www.beta.test:8443/search"));
+        config.Set(CommonProcs::EngineKey(QStringLiteral("Gamma")) + QStringLiteral("MainPage"),
+                   QStringLiteral("HTTPS://guest@www.gamma.test"));
         config.Set(CommonProcs::EngineKey(QStringLiteral("LycosPopularityLink")),
                    QStringLiteral("http://links.test/?q={DOMAINNAME}"));
         config.Set(CommonProcs::EngineKey(QStringLiteral("AlexaPopularityLink")),

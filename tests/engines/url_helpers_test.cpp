@@ -209,3 +209,32 @@ TEST_F(UrlHelpersTest, SmallUrlTextHelpers)
     EXPECT_EQ(MissionModule::GetRootDomain(QStringLiteral("x.test")), QStringLiteral("x.test"));
     EXPECT_EQ(MissionModule::GetRootDomain(QString()), QString());
 }
+
+// The host that the deep search and the engine popularity refresh hand to the
+// page analysis: either scheme, any letter case, ports, user parts, bare hosts.
+TEST_F(UrlHelpersTest, HostOfTable)
+{
+    struct Case {
+        const char* address;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"http://www.alpha.test/dir/page.htm", "www.alpha.test"},
+        {"https://www.alpha.test/dir/page.htm", "www.alpha.test"},
+        {"HTTPS://Www.Alpha.Test/X", "Www.Alpha.Test"},
+        {"http://www.alpha.test:8080/x", "www.alpha.test"},
+        {"https://user:secret@www.alpha.test/x", "www.alpha.test"},
+        {"https://www.alpha.test", "www.alpha.test"},
+        {"http://www.alpha.test?q=1", "www.alpha.test"},
+        {"http://[::1]:8080/x", "[::1]"},
+        {" www.alpha.test ", "www.alpha.test"},
+        {"www.alpha.test/dir/", "www.alpha.test"},
+        {"//www.alpha.test/x", "www.alpha.test"},
+        // The address inside a query is not the host.
+        {"https://a.test/go?u=http://b.test/", "a.test"},
+        {"http://", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HostOf(QString::fromUtf8(c.address)), QString::fromUtf8(c.host)) << c.address;
+}
