@@ -457,7 +457,9 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
             ASSERT_EQ(fields.size(), 19) << line.toStdString();
             // The day of the run, month first, in the locale's separator.
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^03\\D10\\D2026$")).match(fields.at(1)).hasMatch()) << line.toStdString();
-            EXPECT_TRUE(fields.at(6).startsWith(QStringLiteral("http://"))) << line.toStdString();
+            // The page's full address as the engine listed it.
+            EXPECT_EQ(fields.at(6), LocalSearchEngine::GeneratedListing(fields.at(4), fields.at(5).toInt()))
+                << line.toStdString();
             EXPECT_EQ(fields.at(7), QStringLiteral("pages/%1.htm").arg(fields.at(5))) << line.toStdString();
             pageIds[fields.mid(3, 3).join(QLatin1Char('|'))].insert(fields.at(8));
         }
