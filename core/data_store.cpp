@@ -252,7 +252,7 @@ QString CDataStore::FieldName() const
 QString CDataStore::FieldValue() const
 {
     const StoreField* field = FieldAtCursor();
-    return field ? field->Value : QString();
+    return field ? field->Value.ToString() : QString();
 }
 
 void CDataStore::SetFieldValue(const QString& sValue)

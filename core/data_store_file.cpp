@@ -138,9 +138,16 @@ public:
         m_pos += length;
         return true;
     }
+    // Plain ASCII that does not start with the UTF-8 prefix: text that is its
+    // own bytes.
+    static bool IsPlain(QByteArrayView bytes)
+    {
+        return IsAscii(bytes) &&
+               !(!bytes.isEmpty() && bytes.front() == '%' && bytes.startsWith(DataStoreFile::Utf8Prefix()));
+    }
     static QString DecodeStored(QByteArrayView bytes)
     {
-        if (IsAscii(bytes) && !bytes.startsWith(DataStoreFile::Utf8Prefix()))
+        if (IsPlain(bytes))
             return QString::fromLatin1(bytes);
         return DataStoreFile::DecodeText(QByteArray::fromRawData(bytes.data(), bytes.size()));
     }
@@ -167,54 +174,78 @@ private:
     qint64 m_pos = 0;
 };
 
+// Writes the bytes of a file by pointer into one buffer, sized beforehand
+// for the usual case and grown when text takes more room than foreseen.
 class Writer {
 public:
-    explicit Writer(QByteArray* out) : m_out(out) {}
-
-    void Raw(const QByteArray& bytes) { m_out->append(bytes); }
-    // A name or value stored as it is: plain ASCII that does not start with
-    // the UTF-8 prefix is its own Windows-1252 bytes. False for other text,
-    // which goes through the encoders.
-    bool AsciiString(const QString& text)
+    explicit Writer(qsizetype expected)
+        : m_out(qMax<qsizetype>(expected, 64), Qt::Uninitialized),
+          m_at(m_out.data()),
+          m_end(m_at + m_out.size())
     {
-        if (text.size() > DataStoreFile::MaxStoredLength || !IsAscii(text) ||
-            text.startsWith(QLatin1String(DataStoreFile::Utf8Prefix())))
+    }
+
+    // The bytes written.
+    QByteArray Take()
+    {
+        m_out.resize(m_at - m_out.data());
+        return std::move(m_out);
+    }
+
+    void Raw(QByteArrayView bytes)
+    {
+        std::memcpy(Room(bytes.size()), bytes.data(), static_cast<size_t>(bytes.size()));
+    }
+    // A name or value stored as it is: plain ASCII that does not start with
+    // the UTF-8 prefix is its own Windows-1252 bytes. False (with nothing
+    // written) for other text, which goes through the encoders.
+    bool AsciiString(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (n > DataStoreFile::MaxStoredLength ||
+            (n >= DataStoreFile::Utf8Prefix().size() && text.front() == u'%' &&
+             text.startsWith(QLatin1String(DataStoreFile::Utf8Prefix()))))
             return false;
-        Int16(static_cast<quint16>(text.size()));
-        const qsizetype at = m_out->size();
-        m_out->resize(at + text.size());
-        char* out = m_out->data() + at;
-        const char16_t* in = QStringView(text).utf16();
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = static_cast<char>(in[i]);
+        char* out = Room(2 + n);
+        qToLittleEndian(static_cast<quint16>(n), out);
+        const char16_t* in = text.utf16();
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            seen |= in[i];
+            out[2 + i] = static_cast<char>(in[i]);
+        }
+        if (seen < 0x80)
+            return true;
+        m_at = out;
+        return false;
+    }
+    // A value: the bytes it was read as, when it is still those, else its text.
+    bool Value(const StoreText& value)
+    {
+        const QByteArrayView stored = value.StoredAscii();
+        if (stored.data() == nullptr)
+            return AsciiString(*value.Text()) || String(DataStoreFile::EncodeValue(*value.Text()));
+        if (stored.size() > DataStoreFile::MaxStoredLength)
+            return false;
+        char* out = Room(2 + stored.size());
+        qToLittleEndian(static_cast<quint16>(stored.size()), out);
+        std::memcpy(out + 2, stored.data(), static_cast<size_t>(stored.size()));
         return true;
     }
-    void Int16(quint16 value)
-    {
-        uchar buffer[2];
-        qToLittleEndian(value, buffer);
-        m_out->append(reinterpret_cast<const char*>(buffer), 2);
-    }
-    void Int32(qint32 value)
-    {
-        uchar buffer[4];
-        qToLittleEndian(value, buffer);
-        m_out->append(reinterpret_cast<const char*>(buffer), 4);
-    }
+    void Int16(quint16 value) { qToLittleEndian(value, Room(2)); }
+    void Int32(qint32 value) { qToLittleEndian(value, Room(4)); }
     void Double(double value)
     {
         quint64 bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
-        uchar buffer[8];
-        qToLittleEndian(bits, buffer);
-        m_out->append(reinterpret_cast<const char*>(buffer), 8);
+        qToLittleEndian(bits, Room(8));
     }
     bool String(const QByteArray& bytes)
     {
         if (bytes.size() > DataStoreFile::MaxStoredLength)
             return false;
         Int16(static_cast<quint16>(bytes.size()));
-        m_out->append(bytes);
+        Raw(bytes);
         return true;
     }
     void ListHeader(qint32 count)
@@ -223,13 +254,33 @@ public:
             Int16(0);
             return;
         }
-        Int16(1);
-        Int32(count);
-        Int32(1);
+        char* out = Room(10);
+        qToLittleEndian(quint16(1), out);
+        qToLittleEndian(count, out + 2);
+        qToLittleEndian(qint32(1), out + 6);
     }
 
 private:
-    QByteArray* m_out;
+    // n bytes of room at the end, taken.
+    char* Room(qsizetype n)
+    {
+        if (m_end - m_at < n)
+            Grow(n);
+        char* at = m_at;
+        m_at += n;
+        return at;
+    }
+    void Grow(qsizetype n)
+    {
+        const qsizetype used = m_at - m_out.data();
+        m_out.resize(qMax(used + n, m_out.size() + m_out.size() / 2));
+        m_at = m_out.data() + used;
+        m_end = m_out.data() + m_out.size();
+    }
+
+    QByteArray m_out;
+    char* m_at;
+    char* m_end;
 };
 
 QString Shortened(const QString& text)
@@ -305,7 +356,12 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
 {
     if (bytes.size() < MagicLength || !bytes.startsWith(Magic()))
         return ReadResult::NotAStore;
-    Reader in(bytes);
+    // Values that are plain ASCII are kept as views of these bytes, which the
+    // records keep; bytes the caller does not own are copied first.
+    QByteArray kept = bytes;
+    if (!kept.data_ptr().isMutable())
+        kept = QByteArray(bytes.constData(), bytes.size());
+    Reader in(kept);
     QByteArray magic;
     in.Bytes(MagicLength, &magic);
 
@@ -315,6 +371,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
 
     StoreEntryList records;
     records.reserve(static_cast<size_t>(recordCount));
+    records.KeepBytes(kept);
     // The file index of each record's first kept field; the kept fields follow
     // it without gaps, and each shares its time's index.
     std::vector<qint32> firstIndexes(static_cast<size_t>(recordCount), 1);
@@ -352,11 +409,17 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
                     seenNames[slot] = {nameBytes, field.Name};
                 }
             }
-            if (!in.String(&field.Value))
+            QByteArrayView valueBytes;
+            if (!in.StoredBytes(&valueBytes))
                 return ReadResult::Damaged;
             const qint64 index = static_cast<qint64>(lowerBound) + k;
-            if (index >= 1 && index <= fieldCount)
+            if (index >= 1 && index <= fieldCount) {
+                if (Reader::IsPlain(valueBytes))
+                    field.Value = StoreText::AsciiBytes(valueBytes.data(), valueBytes.size());
+                else
+                    field.Value = Reader::DecodeStored(valueBytes);
                 entry->Record.Fields.append(std::move(field));
+            }
         }
         records.push_back(std::move(entry));
     }
@@ -423,9 +486,7 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
     }
     if (writeTimes)
         size += TrailerLength;
-    QByteArray out;
-    out.reserve(size);
-    Writer w(&out);
+    Writer w(size);
     w.Raw(Magic());
     w.Int32(static_cast<qint32>(records.size()));
     for (const StoreEntry* entry : records) {
@@ -440,7 +501,7 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
         w.ListHeader(record.FieldCount());
         for (const StoreField& field : record.Fields) {
             if ((!w.AsciiString(field.Name) && !w.String(EncodeName(field.Name))) ||
-                (!w.AsciiString(field.Value) && !w.String(EncodeValue(field.Value)))) {
+                !w.Value(field.Value)) {
                 if (failure != nullptr)
                     *failure = QStringLiteral("The field \"%1\" of record \"%2\" is too long to be stored.")
                                    .arg(Shortened(field.Name), Shortened(record.Name));
@@ -461,6 +522,6 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
         w.Raw(TimeMarker());
         w.Double(storeTime);
     }
-    *bytes = std::move(out);
+    *bytes = w.Take();
     return true;
 }

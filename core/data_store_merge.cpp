@@ -85,6 +85,8 @@ void CDataStore::MergeData(bool bAllowFailWithoutError)
             } else if (!IsPending(Entry(r).Times.Time)) {
                 // Unchanged here: the disk record replaces it whole.
                 Entry(r).Record = disk.Record;
+                // Its own copy of the fields: the disk records' bytes go when the save ends.
+                Entry(r).Record.Fields.detach();
                 Entry(r).Times = disk.Times;
             } else {
                 // Changed on both sides: field by field.

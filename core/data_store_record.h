@@ -5,19 +5,122 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QByteArrayView>
+#include <QVariant>
 
 #include <cmath>
 #include <limits>
+#include <new>
+#include <utility>
 
 // The plain data of a record store (CDataStore): fields, records, their time
 // stamps and the memory of deletions. Lists are 0-based here; the store's
 // interface counts from 1.
 
+// The text of a field's value. A value read from a data file as plain ASCII
+// stays the file's bytes, held by the StoreEntryList the file was read into,
+// until its text is asked for; it is saved as those same bytes. Copying a
+// value gives text of its own, so a copy never depends on those bytes; a
+// list of fields shared with a QList copy does, and must not outlive its
+// StoreEntryList.
+class StoreText {
+public:
+    StoreText() { new (&m_text) QString(); }
+    StoreText(const QString& text) { new (&m_text) QString(text); }
+    StoreText(QString&& text) { new (&m_text) QString(std::move(text)); }
+    StoreText(const StoreText& other) { new (&m_text) QString(other.ToString()); }
+    StoreText(StoreText&& other) noexcept : m_isView(other.m_isView)
+    {
+        if (m_isView)
+            m_view = other.m_view;
+        else
+            new (&m_text) QString(std::move(other.m_text));
+    }
+    ~StoreText() { Release(); }
+    StoreText& operator=(const QString& text)
+    {
+        if (m_isView) {
+            m_isView = false;
+            new (&m_text) QString(text);
+        } else {
+            m_text = text;
+        }
+        return *this;
+    }
+    StoreText& operator=(const StoreText& other)
+    {
+        if (this != &other)
+            *this = other.ToString();
+        return *this;
+    }
+    StoreText& operator=(StoreText&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        Release();
+        m_isView = other.m_isView;
+        if (m_isView)
+            m_view = other.m_view;
+        else
+            new (&m_text) QString(std::move(other.m_text));
+        return *this;
+    }
+
+    // A value that is the stored bytes, plain ASCII; the bytes must outlive it.
+    static StoreText AsciiBytes(const char* data, qsizetype size)
+    {
+        StoreText text;
+        text.m_text.~QString();
+        text.m_isView = true;
+        text.m_view = {data, size};
+        return text;
+    }
+    // The stored bytes of a value read as plain ASCII; a null view for a value
+    // that is text.
+    QByteArrayView StoredAscii() const
+    {
+        return m_isView ? QByteArrayView(m_view.data, m_view.size) : QByteArrayView();
+    }
+    // The text itself when the value is not the stored bytes.
+    const QString* Text() const { return m_isView ? nullptr : &m_text; }
+
+    QString ToString() const
+    {
+        return m_isView ? QString::fromLatin1(m_view.data, m_view.size) : m_text;
+    }
+    operator QString() const { return ToString(); }
+    operator QVariant() const { return ToString(); }
+    qsizetype size() const { return m_isView ? m_view.size : m_text.size(); }
+    bool isEmpty() const { return size() == 0; }
+
+    friend bool operator==(const StoreText& a, const QString& b) { return a.ToString() == b; }
+    friend bool operator!=(const StoreText& a, const QString& b) { return !(a == b); }
+
+private:
+    void Release()
+    {
+        if (!m_isView)
+            m_text.~QString();
+    }
+
+    struct View {
+        const char* data;
+        qsizetype size;
+    };
+    union {
+        QString m_text;
+        View m_view;
+    };
+    bool m_isView = false;
+};
+Q_DECLARE_TYPEINFO(StoreText, Q_RELOCATABLE_TYPE);
+
 // One named text field of a record.
 struct StoreField {
     QString Name;
-    QString Value;
+    StoreText Value;
 };
+Q_DECLARE_TYPEINFO(StoreField, Q_RELOCATABLE_TYPE);
 
 // One named record: its fields in ascending name order under the store's comparison.
 struct StoreRecord {

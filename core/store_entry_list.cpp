@@ -10,7 +10,7 @@ StoreEntryList::~StoreEntryList()
 }
 
 StoreEntryList::StoreEntryList(StoreEntryList&& other) noexcept
-    : m_entries(std::exchange(other.m_entries, {}))
+    : m_entries(std::exchange(other.m_entries, {})), m_bytes(std::exchange(other.m_bytes, {}))
 {
 }
 
@@ -19,6 +19,7 @@ StoreEntryList& StoreEntryList::operator=(StoreEntryList&& other) noexcept
     if (this != &other) {
         clear();
         m_entries = std::exchange(other.m_entries, {});
+        m_bytes = std::exchange(other.m_bytes, {});
     }
     return *this;
 }
@@ -46,4 +47,5 @@ void StoreEntryList::clear()
     for (StoreEntry* entry : m_entries)
         delete entry;
     m_entries.clear();
+    m_bytes.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -8,7 +10,9 @@ struct StoreEntry;
 
 // The records of a store in their order, each held by pointer and owned by
 // the list. Inserting into a long list moves pointers only (one memmove), which
-// keeps adding records in random order fast.
+// keeps adding records in random order fast. The list also keeps the bytes of
+// the file its records were read from, which values read as plain ASCII view
+// (StoreText).
 class StoreEntryList {
 public:
     using const_iterator = std::vector<StoreEntry*>::const_iterator;
@@ -32,8 +36,13 @@ public:
     // Inserts before the 0-based position.
     void insert(std::size_t place, std::unique_ptr<StoreEntry> entry);
     void erase(std::size_t place);
+    // Empties the list; the bytes kept go with the records.
     void clear();
+
+    // Keeps the bytes alive as long as the list (or the list it moves to).
+    void KeepBytes(const QByteArray& bytes) { m_bytes = bytes; }
 
 private:
     std::vector<StoreEntry*> m_entries;
+    QByteArray m_bytes;
 };

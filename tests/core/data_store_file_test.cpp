@@ -574,3 +574,73 @@ TEST_F(DataStoreFileTest, SaveReplacesTheFileWholeAndFailsCleanlyWhereItCannotWr
     EXPECT_FALSE(unnamed.Save(false, true));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("~.lck")));
 }
+
+TEST_F(DataStoreFileTest, LoadedValuesSaveBackByteForByteAndChangeOnlyWhereSet)
+{
+    const QString omega(QChar(0x03A9));
+    const QList<std::pair<QString, QString>> values = {
+        {"ascii", "hello world"},
+        {"controls", QStringLiteral("a\u0001\u007F\tb")},
+        {"empty", ""},
+        {"percent", "%"},
+        {"prefix", "%EF%BB%BFplain"},
+        {"windows1252", QStringLiteral("Café")},
+        {"wide", QStringLiteral("Καλημέρα ") + omega},
+    };
+    {
+        CDataStore store;
+        store.SetFileName(Path());
+        store.AddRecord(QStringLiteral("R"));
+        for (const auto& [name, value] : values)
+            store.SetRecordValue(name, value);
+        ASSERT_TRUE(store.Save());
+    }
+    const QByteArray saved = ReadFile(Path());
+
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load());
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(Path()), saved);
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(store.GetValue(QStringLiteral("R"), name), value) << name.toStdString();
+
+    // Values set after the load are saved as set, a renamed field takes its
+    // value along, and the rest stays as read.
+    store.SetValue(QStringLiteral("R"), QStringLiteral("ascii"), omega);
+    store.SetValue(QStringLiteral("R"), QStringLiteral("wide"), QStringLiteral("plain now"));
+    store.FindRecord(QStringLiteral("R"));
+    ASSERT_TRUE(store.RenameField(QStringLiteral("controls"), QStringLiteral("moved")));
+    ASSERT_TRUE(store.Save());
+    CDataStore back;
+    back.SetFileName(Path());
+    ASSERT_TRUE(back.Load());
+    QStringList read;
+    for (back.FindRecord(QStringLiteral("R")), back.FirstField(); !back.BadField(); back.NextField())
+        read << back.FieldName() + QLatin1Char('=') + back.FieldValue();
+    EXPECT_EQ(read, QStringList({"ascii=" + omega, "empty=", "moved=" + values[1].second, "percent=%",
+                                 "prefix=%EF%BB%BFplain", "wide=plain now",
+                                 QStringLiteral("windows1252=Café")}));
+
+    // Bytes the caller does not own are read into records of their own.
+    QByteArray buffer = saved;
+    DataStoreFile::Content content;
+    ASSERT_EQ(DataStoreFile::Read(QByteArray::fromRawData(buffer.constData(), buffer.size()), false, &content),
+              DataStoreFile::ReadResult::Read);
+    buffer.fill('x');
+    ASSERT_EQ(content.Records.size(), 1u);
+    EXPECT_EQ(content.Records[0]->Record.Fields[0].Value, QStringLiteral("hello world"));
+}
+
+TEST_F(DataStoreFileTest, APlainValueReadAtTheLongestCountIsStillRefusedOnSave)
+{
+    const QByteArray bytes = QByteArray("BMDS0000") + Int32(1) + Str("R") + Int32(1) + Int16(1) + Int32(1) +
+                             Int32(1) + Str("f") + Str(QByteArray(65535, 'v'));
+    WriteFile(QStringLiteral("store.dat"), bytes);
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.GetValue(QStringLiteral("R"), QStringLiteral("f")).size(), 65535);
+    EXPECT_FALSE(store.Save(false, true));
+    EXPECT_EQ(ReadFile(Path()), bytes);
+}

@@ -569,3 +569,32 @@ TEST_F(DataStoreMultiUserTest, RenamedRecordsKeepTheirFieldsAgainstARecordOfTheN
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(Dump(Path()), QStringList({"new: f=1, g=2, h=3"}));
 }
+
+TEST_F(DataStoreMultiUserTest, RecordsTakenFromTheDiskKeepTheirValuesAfterTheSave)
+{
+    const double t0 = OleDate::FromDateAndTime(QDate(2020, 1, 1), QTime(10, 0));
+    WriteStore(Path(), {{"mine", {"f=1"}}, {"theirs", {"a=1", "b=2"}}}, t0, t0);
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load(true));
+    store.SetValue(QStringLiteral("mine"), QStringLiteral("f"), QStringLiteral("here"));
+
+    const QString a = QStringLiteral("a value long enough to show any stray bytes");
+    CDataStore other;
+    other.SetFileName(Path());
+    ASSERT_TRUE(other.Load(true));
+    other.SetValue(QStringLiteral("theirs"), QStringLiteral("a"), a);
+    other.AddRecord(QStringLiteral("new"));
+    other.SetRecordValue(QStringLiteral("n"), QStringLiteral("their new record"));
+    ASSERT_TRUE(other.Save());
+
+    // The save merges both records of the other instance in; what it took
+    // stays readable and saves again once the file it came from is gone.
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(QFile::remove(Path()));
+    EXPECT_EQ(store.GetValue(QStringLiteral("theirs"), QStringLiteral("a")), a);
+    EXPECT_EQ(store.GetValue(QStringLiteral("new"), QStringLiteral("n")), "their new record");
+    store.SetValue(QStringLiteral("mine"), QStringLiteral("f"), QStringLiteral("again"));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Dump(Path()), QStringList({"mine: f=again", "new: n=their new record", "theirs: a=" + a + ", b=2"}));
+}
