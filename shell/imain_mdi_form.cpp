@@ -10,9 +10,12 @@ public:
     void SetStoppedFromEXEUpload(bool stopped) override { m_stopped = stopped; }
     QString Caption() const override { return AppIdentity::Instance().DisplayName(); }
     QWidget* Window() override { return nullptr; }
+    qint32 WindowState() const override { return m_windowState; }
+    void SetWindowState(qint32 state) override { m_windowState = state; }
 
 private:
     bool m_stopped = false;
+    qint32 m_windowState = 0;
 };
 
 IMainMDIForm* g_registered = nullptr;

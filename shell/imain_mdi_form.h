@@ -48,6 +48,25 @@ public:
     }
     // Has the recent-files list (MruList) write itself into the settings file.
     virtual void SaveRecentFiles() {}
+
+    // What a Reporter run and its deep search ask of the main window. The
+    // defaults stand for a program without one: a state that is only kept,
+    // and no connection to make or ask about.
+
+    // The window's state as MainWindowPlacement counts it: 0 normal, 1
+    // minimised, 2 maximised.
+    virtual qint32 WindowState() const { return 0; }
+    // Minimises the window (1), maximises it (2) or brings it back to its
+    // normal state (0).
+    virtual void SetWindowState(qint32 state) { (void)state; }
+    // True when the Internet can be reached under the connection policy.
+    // Where that would need the person's dial-up dialog it answers False
+    // instead when DontDisplayDialog is set or a deep search runs.
+    virtual bool InsureConnection(bool DontDisplayDialog)
+    {
+        (void)DontDisplayDialog;
+        return true;
+    }
 };
 
 // The registered main window, or the stand-in.

@@ -6,7 +6,7 @@
 #include "reporter/deep_search_controls.h"
 #include "reporter/mission_form_delivery.h"
 #include "reporter/mission_form_model.h"
-#include "ui/shell/main_mdi_form.h"
+#include "shell/imain_mdi_form.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -37,16 +37,7 @@ public:
         m_pause->setVisible(visible);
         m_pause->setEnabled(enabled);
     }
-    void SetMainWindowMinimized(bool minimized) override
-    {
-        MainMDIForm* main = MainMDIForm::Instance();
-        if (!main)
-            return;
-        if (minimized)
-            main->showMinimized();
-        else
-            main->showNormal();
-    }
+    void SetMainWindowMinimized(bool minimized) override { MainMDIFormInstance().SetWindowState(minimized ? 1 : 0); }
 
 private:
     QPointer<QPushButton> m_analyzeNow;

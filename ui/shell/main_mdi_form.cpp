@@ -653,7 +653,7 @@ MainWindowPlacement MainMDIForm::Placement() const
     placement.Top = qRound(Twips::PixelsToTwipsY(normal.y()));
     placement.Width = qRound(Twips::PixelsToTwipsX(normal.width()));
     placement.Height = qRound(Twips::PixelsToTwipsY(normal.height()));
-    placement.WindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
+    placement.WindowState = WindowState();
     return placement;
 }
 

@@ -148,6 +148,10 @@ public:
     void SaveRecentFiles() override;
     // The about box (opened by name: "ShowAboutForm" with the four flags).
     void ShowAboutForm(bool DoShow, bool Showbutton, bool DisplayedAsTitleBox, bool unused) override;
+    qint32 WindowState() const override { return isMinimized() ? 1 : (isMaximized() ? 2 : 0); }
+    void SetWindowState(qint32 state) override;
+    // The start-up's connection service, else the connection policy.
+    bool InsureConnection(bool DontDisplayDialog) override;
 
     // ---- IMainWindowHost ----
     MainWindowPlacement Placement() const override;

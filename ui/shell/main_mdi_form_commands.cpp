@@ -495,9 +495,7 @@ void MainMDIForm::mnuWebsiteCommands_Click(qint32 Index)
     try {
         if (Index < 1 || Index > 5)
             return;
-        const bool connected = m_services.insureConnection ? m_services.insureConnection(false)
-                                                           : ConnectionPolicy::InsureConnection(false);
-        if (!connected) {
+        if (!InsureConnection(false)) {
             const int pressed = Prompt::ShowCustom(
                 CommonModule::GetLocalizedString(4837, QStringLiteral("A connection to the Internet could not be "
                                                                       "established. Please try again after a TCP/IP "
@@ -570,6 +568,22 @@ void MainMDIForm::ShowWindow(bool minimized)
         showMinimized();
     else
         show();
+}
+
+void MainMDIForm::SetWindowState(qint32 state)
+{
+    if (state == 1)
+        showMinimized();
+    else if (state == 2)
+        showMaximized();
+    else
+        showNormal();
+}
+
+bool MainMDIForm::InsureConnection(bool DontDisplayDialog)
+{
+    return m_services.insureConnection ? m_services.insureConnection(DontDisplayDialog)
+                                       : ConnectionPolicy::InsureConnection(DontDisplayDialog);
 }
 
 void MainMDIForm::OpenFile(const QString& sFileName, bool bRunMission, bool bViewResults)

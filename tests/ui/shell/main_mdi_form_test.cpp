@@ -1,10 +1,12 @@
 #include "tests/ui/shell/main_window_fixture.h"
 
+#include "platform/common_procs.h"
 #include "platform/screen_helper.h"
 #include "shell/settings_file.h"
 #include "ui/qt_screen_backend.h"
 #include "ui/shell/cool_bar.h"
 #include "ui/shell/list_menu_bar.h"
+#include "tests/support/peer_process.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -291,6 +293,51 @@ TEST_F(MainWindowTest, ClosingWhileMinimisedRestoresTheLastStateFirst)
     Form().close();
     EXPECT_FALSE(minimisedAtTerminate);
     EXPECT_TRUE(maximisedAtTerminate);
+}
+
+// What a run asks of the main window through its interface: the deep search
+// minimises it and brings it back, and the connection is made by the
+// start-up's service or, without one, by the connection policy. Without a
+// main window the stand-in only keeps the state and has nothing to connect.
+TEST_F(MainWindowTest, TheRunMinimisesTheWindowAndChecksTheConnectionThroughItsInterface)
+{
+    IMainMDIForm& main = MainMDIFormInstance();
+    ASSERT_EQ(&main, static_cast<IMainMDIForm*>(&Form()));
+    Form().show();
+    for (const qint32 state : {1, 0, 2, 0}) {
+        SCOPED_TRACE(state);
+        main.SetWindowState(state);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main.WindowState(), state);
+        EXPECT_EQ(Form().isMinimized(), state == 1);
+        EXPECT_EQ(Form().isMaximized(), state == 2);
+    }
+
+    // The service, when the start-up gives one, with the caller's flag.
+    QList<bool> asked;
+    Form().Services().insureConnection = [&](bool dontDisplayDialog) {
+        asked << dontDisplayDialog;
+        return false;
+    };
+    EXPECT_FALSE(main.InsureConnection(true));
+    EXPECT_FALSE(main.InsureConnection(false));
+    EXPECT_EQ(asked, (QList<bool>{true, false}));
+    // Else the policy: a test host that takes no connection, unless the
+    // connection is declared permanent.
+    Form().Services().insureConnection = nullptr;
+    CommonProcs::WriteConnectionSetting(QStringLiteral("TCPIPHostCheck"),
+                                        QStringLiteral("127.0.0.1:%1").arg(PeerProcess::FreeLoopbackPort()));
+    EXPECT_FALSE(main.InsureConnection(true));
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    EXPECT_TRUE(main.InsureConnection(false));
+
+    SetMainMDIFormInstance(nullptr);
+    IMainMDIForm& standIn = MainMDIFormInstance();
+    standIn.SetWindowState(1);
+    EXPECT_EQ(standIn.WindowState(), 1);
+    standIn.SetWindowState(0);
+    EXPECT_TRUE(standIn.InsureConnection(true));
+    SetMainMDIFormInstance(&Form());
 }
 
 TEST_F(MainWindowTest, ParentFolderKeepsAFinalSeparator)
