@@ -685,14 +685,24 @@ void CEmail::OnReadyRead()
         Wake();
         return;
     }
-    const qsizetype end = m_replyText.lastIndexOf("\r\n");
-    if (end < 0)
+    // The first complete reply answers the command; lines the server sent
+    // after it in the same breath answer nothing and are never taken for the
+    // reply to the next command.
+    if (!m_replyCode.isEmpty())
         return;
-    const qsizetype start = m_replyText.lastIndexOf("\r\n", end - 1);
-    const QByteArray line = m_replyText.mid(start < 0 ? 0 : start + 2, end - (start < 0 ? 0 : start + 2));
-    if (line.size() == 3 || (line.size() > 3 && line.at(3) == ' ')) {
-        m_replyCode = QString::fromLatin1(line.left(3));
-        m_lastReply = m_replyText.left(end + 2);
-        Wake();
+    // Lines that ended before this read were no reply's last line.
+    const qsizetype seen = m_replyText.size() - data.size();
+    const qsizetype lastEnd = seen >= 2 ? m_replyText.lastIndexOf("\r\n", seen - 2) : -1;
+    qsizetype start = lastEnd < 0 ? 0 : lastEnd + 2;
+    qsizetype end = 0;
+    while ((end = m_replyText.indexOf("\r\n", start)) >= 0) {
+        const QByteArray line = m_replyText.mid(start, end - start);
+        if (line.size() == 3 || (line.size() > 3 && line.at(3) == ' ')) {
+            m_replyCode = QString::fromLatin1(line.left(3));
+            m_lastReply = m_replyText.left(end + 2);
+            Wake();
+            return;
+        }
+        start = end + 2;
     }
 }
