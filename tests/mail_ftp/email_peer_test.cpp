@@ -2,6 +2,7 @@
 // read back with Python's email package.
 #include "mail_ftp/email.h"
 #include "platform/app_error.h"
+#include "platform/trace_log.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/smtp_peer.h"
 #include "tests/support/temp_home.h"
@@ -115,7 +116,14 @@ struct LinkCase {
     bool noLogin;
     const char* mechanism;
     bool files;
+    const char* user = "user@example.com";
+    const char* password = "pa ss wörd";
 };
+
+// Longer than the 54 bytes that make one 76-character Base64 line, with
+// letters of two bytes: each credential must still go as one line.
+const char* const LongUser = "ein.sehr.langer.benutzername.für.den.zugang.zum.server.der.größer.ist.als.eine.zeile@example.com";
+const char* const LongPassword = "Paßwort mit Leerzeichen: äöü ÄÖÜ und noch viel mehr Text, damit es über hundert Bytes lang wird!";
 
 TEST_F(EmailPeerTest, DeliversOverEveryLinkAndLogIn)
 {
@@ -123,6 +131,10 @@ TEST_F(EmailPeerTest, DeliversOverEveryLinkAndLogIn)
         {"plain, no log-in", SmtpPeer::Tls::None, SmtpSecurity::None, false, nullptr, false},
         {"STARTTLS, LOGIN", SmtpPeer::Tls::StartTls, SmtpSecurity::StartTls, false, "AUTH LOGIN", true},
         {"implicit TLS, PLAIN", SmtpPeer::Tls::Implicit, SmtpSecurity::Tls, true, "AUTH PLAIN", true},
+        {"STARTTLS, LOGIN, long credentials", SmtpPeer::Tls::StartTls, SmtpSecurity::StartTls, false, "AUTH LOGIN",
+         false, LongUser, LongPassword},
+        {"implicit TLS, PLAIN, long credentials", SmtpPeer::Tls::Implicit, SmtpSecurity::Tls, true, "AUTH PLAIN",
+         false, LongUser, LongPassword},
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,14 +142,16 @@ TEST_F(EmailPeerTest, DeliversOverEveryLinkAndLogIn)
         SmtpPeer::Options options;
         options.tls = c.tls;
         options.noLogin = c.noLogin;
+        const QString user = QString::fromUtf8(c.user);
+        const QString password = QString::fromUtf8(c.password);
         if (c.mechanism)
-            options.auth = QStringLiteral("user@example.com:pa ss wörd");
+            options.auth = user + QLatin1Char(':') + password;
         StartPeer(options);
         const int before = 0;
         auto mail = Message(c.security);
         if (c.mechanism) {
-            mail->SetSMTPuserName(QStringLiteral("user@example.com"));
-            mail->SetSMTPpassword(QStringLiteral("pa ss wörd"));
+            mail->SetSMTPuserName(user);
+            mail->SetSMTPpassword(password);
         }
         if (c.files)
             AddFiles(*mail);
@@ -265,9 +279,13 @@ TEST_F(EmailPeerTest, DropAfterTheAcceptingReplyStillCountsAsSent)
     StartPeer(options);
     auto mail = Message(SmtpSecurity::None);
     AddFiles(*mail);
+    TraceLog::Instance().ClearRecent();
     ASSERT_NO_THROW(mail->Send());
     EXPECT_EQ(mail->ErrorNumber(), 0);
     ExpectDelivered(1, true);
+    // The missing goodbye is noted in the trace.
+    EXPECT_EQ(TraceLog::Instance().RecentLines().filter(QStringLiteral("did not answer QUIT with 221")).size(), 1)
+        << TraceLog::Instance().RecentLines().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
