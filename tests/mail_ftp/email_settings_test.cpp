@@ -1,6 +1,7 @@
 // The E-mail Settings dialog's logic: the check run by OK, the default
 // templates and the hand-over to the mission record.
 #include "mail_ftp/email_settings.h"
+#include "mail_ftp/email.h"
 #include "platform/app_identity.h"
 #include "services/mission_data.h"
 #include "tests/support/qstring_printer.h"
@@ -135,6 +136,36 @@ TEST_F(EmailSettingsTest, TheRecordTakesEveryValueBackIncludingTheLinkSettings)
     EmailSettings::ToRecord(v, mission);
     EXPECT_EQ(mission.SMTPto, v.SMTPRecipients);
     EXPECT_EQ(EmailSettings::FromRecord(mission, mission.SMTPto), v);
+}
+
+// The link settings as stored texts and numbers: port 0 (and anything a socket
+// cannot take) is the standard port of the security, an empty or unknown
+// security text (an older file) upgrades with STARTTLS.
+TEST(SmtpLinkSettings, PortZeroIsTheSecuritysStandardPortAndUnknownTextsAreStartTls)
+{
+    const struct {
+        qint32 port;
+        SmtpSecurity security;
+        quint16 used;
+    } ports[] = {
+        {0, SmtpSecurity::StartTls, 25}, {0, SmtpSecurity::None, 25},   {0, SmtpSecurity::Tls, 465},
+        {587, SmtpSecurity::Tls, 587},   {2525, SmtpSecurity::None, 2525}, {65535, SmtpSecurity::StartTls, 65535},
+        {-1, SmtpSecurity::Tls, 465},    {65536, SmtpSecurity::StartTls, 25},
+    };
+    for (const auto& c : ports)
+        EXPECT_EQ(SmtpSettings::EffectivePort(c.port, c.security), c.used) << c.port << " " << int(c.security);
+
+    const struct {
+        const char* text;
+        SmtpSecurity security;
+    } texts[] = {
+        {"", SmtpSecurity::StartTls},    {"starttls", SmtpSecurity::StartTls}, {"tls", SmtpSecurity::Tls},
+        {" TLS ", SmtpSecurity::Tls},    {"None", SmtpSecurity::None},         {"ssl", SmtpSecurity::StartTls},
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(SmtpSettings::SecurityFromText(QString::fromLatin1(c.text)), c.security) << c.text;
+    for (SmtpSecurity security : {SmtpSecurity::StartTls, SmtpSecurity::Tls, SmtpSecurity::None})
+        EXPECT_EQ(SmtpSettings::SecurityFromText(SmtpSettings::SecurityText(security)), security);
 }
 
 } // namespace
