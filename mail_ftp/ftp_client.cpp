@@ -16,6 +16,48 @@
 
 #include <cmath>
 
+namespace FtpSettings {
+
+namespace {
+const QString kSection = QStringLiteral("FTP");
+const QString kKey = QStringLiteral("Security");
+} // namespace
+
+FtpX::Security SecurityFromText(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("plain"))
+        return FtpX::Security::Plain;
+    if (t == QLatin1String("implicit"))
+        return FtpX::Security::Implicit;
+    return FtpX::Security::Explicit;
+}
+
+QString SecurityText(FtpX::Security security)
+{
+    switch (security) {
+    case FtpX::Security::Plain:
+        return QStringLiteral("plain");
+    case FtpX::Security::Implicit:
+        return QStringLiteral("implicit");
+    case FtpX::Security::Explicit:
+        break;
+    }
+    return QStringLiteral("explicit");
+}
+
+FtpX::Security DefaultSecurity()
+{
+    return SecurityFromText(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), kSection, kKey));
+}
+
+bool SetDefaultSecurity(FtpX::Security security)
+{
+    return CommonProcs::WriteSetting(CommonProcs::SettingsFile(), kSection, kKey, SecurityText(security));
+}
+
+} // namespace FtpSettings
+
 namespace {
 
 QString Text(qint32 id, const QString& english)
@@ -62,7 +104,7 @@ constexpr int TickMs = 100;
 } // namespace
 
 CFtpClient::CFtpClient(QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_security(FtpSettings::DefaultSecurity())
 {
     m_sErrNoDirectory = Text(7109, QStringLiteral("The directory does not exist or you do not have permission to access it."));
     m_sErrUploadDenied = Text(7110, QStringLiteral("You do not have permission to upload files to the specified directory."));

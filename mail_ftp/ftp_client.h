@@ -11,6 +11,17 @@
 
 class QEventLoop;
 
+// How FTP links are protected unless a client is told otherwise: the settings
+// file's [FTP] Security, "plain", "explicit" or "implicit" in any letter case.
+// A file without the key, or with a text not among these, gives explicit TLS.
+namespace FtpSettings {
+FtpX::Security SecurityFromText(const QString& text);
+QString SecurityText(FtpX::Security security);
+FtpX::Security DefaultSecurity();
+// False when the settings file could not be written.
+bool SetDefaultSecurity(FtpX::Security security);
+} // namespace FtpSettings
+
 // The program's FTP client: logs on to the user's web host, changes folders,
 // lists, uploads and deletes, reporting every step in a status box and the
 // main window's status line. Each call waits for its operation while the event
@@ -76,7 +87,7 @@ public:
 
     void Connect();
 
-    // How the link is protected (explicit TLS unless set); the CA file that
+    // How the link is protected (FtpSettings::DefaultSecurity() unless set); the CA file that
     // the server's certificate is checked against besides the system's store.
     FtpX::Security Security() const { return m_security; }
     void SetSecurity(FtpX::Security value) { m_security = value; }

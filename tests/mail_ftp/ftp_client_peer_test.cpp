@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/clock.h"
+#include "platform/common_procs.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 #include "platform/trace_log.h"
@@ -332,6 +333,46 @@ TEST_F(FtpClientPeerTest, ExplicitTlsIsTheDefaultAndAPlainServerIsNotUsedWithout
     EXPECT_FALSE(client.HasSession());
     EXPECT_TRUE(m_box.Text().endsWith(QStringLiteral("Unable to connect to the FTP server.")));
     EXPECT_TRUE(m_peer.CommandLog().filter(QStringLiteral("PASS")).isEmpty());
+}
+
+// The settings file's [FTP] Security is what every new client uses: a user
+// of a plain server sets "plain" and uploads; older files and unknown texts
+// keep explicit TLS.
+TEST_F(FtpClientPeerTest, TheSettingsFileChoosesTheSecurityOfEveryNewClient)
+{
+    const QString settings = CommonProcs::SettingsFile();
+    EXPECT_EQ(CFtpClient().Security(), FtpX::Security::Explicit) << "a file without the key";
+    const struct {
+        const char* stored;
+        FtpX::Security security;
+    } texts[] = {
+        {"plain", FtpX::Security::Plain},       {" Implicit ", FtpX::Security::Implicit},
+        {"EXPLICIT", FtpX::Security::Explicit}, {"tls", FtpX::Security::Explicit},
+        {"", FtpX::Security::Explicit},
+    };
+    for (const auto& c : texts) {
+        ASSERT_TRUE(CommonProcs::WriteSetting(settings, QStringLiteral("FTP"), QStringLiteral("Security"),
+                                              QString::fromLatin1(c.stored)));
+        EXPECT_EQ(CFtpClient().Security(), c.security) << c.stored;
+    }
+    for (const FtpX::Security security : {FtpX::Security::Implicit, FtpX::Security::Explicit, FtpX::Security::Plain}) {
+        ASSERT_TRUE(FtpSettings::SetDefaultSecurity(security));
+        EXPECT_EQ(CommonProcs::ReadSetting(settings, QStringLiteral("FTP"), QStringLiteral("Security")),
+                  FtpSettings::SecurityText(security));
+        EXPECT_EQ(FtpSettings::DefaultSecurity(), security);
+    }
+
+    // "plain" is stored last: a client that is not told the security uploads to a plain server.
+    StartPeer();
+    CFtpClient client;
+    const FtpX::Security chosen = client.Security();
+    Configure(client);
+    client.SetSecurity(chosen);
+    QDir().mkpath(m_peer.PathIn(QStringLiteral("site")));
+    QStringList files = {Local(QStringLiteral("plain.htm"), "over plain FTP")};
+    client.UploadFiles(files, QStringLiteral("site/"), false);
+    EXPECT_EQ(Remote(QStringLiteral("site/plain.htm")), QByteArray("over plain FTP")) << m_box.Text().toStdString();
+    EXPECT_TRUE(m_peer.CommandLog().filter(QStringLiteral("AUTH")).isEmpty());
 }
 
 TEST_F(FtpClientPeerTest, ASilentServerTimesOutOnTheInjectedClockAndAnAbortEndsTheWait)
