@@ -189,36 +189,33 @@ void VistaledgersExport::cmdExportSCAsSecondaryData_Click()
     }
 }
 
-void VistaledgersExport::SelectLocation(const QString& box, const QString& defaultPrompt)
+void VistaledgersExport::SelectLocation(const QString& procedure, const QString& box, const QString& defaultPrompt)
 {
-    MissionElements& elements = m_window.Elements();
-    QString start = elements.Text(box);
-    if (start.isEmpty())
-        start = MissionModule::GetDefaultDataFolder();
-    const QString chosen = CommonProcs::BrowseForFolder(start, nullptr,
-                                                        CommonModule::GetLocalizedString(9868, defaultPrompt));
-    if (!chosen.isEmpty())
-        elements.SetText(box, chosen);
+    TraceScope trace(kModule, QStringLiteral("Sub ") + procedure);
+    try {
+        MissionElements& elements = m_window.Elements();
+        QString start = elements.Text(box);
+        if (start.isEmpty())
+            start = MissionModule::GetDefaultDataFolder();
+        const QString chosen = CommonProcs::BrowseForFolder(start, nullptr,
+                                                            CommonModule::GetLocalizedString(9868, defaultPrompt));
+        if (!chosen.isEmpty())
+            elements.SetText(box, chosen);
+    } catch (const AppError& error) {
+        trace.ReportOrRethrow(error);
+    }
 }
 
 void VistaledgersExport::cmdVistaledgerDataStoreLocation_Click()
 {
-    TraceScope trace(kModule, QStringLiteral("Sub cmdVistaledgerDataStoreLocation_Click"));
-    try {
-        SelectLocation(kPrimaryLocation, QStringLiteral("Select Vistaledgers data location:"));
-    } catch (const AppError& error) {
-        trace.ReportOrRethrow(error);
-    }
+    SelectLocation(QStringLiteral("cmdVistaledgerDataStoreLocation_Click"), kPrimaryLocation,
+                   QStringLiteral("Select Vistaledgers data location:"));
 }
 
 void VistaledgersExport::cmdExportSCAsSecondaryDataLocation_Click()
 {
-    TraceScope trace(kModule, QStringLiteral("Sub cmdExportSCAsSecondaryDataLocation_Click"));
-    try {
-        SelectLocation(kSecondaryLocation, QStringLiteral("Select Tallyhawk Vistaledgers data location:"));
-    } catch (const AppError& error) {
-        trace.ReportOrRethrow(error);
-    }
+    SelectLocation(QStringLiteral("cmdExportSCAsSecondaryDataLocation_Click"), kSecondaryLocation,
+                   QStringLiteral("Select Tallyhawk Vistaledgers data location:"));
 }
 
 void VistaledgersExport::cmdExportVistaledger_Click()

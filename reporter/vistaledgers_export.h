@@ -49,8 +49,9 @@ private:
     void SetCommonInputs(IExportVistaledgersDataNow& dialog, const QString& location);
     // Gives lblMissionGUID a new GUID when it is blank.
     void EnsureMissionGuid();
-    // One "Se&lect..." button: the box and the browser's default prompt.
-    void SelectLocation(const QString& box, const QString& defaultPrompt);
+    // One "Se&lect..." button (its handler's name for the trace): the box and
+    // the browser's default prompt.
+    void SelectLocation(const QString& procedure, const QString& box, const QString& defaultPrompt);
 
     MissionFormModel& m_window;
     // Set while the handler of each "Export..." button runs.
