@@ -222,11 +222,11 @@ TEST_F(VistaledgersExportTest, TheCheckWithMessagesRefusesAnExactlyEmptyLocation
 
 // Either "Export..." button gives a blank mission GUID a new one before the
 // dialog shows and leaves a GUID alone; without the analytics subsystem it
-// tells why nothing is exported.
+// tells why nothing is exported. Greyed export boxes pass the buttons' test.
 TEST_F(VistaledgersExportTest, TheExportButtonsMakeABlankGuidAndSayWhenTheExportIsMissing)
 {
-    Elements().SetCheck(QStringLiteral("chkExportToVistaledger"), 1);
-    Elements().SetCheck(QStringLiteral("chkExportSCAsSecondaryData"), 1);
+    Elements().SetCheck(QStringLiteral("chkExportToVistaledger"), 2);
+    Elements().SetCheck(QStringLiteral("chkExportSCAsSecondaryData"), 2);
     using Handler = void (VistaledgersExport::*)();
     const QList<std::pair<const char*, Handler>> buttons = {
         {"database", &VistaledgersExport::cmdExportVistaledgerPrimary_Click},
