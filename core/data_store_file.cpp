@@ -2,15 +2,22 @@
 
 #include "platform/text_codec.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 
 namespace {
+
+// The start of text stored as UTF-8 (DataStoreFile::Utf8Prefix), for the checks of every string.
+constexpr char PrefixText[] = "%EF%BB%BF";
+constexpr qsizetype PrefixLength = sizeof(PrefixText) - 1;
 
 // Smallest stored sizes, which bound every count read from a file by the bytes left.
 constexpr qint64 MinRecordEntry = 2 + 4 + 2;  // empty name, field count, empty list
@@ -64,6 +71,33 @@ bool ToWindows1252(const QString& text, QByteArray* bytes)
 QByteArray Coded(const QString& text)
 {
     return DataStoreFile::Utf8Prefix() + text.toUtf8();
+}
+
+// The text of a field name read from a file. Records mostly share a few
+// field names, so the text of each (up to a bound) is kept for the life of
+// the program and every record's name views it: a copy then costs no count
+// of owners, on load and when the records go. Other names are plain strings.
+QString SharedName(QByteArrayView bytes, QString text)
+{
+    static constexpr qsizetype LongestShared = 128;
+    static constexpr qsizetype MostUnitsShared = qsizetype(1) << 18;
+    static QMutex lock;
+    static QHash<QByteArray, QString> shared;
+    static qsizetype units = 0;
+    if (text.isEmpty() || text.size() > LongestShared)
+        return text;
+    const QMutexLocker locker(&lock);
+    const auto found = shared.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (found != shared.constEnd())
+        return *found;
+    if (units + text.size() > MostUnitsShared)
+        return text;
+    auto* kept = new QChar[static_cast<size_t>(text.size())];
+    std::copy(text.cbegin(), text.cend(), kept);
+    units += text.size();
+    const QString name = QString::fromRawData(kept, text.size());
+    shared.insert(bytes.toByteArray(), name);
+    return name;
 }
 
 // Sequential reading that never passes the end of the bytes.
@@ -142,8 +176,8 @@ public:
     // own bytes.
     static bool IsPlain(QByteArrayView bytes)
     {
-        return IsAscii(bytes) &&
-               !(!bytes.isEmpty() && bytes.front() == '%' && bytes.startsWith(DataStoreFile::Utf8Prefix()));
+        return IsAscii(bytes) && !(bytes.size() >= PrefixLength && bytes.front() == '%' &&
+                                   bytes.startsWith(QByteArrayView(PrefixText, PrefixLength)));
     }
     static QString DecodeStored(QByteArrayView bytes)
     {
@@ -203,8 +237,8 @@ public:
     {
         const qsizetype n = text.size();
         if (n > DataStoreFile::MaxStoredLength ||
-            (n >= DataStoreFile::Utf8Prefix().size() && text.front() == u'%' &&
-             text.startsWith(QLatin1String(DataStoreFile::Utf8Prefix()))))
+            (n >= PrefixLength && text.front() == u'%' &&
+             text.startsWith(QLatin1StringView(PrefixText, PrefixLength))))
             return false;
         char* out = Room(2 + n);
         qToLittleEndian(static_cast<quint16>(n), out);
@@ -402,7 +436,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
                 std::memcmp(seenNames[slot].bytes.data(), nameBytes.data(), static_cast<size_t>(nameBytes.size())) == 0) {
                 field.Name = seenNames[slot].text;
             } else {
-                field.Name = Reader::DecodeStored(nameBytes);
+                field.Name = SharedName(nameBytes, Reader::DecodeStored(nameBytes));
                 if (slot < 256) {
                     if (slot >= seenNames.size())
                         seenNames.resize(slot + 1);
