@@ -146,6 +146,12 @@ TEST_F(MissionFileTest, OlderFilesAndReadingRules)
     EXPECT_EQ(m.SMTPpassword, Password);
     // Files without the link settings keep port 25 and upgrade when offered.
     EXPECT_EQ(std::tuple(m.SMTPport, m.SMTPsecurity, m.SMTPallowPlainAuth), std::tuple(0, QStringLiteral("starttls"), false));
+    // So does a server-less mission that takes the server of an older user configuration.
+    GlobalModule::UserConfig().Set(QStringLiteral("SMTPserver"), QStringLiteral("user.example.com"));
+    const MissionDataType serverless = Read(OldFile(QStringLiteral("serverless.mis"), {{QStringLiteral("chkEmail"), QVariant::fromValue<qint16>(1)}}));
+    EXPECT_EQ(serverless.SMTPserver, QStringLiteral("user.example.com"));
+    EXPECT_EQ(std::tuple(serverless.SMTPport, serverless.SMTPsecurity, serverless.SMTPallowPlainAuth),
+              std::tuple(0, QStringLiteral("starttls"), false));
     EXPECT_EQ(m.CompanyName, QStringLiteral("From INI"));
     EXPECT_EQ(m.HideLog, 1);
     EXPECT_EQ(m.LastExportDate, exported);
