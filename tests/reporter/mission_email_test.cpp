@@ -316,6 +316,13 @@ TEST_F(MissionEmailTest, FailuresRaiseTheirNumberAndShowTheirStatus)
          MissionEmail::ErrDelivery, "MissionForm.SendEmail", "Error sending E-mail", "Report.mhtml"},
         {"no server", [this] { m_peer.Stop(); }, CEmail::ErrConnect, "MissionForm.SendEmail",
          "Error: Invalid SMTP Server", ""},
+        {"zip cannot be written",
+         [this] {
+             m_window->Elements().SetCheck(QStringLiteral("chkZipAttachment"), 1);
+             QDir().mkpath(Results(QStringLiteral("Report.zip/in-the-way")));
+             Prompts().QueueAnswer(PromptAnswer::Ok);
+         },
+         MissionEmail::ErrDelivery, "MissionForm.SendEmail", "Error sending E-mail", "Report.zip"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,8 +340,10 @@ TEST_F(MissionEmailTest, FailuresRaiseTheirNumberAndShowTheirStatus)
         ExpectFolderUntouched();
         m_peer.Stop();
         QDir(Results(QStringLiteral("Report.mhtml"))).removeRecursively();
+        QDir(Results(QStringLiteral("Report.zip"))).removeRecursively();
         GlobalModule::MissionData()[m_index].SMTPtemplate = PathIn(QStringLiteral("template.txt"));
         m_window->Elements().SetCheck(QStringLiteral("chkEmailMultipart"), 0);
+        m_window->Elements().SetCheck(QStringLiteral("chkZipAttachment"), 0);
     }
 }
 
