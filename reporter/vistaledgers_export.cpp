@@ -87,11 +87,11 @@ bool VistaledgersExport::validateVistaledgersDataLocation(bool showMessages)
             const bool reachable = elements.Enabled(box);
             m_window.ShowTab(5, 5, reachable ? box : QString());
         };
-        if (elements.Check(kPrimary) == 1 && elements.Text(kPrimaryLocation).isEmpty()) {
+        if (elements.Check(kPrimary) == 1 && elements.Text(kPrimaryLocation).trimmed().isEmpty()) {
             focusOn(kPrimaryLocation);
             return refuse(QStringLiteral("Please enter Vistaledgers data location."));
         }
-        if (elements.Check(kSecondary) == 1 && elements.Text(kSecondaryLocation).isEmpty()) {
+        if (elements.Check(kSecondary) == 1 && elements.Text(kSecondaryLocation).trimmed().isEmpty()) {
             focusOn(kSecondaryLocation);
             return refuse(QStringLiteral("Please enter external data file location."));
         }
@@ -133,7 +133,7 @@ void VistaledgersExport::cmdExportVistaledgerPrimary_Click()
         MissionElements& elements = m_window.Elements();
         if (elements.Check(kPrimary) == 0)
             return Refuse(QStringLiteral("You must select Export to a Vistaledgers database."));
-        if (elements.Text(kPrimaryLocation).isEmpty())
+        if (elements.Text(kPrimaryLocation).trimmed().isEmpty())
             return Refuse(QStringLiteral("You must provide a valid Vistaledgers data location."));
         const bool analytics = elements.Check(QStringLiteral("chkIncludeTallyhawkData")) == 1;
         const QString connection = elements.Text(QStringLiteral("cmbTallyhawkProfile"));
@@ -173,7 +173,7 @@ void VistaledgersExport::cmdExportSCAsSecondaryData_Click()
         MissionElements& elements = m_window.Elements();
         if (elements.Check(kSecondary) == 0)
             return Refuse(QStringLiteral("You must select Export to Vistaledgers external data file."));
-        if (elements.Text(kSecondaryLocation).isEmpty())
+        if (elements.Text(kSecondaryLocation).trimmed().isEmpty())
             return Refuse(QStringLiteral("You must provide a valid external data file location."));
         IExportVistaledgersDataNow* dialog = AnalyticsExport::frmExportVistaledgersDataNow();
         if (!dialog)

@@ -191,7 +191,10 @@ TEST_F(VistaledgersExportTest, TheCheckWithMessagesRefusesAnExactlyEmptyLocation
          "txtExportSCAsSecondaryDataLocation"},
         {"both without location: the database first", 1, 1, "", "", true, false,
          "Please enter Vistaledgers data location.", "txtVLDataStoreLocation"},
-        {"a location of blanks passes", 1, 1, "  ", " ", true, true, "", ""},
+        {"a location of blanks is no location", 1, 1, "  ", "/x", true, false, "Please enter Vistaledgers data location.",
+         "txtVLDataStoreLocation"},
+        {"blanks in the external file location too", 0, 1, "", " \t", true, false,
+         "Please enter external data file location.", "txtExportSCAsSecondaryDataLocation"},
         {"without messages empty locations pass", 1, 1, "", "", false, true, "", ""},
         {"a greyed box is no ticked box", 2, 0, "", "", true, true, "", ""},
     };

@@ -209,7 +209,7 @@ TEST_F(MissionFormExportsTest, TheExportButtonsRefuseOrShowTheDialogWithTheirInp
         QString refusal;
         QString shown;
     };
-    const QString primaryAt = QStringLiteral("   ");
+    const QString primaryAt = PathIn(QStringLiteral("vl"));
     const QList<Step> steps = {
         {"database box not ticked", [] {}, "cmdExportVistaledgerPrimary",
          QStringLiteral("You must select Export to a Vistaledgers database."), {}},
@@ -219,7 +219,10 @@ TEST_F(MissionFormExportsTest, TheExportButtonsRefuseOrShowTheDialogWithTheirInp
              TypeInto(QStringLiteral("txtVLDataStoreLocation"), QString());
          },
          "cmdExportVistaledgerPrimary", QStringLiteral("You must provide a valid Vistaledgers data location."), {}},
-        {"a location of spaces is not empty: type 1 without a connection",
+        {"a location of spaces is no location",
+         [&] { TypeInto(QStringLiteral("txtVLDataStoreLocation"), QStringLiteral("   ")); },
+         "cmdExportVistaledgerPrimary", QStringLiteral("You must provide a valid Vistaledgers data location."), {}},
+        {"type 1 without a connection",
          [&] { TypeInto(QStringLiteral("txtVLDataStoreLocation"), primaryAt); }, "cmdExportVistaledgerPrimary", {},
          QStringLiteral("ShowModal 1 %1 [|earlier report|7]").arg(primaryAt)},
         {"analytics data without a connection",
