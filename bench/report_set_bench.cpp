@@ -10,6 +10,10 @@
 // before a report (ReportBench::Measure). Each report also has its own ratio
 // and peak ("<report>_ratio", "<report>_peak_kB"; the Detail figures are those
 // of all 30 Detail reports).
+//
+// With RANKWRIGHT_REPORT_BENCH_KEEP naming a folder, the reports of the last
+// iteration are moved there instead of removed, so that the pages of two
+// builds can be compared byte for byte.
 #include "report_bench_support.h"
 #include "reports/reports_alert_report.h"
 #include "reports/reports_detail_report.h"
@@ -25,6 +29,20 @@ namespace {
 
 using namespace ReportBench;
 
+// Removes the report, or moves it to the folder the environment names.
+void DropReport(const QString& path)
+{
+    const QString keep = qEnvironmentVariable("RANKWRIGHT_REPORT_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        const QString target = keep + QLatin1Char('/') + QFileInfo(path).fileName();
+        QFile::remove(target);
+        if (QFile::rename(path, target) || QFile::copy(path, target))
+            QFile::remove(path);
+        return;
+    }
+    QFile::remove(path);
+}
+
 template <typename Writer>
 Figures WriteListingReport(benchmark::State& state, BenchRun& run, const QString& name, qint32 engine)
 {
@@ -33,7 +51,7 @@ Figures WriteListingReport(benchmark::State& state, BenchRun& run, const QString
     run.ConnectListings(writer, path, engine);
     const Figures figures = Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
                                     [&writer] { return writer.Create(); });
-    QFile::remove(path);
+    DropReport(path);
     return figures;
 }
 
@@ -45,7 +63,7 @@ Figures WriteRowReport(benchmark::State& state, BenchRun& run, const QString& na
     run.Connect(writer, path);
     const Figures figures = Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
                                     [&writer] { return writer.Create(); });
-    QFile::remove(path);
+    DropReport(path);
     return figures;
 }
 

@@ -55,6 +55,50 @@ void ReportOutput::WriteLine(const QString& text)
     WriteText(text, true);
 }
 
+void ReportOutput::Write(QLatin1StringView text)
+{
+    if (!m_device)
+        Fail(QStringLiteral("The report file is not open"));
+    const qsizetype size = text.size();
+    if (2 * size > BufferSize) {
+        WriteUtf8(QString(text).toUtf8());
+        return;
+    }
+    if (m_used + 2 * size > BufferSize)
+        Flush();
+    if (!m_buffer)
+        m_buffer = std::make_unique<char[]>(BufferSize);
+    char* const begin = m_buffer.get() + m_used;
+    char* end = begin;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            *end++ = c;
+        } else {
+            *end++ = static_cast<char>(0xC0 | (u >> 6));
+            *end++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    m_used += end - begin;
+    m_bytesWritten += end - begin;
+}
+
+void ReportOutput::WriteNumber(qint64 value)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    // Negated as unsigned, so the smallest value has its digits too.
+    quint64 rest = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    do {
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--at = '-';
+    WriteUtf8(QByteArrayView(at, end - at));
+}
+
 void ReportOutput::WriteText(QStringView text, bool lineEnd)
 {
     if (!m_device)

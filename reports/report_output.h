@@ -37,6 +37,10 @@ public:
     void Write(const QString& text);
     // The text as UTF-8, then CR LF.
     void WriteLine(const QString& text);
+    // The program's own Latin-1 text (mostly ASCII markup) as UTF-8, no line end.
+    void Write(QLatin1StringView text);
+    // A whole number in decimal, as QString::number writes it.
+    void WriteNumber(qint64 value);
     // Bytes that are UTF-8 already (a template's constant text, encoded once).
     void WriteUtf8(QByteArrayView bytes);
     // Sends the buffer to the device.

@@ -364,7 +364,7 @@ bool SummaryDetailReport::ReplaceTag(const QString& name, const Node& node, Repo
     else if (name == QLatin1String("ENGINEBULLETIN"))
         value = EngineBulletin();
     else if (name == QLatin1String("ENGINEKEYLIST"))
-        value = EngineKeyList();
+        value = EngineKeyList(out);
     else if (name == QLatin1String("JUMPLIST") && !m_isSummary) {
         value.clear();
         JumpList(out);
@@ -498,48 +498,84 @@ QString SummaryDetailReport::EngineBulletin()
     return RankingReportTexts::EngineBulletin(engine, suppress);
 }
 
-QString SummaryDetailReport::EngineKeyList()
+QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
 {
-    // The keyword lists per engine name (exact), in the order names are first met.
-    QStringList names;
-    QHash<QString, QString> lists;
-    for (const std::shared_ptr<EngineClass>& search : Searches()) {
-        if (search->Keyword().isEmpty() || search->EngineName().isEmpty())
-            continue;
-        auto it = lists.find(search->EngineName());
-        if (it == lists.end()) {
-            names.append(search->EngineName());
-            it = lists.insert(search->EngineName(), QString());
-        }
-        it.value() += QLatin1Char('\'') + CReportsCommonInfo::EscapeReportData(search->Keyword()) +
-                      QStringLiteral("',");
-    }
-    auto arrayOf = [&](const QString& name) {
-        QString list = lists.value(name);
-        list.chop(1);
-        return list;
+    // The keyword lists per engine name (exact), in the order names are first
+    // met, kept as the runs of searches that spell the name (searches of one
+    // engine come together, so there are few): every line is written piece by
+    // piece, taking no memory that grows with the searches. Without out the
+    // lines come back as the tag's value.
+    struct Run {
+        qint32 first;
+        qint32 count;
     };
+    const EngineCollection& searches = Searches();
+    const auto all = searches.begin();
+    QStringList names;
+    QHash<QString, QList<Run>> runsOf;
+    QList<Run>* runs = nullptr;
+    QString last;
+    for (qint32 i = 0; i < searches.Count(); ++i) {
+        const EngineClass& search = *all[i];
+        if (search.Keyword().isEmpty() || search.EngineName().isEmpty())
+            continue;
+        if (!runs || search.EngineName() != last) {
+            last = search.EngineName();
+            auto it = runsOf.find(last);
+            if (it == runsOf.end()) {
+                names.append(last);
+                it = runsOf.insert(last, {});
+            }
+            runs = &it.value();
+        }
+        if (!runs->isEmpty() && runs->last().first + runs->last().count == i)
+            ++runs->last().count;
+        else
+            runs->append(Run{i, 1});
+    }
 
     QString value;
+    const auto put = [out, &value](const auto& piece) {
+        if (out)
+            out->Write(piece);
+        else
+            value += piece;
+    };
+    const auto putArray = [&](const QString& engine) {
+        bool first = true;
+        for (const Run& run : runsOf.value(engine)) {
+            for (qint32 i = run.first; i < run.first + run.count; ++i) {
+                const EngineClass& search = *all[i];
+                if (search.Keyword().isEmpty() || search.EngineName().isEmpty())
+                    continue;
+                put(first ? QLatin1String("'") : QLatin1String(",'"));
+                put(CReportsCommonInfo::EscapeReportData(search.Keyword()));
+                put(QLatin1String("'"));
+                first = false;
+            }
+        }
+    };
     qint32 n = 0;
     if (m_isSummary) {
         for (const QString& engine : Mission().PickedEngines) {
             if (EngineDisabled(EngineKeyOf(engine)))
                 continue;
             const QString escaped = CReportsCommonInfo::EscapeReportData(engine);
-            value += QStringLiteral("Jump1[") + QString::number(n) + QStringLiteral("] = '") + escaped +
-                     QLatin1Char('\'') + CrLf;
-            value += QStringLiteral("Jump2['") + escaped + QStringLiteral("']= new Array(") + arrayOf(engine) +
-                     QStringLiteral(");") + CrLf;
+            put(QStringLiteral("Jump1[") + QString::number(n) + QStringLiteral("] = '") + escaped +
+                QLatin1Char('\'') + CrLf);
+            put(QStringLiteral("Jump2['") + escaped + QStringLiteral("']= new Array("));
+            putArray(engine);
+            put(QStringLiteral(");") + CrLf);
             ++n;
         }
     } else {
         for (const QString& engine : names) {
             const QString encoded = Js(CReportsCommonInfo::EncodeReportData(engine));
-            value += QStringLiteral("Jump1[") + QString::number(n) + QStringLiteral("] = '") + encoded +
-                     QLatin1Char('|') + CReportsCommonInfo::EscapeReportData(engine) + QLatin1Char('\'') + CrLf;
-            value += QStringLiteral("Jump2['") + encoded + QStringLiteral("']= new Array(") + arrayOf(engine) +
-                     QStringLiteral(");") + CrLf;
+            put(QStringLiteral("Jump1[") + QString::number(n) + QStringLiteral("] = '") + encoded +
+                QLatin1Char('|') + CReportsCommonInfo::EscapeReportData(engine) + QLatin1Char('\'') + CrLf);
+            put(QStringLiteral("Jump2['") + encoded + QStringLiteral("']= new Array("));
+            putArray(engine);
+            put(QStringLiteral(");") + CrLf);
             ++n;
         }
     }

@@ -109,7 +109,8 @@ private:
     QString KeywordSearchResultDetail();
     QString EngineUrl();
     QString EngineBulletin();
-    QString EngineKeyList();
+    // Written to out when given ("" comes back), else given back.
+    QString EngineKeyList(ReportOutput* out);
     void JumpList(ReportOutput* out);
 
     // ---- conditions ----

@@ -10,6 +10,7 @@
 #include "tests/support/temp_home.h"
 
 #include <QBuffer>
+#include <limits>
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -399,6 +400,37 @@ TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
             out.Close();
             EXPECT_TRUE(memory.data() == expected) << c.name << lines;
         }
+    }
+}
+
+TEST(ReportOutputTest, LatinTextAndNumbersComeOutAsTheTextsWouldWherever)
+{
+    // Each piece as the same text written through Write(QString) would be, also
+    // where the buffer ends inside it.
+    const qsizetype edge = ReportOutput::BufferSize;
+    const QByteArray latin("caf\xE9 <b>&amp;</b>");
+    const qint64 numbers[] = {0, 7, -1, 1234567890123, std::numeric_limits<qint64>::max(),
+                              std::numeric_limits<qint64>::min()};
+    for (const qsizetype fill : {qsizetype(0), edge - 3, edge - 1}) {
+        QBuffer memory;
+        memory.open(QIODevice::WriteOnly);
+        QByteArray expected;
+        ReportOutput out;
+        out.OpenDevice(&memory);
+        out.Write(QString(fill, QLatin1Char('f')));
+        expected += QByteArray(fill, 'f');
+        out.Write(QLatin1StringView(latin));
+        expected += QString::fromLatin1(latin).toUtf8();
+        for (const qint64 number : numbers) {
+            out.WriteNumber(number);
+            out.Write(QLatin1String(","));
+            expected += QString::number(number).toUtf8() + ',';
+        }
+        out.Write(QLatin1StringView(QByteArray(edge, 'L')));
+        expected += QByteArray(edge, 'L');
+        EXPECT_EQ(out.BytesWritten(), expected.size()) << fill;
+        out.Close();
+        EXPECT_TRUE(memory.data() == expected) << fill;
     }
 }
 
