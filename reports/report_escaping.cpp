@@ -3,6 +3,7 @@
 #include "services/html_escaping.h"
 
 #include <QList>
+#include <algorithm>
 #include <QStringList>
 
 namespace {
@@ -238,6 +239,13 @@ QString HtmlAttribute(const QString& text)
 
 QString JsString(const QString& text)
 {
+    // Most texts hold nothing to escape: they are handed back shared.
+    const auto plain = [](char16_t u) {
+        return u >= 0x20 && u != 0x7F && u != '\\' && u != '\'' && u != '"' && u != '`' && u != '$' && u != '<' &&
+               u != '>' && u != '&' && u != 0x2028 && u != 0x2029;
+    };
+    if (std::all_of(text.cbegin(), text.cend(), [&plain](QChar c) { return plain(c.unicode()); }))
+        return text;
     QString out;
     out.reserve(text.size() + text.size() / 4);
     for (const QChar c : text) {

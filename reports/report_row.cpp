@@ -2,6 +2,7 @@
 
 #include "core/case_fold.h"
 #include "reports/report_escaping.h"
+#include "reports/report_output.h"
 
 void ReportRow::Set(const QString& name, const QVariant& value, Kind kind)
 {
@@ -79,6 +80,23 @@ QString ReportRow::RenderedAt(qsizetype index) const
         break;
     }
     return ReportEscaping::HtmlAttribute(text);
+}
+
+void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
+{
+    const Field& field = m_fields.at(index);
+    if (field.FieldKind != Kind::Link) {
+        // Digits and a sign, or "True" and "False": nothing to escape.
+        if (field.Value.typeId() == QMetaType::Int) {
+            out.WriteNumber(*static_cast<const int*>(field.Value.constData()));
+            return;
+        }
+        if (field.Value.typeId() == QMetaType::Bool) {
+            out.Write(*static_cast<const bool*>(field.Value.constData()) ? QLatin1String("True") : QLatin1String("False"));
+            return;
+        }
+    }
+    out.Write(RenderedAt(index));
 }
 
 QString ReportRow::ValueText(const QVariant& value)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+class ReportOutput;
+
 // One row of a report's repeat block: field values under names compared
 // without regard to letter case (core/case_fold.h), in the order they were
 // added. A value is a text, a whole number, a truth value or an object held as
@@ -51,6 +53,8 @@ public:
     qsizetype IndexOf(const QString& name, qsizetype hint = -1) const;
     // Rendered, of the field at a place that IndexOf gave.
     QString RenderedAt(qsizetype index) const;
+    // RenderedAt written to the report (numbers and truth values without a text made for them).
+    void WriteRenderedAt(qsizetype index, ReportOutput& out) const;
 
     qsizetype Count() const { return m_fields.size(); }
     void Clear()

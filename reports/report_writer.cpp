@@ -175,6 +175,11 @@ QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
             const qsizetype at = row ? row->IndexOf(name, node.FieldHint()) : -1;
             if (at >= 0) {
                 node.SetFieldHint(at);
+                // A field that no link class changes goes straight to the page.
+                if (out && !(m_CommonInfo && AppliesLinkClass() && !node.LinkClass().isEmpty())) {
+                    row->WriteRenderedAt(at, *out);
+                    return {};
+                }
                 value = row->RenderedAt(at);
             } else {
                 value.clear();
@@ -315,7 +320,7 @@ QString ReportWriter::FieldText(const QString& name) const
 bool ReportWriter::TestValueOf(const Node& node)
 {
     bool ok = false;
-    const bool value = CReportsTemplateDOMDocument::ReadBoolean(node.TestValue(), ok);
+    const bool value = node.TestBoolean(ok);
     if (!ok)
         throw AppError(13, QStringLiteral("Type mismatch"), QStringLiteral("ReportWriter"));
     return value;

@@ -143,7 +143,8 @@ protected:
 
     void ProcessNodes(const Nodes& nodes, ReportOutput* out);
     void ProcessRepeatNode(Node& node, ReportOutput* out);
-    // The value of a replace directive; written (with its link class) when out is given.
+    // The value of a replace directive; written (with its link class) when out
+    // is given, and then a row field written straight comes back as "".
     QString ProcessReplaceNode(const Node& node, ReportOutput* out);
     QString ProcessAlternateNode(const Node& node, ReportOutput* out);
     // True when the block held (its children were walked, when out was given).

@@ -660,12 +660,12 @@ QString CReportsCommonInfo::CompanyLink() const
 bool CReportsCommonInfo::ProcessIfNode(CReportsTemplateDOMNode& oNode, bool& bProcess)
 {
     bProcess = false;
-    const QString cond = oNode.Condition();
+    const QString& cond = oNode.Condition();
     if (!Conditions().contains(cond))
         return false;
     try {
         bool ok = false;
-        const bool testValue = CReportsTemplateDOMDocument::ReadBoolean(oNode.TestValue(), ok);
+        const bool testValue = oNode.TestBoolean(ok);
         if (!ok)
             throw AppError(13, QStringLiteral("Type mismatch"), Module);
         IfState(cond, testValue, oNode, bProcess);

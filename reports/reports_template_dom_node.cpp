@@ -1,6 +1,7 @@
 #include "reports/reports_template_dom_node.h"
 
 #include "core/common_module.h"
+#include "reports/reports_template_dom_document.h"
 
 CReportsTemplateDOMNode::CReportsTemplateDOMNode(qint32 nodeType, const QString& text)
     : m_nodeType(nodeType), m_text(text)
@@ -32,6 +33,17 @@ const QByteArray& CReportsTemplateDOMNode::OwnTextUtf8() const
 void CReportsTemplateDOMNode::SetName(const QString& name)
 {
     m_name = CommonModule::ToUpperCase(name);
+}
+
+bool CReportsTemplateDOMNode::TestBoolean(bool& ok) const
+{
+    if (m_testBoolean == TestUnread) {
+        bool read = false;
+        const bool value = CReportsTemplateDOMDocument::ReadBoolean(m_testValue, read);
+        m_testBoolean = !read ? TestNone : value ? TestTrue : TestFalse;
+    }
+    ok = m_testBoolean != TestNone;
+    return m_testBoolean == TestTrue;
 }
 
 void CReportsTemplateDOMNode::SetCondition(const QString& condition)

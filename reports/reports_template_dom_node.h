@@ -63,17 +63,24 @@ public:
     QString DateFormat() const { return m_dateFormat; }
     void SetDateFormat(const QString& dateFormat) { m_dateFormat = dateFormat; }
     // Stored upper-cased.
-    QString Condition() const { return m_condition; }
+    const QString& Condition() const { return m_condition; }
     void SetCondition(const QString& condition);
-    QString TestValue() const { return m_testValue; }
-    void SetTestValue(const QString& testValue) { m_testValue = testValue; }
+    const QString& TestValue() const { return m_testValue; }
+    void SetTestValue(const QString& testValue)
+    {
+        m_testValue = testValue;
+        m_testBoolean = TestUnread;
+    }
+    // The test value as a truth value (CReportsTemplateDOMDocument::ReadBoolean),
+    // ok False when it is none; read on first use and kept.
+    bool TestBoolean(bool& ok) const;
     QString ID() const { return m_id; }
     void SetID(const QString& id) { m_id = id; }
-    QString OddValue() const { return m_oddValue; }
+    const QString& OddValue() const { return m_oddValue; }
     void SetOddValue(const QString& oddValue) { m_oddValue = oddValue; }
-    QString EvenValue() const { return m_evenValue; }
+    const QString& EvenValue() const { return m_evenValue; }
     void SetEvenValue(const QString& evenValue) { m_evenValue = evenValue; }
-    QString LinkClass() const { return m_linkClass; }
+    const QString& LinkClass() const { return m_linkClass; }
     void SetLinkClass(const QString& linkClass) { m_linkClass = linkClass; }
 
     // Adds the node at the end of ChildNodes under its ID.
@@ -94,6 +101,8 @@ private:
     QString m_text;
     mutable QByteArray m_textUtf8;
     mutable qsizetype m_fieldHint = -1;
+    enum TestState : qint8 { TestUnread, TestFalse, TestTrue, TestNone };
+    mutable TestState m_testBoolean = TestUnread;
     QString m_name;
     QString m_dateFormat;
     QString m_condition;
