@@ -14,11 +14,18 @@
 #include "services/config_error_report.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace MissionModule {
 
@@ -79,6 +86,55 @@ bool WriteTextFile(const QString& path, const QString& text, qint32 codePage)
         return false;
     file.write(TextCodec::Encode(text, codePage));
     return file.commit();
+}
+
+enum class ResultsFileRead { Read, Refused };
+
+// The results file read whole, opened for update and locked against writers
+// as CFile opens it, in a handful of system calls: a file that is missing, no
+// regular file or empty gives no bytes. Refused when a file with content is
+// read-only, cannot be opened for update or locked, or has lost its name:
+// those are left to CFile, which tells why.
+ResultsFileRead ReadResultsFile(const QString& fileName, QByteArray* bytes)
+{
+    bytes->clear();
+    const QByteArray path = QFile::encodeName(fileName);
+    if (path.isEmpty())
+        return ResultsFileRead::Read;
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat named {};
+        const bool nothing = ::stat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_size < 1;
+        return nothing ? ResultsFileRead::Read : ResultsFileRead::Refused;
+    }
+    const auto refuse = [fd](ResultsFileRead outcome) {
+        ::close(fd);
+        return outcome;
+    };
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0)
+        return refuse(ResultsFileRead::Refused);
+    if (!S_ISREG(opened.st_mode) || opened.st_size < 1)
+        return refuse(ResultsFileRead::Read);
+    if ((opened.st_mode & S_IWUSR) == 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return refuse(ResultsFileRead::Refused);
+    struct stat named {};
+    if (::stat(path.constData(), &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
+        return refuse(ResultsFileRead::Refused);
+    QByteArray read(static_cast<qsizetype>(opened.st_size), Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < read.size()) {
+        const ssize_t got = ::read(fd, read.data() + have, static_cast<size_t>(read.size() - have));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        have += got;
+    }
+    ::close(fd);
+    read.truncate(have);
+    *bytes = std::move(read);
+    return ResultsFileRead::Read;
 }
 
 // Tells the maker that a begin or end marker no longer fits the engine's pages.
@@ -167,7 +223,9 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
     try {
         // The results file, read whole.
         QByteArray bytes;
-        {
+        if (ReadResultsFile(fileName, &bytes) == ResultsFileRead::Refused) {
+            // Opening for update refuses the file: as CFile refuses it (a
+            // read-only file is also reported to the user).
             const QFileInfo info(fileName);
             if (!info.isFile() || info.size() < 1)
                 return NoRecordsFound;
@@ -176,9 +234,9 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
                 return NoRecordsFound;
             bytes = file.ReadBytes(file.Length());
             file.CloseFile();
-            if (bytes.isEmpty())
-                return NoRecordsFound;
         }
+        if (bytes.isEmpty())
+            return NoRecordsFound;
         // The page is decoded once, in the code page it ends up read in.
         QString text;
         bool decoded = false;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 using namespace MissionModule;
 
@@ -350,6 +351,29 @@ TEST_F(ExtractionTest, EdgeCasesOfSmallPages)
     ASSERT_EQ(m_reports.size(), 2);
     EXPECT_EQ(m_reports.at(0).code, QStringLiteral("OB_NF_URL"));
     EXPECT_EQ(m_reports.at(0).detail, QStringLiteral("URL=http://mine.test/, UTxt=mine, NumMatches=30"));
+}
+
+// The results file is opened for update and locked against writers: a folder
+// or a file another holder has locked gives no records, and the same file is
+// read once the lock is let go.
+TEST_F(ExtractionTest, AResultsFileThatCannotBeTakenGivesNoRecords)
+{
+    Define({{"NoMatchesFound", QStringLiteral("no hits")},
+            {"OutputBeginMultiple", QStringLiteral("<ol>")},
+            {"OutputEndString", QStringLiteral("</ol>")},
+            {"ServersBusy", QStringLiteral("busy")},
+            {"ResetRecordCountIfFound", QStringLiteral("start over")}});
+    EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+    ASSERT_TRUE(QDir().mkpath(PathIn(QStringLiteral("folder.htm"))));
+    EXPECT_EQ(Extract(search, PathIn(QStringLiteral("folder.htm"))), NoRecordsFound);
+
+    const QString file = WriteFile(QStringLiteral("locked.htm"), ResultsFile({"<ol>a</ol>"}));
+    QFile holder(file);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(Extract(search, file), NoRecordsFound);
+    holder.close();
+    EXPECT_EQ(Extract(search, file), PageStartMarker + QStringLiteral("a"));
 }
 
 TEST_F(ExtractionTest, SponsoredListingsUseTheSponsoredMarkersFirst)
