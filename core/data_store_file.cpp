@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <limits>
 #include <type_traits>
 
@@ -208,22 +209,51 @@ private:
     qint64 m_pos = 0;
 };
 
-// Writes the bytes of a file by pointer into one buffer, sized beforehand
-// for the usual case and grown when text takes more room than foreseen.
+// Writes the bytes of a file by pointer into one buffer of a fixed size,
+// which goes to the sink each time it is full: the buffer stays in the
+// processor's caches, however large the file.
 class Writer {
 public:
-    explicit Writer(qsizetype expected)
-        : m_out(qMax<qsizetype>(expected, 64), Qt::Uninitialized),
-          m_at(m_out.data()),
-          m_end(m_at + m_out.size())
+    static constexpr qsizetype ChunkSize = qsizetype(512) * 1024;
+
+    explicit Writer(const DataStoreFile::Sink& sink)
+        : m_sink(sink), m_buffer(ChunkSize, Qt::Uninitialized), m_at(m_buffer.data()), m_end(m_at + ChunkSize)
     {
     }
 
-    // The bytes written.
-    QByteArray Take()
+    // Passes on what is left; false when the sink refused any of it.
+    bool Finish()
     {
-        m_out.resize(m_at - m_out.data());
-        return std::move(m_out);
+        Flush(0);
+        return m_sinkOk;
+    }
+
+    // A name written as it was for the record before: names mostly repeat
+    // from record to record, in the same places.
+    bool SameName(size_t slot, const QString& name)
+    {
+        if (slot >= m_names.size() || m_names[slot].data != name.constData() ||
+            m_names[slot].size != name.size())
+            return false;
+        const QByteArray& stored = m_names[slot].stored;
+        std::memcpy(Room(stored.size()), stored.constData(), static_cast<size_t>(stored.size()));
+        return true;
+    }
+    // A field name, remembered for the records that follow.
+    bool Name(size_t slot, const QString& name)
+    {
+        if (SameName(slot, name))
+            return true;
+        const qsizetype before = Written();
+        char* start = m_at;
+        if (!AsciiString(name) && !String(DataStoreFile::EncodeName(name)))
+            return false;
+        if (slot < 256 && Written() - before == m_at - start) {
+            if (slot >= m_names.size())
+                m_names.resize(slot + 1);
+            m_names[slot] = {name.constData(), name.size(), QByteArray(start, m_at - start)};
+        }
+        return true;
     }
 
     void Raw(QByteArrayView bytes)
@@ -295,26 +325,42 @@ public:
     }
 
 private:
+    qsizetype Written() const { return m_flushed + (m_at - m_buffer.constData()); }
     // n bytes of room at the end, taken.
     char* Room(qsizetype n)
     {
         if (m_end - m_at < n)
-            Grow(n);
+            Flush(n);
         char* at = m_at;
         m_at += n;
         return at;
     }
-    void Grow(qsizetype n)
+    // Passes the buffer on and makes room for n bytes.
+    void Flush(qsizetype n)
     {
-        const qsizetype used = m_at - m_out.data();
-        m_out.resize(qMax(used + n, m_out.size() + m_out.size() / 2));
-        m_at = m_out.data() + used;
-        m_end = m_out.data() + m_out.size();
+        const qsizetype used = m_at - m_buffer.data();
+        if (used > 0 && m_sinkOk)
+            m_sinkOk = m_sink(QByteArrayView(m_buffer.constData(), used));
+        m_flushed += used;
+        if (n > m_buffer.size())
+            m_buffer.resize(n);
+        m_at = m_buffer.data();
+        m_end = m_at + m_buffer.size();
     }
 
-    QByteArray m_out;
+    struct WrittenName {
+        const QChar* data;
+        qsizetype size;
+        QByteArray stored;
+    };
+
+    const DataStoreFile::Sink& m_sink;
+    bool m_sinkOk = true;
+    qsizetype m_flushed = 0;
+    QByteArray m_buffer;
     char* m_at;
     char* m_end;
+    std::vector<WrittenName> m_names;
 };
 
 QString Shortened(const QString& text)
@@ -508,19 +554,21 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
 bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double storeTime,
                           QByteArray* bytes, QString* failure)
 {
-    // The size of the file when every text is plain ASCII, the usual case.
-    qsizetype size = MagicLength + 4;
-    for (const StoreEntry* entry : records) {
-        const StoreRecord& record = entry->Record;
-        size += 2 + record.Name.size() + 4 + 10;
-        for (const StoreField& field : record.Fields)
-            size += 4 + field.Name.size() + field.Value.size();
-        if (writeTimes)
-            size += 8 + 10 + 8 * record.Fields.size();
-    }
-    if (writeTimes)
-        size += TrailerLength;
-    Writer w(size);
+    QByteArray out;
+    const Sink append = [&out](QByteArrayView chunk) {
+        out.append(chunk);
+        return true;
+    };
+    if (!Write(records, writeTimes, storeTime, append, failure))
+        return false;
+    *bytes = std::move(out);
+    return true;
+}
+
+bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double storeTime, const Sink& sink,
+                          QString* failure, bool* sinkOk)
+{
+    Writer w(sink);
     w.Raw(Magic());
     w.Int32(static_cast<qint32>(records.size()));
     for (const StoreEntry* entry : records) {
@@ -533,9 +581,9 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
         }
         w.Int32(record.FieldCount());
         w.ListHeader(record.FieldCount());
+        size_t slot = 0;
         for (const StoreField& field : record.Fields) {
-            if ((!w.AsciiString(field.Name) && !w.String(EncodeName(field.Name))) ||
-                !w.Value(field.Value)) {
+            if (!w.Name(slot++, field.Name) || !w.Value(field.Value)) {
                 if (failure != nullptr)
                     *failure = QStringLiteral("The field \"%1\" of record \"%2\" is too long to be stored.")
                                    .arg(Shortened(field.Name), Shortened(record.Name));
@@ -556,6 +604,8 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
         w.Raw(TimeMarker());
         w.Double(storeTime);
     }
-    *bytes = w.Take();
+    const bool passed = w.Finish();
+    if (sinkOk != nullptr)
+        *sinkOk = passed;
     return true;
 }

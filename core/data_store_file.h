@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The bytes of a record-store data file ("BMDS0000").
 //
 // Layout (integers little-endian, date-times 8-byte IEEE doubles of the
@@ -64,6 +66,14 @@ public:
     // name or value would need more than MaxStoredLength bytes.
     static bool Write(const StoreEntryList& records, bool writeTimes, double storeTime,
                       QByteArray* bytes, QString* failure = nullptr);
+    // Takes the bytes of the file in turn, a part at a time; false to take no more.
+    using Sink = std::function<bool(QByteArrayView)>;
+    // The same bytes handed to the sink in parts, in order. *sinkOk (when
+    // given) tells whether the sink took every part; after a refusal the rest
+    // is not offered. A name or value too long gives False as above, and the
+    // sink may have taken the bytes before it.
+    static bool Write(const StoreEntryList& records, bool writeTimes, double storeTime, const Sink& sink,
+                      QString* failure = nullptr, bool* sinkOk = nullptr);
 
     // True when any UTF-16 unit of the text is 0x100 or above.
     static bool HasWideChars(const QString& text);

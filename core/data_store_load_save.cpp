@@ -201,25 +201,42 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
     // The stamp of this save, taken under the write lock: every change not yet
     // saved is written with it, and it is the store stamp of the file.
     const double stamp = m_bMultiUser ? SaveStamp() : 0.0;
-    QByteArray bytes;
     QString failure;
-    if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, &bytes, &failure))
-        return fail(AppError(AppError::FileError, failure + QStringLiteral("\r\n") + m_sFileName,
-                             Module));
+    const auto tooLong = [&]() {
+        return fail(AppError(AppError::FileError, failure + QStringLiteral("\r\n") + m_sFileName, Module));
+    };
 
-    // The new content is written beside the data file and takes its place
-    // once complete, so a failed save leaves the previous file as it was.
+    // The new content is written beside the data file, a part at a time as it
+    // is made, and takes the file's place once complete, so a failed save
+    // leaves the previous file as it was.
     QSaveFile out(m_sFileName);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly)) {
+        // A name or value too long to store is the first thing to report.
+        const DataStoreFile::Sink nowhere = [](QByteArrayView) { return false; };
+        if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, nowhere, &failure))
+            return tooLong();
         return fail(OpenFailure(m_sFileName, out.errorString()));
-    if (out.write(bytes) != bytes.size() || !out.commit())
+    }
+    qint64 written = 0;
+    const DataStoreFile::Sink toFile = [&out, &written](QByteArrayView part) {
+        if (out.write(part.data(), part.size()) != part.size())
+            return false;
+        written += part.size();
+        return true;
+    };
+    bool allWritten = false;
+    if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, toFile, &failure, &allWritten)) {
+        out.cancelWriting();
+        return tooLong();
+    }
+    if (!allWritten || !out.commit())
         return fail(OpenFailure(m_sFileName, out.errorString()));
 
     if (m_bMultiUser) {
         // The store now holds what the file holds: the next merge counts from here.
         SettleStamps(stamp);
         m_dStoreTime = stamp;
-        m_nFileLength = bytes.size();
+        m_nFileLength = written;
         m_Deleted.clear();
         m_DiskRecords.clear();
         m_dDiskStoreTime = 0.0;

@@ -644,3 +644,33 @@ TEST_F(DataStoreFileTest, APlainValueReadAtTheLongestCountIsStillRefusedOnSave)
     EXPECT_FALSE(store.Save(false, true));
     EXPECT_EQ(ReadFile(Path()), bytes);
 }
+
+TEST_F(DataStoreFileTest, ALargeStoreIsWrittenWholeAcrossItsParts)
+{
+    // About 2 MB, with a name Windows-1252 cannot hold every 1,000 records.
+    QByteArray expected = QByteArray("BMDS0000") + Int32(12000);
+    CDataStore store;
+    store.SetFileName(Path());
+    for (int i = 0; i < 12000; ++i) {
+        const QString name = QStringLiteral("record %1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString wide = i % 1000 == 7 ? QStringLiteral("Ω") : QStringLiteral("w");
+        store.AddRecord(name);
+        expected += Str(name.toLatin1()) + Int32(3) + Int16(1) + Int32(3) + Int32(1);
+        for (const QString& field : {QStringLiteral("alpha"), QStringLiteral("beta"), wide}) {
+            const QString value = field + QStringLiteral(" of ") + name + QString(i % 37, QLatin1Char('.'));
+            store.SetRecordValue(field, value);
+            expected += Str(field == QStringLiteral("Ω") ? QByteArray("%EF%BB%BF") + field.toUtf8() : field.toLatin1());
+            expected += Str(field == QStringLiteral("Ω") ? QByteArray("%EF%BB%BF") + value.toUtf8() : value.toLatin1());
+        }
+    }
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(ReadFile(Path()) == expected);
+
+    CDataStore back;
+    back.SetFileName(Path());
+    ASSERT_TRUE(back.Load());
+    ASSERT_TRUE(back.Save());
+    EXPECT_TRUE(ReadFile(Path()) == expected);
+    EXPECT_EQ(back.GetValue(QStringLiteral("record 11007"), QStringLiteral("Ω")),
+              QStringLiteral("Ω of record 11007") + QString(11007 % 37, QLatin1Char('.')));
+}
