@@ -129,7 +129,7 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
     }
     const auto esc = [](const QString& text) { return CReportsCommonInfo::EscapeReportData(text); };
     QString text;
-    const auto put = [out, &text](const QString& piece) {
+    const auto put = [out, &text](const auto& piece) {
         if (out)
             out->Write(piece);
         else
@@ -143,13 +143,30 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
                 const CReportsResult& row = *rows.at(j);
                 if (row.Keyword().isEmpty() || row.Engine().isEmpty())
                     continue;
-                put((first ? QStringLiteral("'") : QStringLiteral(",'")) + esc(row.Keyword()) + QLatin1Char('\''));
+                put(first ? QLatin1String("'") : QLatin1String(",'"));
+                put(esc(row.Keyword()));
+                put(QLatin1String("'"));
                 first = false;
             }
         }
-        put(QStringLiteral(");\r\n"));
+        put(QLatin1String(");\r\n"));
     }
     return text;
+}
+
+void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<QString> cells)
+{
+    out.Write(QLatin1String("DataSet["));
+    out.WriteNumber(n);
+    out.Write(QLatin1String("] = new Array('"));
+    bool first = true;
+    for (const QString& cell : cells) {
+        if (!first)
+            out.Write(QLatin1String("','"));
+        out.Write(CReportsCommonInfo::EscapeReportData(cell));
+        first = false;
+    }
+    out.Write(QLatin1String("');\r\n"));
 }
 
 } // namespace RankingReportTexts

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 
 class CReportsResult;
@@ -45,5 +46,10 @@ QString EngineKey(const QString& engineName);
 // the keywords of its rows that have both a keyword and an engine. With out
 // the lines are written one by one and "" comes back; else they come back.
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out);
+
+// One line of a report's script array: "DataSet[" n "] = new Array('" the
+// cells, each escaped as a JavaScript string and set apart by "','", then
+// "');" CR LF, written piece by piece.
+void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<QString> cells);
 
 } // namespace RankingReportTexts

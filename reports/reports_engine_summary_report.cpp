@@ -24,11 +24,6 @@ namespace {
 
 const QLatin1String NoPagesFound("No pages found.");
 
-QString Esc(const QString& text)
-{
-    return CReportsCommonInfo::EscapeReportData(text);
-}
-
 // The rows of runs of a row list, read as one list.
 class RunRows {
 public:
@@ -443,10 +438,7 @@ void CReportsEngineSummaryReport::WriteDataSet(ReportOutput* out)
         const QString last = info ? info->CleanPosition(row.LastPosition(0), static_cast<qint32>(row.MatchesScanned()),
                                                         suppressed, m_notInFirst, m_notMeasured)
                                   : HtmlText(row.LastPosition(0));
-        out->Write(QStringLiteral("DataSet[") + QString::number(n) + QStringLiteral("] = new Array('")
-                   + Esc(row.Engine()) + QStringLiteral("','") + Esc(row.Keyword()) + QStringLiteral("','")
-                   + Esc(shown) + QStringLiteral("','") + Esc(position) + QStringLiteral("','") + Esc(last)
-                   + QStringLiteral("','") + Esc(row.Change(0)) + QStringLiteral("');\r\n"));
+        RankingReportTexts::WriteDataSetLine(*out, n, {row.Engine(), row.Keyword(), shown, position, last, row.Change(0)});
         ++n;
         ThrottledYield();
     }

@@ -26,11 +26,6 @@ namespace {
 
 const QLatin1String NoPagesFound("No pages found.");
 
-QString Esc(const QString& text)
-{
-    return CReportsCommonInfo::EscapeReportData(text);
-}
-
 // The leading number of a position text (0 when there is none, as for "NA"),
 // rounded to the nearest 16-bit whole number.
 qint16 LeadingNumber(const QString& text)
@@ -421,10 +416,7 @@ void CReportsKeywordSummaryReport::WriteDataSet(ReportOutput* out)
                                        : QString::number(row.Position(0));
         const QString last = info ? info->CleanPosition(row.LastPosition(0), scanned, suppressed, notInFirst, notMeasured)
                                   : HtmlText(row.LastPosition(0));
-        out->Write(QStringLiteral("DataSet[") + QString::number(n) + QStringLiteral("] = new Array('")
-                   + Esc(row.Keyword()) + QStringLiteral("','") + Esc(row.Engine()) + QStringLiteral("','")
-                   + Esc(page) + QStringLiteral("','") + Esc(position) + QStringLiteral("','") + Esc(last)
-                   + QStringLiteral("','") + Esc(row.Change(0)) + QStringLiteral("');\r\n"));
+        RankingReportTexts::WriteDataSetLine(*out, n, {row.Keyword(), row.Engine(), page, position, last, row.Change(0)});
         ++n;
         remembered = row.Keyword();
         ThrottledYield();

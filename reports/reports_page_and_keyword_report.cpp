@@ -17,11 +17,6 @@ namespace {
 
 const QLatin1String NoPagesFound("No pages found.");
 
-QString Esc(const QString& text)
-{
-    return CReportsCommonInfo::EscapeReportData(text);
-}
-
 } // namespace
 
 CReportsPageAndKeywordReport::CReportsPageAndKeywordReport()
@@ -198,12 +193,10 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
             const QString last = info ? info->CleanPosition(row.LastPosition(0), scanned, suppressed, notInFirst,
                                                             notMeasured)
                                       : HtmlText(row.LastPosition(0));
-            out->Write(QStringLiteral("DataSet[") + QString::number(n)
-                       + QStringLiteral("] = new Array('Analysis by URL and Keyword Report','") + Esc(urlCell)
-                       + QStringLiteral("','") + Esc(row.Keyword()) + QStringLiteral("','") + Esc(position)
-                       + QStringLiteral("','") + Esc(QString::number(row.Page())) + QStringLiteral("','") + Esc(last)
-                       + QStringLiteral("','") + Esc(row.Change(0)) + QStringLiteral("','")
-                       + Esc(RankingReportTexts::EngineLink(row.Engine())) + QStringLiteral("');\r\n"));
+            RankingReportTexts::WriteDataSetLine(
+                *out, n,
+                {QStringLiteral("Analysis by URL and Keyword Report"), urlCell, row.Keyword(), position,
+                 QString::number(row.Page()), last, row.Change(0), RankingReportTexts::EngineLink(row.Engine())});
             ++n;
             ThrottledYield();
         }
