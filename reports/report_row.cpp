@@ -18,6 +18,16 @@ void ReportRow::Set(const QString& name, const QVariant& value, Kind kind)
     m_nameBits |= NameBit(name);
 }
 
+void ReportRow::Truncate(qsizetype count)
+{
+    if (count >= m_fields.size())
+        return;
+    m_fields.resize(count);
+    m_nameBits = 0;
+    for (const Field& field : std::as_const(m_fields))
+        m_nameBits |= NameBit(field.Name);
+}
+
 QVariant ReportRow::Value(const QString& name, const QVariant& defaultValue) const
 {
     const qsizetype index = IndexOf(name);

@@ -57,6 +57,11 @@ public:
     void WriteRenderedAt(qsizetype index, ReportOutput& out) const;
 
     qsizetype Count() const { return m_fields.size(); }
+    // Sets the value of the field at a place that IndexOf gave (or of the
+    // place-th field added), keeping its name and kind.
+    void SetAt(qsizetype index, const QVariant& value) { m_fields[index].Value = value; }
+    // Drops the fields from the place on (those added after the first count).
+    void Truncate(qsizetype count);
     void Clear()
     {
         m_fields.clear();

@@ -261,6 +261,28 @@ void ReportWriter::WalkRow(ReportRow row, const Node& node, ReportOutput& out)
     ProcessNodes(node.ChildNodes(), &out);
 }
 
+ReportWriter::ReusedRow::ReusedRow(ReportWriter& writer, ReportRow row)
+    : m_writer(writer), m_depth(writer.m_RowStack.size()), m_fields(row.Count())
+{
+    m_writer.m_RowStack.push_back(std::move(row));
+}
+
+ReportWriter::ReusedRow::~ReusedRow()
+{
+    while (m_writer.m_RowStack.size() > m_depth)
+        m_writer.m_RowStack.pop_back();
+}
+
+void ReportWriter::ReusedRow::Walk(const Node& node, ReportOutput& out)
+{
+    // A failed walk before may have taken the row off the stack.
+    if (m_writer.m_RowStack.size() != m_depth + 1)
+        throw AppError(5, QStringLiteral("Invalid procedure call or argument: the block's row is gone"),
+                       m_writer.ClassName());
+    m_writer.ProcessNodes(node.ChildNodes(), &out);
+    Row().Truncate(m_fields);
+}
+
 const ReportRow* ReportWriter::CurrentRow() const
 {
     return m_RowStack.empty() ? nullptr : &m_RowStack.back();

@@ -156,6 +156,24 @@ protected:
     // Pushes the row, walks the block's children with it on top, pops it (also
     // when the walk fails).
     void WalkRow(ReportRow row, const Node& node, ReportOutput& out);
+    // WalkRow for a block whose rows all have the same fields: the row is
+    // pushed once, its values set anew (ReportRow::SetAt) before each Walk, and
+    // the fields a walk added are dropped after it, so each walk sees what
+    // WalkRow with a fresh row would. Popped when it ends.
+    class ReusedRow {
+    public:
+        ReusedRow(ReportWriter& writer, ReportRow row);
+        ~ReusedRow();
+        ReusedRow(const ReusedRow&) = delete;
+        ReusedRow& operator=(const ReusedRow&) = delete;
+        ReportRow& Row() { return m_writer.m_RowStack.back(); }
+        void Walk(const Node& node, ReportOutput& out);
+
+    private:
+        ReportWriter& m_writer;
+        size_t m_depth;
+        qsizetype m_fields;
+    };
     // The current row (top of the row stack); nullptr when the stack is empty.
     const ReportRow* CurrentRow() const;
     ReportRow* CurrentRow();

@@ -28,6 +28,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -298,23 +299,38 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
     if (!listings)
         NoObject();
     const bool hideSponsored = Mission().IncludeSponsoredOption == 2;
+    // The listings' rows have the same fields: one row, its values set per listing.
+    enum Field { Engine, Match, FromUser, Position, Page, Sponsored, DetailLink, Number, Status };
+    ReportRow fields;
+    fields.Set(QStringLiteral("EngineName"), engine);
+    fields.Set(QStringLiteral("KeywordMatch"), QVariant());
+    fields.Set(QStringLiteral("MatchFromUserDomain"), false);
+    fields.Set(QStringLiteral("Position"), 0);
+    fields.Set(QStringLiteral("Page"), 0);
+    fields.Set(QStringLiteral("IsSponsoredListing"), false);
+    fields.SetLink(QStringLiteral("DetailReportUrl"), QString());
+    fields.Set(QStringLiteral("ItemNumber"), 0);
+    fields.Set(QStringLiteral("StatusCode"), QString());
+    std::optional<ReusedRow> reused;
     qint32 number = 0;
     for (const std::shared_ptr<CReportsKeywordMatch>& listing : *listings) {
         if (hideSponsored && listing->IsSponsoredListing())
             continue;
         ++number;
-        ReportRow row;
-        row.Set(QStringLiteral("EngineName"), engine);
-        row.Set(QStringLiteral("KeywordMatch"), ObjectValue(listing));
-        row.Set(QStringLiteral("MatchFromUserDomain"), listing->IsFromUserDomain());
-        row.Set(QStringLiteral("Position"),
-                static_cast<qint32>(hideSponsored ? listing->PositionExcludingSponsored() : listing->Position()));
-        row.Set(QStringLiteral("Page"), static_cast<qint32>(listing->Page()));
-        row.Set(QStringLiteral("IsSponsoredListing"), listing->IsSponsoredListing());
-        row.SetLink(QStringLiteral("DetailReportUrl"), listing->DetailLink());
-        row.Set(QStringLiteral("ItemNumber"), number);
-        row.Set(QStringLiteral("StatusCode"), listing->StatusCode());
-        WalkRow(std::move(row), node, out);
+        if (!reused)
+            reused.emplace(*this, std::move(fields));
+        ReportRow& row = reused->Row();
+        row.SetAt(Engine, engine);
+        row.SetAt(Match, ObjectValue(listing));
+        row.SetAt(FromUser, listing->IsFromUserDomain());
+        row.SetAt(Position,
+                  static_cast<qint32>(hideSponsored ? listing->PositionExcludingSponsored() : listing->Position()));
+        row.SetAt(Page, static_cast<qint32>(listing->Page()));
+        row.SetAt(Sponsored, listing->IsSponsoredListing());
+        row.SetAt(DetailLink, listing->DetailLink());
+        row.SetAt(Number, number);
+        row.SetAt(Status, listing->StatusCode());
+        reused->Walk(node, out);
         if (CancelRequested())
             return;
     }
