@@ -138,6 +138,33 @@ const QStringList& DroppedWithContent()
     return tags;
 }
 
+// A tag or attribute name in lower case. A name of ASCII letters and digits
+// that the sanitiser knows comes back as its shared text, another ASCII name
+// lowered in place; anything else goes through QString::toLower.
+QString LowerName(QStringView name)
+{
+    bool ascii = true;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii)
+        return name.toString().toLower();
+    static const QStringList known = KeptTags() + DroppedWithContent() + QStringList{QStringLiteral("href")};
+    for (const QString& candidate : known) {
+        if (candidate.size() == name.size() && QStringView(candidate).compare(name, Qt::CaseInsensitive) == 0)
+            return candidate;
+    }
+    QString lower = name.toString();
+    for (QChar& c : lower) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return lower;
+}
+
 struct ParsedTag {
     bool closing = false;
     QString name;           // lower case
@@ -163,7 +190,7 @@ bool ParseTag(const QString& html, qsizetype pos, ParsedTag& tag)
     const qsizetype nameStart = i;
     while (i < size && !IsHtmlSpace(html.at(i)) && html.at(i) != QLatin1Char('/') && html.at(i) != QLatin1Char('>'))
         ++i;
-    tag.name = html.mid(nameStart, i - nameStart).toLower();
+    tag.name = LowerName(QStringView(html).mid(nameStart, i - nameStart));
     // Attributes.
     while (i < size) {
         while (i < size && (IsHtmlSpace(html.at(i)) || html.at(i) == QLatin1Char('/')))
@@ -178,12 +205,12 @@ bool ParseTag(const QString& html, qsizetype pos, ParsedTag& tag)
         while (i < size && !IsHtmlSpace(html.at(i)) && html.at(i) != QLatin1Char('/') && html.at(i) != QLatin1Char('>')
                && html.at(i) != QLatin1Char('='))
             ++i;
-        const QString attrName = html.mid(attrStart, i - attrStart).toLower();
+        const QStringView attrName = QStringView(html).mid(attrStart, i - attrStart);
         if (attrName.isEmpty()) // a stray "=": skip it
             ++i;
         while (i < size && IsHtmlSpace(html.at(i)))
             ++i;
-        QString value;
+        QStringView value;
         bool hasValue = false;
         if (i < size && html.at(i) == QLatin1Char('=')) {
             hasValue = true;
@@ -195,18 +222,18 @@ bool ParseTag(const QString& html, qsizetype pos, ParsedTag& tag)
                 const qsizetype close = html.indexOf(quote, i + 1);
                 if (close < 0)
                     return false;
-                value = html.mid(i + 1, close - i - 1);
+                value = QStringView(html).mid(i + 1, close - i - 1);
                 i = close + 1;
             } else {
                 const qsizetype valueStart = i;
                 while (i < size && !IsHtmlSpace(html.at(i)) && html.at(i) != QLatin1Char('>'))
                     ++i;
-                value = html.mid(valueStart, i - valueStart);
+                value = QStringView(html).mid(valueStart, i - valueStart);
             }
         }
-        if (attrName == QLatin1String("href") && hasValue && !tag.hasHref) {
+        if (hasValue && !tag.hasHref && LowerName(attrName) == QLatin1String("href")) {
             tag.hasHref = true;
-            tag.href = value;
+            tag.href = value.toString();
         }
     }
     return false;
@@ -311,7 +338,7 @@ QString SanitizeListingHtml(const QString& html)
         if (c == QLatin1Char('&')) {
             const qsizetype length = ReferenceLength(html, i);
             if (length > 0) {
-                out += html.mid(i, length);
+                out += QStringView(html).mid(i, length);
                 i += length;
             } else {
                 out += QLatin1String("&amp;");
@@ -347,7 +374,7 @@ QString SanitizeListingHtml(const QString& html)
             continue;
         }
         // Comments, declarations, processing instructions: dropped.
-        if (html.mid(i, 4) == QLatin1String("<!--")) {
+        if (QStringView(html).mid(i, 4) == QLatin1String("<!--")) {
             const qsizetype close = html.indexOf(QLatin1String("-->"), i + 4);
             i = close < 0 ? size : close + 3;
             continue;
@@ -396,7 +423,9 @@ QString SanitizeListingHtml(const QString& html)
             if (at < 0)
                 continue; // closes nothing we opened
             while (open.size() > at) {
-                out += QLatin1String("</") + open.takeLast() + QLatin1Char('>');
+                out += QLatin1String("</");
+                out += open.takeLast();
+                out += QLatin1Char('>');
             }
             continue;
         }
@@ -408,12 +437,17 @@ QString SanitizeListingHtml(const QString& html)
             else
                 out += QLatin1String("<a>");
         } else {
-            out += QLatin1Char('<') + tag.name + QLatin1Char('>');
+            out += QLatin1Char('<');
+            out += tag.name;
+            out += QLatin1Char('>');
         }
         open.append(tag.name);
     }
-    while (!open.isEmpty())
-        out += QLatin1String("</") + open.takeLast() + QLatin1Char('>');
+    while (!open.isEmpty()) {
+        out += QLatin1String("</");
+        out += open.takeLast();
+        out += QLatin1Char('>');
+    }
     return out;
 }
 
