@@ -74,6 +74,29 @@ QByteArray Coded(const QString& text)
     return DataStoreFile::Utf8Prefix() + text.toUtf8();
 }
 
+// True when the two runs of bytes are the same; short ones, such as names,
+// eight bytes at a time.
+bool SameBytes(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // The text of a field name read from a file. Records mostly share a few
 // field names, so the text of each (up to a bound) is kept for the life of
 // the program and every record's name views it: a copy then costs no count
@@ -473,13 +496,16 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         firstIndexes[static_cast<size_t>(i)] = qMax(1, lowerBound);
         entry->Record.Fields.reserve(qMin(qMin(count, fieldCount), 256));
         for (qint32 k = 0; k < count; ++k) {
-            StoreField field;
             QByteArrayView nameBytes;
-            if (!in.StoredBytes(&nameBytes))
+            QByteArrayView valueBytes;
+            if (!in.StoredBytes(&nameBytes) || !in.StoredBytes(&valueBytes))
                 return ReadResult::Damaged;
+            const qint64 index = static_cast<qint64>(lowerBound) + k;
+            if (index < 1 || index > fieldCount)
+                continue;
+            StoreField& field = entry->Record.Fields.emplaceBack();
             const size_t slot = static_cast<size_t>(k);
-            if (slot < seenNames.size() && seenNames[slot].bytes.size() == nameBytes.size() &&
-                std::memcmp(seenNames[slot].bytes.data(), nameBytes.data(), static_cast<size_t>(nameBytes.size())) == 0) {
+            if (slot < seenNames.size() && SameBytes(seenNames[slot].bytes, nameBytes)) {
                 field.Name = seenNames[slot].text;
             } else {
                 field.Name = SharedName(nameBytes, Reader::DecodeStored(nameBytes));
@@ -489,17 +515,10 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
                     seenNames[slot] = {nameBytes, field.Name};
                 }
             }
-            QByteArrayView valueBytes;
-            if (!in.StoredBytes(&valueBytes))
-                return ReadResult::Damaged;
-            const qint64 index = static_cast<qint64>(lowerBound) + k;
-            if (index >= 1 && index <= fieldCount) {
-                if (Reader::IsPlain(valueBytes))
-                    field.Value = StoreText::AsciiBytes(valueBytes.data(), valueBytes.size());
-                else
-                    field.Value = Reader::DecodeStored(valueBytes);
-                entry->Record.Fields.append(std::move(field));
-            }
+            if (Reader::IsPlain(valueBytes))
+                field.Value = StoreText::AsciiBytes(valueBytes.data(), valueBytes.size());
+            else
+                field.Value = Reader::DecodeStored(valueBytes);
         }
         records.push_back(std::move(entry));
     }
