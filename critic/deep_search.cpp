@@ -109,6 +109,7 @@ void DeepSearchRun::Start()
                                                          QStringLiteral("LastPageID"), QStringLiteral("0"));
     const double last = std::nearbyint(Compat::Val(lastPageID));
     m_state.LastPageID = (last >= 0 && last <= 2147483647.0) ? static_cast<qint32>(last) : 0;
+    m_state.StoredPageID = m_state.LastPageID;
 
     const QString setting = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
                                                       QStringLiteral("ExportforSearch"));
@@ -306,6 +307,7 @@ void DeepSearchRun::End(bool inOrder)
     if (m_warnings && m_warnings->IsOpen())
         m_warnings->CloseFile();
     m_state.ExportFile.reset();
+    m_state.StorePageID();
     if (inOrder && warningsLength > 0 && !GlobalModule::UnattendedRun()) {
         const bool shown = m_options.showWarnings ? m_options.showWarnings(WarningsFile())
                                                   : QProcess::startDetached(QStringLiteral("xdg-open"),

@@ -8,6 +8,7 @@
 #include "platform/app_error.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "platform/ole_date.h"
 #include "platform/common_procs.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
@@ -177,15 +178,13 @@ void DeepSearchExport::DoExport(const QStringList& f, bool copy)
     try {
         DeepSearchState& state = DeepSearchState::Instance();
         // 1. Page ID: the first row of this analyser, and a row of another
-        //    local copy, take the next one, which is stored at once.
+        //    local copy, take the next one, which the settings file covers at once.
         if (m_firstRow || f.at(6) != m_sLastLocalPath) {
             m_firstRow = false;
             m_sLastLocalPath = f.at(6);
             if (state.LastPageID == std::numeric_limits<qint32>::max())
                 throw AppError(6, QStringLiteral("Overflow"), Module);
-            ++state.LastPageID;
-            CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
-                                      QStringLiteral("LastPageID"), QString::number(state.LastPageID));
+            state.NextPageID();
         }
         // 2. Sort key and word totals (a "Pos. 1-10" copy adds no words).
         const QString area = f.at(7);
@@ -233,16 +232,24 @@ void DeepSearchExport::WriteRow(const QString& area, const QString& displayArea,
                                 const QString& frequency, const QString& words, const QString& weight,
                                 const QString& prominence, const QString& other, bool copy)
 {
-    // The clock is read for every row; its texts are made again only when it
-    // has moved on (or the locale has changed).
-    static QDateTime stampTime;
+    // The clock is read for every row, as a system date: the real clock gives
+    // it without a local date-time, whose making looks at the time zone's
+    // file each time. The texts show the minute at most, so they are made
+    // again only when the minute (or the locale) has changed.
+    static QDate stampDay;
+    static int stampMinute = -1;
     static QString stampLocale;
     static QString dateText;
     static QString timeText;
-    const QDateTime now = Clock::Instance().Now();
+    const double now = Clock::Instance().NowOleDate();
+    QDate day;
+    QTime time;
+    OleDate::ToDateAndTime(now, &day, &time);
+    const int minute = time.isValid() ? time.hour() * 60 + time.minute() : -1;
     const QString localeName = QLocale().name();
-    if (now != stampTime || localeName != stampLocale || dateText.isEmpty()) {
-        stampTime = now;
+    if (day != stampDay || minute != stampMinute || localeName != stampLocale || dateText.isEmpty()) {
+        stampDay = day;
+        stampMinute = minute;
         stampLocale = localeName;
         dateText = Compat::FormatDate(now, QStringLiteral("mm/dd/yyyy"));
         timeText = Compat::FormatDate(now, QStringLiteral("Short Time"));

@@ -22,6 +22,7 @@ struct DeepSearchState {
     qint32 KeywordKind = 0;               // unattended runs: 0 exact, 1 inexact, 2 single words
     QString ExportID;                     // from the command line's EXPORTID(...)
     qint32 LastPageID = 0;                // the last Page ID handed out
+    qint32 StoredPageID = 0;              // what the settings file holds: never below LastPageID
     qint32 PageWords = 0;                 // word totals of the page just analysed
     qint32 BodyTextWords = 0;
     QString WarnURL;                      // address and engine of the page just analysed
@@ -30,7 +31,19 @@ struct DeepSearchState {
     bool AnalysisConnectionChecked = false;
     bool DeepSearchMode = false;          // the analyses run for the deep search
 
+    // How many Page IDs one write of the settings file sets aside.
+    static constexpr qint32 PageIdBlock = 100;
+
     static DeepSearchState& Instance();
+    // Hands out the next Page ID (LastPageID is below the largest). The
+    // settings file's LastPageID is written when the ID passes what it holds,
+    // PageIdBlock - 1 IDs ahead: a run that never reaches its end leaves a
+    // value no ID of it passes, so the next run reuses none, and the file is
+    // not rewritten at every page.
+    qint32 NextPageID();
+    // Writes LastPageID to the settings file when it holds another value, at
+    // the end of every deep search: the next run goes on from the last ID.
+    void StorePageID();
     // Every value back to its start (tests).
     static void Reset();
 };

@@ -12,7 +12,9 @@
 #include "tests/support/temp_home.h"
 
 #include <QLocale>
+#include <QSet>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -136,6 +138,8 @@ TEST_F(DeepSearchExportTest, PagesAtEachPositionGiveTheGoldenRowsInACommaDecimal
     ExpectGolden(rows.join(QStringLiteral("\n")) + u'\n', QStringLiteral("critic"),
                  QStringLiteral("deep_search_rows.csv"));
     EXPECT_EQ(DeepSearchState::Instance().LastPageID, pages.size());
+    // The end of the deep search leaves the last Page ID in the settings file.
+    DeepSearchState::Instance().StorePageID();
     EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
                                        QStringLiteral("LastPageID")),
               QString::number(pages.size()));
@@ -219,6 +223,45 @@ TEST_F(DeepSearchExportTest, PageIdsRunOnAcrossAnalysersAndEmptyLocalPaths)
             ids << id;
     }
     EXPECT_EQ(ids, (QList<qint32>{42, 43, 44, 45}));
+}
+
+// After every page the settings file holds a Page ID no page has passed, so a
+// run that never reaches its end (a crash) leaves the next run nothing to
+// reuse; it is written once per block of IDs, not at every page, and the end
+// of the deep search stores the last ID itself. Near the largest ID the block
+// stops there.
+TEST_F(DeepSearchExportTest, TheStoredPageIdIsNeverBehindAndWrittenOncePerBlock)
+{
+    const auto stored = [] {
+        return CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
+                                        QStringLiteral("LastPageID"))
+            .toLongLong();
+    };
+    struct Case {
+        qint32 start;
+        int pages;
+    };
+    const qint32 largest = std::numeric_limits<qint32>::max();
+    for (const Case& c : {Case{5, 2 * DeepSearchState::PageIdBlock + 50}, Case{largest - 3, 3}}) {
+        DeepSearchState& state = DeepSearchState::Instance();
+        state.LastPageID = state.StoredPageID = c.start; // as the start of a deep search loads it
+        const CCriticDocuments page = SmallPage();
+        QSet<qint64> values;
+        for (int i = 1; i <= c.pages; ++i) {
+            CAnalyzerInfo request = Request(1, QStringLiteral("http://x.test/"));
+            request.Page_FilePath_Name = QStringLiteral("p%1.htm").arg(i);
+            DeepSearchExport rows(request, page, 1);
+            rows.ExportPageProperties();
+            ASSERT_EQ(state.LastPageID, qint64(c.start) + i);
+            EXPECT_GE(stored(), state.LastPageID) << c.start << " page " << i;
+            values.insert(stored());
+        }
+        EXPECT_EQ(values.size(), (c.pages + DeepSearchState::PageIdBlock - 1) / DeepSearchState::PageIdBlock)
+            << c.start;
+        EXPECT_LE(stored(), largest);
+        state.StorePageID();
+        EXPECT_EQ(stored(), qint64(c.start) + c.pages) << c.start;
+    }
 }
 
 TEST_F(DeepSearchExportTest, ClosedExportWritesNothingAndPositionCopiesAddNoWords)
