@@ -486,7 +486,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
     };
     std::vector<SeenName> seenNames;
     for (qint32 i = 0; i < recordCount; ++i) {
-        auto entry = std::make_unique<StoreEntry>();
+        StoreEntry* const entry = &records.EmplaceBack();
         qint32 fieldCount = 0;
         qint32 count = 0;
         qint32 lowerBound = 0;
@@ -520,7 +520,6 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             else
                 field.Value = Reader::DecodeStored(valueBytes);
         }
-        records.push_back(std::move(entry));
     }
 
     // The time section: the time entries, the marker and the store stamp. A

@@ -2,6 +2,9 @@
 
 #include "core/data_store_record.h"
 
+#include <algorithm>
+#include <functional>
+#include <new>
 #include <utility>
 
 StoreEntryList::~StoreEntryList()
@@ -10,7 +13,11 @@ StoreEntryList::~StoreEntryList()
 }
 
 StoreEntryList::StoreEntryList(StoreEntryList&& other) noexcept
-    : m_entries(std::exchange(other.m_entries, {})), m_bytes(std::exchange(other.m_bytes, {}))
+    : m_entries(std::exchange(other.m_entries, {})),
+      m_bytes(std::exchange(other.m_bytes, {})),
+      m_blocks(std::exchange(other.m_blocks, {})),
+      m_lastBlock(std::exchange(other.m_lastBlock, nullptr)),
+      m_lastBlockUsed(std::exchange(other.m_lastBlockUsed, BlockEntries))
 {
 }
 
@@ -20,8 +27,44 @@ StoreEntryList& StoreEntryList::operator=(StoreEntryList&& other) noexcept
         clear();
         m_entries = std::exchange(other.m_entries, {});
         m_bytes = std::exchange(other.m_bytes, {});
+        m_blocks = std::exchange(other.m_blocks, {});
+        m_lastBlock = std::exchange(other.m_lastBlock, nullptr);
+        m_lastBlockUsed = std::exchange(other.m_lastBlockUsed, BlockEntries);
     }
     return *this;
+}
+
+bool StoreEntryList::InBlock(const StoreEntry* entry) const
+{
+    const std::less<const StoreEntry*> before;
+    const auto next = std::upper_bound(m_blocks.begin(), m_blocks.end(), entry, before);
+    return next != m_blocks.begin() && before(entry, *(next - 1) + BlockEntries);
+}
+
+void StoreEntryList::Destroy(StoreEntry* entry) const
+{
+    if (InBlock(entry))
+        entry->~StoreEntry();
+    else
+        delete entry;
+}
+
+StoreEntry& StoreEntryList::EmplaceBack()
+{
+    if (m_entries.size() == m_entries.capacity())
+        m_entries.reserve(std::max<std::size_t>(16, 2 * m_entries.capacity()));
+    if (m_lastBlockUsed == BlockEntries) {
+        m_blocks.reserve(m_blocks.size() + 1);
+        auto* block = static_cast<StoreEntry*>(::operator new(BlockEntries * sizeof(StoreEntry)));
+        m_blocks.insert(std::upper_bound(m_blocks.begin(), m_blocks.end(), block, std::less<const StoreEntry*>()),
+                        block);
+        m_lastBlock = block;
+        m_lastBlockUsed = 0;
+    }
+    StoreEntry* entry = new (m_lastBlock + m_lastBlockUsed) StoreEntry();
+    ++m_lastBlockUsed;
+    m_entries.push_back(entry);
+    return *entry;
 }
 
 void StoreEntryList::push_back(std::unique_ptr<StoreEntry> entry)
@@ -38,14 +81,19 @@ void StoreEntryList::insert(std::size_t place, std::unique_ptr<StoreEntry> entry
 
 void StoreEntryList::erase(std::size_t place)
 {
-    delete m_entries[place];
+    Destroy(m_entries[place]);
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(place));
 }
 
 void StoreEntryList::clear()
 {
     for (StoreEntry* entry : m_entries)
-        delete entry;
+        Destroy(entry);
     m_entries.clear();
+    for (StoreEntry* block : m_blocks)
+        ::operator delete(block);
+    m_blocks.clear();
+    m_lastBlock = nullptr;
+    m_lastBlockUsed = BlockEntries;
     m_bytes.clear();
 }

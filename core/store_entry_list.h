@@ -33,6 +33,9 @@ public:
 
     void reserve(std::size_t n) { m_entries.reserve(n); }
     void push_back(std::unique_ptr<StoreEntry> entry);
+    // A new empty entry at the end. Entries made so are laid out together in
+    // blocks of memory, which go with the list: for lists read whole.
+    StoreEntry& EmplaceBack();
     // Inserts before the 0-based position.
     void insert(std::size_t place, std::unique_ptr<StoreEntry> entry);
     void erase(std::size_t place);
@@ -43,6 +46,15 @@ public:
     void KeepBytes(const QByteArray& bytes) { m_bytes = bytes; }
 
 private:
+    static constexpr std::size_t BlockEntries = 4096;
+    bool InBlock(const StoreEntry* entry) const;
+    // Ends an entry: one of a block is only destroyed, the block goes with the list.
+    void Destroy(StoreEntry* entry) const;
+
     std::vector<StoreEntry*> m_entries;
     QByteArray m_bytes;
+    // The blocks in ascending order of address, and how many entries the last has given.
+    std::vector<StoreEntry*> m_blocks;
+    StoreEntry* m_lastBlock = nullptr;
+    std::size_t m_lastBlockUsed = BlockEntries;
 };
