@@ -31,6 +31,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 using DownloadInternal::EngineText;
 using DownloadInternal::FailureText;
@@ -357,27 +362,64 @@ void Download::Private::ReporterResultPage(Job& s)
 bool Download::Private::AppendResultPage(Job& s)
 {
     const QString& path = s.job->LocalFileName();
-    if (!s.results || s.results->fileName() != path) {
+    if (!s.results || s.results->Path() != path) {
         CloseResults(s);
         if (path.isEmpty() || !QFileInfo(path).isAbsolute())
             return false;
-        auto file = std::make_shared<QFile>(path);
-        // Unbuffered: each page is in the file when its write returns.
-        const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
-        if (!file->open(mode)) {
+        s.results = ResultsFile::OpenForAppend(path);
+        if (!s.results) {
             // The results folder may not stand yet.
-            if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file->open(mode))
+            if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+                return false;
+            s.results = ResultsFile::OpenForAppend(path);
+            if (!s.results)
                 return false;
         }
-        s.results = std::move(file);
     }
-    QByteArray block;
-    block.reserve(UnparsedPageMarker.size() + s.page.size());
-    block.append(UnparsedPageMarker).append(s.page);
-    if (s.results->write(block) == block.size())
+    if (s.results->Append(UnparsedPageMarker, s.page))
         return true;
     CloseResults(s);
     return false;
+}
+
+ResultsFile::~ResultsFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
+{
+    iovec parts[2] = {{const_cast<char*>(marker.constData()), static_cast<size_t>(marker.size())},
+                      {const_cast<char*>(page.constData()), static_cast<size_t>(page.size())}};
+    int count = 2;
+    iovec* at = parts;
+    while (count > 0) {
+        const ssize_t wrote = ::writev(m_fd, at, count);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        size_t left = static_cast<size_t>(wrote);
+        while (count > 0 && left >= at->iov_len) {
+            left -= at->iov_len;
+            ++at;
+            --count;
+        }
+        if (count > 0) {
+            at->iov_base = static_cast<char*>(at->iov_base) + left;
+            at->iov_len -= left;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<ResultsFile> ResultsFile::OpenForAppend(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    return std::make_shared<ResultsFile>(path, fd);
 }
 
 void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const QString& url)

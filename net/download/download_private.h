@@ -41,6 +41,28 @@ QString FailureText(const HttpResponse& response);
 
 } // namespace DownloadInternal
 
+// A search's results file, open for appending through its descriptor alone.
+class ResultsFile {
+public:
+    ResultsFile(QString path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+    ~ResultsFile();
+    ResultsFile(const ResultsFile&) = delete;
+    ResultsFile& operator=(const ResultsFile&) = delete;
+
+    const QString& Path() const { return m_path; }
+    // Writes the marker and the page behind each other; false when not all
+    // of them went in.
+    bool Append(const QByteArray& marker, const QByteArray& page);
+
+    // The file at the path opened for appending, made when missing; nullptr
+    // when it cannot be.
+    static std::shared_ptr<ResultsFile> OpenForAppend(const QString& path);
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 class Download::Private : public QObject {
 public:
     enum class Kind { Page, Include, Linked };
@@ -80,7 +102,7 @@ public:
         QList<std::pair<QString, QString>> headers;
         // The results file, open from the first page an attempt saves to the
         // attempt's end: one open per search, not one per page.
-        std::shared_ptr<QFile> results;
+        std::shared_ptr<ResultsFile> results;
     };
 
     struct Flight {

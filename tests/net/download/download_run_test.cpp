@@ -8,7 +8,9 @@
 #include "net/download/download_list_model.h"
 #include "tests/net/download/download_test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -433,6 +435,30 @@ TEST_F(DownloadRunTest, ABlockingAnswerIsReportedWithTheEnginesText)
     EXPECT_TRUE(m_events.contains(QStringLiteral("Error captcha: Blocked by Alpha Search")));
     EXPECT_EQ(m_download.FailedListBox().List(0), QStringLiteral("Blocked by Alpha Search: ") + job->Description());
     EXPECT_FALSE(QFile::exists(job->LocalFileName()));
+}
+
+// A results file left by an earlier run never shows through: a search that
+// saves its pages holds only them, one that saves none leaves no file.
+TEST_F(DownloadRunTest, AResultsFileOfAnEarlierRunGivesWayToTheNewAttempt)
+{
+    m_download.SetRetryCount(0);
+    auto saved = Job(QStringLiteral("AlphaSearch"), QStringLiteral("widgets"), 2);
+    auto blocked =
+        Job(QStringLiteral("AlphaSearch"), QStringLiteral("captcha"), 1, QStringLiteral("http://trouble.test/blocked#"));
+    blocked->SetFailString(QStringLiteral("unusual traffic from your computer{@}Blocked by Alpha Search"));
+    for (const auto& job : {saved, blocked}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(job->LocalFileName()).absolutePath()));
+        QFile earlier(job->LocalFileName());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write(QByteArray("<!-- BM_UNPARSED_PAGE_START_MARKER -->earlier run ").repeated(200));
+    }
+    EngineCollection collection = Collect({saved, blocked});
+    ASSERT_TRUE(RunToEnd(collection));
+    const QStringList pages = SavedPages(*saved);
+    EXPECT_EQ(pages.size(), 2);
+    for (const QString& page : pages)
+        EXPECT_FALSE(page.contains(QStringLiteral("earlier run")));
+    EXPECT_FALSE(QFile::exists(blocked->LocalFileName()));
 }
 
 TEST_F(DownloadRunTest, RunIsRefusedWhileARunIsGoingOnAndAllowedFromEndRun)
