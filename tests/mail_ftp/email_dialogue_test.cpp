@@ -17,20 +17,26 @@ namespace {
 
 // Answers each command line with the pieces its script gives (each piece
 // written on its own, a little later than the one before), and collects the
-// message after DATA.
+// message after DATA. An early greeting is written whole the moment the
+// connection is accepted, before the client has taken note of it.
 class ScriptedSmtpServer : public QObject {
 public:
     using Script = std::function<QList<QByteArray>(const QByteArray& line)>;
 
-    ScriptedSmtpServer(QList<QByteArray> greeting, Script script)
+    ScriptedSmtpServer(QList<QByteArray> greeting, Script script, bool earlyGreeting = false)
         : m_greeting(std::move(greeting)), m_script(std::move(script))
     {
         m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this, earlyGreeting] {
             m_socket = m_server.nextPendingConnection();
             QObject::connect(m_socket, &QTcpSocket::readyRead, this, [this] { Read(); });
             QObject::connect(m_socket, &QTcpSocket::disconnected, this, [this] { m_closedByClient = true; });
-            Write(m_greeting);
+            if (earlyGreeting) {
+                m_socket->write(m_greeting.join());
+                m_socket->flush();
+            } else {
+                Write(m_greeting);
+            }
         });
     }
 
@@ -123,6 +129,7 @@ struct HelloCase {
     QList<QByteArray> helo;
     qint32 number;
     const char* expectedHello;  // the last greeting command the server saw
+    bool earlyGreeting = false;
 };
 
 TEST_F(EmailDialogueTest, GreetingAndHelloRepliesInAnyShape)
@@ -139,6 +146,17 @@ TEST_F(EmailDialogueTest, GreetingAndHelloRepliesInAnyShape)
         {"EHLO refused, HELO accepted", {"220 ready\r\n"}, {"500 no\r\n"}, {"250 OK\r\n"}, 0, "HELO [127.0.0.1]"},
         {"EHLO and HELO refused", {"220 ready\r\n"}, {"500 no\r\n"}, {"502 no\r\n"}, CEmail::ErrHello, "HELO"},
         {"no 220 greeting", {"554 go away\r\n"}, {}, {}, CEmail::ErrConnect, nullptr},
+        {"early greeting", {"220-first\r\n220 ready\r\n"}, {"250 OK\r\n"}, {}, 0, "EHLO", true},
+        // A server that talks before it is asked: lines that come with the
+        // greeting answer no command, so the refused EHLO is seen as refused.
+        {"early greeting with lines after it", {"220 ready\r\n250 early\r\n"}, {"500 no\r\n"}, {"250 OK\r\n"},
+         0, "HELO [127.0.0.1]", true},
+        {"early lines with the last line of a greeting in pieces",
+         {"220-first\r\n", "220 ready\r\n250-early\r\n250 early\r\n"},
+         {"500 no\r\n"},
+         {"250 OK\r\n"},
+         0,
+         "HELO [127.0.0.1]"},
     };
     for (const HelloCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +166,7 @@ TEST_F(EmailDialogueTest, GreetingAndHelloRepliesInAnyShape)
             if (line.startsWith("HELO"))
                 return c.helo;
             return Standard(line);
-        });
+        }, c.earlyGreeting);
         auto mail = Mail(server.Port());
         mail->Send(true);
         EXPECT_EQ(mail->ErrorNumber(), c.number) << mail->ErrorDescription().toStdString();
