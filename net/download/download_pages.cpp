@@ -34,6 +34,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -384,14 +385,20 @@ bool Download::Private::AppendResultPage(Job& s)
 
 ResultsFile::~ResultsFile()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_reused && m_written > 0) {
+        // What an earlier run wrote beyond this attempt's pages goes.
+        [[maybe_unused]] const int cut = ::ftruncate(m_fd, static_cast<off_t>(m_written));
+    }
+    ::close(m_fd);
+    if (m_reused && m_written == 0)
+        ::unlink(QFile::encodeName(m_path).constData());
 }
 
 bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
 {
     iovec parts[2] = {{const_cast<char*>(marker.constData()), static_cast<size_t>(marker.size())},
                       {const_cast<char*>(page.constData()), static_cast<size_t>(page.size())}};
+    const qint64 size = marker.size() + page.size();
     int count = 2;
     iovec* at = parts;
     while (count > 0) {
@@ -411,7 +418,27 @@ bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
             at->iov_len -= left;
         }
     }
+    m_written += size;
     return true;
+}
+
+std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            QFile::remove(path);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        QFile::remove(path);
+        return nullptr;
+    }
+    return std::make_shared<ResultsFile>(path, fd, true);
 }
 
 std::shared_ptr<ResultsFile> ResultsFile::OpenForAppend(const QString& path)
@@ -419,7 +446,7 @@ std::shared_ptr<ResultsFile> ResultsFile::OpenForAppend(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
-    return std::make_shared<ResultsFile>(path, fd);
+    return std::make_shared<ResultsFile>(path, fd, false);
 }
 
 void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const QString& url)

@@ -41,10 +41,15 @@ QString FailureText(const HttpResponse& response);
 
 } // namespace DownloadInternal
 
-// A search's results file, open for appending through its descriptor alone.
+// A search's results file, written through its descriptor alone. The file
+// an earlier run left is written over from its start rather than deleted and
+// made again (on ext4 that costs several times the writing); it is cut to
+// what this attempt wrote when closed, or deleted if the attempt wrote
+// nothing, so that once the attempt ends the file is what it would be had it
+// been deleted at the start.
 class ResultsFile {
 public:
-    ResultsFile(QString path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+    ResultsFile(QString path, int fd, bool reused) : m_path(std::move(path)), m_fd(fd), m_reused(reused) {}
     ~ResultsFile();
     ResultsFile(const ResultsFile&) = delete;
     ResultsFile& operator=(const ResultsFile&) = delete;
@@ -54,6 +59,9 @@ public:
     // of them went in.
     bool Append(const QByteArray& marker, const QByteArray& page);
 
+    // The plain file at the path, of one name, opened to be written over;
+    // nullptr when there is none, after deleting what else stands there.
+    static std::shared_ptr<ResultsFile> Reuse(const QString& path);
     // The file at the path opened for appending, made when missing; nullptr
     // when it cannot be.
     static std::shared_ptr<ResultsFile> OpenForAppend(const QString& path);
@@ -61,6 +69,8 @@ public:
 private:
     QString m_path;
     int m_fd = -1;
+    bool m_reused = false;
+    qint64 m_written = 0;
 };
 
 class Download::Private : public QObject {
@@ -100,8 +110,9 @@ public:
         bool moreAfterLinked = false;
         // Browser headers of the job (without Referer), made once.
         QList<std::pair<QString, QString>> headers;
-        // The results file, open from the first page an attempt saves to the
-        // attempt's end: one open per search, not one per page.
+        // The results file, open from the start of an attempt that finds one
+        // or from the first page it saves, to the attempt's end: one open
+        // per search, not one per page.
         std::shared_ptr<ResultsFile> results;
     };
 

@@ -179,7 +179,7 @@ void Download::Private::StartPage(Job& s)
         CloseResults(s);
         if (q.m_SearchType == SearchKind::Reporter
             && !(job->PatternRunInProgress() && q.m_ParsingStage == Stage::Patterns))
-            QFile::remove(job->LocalFileName());
+            s.results = ResultsFile::Reuse(job->LocalFileName());
     }
 
     const QString request = job->SearchURL();
