@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
+#include "platform/path_defaults.h"
 
 #include <QCoreApplication>
 
@@ -29,13 +30,6 @@ bool& ProcessTextOverridden()
 bool HasSeparator(const QString& path)
 {
     return path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/'));
-}
-
-// The file-name part of a path written with either separator.
-QString LastElement(const QString& path)
-{
-    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return path.mid(cut + 1);
 }
 
 // The mission names of a START list: trimmed, empty items left out.
@@ -232,13 +226,8 @@ StartList ResolveStartList(const CommandLine& commandLine)
             return list;
         }
     }
-    for (QString name : names) {
-        if (!LastElement(name).contains(QLatin1Char('.')))
-            name += QStringLiteral(".mis");
-        if (!HasSeparator(name))
-            name = CommonProcs::JoinPath(missionFolder, name);
-        list.paths << name;
-    }
+    for (const QString& name : names)
+        list.paths << PathDefaults::Apply(name, missionFolder, QStringLiteral(".mis"));
     list.outcome = StartList::Outcome::Missions;
     return list;
 }

@@ -7,6 +7,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/path_defaults.h"
 #include "platform/config_store.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
@@ -135,13 +136,7 @@ void MissionFormModel::LogRefusal(const QString& missionFile, const QString& mes
 
 QString MissionFormModel::MissionFilePath(const QString& name)
 {
-    QString path = name;
-    if (!path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\')))
-        path = CommonProcs::JoinPath(GlobalModule::DefaultMissionFolder(), path);
-    // Only the file-name part counts: a folder such as ~/.local has a "." too.
-    if (!CommonProcs::FileNamePart(path).contains(QLatin1Char('.')))
-        path += QStringLiteral(".mis");
-    return path;
+    return PathDefaults::Apply(name, GlobalModule::DefaultMissionFolder(), QStringLiteral(".mis"));
 }
 
 bool MissionFormModel::OpenMission(const QString& name)

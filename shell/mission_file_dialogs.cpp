@@ -2,6 +2,7 @@
 
 #include "core/common_module.h"
 #include "platform/common_procs.h"
+#include "platform/path_defaults.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
@@ -154,8 +155,8 @@ QString GetSaveAsFilename(const QString& initialFilename)
         TraceLog::Instance().Note(QStringLiteral("GetSaveAsFilename: %1").arg(QString::fromUtf8(error.what())));
         chosen.clear();
     }
-    if (!chosen.isEmpty() && CommonProcs::FileNamePart(chosen).indexOf(QLatin1Char('.')) < 0)
-        chosen += QStringLiteral(".mis");
+    if (!chosen.isEmpty())
+        chosen = PathDefaults::Apply(chosen, QString(), QStringLiteral(".mis"));
     RememberFolderOf(chosen.isEmpty() ? proposed : chosen);
     return chosen;
 }

@@ -1,4 +1,5 @@
 #include "platform/common_procs.h"
+#include "platform/path_defaults.h"
 #include "platform/ole_date.h"
 #include "tests/support/temp_home.h"
 
@@ -189,6 +190,11 @@ TEST(CommonProcsPaths, PathParts)
     EXPECT_EQ(CommonProcs::JoinPath("/", "b"), "/b");
     EXPECT_EQ(CommonProcs::JoinPath("", "b"), "b");
     EXPECT_EQ(CommonProcs::JoinPath("http://h/x/", "y", "/"), "http://h/x/y");
+    // A bare name goes into the folder; only a name without a "." gets the extension.
+    EXPECT_EQ(PathDefaults::Apply("Shop", "/m", ".mis"), "/m/Shop.mis");
+    EXPECT_EQ(PathDefaults::Apply("Shop.v2", "/m", ".mis"), "/m/Shop.v2");
+    EXPECT_EQ(PathDefaults::Apply("/home/.local/Shop", "/m", ".mis"), "/home/.local/Shop.mis");
+    EXPECT_EQ(PathDefaults::Apply("sub\\Shop", "/m", ".mis"), "sub\\Shop.mis");
     EXPECT_EQ(CommonProcs::StripTrailingSeparator("/a/b//"), "/a/b");
     EXPECT_EQ(CommonProcs::StripTrailingSeparator("/"), "/");
     EXPECT_EQ(CommonProcs::FolderPathForm("C:\\Results\\"), "C:/Results");
