@@ -2,6 +2,10 @@
 
 #include "platform/text_codec.h"
 
+#include <QLatin1StringView>
+
+#include <algorithm>
+
 namespace PageCharset {
 
 namespace {
@@ -41,11 +45,12 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     const int codePage = TextCodec::CodePageOfCharset(charset);
     if (codePage == -1)
         return page;
-    // The page's own first declaration (its head is ASCII in every code page kept here).
-    const QByteArray head = page.left(64 * 1024);
-    const qsizetype headEnd = head.toLower().indexOf("</head");
-    const QString declared =
-        TextCodec::DeclaredCharsetOfPage(QString::fromLatin1(headEnd < 0 ? head : head.left(headEnd)));
+    // The page's own first declaration (its head is ASCII in every code page
+    // kept here). Tags are found without regard to case in the bytes
+    // themselves, read as Latin-1, without a lower-cased copy.
+    const QLatin1StringView head(page.constData(), std::min<qsizetype>(page.size(), 64 * 1024));
+    const qsizetype headEnd = head.indexOf(QLatin1StringView("</head"), 0, Qt::CaseInsensitive);
+    const QString declared = TextCodec::DeclaredCharsetOfPage(QString(headEnd < 0 ? head : head.first(headEnd)));
     if (TextCodec::CodePageOfCharset(declared) == codePage)
         return page;
 
@@ -56,20 +61,23 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
             safe += char(c.unicode());
     }
     const QByteArray mark = "<meta charset=\"" + safe + "\">";
-    QByteArray marked = page;
-    const QByteArray lower = page.left(4096).toLower();
-    qsizetype at = lower.indexOf("<head");
+    const QLatin1StringView start(page.constData(), std::min<qsizetype>(page.size(), 4096));
+    const auto isTagEnd = [&start](qsizetype i) {
+        const char c = start.at(i).toLatin1();
+        return c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
+    qsizetype at = start.indexOf(QLatin1StringView("<head"), 0, Qt::CaseInsensitive);
     // "<head" must be the tag itself, not "<header".
-    while (at >= 0 && at + 5 < lower.size() && lower.at(at + 5) != '>' && lower.at(at + 5) != ' '
-           && lower.at(at + 5) != '\t' && lower.at(at + 5) != '\r' && lower.at(at + 5) != '\n')
-        at = lower.indexOf("<head", at + 5);
-    const qsizetype close = at < 0 ? -1 : lower.indexOf('>', at);
+    while (at >= 0 && at + 5 < start.size() && !isTagEnd(at + 5))
+        at = start.indexOf(QLatin1StringView("<head"), at + 5, Qt::CaseInsensitive);
+    const qsizetype close = at < 0 ? -1 : start.indexOf(QLatin1Char('>'), at);
     // A META before the head (rare) would still come first: then the mark leads the page.
-    const bool earlierMeta = close >= 0 && lower.left(at).contains("<meta");
-    if (close >= 0 && !earlierMeta)
-        marked.insert(close + 1, mark);
-    else
-        marked.prepend(mark);
+    const bool earlierMeta =
+        close >= 0 && start.first(at).indexOf(QLatin1StringView("<meta"), 0, Qt::CaseInsensitive) >= 0;
+    const qsizetype insertAt = close >= 0 && !earlierMeta ? close + 1 : 0;
+    QByteArray marked;
+    marked.reserve(page.size() + mark.size());
+    marked.append(QByteArrayView(page).first(insertAt)).append(mark).append(QByteArrayView(page).sliced(insertAt));
     return marked;
 }
 
