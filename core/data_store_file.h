@@ -58,6 +58,9 @@ public:
     // entries of indexes 1 to the record's field count; a field that has no
     // time of its own takes the record's time. Nothing is allocated beyond what
     // the bytes left can hold. content is written only when the result is Read.
+    // Values that are plain ASCII stay views of the bytes (see StoreText),
+    // which content's records keep without copying them; bytes that the
+    // QByteArray does not own (fromRawData) are copied first.
     static ReadResult Read(const QByteArray& bytes, bool readTimes, Content* content);
 
     // The bytes of a file holding the records; with writeTimes the time entries,

@@ -16,8 +16,8 @@ StoreEntryList::StoreEntryList(StoreEntryList&& other) noexcept
     : m_entries(std::exchange(other.m_entries, {})),
       m_bytes(std::exchange(other.m_bytes, {})),
       m_blocks(std::exchange(other.m_blocks, {})),
-      m_lastBlock(std::exchange(other.m_lastBlock, nullptr)),
-      m_lastBlockUsed(std::exchange(other.m_lastBlockUsed, BlockEntries))
+      m_lastBlock(std::exchange(other.m_lastBlock, {nullptr, 0})),
+      m_lastBlockUsed(std::exchange(other.m_lastBlockUsed, 0))
 {
 }
 
@@ -28,8 +28,8 @@ StoreEntryList& StoreEntryList::operator=(StoreEntryList&& other) noexcept
         m_entries = std::exchange(other.m_entries, {});
         m_bytes = std::exchange(other.m_bytes, {});
         m_blocks = std::exchange(other.m_blocks, {});
-        m_lastBlock = std::exchange(other.m_lastBlock, nullptr);
-        m_lastBlockUsed = std::exchange(other.m_lastBlockUsed, BlockEntries);
+        m_lastBlock = std::exchange(other.m_lastBlock, {nullptr, 0});
+        m_lastBlockUsed = std::exchange(other.m_lastBlockUsed, 0);
     }
     return *this;
 }
@@ -37,8 +37,11 @@ StoreEntryList& StoreEntryList::operator=(StoreEntryList&& other) noexcept
 bool StoreEntryList::InBlock(const StoreEntry* entry) const
 {
     const std::less<const StoreEntry*> before;
-    const auto next = std::upper_bound(m_blocks.begin(), m_blocks.end(), entry, before);
-    return next != m_blocks.begin() && before(entry, *(next - 1) + BlockEntries);
+    const auto next = std::upper_bound(m_blocks.begin(), m_blocks.end(), entry,
+                                       [&before](const StoreEntry* e, const Block& block) {
+                                           return before(e, block.start);
+                                       });
+    return next != m_blocks.begin() && before(entry, (next - 1)->start + (next - 1)->size);
 }
 
 void StoreEntryList::Destroy(StoreEntry* entry) const
@@ -53,15 +56,20 @@ StoreEntry& StoreEntryList::EmplaceBack()
 {
     if (m_entries.size() == m_entries.capacity())
         m_entries.reserve(std::max<std::size_t>(16, 2 * m_entries.capacity()));
-    if (m_lastBlockUsed == BlockEntries) {
+    if (m_lastBlockUsed == m_lastBlock.size) {
         m_blocks.reserve(m_blocks.size() + 1);
-        auto* block = static_cast<StoreEntry*>(::operator new(BlockEntries * sizeof(StoreEntry)));
-        m_blocks.insert(std::upper_bound(m_blocks.begin(), m_blocks.end(), block, std::less<const StoreEntry*>()),
+        const std::size_t size =
+            m_lastBlock.size == 0 ? FirstBlockEntries : std::min(2 * m_lastBlock.size, LargestBlockEntries);
+        const Block block{static_cast<StoreEntry*>(::operator new(size * sizeof(StoreEntry))), size};
+        m_blocks.insert(std::upper_bound(m_blocks.begin(), m_blocks.end(), block,
+                                         [](const Block& a, const Block& b) {
+                                             return std::less<const StoreEntry*>()(a.start, b.start);
+                                         }),
                         block);
         m_lastBlock = block;
         m_lastBlockUsed = 0;
     }
-    StoreEntry* entry = new (m_lastBlock + m_lastBlockUsed) StoreEntry();
+    StoreEntry* entry = new (m_lastBlock.start + m_lastBlockUsed) StoreEntry();
     ++m_lastBlockUsed;
     m_entries.push_back(entry);
     return *entry;
@@ -90,10 +98,10 @@ void StoreEntryList::clear()
     for (StoreEntry* entry : m_entries)
         Destroy(entry);
     m_entries.clear();
-    for (StoreEntry* block : m_blocks)
-        ::operator delete(block);
+    for (const Block& block : m_blocks)
+        ::operator delete(block.start);
     m_blocks.clear();
-    m_lastBlock = nullptr;
-    m_lastBlockUsed = BlockEntries;
+    m_lastBlock = {nullptr, 0};
+    m_lastBlockUsed = 0;
     m_bytes.clear();
 }

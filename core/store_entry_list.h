@@ -46,7 +46,14 @@ public:
     void KeepBytes(const QByteArray& bytes) { m_bytes = bytes; }
 
 private:
-    static constexpr std::size_t BlockEntries = 4096;
+    // Blocks start small and double up to the largest, so that they never
+    // hold many more entries than the list has been given.
+    static constexpr std::size_t FirstBlockEntries = 16;
+    static constexpr std::size_t LargestBlockEntries = 4096;
+    struct Block {
+        StoreEntry* start;
+        std::size_t size;
+    };
     bool InBlock(const StoreEntry* entry) const;
     // Ends an entry: one of a block is only destroyed, the block goes with the list.
     void Destroy(StoreEntry* entry) const;
@@ -54,7 +61,7 @@ private:
     std::vector<StoreEntry*> m_entries;
     QByteArray m_bytes;
     // The blocks in ascending order of address, and how many entries the last has given.
-    std::vector<StoreEntry*> m_blocks;
-    StoreEntry* m_lastBlock = nullptr;
-    std::size_t m_lastBlockUsed = BlockEntries;
+    std::vector<Block> m_blocks;
+    Block m_lastBlock{nullptr, 0};
+    std::size_t m_lastBlockUsed = 0;
 };
