@@ -262,9 +262,13 @@ double CpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The CPU time of one call, taken as the mean over enough calls to last a millisecond.
+// The CPU time of one call, taken as the mean over enough calls to last a
+// millisecond, after one call untimed: the first call after another kind of
+// work pays for that work's leftovers (caches, and the heap that gumbo's freed
+// nodes leave to be merged by the next large allocation).
 double TimeOf(const std::function<void()>& work)
 {
+    work();
     int calls = 1;
     while (true) {
         const double start = CpuSeconds();
