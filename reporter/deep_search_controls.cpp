@@ -4,7 +4,6 @@
 #include "core/run_state.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
-#include "net/connection/connection_policy.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
 #include "platform/prompt.h"
@@ -16,6 +15,7 @@
 #include "services/compat.h"
 #include "services/mission_data.h"
 #include "services/reporter_run_state.h"
+#include "shell/imain_mdi_form.h"
 
 #include <QCoreApplication>
 
@@ -300,5 +300,5 @@ void DeepSearchControls::SetMainWindowMinimized(bool minimized)
 
 bool DeepSearchControls::InsureConnection()
 {
-    return ConnectionPolicy::InsureConnection(true);
+    return MainMDIFormInstance().InsureConnection(true);
 }
