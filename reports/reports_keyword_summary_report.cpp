@@ -122,7 +122,7 @@ void CReportsKeywordSummaryReport::PrepareReport()
 
 void CReportsKeywordSummaryReport::CollectKeywordRankings()
 {
-    m_KeywordList.clear();
+    m_keywordRows.clear();
     m_keywordSlots.clear();
     m_engineIndex.clear();
     m_engineCount = 0;
@@ -149,8 +149,9 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     QString lastKeyword;
     bool haveEngine = false;
     bool haveKeyword = false;
-    for (const std::shared_ptr<CReportsResult>& item : *m_ReportResults) {
-        const CReportsResult& row = *item;
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    for (qsizetype place = 0; place < rows.size(); ++place) {
+        const CReportsResult& row = *rows.at(place);
         if (row.MatchesScanned() > m_MaxMatchesScanned)
             m_MaxMatchesScanned = row.MatchesScanned();
         if (!row.IsFromUserDomain())
@@ -166,10 +167,9 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
         if (!haveKeyword || row.Keyword() != lastKeyword) {
             lastKeyword = row.Keyword();
             haveKeyword = true;
-            const QString keyword = lastKeyword.trimmed();
-            if (KeywordIndexOf(keyword) < 0) {
-                m_KeywordList.append(keyword);
-                IndexKeyword(m_KeywordList.size() - 1);
+            if (KeywordIndexOf(QStringView(lastKeyword).trimmed()) < 0) {
+                m_keywordRows.push_back(static_cast<qint32>(place));
+                IndexKeyword(static_cast<qsizetype>(m_keywordRows.size()) - 1);
             }
         }
         // A previous position too large for a cell fails the report here,
@@ -177,6 +177,11 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
         LeadingNumber(row.LastPosition(k));
         LeadingNumber(row.LastPosition(1));
     }
+}
+
+QStringView CReportsKeywordSummaryReport::KeywordAt(qsizetype index) const
+{
+    return QStringView(m_ReportResults->NewEnum().at(m_keywordRows[static_cast<size_t>(index)])->Keyword()).trimmed();
 }
 
 qsizetype CReportsKeywordSummaryReport::KeywordIndexOf(QStringView keyword) const
@@ -188,7 +193,7 @@ qsizetype CReportsKeywordSummaryReport::KeywordIndexOf(QStringView keyword) cons
         const qint32 index = m_keywordSlots[slot];
         if (index < 0)
             return -1;
-        if (SameKeyword(m_KeywordList.at(index), keyword))
+        if (SameKeyword(KeywordAt(index), keyword))
             return index;
     }
 }
@@ -202,7 +207,7 @@ void CReportsKeywordSummaryReport::IndexKeyword(qsizetype index)
             IndexKeyword(i);
     }
     const size_t mask = m_keywordSlots.size() - 1;
-    size_t slot = KeywordHash(m_KeywordList.at(index)) & mask;
+    size_t slot = KeywordHash(KeywordAt(index)) & mask;
     while (m_keywordSlots[slot] >= 0)
         slot = (slot + 1) & mask;
     m_keywordSlots[slot] = static_cast<qint32>(index);
@@ -213,7 +218,7 @@ void CReportsKeywordSummaryReport::LoadWindow(qsizetype first)
     const qsizetype engines = std::max<qsizetype>(1, m_engineCount);
     const qsizetype span = std::max<qsizetype>(1, WindowCells / engines);
     m_windowFirst = first;
-    m_windowKeywords = std::min(span, m_KeywordList.size() - first);
+    m_windowKeywords = std::min(span, static_cast<qsizetype>(m_keywordRows.size()) - first);
     m_window.assign(static_cast<size_t>(m_windowKeywords * engines), Rankings());
     if (!m_ReportResults)
         return;
@@ -252,7 +257,8 @@ void CReportsKeywordSummaryReport::LoadWindow(qsizetype first)
 
 CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsAt(qsizetype keyword, qsizetype engine)
 {
-    if (keyword < 0 || keyword >= m_KeywordList.size() || engine < 0 || engine >= m_engineCount)
+    if (keyword < 0 || keyword >= static_cast<qsizetype>(m_keywordRows.size()) || engine < 0 ||
+        engine >= m_engineCount)
         return {};
     if (m_windowFirst < 0 || keyword < m_windowFirst || keyword >= m_windowFirst + m_windowKeywords) {
         const qsizetype span = std::max<qsizetype>(1, WindowCells / m_engineCount);
@@ -300,9 +306,9 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
     }
     if (name == QLatin1String("KEYWORDS")) {
         qint32 item = 0;
-        for (const QString& keyword : std::as_const(m_KeywordList)) {
+        for (qsizetype index = 0; index < static_cast<qsizetype>(m_keywordRows.size()); ++index) {
             ReportRow row;
-            row.Set(QStringLiteral("Keyword"), keyword);
+            row.Set(QStringLiteral("Keyword"), m_ReportResults->NewEnum().at(m_keywordRows[index])->Keyword().trimmed());
             row.Set(QStringLiteral("ItemValue"), ++item);
             WalkRow(std::move(row), node, out);
         }

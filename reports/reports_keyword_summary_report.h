@@ -49,8 +49,10 @@ private:
     void CollectKeywordRankings();
     // The rankings of the keyword and engine at these places (zeros outside).
     Rankings RankingsAt(qsizetype keyword, qsizetype engine);
-    // The place of a trimmed keyword in m_KeywordList (letter case ignored), or -1.
+    // The place of a trimmed keyword in m_keywordRows (letter case ignored), or -1.
     qsizetype KeywordIndexOf(QStringView keyword) const;
+    // The keyword at a place of m_keywordRows, trimmed, as its row spells it.
+    QStringView KeywordAt(qsizetype index) const;
     void IndexKeyword(qsizetype index);
     // Fills m_window with the rankings of the keywords from first on.
     void LoadWindow(qsizetype first);
@@ -60,10 +62,11 @@ private:
 
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
 
-    // Each keyword of the user's rows once (trimmed), in first-seen order,
-    // spelled as first seen (shared with the rows, not copied).
-    QStringList m_KeywordList;
-    // An open-addressing table of places in m_KeywordList (-1: free), hashed
+    // Each keyword of the user's rows once, in first-seen order: the place in
+    // the run's rows of the row that first has it (its keyword, trimmed, is
+    // the keyword as first seen), four bytes a keyword.
+    std::vector<qint32> m_keywordRows;
+    // An open-addressing table of places in m_keywordRows (-1: free), hashed
     // on the upper-cased keyword without making it.
     std::vector<qint32> m_keywordSlots;
     // The picked engines by engine key: their place in PickedEngines.
