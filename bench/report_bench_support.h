@@ -267,6 +267,9 @@ struct ListingsRun {
                 search->SetListIndex(static_cast<qint16>(e + 1));
                 search->SetSearchTermIndex(static_cast<qint16>(k + 1));
                 search->SetSearchURL(QStringLiteral("https://engine.example/search?q=keyword+number+%1").arg(k));
+                // The download and the extraction of a real run have read the
+                // search's engine key before any report is written.
+                search->PackName();
                 form.Searches.Add(search, search->IDString());
                 successful.insert(search->IDString());
                 const int first = (e * 7 + k * 13) % Listings + 1;
