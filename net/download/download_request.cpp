@@ -418,13 +418,16 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     }
     if (insertBaseHref) {
         const QByteArray base = "<BASE HREF=\"" + flight.url.toUtf8() + "\">";
-        const QByteArray upper = bytes.left(4096).toUpper();
-        const qsizetype head = upper.indexOf("<HEAD");
-        const qsizetype close = head < 0 ? -1 : upper.indexOf('>', head);
-        if (close >= 0)
-            bytes.insert(close + 1, base);
-        else
-            bytes.prepend(base);
+        // The tag is found without regard to case in the bytes themselves, and
+        // the page is copied once, with the base in its place.
+        const QLatin1StringView start(bytes.constData(), std::min<qsizetype>(bytes.size(), 4096));
+        const qsizetype head = start.indexOf(QLatin1StringView("<HEAD"), 0, Qt::CaseInsensitive);
+        const qsizetype close = head < 0 ? -1 : start.indexOf(QLatin1Char('>'), head);
+        const qsizetype at = close >= 0 ? close + 1 : 0;
+        QByteArray based;
+        based.reserve(bytes.size() + base.size());
+        based.append(QByteArrayView(bytes).first(at)).append(base).append(QByteArrayView(bytes).sliced(at));
+        bytes = std::move(based);
     }
     // Where the engine's definition names no code page, the Content-Type header's charset
     // is the page's declaration, ahead of its META (as a browser reads it): the job takes
