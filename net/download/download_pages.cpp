@@ -385,12 +385,12 @@ bool Download::Private::AppendResultPage(Job& s)
 
 ResultsFile::~ResultsFile()
 {
-    if (m_reused && m_written > 0) {
+    if (m_reusedSize > m_written && m_written > 0) {
         // What an earlier run wrote beyond this attempt's pages goes.
         [[maybe_unused]] const int cut = ::ftruncate(m_fd, static_cast<off_t>(m_written));
     }
     ::close(m_fd);
-    if (m_reused && m_written == 0)
+    if (m_reusedSize >= 0 && m_written == 0)
         ::unlink(QFile::encodeName(m_path).constData());
 }
 
@@ -438,7 +438,7 @@ std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path)
         QFile::remove(path);
         return nullptr;
     }
-    return std::make_shared<ResultsFile>(path, fd, true);
+    return std::make_shared<ResultsFile>(path, fd, static_cast<qint64>(st.st_size));
 }
 
 std::shared_ptr<ResultsFile> ResultsFile::OpenForAppend(const QString& path)
@@ -446,7 +446,7 @@ std::shared_ptr<ResultsFile> ResultsFile::OpenForAppend(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
-    return std::make_shared<ResultsFile>(path, fd, false);
+    return std::make_shared<ResultsFile>(path, fd, -1);
 }
 
 void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const QString& url)

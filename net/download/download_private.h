@@ -49,7 +49,10 @@ QString FailureText(const HttpResponse& response);
 // been deleted at the start.
 class ResultsFile {
 public:
-    ResultsFile(QString path, int fd, bool reused) : m_path(std::move(path)), m_fd(fd), m_reused(reused) {}
+    // reusedSize: the size of the earlier run's file written over, else -1.
+    ResultsFile(QString path, int fd, qint64 reusedSize) : m_path(std::move(path)), m_fd(fd), m_reusedSize(reusedSize)
+    {
+    }
     ~ResultsFile();
     ResultsFile(const ResultsFile&) = delete;
     ResultsFile& operator=(const ResultsFile&) = delete;
@@ -69,7 +72,7 @@ public:
 private:
     QString m_path;
     int m_fd = -1;
-    bool m_reused = false;
+    qint64 m_reusedSize = -1;
     qint64 m_written = 0;
 };
 
