@@ -59,7 +59,7 @@ public:
     qsizetype Count() const { return m_fields.size(); }
     // Sets the value of the field at a place that IndexOf gave (or of the
     // place-th field added), keeping its name and kind.
-    void SetAt(qsizetype index, const QVariant& value) { m_fields[index].Value = value; }
+    void SetAt(qsizetype index, QVariant value) { m_fields[index].Value.swap(value); }
     // Drops the fields from the place on (those added after the first count).
     void Truncate(qsizetype count);
     void Clear()

@@ -197,17 +197,23 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
     const QString engine = EngineName();
     if (engine.isEmpty() || SearchKeywordsCheck() == 0)
         return;
-    for (const std::shared_ptr<EngineClass>& search : Searches()) {
-        if (!SameName(search->EngineName(), engine) || search->Keyword().isEmpty())
+    const auto all = Searches().begin();
+    for (const SearchRun& run : SearchRuns()) {
+        if (!SameName(run.engine, engine))
             continue;
-        ReportRow row;
-        row.Set(QStringLiteral("KeywordName"), search->Keyword());
-        row.SetLink(QStringLiteral("KeywordBookmark"),
-                    QStringLiteral("#KEY") + search->PackName() +
-                        KeywordAnchorText(CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode)));
-        WalkRow(std::move(row), node, out);
-        if (CancelRequested())
-            return;
+        for (qint32 i = run.first; i < run.first + run.count; ++i) {
+            const std::shared_ptr<EngineClass>& search = all[i];
+            if (search->Keyword().isEmpty())
+                continue;
+            ReportRow row;
+            row.Set(QStringLiteral("KeywordName"), search->Keyword());
+            row.SetLink(QStringLiteral("KeywordBookmark"),
+                        QStringLiteral("#KEY") + search->PackName() +
+                            KeywordAnchorText(CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode)));
+            WalkRow(std::move(row), node, out);
+            if (CancelRequested())
+                return;
+        }
     }
 }
 
@@ -254,40 +260,46 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
         return;
     const QString detailPage = DetailPageName(EngineKeyOf(engine));
     qint32 count = 0;
-    for (const std::shared_ptr<EngineClass>& search : Searches()) {
-        if (search->Keyword().isEmpty() || search->EngineName() != engine)
+    const auto all = Searches().begin();
+    for (const SearchRun& run : SearchRuns()) {
+        if (run.engine != engine)
             continue;
-        ++count;
-        const Outcome outcome = KeywordSearchOutcome(engine, *search);
-        if (outcome == Outcome::None)
-            continue;
-        QString localFile;
-        if (m_MissionForm)
-            localFile = m_MissionForm->GetLocalFilename(*search);
-        else
-            localFile = modSerpcompass::GetLocalFilename(*search, static_cast<qint16>(MissionIndex()));
-        ReportRow row;
-        row.Set(QStringLiteral("EngineName"), engine);
-        row.Set(QStringLiteral("Keyword"), search->Keyword());
-        row.Set(QStringLiteral("ItemNumber"), count);
-        row.SetLink(QStringLiteral("ActualSearchPage"), SavedPageLink(localFile));
-        row.SetLink(QStringLiteral("SearchAgainUrl"), search->SearchURL());
-        QString jumpId;
-        if (m_isSummary) {
-            jumpId = engine + QLatin1Char('-') + search->Keyword();
-            jumpId.replace(QLatin1Char('"'), QLatin1Char('`'));
+        for (qint32 i = run.first; i < run.first + run.count; ++i) {
+            const std::shared_ptr<EngineClass>& search = all[i];
+            if (search->Keyword().isEmpty())
+                continue;
+            ++count;
+            const Outcome outcome = KeywordSearchOutcome(engine, *search);
+            if (outcome == Outcome::None)
+                continue;
+            QString localFile;
+            if (m_MissionForm)
+                localFile = m_MissionForm->GetLocalFilename(*search);
+            else
+                localFile = modSerpcompass::GetLocalFilename(*search, static_cast<qint16>(MissionIndex()));
+            ReportRow row;
+            row.Set(QStringLiteral("EngineName"), engine);
+            row.Set(QStringLiteral("Keyword"), search->Keyword());
+            row.Set(QStringLiteral("ItemNumber"), count);
+            row.SetLink(QStringLiteral("ActualSearchPage"), SavedPageLink(localFile));
+            row.SetLink(QStringLiteral("SearchAgainUrl"), search->SearchURL());
+            QString jumpId;
+            if (m_isSummary) {
+                jumpId = engine + QLatin1Char('-') + search->Keyword();
+                jumpId.replace(QLatin1Char('"'), QLatin1Char('`'));
+            }
+            row.Set(QStringLiteral("JumpID"), jumpId);
+            row.Set(QStringLiteral("EngineKeywordBookmark"),
+                    QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
+            if (m_isSummary)
+                row.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
+            row.Set(QStringLiteral("DebugMode"), DesignMode());
+            if (outcome == Outcome::Failed)
+                row.Set(QStringLiteral("StatusCode"), QString(StatusError));
+            WalkRow(std::move(row), node, out);
+            if (CancelRequested())
+                return;
         }
-        row.Set(QStringLiteral("JumpID"), jumpId);
-        row.Set(QStringLiteral("EngineKeywordBookmark"),
-                QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
-        if (m_isSummary)
-            row.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
-        row.Set(QStringLiteral("DebugMode"), DesignMode());
-        if (outcome == Outcome::Failed)
-            row.Set(QStringLiteral("StatusCode"), QString(StatusError));
-        WalkRow(std::move(row), node, out);
-        if (CancelRequested())
-            return;
     }
 }
 
@@ -343,20 +355,26 @@ void SummaryDetailReport::EngineKeywordsSummary(const Node& node, ReportOutput& 
         return;
     const qint32 matches = Mission().SearchMatches;
     qint32 number = 0;
-    for (const std::shared_ptr<EngineClass>& search : Searches()) {
-        if (!SameName(search->EngineName(), engine) || search->Keyword().isEmpty() || !IsSearchSuccessful(*search))
+    const auto all = Searches().begin();
+    for (const SearchRun& run : SearchRuns()) {
+        if (!SameName(run.engine, engine))
             continue;
-        ++number;
-        ReportRow row;
-        row.Set(QStringLiteral("EngineName"), engine);
-        row.Set(QStringLiteral("ItemNumber"), number);
-        row.Set(QStringLiteral("KeywordBookmark"),
-                QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
-        row.Set(QStringLiteral("Keyword"), search->Keyword());
-        row.Set(QStringLiteral("MatchesScanned"), matches);
-        WalkRow(std::move(row), node, out);
-        if (CancelRequested())
-            return;
+        for (qint32 i = run.first; i < run.first + run.count; ++i) {
+            const std::shared_ptr<EngineClass>& search = all[i];
+            if (search->Keyword().isEmpty() || !IsSearchSuccessful(*search))
+                continue;
+            ++number;
+            ReportRow row;
+            row.Set(QStringLiteral("EngineName"), engine);
+            row.Set(QStringLiteral("ItemNumber"), number);
+            row.Set(QStringLiteral("KeywordBookmark"),
+                    QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
+            row.Set(QStringLiteral("Keyword"), search->Keyword());
+            row.Set(QStringLiteral("MatchesScanned"), matches);
+            WalkRow(std::move(row), node, out);
+            if (CancelRequested())
+                return;
+        }
     }
 }
 
@@ -758,6 +776,23 @@ const EngineCollection& SummaryDetailReport::Searches() const
 {
     static const EngineCollection none;
     return m_MasterSearchList ? *m_MasterSearchList : none;
+}
+
+const std::vector<SummaryDetailReport::SearchRun>& SummaryDetailReport::SearchRuns()
+{
+    if (!m_searchRuns) {
+        m_searchRuns.emplace();
+        const EngineCollection& searches = Searches();
+        const auto all = searches.begin();
+        for (qint32 i = 0; i < searches.Count(); ++i) {
+            const QString& engine = all[i]->EngineName();
+            if (!m_searchRuns->empty() && m_searchRuns->back().engine == engine)
+                ++m_searchRuns->back().count;
+            else
+                m_searchRuns->push_back(SearchRun{engine, i, 1});
+        }
+    }
+    return *m_searchRuns;
 }
 
 bool SummaryDetailReport::IsSearchSuccessful(const EngineClass& search) const

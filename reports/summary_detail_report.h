@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CReports;
 class CReportsCommonInfo;
@@ -84,6 +86,7 @@ protected:
     bool IfCondition(const QString& condition, Node& node, bool& holds) override;
     bool ExistsData(const QString& condition, Node& node, bool& exists) override;
     bool HandlesAlternate() const override { return false; }
+    void PrepareReport() override { m_searchRuns.reset(); }
 
     // The Detail report's engine (its place in PickedEngines); -1 until set.
     qint32 m_EngineIndex = -1;
@@ -123,6 +126,14 @@ private:
 
     // ---- data ----
     const EngineCollection& Searches() const;
+    // The searches as runs of neighbours with one engine name (as spelled), in
+    // order: a block of one engine visits its runs only. Made once per report.
+    struct SearchRun {
+        QString engine;
+        qint32 first;
+        qint32 count;
+    };
+    const std::vector<SearchRun>& SearchRuns();
     bool IsSearchSuccessful(const EngineClass& search) const;
     Outcome UrlSearchOutcome(const QString& engine, const EngineClass& search) const;
     Outcome KeywordSearchOutcome(const QString& engine, const EngineClass& search) const;
@@ -154,4 +165,5 @@ private:
     std::shared_ptr<CReportsCommonInfo> m_CommonInfo;
     CReports* m_Parent = nullptr;
     std::function<bool(const QString&)> m_searchOutcomes;
+    std::optional<std::vector<SearchRun>> m_searchRuns;
 };
