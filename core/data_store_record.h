@@ -25,27 +25,23 @@
 // StoreEntryList.
 class StoreText {
 public:
-    StoreText() { new (&m_text) QString(); }
-    StoreText(const QString& text) { new (&m_text) QString(text); }
-    StoreText(QString&& text) { new (&m_text) QString(std::move(text)); }
-    StoreText(const StoreText& other) { new (&m_text) QString(other.ToString()); }
-    StoreText(StoreText&& other) noexcept : m_isView(other.m_isView)
+    StoreText() = default;
+    StoreText(const QString& text) : m_text(text.isNull() ? nullptr : new QString(text)) {}
+    StoreText(QString&& text) : m_text(text.isNull() ? nullptr : new QString(std::move(text))) {}
+    StoreText(const StoreText& other) : StoreText(other.ToString()) {}
+    StoreText(StoreText&& other) noexcept : m_text(other.m_text), m_size(other.m_size)
     {
-        if (m_isView)
-            m_view = other.m_view;
-        else
-            new (&m_text) QString(std::move(other.m_text));
+        other.m_text = nullptr;
+        other.m_size = OwnText;
     }
     ~StoreText() { Release(); }
     StoreText& operator=(const QString& text)
     {
-        if (m_isView) {
-            m_isView = false;
-            new (&m_text) QString(text);
-        } else {
-            m_text = text;
+        if (m_size == OwnText && m_text != nullptr && !text.isNull()) {
+            *m_text = text;
+            return *this;
         }
-        return *this;
+        return *this = StoreText(text);
     }
     StoreText& operator=(const StoreText& other)
     {
@@ -55,14 +51,11 @@ public:
     }
     StoreText& operator=(StoreText&& other) noexcept
     {
-        if (this == &other)
-            return *this;
-        Release();
-        m_isView = other.m_isView;
-        if (m_isView)
-            m_view = other.m_view;
-        else
-            new (&m_text) QString(std::move(other.m_text));
+        if (this != &other) {
+            Release();
+            m_text = std::exchange(other.m_text, nullptr);
+            m_size = std::exchange(other.m_size, OwnText);
+        }
         return *this;
     }
 
@@ -70,48 +63,66 @@ public:
     static StoreText AsciiBytes(const char* data, qsizetype size)
     {
         StoreText text;
-        text.m_text.~QString();
-        text.m_isView = true;
-        text.m_view = {data, size};
+        text.m_bytes = data;
+        text.m_size = size;
         return text;
     }
     // The stored bytes of a value read as plain ASCII; a null view for a value
     // that is text.
     QByteArrayView StoredAscii() const
     {
-        return m_isView ? QByteArrayView(m_view.data, m_view.size) : QByteArrayView();
+        return m_size == OwnText ? QByteArrayView() : QByteArrayView(m_bytes, m_size);
     }
     // The text itself when the value is not the stored bytes.
-    const QString* Text() const { return m_isView ? nullptr : &m_text; }
+    const QString* Text() const
+    {
+        if (m_size != OwnText)
+            return nullptr;
+        return m_text != nullptr ? m_text : &NullText();
+    }
 
     QString ToString() const
     {
-        return m_isView ? QString::fromLatin1(m_view.data, m_view.size) : m_text;
+        if (m_size != OwnText)
+            return QString::fromLatin1(m_bytes, m_size);
+        return m_text != nullptr ? *m_text : QString();
     }
     operator QString() const { return ToString(); }
     operator QVariant() const { return ToString(); }
-    qsizetype size() const { return m_isView ? m_view.size : m_text.size(); }
+    qsizetype size() const
+    {
+        if (m_size != OwnText)
+            return m_size;
+        return m_text != nullptr ? m_text->size() : 0;
+    }
     bool isEmpty() const { return size() == 0; }
 
     friend bool operator==(const StoreText& a, const QString& b) { return a.ToString() == b; }
     friend bool operator!=(const StoreText& a, const QString& b) { return !(a == b); }
 
 private:
+    // m_size of a value that is text, held in m_text (none for a null text).
+    static constexpr qsizetype OwnText = -1;
+
+    static const QString& NullText()
+    {
+        static const QString null;
+        return null;
+    }
     void Release()
     {
-        if (!m_isView)
-            m_text.~QString();
+        if (m_size == OwnText)
+            delete m_text;
     }
 
-    struct View {
-        const char* data;
-        qsizetype size;
-    };
+    // Two words: the text, or the stored bytes and their count. Values read
+    // are the great majority of a large store, and the smaller they are, the
+    // less memory a load and a save go through.
     union {
-        QString m_text;
-        View m_view;
+        QString* m_text = nullptr;
+        const char* m_bytes;
     };
-    bool m_isView = false;
+    qsizetype m_size = OwnText;
 };
 Q_DECLARE_TYPEINFO(StoreText, Q_RELOCATABLE_TYPE);
 
