@@ -363,10 +363,16 @@ QString TextCodec::DeclaredCharsetOfPage(const QString& html)
     return {};
 }
 
-QString TextCodec::DeclaredCharsetOfHeaders(const QString& headerText)
+QString TextCodec::CharsetOfContentType(QStringView value)
 {
     static const QRegularExpression charsetParam(QStringLiteral("charset\\s*=\\s*[\"']?([^\"'\\s;,]+)"),
                                                  QRegularExpression::CaseInsensitiveOption);
+    const auto m = charsetParam.match(value);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString TextCodec::DeclaredCharsetOfHeaders(const QString& headerText)
+{
     QString found;
     // After redirects the text holds several responses: the last Content-Type counts.
     const QStringList lines = headerText.split(QLatin1Char('\n'));
@@ -377,8 +383,7 @@ QString TextCodec::DeclaredCharsetOfHeaders(const QString& headerText)
             continue;
         if (line.left(colon).trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) != 0)
             continue;
-        const auto m = charsetParam.match(line.mid(colon + 1));
-        found = m.hasMatch() ? m.captured(1) : QString();
+        found = CharsetOfContentType(QStringView(line).sliced(colon + 1));
     }
     return found;
 }

@@ -38,6 +38,8 @@ public:
     // The charset of the Content-Type header in header text (one "Name: value" a line);
     // empty when none.
     static QString DeclaredCharsetOfHeaders(const QString& headerText);
+    // The charset a Content-Type header's value names; empty when none.
+    static QString CharsetOfContentType(QStringView value);
 
     // True when the bytes are well-formed UTF-8.
     static bool IsValidUtf8(const QByteArray& bytes);

@@ -33,7 +33,15 @@ QString OfHeader(const HttpResponse& response)
 {
     if (!IsHtmlType(response.Header(QStringLiteral("Content-Type"))))
         return {};
-    const QString charset = TextCodec::DeclaredCharsetOfHeaders(response.HeaderText());
+    // As TextCodec::DeclaredCharsetOfHeaders reads the header text, without
+    // making it: the last Content-Type header counts.
+    if (response.statusLine.isEmpty())
+        return {};
+    QString charset;
+    for (const auto& [name, value] : response.headers) {
+        if (QStringView(name).trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
+            charset = TextCodec::CharsetOfContentType(value);
+    }
     const int codePage = TextCodec::CodePageOfCharset(charset);
     if (codePage == -1 || !KeepsAscii(codePage))
         return {};
