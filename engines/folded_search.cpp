@@ -312,7 +312,18 @@ bool ScreenOf(const char16_t* needle, qsizetype n, Screen* out)
     return true;
 }
 
+Screening& ScreeningLimit()
+{
+    static Screening limit = Screening::Widest;
+    return limit;
+}
+
 } // namespace
+
+void LimitScreening(Screening widest)
+{
+    ScreeningLimit() = widest;
+}
 
 qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
 {
@@ -333,15 +344,16 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
     }
     Screen screen;
     if (ScreenOf(needle, n, &screen)) {
+        const Screening limit = ScreeningLimit();
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-        if (HasAvx2())
+        if (limit == Screening::Widest && HasAvx2())
             return ScanAvx2(p, from, last, needle, n, screen);
 #endif
 #if defined(__SSE2__)
-        return ScanSse2(p, from, last, needle, n, screen);
-#else
-        return ScanScalar(p, from, last, needle, n, screen);
+        if (limit != Screening::OneUnit)
+            return ScanSse2(p, from, last, needle, n, screen);
 #endif
+        return ScanScalar(p, from, last, needle, n, screen);
     }
     Candidates firsts;
     if (!CandidatesOf(needle[0], &firsts))

@@ -16,6 +16,11 @@ namespace FoldedSearch {
 // in QStringView::indexOf.
 qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from = 0);
 
+// How wide a screen IndexOf may use: the widest this processor offers, by
+// default. Narrowing it lets every path be tried on any machine.
+enum class Screening { Widest, EightUnits, OneUnit };
+void LimitScreening(Screening widest);
+
 inline bool Contains(QStringView text, QStringView upperNeedle)
 {
     return IndexOf(text, upperNeedle) >= 0;
