@@ -95,39 +95,36 @@ qint32 ListingsPerPage(const QString& engineName)
     return ok && n > 0 ? n : 10;
 }
 
+void EngineRuns::Add(qint32 place, const QString& engine)
+{
+    if (engine.isEmpty())
+        return;
+    if (!m_runs || engine != m_last) {
+        m_last = engine;
+        auto it = m_runsOf.find(engine);
+        if (it == m_runsOf.end()) {
+            m_engines.append(engine);
+            it = m_runsOf.insert(engine, {});
+        }
+        m_runs = &it.value();
+    }
+    if (!m_runs->isEmpty() && m_runs->last().first + m_runs->last().count == place)
+        ++m_runs->last().count;
+    else
+        m_runs->append(Run{place, 1});
+}
+
+QString EngineRuns::EscapedKeyword(const QString& keyword)
+{
+    return CReportsCommonInfo::EscapeReportData(keyword);
+}
+
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out)
 {
-    // Engines in order of first appearance (compared exactly), each with the
-    // runs of consecutive rows it has (rows of one engine come together, so
-    // there are few); each line is then written piece by piece, so the list
-    // takes no memory that grows with the rows.
-    struct Run {
-        qint32 first;
-        qint32 count;
-    };
-    QStringList engines;
-    QHash<QString, QList<Run>> runsOf;
-    QList<Run>* runs = nullptr;
-    QString last;
-    for (qint32 i = 0; i < rows.size(); ++i) {
+    const EngineRuns runs(static_cast<qint32>(rows.size()), [&rows](qint32 i) {
         const CReportsResult& row = *rows.at(i);
-        if (row.Keyword().isEmpty() || row.Engine().isEmpty())
-            continue;
-        if (!runs || row.Engine() != last) {
-            last = row.Engine();
-            auto it = runsOf.find(last);
-            if (it == runsOf.end()) {
-                engines.append(last);
-                it = runsOf.insert(last, {});
-            }
-            runs = &it.value();
-        }
-        if (!runs->isEmpty() && runs->last().first + runs->last().count == i)
-            ++runs->last().count;
-        else
-            runs->append(Run{i, 1});
-    }
-    const auto esc = [](const QString& text) { return CReportsCommonInfo::EscapeReportData(text); };
+        return row.Keyword().isEmpty() ? QString() : row.Engine();
+    });
     QString text;
     const auto put = [out, &text](const auto& piece) {
         if (out)
@@ -135,20 +132,10 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
         else
             text += piece;
     };
-    for (const QString& engine : engines) {
-        put(QStringLiteral("EngineKeywordList['") + esc(engine) + QStringLiteral("']= new Array("));
-        bool first = true;
-        for (const Run& run : runsOf.value(engine)) {
-            for (qint32 j = run.first; j < run.first + run.count; ++j) {
-                const CReportsResult& row = *rows.at(j);
-                if (row.Keyword().isEmpty() || row.Engine().isEmpty())
-                    continue;
-                put(first ? QLatin1String("'") : QLatin1String(",'"));
-                put(esc(row.Keyword()));
-                put(QLatin1String("'"));
-                first = false;
-            }
-        }
+    for (const QString& engine : runs.Engines()) {
+        put(QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine) +
+            QStringLiteral("']= new Array("));
+        runs.PutKeywords(engine, put, [&rows](qint32 i) { return rows.at(i)->Keyword(); });
         put(QLatin1String(");\r\n"));
     }
     return text;

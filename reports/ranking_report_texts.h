@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <memory>
@@ -40,6 +42,62 @@ qint32 ListingsPerPage(const QString& engineName);
 
 // The engine key of an engine name.
 QString EngineKey(const QString& engineName);
+
+// Items (searches, rows) grouped by engine name, compared exactly, in the
+// order names are first met. Each engine keeps the runs of consecutive places
+// it has: items of one engine come together, so there are few, and the
+// grouping takes no memory that grows with the items.
+class EngineRuns {
+public:
+    // engineOf(i): the engine name of the item at place i, or an empty text
+    // for an item left out.
+    template <class EngineOf>
+    EngineRuns(qint32 count, EngineOf engineOf)
+    {
+        for (qint32 i = 0; i < count; ++i)
+            Add(i, engineOf(i));
+    }
+    const QStringList& Engines() const { return m_engines; }
+    // visit(i) for each place of the engine's items, in order.
+    template <class Visit>
+    void ForEachPlace(const QString& engine, Visit visit) const
+    {
+        const auto found = m_runsOf.constFind(engine);
+        if (found == m_runsOf.constEnd())
+            return;
+        for (const Run& run : *found) {
+            for (qint32 i = run.first; i < run.first + run.count; ++i)
+                visit(i);
+        }
+    }
+    // The engine's keywords as the items of a script array: "'" k "'" set
+    // apart by ",", each escaped as a JavaScript string, handed to put piece
+    // by piece.
+    template <class Put, class KeywordOf>
+    void PutKeywords(const QString& engine, Put put, KeywordOf keywordOf) const
+    {
+        bool first = true;
+        ForEachPlace(engine, [&](qint32 i) {
+            put(first ? QLatin1String("'") : QLatin1String(",'"));
+            put(EscapedKeyword(keywordOf(i)));
+            put(QLatin1String("'"));
+            first = false;
+        });
+    }
+
+private:
+    struct Run {
+        qint32 first;
+        qint32 count;
+    };
+    void Add(qint32 place, const QString& engine);
+    static QString EscapedKeyword(const QString& keyword);
+
+    QStringList m_engines;
+    QHash<QString, QList<Run>> m_runsOf;
+    QList<Run>* m_runs = nullptr;
+    QString m_last;
+};
 
 // The "ENGINEKEYLIST" lines: one "EngineKeywordList['" engine "']= new Array("
 // ... ");" CR LF a engine (in order of first appearance, compared exactly) with

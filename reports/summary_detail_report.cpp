@@ -539,34 +539,12 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
     // engine come together, so there are few): every line is written piece by
     // piece, taking no memory that grows with the searches. Without out the
     // lines come back as the tag's value.
-    struct Run {
-        qint32 first;
-        qint32 count;
-    };
     const EngineCollection& searches = Searches();
     const auto all = searches.begin();
-    QStringList names;
-    QHash<QString, QList<Run>> runsOf;
-    QList<Run>* runs = nullptr;
-    QString last;
-    for (qint32 i = 0; i < searches.Count(); ++i) {
+    const RankingReportTexts::EngineRuns runs(searches.Count(), [&all](qint32 i) {
         const EngineClass& search = *all[i];
-        if (search.Keyword().isEmpty() || search.EngineName().isEmpty())
-            continue;
-        if (!runs || search.EngineName() != last) {
-            last = search.EngineName();
-            auto it = runsOf.find(last);
-            if (it == runsOf.end()) {
-                names.append(last);
-                it = runsOf.insert(last, {});
-            }
-            runs = &it.value();
-        }
-        if (!runs->isEmpty() && runs->last().first + runs->last().count == i)
-            ++runs->last().count;
-        else
-            runs->append(Run{i, 1});
-    }
+        return search.Keyword().isEmpty() ? QString() : search.EngineName();
+    });
 
     QString value;
     const auto put = [out, &value](const auto& piece) {
@@ -576,18 +554,7 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
             value += piece;
     };
     const auto putArray = [&](const QString& engine) {
-        bool first = true;
-        for (const Run& run : runsOf.value(engine)) {
-            for (qint32 i = run.first; i < run.first + run.count; ++i) {
-                const EngineClass& search = *all[i];
-                if (search.Keyword().isEmpty() || search.EngineName().isEmpty())
-                    continue;
-                put(first ? QLatin1String("'") : QLatin1String(",'"));
-                put(CReportsCommonInfo::EscapeReportData(search.Keyword()));
-                put(QLatin1String("'"));
-                first = false;
-            }
-        }
+        runs.PutKeywords(engine, put, [&all](qint32 i) { return all[i]->Keyword(); });
     };
     qint32 n = 0;
     if (m_isSummary) {
@@ -603,7 +570,7 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
             ++n;
         }
     } else {
-        for (const QString& engine : names) {
+        for (const QString& engine : runs.Engines()) {
             const QString encoded = Js(CReportsCommonInfo::EncodeReportData(engine));
             put(QStringLiteral("Jump1[") + QString::number(n) + QStringLiteral("] = '") + encoded +
                 QLatin1Char('|') + CReportsCommonInfo::EscapeReportData(engine) + QLatin1Char('\'') + CrLf);
