@@ -224,4 +224,40 @@ void StoreColumnWidth(int widthKey, float twips)
     GlobalModule::UserConfig().Set(WidthSettingName(widthKey), static_cast<double>(twips));
 }
 
+MissionMenu MenuAfterPress(int button, qint32 row, qint32 pressedRow, bool newOffered,
+                           const SelectedMission& selected)
+{
+    MissionMenu menu;
+    if (button != 1 && button != 2)
+        return menu;
+    // A press on the header or below the last row changes nothing.
+    if (row == 0 || pressedRow == 0)
+        return menu;
+    menu.SelectFolder = true;
+    if (row == 1) {
+        if (button != 2)
+            return menu;
+        menu.Changes = true;
+        menu.Pops = true;
+        menu.New = newOffered;
+        menu.NewButton = newOffered;
+        menu.DefaultIsNew = true;
+        return menu;
+    }
+    // Open, Run, View Reports and New only for kinds the program has a window for.
+    const bool reports = selected.Windowed && selected.HasReport;
+    const bool scheduled = selected.Schedulable && selected.Scheduled;
+    menu.Changes = true;
+    menu.Pops = button == 2;
+    menu.New = menu.Open = menu.Run = selected.Windowed;
+    menu.Rename = menu.Delete = true;
+    menu.ViewReports = reports;
+    menu.Schedule = selected.Schedulable && !scheduled;
+    menu.EditSchedule = scheduled;
+    menu.NewButton = menu.OpenButton = menu.RunButton = selected.Windowed;
+    menu.DeleteButton = true;
+    menu.ViewReportsButton = reports;
+    return menu;
+}
+
 } // namespace MissionListRules

@@ -52,6 +52,33 @@ int TypeOfFilter(int filterIndex);
 // The filter index that ShowMissionList's argument names (0 to 6, else 0).
 int FilterOfShowArgument(int filterType);
 
+// What the mission list offers after a mouse press: the items of its
+// right-click menu, the buttons enabled, and the menu's default item.
+struct MissionMenu {
+    bool Changes = false;  // false: the press changes nothing
+    bool Pops = false;     // the menu pops up (right button)
+    bool New = false, Open = false, Rename = false, Delete = false, Run = false, ViewReports = false,
+         Schedule = false, EditSchedule = false, SelectFolder = false;
+    bool NewButton = false, OpenButton = false, DeleteButton = false, RunButton = false,
+         ViewReportsButton = false;
+    bool DefaultIsNew = false;  // else Open
+};
+// What is known of the selected mission for its menu. The program has a window
+// for its type; it has a report; its type can be scheduled; it is scheduled.
+struct SelectedMission {
+    bool Windowed = false;
+    bool HasReport = false;
+    bool Schedulable = false;
+    bool Scheduled = false;
+};
+// The menu after a press of the button (1 left, 2 right) with the row
+// selected (1 the new-mission row; 0 none) and pressedRow the row under the
+// mouse (0 the header or below the last row). On the new-mission row newOffered
+// tells whether New is offered; elsewhere selected tells the mission's facts
+// (only read there).
+MissionMenu MenuAfterPress(int button, qint32 row, qint32 pressedRow, bool newOffered,
+                           const SelectedMission& selected);
+
 // The width a column gets when none is stored, in twips.
 inline constexpr int DefaultColumnWidth = 1800;
 // The name of a width setting in the user configuration store.

@@ -118,4 +118,72 @@ TEST(MissionListRulesTest, EachFilterHasItsColumnsCellsAndSorts)
     EXPECT_FALSE(MissionListRules::IsNewMissionCell(QStringLiteral("<>")));
 }
 
+// The right-click menu and the buttons after a press, in one line: the menu's
+// items, "|", the enabled buttons, "|", the default item; "pops" in front when
+// the menu pops up; "" when nothing changes.
+QString Described(const MissionListRules::MissionMenu& m)
+{
+    if (!m.Changes)
+        return {};
+    QStringList items;
+    const auto add = [&items](bool on, const char* name) {
+        if (on)
+            items << QString::fromLatin1(name);
+    };
+    add(m.Pops, "pops");
+    add(m.New, "New");
+    add(m.Open, "Open");
+    add(m.Rename, "Rename");
+    add(m.Delete, "Delete");
+    add(m.Run, "Run");
+    add(m.ViewReports, "Reports");
+    add(m.Schedule, "Schedule");
+    add(m.EditSchedule, "EditSchedule");
+    add(m.SelectFolder, "Folder");
+    items << QStringLiteral("|");
+    add(m.NewButton, "new");
+    add(m.OpenButton, "open");
+    add(m.DeleteButton, "delete");
+    add(m.RunButton, "run");
+    add(m.ViewReportsButton, "reports");
+    items << QStringLiteral("|") << (m.DefaultIsNew ? QStringLiteral("New") : QStringLiteral("Open"));
+    return items.join(QLatin1Char(' '));
+}
+
+TEST(MissionListRulesTest, APressOffersTheMenuAndButtonsOfTheRowAndItsMission)
+{
+    using Selected = MissionListRules::SelectedMission;
+    struct Case {
+        const char* name;
+        int button;
+        qint32 row;
+        qint32 pressedRow;
+        bool newOffered;
+        Selected selected;
+        const char* menu;
+    };
+    const Selected windowed{true, true, true, false};
+    const Case cases[] = {
+        {"middle button", 3, 2, 2, true, windowed, ""},
+        {"nothing selected", 2, 0, 2, true, windowed, ""},
+        {"header or below the rows", 2, 2, 0, true, windowed, ""},
+        {"left on the new-mission row", 1, 1, 1, true, windowed, ""},
+        {"right on the new-mission row", 2, 1, 1, true, {}, "pops New Folder | new | New"},
+        {"new-mission row of a type without window", 2, 1, 1, false, windowed, "pops Folder | | New"},
+        {"a mission with a window and reports", 2, 3, 3, false, windowed,
+         "pops New Open Rename Delete Run Reports Schedule Folder | new open delete run reports | Open"},
+        {"left press sets the same without popping", 1, 3, 3, false, windowed,
+         "New Open Rename Delete Run Reports Schedule Folder | new open delete run reports | Open"},
+        {"scheduled: Edit Schedule instead", 2, 3, 3, false, {true, false, true, true},
+         "pops New Open Rename Delete Run EditSchedule Folder | new open delete run | Open"},
+        {"no window: its report is not offered", 2, 3, 3, false, {false, true, false, true},
+         "pops Rename Delete Folder | delete | Open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Described(MissionListRules::MenuAfterPress(c.button, c.row, c.pressedRow, c.newOffered, c.selected)),
+                  QString::fromLatin1(c.menu));
+    }
+}
+
 } // namespace

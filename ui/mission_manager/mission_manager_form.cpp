@@ -574,53 +574,39 @@ void frmMissionManager::BuildMissionPopup()
 
 bool frmMissionManager::mlstMissions_MouseDown(int button, qint32 pressedRow)
 {
-    if (button != 1 && button != 2)
-        return false;
     const qint32 row = mlstMissions->CurrentIndex();
-    // A press on the header or below the last row changes nothing.
-    if (row == 0 || pressedRow == 0)
-        return false;
-    const QList<QAction*> missionItems = {mnuMissionPopupOpen, mnuMissionPopupRename, mnuMissionPopupDelete,
-                                          mnuMissionPopupRun, mnuMissionPopupViewReports, mnuMissionPopupSchedule,
-                                          mnuMissionPopupEditSchedule};
-    const QList<QPushButton*> missionButtons = {cmdOpen, cmdDelete, cmdRun, cmdViewReports};
+    const int type = row >= 1 ? SelectedMissionType() : 0;
+    bool newOffered = false;
+    MissionListRules::SelectedMission selected;
     if (row == 1) {
-        if (button != 2)
-            return false;
-        const bool newOffered = SelectedMissionType() == -1 || m_host.HasWindowFor(SelectedMissionType());
-        mnuMissionPopupNew->setVisible(newOffered);
-        mnuMissionPopupSelectFolder->setVisible(true);
-        for (QAction* item : missionItems)
-            item->setVisible(false);
-        cmdNew->setEnabled(newOffered);
-        for (QPushButton* missionButton : missionButtons)
-            missionButton->setEnabled(false);
-        mnuMissionPopup->setDefaultAction(mnuMissionPopupNew);
-        return true;
+        newOffered = type == -1 || m_host.HasWindowFor(type);
+    } else if (row > 1) {
+        const QString path = m_missions.PathOf(CurrentFileName());
+        selected.Windowed = m_host.HasWindowFor(type);
+        selected.HasReport = selected.Windowed && MissionReportLookup::HasReport(path, type);
+        selected.Schedulable = MissionReportLookup::Schedulable(type);
+        selected.Scheduled = selected.Schedulable && m_eventDescriptions.contains(path);
     }
-    const int type = SelectedMissionType();
-    const QString path = m_missions.PathOf(CurrentFileName());
-    // Open, Run, View Reports and New only for kinds the program has a window for.
-    const bool windowed = m_host.HasWindowFor(type);
-    const bool reports = windowed && MissionReportLookup::HasReport(path, type);
-    const bool schedulable = MissionReportLookup::Schedulable(type);
-    const bool scheduled = schedulable && m_eventDescriptions.contains(path);
-    mnuMissionPopupNew->setVisible(windowed);
-    mnuMissionPopupOpen->setVisible(windowed);
-    mnuMissionPopupRename->setVisible(true);
-    mnuMissionPopupDelete->setVisible(true);
-    mnuMissionPopupRun->setVisible(windowed);
-    mnuMissionPopupViewReports->setVisible(reports);
-    mnuMissionPopupSchedule->setVisible(schedulable && !scheduled);
-    mnuMissionPopupEditSchedule->setVisible(scheduled);
-    mnuMissionPopupSelectFolder->setVisible(true);
-    cmdNew->setEnabled(windowed);
-    cmdOpen->setEnabled(windowed);
-    cmdDelete->setEnabled(true);
-    cmdRun->setEnabled(windowed);
-    cmdViewReports->setEnabled(reports);
-    mnuMissionPopup->setDefaultAction(mnuMissionPopupOpen);
-    return button == 2;
+    const MissionListRules::MissionMenu menu =
+        MissionListRules::MenuAfterPress(button, row, pressedRow, newOffered, selected);
+    if (!menu.Changes)
+        return false;
+    mnuMissionPopupNew->setVisible(menu.New);
+    mnuMissionPopupOpen->setVisible(menu.Open);
+    mnuMissionPopupRename->setVisible(menu.Rename);
+    mnuMissionPopupDelete->setVisible(menu.Delete);
+    mnuMissionPopupRun->setVisible(menu.Run);
+    mnuMissionPopupViewReports->setVisible(menu.ViewReports);
+    mnuMissionPopupSchedule->setVisible(menu.Schedule);
+    mnuMissionPopupEditSchedule->setVisible(menu.EditSchedule);
+    mnuMissionPopupSelectFolder->setVisible(menu.SelectFolder);
+    cmdNew->setEnabled(menu.NewButton);
+    cmdOpen->setEnabled(menu.OpenButton);
+    cmdDelete->setEnabled(menu.DeleteButton);
+    cmdRun->setEnabled(menu.RunButton);
+    cmdViewReports->setEnabled(menu.ViewReportsButton);
+    mnuMissionPopup->setDefaultAction(menu.DefaultIsNew ? mnuMissionPopupNew : mnuMissionPopupOpen);
+    return menu.Pops;
 }
 
 void frmMissionManager::tmrCacheTimer_Timer()
