@@ -303,6 +303,28 @@ qsizetype IndexOfMetaOpening(QStringView text, qsizetype from)
     }
 }
 
+// The value of a tag written exactly as <meta charset="name"> (any letter case,
+// the name of letters, digits and "-_.:"), the form a saved page's own mark
+// takes: the same answer the general reading below gives such a tag, without
+// its expressions. Empty for a tag of any other form.
+QStringView PlainCharsetTag(QStringView tag)
+{
+    static constexpr QLatin1StringView Opening(" charset=\"");
+    if (tag.size() < 5 + Opening.size() + 3 || !tag.endsWith(u"\">"))
+        return {};
+    if (tag.sliced(5, Opening.size()).compare(Opening, Qt::CaseInsensitive) != 0)
+        return {};
+    const QStringView name = tag.sliced(5 + Opening.size()).chopped(2);
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+                           || u == u'-' || u == u'_' || u == u'.' || u == u':';
+        if (!plain)
+            return {};
+    }
+    return name;
+}
+
 } // namespace
 
 QString TextCodec::DeclaredCharsetOfPage(const QString& html)
@@ -325,6 +347,8 @@ QString TextCodec::DeclaredCharsetOfPage(const QString& html)
         const qsizetype close = text.indexOf(u'>', at);
         if (close < 0)
             break;
+        if (const QStringView plain = PlainCharsetTag(text.sliced(at, close + 1 - at)); !plain.isEmpty())
+            return plain.toString();
         const auto tag = metaTag.match(text.sliced(at, close + 1 - at), 0, QRegularExpression::NormalMatch,
                                        QRegularExpression::AnchorAtOffsetMatchOption);
         if (!tag.hasMatch()) {

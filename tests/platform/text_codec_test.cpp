@@ -76,6 +76,13 @@ TEST(TextCodec, DeclaredCharsets)
         {"<meta content='text/html;charset=euc-kr' http-equiv='content-type'>", "euc-kr"},
         {"<meta name=\"description\" content=\"about charset=koi8-r\"><meta charset='big5'>", "big5"},
         {"<p>charset=utf-8</p>", ""},
+        // The plain form a saved page's mark takes, and its near neighbours.
+        {"<head><META Charset=\"windows-1251\"><meta charset=\"utf-8\">", "windows-1251"},
+        {"<meta charset=\"\"><meta charset=\"koi8-r\">", "koi8-r"},
+        {"<meta charset=\" gbk \">", "gbk"},
+        {"<meta charset=\"utf-8\" >", "utf-8"},
+        {"<meta charset=\"x y\">", "x y"},
+        {"<meta charset=\"a\"\">", "a"},
         {"<html><head><title>x</title></head></html>", ""},
     };
     for (const auto& [html, charset] : pages)
