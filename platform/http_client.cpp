@@ -701,26 +701,43 @@ size_t HttpClient::Private::HeaderCallback(char* data, size_t size, size_t count
     }
 }
 
+namespace {
+
+// The bytes without the white space QString::trimmed takes off a Latin-1 text.
+QLatin1StringView TrimmedLatin1(QLatin1StringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && QChar(text.at(begin)).isSpace())
+        ++begin;
+    while (end > begin && QChar(text.at(end - 1)).isSpace())
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+} // namespace
+
 size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes)
 {
-    const QString line = QString::fromLatin1(data, qsizetype(bytes)).trimmed();
+    // The line is read in place; only the texts kept are made.
+    const QLatin1StringView line = TrimmedLatin1(QLatin1StringView(data, qsizetype(bytes)));
     HttpResponse& response = transfer->response;
-    if (line.startsWith(QLatin1String("HTTP/"), Qt::CaseInsensitive)) {
+    if (line.startsWith(QLatin1StringView("HTTP/"), Qt::CaseInsensitive)) {
         // A new answer: interim, redirect or final. Only the last one's headers stay.
-        response.statusLine = line;
-        response.statusCode = StatusCodeOf(line);
+        response.statusLine = QString(line);
+        response.statusCode = StatusCodeOf(response.statusLine);
         response.headers.clear();
         transfer->contentLength = -1;
     } else if (!line.isEmpty()) {
-        const int colon = line.indexOf(QLatin1Char(':'));
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon > 0) {
-            const QString name = line.left(colon).trimmed();
-            const QString value = line.mid(colon + 1).trimmed();
-            response.headers.append({name, value});
+            QString name(TrimmedLatin1(line.first(colon)));
+            QString value(TrimmedLatin1(line.sliced(colon + 1)));
             if (name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0)
                 response.setCookies.append(value);
             else if (name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0)
                 transfer->contentLength = value.toLongLong();
+            response.headers.append({std::move(name), std::move(value)});
         }
     }
     return bytes;

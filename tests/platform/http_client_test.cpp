@@ -102,6 +102,28 @@ TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServer)
     EXPECT_EQ(m_server.Requests().last().method, QByteArray("HEAD"));
 }
 
+TEST_F(HttpClientTest, HeaderLinesAreKeptInOrderWithoutTheirSurroundingWhiteSpace)
+{
+    m_server.Route(QStringLiteral("/spaced"), [](const LocalHttpServer::Request&) {
+        LocalHttpServer::Response response;
+        response.raw = "HTTP/1.1 200  OK \r\nX-Spaced:   a  b \t\r\nX-Empty:\r\nX-Colon : a:b\r\n"
+                       "set-cookie: s=1\r\nContent-Length: 2\r\n\r\nok";
+        return response;
+    });
+    const HttpResponse response = Run(Get(QStringLiteral("/spaced")));
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_EQ(response.statusLine, QStringLiteral("HTTP/1.1 200  OK"));
+    EXPECT_EQ(response.statusCode, 200);
+    const QList<std::pair<QString, QString>> expected = {{QStringLiteral("X-Spaced"), QStringLiteral("a  b")},
+                                                         {QStringLiteral("X-Empty"), QString()},
+                                                         {QStringLiteral("X-Colon"), QStringLiteral("a:b")},
+                                                         {QStringLiteral("set-cookie"), QStringLiteral("s=1")},
+                                                         {QStringLiteral("Content-Length"), QStringLiteral("2")}};
+    EXPECT_EQ(response.headers, expected);
+    EXPECT_EQ(response.setCookies, QStringList{QStringLiteral("s=1")});
+    EXPECT_EQ(response.body, QByteArray("ok"));
+}
+
 TEST_F(HttpClientTest, RedirectsAreHandedBackUnlessTheClientFollowsThem)
 {
     HttpResponse response = Run(Get(QStringLiteral("/redirect/relative")));
