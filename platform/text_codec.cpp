@@ -387,8 +387,58 @@ QString TextCodec::DeclaredCharsetOfPage(const QString& html)
     return {};
 }
 
+namespace {
+
+// The charset parameter of a Content-Type value of plain ASCII, read by hand
+// the way the expression of CharsetOfContentType reads it: the first "charset"
+// (any case) followed by optional white space, "=", optional white space, an
+// optional quote and at least one character that is none of quote, white
+// space, ";" and ",". False when the value is not plain ASCII.
+bool CharsetParamOfAscii(QStringView value, QStringView& charset)
+{
+    for (const QChar c : value) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    const auto isSpace = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    };
+    const qsizetype n = value.size();
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = value.indexOf(u"charset", from, Qt::CaseInsensitive);
+        if (at < 0) {
+            charset = {};
+            return true;
+        }
+        qsizetype i = at + 7;
+        while (i < n && isSpace(value[i].unicode()))
+            ++i;
+        if (i < n && value[i] == u'=') {
+            ++i;
+            while (i < n && isSpace(value[i].unicode()))
+                ++i;
+            if (i < n && (value[i] == u'"' || value[i] == u'\''))
+                ++i;
+            const qsizetype begin = i;
+            while (i < n && !isSpace(value[i].unicode()) && value[i] != u'"' && value[i] != u'\''
+                   && value[i] != u';' && value[i] != u',')
+                ++i;
+            if (i > begin) {
+                charset = value.sliced(begin, i - begin);
+                return true;
+            }
+        }
+        from = at + 1;
+    }
+}
+
+} // namespace
+
 QString TextCodec::CharsetOfContentType(QStringView value)
 {
+    if (QStringView charset; CharsetParamOfAscii(value, charset))
+        return charset.toString();
     static const QRegularExpression charsetParam(QStringLiteral("charset\\s*=\\s*[\"']?([^\"'\\s;,]+)"),
                                                  QRegularExpression::CaseInsensitiveOption);
     const auto m = charsetParam.match(value);

@@ -101,6 +101,25 @@ TEST(TextCodec, DeclaredCharsets)
         EXPECT_EQ(TextCodec::DeclaredCharsetOfHeaders(QString::fromUtf8(text)), QString::fromUtf8(charset)) << text;
 }
 
+TEST(TextCodec, CharsetOfAContentTypeValue)
+{
+    const std::pair<const char*, const char*> values[] = {
+        {"text/html; charset=utf-8", "utf-8"},
+        {"text/html;CHARSET = \"gbk\"", "gbk"},
+        {"text/html; charset='koi8-r'; x=1", "koi8-r"},
+        {"text/html; charset=;charset=big5", "big5"},
+        {"text/html; charset=''; q", ""},
+        {"text/html; charset=\x0b Shift_JIS, level=1", "Shift_JIS"},
+        {"text/html; mycharsetx=euc-kr", ""},
+        {"text/html; charsets=euc-kr", ""},
+        {"text/html", ""},
+        {"text/html; charset=windows-1251 \xc3\xbc", "windows-1251"},
+        {"text/html; charset=\xc3\xbc", "\xc3\xbc"},
+    };
+    for (const auto& [value, charset] : values)
+        EXPECT_EQ(TextCodec::CharsetOfContentType(QString::fromUtf8(value)), QString::fromUtf8(charset)) << value;
+}
+
 TEST(TextCodec, UpperCaseOneUnitForOne)
 {
     const QString text = QString::fromUtf8("straße ǆ é i");
