@@ -241,12 +241,16 @@ void Download::Private::ContinueReporterPage(Job& s, bool usable)
     job.SetCriticIncludeRecords(args.includeRecords);
     job.SetCriticExcludePageRecord(args.pageExcluded);
     job.SetIncludeReferrerOnParsePattern(args.referrerOnParse);
-    const QString pagePath = modSerpcompass::ChangeFileExtension(job.LocalFileName(), QStringLiteral("TMP"));
+    // The form page beside the results file, named only on the ways that use it.
+    const auto pagePath = [&job] {
+        return modSerpcompass::ChangeFileExtension(job.LocalFileName(), QStringLiteral("TMP"));
+    };
 
     if (s.parsing && !args.parsePatternFlag && args.resetList == QLatin1String("yes")) {
         // The search form became the query pattern (or the cookies are in).
+        const QString formPage = pagePath();
         QString action;
-        const bool post = MissionModule::ParseRequestMethod(pagePath, job, s.parsePattern, action,
+        const bool post = MissionModule::ParseRequestMethod(formPage, job, s.parsePattern, action,
                                                         q.SearchKindNumber());
         job.SetParsePattern(false);
         job.SetPatternRunInProgress(false);
@@ -258,14 +262,14 @@ void Download::Private::ContinueReporterPage(Job& s, bool usable)
         LogPattern(job, args.nextRequest);
         if (s.patternJob) {
             GlobalModule::StoreParsedEnginePattern(job.MainPage(), args.nextRequest);
-            QFile::remove(pagePath);
+            QFile::remove(formPage);
             Complete(s, QStringLiteral("Pattern read"));
             return;
         }
         job.SetBackupReferrer(s.pageUrl);
         job.Cookies()->SaveBackup();
         s.bNextPage = -1;
-        QFile::remove(pagePath);
+        QFile::remove(formPage);
         Requeue(s);
         return;
     }
@@ -277,12 +281,12 @@ void Download::Private::ContinueReporterPage(Job& s, bool usable)
             job.SetSearchURL(args.nextRequest);
         }
         s.bNextPage = -1;
-        QFile::remove(pagePath);
+        QFile::remove(pagePath());
         Requeue(s);
         return;
     }
     if (s.patternJob) {
-        QFile::remove(pagePath);
+        QFile::remove(pagePath());
         Complete(s, QStringLiteral("Pattern read"));
         return;
     }
