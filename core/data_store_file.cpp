@@ -494,7 +494,18 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             !in.ListHeader(&count, &lowerBound) || count > in.Left() / MinFieldEntry)
             return ReadResult::Damaged;
         firstIndexes[static_cast<size_t>(i)] = qMax(1, lowerBound);
-        entry->Record.Fields.reserve(qMin(qMin(count, fieldCount), 256));
+        // The kept fields of a record of usual size go side by side in the
+        // list's blocks, and the record's list views them; a record that
+        // claims more gets a list of its own, which grows only as its fields
+        // are read.
+        constexpr qint32 MostFieldsInBlocks = 256;
+        const qint32 mostKept = qMax(0, qMin(count, fieldCount));
+        const bool inBlocks = mostKept <= MostFieldsInBlocks;
+        StoreField* const firstField =
+            inBlocks && mostKept > 0 ? records.FieldRoom(static_cast<size_t>(mostKept)) : nullptr;
+        if (!inBlocks)
+            entry->Record.Fields.reserve(MostFieldsInBlocks);
+        qsizetype fieldsKept = 0;
         for (qint32 k = 0; k < count; ++k) {
             QByteArrayView nameBytes;
             QByteArrayView valueBytes;
@@ -503,7 +514,10 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             const qint64 index = static_cast<qint64>(lowerBound) + k;
             if (index < 1 || index > fieldCount)
                 continue;
-            StoreField& field = entry->Record.Fields.emplaceBack();
+            if (fieldsKept == mostKept)
+                continue;
+            StoreField& field = inBlocks ? records.AddField() : entry->Record.Fields.emplaceBack();
+            ++fieldsKept;
             const size_t slot = static_cast<size_t>(k);
             if (slot < seenNames.size() && SameBytes(seenNames[slot].bytes, nameBytes)) {
                 field.Name = seenNames[slot].text;
@@ -520,6 +534,8 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             else
                 field.Value = Reader::DecodeStored(valueBytes);
         }
+        if (inBlocks && fieldsKept > 0)
+            entry->Record.Fields = QList<StoreField>(QArrayDataPointer<StoreField>(nullptr, firstField, fieldsKept));
     }
 
     // The time section: the time entries, the marker and the store stamp. A

@@ -133,7 +133,10 @@ struct StoreField {
 };
 Q_DECLARE_TYPEINFO(StoreField, Q_RELOCATABLE_TYPE);
 
-// One named record: its fields in ascending name order under the store's comparison.
+// One named record: its fields in ascending name order under the store's
+// comparison. The fields of a record read from a file are those its
+// StoreEntryList holds, viewed until the list is changed (which copies them),
+// so a copy of the list must not outlive the StoreEntryList either.
 struct StoreRecord {
     QString Name;
     QList<StoreField> Fields;

@@ -14,6 +14,7 @@ StoreEntryList::~StoreEntryList()
 
 StoreEntryList::StoreEntryList(StoreEntryList&& other) noexcept
     : m_entries(std::exchange(other.m_entries, {})),
+      m_fieldBlocks(std::exchange(other.m_fieldBlocks, {})),
       m_bytes(std::exchange(other.m_bytes, {})),
       m_blocks(std::exchange(other.m_blocks, {})),
       m_lastBlock(std::exchange(other.m_lastBlock, {nullptr, 0})),
@@ -26,6 +27,7 @@ StoreEntryList& StoreEntryList::operator=(StoreEntryList&& other) noexcept
     if (this != &other) {
         clear();
         m_entries = std::exchange(other.m_entries, {});
+        m_fieldBlocks = std::exchange(other.m_fieldBlocks, {});
         m_bytes = std::exchange(other.m_bytes, {});
         m_blocks = std::exchange(other.m_blocks, {});
         m_lastBlock = std::exchange(other.m_lastBlock, {nullptr, 0});
@@ -75,6 +77,37 @@ StoreEntry& StoreEntryList::EmplaceBack()
     return *entry;
 }
 
+StoreField* StoreEntryList::FieldRoom(std::size_t n)
+{
+    if (m_fieldBlocks.empty() || m_fieldBlocks.back().size - m_fieldBlocks.back().used < n) {
+        const std::size_t last = m_fieldBlocks.empty() ? 0 : m_fieldBlocks.back().size;
+        const std::size_t size =
+            std::max(n, last == 0 ? FirstFieldBlock : std::min(2 * last, LargestFieldBlock));
+        m_fieldBlocks.reserve(m_fieldBlocks.size() + 1);
+        m_fieldBlocks.push_back(
+            {static_cast<StoreField*>(::operator new(size * sizeof(StoreField))), size, 0});
+    }
+    return m_fieldBlocks.back().start + m_fieldBlocks.back().used;
+}
+
+StoreField& StoreEntryList::AddField()
+{
+    FieldBlock& block = m_fieldBlocks.back();
+    StoreField* field = new (block.start + block.used) StoreField();
+    ++block.used;
+    return *field;
+}
+
+void StoreEntryList::ClearFields()
+{
+    for (const FieldBlock& block : m_fieldBlocks) {
+        for (std::size_t i = 0; i < block.used; ++i)
+            block.start[i].~StoreField();
+        ::operator delete(block.start);
+    }
+    m_fieldBlocks.clear();
+}
+
 void StoreEntryList::push_back(std::unique_ptr<StoreEntry> entry)
 {
     m_entries.push_back(entry.get());
@@ -103,5 +136,8 @@ void StoreEntryList::clear()
     m_blocks.clear();
     m_lastBlock = {nullptr, 0};
     m_lastBlockUsed = 0;
+    // After the records, whose fields may view them, and before the bytes
+    // their values may view.
+    ClearFields();
     m_bytes.clear();
 }

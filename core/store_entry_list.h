@@ -7,12 +7,16 @@
 #include <vector>
 
 struct StoreEntry;
+struct StoreField;
 
 // The records of a store in their order, each held by pointer and owned by
 // the list. Inserting into a long list moves pointers only (one memmove), which
 // keeps adding records in random order fast. The list also keeps the bytes of
 // the file its records were read from, which values read as plain ASCII view
-// (StoreText).
+// (StoreText), and the fields of records read whole, laid out together in
+// blocks of its own: a record's QList of fields then views its run of them
+// (it takes a copy of its own once it is changed), so that a large file
+// costs no allocation per record for its fields.
 class StoreEntryList {
 public:
     using const_iterator = std::vector<StoreEntry*>::const_iterator;
@@ -42,6 +46,11 @@ public:
     // Empties the list; the bytes kept go with the records.
     void clear();
 
+    // Room for n fields side by side; AddField then makes them there in turn,
+    // and they last as long as the list.
+    StoreField* FieldRoom(std::size_t n);
+    StoreField& AddField();
+
     // Keeps the bytes alive as long as the list (or the list it moves to).
     void KeepBytes(const QByteArray& bytes) { m_bytes = bytes; }
 
@@ -58,7 +67,18 @@ private:
     // Ends an entry: one of a block is only destroyed, the block goes with the list.
     void Destroy(StoreEntry* entry) const;
 
+    // The fields' blocks, and how many fields the last has made.
+    static constexpr std::size_t FirstFieldBlock = 64;
+    static constexpr std::size_t LargestFieldBlock = 16384;
+    struct FieldBlock {
+        StoreField* start;
+        std::size_t size;
+        std::size_t used;
+    };
+    void ClearFields();
+
     std::vector<StoreEntry*> m_entries;
+    std::vector<FieldBlock> m_fieldBlocks;
     QByteArray m_bytes;
     // The blocks in ascending order of address, and how many entries the last has given.
     std::vector<Block> m_blocks;

@@ -674,3 +674,67 @@ TEST_F(DataStoreFileTest, ALargeStoreIsWrittenWholeAcrossItsParts)
     EXPECT_EQ(back.GetValue(QStringLiteral("record 11007"), QStringLiteral("Ω")),
               QStringLiteral("Ω of record 11007") + QString(11007 % 37, QLatin1Char('.')));
 }
+
+TEST_F(DataStoreFileTest, RecordsReadFromAFileKeepTheirFieldsThroughEveryChange)
+{
+    // Enough records to fill several of the blocks the fields are read into,
+    // one with more fields than a block takes for a record, and wide values.
+    const auto valueOf = [](int record, int field) {
+        return QStringLiteral("v%1.%2").arg(record).arg(field) + (field == 1 ? QStringLiteral("Ω") : QString());
+    };
+    const auto fieldsOf = [](int record) { return record == 7 ? 300 : 3; };
+    const auto writeFile = [&]() {
+        CDataStore store;
+        store.SetFileName(Path());
+        for (int r = 0; r < 200; ++r) {
+            store.AddRecord(QStringLiteral("r%1").arg(r, 3, 10, QLatin1Char('0')));
+            for (int f = 0; f < fieldsOf(r); ++f)
+                store.SetRecordValue(QStringLiteral("f%1").arg(f, 3, 10, QLatin1Char('0')), valueOf(r, f));
+        }
+        return store.Save();
+    };
+    for (bool multi : {false, true}) {
+        SCOPED_TRACE(multi);
+        ASSERT_TRUE(writeFile());
+        CDataStore store;
+        store.SetFileName(Path());
+        ASSERT_TRUE(store.Load(multi));
+        // Renamed (its fields go along), deleted, a field set, one deleted, one added.
+        ASSERT_TRUE(store.RenameRecord(QStringLiteral("r001"), QStringLiteral("renamed")));
+        ASSERT_TRUE(store.DeleteRecord(QStringLiteral("r002")));
+        ASSERT_TRUE(store.SetValue(QStringLiteral("r003"), QStringLiteral("f001"), QStringLiteral("set")));
+        store.FindRecord(QStringLiteral("r004"));
+        ASSERT_TRUE(store.DeleteField(QStringLiteral("f000")));
+        store.FindRecord(QStringLiteral("r005"));
+        ASSERT_TRUE(store.SetRecordValue(QStringLiteral("f999"), QStringLiteral("added")));
+        ASSERT_TRUE(store.Save());
+
+        CDataStore back;
+        back.SetFileName(Path());
+        ASSERT_TRUE(back.Load(multi));
+        EXPECT_EQ(back.RecordCount(), 199);
+        const QList<std::tuple<QString, QString, QString>> expected = {
+            {"renamed", "f002", valueOf(1, 2)},   {"r002", "f000", "none"},
+            {"r003", "f001", "set"},              {"r003", "f002", valueOf(3, 2)},
+            {"r004", "f000", "none"},             {"r004", "f001", valueOf(4, 1)},
+            {"r005", "f999", "added"},            {"r005", "f001", valueOf(5, 1)},
+            {"r007", "f299", valueOf(7, 299)},    {"r199", "f001", valueOf(199, 1)},
+        };
+        for (const auto& [record, field, value] : expected)
+            EXPECT_EQ(back.GetValue(record, field, QStringLiteral("none")), value)
+                << record.toStdString() << " " << field.toStdString();
+        back.FindRecord(QStringLiteral("r007"));
+        EXPECT_EQ(back.FieldCount(), 300);
+
+        // Saved back as it was read (byte for byte where no stamp changes);
+        // and the records read start again from the file.
+        const QByteArray saved = ReadFile(Path());
+        ASSERT_TRUE(back.Save());
+        if (!multi) {
+            EXPECT_TRUE(ReadFile(Path()) == saved);
+        }
+        back.Clear();
+        ASSERT_TRUE(back.Load(multi));
+        EXPECT_EQ(back.GetValue(QStringLiteral("renamed"), QStringLiteral("f001")), valueOf(1, 1));
+    }
+}
