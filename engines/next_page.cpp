@@ -16,8 +16,11 @@
 #include "core/common_module.h"
 #include "core/file_helpers.h"
 #include "engines/macro_language.h"
+#include "engines/folded_search.h"
 
 #include <QStringList>
+
+#include <optional>
 
 namespace MissionModule2 {
 
@@ -60,25 +63,39 @@ QString EngineValue(const EngineClass& search, const QString& setting)
 struct PageJudgement {
     EngineClass& search;
     const QString& page;
-    const QString upperPage;
     MissionModule2::NextPageArgs& args;
     const QString engineKey;
     const QString context;
+    // The page in upper case, made the first time a step needs the text itself;
+    // the searches read the page in place.
+    mutable std::optional<QString> upperPage;
+
+    const QString& UpperPage() const
+    {
+        if (!upperPage)
+            upperPage = Upper(page);
+        return *upperPage;
+    }
 
     // A macro-language line matches when its expansion occurs in the page or
     // says "<TRUE>". An expansion that came out empty says nothing.
     bool MacroLineMatches(const QString& line, const QString& caller, bool upperExpansion) const
     {
         QString expansion =
-            GlobalModule::ExpandMacros(line, upperPage, engineKey, MissionModule::SearchKind, nullptr, caller);
+            GlobalModule::ExpandMacros(line, UpperPage(), engineKey, MissionModule::SearchKind, nullptr, caller);
         if (upperExpansion)
             expansion = Upper(expansion);
         if (Upper(expansion.trimmed()) == TrueText)
             return true;
-        return !expansion.isEmpty() && upperPage.contains(expansion);
+        return !expansion.isEmpty() && Contains(expansion);
     }
 
-    qsizetype Find(const QString& upperText, qsizetype from = 0) const { return upperPage.indexOf(upperText, from); }
+    // Where the upper-cased page reads upperText, at or after from; -1 when nowhere.
+    qsizetype Find(const QString& upperText, qsizetype from = 0) const
+    {
+        return FoldedSearch::IndexOf(page, upperText, from);
+    }
+    bool Contains(const QString& upperText) const { return Find(upperText) >= 0; }
 };
 
 // The link of the "HREF=" at or after the anchor (0-based), cleaned and
@@ -223,9 +240,9 @@ bool ReadSearchForm(PageJudgement& judge)
         bool holds = false;
         if (condition.startsWith(QStringLiteral("{@IFMISSING}"))) {
             condition = condition.mid(12);
-            holds = !judge.upperPage.contains(condition);
+            holds = !judge.Contains(condition);
         } else {
-            holds = judge.upperPage.contains(condition);
+            holds = judge.Contains(condition);
         }
         if (holds) {
             a.referrerOnParse = true;
@@ -365,7 +382,7 @@ void TakeResetMarker(PageJudgement& judge, const QString& resetIn)
         return;
     for (const QString& rawLine : ListLines(resetIn, true)) {
         const QString line = MissionModule::ExpandCharCodes(rawLine);
-        if (judge.upperPage.contains(Upper(line))) {
+        if (judge.Contains(Upper(line))) {
             judge.args.resetList = line;
             break;
         }
@@ -380,16 +397,16 @@ void StopWhenDomainListed(PageJudgement& judge)
         return;
     CEngineConfig config;
     config.Initialize(judge.engineKey);
-    if (URLModule::GetUrlStartPositionInUpper(judge.upperPage, Upper(a.domainName), config, false, false) != 0)
+    if (URLModule::GetUrlStartPositionInUpper(judge.UpperPage(), Upper(a.domainName), config, false, false) != 0)
         a.nextPage = false;
 }
 
 // A page is complete when an end-of-page marker stands in its last 110 characters.
 bool IsComplete(const PageJudgement& judge)
 {
-    const QString tail = judge.upperPage.right(110);
+    const QStringView tail = QStringView(judge.page).right(110);
     for (const QString& line : judge.search.EndOfPageString().split(LineBreak)) {
-        if (tail.contains(Upper(line)))
+        if (FoldedSearch::Contains(tail, Upper(line)))
             return true;
     }
     return false;
@@ -403,7 +420,7 @@ void MarkCriticRecords(PageJudgement& judge)
     const QStringList includeFrom = ListLines(judge.search.CriticIncludeFromHereOn(), true);
     if (!includeFrom.isEmpty() && !a.includeRecords) {
         for (const QString& line : includeFrom) {
-            if (judge.upperPage.contains(Upper(MissionModule::ExpandCharCodes(line)))) {
+            if (judge.Contains(Upper(MissionModule::ExpandCharCodes(line)))) {
                 a.includeRecords = true;
                 break;
             }
@@ -413,7 +430,7 @@ void MarkCriticRecords(PageJudgement& judge)
     if (!excludePage.isEmpty()) {
         a.pageExcluded = false;
         for (const QString& line : excludePage) {
-            if (judge.upperPage.contains(Upper(MissionModule::ExpandCharCodes(line)))) {
+            if (judge.Contains(Upper(MissionModule::ExpandCharCodes(line)))) {
                 a.pageExcluded = true;
                 break;
             }
@@ -429,8 +446,8 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
         args.nextPage = false;
         return false;
     }
-    PageJudgement judge{search, page, Upper(page), args, CommonProcs::EngineKey(search.EngineName()),
-                        QStringLiteral("CF_NP::KW: ") + search.EndOfPageString()};
+    PageJudgement judge{search, page, args, CommonProcs::EngineKey(search.EngineName()),
+                        QStringLiteral("CF_NP::KW: ") + search.EndOfPageString(), std::nullopt};
 
     if (TakesIncludedFile(judge))
         return true;

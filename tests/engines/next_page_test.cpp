@@ -176,6 +176,9 @@ TEST_F(NextPageTest, NextPageMarkersAndLinksTable)
          "http://t.test/s?q=x%20y&w=a%7Cb%5Ec%E9"},
         {"", "{USETHISURL}http://t.test/fixed?q=two words", false, "anything</html>", false,
          "http://t.test/fixed?q=two%20words"},
+        // Letters beyond ASCII match in either case too.
+        {"N\u00c4CHSTE", "{LookBehindNext}", false, "<p>treffer</p><a href=\"s2.htm\">n\u00e4chste</a></html>", true,
+         "http://t.test/s/s2.htm"},
     };
     for (const Case& c : cases) {
         EngineClass search = Search();
