@@ -62,13 +62,16 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     if (TextCodec::CodePageOfCharset(declared) == codePage)
         return page;
 
-    QByteArray safe;
+    // The mark made in one buffer, of the name's characters that are safe in it.
+    QByteArray mark;
+    mark.reserve(charset.size() + 17);
+    mark.append("<meta charset=\"");
     for (const QChar c : charset) {
         if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.')
             || c == QLatin1Char(':'))
-            safe += char(c.unicode());
+            mark.append(char(c.unicode()));
     }
-    const QByteArray mark = "<meta charset=\"" + safe + "\">";
+    mark.append("\">");
     const QLatin1StringView start(page.constData(), std::min<qsizetype>(page.size(), 4096));
     const auto isTagEnd = [&start](qsizetype i) {
         const char c = start.at(i).toLatin1();
