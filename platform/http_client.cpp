@@ -221,13 +221,18 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     // Headers, as given; no "Expect: 100-continue" pause before a body.
     bool hasExpect = false;
     for (const auto& header : request.headers) {
-        const QString name = header.first.trimmed();
+        const QStringView name = QStringView(header.first).trimmed();
         if (name.isEmpty())
             continue;
         if (name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
             hasExpect = true;
-        const QByteArray line = header.second.isEmpty() ? name.toUtf8() + ';'
-                                                         : name.toUtf8() + ": " + header.second.toUtf8();
+        QByteArray line = name.toUtf8();
+        if (header.second.isEmpty()) {
+            line.append(';');
+        } else {
+            line.append(": ");
+            line.append(header.second.toUtf8());
+        }
         transfer->headerList = curl_slist_append(transfer->headerList, line.constData());
     }
     if (!hasExpect && !request.body.isEmpty())

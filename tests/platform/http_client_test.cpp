@@ -64,7 +64,10 @@ TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServer)
 {
     HttpRequest get = Get(QStringLiteral("/echo?q=1"));
     get.headers = {{QStringLiteral("X-Test"), QStringLiteral("one")},
-                   {QStringLiteral("User-Agent"), QStringLiteral("Rankwright-Test")}};
+                   {QStringLiteral("User-Agent"), QStringLiteral("Rankwright-Test")},
+                   {QStringLiteral(" X-Padded\t"), QStringLiteral("two")},
+                   {QStringLiteral("X-Blank"), QString()},
+                   {QStringLiteral("  "), QStringLiteral("dropped")}};
     HttpResponse response = Run(get);
     ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
     EXPECT_EQ(response.statusCode, 200);
@@ -72,6 +75,11 @@ TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServer)
     EXPECT_TRUE(response.body.contains("method=GET\n"));
     EXPECT_TRUE(response.body.contains("target=/echo?q=1\n"));
     EXPECT_TRUE(response.body.contains("header.x-test=one\n"));
+    // A name is sent without its surrounding white space, an empty value as an empty header,
+    // and a header without a name not at all.
+    EXPECT_TRUE(response.body.contains("header.x-padded=two\n"));
+    EXPECT_TRUE(response.body.contains("header.x-blank=\n"));
+    EXPECT_FALSE(response.body.contains("dropped"));
     EXPECT_TRUE(response.body.contains("header.user-agent=Rankwright-Test\n"));
     EXPECT_EQ(response.Header(QStringLiteral("content-type")), QStringLiteral("text/plain"));
     EXPECT_TRUE(response.HeaderText().startsWith(QStringLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n")));
