@@ -124,6 +124,45 @@ QString SharedName(QByteArrayView bytes, QString text)
     return name;
 }
 
+// The texts of the record names of a file, written one after another into a
+// few large strings: each name is a string of its own that shares one of
+// them (and keeps it alive by its count of owners, as any copy of a string
+// does), so a large file costs no allocation per name. Each name is followed
+// by a 0 unit, as the text of every string is.
+class NamePool {
+public:
+    // The text of plain ASCII bytes (not empty).
+    QString Text(QByteArrayView bytes)
+    {
+        const qsizetype units = bytes.size() + 1;
+        if (m_free < units) {
+            m_size = qMax(units, m_size == 0 ? FirstUnits : qMin(2 * m_size, MostUnits));
+            m_block = QString(m_size, Qt::Uninitialized);
+            m_at = m_block.data();
+            m_free = m_size;
+        }
+        char16_t* const start = reinterpret_cast<char16_t*>(m_at);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            start[i] = static_cast<uchar>(bytes[i]);
+        start[bytes.size()] = 0;
+        m_at += units;
+        m_free -= units;
+        auto* const header = m_block.data_ptr().d_ptr();
+        header->ref();
+        return QString(QString::DataPointer(header, start, bytes.size()));
+    }
+
+private:
+    // Blocks start small and double, so that a short file sets aside little.
+    static constexpr qsizetype FirstUnits = 256;
+    static constexpr qsizetype MostUnits = qsizetype(1) << 16;
+
+    QString m_block;
+    QChar* m_at = nullptr;
+    qsizetype m_free = 0;
+    qsizetype m_size = 0;
+};
+
 // Sequential reading that never passes the end of the bytes.
 class Reader {
 public:
@@ -176,14 +215,6 @@ public:
             return false;
         if (!std::isfinite(*out))
             *out = 0.0;
-        return true;
-    }
-    bool String(QString* out)
-    {
-        QByteArrayView bytes;
-        if (!StoredBytes(&bytes))
-            return false;
-        *out = DecodeStored(bytes);
         return true;
     }
     // The bytes of a stored string, in place.
@@ -485,12 +516,20 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         QString text;
     };
     std::vector<SeenName> seenNames;
+    NamePool names;
     for (qint32 i = 0; i < recordCount; ++i) {
         StoreEntry* const entry = &records.EmplaceBack();
         qint32 fieldCount = 0;
         qint32 count = 0;
         qint32 lowerBound = 0;
-        if (!in.String(&entry->Record.Name) || !in.Int32(&fieldCount) || fieldCount < 0 ||
+        QByteArrayView recordName;
+        if (!in.StoredBytes(&recordName))
+            return ReadResult::Damaged;
+        if (!recordName.isEmpty() && Reader::IsPlain(recordName))
+            entry->Record.Name = names.Text(recordName);
+        else
+            entry->Record.Name = Reader::DecodeStored(recordName);
+        if (!in.Int32(&fieldCount) || fieldCount < 0 ||
             !in.ListHeader(&count, &lowerBound) || count > in.Left() / MinFieldEntry)
             return ReadResult::Damaged;
         firstIndexes[static_cast<size_t>(i)] = qMax(1, lowerBound);

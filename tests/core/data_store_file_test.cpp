@@ -738,3 +738,34 @@ TEST_F(DataStoreFileTest, RecordsReadFromAFileKeepTheirFieldsThroughEveryChange)
         EXPECT_EQ(back.GetValue(QStringLiteral("renamed"), QStringLiteral("f001")), valueOf(1, 1));
     }
 }
+
+TEST_F(DataStoreFileTest, RecordNamesReadFromAFileAreTextsOfTheirOwnToTheirCallers)
+{
+    {
+        CDataStore store;
+        store.SetFileName(Path());
+        for (const QString& name : {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")})
+            store.AddRecord(name);
+        ASSERT_TRUE(store.Save());
+    }
+    QStringList names;
+    {
+        CDataStore store;
+        store.SetFileName(Path());
+        ASSERT_TRUE(store.Load());
+        for (store.FirstRecord(); !store.BadRecord(); store.NextRecord())
+            names << store.RecordName();
+        // Changing a name taken out changes neither the store nor the names beside it.
+        QString changed = names[0];
+        changed += QStringLiteral(" and more");
+        names[1].append(QLatin1Char('!'));
+        store.FirstRecord();
+        EXPECT_EQ(store.RecordName(), QStringLiteral("alpha"));
+        store.NextRecord();
+        EXPECT_EQ(store.RecordName(), QStringLiteral("beta"));
+        EXPECT_EQ(changed, QStringLiteral("alpha and more"));
+    }
+    // The names outlive the store, each ending where its text ends.
+    EXPECT_EQ(names, QStringList({"alpha", "beta!", "gamma"}));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(names[2].utf16())), u"gamma");
+}
