@@ -12,8 +12,13 @@ namespace {
 
 bool IsHtmlType(const QString& contentType)
 {
-    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-    return type.isEmpty() || type == QLatin1String("text/html") || type == QLatin1String("application/xhtml+xml");
+    // The media type before any parameter, read in place.
+    QStringView type(contentType);
+    if (const qsizetype semicolon = type.indexOf(QLatin1Char(';')); semicolon >= 0)
+        type = type.first(semicolon);
+    type = type.trimmed();
+    return type.isEmpty() || type.compare(QLatin1String("text/html"), Qt::CaseInsensitive) == 0
+           || type.compare(QLatin1String("application/xhtml+xml"), Qt::CaseInsensitive) == 0;
 }
 
 // Code pages whose bytes below 128 are ASCII, so that an ASCII mark reads in them.

@@ -87,6 +87,11 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
     EXPECT_EQ(headerCharset(QStringLiteral("text/html; charset=no-such-set")), QString());
     EXPECT_EQ(headerCharset(QStringLiteral("text/html; charset=utf-16")), QString()); // an ASCII mark would not read
     EXPECT_EQ(headerCharset(QStringLiteral("text/html")), QString());
+    // The type is read before its parameters, in any letter case, and a missing type counts as HTML.
+    EXPECT_EQ(headerCharset(QStringLiteral(" Text/HTML ;charset=koi8-r")), QStringLiteral("koi8-r"));
+    EXPECT_EQ(headerCharset(QStringLiteral("APPLICATION/XHTML+XML; charset=gbk")), QStringLiteral("gbk"));
+    EXPECT_EQ(headerCharset(QStringLiteral("; charset=big5")), QStringLiteral("big5"));
+    EXPECT_EQ(headerCharset(QStringLiteral("text/htmlx; charset=big5")), QString());
 
     const QByteArray mark = "<meta charset=\"koi8-r\">";
     struct Case {
