@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -69,6 +71,43 @@ TEST_F(EmailSettingsFormTest, OkHandsOverTidiedValuesAndCancelNothing)
     QTest::mouseClick(cancelled.cmdCancel, Qt::LeftButton);
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
     EXPECT_EQ(cancelled.Values(), Given());
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+}
+
+// The link's port, security and plain log-in are shown as stored and come back
+// as a person sets them with the keyboard.
+TEST_F(EmailSettingsFormTest, TheLinkSettingsShowAndComeBackAsSet)
+{
+    EmailSettingsValues given = Given();
+    given.SMTPport = 587;
+    given.SMTPsecurity = QStringLiteral("TLS");
+    EmailSettingsForm form;
+    form.SetValues(given);
+    form.show();
+    EXPECT_EQ(form.txtPort->value(), 587);
+    EXPECT_EQ(form.cmbSecurity->currentData().toString(), QStringLiteral("tls"));
+    EXPECT_FALSE(form.chkAllowPlainAuth->isChecked());
+
+    form.txtPort->setFocus();
+    form.txtPort->selectAll();
+    QTest::keyClicks(form.txtPort, QStringLiteral("2525"));
+    form.cmbSecurity->setFocus();
+    QTest::keyClick(form.cmbSecurity, Qt::Key_Down);
+    form.chkAllowPlainAuth->setFocus();
+    QTest::keyClick(form.chkAllowPlainAuth, Qt::Key_Space);
+    QTest::mouseClick(form.cmdOK, Qt::LeftButton);
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EmailSettingsValues v = form.Values();
+    EXPECT_EQ(v.SMTPport, 2525);
+    EXPECT_EQ(v.SMTPsecurity, QStringLiteral("none"));
+    EXPECT_TRUE(v.SMTPallowPlainAuth);
+
+    // Port 0 reads "Standard": the security's own port.
+    EmailSettingsForm standard;
+    standard.SetValues(Given());
+    EXPECT_EQ(standard.txtPort->text(), QStringLiteral("Standard"));
+    EXPECT_EQ(standard.Values().SMTPport, 0);
+    EXPECT_EQ(standard.Values().SMTPsecurity, QStringLiteral("starttls"));
     EXPECT_EQ(Prompts().UnexpectedCount(), 0);
 }
 
