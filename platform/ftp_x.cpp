@@ -1,5 +1,7 @@
 #include "platform/ftp_x.h"
 
+#include "platform/curl_global.h"
+
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
@@ -10,12 +12,6 @@
 #include <mutex>
 
 namespace {
-
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 QString Joined(const QString& folder, const QString& name)
 {
@@ -49,7 +45,7 @@ public:
     explicit Private(FtpX* owner)
         : q(owner)
     {
-        GlobalInit();
+        CurlGlobalInit();
         // libcurl's FTP opens its data connections by itself; a short pump
         // while a transfer runs drives every socket of the session alike.
         timer = new QTimer(q);

@@ -1,5 +1,6 @@
 #include "platform/http_client.h"
 
+#include "platform/curl_global.h"
 #include "platform/transfer_limits.h"
 
 #include <QElapsedTimer>
@@ -22,12 +23,6 @@
 namespace {
 
 constexpr int MaxRedirectHops = 10;
-
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The status code of a status line "HTTP/1.1 200 OK" (0 when none).
 int StatusCodeOf(const QString& statusLine)
@@ -111,7 +106,7 @@ public:
     explicit Private(HttpClient* owner)
         : q(owner)
     {
-        GlobalInit();
+        CurlGlobalInit();
         multi = curl_multi_init();
         timer = new QTimer(q);
         timer->setSingleShot(true);
