@@ -51,14 +51,20 @@ const AsciiPreimages& Preimages()
     return table;
 }
 
-// The rest of the needle at the position, unit by unit.
-inline bool RestMatches(const char16_t* at, const char16_t* needle, qsizetype n)
+// The whole needle at the position.
+inline bool Matches(const char16_t* at, const char16_t* needle, qsizetype n)
 {
-    for (qsizetype k = 1; k < n; ++k) {
+    for (qsizetype k = 0; k < n; ++k) {
         if (CaseFold::UpperUnit(at[k]) != needle[k])
             return false;
     }
     return true;
+}
+
+// The rest of the needle at the position, past its first unit.
+inline bool RestMatches(const char16_t* at, const char16_t* needle, qsizetype n)
+{
+    return Matches(at + 1, needle + 1, n - 1);
 }
 
 // Every unit is checked on its own: a first unit outside ASCII.
@@ -154,16 +160,6 @@ bool ProbeOf(char16_t upper, Probe* out)
         }
     }
     return false;
-}
-
-// The whole needle at the position.
-inline bool Matches(const char16_t* at, const char16_t* needle, qsizetype n)
-{
-    for (qsizetype k = 0; k < n; ++k) {
-        if (CaseFold::UpperUnit(at[k]) != needle[k])
-            return false;
-    }
-    return true;
 }
 
 // Two offsets of the needle, each with its probe: positions passing both are
