@@ -111,23 +111,26 @@ void DeepSearchControls::ShowAnalyzeNow(bool visible)
         m_view->ShowAnalyzeNow(visible);
 }
 
+DeepSearchControls::TopPages DeepSearchControls::LastRunTopPages() const
+{
+    if (TopPagesValue(m_window.Elements().Text(QStringLiteral("txtTopPages"))) <= 0)
+        return TopPages::None;
+    const QString list = FirstTopPagesList(m_window.MissionIndex());
+    return !list.isEmpty() && CommonProcs::FileExists(list) ? TopPages::Listed : TopPages::Missing;
+}
+
 void DeepSearchControls::UpdateDeepSearchButtons()
 {
-    if (TopPagesValue(m_window.Elements().Text(QStringLiteral("txtTopPages"))) <= 0) {
-        ShowAnalyzeNow(false);
-        return;
-    }
-    const QString list = FirstTopPagesList(m_window.MissionIndex());
-    ShowAnalyzeNow(!list.isEmpty() && CommonProcs::FileExists(list));
+    ShowAnalyzeNow(LastRunTopPages() == TopPages::Listed);
 }
 
 void DeepSearchControls::CmdAnalyzeNow_Click()
 {
-    if (TopPagesValue(m_window.Elements().Text(QStringLiteral("txtTopPages"))) <= 0)
+    const TopPages pages = LastRunTopPages();
+    if (pages == TopPages::None)
         return;
-    const QString list = FirstTopPagesList(m_window.MissionIndex());
     bool success = false;
-    if (!list.isEmpty() && CommonProcs::FileExists(list)) {
+    if (pages == TopPages::Listed) {
         // The running look; the Start button stays disabled while the
         // analysis runs (the running look would enable it as "Stop").
         m_window.SetStartStopEnabled(false);

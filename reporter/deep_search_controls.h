@@ -89,6 +89,10 @@ public:
     DeepSearchOptions& Options() { return m_options; }
 
 private:
+    // None: no top pages asked for; Missing: asked for, but the last run left
+    // no list of them; Listed: the list is there to be analysed.
+    enum class TopPages { None, Missing, Listed };
+    TopPages LastRunTopPages() const;
     void ShowAnalyzeNow(bool visible);
     void RestoreWindow();
 
