@@ -370,8 +370,6 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
         tail = 0;
         tails = firsts;
     }
-    if (firsts.count == 0 || tails.count == 0)
-        return -1;  // no unit upper-cases to it (a lower-case letter)
     return ScanCandidates(p, from, last, needle, n, firsts, tail, tails);
 }
 
