@@ -9,6 +9,7 @@
 #include "services/mission_data.h"
 #include "shell/settings_file.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/reporter_mission_fixture.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/two_day_history.h"
 
@@ -42,8 +43,7 @@ public:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2024, 3, 15), QTime(14, 0))));
         GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
+        ClearOpenMissions();
         m_index = MissionModule::TakeMissionSlot();
         GlobalModule::MissionData()[m_index].MissionID = 3;
         m_window = std::make_unique<MissionFormModel>(m_index);
@@ -59,8 +59,7 @@ public:
     {
         m_window.reset();
         GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
+        ClearOpenMissions();
         QLocale::setDefault(m_locale);
         ScriptedDialogsTest::TearDown();
     }

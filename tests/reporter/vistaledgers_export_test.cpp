@@ -11,6 +11,7 @@
 #include "services/mission_data.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/recording_analytics_export.h"
+#include "tests/support/reporter_mission_fixture.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QFile>
@@ -25,8 +26,7 @@ public:
     {
         ScriptedDialogsTest::SetUp();
         GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
+        ClearOpenMissions();
         m_index = MissionModule::TakeMissionSlot();
         GlobalModule::MissionSlots()[m_index].FileName = PathIn(QStringLiteral("export.mis"));
         Record().MissionID = 7;
@@ -45,8 +45,7 @@ public:
     {
         m_window.reset();
         GlobalModule::ResetRunState();
-        GlobalModule::MissionData().clear();
-        GlobalModule::MissionSlots().clear();
+        ClearOpenMissions();
         ScriptedDialogsTest::TearDown();
     }
     MissionElements& Elements() { return m_window->Elements(); }
