@@ -66,9 +66,7 @@ void ReportOutput::Write(QLatin1StringView text)
     }
     if (m_used + 2 * size > BufferSize)
         Flush();
-    if (!m_buffer)
-        m_buffer = std::make_unique<char[]>(BufferSize);
-    char* const begin = m_buffer.get() + m_used;
+    char* const begin = Tail();
     char* end = begin;
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
@@ -115,12 +113,10 @@ void ReportOutput::WriteText(QStringView text, bool lineEnd)
     }
     if (m_used + most > BufferSize)
         Flush();
-    if (!m_buffer)
-        m_buffer = std::make_unique<char[]>(BufferSize);
     // Encoded straight into the buffer. From the first surrogate on, the rest
     // goes through QString::toUtf8, which writes '?' for an unpaired one.
     const char16_t* units = text.utf16();
-    char* const begin = m_buffer.get() + m_used;
+    char* const begin = Tail();
     char* end = begin;
     qsizetype i = 0;
     for (; i < size; ++i) {
@@ -170,10 +166,15 @@ void ReportOutput::WriteUtf8(QByteArrayView bytes)
 
 void ReportOutput::Append(const char* bytes, qsizetype size)
 {
+    std::memcpy(Tail(), bytes, static_cast<size_t>(size));
+    m_used += size;
+}
+
+char* ReportOutput::Tail()
+{
     if (!m_buffer)
         m_buffer = std::make_unique<char[]>(BufferSize);
-    std::memcpy(m_buffer.get() + m_used, bytes, static_cast<size_t>(size));
-    m_used += size;
+    return m_buffer.get() + m_used;
 }
 
 void ReportOutput::Flush()

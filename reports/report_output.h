@@ -57,6 +57,8 @@ private:
     void WriteText(QStringView text, bool lineEnd);
     // Appends to the buffer; room must be there.
     void Append(const char* bytes, qsizetype size);
+    // Where the next byte goes; the buffer is made on first use.
+    char* Tail();
     [[noreturn]] void Fail(const QString& what);
 
     std::unique_ptr<QIODevice> m_ownDevice;
