@@ -71,17 +71,6 @@ size_t KeywordHash(QStringView keyword)
     return hash;
 }
 
-bool SameKeyword(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && CaseFold::UpperUnit(a[i].unicode()) != CaseFold::UpperUnit(b[i].unicode()))
-            return false;
-    }
-    return true;
-}
-
 // The cells (keyword by engine) of one window of rankings: 64 KB.
 constexpr qsizetype WindowCells = 8192;
 
@@ -193,7 +182,7 @@ qsizetype CReportsKeywordSummaryReport::KeywordIndexOf(QStringView keyword) cons
         const qint32 index = m_keywordSlots[slot];
         if (index < 0)
             return -1;
-        if (SameKeyword(KeywordAt(index), keyword))
+        if (CaseFold::Equal(KeywordAt(index), keyword))
             return index;
     }
 }
