@@ -114,31 +114,41 @@ QString NamedEvent::FileOf(const QString& name)
     return QStringLiteral("/dev/shm/sem.") + bare;
 }
 
+// The existing event at path when it passes the check; null otherwise, with
+// *absent set when there is no file of that name (and *error left as it was).
+std::unique_ptr<NamedEvent> NamedEvent::OpenChecked(const QString& path, QString* error, bool* absent)
+{
+    *absent = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            *absent = true;
+        else if (errno == ELOOP)
+            *error = QStringLiteral("The scheduler's event %1 is a symbolic link; it is not used").arg(path);
+        else
+            *error = QStringLiteral("The scheduler's event %1 cannot be opened: %2").arg(path, ErrorText(errno));
+        return nullptr;
+    }
+    sem_t* event = CheckedExisting(fd, path, error);
+    ::close(fd);
+    if (event == nullptr)
+        return nullptr;
+    return std::unique_ptr<NamedEvent>(new NamedEvent(path, event));
+}
+
 std::unique_ptr<NamedEvent> NamedEvent::OpenOwn(const QString& name, QString* error)
 {
     const QString path = FileOf(name);
-    const QByteArray encoded = QFile::encodeName(path);
     // Twice at most: an event that another pass made between our look and
     // our link is then opened and checked like any existing one.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(encoded.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            sem_t* event = CheckedExisting(fd, path, error);
-            ::close(fd);
-            if (event == nullptr)
-                return nullptr;
-            return std::unique_ptr<NamedEvent>(new NamedEvent(path, event));
-        }
-        if (errno == ELOOP) {
-            *error = QStringLiteral("The scheduler's event %1 is a symbolic link; it is not used").arg(path);
+        bool absent = false;
+        if (auto event = OpenChecked(path, error, &absent))
+            return event;
+        if (!absent)
             return nullptr;
-        }
-        if (errno != ENOENT) {
-            *error = QStringLiteral("The scheduler's event %1 cannot be opened: %2").arg(path, ErrorText(errno));
-            return nullptr;
-        }
         bool taken = false;
-        if (sem_t* event = Created(encoded, error, &taken))
+        if (sem_t* event = Created(QFile::encodeName(path), error, &taken))
             return std::unique_ptr<NamedEvent>(new NamedEvent(path, event));
         if (!taken)
             return nullptr;
@@ -149,20 +159,8 @@ std::unique_ptr<NamedEvent> NamedEvent::OpenOwn(const QString& name, QString* er
 std::unique_ptr<NamedEvent> NamedEvent::OpenExisting(const QString& name, QString* error)
 {
     error->clear();
-    const QString path = FileOf(name);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ELOOP)
-            *error = QStringLiteral("The scheduler's event %1 is a symbolic link; it is not used").arg(path);
-        else if (errno != ENOENT)
-            *error = QStringLiteral("The scheduler's event %1 cannot be opened: %2").arg(path, ErrorText(errno));
-        return nullptr;
-    }
-    sem_t* event = CheckedExisting(fd, path, error);
-    ::close(fd);
-    if (event == nullptr)
-        return nullptr;
-    return std::unique_ptr<NamedEvent>(new NamedEvent(path, event));
+    bool absent = false;
+    return OpenChecked(FileOf(name), error, &absent);
 }
 
 bool NamedEvent::Post()

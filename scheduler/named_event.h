@@ -42,6 +42,7 @@ public:
 
 private:
     NamedEvent(QString path, sem_t* event);
+    static std::unique_ptr<NamedEvent> OpenChecked(const QString& path, QString* error, bool* absent);
 
     QString m_path;
     sem_t* m_event;
