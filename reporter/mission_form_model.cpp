@@ -178,6 +178,7 @@ bool MissionFormModel::OpenMission(const QString& name)
         lNewMission = false;
         Init(index, false);
         m_caption = Localized(12823, "Reporter - %1").replace(QLatin1String("%1"), CommonProcs::FileNamePart(path));
+        AddRecentFile(path);
         return true;
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);

@@ -34,7 +34,8 @@ public:
     // Opens the mission file into a slot of its own: takes the mission lock,
     // reads the file and fills the elements. A bare name is looked for in the
     // default mission folder, and a file name without "." gets ".mis"
-    // (MissionFilePath). Refused when another window or
+    // (MissionFilePath); the file opened goes to the recent files
+    // (AddRecentFile). Refused when another window or
     // instance holds the mission (message 9845 under 9846; unattended, a
     // scheduler-log row 9847 "Failed" and the current entry of the mission
     // list emptied; the batch goes on) or the file cannot be read; the slot is

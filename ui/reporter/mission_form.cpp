@@ -168,7 +168,6 @@ bool MissionForm::OpenMission(const QString& path)
         setWindowTitle(m_model->Caption());
         if (!GlobalModule::UnattendedRun())
             MakeVisible();
-        MruList::Instance().Add(FileName());
         UpdateMenus();
         return true;
     } catch (const AppError& error) {
