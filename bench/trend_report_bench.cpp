@@ -59,19 +59,9 @@ constexpr int Engines = 10;
 constexpr int Days = 730;
 constexpr int Listings = 100;
 
-class BuiltInTemplates : public IReportSettings {
-public:
-    QVariant ReportTemplate(qint32 reportType) const override { return 101 + reportType; }
-};
-
+using ReportBench::BuiltInTemplates;
 using ReportBench::ProcKb;
-
-void ResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
+using ReportBench::ResetPeak;
 
 double MaxRssMb()
 {
