@@ -6,6 +6,45 @@
 #include <QIODevice>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Copies the ASCII units from units[i] on, a block of sixteen at a time, as
+// bytes to out (advanced); gives back where the copy stopped: at the end, or
+// at a block that holds a unit beyond ASCII, from where the caller goes on
+// unit by unit.
+qsizetype CopyAscii(const char16_t* units, qsizetype i, qsizetype size, char*& out)
+{
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        const __m128i beyond = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+        out += 16;
+    }
+#else
+    for (; i + 4 <= size; i += 4) {
+        quint64 block;
+        std::memcpy(&block, units + i, sizeof block);
+        if ((block & Q_UINT64_C(0xFF80FF80FF80FF80)) != 0)
+            break;
+        for (int k = 0; k < 4; ++k)
+            *out++ = static_cast<char>(units[i + k]);
+    }
+#endif
+    return i;
+}
+
+} // namespace
+
 ReportOutput::ReportOutput() = default;
 
 ReportOutput::~ReportOutput()
@@ -120,6 +159,9 @@ void ReportOutput::WriteText(QStringView text, bool lineEnd)
     char* end = begin;
     qsizetype i = 0;
     for (; i < size; ++i) {
+        i = CopyAscii(units, i, size, end);
+        if (i == size)
+            break;
         const char16_t u = units[i];
         if (u < 0x80) {
             *end++ = static_cast<char>(u);

@@ -403,6 +403,32 @@ TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
     }
 }
 
+TEST(ReportOutputTest, LongAsciiRunsAroundOtherUnitsComeOutAsTheirUtf8)
+{
+    // ASCII goes out in blocks: a unit beyond ASCII (two or three bytes, a
+    // pair, a lone surrogate, the highest ASCII and the lowest beyond it) at
+    // every place of a block and its neighbours, and runs that end a block early.
+    const QString others[] = {QStringLiteral("\u00e9"), QStringLiteral("\u20ac"), QString::fromUtf16(u"\U0001F600"),
+                              QString(QChar(0xDC00)), QStringLiteral("\u007f"), QStringLiteral("\u0080"),
+                              QStringLiteral("\u00ff\u0100")};
+    for (const QString& other : others) {
+        for (qsizetype at = 0; at <= 40; ++at) {
+            QString text(at, QLatin1Char('a'));
+            for (qsizetype k = 0; k < at; ++k)
+                text[k] = QLatin1Char(static_cast<char>('!' + k % 90));
+            text += other + QString(40 - at, QLatin1Char('z')) + other;
+            QBuffer memory;
+            memory.open(QIODevice::WriteOnly);
+            ReportOutput out;
+            out.OpenDevice(&memory);
+            out.Write(text);
+            out.WriteLine(text.left(at));
+            out.Close();
+            EXPECT_TRUE(memory.data() == text.toUtf8() + text.left(at).toUtf8() + "\r\n") << at;
+        }
+    }
+}
+
 TEST(ReportOutputTest, LatinTextAndNumbersComeOutAsTheTextsWouldWherever)
 {
     // Each piece as the same text written through Write(QString) would be, also
