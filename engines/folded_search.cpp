@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -314,11 +315,283 @@ Screening& ScreeningLimit()
     return limit;
 }
 
+// The text a PreparedText holds in force on this thread, and its copy of a
+// byte a unit. The copy's memory is kept from one text to the next.
+struct PreparedState {
+    const char16_t* begin = nullptr;
+    qsizetype size = 0;
+    bool inForce = false;
+    std::vector<unsigned char> folded;
+};
+
+PreparedState& Prepared()
+{
+    thread_local PreparedState state;
+    return state;
+}
+
+// A copy this large is let go once its text is done with.
+constexpr std::size_t KeptCopyBytes = 8 * 1024 * 1024;
+
+// The byte of a unit in the copy: its upper case when that is ASCII, else 0x80,
+// which no marker of ASCII units holds.
+inline unsigned char FoldedByte(char16_t unit)
+{
+    const char16_t upper = CaseFold::UpperUnit(unit);
+    return upper < 0x80 ? static_cast<unsigned char>(upper) : 0x80;
+}
+
+void FoldScalar(const char16_t* in, unsigned char* out, qsizetype i, qsizetype size)
+{
+    for (; i < size; ++i)
+        out[i] = FoldedByte(in[i]);
+}
+
+#if defined(__SSE2__)
+// Sixteen units at a time; a step holding a unit outside ASCII goes unit by unit.
+void FoldSse2(const char16_t* in, unsigned char* out, qsizetype size)
+{
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xff80));
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        const __m128i outside = _mm_and_si128(_mm_or_si128(x, y), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xffff) {
+            FoldScalar(in, out, i, i + 16);
+            continue;
+        }
+        const __m128i bytes = _mm_packus_epi16(x, y);
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmpgt_epi8(afterZ, bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(bytes, _mm_and_si128(lower, caseBit)));
+    }
+    FoldScalar(in, out, i, size);
+}
+#endif
+
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+// Thirty-two units at a time.
+__attribute__((target("avx2"))) void FoldAvx2(const char16_t* in, unsigned char* out, qsizetype size)
+{
+    const __m256i high = _mm256_set1_epi16(static_cast<short>(0xff80));
+    const __m256i beforeA = _mm256_set1_epi8('a' - 1);
+    const __m256i afterZ = _mm256_set1_epi8('z' + 1);
+    const __m256i caseBit = _mm256_set1_epi8(0x20);
+    qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 16));
+        if (!_mm256_testz_si256(_mm256_or_si256(x, y), high)) {
+            FoldScalar(in, out, i, i + 32);
+            continue;
+        }
+        // Packing works within each half of the register: the quarters are put back in order.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(x, y), 0xd8);
+        const __m256i lower =
+            _mm256_and_si256(_mm256_cmpgt_epi8(bytes, beforeA), _mm256_cmpgt_epi8(afterZ, bytes));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_sub_epi8(bytes, _mm256_and_si256(lower, caseBit)));
+    }
+    FoldScalar(in, out, i, size);
+}
+#endif
+
+// Two offsets of a marker of ASCII units, and their bytes: its first and last
+// letters or digits, as markup characters fill pages; else its ends.
+struct ByteScreen {
+    qsizetype a = 0;
+    unsigned char va = 0;
+    qsizetype b = 0;
+    unsigned char vb = 0;
+};
+
+ByteScreen ByteScreenOf(const char16_t* needle, qsizetype n)
+{
+    const auto alnum = [](char16_t u) { return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'); };
+    qsizetype a = 0;
+    while (a < n && !alnum(needle[a]))
+        ++a;
+    qsizetype b = n - 1;
+    while (b > a && !alnum(needle[b]))
+        --b;
+    if (a == n)
+        a = 0;
+    if (a == b && n > 1)
+        b = a == n - 1 ? 0 : n - 1;
+    return {a, static_cast<unsigned char>(needle[a]), b, static_cast<unsigned char>(needle[b])};
+}
+
+inline bool BytesMatch(const unsigned char* at, const char16_t* needle, qsizetype n)
+{
+    for (qsizetype k = 0; k < n; ++k) {
+        if (at[k] != needle[k])
+            return false;
+    }
+    return true;
+}
+
+qsizetype ScanBytesScalar(const unsigned char* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
+                          const ByteScreen& s)
+{
+    for (; i <= last; ++i) {
+        if (p[i + s.a] == s.va && p[i + s.b] == s.vb && BytesMatch(p + i, needle, n))
+            return i;
+    }
+    return -1;
+}
+
+// The first full match among the positions i + bit of a mask; -1 when none.
+inline qsizetype FirstByteMatch(std::uint64_t mask, const unsigned char* p, qsizetype i, const char16_t* needle,
+                                qsizetype n)
+{
+    while (mask != 0) {
+        const qsizetype at = i + __builtin_ctzll(mask);
+        if (BytesMatch(p + at, needle, n))
+            return at;
+        mask &= mask - 1;
+    }
+    return -1;
+}
+
+#if defined(__SSE2__)
+qsizetype ScanBytesSse2(const unsigned char* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
+                        const ByteScreen& s)
+{
+    const __m128i va = _mm_set1_epi8(static_cast<char>(s.va));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(s.vb));
+    for (; i + 16 <= last + 1; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + s.a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + s.b));
+        const unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(y, vb))));
+        if (mask != 0) {
+            const qsizetype at = FirstByteMatch(mask, p, i, needle, n);
+            if (at >= 0)
+                return at;
+        }
+    }
+    return ScanBytesScalar(p, i, last, needle, n, s);
+}
+#endif
+
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+__attribute__((target("avx2"))) inline __m256i ByteHitsAvx2(const unsigned char* p, qsizetype at,
+                                                            const ByteScreen& s)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.b));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(s.va))),
+                            _mm256_cmpeq_epi8(y, _mm256_set1_epi8(static_cast<char>(s.vb))));
+}
+
+// Sixty-four positions a step, in two halves of thirty-two.
+__attribute__((target("avx2"))) qsizetype ScanBytesAvx2(const unsigned char* p, qsizetype i, qsizetype last,
+                                                        const char16_t* needle, qsizetype n, const ByteScreen& s)
+{
+    for (; i + 64 <= last + 1; i += 64) {
+        const __m256i low = ByteHitsAvx2(p, i, s);
+        const __m256i high = ByteHitsAvx2(p, i + 32, s);
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                                   (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32);
+        const qsizetype at = FirstByteMatch(mask, p, i, needle, n);
+        if (at >= 0)
+            return at;
+    }
+    for (; i + 32 <= last + 1; i += 32) {
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(ByteHitsAvx2(p, i, s)));
+        if (mask != 0) {
+            const qsizetype at = FirstByteMatch(mask, p, i, needle, n);
+            if (at >= 0)
+                return at;
+        }
+    }
+    return ScanBytesScalar(p, i, last, needle, n, s);
+}
+#endif
+
+// Tells the search in the prepared copy apart from an answer.
+constexpr qsizetype NotPrepared = -2;
+
+// IndexOf through the copy of the prepared text when the text lies within it
+// and the needle is all ASCII; NotPrepared otherwise.
+qsizetype PreparedIndexOf(const char16_t* p, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n)
+{
+    const PreparedState& state = Prepared();
+    if (!state.inForce || p < state.begin || p > state.begin + state.size || last + n > state.begin + state.size - p)
+        return NotPrepared;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (needle[k] >= 0x80)
+            return NotPrepared;
+    }
+    const qsizetype offset = p - state.begin;
+    const unsigned char* bytes = state.folded.data() + offset;
+    const ByteScreen screen = ByteScreenOf(needle, n);
+    const Screening limit = ScreeningLimit();
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+    if (limit == Screening::Widest && HasAvx2())
+        return ScanBytesAvx2(bytes, from, last, needle, n, screen);
+#endif
+#if defined(__SSE2__)
+    if (limit != Screening::OneUnit)
+        return ScanBytesSse2(bytes, from, last, needle, n, screen);
+#endif
+    return ScanBytesScalar(bytes, from, last, needle, n, screen);
+}
+
+// The copy of the units, by the widest way allowed.
+void Fold(const char16_t* in, unsigned char* out, qsizetype size)
+{
+    const Screening limit = ScreeningLimit();
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+    if (limit == Screening::Widest && HasAvx2())
+        return FoldAvx2(in, out, size);
+#endif
+#if defined(__SSE2__)
+    if (limit != Screening::OneUnit)
+        return FoldSse2(in, out, size);
+#endif
+    FoldScalar(in, out, 0, size);
+}
+
 } // namespace
 
 void LimitScreening(Screening widest)
 {
     ScreeningLimit() = widest;
+}
+
+PreparedText::PreparedText(QStringView text)
+{
+    PreparedState& state = Prepared();
+    if (state.inForce)
+        return;
+    const qsizetype size = text.size();
+    if (state.folded.size() < static_cast<std::size_t>(size))
+        state.folded.resize(static_cast<std::size_t>(size));
+    const char16_t* in = text.utf16();
+    Fold(in, state.folded.data(), size);
+    state.begin = in;
+    state.size = size;
+    state.inForce = true;
+    m_inForce = true;
+}
+
+PreparedText::~PreparedText()
+{
+    if (!m_inForce)
+        return;
+    PreparedState& state = Prepared();
+    state.inForce = false;
+    state.begin = nullptr;
+    state.size = 0;
+    if (state.folded.capacity() > KeptCopyBytes)
+        std::vector<unsigned char>().swap(state.folded);
 }
 
 qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
@@ -338,6 +611,8 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
         if (needle[k] < 0x80 && !Preimages().tooMany[needle[k]] && Preimages().of[needle[k]].count == 0)
             return -1;  // no unit upper-cases to it (a lower-case letter)
     }
+    if (const qsizetype at = PreparedIndexOf(p, from, last, needle, n); at != NotPrepared)
+        return at;
     Screen screen;
     if (ScreenOf(needle, n, &screen)) {
         const Screening limit = ScreeningLimit();

@@ -21,6 +21,25 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from = 0)
 enum class Screening { Widest, EightUnits, OneUnit };
 void LimitScreening(Screening widest);
 
+// While one lives, IndexOf in its text, or in any view lying within that
+// text, reads a copy of the text with one byte for each unit, in upper case
+// (a unit outside ASCII that upper-cases into it as that letter, any other
+// such unit as 0x80), and finds a marker of ASCII units by its bytes: half
+// the memory of the units, twice the positions a step, and no case to try
+// at each. The answers stay those of the text. The text must not change
+// while it lives; one is in force on a thread at a time, and one made while
+// another lives is not used.
+class PreparedText {
+public:
+    explicit PreparedText(QStringView text);
+    ~PreparedText();
+    PreparedText(const PreparedText&) = delete;
+    PreparedText& operator=(const PreparedText&) = delete;
+
+private:
+    bool m_inForce = false;
+};
+
 inline bool Contains(QStringView text, QStringView upperNeedle)
 {
     return IndexOf(text, upperNeedle) >= 0;

@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
+#include "engines/folded_search.h"
 #include "engines/mission_text.h"
 #include "engines/script_arrays.h"
 #include "platform/app_identity.h"
@@ -20,6 +21,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -65,7 +67,8 @@ QString DeclaredCharset(const QByteArray& bytes, qint32 codePage, QString* text,
     // start in the head up to its last '>' lie wholly within it.
     constexpr qsizetype HeadBytes = 16 * 1024;
     if (bytes.size() > HeadBytes && DecodesPrefixAlike(codePage)) {
-        const qsizetype lastClose = QByteArrayView(bytes).first(HeadBytes).lastIndexOf('>');
+        const void* close = ::memrchr(bytes.constData(), '>', HeadBytes);
+        const qsizetype lastClose = close == nullptr ? -1 : static_cast<const char*>(close) - bytes.constData();
         if (lastClose >= 0) {
             const QString charset =
                 TextCodec::DeclaredCharsetOfPage(TextCodec::Decode(bytes.first(lastClose + 1), codePage));
@@ -135,6 +138,18 @@ ResultsFileRead ReadResultsFile(const QString& fileName, QByteArray* bytes)
     read.truncate(have);
     *bytes = std::move(read);
     return ResultsFileRead::Read;
+}
+
+// The next page marker at or after from. The marker reads the same in upper
+// case, so each place it stands is one that the case-blind search finds.
+qsizetype NextPageMarker(QStringView text, qsizetype from)
+{
+    while (true) {
+        const qsizetype at = FoldedSearch::IndexOf(text, UnparsedPageStartMarker, from);
+        if (at < 0 || text.sliced(at, UnparsedPageStartMarker.size()) == UnparsedPageStartMarker)
+            return at;
+        from = at + 1;
+    }
 }
 
 // Tells the maker that a begin or end marker no longer fits the engine's pages.
@@ -261,7 +276,9 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
             text = ParseJavaArrays(text, search, config);
 
         // Special errors, then servers busy, on the whole text. Markers and
-        // conditions are found without regard to case in the text itself.
+        // conditions are found without regard to case in the text itself,
+        // through one folded copy of it made for all the searches.
+        std::optional<FoldedSearch::PreparedText> prepared(std::in_place, text);
         for (qint32 n = 1;; ++n) {
             const QString conditions = config.GetText(QStringLiteral("SpecialErrorText") + QString::number(n));
             if (conditions.isEmpty())
@@ -299,7 +316,7 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
         qint32 pageNumber = 0;
         qsizetype pageStart = 38;
         while (pageStart <= text.size()) {
-            const qsizetype next = text.indexOf(UnparsedPageStartMarker, pageStart);
+            const qsizetype next = NextPageMarker(text, pageStart);
             const qsizetype pageEnd = next < 0 ? text.size() : next;
             const QStringView page = QStringView(text).sliced(pageStart, pageEnd - pageStart);
             ++pageNumber;
@@ -355,6 +372,7 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
             WriteTextFile(fileName, linkPage, TextCodec::Windows1252);
         }
 
+        prepared.reset();
         if (taken.isEmpty()) {
             if (GlobalModule::Switches().gbDesignMode)
                 WriteDesignFiles(search, text, QString());
