@@ -219,6 +219,7 @@ void Download::Pause(bool bPause, bool bForcedPause)
             }
             s.job->SetDownloadingIncludeFiles(false);
             s.job->SetIncludeFileIndex(0);
+            d->WriteHeldPages(s);
             d->queue.prepend(id);
         }
         if (!bForcedPause) {
@@ -430,6 +431,6 @@ qint64 Download::HeldPageBytes() const
 {
     qint64 bytes = 0;
     for (const Private::Job& s : std::as_const(d->jobs))
-        bytes += s.page.size();
+        bytes += s.page.size() + (s.results ? s.results->HeldBytes() : 0);
     return bytes;
 }

@@ -214,7 +214,9 @@ public:
     // address (without a POST body).
     QStringList SentRequests() const;
     // The bytes of the result pages the control holds at the moment (a page
-    // is held only while its request step is under way).
+    // is held only while its request step is under way, and the pages a
+    // search saved before wait for its results file only while its next
+    // request is under way).
     qint64 HeldPageBytes() const;
 
 signals:

@@ -29,9 +29,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -387,43 +389,87 @@ bool Download::Private::AppendResultPage(Job& s)
     return false;
 }
 
+bool Download::Private::CloseResults(Job& s)
+{
+    if (!s.results)
+        return true;
+    const bool written = s.results->Close();
+    s.results.reset();
+    return written;
+}
+
 ResultsFile::~ResultsFile()
 {
+    if (m_fd >= 0)
+        Close();
+}
+
+bool ResultsFile::Close()
+{
+    const bool written = WriteHeld();
     if (m_reusedSize > m_written && m_written > 0) {
         // What an earlier run wrote beyond this attempt's pages goes.
         [[maybe_unused]] const int cut = ::ftruncate(m_fd, static_cast<off_t>(m_written));
     }
     ::close(m_fd);
+    m_fd = -1;
     if (m_reusedSize >= 0 && m_written == 0)
         ::unlink(QFile::encodeName(m_path).constData());
+    return written;
 }
 
 bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
 {
-    iovec parts[2] = {{const_cast<char*>(marker.constData()), static_cast<size_t>(marker.size())},
-                      {const_cast<char*>(page.constData()), static_cast<size_t>(page.size())}};
-    const qint64 size = marker.size() + page.size();
-    int count = 2;
-    iovec* at = parts;
+    if (m_failed)
+        return false;
+    m_held.append({marker, page});
+    m_heldBytes += marker.size() + page.size();
+    if (m_held.size() >= MostHeldPages || m_heldBytes >= MostHeldBytes)
+        return WriteHeld();
+    return true;
+}
+
+bool ResultsFile::WriteHeld()
+{
+    if (m_held.isEmpty() || m_failed || m_fd < 0)
+        return !m_failed;
+    QVarLengthArray<iovec, 2 * MostHeldPages> parts;
+    for (const auto& [marker, page] : std::as_const(m_held)) {
+        parts.append({const_cast<char*>(marker.constData()), static_cast<size_t>(marker.size())});
+        parts.append({const_cast<char*>(page.constData()), static_cast<size_t>(page.size())});
+    }
+    iovec* at = parts.data();
+    qsizetype count = parts.size();
+    // Only whole pages count as written: a file written over is cut to them.
+    size_t intoPage = 0;
     while (count > 0) {
-        const ssize_t wrote = ::writev(m_fd, at, count);
+        const ssize_t wrote = ::writev(m_fd, at, static_cast<int>(std::min<qsizetype>(count, IOV_MAX)));
         if (wrote < 0 && errno == EINTR)
             continue;
-        if (wrote <= 0)
-            return false;
+        if (wrote <= 0) {
+            m_failed = true;
+            break;
+        }
         size_t left = static_cast<size_t>(wrote);
         while (count > 0 && left >= at->iov_len) {
             left -= at->iov_len;
+            intoPage += at->iov_len;
+            if ((at - parts.data()) % 2 == 1) {
+                m_written += static_cast<qint64>(intoPage);
+                intoPage = 0;
+            }
             ++at;
             --count;
         }
         if (count > 0) {
             at->iov_base = static_cast<char*>(at->iov_base) + left;
             at->iov_len -= left;
+            intoPage += left;
         }
     }
-    m_written += size;
-    return true;
+    m_held.clear();
+    m_heldBytes = 0;
+    return !m_failed;
 }
 
 std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path)

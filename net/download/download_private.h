@@ -46,21 +46,36 @@ QString FailureText(const HttpResponse& response);
 // made again (on ext4 that costs several times the writing); it is cut to
 // what this attempt wrote when closed, or deleted if the attempt wrote
 // nothing, so that once the attempt ends the file is what it would be had it
-// been deleted at the start.
+// been deleted at the start. Nothing reads the file before its attempt ends,
+// so while a search's next request is under way the pages it saved before
+// are held (shared, not copied) and go into the file together, in one system
+// call: when it closes, when they reach MostHeldBytes or MostHeldPages, or
+// when the search waits with no request under way.
 class ResultsFile {
 public:
+    static constexpr qint64 MostHeldBytes = 64 * 1024;
+    static constexpr int MostHeldPages = 16;
+
     // reusedSize: the size of the earlier run's file written over, else -1.
     ResultsFile(QString path, int fd, qint64 reusedSize) : m_path(std::move(path)), m_fd(fd), m_reusedSize(reusedSize)
     {
     }
+    // Closes the file as Close does, whatever became of the held pages.
     ~ResultsFile();
     ResultsFile(const ResultsFile&) = delete;
     ResultsFile& operator=(const ResultsFile&) = delete;
 
     const QString& Path() const { return m_path; }
-    // Writes the marker and the page behind each other; false when not all
-    // of them went in.
+    // Adds the marker and the page behind the pages before; false when the
+    // pages held could not all be written.
     bool Append(const QByteArray& marker, const QByteArray& page);
+    // Writes the pages held; false when not every page went in (then every
+    // later Append and Close answers false too).
+    bool WriteHeld();
+    // Writes what is held, cuts or deletes what the earlier run left and
+    // closes the file; false when not every page went in. Once only.
+    bool Close();
+    qint64 HeldBytes() const { return m_heldBytes; }
 
     // The plain file at the path, of one name, opened to be written over;
     // nullptr when there is none, after deleting what else stands there.
@@ -74,6 +89,10 @@ private:
     int m_fd = -1;
     qint64 m_reusedSize = -1;
     qint64 m_written = 0;
+    // Pages not yet written, each behind its marker.
+    QList<std::pair<QByteArray, QByteArray>> m_held;
+    qint64 m_heldBytes = 0;
+    bool m_failed = false;
 };
 
 class Download::Private : public QObject {
@@ -162,7 +181,15 @@ public:
     void CountPage(Job& s, const QString& url, bool redirect);
     QByteArray ApplyStrips(const EngineClass& job, const QByteArray& bytes);
     bool AppendResultPage(Job& s);
-    static void CloseResults(Job& s) { s.results.reset(); }
+    // Closes the job's results file; false when its held pages could not all be written.
+    static bool CloseResults(Job& s);
+    // A search that waits with no request under way holds no pages: they go
+    // into its results file (a failure there fails its next save or its end).
+    static void WriteHeldPages(Job& s)
+    {
+        if (s.results && !s.stepOpen)
+            s.results->WriteHeld();
+    }
     QList<std::pair<QString, QString>> HeadersFor(Job& s, const QString& referer);
     QString ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst);
     void RemoveFailureLine(const EngineClass& job);

@@ -62,7 +62,9 @@ void Download::Private::OpenStep(Job& s)
 void Download::Private::EndStep(Job& s, bool drawWait)
 {
     // The page belongs to its step: a job that waits, failed or ended holds
-    // no page, so a run holds at most one page per request in flight.
+    // no page, so a run holds at most one page per request in flight (and the
+    // pages its search saved before, up to ResultsFile::MostHeldBytes, which wait
+    // for the results file only while the search's next request is in flight).
     s.page.clear();
     if (!s.stepOpen)
         return;
@@ -222,7 +224,12 @@ void Download::Private::Complete(Job& s, const QString& status)
 {
     const quint64 serial = runSerial;
     const std::shared_ptr<EngineClass> job = s.job;
-    CloseResults(s);
+    // The pages held for the results file go in before anyone hears of the
+    // completion; a search whose pages could not all be written has failed.
+    if (!CloseResults(s)) {
+        AttemptFailed(s, QStringLiteral("Cannot write ") + job->LocalFileName(), true);
+        return;
+    }
     EndStep(s, true);
     s.ended = true;
     job->SetStatus(0);

@@ -320,8 +320,13 @@ void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
         HandleLinked(s, flight, response);
         break;
     }
-    if (Alive(serial))
-        Schedule();
+    if (!Alive(serial))
+        return;
+    Schedule();
+    // The search goes straight on with its next request, or waits without its pages.
+    const auto after = jobs.find(flight.id);
+    if (Alive(serial) && after != jobs.end())
+        WriteHeldPages(after.value());
 }
 
 QByteArray Download::Private::ApplyStrips(const EngineClass& job, const QByteArray& bytes)

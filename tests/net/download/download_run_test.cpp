@@ -2,7 +2,8 @@
 // search completes whatever the random order, pacing holds per engine by the
 // injectable clock, pause and resume, cancel and MarkSearchAsComplete from
 // inside events, retries and failures in their lists, time-outs, redirects,
-// cookies, engines that block, and the counts at the end.
+// cookies, engines that block, results files that take every page or that
+// the disk refuses, and the counts at the end.
 
 #include "engines/cookies.h"
 #include "net/download/download_list_model.h"
@@ -12,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -459,6 +463,65 @@ TEST_F(DownloadRunTest, AResultsFileOfAnEarlierRunGivesWayToTheNewAttempt)
     for (const QString& page : pages)
         EXPECT_FALSE(page.contains(QStringLiteral("earlier run")));
     EXPECT_FALSE(QFile::exists(blocked->LocalFileName()));
+}
+
+TEST_F(DownloadRunTest, EveryPageOfASearchReachesItsResultsFileInOrderWhateverItsSize)
+{
+    // Twenty small pages (more than are held back at a time) and a search
+    // whose third page is larger than all that is held back: each page lands
+    // once, in order, however the writes were grouped.
+    const QString bigUrl = QStringLiteral("http://big.gen.test/search?q=big&pages=5&start=20");
+    m_engine.Answer(bigUrl, [](const LocalSearchEngine::Request&) {
+        QByteArray page = LocalSearchEngine::GeneratedPage(QStringLiteral("big"), 20, 50,
+                                                           QStringLiteral("http://big.gen.test/search?q=big&pages=5&start=30"));
+        page.insert(page.lastIndexOf("</body>"), "<!--" + QByteArray(200 * 1024, 'x') + "-->");
+        return LocalSearchEngine::Response::Text(page, 200, "text/html; charset=utf-8");
+    });
+    auto many = Job(QStringLiteral("Many"), QStringLiteral("many"), 20);
+    auto big = Job(QStringLiteral("Big"), QStringLiteral("big"), 5);
+    EngineCollection collection = Collect({many, big});
+    ASSERT_TRUE(RunToEnd(collection, 60000));
+    EXPECT_EQ(m_download.SuccessfulCount(), 2);
+    for (const auto& [job, pages] : {std::pair{many, 20}, std::pair{big, 5}}) {
+        const QStringList saved = SavedPages(*job);
+        ASSERT_EQ(saved.size(), pages) << job->Keyword().toStdString();
+        for (int n = 0; n < pages; ++n) {
+            EXPECT_TRUE(saved.at(n).contains(LocalSearchEngine::GeneratedListing(job->Keyword(), 10 * n + 1)));
+            EXPECT_FALSE(saved.at(n).contains(LocalSearchEngine::GeneratedListing(job->Keyword(), 10 * n + 11)));
+        }
+    }
+    EXPECT_TRUE(SavedPages(*big).at(2).contains(QString(200 * 1024, QLatin1Char('x'))));
+}
+
+TEST_F(DownloadRunTest, ASearchWhosePagesTheDiskRefusesFailsInsteadOfCompleting)
+{
+    // Files of this process may hold no more than about two generated pages
+    // while the run lasts: the three-page search cannot be saved whole, the
+    // one-page search can.
+    m_download.SetRetryCount(0);
+    auto fits = Job(QStringLiteral("One"), QStringLiteral("fits"), 1);
+    auto tooLong = Job(QStringLiteral("Two"), QStringLiteral("toolong"), 3);
+    EngineCollection collection = Collect({fits, tooLong});
+    const qint64 pageBytes = LocalSearchEngine::GeneratedPage(QStringLiteral("toolong"), 0, 30, QStringLiteral("x")).size();
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limit = before;
+    limit.rlim_cur = static_cast<rlim_t>(2 * pageBytes + 200);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool ended = RunToEnd(collection);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(m_download.SuccessfulCount(), 1);
+    EXPECT_EQ(m_download.AbandonedCount(), 1);
+    EXPECT_EQ(m_events.count(QStringLiteral("Complete fits 1")), 1);
+    EXPECT_EQ(m_events.count(QStringLiteral("Complete toolong 0")), 1);
+    EXPECT_EQ(m_events.count(QStringLiteral("Complete toolong 1")), 0);
+    EXPECT_EQ(m_events.filter(QStringLiteral("Error toolong: Cannot write ") + tooLong->LocalFileName()).size(), 1);
+    EXPECT_EQ(m_download.ProgressListBox().IndexOfItemData(tooLong->ID()), -1);
+    EXPECT_GE(m_download.FailedListBox().IndexOfItemData(tooLong->ID()), 0);
+    EXPECT_EQ(SavedPages(*fits).size(), 1);
 }
 
 TEST_F(DownloadRunTest, RunIsRefusedWhileARunIsGoingOnAndAllowedFromEndRun)
