@@ -54,9 +54,14 @@ qint32 ReportRow::Number(const QString& name, qint32 defaultValue) const
 bool ReportRow::Flag(const QString& name, bool defaultValue) const
 {
     const qsizetype index = IndexOf(name);
-    if (index < 0)
-        return defaultValue;
+    return index < 0 ? defaultValue : FlagAt(index);
+}
+
+bool ReportRow::FlagAt(qsizetype index) const
+{
     const QVariant& value = m_fields.at(index).Value;
+    if (value.typeId() == QMetaType::Bool)
+        return *static_cast<const bool*>(value.constData());
     if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString().trimmed();
         if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -148,4 +153,14 @@ qsizetype ReportRow::IndexOf(const QString& name, qsizetype hint) const
             return i;
     }
     return -1;
+}
+
+qsizetype ReportRow::FindSlow(const QString& name, qsizetype& place, QString& spelling) const
+{
+    const qsizetype index = IndexOf(name, place);
+    if (index >= 0) {
+        place = index;
+        spelling = m_fields.at(index).Name;
+    }
+    return index;
 }

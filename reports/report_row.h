@@ -51,6 +51,32 @@ public:
     // The place of the field (0 up to Count - 1), or -1. The place given as
     // hint is tried first: rows built alike keep their fields in one order.
     qsizetype IndexOf(const QString& name, qsizetype hint = -1) const;
+    // IndexOf for a caller that keeps where it found the name last (place)
+    // and the row's own copy of that name (spelling): when the field at that
+    // place holds that very copy, it is taken without comparing names (rows
+    // built alike share their names' texts). Both are updated on a find.
+    qsizetype Find(const QString& name, qsizetype& place, QString& spelling) const
+    {
+        if (place >= 0 && place < m_fields.size()) {
+            const QString& held = m_fields.at(place).Name;
+            if (held.constData() == spelling.constData() && held.size() == spelling.size())
+                return place;
+        }
+        return FindSlow(name, place, spelling);
+    }
+    // Value, Text, Flag and Object of the field at a place that IndexOf gave.
+    const QVariant& ValueAt(qsizetype index) const { return m_fields.at(index).Value; }
+    QString TextAt(qsizetype index) const { return ValueText(m_fields.at(index).Value); }
+    bool FlagAt(qsizetype index) const;
+    // The object held at the place (no reference is taken), or nullptr (also for another type).
+    template <typename T>
+    T* ObjectAt(qsizetype index) const
+    {
+        const QVariant& value = m_fields.at(index).Value;
+        if (value.metaType() != QMetaType::fromType<std::shared_ptr<T>>())
+            return nullptr;
+        return static_cast<const std::shared_ptr<T>*>(value.constData())->get();
+    }
     // Rendered, of the field at a place that IndexOf gave.
     QString RenderedAt(qsizetype index) const;
     // RenderedAt written to the report (numbers and truth values without a text made for them).
@@ -81,6 +107,7 @@ private:
     // A bit per name length and first letter (NameBit) of the fields: a name
     // whose bit is clear is no field's, found without a search.
     static quint64 NameBit(const QString& name);
+    qsizetype FindSlow(const QString& name, qsizetype& place, QString& spelling) const;
 
     QList<Field> m_fields;
     quint64 m_nameBits = 0;

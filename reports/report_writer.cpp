@@ -168,13 +168,14 @@ QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
     try {
         QString value;
         const QString& name = node.Name();
-        if (!ReplaceTag(name, node, out, value)) {
+        if (!AnswerReplace(node, out, value)) {
             const ReportRow* row = CurrentRow();
-            // Rows of one block carry their fields in one order: the place
-            // found for this directive in the last row is tried first.
-            const qsizetype at = row ? row->IndexOf(name, node.FieldHint()) : -1;
+            // Rows of one block carry their fields in one order and under
+            // one set of names: the field found for this directive in the
+            // last row is tried first.
+            Node::FieldSlot& slot = node.Slot();
+            const qsizetype at = row ? row->Find(name, slot.place, slot.name) : -1;
             if (at >= 0) {
-                node.SetFieldHint(at);
                 // A field that no link class changes goes straight to the page.
                 if (out && !(m_CommonInfo && AppliesLinkClass() && !node.LinkClass().isEmpty())) {
                     row->WriteRenderedAt(at, *out);
@@ -218,7 +219,7 @@ bool ReportWriter::ProcessIfNode(Node& node, ReportOutput* out)
 {
     try {
         bool holds = false;
-        if (!IfCondition(node.Condition(), node, holds)) {
+        if (!AnswerIf(node, holds)) {
             holds = false;
             if (m_CommonInfo)
                 m_CommonInfo->ProcessIfNode(node, holds);
@@ -247,6 +248,41 @@ void ReportWriter::ProcessExistsNode(Node& node, ReportOutput* out)
     } catch (...) {
         TrapFailure(node, out);
     }
+}
+
+bool ReportWriter::AnswerReplace(const Node& node, ReportOutput* out, QString& value)
+{
+    const void* const space = CodeSpace();
+    if (!space)
+        return ReplaceTag(node.Name(), node, out, value);
+    qint32 code = node.Code(space);
+    if (code == Node::NoCode) {
+        code = ReplaceTagCode(node.Name());
+        node.SetCode(space, code);
+    }
+    return code >= 0 && ReplaceTagAt(code, node, out, value);
+}
+
+bool ReportWriter::AnswerIf(Node& node, bool& holds)
+{
+    const void* const space = CodeSpace();
+    if (!space)
+        return IfCondition(node.Condition(), node, holds);
+    qint32 code = node.Code(space);
+    if (code == Node::NoCode) {
+        code = IfConditionCode(node.Condition());
+        node.SetCode(space, code);
+    }
+    return code >= 0 && IfConditionAt(code, node, holds);
+}
+
+qsizetype ReportWriter::RowField(const Node& node, const QString& name) const
+{
+    const ReportRow* row = CurrentRow();
+    if (!row)
+        return -1;
+    Node::FieldSlot& slot = node.Slot();
+    return row->Find(name, slot.place, slot.name);
 }
 
 qint32 ReportWriter::AlternateRowNumber()

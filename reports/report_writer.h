@@ -71,6 +71,8 @@ public:
     // The walker reads the clock on its first node and then once per this many nodes.
     static constexpr qint32 NodesPerClockRead = 64;
     static constexpr qint64 LineYieldIntervalMs = 20;
+    // The code of a name a report does not answer (ReplaceTagCode, IfConditionCode).
+    static constexpr qint32 NotAnswered = -1;
 
 protected:
     using Node = CReportsTemplateDOMNode;
@@ -121,6 +123,36 @@ protected:
     virtual bool ExistsData(const QString& condition, Node& node, bool& exists)
     {
         (void)condition, (void)node, (void)exists;
+        return false;
+    }
+    // Names resolved once per template node: a report that gives a code
+    // space (any address of its own, shared by the reports that use one set
+    // of codes) is asked once per replace directive for ReplaceTagCode and
+    // once per if block for IfConditionCode; the walker keeps the code in the
+    // node and from then on calls ReplaceTagAt / IfConditionAt with it, for a
+    // code >= 0, or goes straight to the row and the common tags for
+    // NotAnswered. A code must not depend on the row or the walk's state
+    // (what does goes into the handler). Without a code space the hooks
+    // above are asked by name on every visit.
+    virtual const void* CodeSpace() const { return nullptr; }
+    virtual qint32 ReplaceTagCode(const QString& name) const
+    {
+        (void)name;
+        return NotAnswered;
+    }
+    virtual bool ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
+    {
+        (void)code, (void)node, (void)out, (void)value;
+        return false;
+    }
+    virtual qint32 IfConditionCode(const QString& condition) const
+    {
+        (void)condition;
+        return NotAnswered;
+    }
+    virtual bool IfConditionAt(qint32 code, Node& node, bool& holds)
+    {
+        (void)code, (void)node, (void)holds;
         return false;
     }
     // Runs after the page was closed, when Create wrote it (also after a
@@ -178,6 +210,10 @@ protected:
     const ReportRow* CurrentRow() const;
     ReportRow* CurrentRow();
     qsizetype RowDepth() const { return static_cast<qsizetype>(m_RowStack.size()); }
+    // The place of the current row's field of that name, found through the
+    // node's slot (ReportRow::Find): the handler of a directive or condition
+    // that reads a row field passes its node. -1 without a row or field.
+    qsizetype RowField(const Node& node, const QString& name) const;
     // A field of the current row, or the default (also without a row).
     QVariant RowValue(const QString& name, const QVariant& defaultValue = QVariant()) const;
     QString RowText(const QString& name, const QString& defaultValue = QString()) const;
@@ -218,6 +254,10 @@ protected:
 
 private:
     void TrapFailure(const Node& node, ReportOutput* out);
+    // The report's own answer to a replace directive or an if block, through
+    // the node's code when the report has a code space.
+    bool AnswerReplace(const Node& node, ReportOutput* out, QString& value);
+    bool AnswerIf(Node& node, bool& holds);
     void Yield();
 
     QString m_className;

@@ -33,6 +33,7 @@ const QByteArray& CReportsTemplateDOMNode::OwnTextUtf8() const
 void CReportsTemplateDOMNode::SetName(const QString& name)
 {
     m_name = CommonModule::ToUpperCase(name);
+    m_codeSpace = nullptr;
 }
 
 bool CReportsTemplateDOMNode::TestBoolean(bool& ok) const
@@ -49,6 +50,7 @@ bool CReportsTemplateDOMNode::TestBoolean(bool& ok) const
 void CReportsTemplateDOMNode::SetCondition(const QString& condition)
 {
     m_condition = CommonModule::ToUpperCase(condition);
+    m_codeSpace = nullptr;
 }
 
 void CReportsTemplateDOMNode::AppendChild(const std::shared_ptr<CReportsTemplateDOMNode>& node)

@@ -32,7 +32,11 @@ public:
     CReportsTemplateDOMNode& operator=(const CReportsTemplateDOMNode&) = delete;
 
     qint32 NodeType() const { return m_nodeType; }
-    void SetNodeType(qint32 nodeType) { m_nodeType = nodeType; }
+    void SetNodeType(qint32 nodeType)
+    {
+        m_nodeType = nodeType;
+        m_codeSpace = nullptr;
+    }
 
     // The serialisation: the own text, the Text of each child in order, and
     // for a block its end directive ("<!--TemplateEndRepeat-->",
@@ -49,10 +53,24 @@ public:
     // Whether Text is the own text alone (no children, no end directive): a
     // plain text or comment node, or a directive.
     bool IsLeaf() const { return !IsBlock() && m_childNodes.Count() == 0; }
-    // Where a row field of this name was last found (ReportRow::IndexOf); a
-    // hint only, kept by the walker.
-    qsizetype FieldHint() const { return m_fieldHint; }
-    void SetFieldHint(qsizetype hint) const { m_fieldHint = hint; }
+    // The row field the node's walker read last (ReportRow::Find): its place
+    // and the row's own copy of the field's name; a hint only.
+    struct FieldSlot {
+        qsizetype place = -1;
+        QString name;
+    };
+    FieldSlot& Slot() const { return m_slot; }
+    // The code a report gave the node's name (a directive) or condition (an
+    // if block) on the first visit (ReportWriter), kept under the report's
+    // code space; NoCode when none was kept for that space. Changing the
+    // name, condition or type forgets it.
+    static constexpr qint32 NoCode = -0x7fffffff;
+    qint32 Code(const void* space) const { return m_codeSpace == space ? m_code : NoCode; }
+    void SetCode(const void* space, qint32 code) const
+    {
+        m_codeSpace = space;
+        m_code = code;
+    }
     // The own text as UTF-8 (QString::toUtf8), encoded on first use and kept.
     const QByteArray& OwnTextUtf8() const;
 
@@ -100,7 +118,9 @@ private:
     qint32 m_nodeType = CommentNode;
     QString m_text;
     mutable QByteArray m_textUtf8;
-    mutable qsizetype m_fieldHint = -1;
+    mutable FieldSlot m_slot;
+    mutable const void* m_codeSpace = nullptr;
+    mutable qint32 m_code = NoCode;
     enum TestState : qint8 { TestUnread, TestFalse, TestTrue, TestNone };
     mutable TestState m_testBoolean = TestUnread;
     QString m_name;

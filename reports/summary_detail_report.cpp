@@ -380,30 +380,117 @@ void SummaryDetailReport::EngineKeywordsSummary(const Node& node, ReportOutput& 
 
 // ---------------------------------------------------------------- tags
 
-bool SummaryDetailReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
+namespace {
+
+// The codes of the report's own tags and conditions (ReportWriter::CodeSpace):
+// a name's place in its list.
+const char CodeSpaceOfSummaryDetail = 0;
+
+const QLatin1String TagNames[] = {
+    QLatin1String("URLSEARCHRESULTHEADER"), QLatin1String("URLSEARCHRESULTDETAIL"),
+    QLatin1String("SUBMITURL"),             QLatin1String("KEYWORDSEARCHRESULTDETAIL"),
+    QLatin1String("ENGINEURL"),             QLatin1String("REPORTNAME"),
+    QLatin1String("ENGINEBULLETIN"),        QLatin1String("ENGINEKEYLIST"),
+    QLatin1String("JUMPLIST"),
+};
+enum Tag {
+    UrlSearchResultHeaderTag,
+    UrlSearchResultDetailTag,
+    SubmitUrlTag,
+    KeywordSearchResultDetailTag,
+    EngineUrlTag,
+    ReportNameTag,
+    EngineBulletinTag,
+    EngineKeyListTag,
+    JumpListTag,
+};
+
+const QLatin1String ConditionNames[] = {
+    QLatin1String("URLSORDOMAINSSEARCHED"), QLatin1String("URLSSEARCHED"),
+    QLatin1String("DOMAINSSEARCHED"),       QLatin1String("URLSEARCHSUPPORTED"),
+    QLatin1String("URLANYPAGESEARCHSUPPORTED"), QLatin1String("URLMATCHFOUND"),
+    QLatin1String("ALLURLSFOUND"),          QLatin1String("URLSEARCHFAILED"),
+    QLatin1String("URLSNEEDSUBMITTING"),    QLatin1String("ENGINEDISABLED"),
+    QLatin1String("MATCHFROMUSERDOMAIN"),   QLatin1String("ISSUMMARYREPORT"),
+    QLatin1String("KEYWORDMATCHESFOUND"),   QLatin1String("ISSPONSOREDRESULT"),
+    QLatin1String("SEARCHFAILED"),
+};
+enum Condition {
+    UrlsOrDomainsSearchedIf,
+    UrlsSearchedIf,
+    DomainsSearchedIf,
+    UrlSearchSupportedIf,
+    UrlAnyPageSearchSupportedIf,
+    UrlMatchFoundIf,
+    AllUrlsFoundIf,
+    UrlSearchFailedIf,
+    UrlsNeedSubmittingIf,
+    EngineDisabledIf,
+    MatchFromUserDomainIf,
+    IsSummaryReportIf,
+    KeywordMatchesFoundIf,
+    IsSponsoredResultIf,
+    SearchFailedIf,
+};
+
+template <size_t N>
+qint32 CodeOf(const QLatin1String (&names)[N], const QString& name)
 {
-    (void)node;
-    if (name == QLatin1String("URLSEARCHRESULTHEADER"))
+    for (size_t i = 0; i < N; ++i) {
+        if (name == names[i])
+            return static_cast<qint32>(i);
+    }
+    return ReportWriter::NotAnswered;
+}
+
+} // namespace
+
+const void* SummaryDetailReport::CodeSpace() const
+{
+    return &CodeSpaceOfSummaryDetail;
+}
+
+qint32 SummaryDetailReport::ReplaceTagCode(const QString& name) const
+{
+    return CodeOf(TagNames, name);
+}
+
+bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
+{
+    switch (static_cast<Tag>(code)) {
+    case UrlSearchResultHeaderTag:
         value = UrlSearchResultHeader();
-    else if (name == QLatin1String("URLSEARCHRESULTDETAIL"))
+        break;
+    case UrlSearchResultDetailTag:
         value = UrlSearchResultDetail();
-    else if (name == QLatin1String("SUBMITURL"))
+        break;
+    case SubmitUrlTag:
         value = SubmitUrl();
-    else if (name == QLatin1String("KEYWORDSEARCHRESULTDETAIL"))
-        value = KeywordSearchResultDetail();
-    else if (name == QLatin1String("ENGINEURL"))
+        break;
+    case KeywordSearchResultDetailTag:
+        value = KeywordSearchResultDetail(node);
+        break;
+    case EngineUrlTag:
         value = EngineUrl();
-    else if (name == QLatin1String("REPORTNAME"))
+        break;
+    case ReportNameTag:
         value = Html(ReportNameText());
-    else if (name == QLatin1String("ENGINEBULLETIN"))
+        break;
+    case EngineBulletinTag:
         value = EngineBulletin();
-    else if (name == QLatin1String("ENGINEKEYLIST"))
+        break;
+    case EngineKeyListTag:
         value = EngineKeyList(out);
-    else if (name == QLatin1String("JUMPLIST") && !m_isSummary) {
+        break;
+    case JumpListTag:
+        if (m_isSummary)
+            return false;
         value.clear();
         JumpList(out);
-    } else
+        break;
+    default:
         return false;
+    }
     return true;
 }
 
@@ -504,10 +591,10 @@ QString SummaryDetailReport::SubmitUrl()
     return url.isEmpty() ? QString() : ReportEscaping::LinkHref(url);
 }
 
-QString SummaryDetailReport::KeywordSearchResultDetail()
+QString SummaryDetailReport::KeywordSearchResultDetail(const Node& node)
 {
-    const std::shared_ptr<CReportsKeywordMatch> listing =
-        CurrentRow() ? CurrentRow()->Object<CReportsKeywordMatch>(QStringLiteral("KeywordMatch")) : nullptr;
+    const qsizetype at = RowField(node, QStringLiteral("KeywordMatch"));
+    const CReportsKeywordMatch* listing = at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
     if (!listing)
         throw AppError(13, QStringLiteral("Type mismatch"), ClassName());
     return ReportEscaping::SanitizeListingHtml(listing->SearchResult());
@@ -600,43 +687,72 @@ void SummaryDetailReport::JumpList(ReportOutput* out)
 
 // ---------------------------------------------------------------- conditions
 
-bool SummaryDetailReport::IfCondition(const QString& condition, Node& node, bool& holds)
+qint32 SummaryDetailReport::IfConditionCode(const QString& condition) const
+{
+    return CodeOf(ConditionNames, condition);
+}
+
+bool SummaryDetailReport::IfConditionAt(qint32 code, Node& node, bool& holds)
 {
     auto state = [&](bool value) { holds = (value == TestValueOf(node)); };
-    if (condition == QLatin1String("URLSORDOMAINSSEARCHED"))
+    // A truth field of the row (False without one).
+    auto flag = [&](const QString& name) {
+        const qsizetype at = RowField(node, name);
+        return at >= 0 && CurrentRow()->FlagAt(at);
+    };
+    switch (static_cast<Condition>(code)) {
+    case UrlsOrDomainsSearchedIf:
         holds = UrlsOrDomainsSearched(TestValueOf(node));
-    else if (condition == QLatin1String("URLSSEARCHED"))
+        break;
+    case UrlsSearchedIf:
         state(SearchURLsCheck() == 1);
-    else if (condition == QLatin1String("DOMAINSSEARCHED"))
+        break;
+    case DomainsSearchedIf:
         state(SearchURLsCheck2() == 1);
-    else if (condition == QLatin1String("URLSEARCHSUPPORTED"))
+        break;
+    case UrlSearchSupportedIf:
         holds = UrlSearchSupported(QStringLiteral("URLSearchNotSupported20"),
                                    QStringLiteral("UrlSearchNotSupportedMessage"), TestValueOf(node));
-    else if (condition == QLatin1String("URLANYPAGESEARCHSUPPORTED"))
+        break;
+    case UrlAnyPageSearchSupportedIf:
         holds = UrlSearchSupported(QStringLiteral("URLAnyPageSearchNotSupported20"),
                                    QStringLiteral("UrlAnyPageSearchNotSupportedMessage"), TestValueOf(node));
-    else if (condition == QLatin1String("URLMATCHFOUND"))
+        break;
+    case UrlMatchFoundIf:
         state(UrlMatches().LookupMatch(EngineName(), RowText(QStringLiteral("Url"))) != nullptr);
-    else if (condition == QLatin1String("ALLURLSFOUND"))
+        break;
+    case AllUrlsFoundIf:
         state(AllUrlsFound());
-    else if (condition == QLatin1String("URLSEARCHFAILED"))
+        break;
+    case UrlSearchFailedIf:
         state(UrlSearchFailed());
-    else if (condition == QLatin1String("URLSNEEDSUBMITTING"))
+        break;
+    case UrlsNeedSubmittingIf:
         state(UrlsNeedSubmitting());
-    else if (condition == QLatin1String("ENGINEDISABLED"))
+        break;
+    case EngineDisabledIf:
         state(EngineDisabled(EngineKeyOf(EngineName())));
-    else if (condition == QLatin1String("MATCHFROMUSERDOMAIN"))
-        state(RowFlag(QStringLiteral("MatchFromUserDomain")));
-    else if (condition == QLatin1String("ISSUMMARYREPORT"))
+        break;
+    case MatchFromUserDomainIf:
+        state(flag(QStringLiteral("MatchFromUserDomain")));
+        break;
+    case IsSummaryReportIf:
         state(m_isSummary);
-    else if (condition == QLatin1String("KEYWORDMATCHESFOUND"))
+        break;
+    case KeywordMatchesFoundIf:
         state(KeywordMatchesFound());
-    else if (condition == QLatin1String("ISSPONSOREDRESULT"))
-        state(RowFlag(QStringLiteral("IsSponsoredListing")));
-    else if (condition == QLatin1String("SEARCHFAILED"))
-        state(RowText(QStringLiteral("StatusCode")) == StatusError);
-    else
+        break;
+    case IsSponsoredResultIf:
+        state(flag(QStringLiteral("IsSponsoredListing")));
+        break;
+    case SearchFailedIf: {
+        const qsizetype at = RowField(node, QStringLiteral("StatusCode"));
+        state(at >= 0 && CurrentRow()->TextAt(at) == StatusError);
+        break;
+    }
+    default:
         return false;
+    }
     return true;
 }
 

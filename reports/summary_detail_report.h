@@ -82,8 +82,11 @@ protected:
 
     QVariant TemplateReference() override;
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
-    bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
-    bool IfCondition(const QString& condition, Node& node, bool& holds) override;
+    const void* CodeSpace() const override;
+    qint32 ReplaceTagCode(const QString& name) const override;
+    bool ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value) override;
+    qint32 IfConditionCode(const QString& condition) const override;
+    bool IfConditionAt(qint32 code, Node& node, bool& holds) override;
     bool ExistsData(const QString& condition, Node& node, bool& exists) override;
     bool HandlesAlternate() const override { return false; }
     void PrepareReport() override { m_searchRuns.reset(); }
@@ -109,7 +112,7 @@ private:
     QString UrlSearchResultHeader();
     QString UrlSearchResultDetail();
     QString SubmitUrl();
-    QString KeywordSearchResultDetail();
+    QString KeywordSearchResultDetail(const Node& node);
     QString EngineUrl();
     QString EngineBulletin();
     // Written to out when given ("" comes back), else given back.

@@ -18,6 +18,10 @@
 
 namespace {
 
+// The tags of ProbeWriter, each under its place as code.
+const QLatin1String ProbeTags[] = {QLatin1String("HELLO"), QLatin1String("ITEMVALUE"), QLatin1String("ANCHOR"),
+                                   QLatin1String("CANCEL")};
+
 // A report of our own for the frame: the block "ROWS" gives rows with
 // "ItemValue" 1..Count (failing at FailAt), the tag "HELLO" gives "hi", the
 // condition "YES" is true, and "CANCEL" cancels the writer when written.
@@ -31,6 +35,8 @@ public:
     bool PrepareFails = false;
     bool LinkClass = true;
     bool ClosedFails = false;
+    // Every other row with its fields in another order, under names made anew.
+    bool Shuffled = false;
     // What the page file held when AfterReportClosed ran (null: it did not run).
     QByteArray PageWhenClosed;
     using ReportWriter::YieldCount;
@@ -60,6 +66,13 @@ protected:
             if (i == FailAt)
                 throw AppError(7, QStringLiteral("Out of <memory>"));
             ReportRow row;
+            if (Shuffled && i % 2 == 0) {
+                row.Set(QString::fromLatin1("REPORTDATE"), QStringLiteral("row date"));
+                row.Set(QString::fromLatin1("name"), QStringLiteral("<b>row</b> ") + QString::number(i));
+                row.Set(QString::fromLatin1("ItemValue"), i);
+                WalkRow(std::move(row), node, out);
+                continue;
+            }
             row.Set(QStringLiteral("ItemValue"), i);
             row.Set(QStringLiteral("Name"), QStringLiteral("<b>row</b> ") + QString::number(i));
             row.SetLink(QStringLiteral("Link"), QStringLiteral("javascript:alert(1)"));
@@ -68,31 +81,60 @@ protected:
         }
         return true;
     }
+    // By name, or (Coded) through the codes the walker keeps per node.
+    const void* CodeSpace() const override { return Coded ? &ProbeTags : nullptr; }
+    qint32 ReplaceTagCode(const QString& name) const override
+    {
+        ++CodesAsked;
+        for (qint32 i = 0; i < 4; ++i) {
+            if (name == ProbeTags[i])
+                return i;
+        }
+        return NotAnswered;
+    }
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override
     {
+        return ReplaceTagAt(ReplaceTagCode(name), node, out, value);
+    }
+    bool ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value) override
+    {
         (void)node, (void)out;
-        if (name == QLatin1String("HELLO") || name == QLatin1String("ITEMVALUE")) {
+        switch (code) {
+        case 0: // HELLO
+        case 1: // ITEMVALUE
             value = QStringLiteral("hi");
             return true;
-        }
-        if (name == QLatin1String("ANCHOR")) {
+        case 2: // ANCHOR
             value = QStringLiteral("<a href=\"#x\">x</a>");
             return true;
-        }
-        if (name == QLatin1String("CANCEL")) {
+        case 3: // CANCEL
             Cancel();
             value = QStringLiteral("[cancelled]");
             return true;
+        default:
+            return false;
         }
-        return false;
+    }
+    qint32 IfConditionCode(const QString& condition) const override
+    {
+        ++CodesAsked;
+        return condition == QLatin1String("YES") ? 0 : NotAnswered;
     }
     bool IfCondition(const QString& condition, Node& node, bool& holds) override
     {
-        if (condition != QLatin1String("YES"))
+        return IfConditionAt(IfConditionCode(condition), node, holds);
+    }
+    bool IfConditionAt(qint32 code, Node& node, bool& holds) override
+    {
+        if (code != 0)
             return false;
         holds = TestValueOf(node);
         return true;
     }
+
+public:
+    bool Coded = false;
+    mutable qint32 CodesAsked = 0;
 };
 
 class ReportWriterFrameTest : public TempHomeTest {
@@ -163,8 +205,35 @@ TEST_F(ReportWriterFrameTest, DirectivesAndTheirFallThrough)
          "<!--TemplateBeginRepeat name=\"Rows\"--><!--TemplateBeginRepeat name=\"Rows\"--><!--TemplateReplace name=\"Name\"--><!--TemplateEndRepeat-->/<!--TemplateReplace name=\"Name\"-->;<!--TemplateEndRepeat-->",
          "&lt;b&gt;row&lt;/b&gt; 1&lt;b&gt;row&lt;/b&gt; 2/&lt;b&gt;row&lt;/b&gt; 1;&lt;b&gt;row&lt;/b&gt; 1&lt;b&gt;row&lt;/b&gt; 2/&lt;b&gt;row&lt;/b&gt; 2;"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Render(QString::fromUtf8(c.templateText)), QByteArray(c.expected)) << c.what;
+    for (const bool coded : {false, true}) {
+        for (const Case& c : cases) {
+            ProbeWriter writer;
+            writer.Coded = coded;
+            EXPECT_EQ(Render(QString::fromUtf8(c.templateText), writer), QByteArray(c.expected)) << c.what << coded;
+        }
+    }
+}
+
+TEST_F(ReportWriterFrameTest, CodedReportResolvesEachDirectiveOnceAndReadsEachRowsOwnFields)
+{
+    // Four rows whose fields come in another order and under names of their
+    // own making every other row: each directive's kept field must still be
+    // the field of its name in the row at hand.
+    ProbeWriter writer;
+    writer.Coded = true;
+    writer.Count = 4;
+    writer.Shuffled = true;
+    const QString page = QStringLiteral(
+        "<!--TemplateBeginRepeat name=\"Rows\"-->"
+        "<!--TemplateReplace name=\"Hello\"-->:<!--TemplateReplace name=\"Name\"-->,<!--TemplateReplace name=\"ReportDate\"-->"
+        "<!--TemplateBeginIf condition=\"Yes\" value=\"True\"-->+<!--TemplateEndIf-->"
+        "<!--TemplateBeginIf condition=\"Nobody\" value=\"True\"-->?<!--TemplateEndIf-->;"
+        "<!--TemplateEndRepeat-->");
+    QByteArray expected;
+    for (int i = 1; i <= 4; ++i)
+        expected += "hi:&lt;b&gt;row&lt;/b&gt; " + QByteArray::number(i) + ",row date+;";
+    EXPECT_EQ(Render(page, writer), expected);
+    EXPECT_EQ(writer.CodesAsked, 5) << "three directives and two conditions, each asked on its first visit only";
 }
 
 TEST_F(ReportWriterFrameTest, FailingBlockKeepsItsRowsSoFarThenCommentAndRawText)
@@ -351,6 +420,50 @@ TEST(ReportRowTest, FieldsAreFoundWithoutRegardToLetterCaseAndReplacedInPlace)
     EXPECT_EQ(row.Number(QStringLiteral("position")), 3);
     EXPECT_EQ(row.Rendered(QStringLiteral("Position")), QStringLiteral("3"));
     EXPECT_EQ(row.Text(QStringLiteral("caf\u00e9")), QStringLiteral("True"));
+}
+
+TEST(ReportRowTest, FindTakesTheKeptPlaceOnlyForTheFieldOfThatName)
+{
+    // One slot carried from row to row, as a directive carries it: rows built
+    // alike, in another order, under equal names made anew, without the field,
+    // and with the field dropped and added again.
+    const QString engine = QStringLiteral("EngineName");
+    const QString position = QStringLiteral("Position");
+    const auto rowOf = [](const QList<std::pair<QString, int>>& fields) {
+        ReportRow row;
+        for (const auto& [name, value] : fields)
+            row.Set(name, value);
+        return row;
+    };
+    struct Case {
+        const char* what;
+        ReportRow row;
+        qsizetype expected; // the place, -1 for none
+    };
+    ReportRow truncated = rowOf({{engine, 1}, {position, 2}});
+    truncated.Truncate(1);
+    truncated.Set(QStringLiteral("Page"), 3);
+    truncated.Set(position, 4);
+    const Case cases[] = {
+        {"first row", rowOf({{engine, 1}, {position, 2}}), 1},
+        {"row built alike", rowOf({{engine, 5}, {position, 6}}), 1},
+        {"other order", rowOf({{position, 6}, {engine, 5}}), 0},
+        {"another field where the kept one was", rowOf({{engine, 5}, {QStringLiteral("Page"), 6}}), -1},
+        {"the name made anew, in another letter case", rowOf({{engine, 5}, {QStringLiteral("x"), 0}, {QString::fromLatin1("POSITION"), 7}}), 2},
+        {"back to the first kind", rowOf({{engine, 1}, {position, 2}}), 1},
+        {"dropped and added again", truncated, 2},
+        {"empty row", ReportRow(), -1},
+    };
+    qsizetype place = -1;
+    QString spelling;
+    for (const Case& c : cases) {
+        const qsizetype at = c.row.Find(QStringLiteral("POSITION"), place, spelling);
+        EXPECT_EQ(at, c.expected) << c.what;
+        EXPECT_EQ(at, c.row.IndexOf(QStringLiteral("position"))) << c.what;
+        if (at >= 0) {
+            EXPECT_EQ(spelling.compare(position, Qt::CaseInsensitive), 0) << c.what;
+        }
+    }
 }
 
 TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
