@@ -3,8 +3,9 @@
 #include "services/html_escaping.h"
 
 #include <QList>
+#include <QVarLengthArray>
 #include <algorithm>
-#include <QStringList>
+#include <cstring>
 
 namespace {
 
@@ -114,61 +115,85 @@ QString DecodeForUrl(const QString& value)
     return out;
 }
 
-// Tags kept by the listing sanitiser (all inline; "br" is void).
-const QStringList& KeptTags()
+// The tags the listing sanitiser knows: those it keeps (all inline; "br" is
+// void), then the elements it drops together with everything up to their end
+// tag. Other is every other name: the tag goes, its text stays.
+enum Tag : unsigned char {
+    Other,
+    B, I, U, Em, Strong, Small, Sub, Sup, Br, A,
+    FirstDropped,
+    Script = FirstDropped, Style, Iframe, Object, Embed, Applet, Template, Textarea, Title, Noscript, Noembed,
+    Noframes, Xmp, Svg, Math, Select, Frameset, Head, Plaintext,
+    TagCount
+};
+
+constexpr const char* TagNames[TagCount] = {
+    "",       "b",        "i",        "u",        "em",     "strong",  "small",  "sub",     "sup",      "br",
+    "a",      "script",   "style",    "iframe",   "object", "embed",   "applet", "template", "textarea", "title",
+    "noscript", "noembed", "noframes", "xmp",     "svg",    "math",    "select", "frameset", "head",     "plaintext"};
+
+constexpr qsizetype LongestTagName = 9;
+
+bool IsDroppedWithContent(Tag tag)
 {
-    static const QStringList tags = {QStringLiteral("b"),     QStringLiteral("i"),   QStringLiteral("u"),
-                                     QStringLiteral("em"),    QStringLiteral("strong"), QStringLiteral("small"),
-                                     QStringLiteral("sub"),   QStringLiteral("sup"), QStringLiteral("br"),
-                                     QStringLiteral("a")};
-    return tags;
+    return tag >= FirstDropped;
 }
 
-// Elements dropped together with everything up to their end tag.
-const QStringList& DroppedWithContent()
+// The known tag of a name already in lower case, or Other.
+Tag TagOfLowered(QStringView lowered)
 {
-    static const QStringList tags = {
-        QStringLiteral("script"),   QStringLiteral("style"),    QStringLiteral("iframe"),
-        QStringLiteral("object"),   QStringLiteral("embed"),    QStringLiteral("applet"),
-        QStringLiteral("template"), QStringLiteral("textarea"), QStringLiteral("title"),
-        QStringLiteral("noscript"), QStringLiteral("noembed"),  QStringLiteral("noframes"),
-        QStringLiteral("xmp"),      QStringLiteral("svg"),      QStringLiteral("math"),
-        QStringLiteral("select"),   QStringLiteral("frameset"), QStringLiteral("head"),
-        QStringLiteral("plaintext")};
-    return tags;
+    if (lowered.size() > LongestTagName)
+        return Other;
+    for (int t = B; t < TagCount; ++t) {
+        if (QLatin1StringView(TagNames[t]) == lowered)
+            return static_cast<Tag>(t);
+    }
+    return Other;
 }
 
-// A tag or attribute name in lower case. A name of ASCII letters and digits
-// that the sanitiser knows comes back as its shared text, another ASCII name
-// lowered in place; anything else goes through QString::toLower.
-QString LowerName(QStringView name)
+// The known tag of a name as written. An ASCII name is lowered in a buffer of
+// its own; any other goes through QString::toLower.
+Tag TagOfName(QStringView name)
 {
-    bool ascii = true;
-    for (const QChar c : name) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
+    if (name.size() > LongestTagName) {
+        // Too long for a known name, unless lowering shortens it.
+        for (const QChar c : name) {
+            if (c.unicode() >= 0x80)
+                return TagOfLowered(name.toString().toLower());
         }
+        return Other;
     }
-    if (!ascii)
-        return name.toString().toLower();
-    static const QStringList known = KeptTags() + DroppedWithContent() + QStringList{QStringLiteral("href")};
-    for (const QString& candidate : known) {
-        if (candidate.size() == name.size() && QStringView(candidate).compare(name, Qt::CaseInsensitive) == 0)
-            return candidate;
+    char16_t lower[LongestTagName];
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name.at(i).unicode();
+        if (u >= 0x80)
+            return TagOfLowered(name.toString().toLower());
+        lower[i] = u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + (u'a' - u'A')) : u;
     }
-    QString lower = name.toString();
-    for (QChar& c : lower) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
+    return TagOfLowered(QStringView(lower, name.size()));
+}
+
+// True when an attribute name, lowered, is "href".
+bool IsHref(QStringView name)
+{
+    if (name.size() == 4 && name.compare(QLatin1StringView("href"), Qt::CaseInsensitive) == 0) {
+        bool ascii = true;
+        for (const QChar c : name)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            return true;
     }
-    return lower;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return name.toString().toLower() == QLatin1StringView("href");
+    }
+    return false;
 }
 
 struct ParsedTag {
     bool closing = false;
-    QString name;           // lower case
-    QString href;           // the raw href value, when present
+    Tag tag = Other;
+    QStringView href;       // the raw href value, when present
     bool hasHref = false;
     qsizetype end = -1;     // position after the tag's ">"
 };
@@ -176,7 +201,7 @@ struct ParsedTag {
 // Parses the tag whose "<" stands at pos: "<" letter ... ">" or "</" letter ... ">".
 // Quoted attribute values may hold ">". False when it is no tag (then the "<"
 // is text).
-bool ParseTag(const QString& html, qsizetype pos, ParsedTag& tag)
+bool ParseTag(QStringView html, qsizetype pos, ParsedTag& tag)
 {
     const qsizetype size = html.size();
     qsizetype i = pos + 1;
@@ -190,7 +215,7 @@ bool ParseTag(const QString& html, qsizetype pos, ParsedTag& tag)
     const qsizetype nameStart = i;
     while (i < size && !IsHtmlSpace(html.at(i)) && html.at(i) != QLatin1Char('/') && html.at(i) != QLatin1Char('>'))
         ++i;
-    tag.name = LowerName(QStringView(html).mid(nameStart, i - nameStart));
+    tag.tag = TagOfName(html.mid(nameStart, i - nameStart));
     // Attributes.
     while (i < size) {
         while (i < size && (IsHtmlSpace(html.at(i)) || html.at(i) == QLatin1Char('/')))
@@ -205,7 +230,7 @@ bool ParseTag(const QString& html, qsizetype pos, ParsedTag& tag)
         while (i < size && !IsHtmlSpace(html.at(i)) && html.at(i) != QLatin1Char('/') && html.at(i) != QLatin1Char('>')
                && html.at(i) != QLatin1Char('='))
             ++i;
-        const QStringView attrName = QStringView(html).mid(attrStart, i - attrStart);
+        const QStringView attrName = html.mid(attrStart, i - attrStart);
         if (attrName.isEmpty()) // a stray "=": skip it
             ++i;
         while (i < size && IsHtmlSpace(html.at(i)))
@@ -222,21 +247,88 @@ bool ParseTag(const QString& html, qsizetype pos, ParsedTag& tag)
                 const qsizetype close = html.indexOf(quote, i + 1);
                 if (close < 0)
                     return false;
-                value = QStringView(html).mid(i + 1, close - i - 1);
+                value = html.mid(i + 1, close - i - 1);
                 i = close + 1;
             } else {
                 const qsizetype valueStart = i;
                 while (i < size && !IsHtmlSpace(html.at(i)) && html.at(i) != QLatin1Char('>'))
                     ++i;
-                value = QStringView(html).mid(valueStart, i - valueStart);
+                value = html.mid(valueStart, i - valueStart);
             }
         }
-        if (hasValue && !tag.hasHref && LowerName(attrName) == QLatin1String("href")) {
+        if (hasValue && !tag.hasHref && IsHref(attrName)) {
             tag.hasHref = true;
-            tag.href = value.toString();
+            tag.href = value;
         }
     }
     return false;
+}
+
+// The sanitiser's output: units written straight into a text that grows as
+// needed.
+class Output {
+public:
+    explicit Output(qsizetype room) : m_text(room, Qt::Uninitialized) { m_at = Begin(); }
+    void Room(qsizetype units)
+    {
+        const qsizetype used = m_at - Begin();
+        if (m_text.size() - used >= units)
+            return;
+        m_text.resize(std::max(m_text.size() * 2, used + units + 16));
+        m_at = Begin() + used;
+    }
+    void Put(QStringView text)
+    {
+        Room(text.size());
+        std::memcpy(m_at, text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t));
+        m_at += text.size();
+    }
+    void Put(const char* latin)
+    {
+        const qsizetype length = static_cast<qsizetype>(std::strlen(latin));
+        Room(length);
+        for (qsizetype k = 0; k < length; ++k)
+            *m_at++ = static_cast<char16_t>(static_cast<unsigned char>(latin[k]));
+    }
+    void Put(char16_t unit)
+    {
+        Room(1);
+        *m_at++ = unit;
+    }
+    void PutAttribute(QStringView text)
+    {
+        Room(HtmlEscaping::HtmlAttributeLength(text));
+        m_at = HtmlEscaping::WriteHtmlAttribute(text, m_at);
+    }
+    void OpenTag(Tag tag)
+    {
+        Put(u'<');
+        Put(TagNames[tag]);
+        Put(u'>');
+    }
+    void CloseTag(Tag tag)
+    {
+        Put("</");
+        Put(TagNames[tag]);
+        Put(u'>');
+    }
+    QString Take()
+    {
+        m_text.truncate(m_at - Begin());
+        return std::move(m_text);
+    }
+
+private:
+    char16_t* Begin() { return reinterpret_cast<char16_t*>(m_text.data()); }
+    QString m_text;
+    char16_t* m_at = nullptr;
+};
+
+// Units that end a run of plain text in a listing: "&", "<", ">", quotation
+// mark, apostrophe and NUL.
+bool EndsText(char16_t u)
+{
+    return u < 0x80 && (u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || u == 0);
 }
 
 } // namespace
@@ -246,22 +338,12 @@ namespace ReportEscaping {
 QString HtmlText(const QString& text)
 {
     // Most report texts hold nothing to escape: they are handed back shared.
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'')
-            return HtmlEscaping::HtmlText(text);
-    }
-    return text;
+    return HtmlEscaping::HtmlText(text);
 }
 
 QString HtmlAttribute(const QString& text)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u == '`' || u < 0x20 || u == 0x7F)
-            return HtmlEscaping::HtmlAttribute(text);
-    }
-    return text;
+    return HtmlEscaping::HtmlAttribute(text);
 }
 
 QString JsString(const QString& text)
@@ -328,72 +410,69 @@ QString LinkHref(const QString& url, bool allowRelative)
 
 QString SanitizeListingHtml(const QString& html)
 {
-    QString out;
-    out.reserve(html.size());
-    QStringList open; // kept elements still open, innermost last
     const qsizetype size = html.size();
+    Output out(size + size / 8 + 16);
+    QVarLengthArray<Tag, 16> open; // kept elements still open, innermost last
+    const QStringView view(html);
+    const char16_t* units = view.utf16();
     qsizetype i = 0;
     while (i < size) {
-        const QChar c = html.at(i);
-        if (c == QLatin1Char('&')) {
+        const char16_t c = units[i];
+        if (c == u'&') {
             const qsizetype length = ReferenceLength(html, i);
             if (length > 0) {
-                out += QStringView(html).mid(i, length);
+                out.Put(view.mid(i, length));
                 i += length;
             } else {
-                out += QLatin1String("&amp;");
+                out.Put("&amp;");
                 ++i;
             }
             continue;
         }
-        if (c != QLatin1Char('<')) {
+        if (c != u'<') {
             // A run of plain text goes over in one piece.
             qsizetype end = i;
-            while (end < size) {
-                const char16_t u = html.at(end).unicode();
-                if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u == 0)
-                    break;
+            while (end < size && !EndsText(units[end]))
                 ++end;
-            }
             if (end > i) {
-                out += QStringView(html).mid(i, end - i);
+                out.Put(view.mid(i, end - i));
                 i = end;
                 continue;
             }
-            if (c == QLatin1Char('>'))
-                out += QLatin1String("&gt;");
-            else if (c == QLatin1Char('"'))
-                out += QLatin1String("&quot;");
-            else if (c == QLatin1Char('\''))
-                out += QLatin1String("&#39;");
-            else if (c.unicode() == 0)
-                out += QChar(0xFFFD);
+            if (c == u'>')
+                out.Put("&gt;");
+            else if (c == u'"')
+                out.Put("&quot;");
+            else if (c == u'\'')
+                out.Put("&#39;");
+            else if (c == 0)
+                out.Put(char16_t(0xFFFD));
             else
-                out += c;
+                out.Put(c);
             ++i;
             continue;
         }
         // Comments, declarations, processing instructions: dropped.
-        if (QStringView(html).mid(i, 4) == QLatin1String("<!--")) {
-            const qsizetype close = html.indexOf(QLatin1String("-->"), i + 4);
+        if (view.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype close = view.indexOf(QLatin1String("-->"), i + 4);
             i = close < 0 ? size : close + 3;
             continue;
         }
-        if (i + 1 < size && (html.at(i + 1) == QLatin1Char('!') || html.at(i + 1) == QLatin1Char('?'))) {
-            const qsizetype close = html.indexOf(QLatin1Char('>'), i + 2);
+        if (i + 1 < size && (units[i + 1] == u'!' || units[i + 1] == u'?')) {
+            const qsizetype close = view.indexOf(QLatin1Char('>'), i + 2);
             i = close < 0 ? size : close + 1;
             continue;
         }
         ParsedTag tag;
-        if (!ParseTag(html, i, tag)) {
-            out += QLatin1String("&lt;");
+        if (!ParseTag(view, i, tag)) {
+            out.Put("&lt;");
             ++i;
             continue;
         }
         i = tag.end;
-        if (!tag.closing && DroppedWithContent().contains(tag.name)) {
+        if (!tag.closing && IsDroppedWithContent(tag.tag)) {
             // Everything up to the matching end tag goes; without one, the rest.
-            const QString endTag = QLatin1String("</") + tag.name;
+            const QString endTag = QLatin1String("</") + QLatin1String(TagNames[tag.tag]);
             qsizetype search = i;
             qsizetype endPos = -1;
             while ((endPos = html.indexOf(endTag, search, Qt::CaseInsensitive)) >= 0) {
@@ -411,44 +490,46 @@ QString SanitizeListingHtml(const QString& html)
             }
             continue;
         }
-        if (!KeptTags().contains(tag.name))
+        if (tag.tag == Other || IsDroppedWithContent(tag.tag))
             continue; // the tag goes, its text stays
-        if (tag.name == QLatin1String("br")) {
+        if (tag.tag == Br) {
             if (!tag.closing)
-                out += QLatin1String("<br>");
+                out.Put("<br>");
             continue;
         }
         if (tag.closing) {
-            const qsizetype at = open.lastIndexOf(tag.name);
+            const qsizetype at = std::find(open.crbegin(), open.crend(), tag.tag).base() - open.cbegin() - 1;
             if (at < 0)
                 continue; // closes nothing we opened
             while (open.size() > at) {
-                out += QLatin1String("</");
-                out += open.takeLast();
-                out += QLatin1Char('>');
+                out.CloseTag(open.back());
+                open.pop_back();
             }
             continue;
         }
-        if (tag.name == QLatin1String("a")) {
-            if (open.contains(QLatin1String("a")))
+        if (tag.tag == A) {
+            if (std::find(open.cbegin(), open.cend(), A) != open.cend())
                 continue; // no link inside a link
-            if (tag.hasHref)
-                out += QLatin1String("<a href=\"") + LinkHref(DecodeForUrl(tag.href)) + QLatin1String("\">");
-            else
-                out += QLatin1String("<a>");
+            if (tag.hasHref) {
+                out.Put("<a href=\"");
+                if (tag.href.contains(QLatin1Char('&')))
+                    out.PutAttribute(HtmlEscaping::SafeLinkUrlView(DecodeForUrl(tag.href.toString())));
+                else
+                    out.PutAttribute(HtmlEscaping::SafeLinkUrlView(tag.href));
+                out.Put("\">");
+            } else {
+                out.Put("<a>");
+            }
         } else {
-            out += QLatin1Char('<');
-            out += tag.name;
-            out += QLatin1Char('>');
+            out.OpenTag(tag.tag);
         }
-        open.append(tag.name);
+        open.append(tag.tag);
     }
     while (!open.isEmpty()) {
-        out += QLatin1String("</");
-        out += open.takeLast();
-        out += QLatin1Char('>');
+        out.CloseTag(open.back());
+        open.pop_back();
     }
-    return out;
+    return out.Take();
 }
 
 } // namespace ReportEscaping

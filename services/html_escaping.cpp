@@ -1,15 +1,180 @@
 #include "services/html_escaping.h"
 
+#include <cstring>
+
 namespace {
 
-bool IsAsciiLetter(QChar c)
+bool IsAsciiLetter(char16_t c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool IsAsciiDigit(QChar c)
+bool IsAsciiDigit(char16_t c)
 {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return c >= u'0' && c <= u'9';
+}
+
+// What a unit below 0x80 needs: TextEscape for "&", "<", ">", quotation mark
+// and apostrophe; AttributeEscape for those and the grave accent and control
+// characters. Units from 0x80 on need neither.
+enum : unsigned char { TextEscape = 1, AttributeEscape = 2 };
+
+struct EscapeTable {
+    unsigned char flags[128] = {};
+    constexpr EscapeTable()
+    {
+        for (int u = 0; u < 0x20; ++u)
+            flags[u] = AttributeEscape;
+        flags[0x7F] = AttributeEscape;
+        flags[int('`')] = AttributeEscape;
+        for (const char c : {'&', '<', '>', '"', '\''})
+            flags[int(static_cast<unsigned char>(c))] = TextEscape | AttributeEscape;
+    }
+};
+
+constexpr EscapeTable Escapes;
+
+bool Needs(char16_t u, unsigned char what)
+{
+    return u < 0x80 && (Escapes.flags[u] & what) != 0;
+}
+
+// The first unit of the text that needs the escape, or the text's size.
+qsizetype FirstNeeding(QStringView text, unsigned char what)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (Needs(units[i], what))
+            return i;
+    }
+    return size;
+}
+
+// The character reference of an escaped unit, as element text or attribute
+// value write it: "&amp;", "&#96;", "&#9;" ...
+qsizetype ReferenceOf(char16_t u, char (&reference)[8])
+{
+    const char* named = nullptr;
+    switch (u) {
+    case u'&': named = "&amp;"; break;
+    case u'<': named = "&lt;"; break;
+    case u'>': named = "&gt;"; break;
+    case u'"': named = "&quot;"; break;
+    case u'\'': named = "&#39;"; break;
+    case u'`': named = "&#96;"; break;
+    default: break;
+    }
+    if (named) {
+        const qsizetype length = static_cast<qsizetype>(std::strlen(named));
+        std::memcpy(reference, named, static_cast<size_t>(length));
+        return length;
+    }
+    // A control character: its decimal number.
+    qsizetype length = 0;
+    reference[length++] = '&';
+    reference[length++] = '#';
+    if (u >= 100)
+        reference[length++] = static_cast<char>('0' + u / 100);
+    if (u >= 10)
+        reference[length++] = static_cast<char>('0' + u / 10 % 10);
+    reference[length++] = static_cast<char>('0' + u % 10);
+    reference[length++] = ';';
+    return length;
+}
+
+qsizetype EscapedLength(QStringView text, unsigned char what, qsizetype from)
+{
+    qsizetype length = text.size();
+    const char16_t* units = text.utf16();
+    char reference[8];
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (Needs(units[i], what))
+            length += ReferenceOf(units[i], reference) - 1;
+    }
+    return length;
+}
+
+char16_t* WriteEscaped(QStringView text, unsigned char what, char16_t* to)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype end = i;
+        while (end < size && !Needs(units[end], what))
+            ++end;
+        std::memcpy(to, units + i, static_cast<size_t>(end - i) * sizeof(char16_t));
+        to += end - i;
+        if (end == size)
+            break;
+        char reference[8];
+        const qsizetype length = ReferenceOf(units[end], reference);
+        for (qsizetype k = 0; k < length; ++k)
+            *to++ = static_cast<char16_t>(reference[k]);
+        i = end + 1;
+    }
+    return to;
+}
+
+QString Escaped(const QString& text, unsigned char what)
+{
+    const qsizetype first = FirstNeeding(text, what);
+    if (first == text.size())
+        return text;
+    QString out(EscapedLength(text, what, first), Qt::Uninitialized);
+    WriteEscaped(text, what, reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
+// The kinds of scheme the link filter tells apart.
+enum class Scheme { None, Http, Https, File, Mailto, Other };
+
+// The scheme of a URL as a browser reads it: after the leading blanks and
+// control characters, tabs and line breaks skipped, up to the first colon; an
+// ASCII letter, then letters, digits, "+", "-" or ".". None when the URL has
+// no such scheme (a relative reference). With name, the scheme is appended to
+// it lower-cased.
+Scheme ReadScheme(QStringView url, QString* name)
+{
+    const char16_t* units = url.utf16();
+    const qsizetype size = url.size();
+    qsizetype i = 0;
+    while (i < size && units[i] <= 0x20)
+        ++i;
+    char lower[7];
+    qsizetype length = 0;
+    for (; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u == u'\t' || u == u'\n' || u == u'\r')
+            continue;
+        if (u == u':')
+            break;
+        const bool valid = length == 0 ? IsAsciiLetter(u)
+                                       : IsAsciiLetter(u) || IsAsciiDigit(u) || u == u'+' || u == u'-' || u == u'.';
+        if (!valid)
+            return Scheme::None; // a "/" , "?" or "#" before the colon: a relative reference
+        const char c = static_cast<char>(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+        if (length < static_cast<qsizetype>(sizeof lower))
+            lower[length] = c;
+        ++length;
+        if (name)
+            name->append(QLatin1Char(c));
+    }
+    if (i == size || length == 0)
+        return Scheme::None;
+    const auto is = [&](const char* scheme) {
+        return static_cast<size_t>(length) == std::strlen(scheme) && std::memcmp(lower, scheme, std::strlen(scheme)) == 0;
+    };
+    if (is("http"))
+        return Scheme::Http;
+    if (is("https"))
+        return Scheme::Https;
+    if (is("file"))
+        return Scheme::File;
+    if (is("mailto"))
+        return Scheme::Mailto;
+    return Scheme::Other;
 }
 
 } // namespace
@@ -18,89 +183,63 @@ namespace HtmlEscaping {
 
 QString HtmlText(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
-        default: out += c; break;
-        }
-    }
-    return out;
+    return Escaped(text, TextEscape);
 }
 
 QString HtmlAttribute(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u == '&' || u == '<' || u == '>' || u == '"' || u == '\'')
-            out += HtmlText(QString(c));
-        else if (u == '`')
-            out += QLatin1String("&#96;");
-        else if (u < 0x20 || u == 0x7F)
-            out += QStringLiteral("&#%1;").arg(u);
-        else
-            out += c;
-    }
-    return out;
+    return Escaped(text, AttributeEscape);
+}
+
+qsizetype HtmlAttributeLength(QStringView text)
+{
+    return EscapedLength(text, AttributeEscape, 0);
+}
+
+char16_t* WriteHtmlAttribute(QStringView text, char16_t* to)
+{
+    return WriteEscaped(text, AttributeEscape, to);
 }
 
 QString UrlScheme(const QString& url)
 {
-    // As a browser reads a URL: leading and trailing C0 controls and blanks are
-    // dropped, tabs and line breaks anywhere are removed.
-    QString cleaned;
-    cleaned.reserve(url.size());
-    for (const QChar c : url) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            continue;
-        cleaned += c;
-    }
-    qsizetype first = 0;
-    qsizetype last = cleaned.size();
-    while (first < last && cleaned.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && cleaned.at(last - 1).unicode() <= 0x20)
-        --last;
-    const QString trimmed = cleaned.mid(first, last - first);
-    const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
-    if (colon <= 0)
+    QString scheme;
+    if (ReadScheme(url, &scheme) == Scheme::None)
         return {};
-    const QString scheme = trimmed.left(colon);
-    if (!IsAsciiLetter(scheme.at(0)))
-        return {};
-    for (const QChar c : scheme) {
-        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != QLatin1Char('+') && c != QLatin1Char('-')
-            && c != QLatin1Char('.'))
-            return {}; // a "/" , "?" or "#" before the colon: a relative reference
-    }
-    return scheme.toLower();
+    return scheme;
 }
 
-bool IsAllowedLinkUrl(const QString& url, LinkRules rules)
+bool IsAllowedLinkUrl(QStringView url, LinkRules rules)
 {
-    const QString scheme = UrlScheme(url);
-    if (scheme.isEmpty()) {
-        if (!rules.allowRelative)
-            return false;
-        // A colon before the first "/", "?" or "#" that does not make a valid
-        // scheme ("java script:x", "1x:y") is refused as well.
-        for (const QChar c : url) {
-            if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#'))
-                break;
-            if (c == QLatin1Char(':'))
-                return false;
-        }
-        return !url.trimmed().isEmpty();
+    switch (ReadScheme(url, nullptr)) {
+    case Scheme::Http:
+    case Scheme::Https:
+    case Scheme::File:
+        return true;
+    case Scheme::Mailto:
+        return rules.allowMailto;
+    case Scheme::Other:
+        return false;
+    case Scheme::None:
+        break;
     }
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file")
-           || (rules.allowMailto && scheme == QLatin1String("mailto"));
+    if (!rules.allowRelative)
+        return false;
+    // A colon before the first "/", "?" or "#" that does not make a valid
+    // scheme ("java script:x", "1x:y") is refused as well.
+    for (const QChar c : url) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#'))
+            break;
+        if (c == QLatin1Char(':'))
+            return false;
+    }
+    return !url.trimmed().isEmpty();
+}
+
+QStringView SafeLinkUrlView(QStringView url, LinkRules rules)
+{
+    const QStringView trimmed = url.trimmed();
+    return IsAllowedLinkUrl(trimmed, rules) ? trimmed : QStringView(u"#");
 }
 
 QString SafeLinkUrl(const QString& url, LinkRules rules)
@@ -111,7 +250,12 @@ QString SafeLinkUrl(const QString& url, LinkRules rules)
 
 QString LinkHref(const QString& url, LinkRules rules)
 {
-    return HtmlAttribute(SafeLinkUrl(url, rules));
+    const QStringView safe = SafeLinkUrlView(url, rules);
+    if (safe.data() == url.constData() && safe.size() == url.size())
+        return HtmlAttribute(url); // the URL as it stands: shared when nothing needs escaping
+    QString out(HtmlAttributeLength(safe), Qt::Uninitialized);
+    WriteHtmlAttribute(safe, reinterpret_cast<char16_t*>(out.data()));
+    return out;
 }
 
 } // namespace HtmlEscaping

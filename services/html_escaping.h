@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // The escaping and link filter for outside text (web pages, engines,
 // missions, the user) that goes into HTML. The report writers reach it through
@@ -8,13 +9,20 @@
 namespace HtmlEscaping {
 
 // "&", "<", ">", quotation mark and apostrophe as character references. The
-// result is safe as element text and inside a quoted attribute value.
+// result is safe as element text and inside a quoted attribute value. A text
+// with nothing to escape comes back shared.
 QString HtmlText(const QString& text);
 
 // HtmlText, and also the grave accent, tab, CR, LF and other control
 // characters as numeric references, so the value survives attribute
-// normalisation exactly.
+// normalisation exactly. A text with nothing to escape comes back shared.
 QString HtmlAttribute(const QString& text);
+
+// For writers that fill a buffer of their own: the length of HtmlAttribute of
+// the text, and the escaped text written at "to" (room for that length),
+// answering the place after it.
+qsizetype HtmlAttributeLength(QStringView text);
+char16_t* WriteHtmlAttribute(QStringView text, char16_t* to);
 
 // The scheme of a URL as a browser sees it (blanks and control characters
 // around it and tabs or line breaks inside it ignored), lower-cased; empty for
@@ -28,11 +36,14 @@ struct LinkRules {
 };
 
 // True when the URL may stand in a link under the rules.
-bool IsAllowedLinkUrl(const QString& url, LinkRules rules = {});
+bool IsAllowedLinkUrl(QStringView url, LinkRules rules = {});
 // The URL (surrounding blanks trimmed) when IsAllowedLinkUrl, otherwise "#".
 QString SafeLinkUrl(const QString& url, LinkRules rules = {});
 // HtmlAttribute(SafeLinkUrl(url, rules)): ready to stand between the
 // quotation marks of an href or src attribute.
 QString LinkHref(const QString& url, LinkRules rules = {});
+// The part of the URL that LinkHref escapes: the trimmed URL when it is
+// allowed, otherwise "#".
+QStringView SafeLinkUrlView(QStringView url, LinkRules rules = {});
 
 } // namespace HtmlEscaping

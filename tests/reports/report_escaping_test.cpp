@@ -1,4 +1,5 @@
 #include "reports/report_escaping.h"
+#include "services/html_escaping.h"
 
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -58,6 +59,19 @@ const SanitizerCase SanitizerCases[] = {
     {"quoted > inside an attribute", "<b title=\"a>b\">x</b>", "<b>x</b>"},
     {"unclosed quote in a tag", "<b title=\"x>y", "&lt;b title=&quot;x&gt;y"},
     {"textarea holds markup", "<textarea><b>x</b></textarea>after", "after"},
+    // Names and shapes read in place: non-ASCII names go the long way.
+    {"Kelvin sign in a tag name", "<b\xE2\x84\xAA>x</b\xE2\x84\xAA>", "x"},
+    {"a tag starts with an ASCII letter", "<\xE2\x84\xAA" "b>x", "&lt;\xE2\x84\xAA" "b&gt;x"},
+    {"dotted capital I in a tag name", "<b\xC4\xB0>z</b\xC4\xB0>", "z"},
+    {"long s closes a script", "<script>x</\xC5\xBF" "cript>y", "y"},
+    {"names longer than any kept", "<strongest>a</strongest><plaintextual>b", "ab"},
+    {"non-ASCII attribute beside a capital HREF", "<A \xC3\x89=1 HREF='http://a.example/'>x</A>",
+     "<a href=\"http://a.example/\">x</a>"},
+    {"non-ASCII attribute name is no href", "<a hr\xC3\xA9" "f=x href=http://b.example/>y</a>",
+     "<a href=\"http://b.example/\">y</a>"},
+    {"href references decoded, then escaped", "<a href=\"http://a.example/?q=&lt;&#34;&#x1;\">x</a>",
+     "<a href=\"http://a.example/?q=&lt;&quot;&#1;\">x</a>"},
+    {"closing br and unknown tags", "</br><h1>T</h1>", "T"},
 };
 
 QString NodeProgram()
@@ -201,4 +215,40 @@ TEST(ReportEscapingTest, SanitisedListingsHoldNoActiveMarkup)
             EXPECT_TRUE(ok) << out.toStdString();
         }
     }
+}
+
+TEST(ReportEscapingTest, ListingSanitiserOutputGrowsPastItsInput)
+{
+    // Every quotation mark takes six units and every opened tag a closer: the
+    // output outgrows the room first set aside for it, at any length.
+    for (const int n : {1, 7, 40, 300, 5000}) {
+        EXPECT_EQ(SanitizeListingHtml(QString(n, QLatin1Char('"'))), QStringLiteral("&quot;").repeated(n)) << n;
+        EXPECT_EQ(SanitizeListingHtml(QStringLiteral("<b>").repeated(n) + QLatin1Char('x')),
+                  QStringLiteral("<b>").repeated(n) + QLatin1Char('x') + QStringLiteral("</b>").repeated(n))
+            << n;
+    }
+    EXPECT_EQ(SanitizeListingHtml(QStringLiteral("<b><i><u><em><strong><small><sub><sup>x")),
+              QStringLiteral("<b><i><u><em><strong><small><sub><sup>x</sup></sub></small></strong></em></u></i></b>"));
+    EXPECT_EQ(SanitizeListingHtml(QString()), QString());
+}
+
+TEST(ReportEscapingTest, SchemesAndControlCharactersAreReadAsABrowserReadsThem)
+{
+    EXPECT_EQ(UrlScheme(QStringLiteral(" \x01Ht\ntP://a.example/")), QStringLiteral("http"));
+    EXPECT_EQ(UrlScheme(QStringLiteral("A-b.C+9:x")), QStringLiteral("a-b.c+9"));
+    EXPECT_EQ(UrlScheme(QStringLiteral("VeryLongSchemeName:x")), QStringLiteral("verylongschemename"));
+    for (const char* none : {"https", ":x", "9x:y", "a b:c", "/a:b", "", "\t\n "})
+        EXPECT_TRUE(UrlScheme(QString::fromLatin1(none)).isEmpty()) << none;
+    EXPECT_EQ(SafeLinkUrl(QStringLiteral("ht\ttps://a.example/")), QStringLiteral("ht\ttps://a.example/"));
+    EXPECT_EQ(SafeLinkUrl(QStringLiteral("httpsx://a.example/")), QStringLiteral("#"));
+    EXPECT_EQ(SafeLinkUrl(QStringLiteral("x"), true), QStringLiteral("x"));
+    EXPECT_EQ(LinkHref(QStringLiteral("x")), QStringLiteral("#"));
+    EXPECT_EQ(LinkHref(QStringLiteral(" http://a.example/?a=1&b=`2` ")), QStringLiteral("http://a.example/?a=1&amp;b=&#96;2&#96;"));
+    EXPECT_EQ(HtmlAttribute(QStringLiteral("\x01\x1F\x7F\t.")), QStringLiteral("&#1;&#31;&#127;&#9;."));
+    EXPECT_EQ(HtmlAttribute(QStringLiteral("caf\u00e9 \u65e5")), QStringLiteral("caf\u00e9 \u65e5"));
+    const QString mail = QStringLiteral("mailto:a@example.com");
+    EXPECT_FALSE(HtmlEscaping::IsAllowedLinkUrl(mail, {.allowRelative = true}));
+    EXPECT_TRUE(HtmlEscaping::IsAllowedLinkUrl(mail, {.allowMailto = true}));
+    EXPECT_EQ(HtmlEscaping::LinkHref(QStringLiteral("MailTo:a@b \"x\""), {.allowMailto = true}),
+              QStringLiteral("MailTo:a@b &quot;x&quot;"));
 }
