@@ -399,6 +399,57 @@ __attribute__((target("avx2"))) void FoldAvx2(const char16_t* in, unsigned char*
 }
 #endif
 
+// The copy from the text's own bytes of plain ASCII: a step holding another
+// byte is taken from the text's units.
+void FoldBytesScalar(const unsigned char* in, const char16_t* units, unsigned char* out, qsizetype i, qsizetype size)
+{
+    for (; i < size; ++i)
+        out[i] = in[i] < 0x80 ? FoldedByte(in[i]) : FoldedByte(units[i]);
+}
+
+#if defined(__SSE2__)
+void FoldBytesSse2(const unsigned char* in, const char16_t* units, unsigned char* out, qsizetype size)
+{
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            FoldBytesScalar(in, units, out, i, i + 16);
+            continue;
+        }
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmpgt_epi8(afterZ, bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(bytes, _mm_and_si128(lower, caseBit)));
+    }
+    FoldBytesScalar(in, units, out, i, size);
+}
+#endif
+
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+__attribute__((target("avx2"))) void FoldBytesAvx2(const unsigned char* in, const char16_t* units,
+                                                   unsigned char* out, qsizetype size)
+{
+    const __m256i beforeA = _mm256_set1_epi8('a' - 1);
+    const __m256i afterZ = _mm256_set1_epi8('z' + 1);
+    const __m256i caseBit = _mm256_set1_epi8(0x20);
+    qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        if (_mm256_movemask_epi8(bytes) != 0) {
+            FoldBytesScalar(in, units, out, i, i + 32);
+            continue;
+        }
+        const __m256i lower =
+            _mm256_and_si256(_mm256_cmpgt_epi8(bytes, beforeA), _mm256_cmpgt_epi8(afterZ, bytes));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_sub_epi8(bytes, _mm256_and_si256(lower, caseBit)));
+    }
+    FoldBytesScalar(in, units, out, i, size);
+}
+#endif
+
 // Two offsets of a marker of ASCII units, and their bytes: its first and last
 // letters or digits, as markup characters fill pages; else its ends.
 struct ByteScreen {
@@ -544,10 +595,22 @@ qsizetype PreparedIndexOf(const char16_t* p, qsizetype from, qsizetype last, con
     return ScanBytesScalar(bytes, from, last, needle, n, screen);
 }
 
-// The copy of the units, by the widest way allowed.
-void Fold(const char16_t* in, unsigned char* out, qsizetype size)
+// The copy of the units, by the widest way allowed; from the bytes when
+// there are any.
+void Fold(const char16_t* in, const unsigned char* bytes, unsigned char* out, qsizetype size)
 {
     const Screening limit = ScreeningLimit();
+    if (bytes != nullptr) {
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+        if (limit == Screening::Widest && HasAvx2())
+            return FoldBytesAvx2(bytes, in, out, size);
+#endif
+#if defined(__SSE2__)
+        if (limit != Screening::OneUnit)
+            return FoldBytesSse2(bytes, in, out, size);
+#endif
+        return FoldBytesScalar(bytes, in, out, 0, size);
+    }
 #if defined(RANKWRIGHT_FOLDED_AVX2)
     if (limit == Screening::Widest && HasAvx2())
         return FoldAvx2(in, out, size);
@@ -566,7 +629,9 @@ void LimitScreening(Screening widest)
     ScreeningLimit() = widest;
 }
 
-PreparedText::PreparedText(QStringView text)
+PreparedText::PreparedText(QStringView text) : PreparedText(text, QByteArrayView()) {}
+
+PreparedText::PreparedText(QStringView text, QByteArrayView asciiBytes)
 {
     PreparedState& state = Prepared();
     if (state.inForce)
@@ -575,7 +640,8 @@ PreparedText::PreparedText(QStringView text)
     if (state.folded.size() < static_cast<std::size_t>(size))
         state.folded.resize(static_cast<std::size_t>(size));
     const char16_t* in = text.utf16();
-    Fold(in, state.folded.data(), size);
+    const auto* bytes = asciiBytes.size() == size ? reinterpret_cast<const unsigned char*>(asciiBytes.data()) : nullptr;
+    Fold(in, bytes, state.folded.data(), size);
     state.begin = in;
     state.size = size;
     state.inForce = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 
 // Finding an upper-cased marker in text of any letter case, in place: the
@@ -32,6 +33,9 @@ void LimitScreening(Screening widest);
 class PreparedText {
 public:
     explicit PreparedText(QStringView text);
+    // As above, with the text's own bytes when it is plain ASCII, one byte
+    // for each unit: the copy is made from them, reading half as much.
+    PreparedText(QStringView text, QByteArrayView asciiBytes);
     ~PreparedText();
     PreparedText(const PreparedText&) = delete;
     PreparedText& operator=(const PreparedText&) = delete;

@@ -19,10 +19,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -56,13 +61,53 @@ bool DecodesPrefixAlike(qint32 codePage)
            (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28606);
 }
 
+// The text of bytes that are all plain ASCII, a unit for each byte, as the
+// code pages that DecodesPrefixAlike read them; false, with *text as it was,
+// when a byte is not.
+bool WidenAscii(const QByteArray& bytes, QString* text)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    QString widened(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(widened.data());
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(x) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(x, zero));
+    }
+#endif
+    for (; i < size; ++i) {
+        if (in[i] >= 0x80)
+            return false;
+        out[i] = in[i];
+    }
+    *text = std::move(widened);
+    return true;
+}
+
+// The text of the bytes in the code page; *ascii tells whether each of its
+// units is the byte at its place.
+QString DecodePage(const QByteArray& bytes, qint32 codePage, bool* ascii)
+{
+    QString text;
+    *ascii = DecodesPrefixAlike(codePage) && WidenAscii(bytes, &text);
+    return *ascii ? text : TextCodec::Decode(bytes, codePage);
+}
+
 // The character set that the page declares, as TextCodec::DeclaredCharsetOfPage
 // finds it in the text of the bytes in the engine's code page. A declaration in
 // the head is found in the text of the head alone; *text is then left as it is.
-// Otherwise *text is the whole page in the engine's code page (*decoded).
-QString DeclaredCharset(const QByteArray& bytes, qint32 codePage, QString* text, bool* decoded)
+// Otherwise *text is the whole page in the engine's code page (*decoded),
+// and *ascii tells whether each of its units is the byte at its place.
+QString DeclaredCharset(const QByteArray& bytes, qint32 codePage, QString* text, bool* decoded, bool* ascii)
 {
     *decoded = false;
+    *ascii = false;
     // Matches of <meta ...> run from "<meta" to the next '>', so those that
     // start in the head up to its last '>' lie wholly within it.
     constexpr qsizetype HeadBytes = 16 * 1024;
@@ -76,7 +121,7 @@ QString DeclaredCharset(const QByteArray& bytes, qint32 codePage, QString* text,
                 return charset;
         }
     }
-    *text = TextCodec::Decode(bytes, codePage);
+    *text = DecodePage(bytes, codePage, ascii);
     *decoded = true;
     return TextCodec::DeclaredCharsetOfPage(*text);
 }
@@ -182,11 +227,15 @@ void WriteDesignFiles(const EngineClass& search, const QString& wholeText, const
 // text that holds the blocks, moving each block towards the start: when the
 // text before every block leaves room for what goes before it. This spares a
 // second string the size of the page (and the fresh memory it would take).
-// False, with the text unchanged, when there is no such room.
+// The first block stays where it is when what goes before it fits in front
+// of it: the text then starts further on, which moves nothing. False, with
+// the text unchanged, when there is no such room.
 bool JoinInPlace(QString& text, const QString& leading, const QList<QStringView>& taken)
 {
     const char16_t* const base = reinterpret_cast<const char16_t*>(text.utf16());
-    qsizetype to = leading.size();
+    const qsizetype head = leading.size() + PageStartMarker.size();
+    const qsizetype start = taken.isEmpty() ? 0 : std::max<qsizetype>(0, taken.first().utf16() - base - head);
+    qsizetype to = start + leading.size();
     for (const QStringView block : taken) {
         to += PageStartMarker.size();
         if (to > block.utf16() - base)
@@ -202,15 +251,18 @@ bool JoinInPlace(QString& text, const QString& leading, const QList<QStringView>
         spans.append({block.utf16() - base, block.size()});
     char16_t* const out = reinterpret_cast<char16_t*>(text.data());
     const char16_t* const in = reinterpret_cast<const char16_t*>(text.utf16());
-    std::memmove(out, leading.utf16(), static_cast<size_t>(leading.size()) * sizeof(char16_t));
-    to = leading.size();
+    std::memmove(out + start, leading.utf16(), static_cast<size_t>(leading.size()) * sizeof(char16_t));
+    to = start + leading.size();
     for (const auto& [from, size] : spans) {
         std::memcpy(out + to, PageStartMarker.utf16(), static_cast<size_t>(PageStartMarker.size()) * sizeof(char16_t));
         to += PageStartMarker.size();
-        std::memmove(out + to, in + from, static_cast<size_t>(size) * sizeof(char16_t));
+        if (to != from)
+            std::memmove(out + to, in + from, static_cast<size_t>(size) * sizeof(char16_t));
         to += size;
     }
     text.truncate(length);
+    // Taking units off the front of a string of its own moves its start.
+    text.remove(0, start);
     return true;
 }
 
@@ -255,9 +307,10 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
         // The page is decoded once, in the code page it ends up read in.
         QString text;
         bool decoded = false;
+        bool ascii = false;
         const qint32 engineCodePage = search.CodePage();
         const qint32 declared =
-            TextCodec::CodePageOfCharset(DeclaredCharset(bytes, engineCodePage, &text, &decoded));
+            TextCodec::CodePageOfCharset(DeclaredCharset(bytes, engineCodePage, &text, &decoded, &ascii));
         qint32 readAs = engineCodePage;
         if (declared != -1) {
             search.SetCodePage(declared);
@@ -269,16 +322,20 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
             readAs = TextCodec::Utf8;
         }
         if (!decoded || readAs != engineCodePage)
-            text = TextCodec::Decode(bytes, readAs);
-        bytes = QByteArray();
+            text = DecodePage(bytes, readAs, &ascii);
 
-        if (!config.GetText(QStringLiteral("JavaArray")).isEmpty())
+        if (!config.GetText(QStringLiteral("JavaArray")).isEmpty()) {
             text = ParseJavaArrays(text, search, config);
+            ascii = false;
+        }
 
         // Special errors, then servers busy, on the whole text. Markers and
         // conditions are found without regard to case in the text itself,
-        // through one folded copy of it made for all the searches.
-        std::optional<FoldedSearch::PreparedText> prepared(std::in_place, text);
+        // through one folded copy of it made for all the searches (from the
+        // bytes, when the text is theirs one for one).
+        std::optional<FoldedSearch::PreparedText> prepared(std::in_place, text,
+                                                           ascii ? QByteArrayView(bytes) : QByteArrayView());
+        bytes = QByteArray();
         for (qint32 n = 1;; ++n) {
             const QString conditions = config.GetText(QStringLiteral("SpecialErrorText") + QString::number(n));
             if (conditions.isEmpty())

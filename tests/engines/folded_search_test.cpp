@@ -109,3 +109,26 @@ TEST(FoldedSearch, APreparedTextAnswersAsTheTextDoes)
     }
     FoldedSearch::LimitScreening(FoldedSearch::Screening::Widest);
 }
+
+// A copy made from the bytes of a plain ASCII text answers as the text does,
+// in the whole text and in views of it, and bytes of another length are not
+// used.
+TEST(FoldedSearch, APreparedTextFromItsAsciiBytesAnswersAsTheTextDoes)
+{
+    for (const auto screening : AllScreenings) {
+        SCOPED_TRACE(static_cast<int>(screening));
+        FoldedSearch::LimitScreening(screening);
+        const QByteArray bytes = QByteArrayLiteral("cheap blue widgets in every size, delivered fast. <Div ID=\"Results\">"
+                                                   "did not match any docUments\r\n<ol>tail<");
+        const QString text = QString::fromLatin1(bytes);
+        {
+            const FoldedSearch::PreparedText prepared(text, bytes);
+            ExpectAnswersOfUpperCasedCopy(text);
+            ExpectAnswersOfUpperCasedCopy(QStringView(text).sliced(33, 50));
+        }
+        const QString sample = SampleText();
+        const FoldedSearch::PreparedText prepared(sample, bytes);
+        ExpectAnswersOfUpperCasedCopy(sample);
+    }
+    FoldedSearch::LimitScreening(FoldedSearch::Screening::Widest);
+}
