@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <tuple>
 
@@ -81,9 +82,15 @@ public:
     struct Transfer {
         qint64 id = 0;
         CURL* easy = nullptr;
+        // The handle's kind for the pool (PlainKind).
+        int kind = -1;
         HttpRequest request;
         IHttpXComNotify* notify = nullptr;
         HttpResponse response;
+        // The request's header lines, each ended by a 0, and the list libcurl
+        // reads them through (libcurl only reads the list: it is ours).
+        QByteArray headerLines;
+        std::unique_ptr<curl_slist[]> headerNodes;
         curl_slist* headerList = nullptr;
         qint64 contentLength = -1;
         bool headersAnnounced = false;
@@ -99,9 +106,17 @@ public:
         QSocketNotifier* write = nullptr;
     };
 
-    // Easy handles of finished transfers, reset and kept for the next ones:
-    // making a handle costs more than resetting one.
+    // Easy handles of finished transfers, kept for the next ones: making a
+    // handle costs more than resetting one. A handle keeps the options of its
+    // last transfer when that was a plain GET (PlainKind): a transfer of the
+    // same kind sets only what differs from one request to the next, any
+    // other starts from a reset handle.
     static constexpr int PooledHandles = 16;
+    static constexpr int NotPlain = -1;
+    struct PooledHandle {
+        CURL* easy = nullptr;
+        int kind = NotPlain;
+    };
 
     explicit Private(HttpClient* owner)
         : q(owner)
@@ -128,8 +143,8 @@ public:
         for (SocketWatch* watch : std::as_const(sockets))
             DropWatch(watch);
         sockets.clear();
-        for (CURL* easy : std::as_const(pool))
-            curl_easy_cleanup(easy);
+        for (const PooledHandle& handle : std::as_const(pool))
+            curl_easy_cleanup(handle.easy);
         pool.clear();
         curl_multi_cleanup(multi);
     }
@@ -152,7 +167,11 @@ public:
     void Watch(curl_socket_t fd, int what);
     void DropWatch(SocketWatch* watch);
     void SetTimer(long timeoutMs);
-    CURL* TakeHandle();
+    // The handle for a transfer of the kind, and whether it still holds the
+    // options of a transfer of that kind.
+    std::pair<CURL*, bool> TakeHandle(int kind);
+    static int PlainKind(const HttpRequest& request);
+    static void SetHeaderList(Transfer* transfer);
     bool Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const;
 
     HttpClient* q;
@@ -160,7 +179,7 @@ public:
     QTimer* timer = nullptr;
     QHash<qint64, Transfer*> transfers;
     QHash<curl_socket_t, SocketWatch*> sockets;
-    QList<CURL*> pool;
+    QList<PooledHandle> pool;
     // When the timer is due, on the monotonic scale of timerClock (-1: not set).
     QElapsedTimer timerClock;
     qint64 timerDueMs = -1;
@@ -179,26 +198,33 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     if (transfer->request.timeoutMs <= 0)
         transfer->request.timeoutMs = TransferLimits::TimeoutMs();
     transfer->notify = notify;
-    transfer->response.effectiveUrl = HttpClient::NormalizeUrl(request.url);
+    // (The address as sent, response.effectiveUrl, is worked out only when an
+    // answer is handed on and libcurl has none.)
 
-    CURL* easy = TakeHandle();
+    const int kind = PlainKind(request);
+    const auto [easy, prepared] = TakeHandle(kind);
     transfer->easy = easy;
+    transfer->kind = kind;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_URL, request.url.toUtf8().constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::WriteCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Private::HeaderCallback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                     request.allowHttp2 ? long(CURL_HTTP_VERSION_2TLS) : long(CURL_HTTP_VERSION_1_1));
+    if (!prepared) {
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::WriteCallback);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Private::HeaderCallback);
+        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
+                         request.allowHttp2 ? long(CURL_HTTP_VERSION_2TLS) : long(CURL_HTTP_VERSION_1_1));
+    }
 
-    // Method and body.
-    const QByteArray method = request.method.toUpper();
-    if (method == "HEAD") {
+    // Method and body (a handle kept from a plain GET is set for one already).
+    const QByteArray method = prepared ? QByteArray() : request.method.toUpper();
+    if (prepared) {
+        // As the last transfer had them.
+    } else if (method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method == "POST") {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
@@ -213,36 +239,23 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
         }
     }
 
-    // Headers, as given; no "Expect: 100-continue" pause before a body.
-    bool hasExpect = false;
-    for (const auto& header : request.headers) {
-        const QStringView name = QStringView(header.first).trimmed();
-        if (name.isEmpty())
-            continue;
-        if (name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
-            hasExpect = true;
-        QByteArray line = name.toUtf8();
-        if (header.second.isEmpty()) {
-            line.append(';');
-        } else {
-            line.append(": ");
-            line.append(header.second.toUtf8());
-        }
-        transfer->headerList = curl_slist_append(transfer->headerList, line.constData());
-    }
-    if (!hasExpect && !request.body.isEmpty())
-        transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
-    if (transfer->headerList != nullptr)
+    // Headers, as given; no "Expect: 100-continue" pause before a body. A
+    // handle kept from a plain GET is told of this transfer's list or of none.
+    SetHeaderList(transfer);
+    if (transfer->headerList != nullptr || prepared)
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
 
-    if (request.decodeContent)
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    else
-        curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    if (!prepared) {
+        if (request.decodeContent)
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        else
+            curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    }
 
     // Cookies: the engine is on for every request, so that cookies set on one hop of a
     // redirect go with the next; the cookies handed in belong to the request's host.
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    if (!prepared)
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     // A handle of an earlier transfer forgets that transfer's cookies.
     curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
     const QString host = request.cookies.isEmpty() ? QString() : QUrl(request.url).host();
@@ -258,7 +271,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     }
 
     // Redirects.
-    if (request.followRedirects) {
+    if (request.followRedirects && !prepared) {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(std::clamp(request.maxRedirects, 0, MaxRedirectHops)));
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -286,7 +299,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
             curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxy.userName.toUtf8().constData());
             curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxy.password.toUtf8().constData());
         }
-    } else {
+    } else if (!prepared) {
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
     }
 
@@ -412,11 +425,96 @@ void HttpClient::Private::SetTimer(long timeoutMs)
     timer->start(int(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
 }
 
-CURL* HttpClient::Private::TakeHandle()
+std::pair<CURL*, bool> HttpClient::Private::TakeHandle(int kind)
 {
+    if (kind != NotPlain) {
+        for (qsizetype i = pool.size() - 1; i >= 0; --i) {
+            if (pool.at(i).kind == kind) {
+                CURL* easy = pool.at(i).easy;
+                pool.removeAt(i);
+                return {easy, true};
+            }
+        }
+    }
     if (pool.isEmpty())
-        return curl_easy_init();
-    return pool.takeLast();
+        return {curl_easy_init(), false};
+    CURL* easy = pool.takeLast().easy;
+    curl_easy_reset(easy);
+    return {easy, false};
+}
+
+int HttpClient::Private::PlainKind(const HttpRequest& request)
+{
+    // A GET without a body, proxy or certificate file of its own: what sets
+    // its handle apart from another such is only these choices.
+    const QByteArray& method = request.method;
+    const bool get = method.isEmpty() || method.compare("GET", Qt::CaseInsensitive) == 0;
+    if (!get || !request.body.isEmpty() || request.proxy.IsSet() || !request.caFile.isEmpty())
+        return NotPlain;
+    const int redirects = request.followRedirects ? 1 + std::clamp(request.maxRedirects, 0, MaxRedirectHops) : 0;
+    return (request.allowHttp2 ? 1 : 0) | (request.decodeContent ? 2 : 0) | (redirects << 2);
+}
+
+namespace {
+
+// Appends the text in UTF-8; plain ASCII without a temporary.
+void AppendUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* to = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80) {
+            out.truncate(at);
+            out.append(text.toUtf8());
+            return;
+        }
+        to[i] = static_cast<char>(c);
+    }
+}
+
+} // namespace
+
+void HttpClient::Private::SetHeaderList(Transfer* transfer)
+{
+    const HttpRequest& request = transfer->request;
+    QByteArray& lines = transfer->headerLines;
+    qsizetype count = 0;
+    bool hasExpect = false;
+    for (const auto& header : request.headers) {
+        const QStringView name = QStringView(header.first).trimmed();
+        if (name.isEmpty())
+            continue;
+        if (name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
+            hasExpect = true;
+        if (count == 0)
+            lines.reserve(64 * request.headers.size());
+        AppendUtf8(lines, name);
+        if (header.second.isEmpty()) {
+            lines.append(';');
+        } else {
+            lines.append(": ");
+            AppendUtf8(lines, header.second);
+        }
+        lines.append('\0');
+        ++count;
+    }
+    if (!hasExpect && !request.body.isEmpty()) {
+        lines.append("Expect:", 7).append('\0');
+        ++count;
+    }
+    if (count == 0)
+        return;
+    transfer->headerNodes = std::make_unique<curl_slist[]>(size_t(count));
+    const char* line = lines.constData();
+    for (qsizetype i = 0; i < count; ++i) {
+        curl_slist& node = transfer->headerNodes[size_t(i)];
+        node.data = const_cast<char*>(line);
+        node.next = i + 1 < count ? &transfer->headerNodes[size_t(i + 1)] : nullptr;
+        line += std::strlen(line) + 1;
+    }
+    transfer->headerList = &transfer->headerNodes[0];
 }
 
 bool HttpClient::Private::Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const
@@ -483,6 +581,8 @@ void HttpClient::Private::AnnounceProgress()
         if (headers && (notify != nullptr || headersListened)) {
             // A copy only for someone who reads it: it shares the body, which the next
             // block of data would then copy whole.
+            if (transfer->response.effectiveUrl.isEmpty())
+                transfer->response.effectiveUrl = HttpClient::NormalizeUrl(transfer->request.url);
             const HttpResponse snapshot = transfer->response;
             if (notify != nullptr)
                 notify->HeadersReceived(id, snapshot);
@@ -515,6 +615,8 @@ void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
     char* effective = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
         response.effectiveUrl = QString::fromUtf8(effective);
+    else
+        response.effectiveUrl = HttpClient::NormalizeUrl(transfer->request.url);
     char* redirect = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr)
         response.redirectUrl = QString::fromUtf8(redirect);
@@ -647,12 +749,14 @@ void HttpClient::Private::Emit(qint64 id, IHttpXComNotify* notify, const HttpRes
 void HttpClient::Private::Release(Transfer* transfer)
 {
     if (!destroying && pool.size() < PooledHandles) {
-        curl_easy_reset(transfer->easy);
-        pool.append(transfer->easy);
+        // Nothing of the transfer, which goes now, stays where libcurl could reach it.
+        curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, nullptr);
+        curl_easy_setopt(transfer->easy, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(transfer->easy, CURLOPT_HTTPHEADER, nullptr);
+        pool.append({transfer->easy, transfer->kind});
     } else {
         curl_easy_cleanup(transfer->easy);
     }
-    curl_slist_free_all(transfer->headerList);
     delete transfer;
 }
 

@@ -568,6 +568,50 @@ TEST_F(HttpClientTest, AFinishedRequestLeavesNothingToTheNextOnTheSameClient)
     EXPECT_EQ(response.redirectCount, 0);
 }
 
+TEST_F(HttpClientTest, GetsThatFollowEachOtherOnOneHandleCarryOnlyTheirOwnHeadersCookiesAndLimits)
+{
+    // Plain GETs one after the other take the handle the last one kept its
+    // options in: each sends its own headers (in their order, non-ASCII
+    // values in UTF-8), cookies, size limit and address, nothing of the one before.
+    HttpRequest first = Get(QStringLiteral("/echo?n=1"));
+    first.headers = {{QStringLiteral("X-First"), QStringLiteral("1")},
+                     {QStringLiteral("X-Place"), QStringLiteral("Z\u00fcrich")},
+                     {QStringLiteral("X-Last"), QStringLiteral("3")}};
+    first.cookies = {QStringLiteral("first=1")};
+    HttpResponse response = Run(first);
+    ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+    EXPECT_TRUE(response.body.contains("target=/echo?n=1\n"));
+    EXPECT_TRUE(response.body.contains("header.x-place=Z\xc3\xbcrich\n")) << response.body.constData();
+    EXPECT_TRUE(response.body.contains("first=1"));
+    const QList<std::pair<QByteArray, QByteArray>> sent = m_server.Requests().last().headers;
+    QList<QByteArray> names;
+    for (const auto& header : sent) {
+        if (header.first.toLower().startsWith("x-"))
+            names << header.first.toLower();
+    }
+    EXPECT_EQ(names, (QList<QByteArray>{"x-first", "x-place", "x-last"}));
+    EXPECT_EQ(response.effectiveUrl, m_server.Url(QStringLiteral("/echo?n=1")));
+
+    HttpRequest limited = Get(QStringLiteral("/echo?n=2"));
+    limited.headers = {{QStringLiteral("X-Second"), QStringLiteral("2")}};
+    limited.sizeLimit = 20;
+    response = Run(limited);
+    EXPECT_TRUE(response.truncatedForSize);
+    EXPECT_EQ(response.body.size(), 20);
+
+    for (int n = 3; n <= 4; ++n) {
+        const QString path = QStringLiteral("/echo?n=%1").arg(n);
+        response = Run(Get(path));
+        ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+        EXPECT_TRUE(response.body.contains("target=" + path.toUtf8() + "\n"));
+        for (const char* left : {"x-first", "x-place", "x-last", "x-second", "first=1", "cookie"})
+            EXPECT_FALSE(response.body.toLower().contains(left)) << left << "\n" << response.body.constData();
+        EXPECT_FALSE(response.truncatedForSize);
+        EXPECT_TRUE(response.cookieJar.isEmpty());
+        EXPECT_EQ(response.effectiveUrl, m_server.Url(path));
+    }
+}
+
 // ---- proxies ----
 
 class HttpClientProxyTest : public HttpClientTest {
