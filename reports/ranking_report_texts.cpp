@@ -116,7 +116,8 @@ void EngineRuns::Add(qint32 place, const QString& engine)
 
 QString EngineRuns::EscapedKeyword(const QString& keyword)
 {
-    return CReportsCommonInfo::EscapeReportData(keyword);
+    // What CReportsCommonInfo::EscapeReportData gives a text, without a QVariant made for it.
+    return ReportEscaping::JsString(keyword);
 }
 
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out)

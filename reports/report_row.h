@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <type_traits>
 
 class ReportOutput;
 
@@ -86,6 +87,15 @@ public:
     // Sets the value of the field at a place that IndexOf gave (or of the
     // place-th field added), keeping its name and kind.
     void SetAt(qsizetype index, QVariant value) { m_fields[index].Value.swap(value); }
+    // SetAt with a value of its own type (a text, number, truth value or
+    // counted reference): a field that holds that type already takes it in
+    // place, without a value made and dropped around it.
+    template <typename T>
+        requires(!std::is_same_v<std::remove_cvref_t<T>, QVariant>)
+    void SetAt(qsizetype index, T&& value)
+    {
+        m_fields[index].Value.setValue(std::forward<T>(value));
+    }
     // Drops the fields from the place on (those added after the first count).
     void Truncate(qsizetype count);
     void Clear()

@@ -333,7 +333,7 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
             reused.emplace(*this, std::move(fields));
         ReportRow& row = reused->Row();
         row.SetAt(Engine, engine);
-        row.SetAt(Match, ObjectValue(listing));
+        row.SetAt(Match, listing);
         row.SetAt(FromUser, listing->IsFromUserDomain());
         row.SetAt(Position,
                   static_cast<qint32>(hideSponsored ? listing->PositionExcludingSponsored() : listing->Position()));
