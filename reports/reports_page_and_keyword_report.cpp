@@ -9,13 +9,61 @@
 #include "reports/reports_common_info.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
+#include "core/case_fold.h"
 #include "core/common_module.h"
+
+#include <cstring>
 
 using ReportEscaping::HtmlText;
 
 namespace {
 
 const QLatin1String NoPagesFound("No pages found.");
+
+// The rows a window of pages gathers at most: 64 KB of row places.
+constexpr qsizetype WindowRows = 16384;
+
+// A unit as the page hash reads it: upper-cased as CaseFold compares, then
+// plain ASCII folded to one case by its 0x20 bit.
+char16_t HashUnit(char16_t unit)
+{
+    const char16_t upper = CaseFold::UpperUnit(unit);
+    return upper < 0x80 ? static_cast<char16_t>(upper | 0x20) : upper;
+}
+
+// A hash that texts alike without regard to letter case (CaseFold::Equal)
+// share; plain ASCII goes four units at a time.
+quint64 FoldedHash(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    quint64 hash = 0x9E3779B97F4A7C15ULL ^ static_cast<quint64>(size);
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 word;
+        std::memcpy(&word, units + i, sizeof word);
+        if (word & 0xFF80FF80FF80FF80ULL) {
+            word = 0;
+            for (int k = 0; k < 4; ++k)
+                word |= static_cast<quint64>(HashUnit(units[i + k])) << (16 * k);
+        } else {
+            word |= 0x0020002000200020ULL;
+        }
+        hash = (hash ^ word) * 0x100000001B3ULL;
+        hash ^= hash >> 29;
+    }
+    for (; i < size; ++i) {
+        hash = (hash ^ HashUnit(units[i])) * 0x100000001B3ULL;
+        hash ^= hash >> 29;
+    }
+    return hash;
+}
+
+// A row's URL as the pages are keyed: less one trailing "/".
+QStringView PageKeyOf(const QString& url)
+{
+    return url.endsWith(QLatin1Char('/')) ? QStringView(url).chopped(1) : QStringView(url);
+}
 
 } // namespace
 
@@ -49,10 +97,10 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
         m_AlternateCount = 0;
         if (!m_ReportResults)
             return true;
-        const QStringList urls = m_ReportResults->Urls();
-        for (const QString& url : urls) {
+        ReadPages();
+        for (qsizetype page = 0; page < m_pages.size(); ++page) {
             ReportRow row;
-            row.Set(QStringLiteral("Url"), url);
+            row.Set(QStringLiteral("Url"), m_pages.at(page));
             WalkRow(std::move(row), node, out);
         }
         return true;
@@ -66,12 +114,12 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
         const qint32 index = mode2 ? 1 : 0;
         const QString na = CommonModule::GetLocalizedString(9383, QStringLiteral("NA"));
         const ReportsResultList& all = m_ReportResults->NewEnum();
-        for (const qint32 place : RowsOfUrl(url)) {
+        ForEachRowOfUrl(url, [&](qint32 place) {
             const CReportsResult& result = *all.at(place);
             if (!result.IsFromUserDomain())
-                continue;
+                return;
             if (result.IsSponsoredListing() && mode2)
-                continue;
+                return;
             const bool noExcl = result.Position(1) < 1;
             ReportRow row;
             row.Set(QStringLiteral("Keyword"), result.Keyword());
@@ -91,7 +139,7 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
             row.Set(QStringLiteral("EngineName"), result.Engine());
             row.SetLink(QStringLiteral("DetailReportUrl"), result.DetailLink());
             WalkRow(std::move(row), node, out);
-        }
+        });
         return true;
     }
     return false;
@@ -128,40 +176,129 @@ bool CReportsPageAndKeywordReport::ExistsData(const QString& condition, Node& no
     return true;
 }
 
-const QList<qint32>& CReportsPageAndKeywordReport::RowsOfUrl(const QString& url)
+void CReportsPageAndKeywordReport::PrepareReport()
 {
-    if (!m_rowsIndexed) {
-        // A URL met again (as spelled) takes the place it had: one key per URL.
-        const ReportsResultList& rows = m_ReportResults->NewEnum();
-        QHash<QString, qsizetype> bySpelling;
-        QString lastSpelling;
-        qsizetype place = -1;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QString& spelled = rows.at(i)->Url();
-            if (place < 0 || spelled != lastSpelling) {
-                lastSpelling = spelled;
-                auto known = bySpelling.constFind(spelled);
-                if (known == bySpelling.constEnd()) {
-                    QString key = spelled;
-                    if (key.endsWith(QLatin1Char('/')))
-                        key.chop(1);
-                    key = CommonModule::ToUpperCase(key);
-                    auto slot = m_urlIndex.constFind(key);
-                    if (slot == m_urlIndex.constEnd()) {
-                        slot = m_urlIndex.insert(key, static_cast<qsizetype>(m_urlRows.size()));
-                        m_urlRows.emplace_back();
-                    }
-                    known = bySpelling.insert(spelled, slot.value());
-                }
-                place = known.value();
-            }
-            m_urlRows[static_cast<size_t>(place)].append(static_cast<qint32>(i));
-        }
-        m_rowsIndexed = true;
+    m_pages.clear();
+    m_pagesRead = false;
+    m_pageHashes.clear();
+    m_pageSlots.clear();
+    m_pageRows.clear();
+    m_windowFirst = -1;
+    m_windowOffsets.clear();
+    m_windowRows.clear();
+    m_walking = 0;
+}
+
+void CReportsPageAndKeywordReport::ReadPages()
+{
+    if (m_pagesRead || !m_ReportResults)
+        return;
+    m_pagesRead = true;
+    m_pages = m_ReportResults->Urls();
+    const qsizetype count = m_pages.size();
+    m_pageHashes.resize(static_cast<size_t>(count));
+    size_t slotCount = 16;
+    while (slotCount < static_cast<size_t>(count) * 2)
+        slotCount *= 2;
+    m_pageSlots.assign(slotCount, -1);
+    for (qsizetype page = 0; page < count; ++page) {
+        const quint64 hash = FoldedHash(m_pages.at(page));
+        m_pageHashes[static_cast<size_t>(page)] = hash;
+        size_t slot = hash & (slotCount - 1);
+        while (m_pageSlots[slot] >= 0)
+            slot = (slot + 1) & (slotCount - 1);
+        m_pageSlots[slot] = static_cast<qint32>(page);
     }
-    static const QList<qint32> none;
-    const auto it = m_urlIndex.constFind(CommonModule::ToUpperCase(url));
-    return it == m_urlIndex.constEnd() ? none : m_urlRows[static_cast<size_t>(it.value())];
+    // How many rows each page has: what decides the windows.
+    m_pageRows.assign(static_cast<size_t>(count), 0);
+    for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults) {
+        const qsizetype page = PageOfRow(*row);
+        if (page >= 0)
+            ++m_pageRows[static_cast<size_t>(page)];
+    }
+}
+
+qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key) const
+{
+    if (m_pageSlots.empty())
+        return -1;
+    const quint64 hash = FoldedHash(key);
+    const size_t mask = m_pageSlots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const qint32 page = m_pageSlots[slot];
+        if (page < 0)
+            return -1;
+        if (m_pageHashes[static_cast<size_t>(page)] == hash && CaseFold::Equal(m_pages.at(page), key))
+            return page;
+    }
+}
+
+qsizetype CReportsPageAndKeywordReport::PageOfRow(const CReportsResult& row) const
+{
+    return PageOf(PageKeyOf(row.Url()));
+}
+
+void CReportsPageAndKeywordReport::LoadWindow(qsizetype first)
+{
+    // As many pages from first on as the buffer holds the rows of (the first
+    // page always fits: a larger one is walked straight from the rows).
+    qsizetype last = first;
+    qsizetype total = 0;
+    while (last < m_pages.size() && total + m_pageRows[static_cast<size_t>(last)] <= WindowRows) {
+        total += m_pageRows[static_cast<size_t>(last)];
+        ++last;
+    }
+    // Each page's offset, moved on as its rows are filled in: its end when
+    // the pass is done.
+    m_windowOffsets.resize(static_cast<size_t>(last - first));
+    qint32 offset = 0;
+    for (qsizetype page = first; page < last; ++page) {
+        m_windowOffsets[static_cast<size_t>(page - first)] = offset;
+        offset += m_pageRows[static_cast<size_t>(page)];
+    }
+    m_windowRows.reserve(static_cast<size_t>(WindowRows));
+    m_windowRows.resize(static_cast<size_t>(total));
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    for (qsizetype place = 0; place < rows.size(); ++place) {
+        const qsizetype page = PageOfRow(*rows.at(place));
+        if (page >= first && page < last)
+            m_windowRows[static_cast<size_t>(m_windowOffsets[static_cast<size_t>(page - first)]++)] =
+                static_cast<qint32>(place);
+    }
+    m_windowFirst = first;
+}
+
+template <typename Visit>
+void CReportsPageAndKeywordReport::ForEachRowOfUrl(const QString& url, Visit&& visit)
+{
+    if (!m_ReportResults)
+        return;
+    ReadPages();
+    const qsizetype page = PageOf(url);
+    const qsizetype windowPages = static_cast<qsizetype>(m_windowOffsets.size());
+    const bool inWindow = m_windowFirst >= 0 && page >= m_windowFirst && page < m_windowFirst + windowPages;
+    // A block inside a block of this walk must not move the window the outer
+    // one reads: it walks its rows straight from the rows instead.
+    if (page < 0 || (!inWindow && (m_walking > 0 || m_pageRows[static_cast<size_t>(page)] > WindowRows))) {
+        const ReportsResultList& rows = m_ReportResults->NewEnum();
+        for (qsizetype place = 0; place < rows.size(); ++place) {
+            if (CaseFold::Equal(PageKeyOf(rows.at(place)->Url()), url))
+                visit(static_cast<qint32>(place));
+        }
+        return;
+    }
+    if (!inWindow)
+        LoadWindow(page);
+    const size_t at = static_cast<size_t>(page - m_windowFirst);
+    const qint32 begin = at == 0 ? 0 : m_windowOffsets[at - 1];
+    const qint32 end = m_windowOffsets[at];
+    struct Walking {
+        qint32& depth;
+        explicit Walking(qint32& d) : depth(d) { ++depth; }
+        ~Walking() { --depth; }
+    } walking(m_walking);
+    for (qint32 k = begin; k < end; ++k)
+        visit(m_windowRows[static_cast<size_t>(k)]);
 }
 
 qint32 CReportsPageAndKeywordReport::AlternateRowNumber()
@@ -178,13 +315,13 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
     const bool suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
     CReportsCommonInfo* info = CommonInfo();
     qint32 n = 0;
-    const QStringList urls = m_ReportResults->Urls();
+    ReadPages();
     const ReportsResultList& all = m_ReportResults->NewEnum();
-    for (const QString& url : urls) {
-        for (const qint32 place : RowsOfUrl(url)) {
+    for (qsizetype page = 0; page < m_pages.size(); ++page) {
+        ForEachRowOfUrl(m_pages.at(page), [&](qint32 place) {
             const CReportsResult& row = *all.at(place);
             if (row.Url() == NoPagesFound)
-                continue;
+                return;
             const QString urlCell = RankingReportTexts::WithHttpPrefix(row.Url());
             const qint32 scanned = row.MatchesScanned();
             const QString position = info ? info->CleanPosition(static_cast<qint32>(row.Position(0)), scanned,
@@ -199,6 +336,6 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
                  QString::number(row.Page()), last, row.Change(0), RankingReportTexts::EngineLink(row.Engine())});
             ++n;
             ThrottledYield();
-        }
+        });
     }
 }

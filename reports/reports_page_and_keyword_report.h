@@ -4,12 +4,13 @@
 
 #include "reports/reports_results.h"
 
-#include <QHash>
-#include <vector>
 #include <QString>
+#include <QStringList>
+#include <vector>
 #include <memory>
 
 class CReportsCommonInfo;
+class CReportsResult;
 class CReportsResults;
 class IReportSettings;
 
@@ -31,6 +32,7 @@ public:
     static QString ColorChange(const QString& change);
 
 protected:
+    void PrepareReport() override;
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
     bool ExistsData(const QString& condition, Node& node, bool& exists) override;
@@ -38,15 +40,37 @@ protected:
 
 private:
     void WriteDataSet(ReportOutput* out);
-    // The rows whose URL, less one trailing "/", equals the URL (case
-    // ignored), in row order: ReportResults.Matches for no engine and that
-    // URL, from an index made once per report. The rows are given by their
-    // place in the run's list (four bytes a row, no counted reference).
-    const QList<qint32>& RowsOfUrl(const QString& url);
+    // The run's pages (CReportsResults::Urls), read once per report, with
+    // what finds a row's page among them.
+    void ReadPages();
+    // The place in m_pages of the page a row's URL (less one trailing "/")
+    // is, letter case ignored; -1 for none.
+    qsizetype PageOfRow(const CReportsResult& row) const;
+    qsizetype PageOf(QStringView key) const;
+    // Calls visit with each row whose URL, less one trailing "/", equals the
+    // URL (case ignored), in row order: ReportResults.Matches for no engine
+    // and that URL. The rows of a window of the run's pages are gathered in
+    // one pass over the rows into a buffer of a fixed size, so the report's
+    // memory stays the same however many rows the run has; a page with more
+    // rows than the buffer holds, or a URL that is none of the run's pages,
+    // is walked straight from the rows.
+    template <typename Visit>
+    void ForEachRowOfUrl(const QString& url, Visit&& visit);
+    void LoadWindow(qsizetype first);
 
     qint32 m_AlternateCount = 0;
-    // Per URL key (upper-cased, less one trailing "/") its place in m_urlRows.
-    QHash<QString, qsizetype> m_urlIndex;
-    std::vector<QList<qint32>> m_urlRows;
-    bool m_rowsIndexed = false;
+    QStringList m_pages;
+    bool m_pagesRead = false;
+    std::vector<quint64> m_pageHashes;
+    // Open addressing by hash: places in m_pages (-1: free).
+    std::vector<qint32> m_pageSlots;
+    // Rows per page.
+    std::vector<qint32> m_pageRows;
+    // The window: pages from m_windowFirst on, one end offset each; their
+    // rows' places in m_windowRows, page after page (at most WindowRows).
+    qsizetype m_windowFirst = -1;
+    std::vector<qint32> m_windowOffsets;
+    std::vector<qint32> m_windowRows;
+    // Blocks of this report being walked from the window.
+    qint32 m_walking = 0;
 };

@@ -432,6 +432,75 @@ TEST_F(RankingReportsTest, PageAndKeywordRowsAndColours)
         EXPECT_EQ(CReportsPageAndKeywordReport::ColorChange(QString::fromLatin1(c.change)), QString::fromLatin1(c.text));
 }
 
+TEST_F(RankingReportsTest, PageAndKeywordListsEachPageRowsInRowOrderAcrossALargeRun)
+{
+    // Enough rows that the pages' rows are gathered a window at a time: one
+    // page has more rows than a window holds (every even row), the others
+    // take turns with the odd rows; rows spell their page in capitals or with
+    // a trailing "/" too. Each page lists its rows in row order, in the block
+    // and in the script array.
+    const qint32 rows = 34000;
+    const qint32 pages = 40;
+    const qint32 bigPage = 5;
+    auto pageOf = [&](qint32 i) {
+        if (i % 2 == 0)
+            return bigPage;
+        const qint32 other = (i / 2) % (pages - 1);
+        return other < bigPage ? other : other + 1;
+    };
+    auto url = [](qint32 page) { return QStringLiteral("http://www.example.com/p%1").arg(page, 3, 10, QLatin1Char('0')); };
+    auto results = std::make_shared<CReportsResults>();
+    std::vector<QStringList> expected(static_cast<size_t>(pages));
+    for (qint32 i = 0; i < rows; ++i) {
+        const qint32 page = pageOf(i);
+        const bool first = expected[static_cast<size_t>(page)].isEmpty();
+        QString spelled = url(page);
+        if (!first && i % 3 == 1)
+            spelled = spelled.toUpper();
+        else if (!first && i % 3 == 2)
+            spelled += QLatin1Char('/');
+        const auto row = results->Add();
+        row->SetEngine(Mission().PickedEngines.at(0));
+        row->SetKeyword(QStringLiteral("k%1").arg(i));
+        row->SetUrl(spelled);
+        row->SetPosition(0, static_cast<qint16>(i % 50 + 1));
+        row->SetPosition(1, static_cast<qint16>(i % 50 + 1));
+        row->SetMatchesScanned(100);
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+        expected[static_cast<size_t>(page)] << QStringLiteral("k%1").arg(i);
+    }
+    ASSERT_GT(expected[bigPage].size(), 16384);
+    m_run.Results = results;
+
+    QString listed;
+    for (qint32 page = 0; page < pages; ++page)
+        listed += url(page) + QLatin1Char(':') + expected[static_cast<size_t>(page)].join(QLatin1Char(' ')) + QLatin1Char('\n');
+    const QString tpl = Repeat(QStringLiteral("WebPages"),
+                               Tag(QStringLiteral("WebPageUrl")) + QLatin1Char(':')
+                                   + Repeat(QStringLiteral("Keywords"), Tag(QStringLiteral("Keyword")) + QLatin1Char(' '))
+                                   + QLatin1Char('\n'))
+                        + QStringLiteral("--\n") + Tag(QStringLiteral("DataSet"));
+    const QString page = Render<CReportsPageAndKeywordReport>(5, tpl);
+    const qsizetype split = page.indexOf(QStringLiteral("--\n"));
+    ASSERT_GT(split, 0);
+    QString block = page.left(split);
+    block.replace(QStringLiteral(" \n"), QStringLiteral("\n"));
+    EXPECT_TRUE(block == listed) << block.left(300).toStdString();
+
+    QStringList inScript;
+    static const QRegularExpression keyword(QStringLiteral("\\bk(\\d+)\\b"));
+    for (const QString& line : page.mid(split + 3).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = keyword.match(line);
+        if (match.hasMatch())
+            inScript << match.captured(0);
+    }
+    QStringList all;
+    for (const QStringList& keywords : expected)
+        all += keywords;
+    EXPECT_TRUE(inScript == all) << inScript.size() << " of " << all.size();
+}
+
 // ---- Alert ----
 
 TEST_F(RankingReportsTest, AlertDroppedAndLostRankingsPerSponsoredMode)
