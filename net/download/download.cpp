@@ -147,17 +147,23 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     QList<std::shared_ptr<EngineClass>> items = DownloadList.Items();
     for (qsizetype i = items.size() - 1; i > 0; --i)
         items.swapItemsAt(i, static_cast<qsizetype>(d->Random(static_cast<quint32>(i + 1))));
+    d->jobs.reserve(items.size());
+    d->queue.reserve(items.size());
     for (const std::shared_ptr<EngineClass>& job : std::as_const(items)) {
-        if (!job || d->jobs.contains(job->IDString()))
+        if (!job)
+            continue;
+        QString id = job->IDString();
+        if (d->jobs.contains(id))
             continue;
         job->SetRecordsReturnedSoFar(0);
         job->SetTotalBytes(0);
         Private::Job s;
         s.job = job;
+        s.id = id;
         s.engine = EngineKeyOf(*job);
         s.group = job->NoSimulSearches().trimmed();
-        d->jobs.insert(job->IDString(), s);
-        d->queue.append(job->IDString());
+        d->jobs.insert(id, std::move(s));
+        d->queue.append(std::move(id));
     }
     d->state = State::Running;
     d->lastActivityMs = d->NowMs();

@@ -102,6 +102,7 @@ public:
     // What the control keeps of a job while a run knows it.
     struct Job {
         std::shared_ptr<EngineClass> job;
+        QString id; // the job's IDString, its key in jobs
         QString engine; // pacing key
         QString group;  // NoSimulSearches
         // The next page request asks for a further page (-1) or the first (0).

@@ -214,7 +214,7 @@ void Download::Private::ArmWake()
 void Download::Private::Requeue(Job& s)
 {
     EndStep(s, true);
-    queue.prepend(s.job->IDString());
+    queue.prepend(s.id);
     emit q.StatusChanged();
 }
 
@@ -234,7 +234,7 @@ void Download::Private::Complete(Job& s, const QString& status)
     s.ended = true;
     job->SetStatus(0);
     completed.append(job);
-    completedIds.insert(job->IDString());
+    completedIds.insert(s.id);
     RemoveFailureLine(*job);
     const QString line = ListLine(job, status, true);
     if (!Alive(serial))
@@ -276,7 +276,7 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
     if (!retry && FallBackToStoredPattern(s, description))
         return;
     if (retry) {
-        failedIds.append(job->IDString());
+        failedIds.append(s.id);
     } else {
         s.ended = true;
         ++abandoned;
@@ -327,7 +327,7 @@ bool Download::Private::FallBackToStoredPattern(Job& s, const QString& descripti
     job.SetBackupReferrer(job.LastURLUsed());
     job.Cookies()->SaveBackup();
     s.bNextPage = -1;
-    queue.prepend(job.IDString());
+    queue.prepend(s.id);
     emit q.StatusChanged();
     return true;
 }

@@ -166,7 +166,7 @@ void Download::Private::StartPage(Job& s)
     if (state != State::Running) {
         // Paused by the handler: the request waits for the resume.
         EndStep(s, false);
-        queue.prepend(job->IDString());
+        queue.prepend(s.id);
         return;
     }
     s.bNextPage = bNextPage;
@@ -257,7 +257,7 @@ void Download::Private::StartPage(Job& s)
     job->SetBytesReceived(0);
     const qint64 id = http.Start(http_request);
     Flight flight;
-    flight.id = job->IDString();
+    flight.id = s.id;
     flight.kind = Kind::Page;
     flight.startedMs = NowMs();
     flight.url = target;
@@ -288,7 +288,7 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     }
     const qint64 id = http.Start(request);
     Flight flight;
-    flight.id = s.job->IDString();
+    flight.id = s.id;
     flight.kind = kind;
     flight.startedMs = NowMs();
     flight.url = url;
