@@ -450,8 +450,41 @@ __attribute__((target("avx2"))) void FoldBytesAvx2(const unsigned char* in, cons
 }
 #endif
 
-// Two offsets of a marker of ASCII units, and their bytes: its first and last
-// letters or digits, as markup characters fill pages; else its ends.
+// How often each ASCII byte turns up in a page, in upper case, in tenths of
+// a percent, roughly (English text in HTML markup): the two rarest bytes of a
+// marker screen it best. Blanks and letters such as E, T and S, and the
+// markup characters, fill pages; '!', '_', Q, X and Z are seldom seen.
+constexpr std::array<unsigned char, 128> PageFrequency = [] {
+    std::array<unsigned char, 128> f{};
+    for (auto& v : f)
+        v = 1;
+    const auto set = [&f](const char* bytes, unsigned char value) {
+        for (; *bytes != 0; ++bytes)
+            f[static_cast<unsigned char>(*bytes)] = value;
+    };
+    set(" ", 150);
+    set("E", 127);
+    set("T", 91);
+    set("A", 82);
+    set("O", 75);
+    set("IN", 70);
+    set("SHR", 62);
+    set("DL", 42);
+    set("<>\"=/", 30);
+    set("CU", 28);
+    set("MW", 24);
+    set("FGYP", 20);
+    set(".B\r\n", 15);
+    set("-0123456789", 10);
+    set("V,", 9);
+    set("K:;", 6);
+    set("_&'()#?%{}", 3);
+    set("JXQZ!", 1);
+    return f;
+}();
+
+// Two offsets of a marker of ASCII units, and their bytes: its rarest byte
+// and the next rarest elsewhere in it, the farther one of equals.
 struct ByteScreen {
     qsizetype a = 0;
     unsigned char va = 0;
@@ -461,17 +494,20 @@ struct ByteScreen {
 
 ByteScreen ByteScreenOf(const char16_t* needle, qsizetype n)
 {
-    const auto alnum = [](char16_t u) { return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'); };
     qsizetype a = 0;
-    while (a < n && !alnum(needle[a]))
-        ++a;
-    qsizetype b = n - 1;
-    while (b > a && !alnum(needle[b]))
-        --b;
-    if (a == n)
-        a = 0;
-    if (a == b && n > 1)
-        b = a == n - 1 ? 0 : n - 1;
+    for (qsizetype k = 1; k < n; ++k) {
+        if (PageFrequency[needle[k]] < PageFrequency[needle[a]])
+            a = k;
+    }
+    qsizetype b = a;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (k == a)
+            continue;
+        const auto far = [a](qsizetype x) { return x > a ? x - a : a - x; };
+        if (b == a || PageFrequency[needle[k]] < PageFrequency[needle[b]] ||
+            (PageFrequency[needle[k]] == PageFrequency[needle[b]] && far(k) > far(b)))
+            b = k;
+    }
     return {a, static_cast<unsigned char>(needle[a]), b, static_cast<unsigned char>(needle[b])};
 }
 
@@ -564,6 +600,42 @@ __attribute__((target("avx2"))) qsizetype ScanBytesAvx2(const unsigned char* p, 
     }
     return ScanBytesScalar(p, i, last, needle, n, s);
 }
+// The positions of the sixty-four from at that pass the screen, a bit each.
+__attribute__((target("avx512bw,avx2"))) inline std::uint64_t ByteHitsAvx512(const unsigned char* p, qsizetype at,
+                                                                            const ByteScreen& s)
+{
+    const __mmask64 first =
+        _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + at + s.a), _mm512_set1_epi8(static_cast<char>(s.va)));
+    return _mm512_mask_cmpeq_epi8_mask(first, _mm512_loadu_si512(p + at + s.b),
+                                       _mm512_set1_epi8(static_cast<char>(s.vb)));
+}
+
+// A hundred and twenty-eight positions a step, in two halves of sixty-four,
+// where the processor has AVX-512.
+__attribute__((target("avx512bw,avx2"))) qsizetype ScanBytesAvx512(const unsigned char* p, qsizetype i,
+                                                                  qsizetype last, const char16_t* needle,
+                                                                  qsizetype n, const ByteScreen& s)
+{
+    for (; i + 128 <= last + 1; i += 128) {
+        const std::uint64_t low = ByteHitsAvx512(p, i, s);
+        const std::uint64_t high = ByteHitsAvx512(p, i + 64, s);
+        if ((low | high) == 0)
+            continue;
+        qsizetype at = FirstByteMatch(low, p, i, needle, n);
+        if (at >= 0)
+            return at;
+        at = FirstByteMatch(high, p, i + 64, needle, n);
+        if (at >= 0)
+            return at;
+    }
+    return ScanBytesAvx2(p, i, last, needle, n, s);
+}
+
+bool HasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512bw");
+    return has;
+}
 #endif
 
 // Tells the search in the prepared copy apart from an answer.
@@ -585,7 +657,9 @@ qsizetype PreparedIndexOf(const char16_t* p, qsizetype from, qsizetype last, con
     const ByteScreen screen = ByteScreenOf(needle, n);
     const Screening limit = ScreeningLimit();
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-    if (limit == Screening::Widest && HasAvx2())
+    if (limit == Screening::Widest && HasAvx512())
+        return ScanBytesAvx512(bytes, from, last, needle, n, screen);
+    if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
         return ScanBytesAvx2(bytes, from, last, needle, n, screen);
 #endif
 #if defined(__SSE2__)
@@ -602,7 +676,7 @@ void Fold(const char16_t* in, const unsigned char* bytes, unsigned char* out, qs
     const Screening limit = ScreeningLimit();
     if (bytes != nullptr) {
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-        if (limit == Screening::Widest && HasAvx2())
+        if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
             return FoldBytesAvx2(bytes, in, out, size);
 #endif
 #if defined(__SSE2__)
@@ -612,7 +686,7 @@ void Fold(const char16_t* in, const unsigned char* bytes, unsigned char* out, qs
         return FoldBytesScalar(bytes, in, out, 0, size);
     }
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-    if (limit == Screening::Widest && HasAvx2())
+    if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
         return FoldAvx2(in, out, size);
 #endif
 #if defined(__SSE2__)
@@ -683,7 +757,7 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
     if (ScreenOf(needle, n, &screen)) {
         const Screening limit = ScreeningLimit();
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-        if (limit == Screening::Widest && HasAvx2())
+        if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
             return ScanAvx2(p, from, last, needle, n, screen);
 #endif
 #if defined(__SSE2__)

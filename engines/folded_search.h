@@ -18,8 +18,10 @@ namespace FoldedSearch {
 qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from = 0);
 
 // How wide a screen IndexOf may use: the widest this processor offers, by
-// default. Narrowing it lets every path be tried on any machine.
-enum class Screening { Widest, EightUnits, OneUnit };
+// default (sixty-four bytes of a prepared text with AVX-512, else sixteen
+// units or thirty-two bytes with AVX2). Narrowing it lets every path be
+// tried on any machine.
+enum class Screening { Widest, SixteenUnits, EightUnits, OneUnit };
 void LimitScreening(Screening widest);
 
 // While one lives, IndexOf in its text, or in any view lying within that

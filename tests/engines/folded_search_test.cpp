@@ -64,7 +64,8 @@ void ExpectAnswersOfUpperCasedCopy(QStringView text)
 }
 
 constexpr FoldedSearch::Screening AllScreenings[] = {
-    FoldedSearch::Screening::Widest, FoldedSearch::Screening::EightUnits, FoldedSearch::Screening::OneUnit};
+    FoldedSearch::Screening::Widest, FoldedSearch::Screening::SixteenUnits, FoldedSearch::Screening::EightUnits,
+    FoldedSearch::Screening::OneUnit};
 
 } // namespace
 
