@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -636,6 +637,44 @@ bool HasAvx512()
     static const bool has = __builtin_cpu_supports("avx512bw");
     return has;
 }
+
+__attribute__((target("avx512bw,avx2"))) void FoldBytesAvx512(const unsigned char* in, const char16_t* units,
+                                                             unsigned char* out, qsizetype size)
+{
+    const __m512i beforeA = _mm512_set1_epi8('a' - 1);
+    const __m512i afterZ = _mm512_set1_epi8('z' + 1);
+    const __m512i caseBit = _mm512_set1_epi8(0x20);
+    qsizetype i = 0;
+    for (; i + 64 <= size; i += 64) {
+        const __m512i bytes = _mm512_loadu_si512(in + i);
+        if (_mm512_movepi8_mask(bytes) != 0) {
+            FoldBytesScalar(in, units, out, i, i + 64);
+            continue;
+        }
+        const __mmask64 lower = _mm512_cmpgt_epi8_mask(bytes, beforeA) & _mm512_cmpgt_epi8_mask(afterZ, bytes);
+        _mm512_storeu_si512(out + i, _mm512_mask_sub_epi8(bytes, lower, bytes, caseBit));
+    }
+    FoldBytesAvx2(in + i, units + i, out + i, size - i);
+}
+
+// Sixty-four bytes a step: false at the first step holding a byte outside ASCII.
+__attribute__((target("avx512bw,avx2"))) bool WidenAsciiAvx512(const unsigned char* in, char16_t* out,
+                                                              qsizetype size, qsizetype* done)
+{
+    qsizetype i = 0;
+    for (; i + 64 <= size; i += 64) {
+        const __m512i x = _mm512_loadu_si512(in + i);
+        if (_mm512_movepi8_mask(x) != 0)
+            return false;
+        // Each half loaded again rather than taken out of the register, which
+        // the compiler sees as reading an undefined value.
+        _mm512_storeu_si512(out + i, _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))));
+        _mm512_storeu_si512(out + i + 32,
+                            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 32))));
+    }
+    *done = i;
+    return true;
+}
 #endif
 
 // Tells the search in the prepared copy apart from an answer.
@@ -676,6 +715,8 @@ void Fold(const char16_t* in, const unsigned char* bytes, unsigned char* out, qs
     const Screening limit = ScreeningLimit();
     if (bytes != nullptr) {
 #if defined(RANKWRIGHT_FOLDED_AVX2)
+        if (limit == Screening::Widest && HasAvx512())
+            return FoldBytesAvx512(bytes, in, out, size);
         if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
             return FoldBytesAvx2(bytes, in, out, size);
 #endif
@@ -701,6 +742,39 @@ void Fold(const char16_t* in, const unsigned char* bytes, unsigned char* out, qs
 void LimitScreening(Screening widest)
 {
     ScreeningLimit() = widest;
+}
+
+bool WidenAscii(QByteArrayView bytes, QString* text)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    QString widened(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(widened.data());
+    qsizetype i = 0;
+    const Screening limit = ScreeningLimit();
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+    if (limit == Screening::Widest && HasAvx512() && !WidenAsciiAvx512(in, out, size, &i))
+        return false;
+#endif
+#if defined(__SSE2__)
+    if (limit != Screening::OneUnit) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= size; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (_mm_movemask_epi8(x) != 0)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(x, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(x, zero));
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (in[i] >= 0x80)
+            return false;
+        out[i] = in[i];
+    }
+    *text = std::move(widened);
+    return true;
 }
 
 PreparedText::PreparedText(QStringView text) : PreparedText(text, QByteArrayView()) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 // Finding an upper-cased marker in text of any letter case, in place: the
@@ -45,6 +46,11 @@ public:
 private:
     bool m_inForce = false;
 };
+
+// The text of bytes that are all plain ASCII, a unit for each byte, as UTF-8
+// and the single-byte code pages read them, made as wide a step as the
+// screening allows; false, with *text as it was, when a byte is not.
+bool WidenAscii(QByteArrayView bytes, QString* text);
 
 inline bool Contains(QStringView text, QStringView upperNeedle)
 {

@@ -25,10 +25,6 @@
 #include <optional>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -61,41 +57,12 @@ bool DecodesPrefixAlike(qint32 codePage)
            (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28606);
 }
 
-// The text of bytes that are all plain ASCII, a unit for each byte, as the
-// code pages that DecodesPrefixAlike read them; false, with *text as it was,
-// when a byte is not.
-bool WidenAscii(const QByteArray& bytes, QString* text)
-{
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    QString widened(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(widened.data());
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(x) != 0)
-            return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(x, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(x, zero));
-    }
-#endif
-    for (; i < size; ++i) {
-        if (in[i] >= 0x80)
-            return false;
-        out[i] = in[i];
-    }
-    *text = std::move(widened);
-    return true;
-}
-
 // The text of the bytes in the code page; *ascii tells whether each of its
 // units is the byte at its place.
 QString DecodePage(const QByteArray& bytes, qint32 codePage, bool* ascii)
 {
     QString text;
-    *ascii = DecodesPrefixAlike(codePage) && WidenAscii(bytes, &text);
+    *ascii = DecodesPrefixAlike(codePage) && FoldedSearch::WidenAscii(bytes, &text);
     return *ascii ? text : TextCodec::Decode(bytes, codePage);
 }
 

@@ -133,3 +133,30 @@ TEST(FoldedSearch, APreparedTextFromItsAsciiBytesAnswersAsTheTextDoes)
     }
     FoldedSearch::LimitScreening(FoldedSearch::Screening::Widest);
 }
+
+// Plain ASCII bytes become their units, one for one, at any length and by
+// any step; a byte outside ASCII anywhere, at a step's edges too, turns the
+// bytes away and leaves the text as it was.
+TEST(FoldedSearch, WidensPlainAsciiAndTurnsAwayAnyOtherByte)
+{
+    QByteArray ascii;
+    for (int i = 0; i < 300; ++i)
+        ascii += static_cast<char>(i % 128);
+    for (const auto screening : AllScreenings) {
+        SCOPED_TRACE(static_cast<int>(screening));
+        FoldedSearch::LimitScreening(screening);
+        for (const qsizetype size : {0, 1, 15, 16, 17, 63, 64, 65, 130, 300}) {
+            QString text;
+            ASSERT_TRUE(FoldedSearch::WidenAscii(ascii.first(size), &text)) << size;
+            EXPECT_EQ(text, QString::fromLatin1(ascii.first(size))) << size;
+        }
+        for (const qsizetype at : {0, 15, 16, 63, 64, 127, 128, 299}) {
+            QByteArray bytes = ascii;
+            bytes[at] = static_cast<char>(0xc3);
+            QString text = QStringLiteral("kept");
+            EXPECT_FALSE(FoldedSearch::WidenAscii(bytes, &text)) << at;
+            EXPECT_EQ(text, QStringLiteral("kept"));
+        }
+    }
+    FoldedSearch::LimitScreening(FoldedSearch::Screening::Widest);
+}
