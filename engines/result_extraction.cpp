@@ -82,8 +82,10 @@ QString DeclaredCharset(const QByteArray& bytes, qint32 codePage, QString* text,
         const void* close = ::memrchr(bytes.constData(), '>', HeadBytes);
         const qsizetype lastClose = close == nullptr ? -1 : static_cast<const char*>(close) - bytes.constData();
         if (lastClose >= 0) {
-            const QString charset =
-                TextCodec::DeclaredCharsetOfPage(TextCodec::Decode(bytes.first(lastClose + 1), codePage));
+            QString head;
+            if (!FoldedSearch::WidenAscii(QByteArrayView(bytes).first(lastClose + 1), &head))
+                head = TextCodec::Decode(bytes.first(lastClose + 1), codePage);
+            const QString charset = TextCodec::DeclaredCharsetOfPage(head);
             if (!charset.isEmpty())
                 return charset;
         }
