@@ -20,8 +20,8 @@ namespace {
 
 const QLatin1String NoPagesFound("No pages found.");
 
-// The rows a window of pages gathers at most: 64 KB of row places.
-constexpr qsizetype WindowRows = 16384;
+// The rows a window of pages gathers at most: 128 KB of row places.
+constexpr qsizetype WindowRows = 32768;
 
 // A unit as the page hash reads it: upper-cased as CaseFold compares, then
 // plain ASCII folded to one case by its 0x20 bit.
@@ -57,6 +57,22 @@ quint64 FoldedHash(QStringView text)
         hash ^= hash >> 29;
     }
     return hash;
+}
+
+// Walks the rows in order with each row's URL, reading ahead: the row 16
+// places on and the URL text of the row 8 places on are asked into the cache,
+// so a pass over a large run does not wait on memory row by row.
+template <typename Visit>
+void WalkRowUrls(const ReportsResultList& rows, Visit&& visit)
+{
+    const qsizetype count = rows.size();
+    for (qsizetype place = 0; place < count; ++place) {
+        if (place + 16 < count)
+            __builtin_prefetch(rows.at(place + 16).get());
+        if (place + 8 < count)
+            __builtin_prefetch(rows.at(place + 8)->Url().constData());
+        visit(place, rows.at(place)->Url());
+    }
 }
 
 // A row's URL as the pages are keyed: less one trailing "/".
@@ -211,14 +227,14 @@ void CReportsPageAndKeywordReport::ReadPages()
     }
     // How many rows each page has: what decides the windows.
     m_pageRows.assign(static_cast<size_t>(count), 0);
-    for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults) {
-        const qsizetype page = PageOfRow(*row);
+    WalkRowUrls(m_ReportResults->NewEnum(), [this](qsizetype, const QString& url) {
+        const qsizetype page = PageOf(PageKeyOf(url), 0, m_pages.size());
         if (page >= 0)
             ++m_pageRows[static_cast<size_t>(page)];
-    }
+    });
 }
 
-qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key) const
+qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key, qsizetype first, qsizetype last) const
 {
     if (m_pageSlots.empty())
         return -1;
@@ -228,14 +244,11 @@ qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key) const
         const qint32 page = m_pageSlots[slot];
         if (page < 0)
             return -1;
-        if (m_pageHashes[static_cast<size_t>(page)] == hash && CaseFold::Equal(m_pages.at(page), key))
+        // Only the pages asked for are compared: a key is at most one page.
+        if (page >= first && page < last && m_pageHashes[static_cast<size_t>(page)] == hash
+            && CaseFold::Equal(m_pages.at(page), key))
             return page;
     }
-}
-
-qsizetype CReportsPageAndKeywordReport::PageOfRow(const CReportsResult& row) const
-{
-    return PageOf(PageKeyOf(row.Url()));
 }
 
 void CReportsPageAndKeywordReport::LoadWindow(qsizetype first)
@@ -258,13 +271,12 @@ void CReportsPageAndKeywordReport::LoadWindow(qsizetype first)
     }
     m_windowRows.reserve(static_cast<size_t>(WindowRows));
     m_windowRows.resize(static_cast<size_t>(total));
-    const ReportsResultList& rows = m_ReportResults->NewEnum();
-    for (qsizetype place = 0; place < rows.size(); ++place) {
-        const qsizetype page = PageOfRow(*rows.at(place));
-        if (page >= first && page < last)
+    WalkRowUrls(m_ReportResults->NewEnum(), [&](qsizetype place, const QString& url) {
+        const qsizetype page = PageOf(PageKeyOf(url), first, last);
+        if (page >= 0)
             m_windowRows[static_cast<size_t>(m_windowOffsets[static_cast<size_t>(page - first)]++)] =
                 static_cast<qint32>(place);
-    }
+    });
     m_windowFirst = first;
 }
 
@@ -274,17 +286,16 @@ void CReportsPageAndKeywordReport::ForEachRowOfUrl(const QString& url, Visit&& v
     if (!m_ReportResults)
         return;
     ReadPages();
-    const qsizetype page = PageOf(url);
+    const qsizetype page = PageOf(url, 0, m_pages.size());
     const qsizetype windowPages = static_cast<qsizetype>(m_windowOffsets.size());
     const bool inWindow = m_windowFirst >= 0 && page >= m_windowFirst && page < m_windowFirst + windowPages;
     // A block inside a block of this walk must not move the window the outer
     // one reads: it walks its rows straight from the rows instead.
     if (page < 0 || (!inWindow && (m_walking > 0 || m_pageRows[static_cast<size_t>(page)] > WindowRows))) {
-        const ReportsResultList& rows = m_ReportResults->NewEnum();
-        for (qsizetype place = 0; place < rows.size(); ++place) {
-            if (CaseFold::Equal(PageKeyOf(rows.at(place)->Url()), url))
+        WalkRowUrls(m_ReportResults->NewEnum(), [&](qsizetype place, const QString& rowUrl) {
+            if (CaseFold::Equal(PageKeyOf(rowUrl), url))
                 visit(static_cast<qint32>(place));
-        }
+        });
         return;
     }
     if (!inWindow)

@@ -10,7 +10,6 @@
 #include <memory>
 
 class CReportsCommonInfo;
-class CReportsResult;
 class CReportsResults;
 class IReportSettings;
 
@@ -43,10 +42,9 @@ private:
     // The run's pages (CReportsResults::Urls), read once per report, with
     // what finds a row's page among them.
     void ReadPages();
-    // The place in m_pages of the page a row's URL (less one trailing "/")
-    // is, letter case ignored; -1 for none.
-    qsizetype PageOfRow(const CReportsResult& row) const;
-    qsizetype PageOf(QStringView key) const;
+    // The place in m_pages, from first to before last, of the page a key (a
+    // row's URL less one trailing "/") is, letter case ignored; -1 for none.
+    qsizetype PageOf(QStringView key, qsizetype first, qsizetype last) const;
     // Calls visit with each row whose URL, less one trailing "/", equals the
     // URL (case ignored), in row order: ReportResults.Matches for no engine
     // and that URL. The rows of a window of the run's pages are gathered in
