@@ -297,16 +297,22 @@ void ReportWriter::WalkRow(ReportRow row, const Node& node, ReportOutput& out)
     ProcessNodes(node.ChildNodes(), &out);
 }
 
-ReportWriter::ReusedRow::ReusedRow(ReportWriter& writer, ReportRow row)
-    : m_writer(writer), m_depth(writer.m_RowStack.size()), m_fields(row.Count())
+ReportWriter::ReusedRow::ReusedRow(ReportWriter& writer, ReportRow row, ReportRow* keep)
+    : m_writer(writer), m_depth(writer.m_RowStack.size()), m_fields(row.Count()), m_keep(keep)
 {
     m_writer.m_RowStack.push_back(std::move(row));
 }
 
 ReportWriter::ReusedRow::~ReusedRow()
 {
-    while (m_writer.m_RowStack.size() > m_depth)
-        m_writer.m_RowStack.pop_back();
+    std::deque<ReportRow>& stack = m_writer.m_RowStack;
+    if (m_keep && stack.size() > m_depth) {
+        ReportRow& row = stack[m_depth];
+        row.Truncate(m_fields);
+        *m_keep = std::move(row);
+    }
+    while (stack.size() > m_depth)
+        stack.pop_back();
 }
 
 void ReportWriter::ReusedRow::Walk(const Node& node, ReportOutput& out)

@@ -191,10 +191,12 @@ protected:
     // WalkRow for a block whose rows all have the same fields: the row is
     // pushed once, its values set anew (ReportRow::SetAt) before each Walk, and
     // the fields a walk added are dropped after it, so each walk sees what
-    // WalkRow with a fresh row would. Popped when it ends.
+    // WalkRow with a fresh row would. Popped when it ends; with keep given,
+    // the row (with its first fields) is then moved there, for the next
+    // block of the same kind to start from.
     class ReusedRow {
     public:
-        ReusedRow(ReportWriter& writer, ReportRow row);
+        ReusedRow(ReportWriter& writer, ReportRow row, ReportRow* keep = nullptr);
         ~ReusedRow();
         ReusedRow(const ReusedRow&) = delete;
         ReusedRow& operator=(const ReusedRow&) = delete;
@@ -205,6 +207,7 @@ protected:
         ReportWriter& m_writer;
         size_t m_depth;
         qsizetype m_fields;
+        ReportRow* m_keep;
     };
     // The current row (top of the row stack); nullptr when the stack is empty.
     const ReportRow* CurrentRow() const;

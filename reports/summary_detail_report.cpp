@@ -197,6 +197,8 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
     const QString engine = EngineName();
     if (engine.isEmpty() || SearchKeywordsCheck() == 0)
         return;
+    // The keywords' rows have the same fields: one row, its values set per keyword.
+    std::optional<ReusedRow> reused;
     const auto all = Searches().begin();
     for (const SearchRun& run : SearchRuns()) {
         if (!SameName(run.engine, engine))
@@ -205,12 +207,17 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
             const std::shared_ptr<EngineClass>& search = all[i];
             if (search->Keyword().isEmpty())
                 continue;
-            ReportRow row;
-            row.Set(QStringLiteral("KeywordName"), search->Keyword());
-            row.SetLink(QStringLiteral("KeywordBookmark"),
-                        QStringLiteral("#KEY") + search->PackName() +
-                            KeywordAnchorText(CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode)));
-            WalkRow(std::move(row), node, out);
+            if (!reused) {
+                ReportRow fields;
+                fields.Set(QStringLiteral("KeywordName"), QString());
+                fields.SetLink(QStringLiteral("KeywordBookmark"), QString());
+                reused.emplace(*this, std::move(fields));
+            }
+            ReportRow& row = reused->Row();
+            row.SetAt(0, search->Keyword());
+            row.SetAt(1, QStringLiteral("#KEY") + search->PackName() +
+                             KeywordAnchorText(CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode)));
+            reused->Walk(node, out);
             if (CancelRequested())
                 return;
         }
@@ -259,6 +266,20 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
     if (engine.isEmpty() || SearchKeywordsCheck() == 0)
         return;
     const QString detailPage = DetailPageName(EngineKeyOf(engine));
+    // The keywords' rows have the same fields: one row, its values set per keyword.
+    enum Field { Engine, Keyword, Number, ActualPage, SearchAgain, JumpId, Bookmark, Debug, DetailLink };
+    ReportRow fields;
+    fields.Set(QStringLiteral("EngineName"), engine);
+    fields.Set(QStringLiteral("Keyword"), QString());
+    fields.Set(QStringLiteral("ItemNumber"), 0);
+    fields.SetLink(QStringLiteral("ActualSearchPage"), QString());
+    fields.SetLink(QStringLiteral("SearchAgainUrl"), QString());
+    fields.Set(QStringLiteral("JumpID"), QString());
+    fields.Set(QStringLiteral("EngineKeywordBookmark"), QString());
+    fields.Set(QStringLiteral("DebugMode"), false);
+    if (m_isSummary)
+        fields.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
+    std::optional<ReusedRow> reused;
     qint32 count = 0;
     const auto all = Searches().begin();
     for (const SearchRun& run : SearchRuns()) {
@@ -277,26 +298,28 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
                 localFile = m_MissionForm->GetLocalFilename(*search);
             else
                 localFile = modSerpcompass::GetLocalFilename(*search, static_cast<qint16>(MissionIndex()));
-            ReportRow row;
-            row.Set(QStringLiteral("EngineName"), engine);
-            row.Set(QStringLiteral("Keyword"), search->Keyword());
-            row.Set(QStringLiteral("ItemNumber"), count);
-            row.SetLink(QStringLiteral("ActualSearchPage"), SavedPageLink(localFile));
-            row.SetLink(QStringLiteral("SearchAgainUrl"), search->SearchURL());
+            if (!reused)
+                reused.emplace(*this, std::move(fields));
+            ReportRow& row = reused->Row();
+            row.SetAt(Engine, engine);
+            row.SetAt(Keyword, search->Keyword());
+            row.SetAt(Number, count);
+            row.SetAt(ActualPage, SavedPageLink(localFile));
+            row.SetAt(SearchAgain, search->SearchURL());
             QString jumpId;
             if (m_isSummary) {
                 jumpId = engine + QLatin1Char('-') + search->Keyword();
                 jumpId.replace(QLatin1Char('"'), QLatin1Char('`'));
             }
-            row.Set(QStringLiteral("JumpID"), jumpId);
-            row.Set(QStringLiteral("EngineKeywordBookmark"),
-                    QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
+            row.SetAt(JumpId, std::move(jumpId));
+            row.SetAt(Bookmark, QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
+            row.SetAt(Debug, DesignMode());
             if (m_isSummary)
-                row.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
-            row.Set(QStringLiteral("DebugMode"), DesignMode());
+                row.SetAt(DetailLink, detailPage);
+            // A failed search's row has the field; the walk drops it again.
             if (outcome == Outcome::Failed)
                 row.Set(QStringLiteral("StatusCode"), QString(StatusError));
-            WalkRow(std::move(row), node, out);
+            reused->Walk(node, out);
             if (CancelRequested())
                 return;
         }
@@ -312,17 +335,21 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
         NoObject();
     const bool hideSponsored = Mission().IncludeSponsoredOption == 2;
     // The listings' rows have the same fields: one row, its values set per listing.
+    // The row is kept for the next keyword's block.
     enum Field { Engine, Match, FromUser, Position, Page, Sponsored, DetailLink, Number, Status };
-    ReportRow fields;
-    fields.Set(QStringLiteral("EngineName"), engine);
-    fields.Set(QStringLiteral("KeywordMatch"), QVariant());
-    fields.Set(QStringLiteral("MatchFromUserDomain"), false);
-    fields.Set(QStringLiteral("Position"), 0);
-    fields.Set(QStringLiteral("Page"), 0);
-    fields.Set(QStringLiteral("IsSponsoredListing"), false);
-    fields.SetLink(QStringLiteral("DetailReportUrl"), QString());
-    fields.Set(QStringLiteral("ItemNumber"), 0);
-    fields.Set(QStringLiteral("StatusCode"), QString());
+    ReportRow fields = std::move(m_listingRow);
+    if (fields.Count() != Status + 1) {
+        fields.Clear();
+        fields.Set(QStringLiteral("EngineName"), engine);
+        fields.Set(QStringLiteral("KeywordMatch"), QVariant());
+        fields.Set(QStringLiteral("MatchFromUserDomain"), false);
+        fields.Set(QStringLiteral("Position"), 0);
+        fields.Set(QStringLiteral("Page"), 0);
+        fields.Set(QStringLiteral("IsSponsoredListing"), false);
+        fields.SetLink(QStringLiteral("DetailReportUrl"), QString());
+        fields.Set(QStringLiteral("ItemNumber"), 0);
+        fields.Set(QStringLiteral("StatusCode"), QString());
+    }
     std::optional<ReusedRow> reused;
     qint32 number = 0;
     for (const std::shared_ptr<CReportsKeywordMatch>& listing : *listings) {
@@ -330,7 +357,7 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
             continue;
         ++number;
         if (!reused)
-            reused.emplace(*this, std::move(fields));
+            reused.emplace(*this, std::move(fields), &m_listingRow);
         ReportRow& row = reused->Row();
         row.SetAt(Engine, engine);
         row.SetAt(Match, listing);

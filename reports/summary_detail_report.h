@@ -169,4 +169,6 @@ private:
     CReports* m_Parent = nullptr;
     std::function<bool(const QString&)> m_searchOutcomes;
     std::optional<std::vector<SearchRun>> m_searchRuns;
+    // The listings' row of KEYWORDSEARCHRESULTS, kept from block to block.
+    ReportRow m_listingRow;
 };

@@ -37,6 +37,11 @@ public:
     bool ClosedFails = false;
     // Every other row with its fields in another order, under names made anew.
     bool Shuffled = false;
+    // The "REUSED" block: the row kept between blocks, how many times one was
+    // built, and the row with an extra field.
+    ReportRow Kept;
+    qint32 RowsBuilt = 0;
+    qint32 ExtraAt = 0;
     // What the page file held when AfterReportClosed ran (null: it did not run).
     QByteArray PageWhenClosed;
     using ReportWriter::YieldCount;
@@ -60,6 +65,26 @@ protected:
     }
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override
     {
+        if (name == QLatin1String("REUSED")) {
+            // One row for all, kept for the next block; row ExtraAt gets an
+            // "Extra" field of its own.
+            ReportRow first = std::move(Kept);
+            if (first.Count() != 2) {
+                ++RowsBuilt;
+                first.Clear();
+                first.Set(QStringLiteral("ItemValue"), 0);
+                first.Set(QStringLiteral("Name"), QString());
+            }
+            ReusedRow reused(*this, std::move(first), &Kept);
+            for (qint32 i = 1; i <= Count; ++i) {
+                reused.Row().SetAt(0, i);
+                reused.Row().SetAt(1, QStringLiteral("n") + QString::number(i));
+                if (i == ExtraAt)
+                    reused.Row().Set(QStringLiteral("Extra"), QStringLiteral("x"));
+                reused.Walk(node, out);
+            }
+            return true;
+        }
         if (name != QLatin1String("ROWS"))
             return false;
         for (qint32 i = 1; i <= Count; ++i) {
@@ -234,6 +259,23 @@ TEST_F(ReportWriterFrameTest, CodedReportResolvesEachDirectiveOnceAndReadsEachRo
         expected += "hi:&lt;b&gt;row&lt;/b&gt; " + QByteArray::number(i) + ",row date+;";
     EXPECT_EQ(Render(page, writer), expected);
     EXPECT_EQ(writer.CodesAsked, 5) << "three directives and two conditions, each asked on its first visit only";
+}
+
+TEST_F(ReportWriterFrameTest, ReusedRowGivesEachWalkAFreshRowsFieldsAndIsKeptForTheNextBlock)
+{
+    // The extra field of row 2, and a field a directive's condition would add,
+    // reach neither row 3 nor the next block, which starts from the kept row.
+    ProbeWriter writer;
+    writer.Count = 3;
+    writer.ExtraAt = 2;
+    const QString block = QStringLiteral(
+        "<!--TemplateBeginRepeat name=\"Reused\"-->[<!--TemplateReplace name=\"ItemValue\"-->"
+        "<!--TemplateReplace name=\"Name\"--><!--TemplateReplace name=\"Extra\"-->]<!--TemplateEndRepeat-->");
+    const QByteArray extra = "<!--TemplateReplace name=\"Extra\"-->";
+    const QByteArray rows = "[hin1" + extra + "][hin2x][hin3" + extra + "]";
+    EXPECT_EQ(Render(block + QStringLiteral("|") + block, writer), rows + "|" + rows);
+    EXPECT_EQ(writer.RowsBuilt, 1);
+    EXPECT_EQ(writer.Kept.Count(), 2) << "kept with its first fields only";
 }
 
 TEST_F(ReportWriterFrameTest, FailingBlockKeepsItsRowsSoFarThenCommentAndRawText)

@@ -138,6 +138,35 @@ TEST_F(SummaryDetailReportTest, TagAndConditionTable)
 }
 
 
+// A keyword's row and a listing's row hold the fields of their own search
+// and listing only: the failed search's "StatusCode", and the message a
+// condition adds to its row, reach no other row's directives.
+TEST_F(SummaryDetailReportTest, EachKeywordAndListingRowHoldsOnlyItsOwnFields)
+{
+    const QString status = QStringLiteral("<!--TemplateReplace name=\"StatusCode\"-->");
+    const QString message = QStringLiteral("<!--TemplateReplace name=\"UrlSearchNotSupportedMessage\"-->");
+    const auto [summary, detail] = Both(PerEngine(
+        QStringLiteral("<!--TemplateBeginRepeat name=\"KeywordsSearchResults\"-->{<!--TemplateReplace name=\"ItemNumber\"-->=") +
+        status + QStringLiteral("/") + message +
+        QStringLiteral("<!--TemplateBeginIf condition=\"UrlSearchSupported\" value=\"False\"-->!<!--TemplateEndIf-->/") +
+        QStringLiteral("<!--TemplateBeginRepeat name=\"KeywordSearchResults\"-->(<!--TemplateReplace name=\"ItemNumber\"-->:") + status +
+        QStringLiteral(")<!--TemplateEndRepeat-->}<!--TemplateEndRepeat-->;")));
+    // Alpha (the Detail report): four keywords, all searched. Beta (the
+    // Summary's second engine, where the URL search is not supported): the
+    // second keyword failed without a listing (no row, but counted), the
+    // fourth failed with an error listing, which the Summary does not list.
+    const QString keywordRow = QStringLiteral("{%1=") + status + QStringLiteral("/") + message + QStringLiteral("%2/%3}");
+    EXPECT_EQ(detail.mid(detail.indexOf(QLatin1Char('{'))),
+              keywordRow.arg(1).arg(QString(), QStringLiteral("(1:NO)(2:NO)(3:YES)(4:NO)")) +
+                  keywordRow.arg(2).arg(QString(), QStringLiteral("(1:YES)")) +
+                  keywordRow.arg(3).arg(QString(), QStringLiteral("(1:YES)")) +
+                  keywordRow.arg(4).arg(QString(), QStringLiteral("(1:NO)(2:NO)")) + QStringLiteral(";"));
+    EXPECT_EQ(summary.section(QLatin1Char(';'), 1, 1),
+              keywordRow.arg(1).arg(QStringLiteral("!"), QStringLiteral("(1:YES)(2:YES)")) +
+                  keywordRow.arg(3).arg(QStringLiteral("!"), QString()) + QStringLiteral("{4=ERROR/") + message +
+                  QStringLiteral("!/}"));
+}
+
 // The built-in template end to end: the Summary report and the Detail report
 // of each engine, compared with golden files (the temporary home made "HOME").
 TEST_F(SummaryDetailReportTest, BuiltInTemplateGoldenReports)
