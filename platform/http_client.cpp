@@ -21,6 +21,9 @@
 #include <mutex>
 #include <tuple>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int MaxRedirectHops = 10;
@@ -104,6 +107,8 @@ public:
     struct SocketWatch {
         QSocketNotifier* read = nullptr;
         QSocketNotifier* write = nullptr;
+        // libcurl does not watch the socket now (its connection waits in the pool).
+        bool idle = false;
     };
 
     // Easy handles of finished transfers, kept for the next ones: making a
@@ -159,12 +164,16 @@ public:
     void Emit(qint64 id, IHttpXComNotify* notify, const HttpResponse& response);
 
     static int SocketCallback(CURL* easy, curl_socket_t fd, int what, void* userp, void* socketp);
+    static curl_socket_t OpenSocketCallback(void* clientp, curlsocktype purpose, curl_sockaddr* address);
+    static int CloseSocketCallback(void* clientp, curl_socket_t fd);
     static int TimerCallback(CURLM* multi, long timeoutMs, void* userp);
     static size_t WriteCallback(char* data, size_t size, size_t count, void* userp);
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* userp);
     static size_t TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes);
 
     void Watch(curl_socket_t fd, int what);
+    void Readable(curl_socket_t fd);
+    void Unwatch(curl_socket_t fd);
     void DropWatch(SocketWatch* watch);
     void SetTimer(long timeoutMs);
     // The handle for a transfer of the kind, and whether it still holds the
@@ -179,6 +188,10 @@ public:
     QTimer* timer = nullptr;
     QHash<qint64, Transfer*> transfers;
     QHash<curl_socket_t, SocketWatch*> sockets;
+    // The connection sockets libcurl opened through OpenSocketCallback and has not
+    // closed yet: it closes them through CloseSocketCallback. (Its other descriptors,
+    // such as a resolver's, it closes itself.)
+    QSet<curl_socket_t> connectionSockets;
     QList<PooledHandle> pool;
     // When the timer is due, on the monotonic scale of timerClock (-1: not set).
     QElapsedTimer timerClock;
@@ -216,6 +229,10 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::WriteCallback);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Private::HeaderCallback);
         curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Private::OpenSocketCallback);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Private::CloseSocketCallback);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
                          request.allowHttp2 ? long(CURL_HTTP_VERSION_2TLS) : long(CURL_HTTP_VERSION_1_1));
     }
@@ -341,15 +358,54 @@ int HttpClient::Private::SocketCallback(CURL*, curl_socket_t fd, int what, void*
     }
 }
 
+curl_socket_t HttpClient::Private::OpenSocketCallback(void* clientp, curlsocktype, curl_sockaddr* address)
+{
+    // The socket libcurl would make itself, noted as one it closes through
+    // CloseSocketCallback.
+    const curl_socket_t fd = ::socket(address->family, address->socktype, address->protocol);
+    if (fd == CURL_SOCKET_BAD)
+        return fd;
+    try {
+        static_cast<Private*>(clientp)->connectionSockets.insert(fd);
+        return fd;
+    } catch (...) {
+        ::close(fd);
+        return CURL_SOCKET_BAD;
+    }
+}
+
+int HttpClient::Private::CloseSocketCallback(void* clientp, curl_socket_t fd)
+{
+    // Every connection socket libcurl closes comes here first: its notifiers are
+    // switched off before the descriptor goes, so that no closed descriptor stays in
+    // the poll set.
+    auto* self = static_cast<Private*>(clientp);
+    try {
+        if (!self->destroying) {
+            self->Unwatch(fd);
+            self->connectionSockets.remove(fd);
+        }
+    } catch (...) {
+    }
+    return ::close(fd) == 0 ? 0 : 1;
+}
+
 void HttpClient::Private::Watch(curl_socket_t fd, int what)
 {
     SocketWatch* watch = sockets.value(fd);
     if (what == CURL_POLL_REMOVE) {
         // A connection that goes back to libcurl's pool is watched again by its next
-        // transfer: its notifiers are only switched off. When the socket is closed its
-        // number may come back for a new socket, which the same notifiers then serve.
+        // transfer. Its write notifier is switched off (an idle socket is writable);
+        // the read notifier of a connection socket stays on, so that the next transfer
+        // on the connection need not register it again: should the idle socket become
+        // readable (the server closed it), Readable switches it off then. libcurl
+        // closes such sockets through CloseSocketCallback, which switches both off;
+        // any other descriptor of libcurl's is switched off here, before libcurl
+        // closes it. A number may come back for a new socket, which the same
+        // notifiers then serve.
         if (watch != nullptr) {
-            if (watch->read != nullptr && watch->read->isEnabled())
+            watch->idle = true;
+            if (watch->read != nullptr && watch->read->isEnabled() && !connectionSockets.contains(fd))
                 watch->read->setEnabled(false);
             if (watch->write != nullptr && watch->write->isEnabled())
                 watch->write->setEnabled(false);
@@ -360,12 +416,12 @@ void HttpClient::Private::Watch(curl_socket_t fd, int what)
         watch = new SocketWatch;
         sockets.insert(fd, watch);
     }
+    watch->idle = false;
     const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
     const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
     if (wantRead && watch->read == nullptr) {
         watch->read = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, q);
-        QObject::connect(watch->read, &QSocketNotifier::activated, q,
-                         [this, fd] { SocketAction(fd, CURL_CSELECT_IN); });
+        QObject::connect(watch->read, &QSocketNotifier::activated, q, [this, fd] { Readable(fd); });
     }
     if (wantWrite && watch->write == nullptr) {
         watch->write = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, q);
@@ -377,6 +433,30 @@ void HttpClient::Private::Watch(curl_socket_t fd, int what)
         watch->read->setEnabled(wantRead);
     if (watch->write != nullptr && watch->write->isEnabled() != wantWrite)
         watch->write->setEnabled(wantWrite);
+}
+
+void HttpClient::Private::Readable(curl_socket_t fd)
+{
+    SocketWatch* watch = sockets.value(fd);
+    if (watch != nullptr && watch->idle) {
+        // Nobody waits for this socket: libcurl finds out what became of its
+        // connection when it takes it again.
+        watch->read->setEnabled(false);
+        return;
+    }
+    SocketAction(fd, CURL_CSELECT_IN);
+}
+
+void HttpClient::Private::Unwatch(curl_socket_t fd)
+{
+    SocketWatch* watch = sockets.value(fd);
+    if (watch == nullptr)
+        return;
+    watch->idle = true;
+    for (QSocketNotifier* notifier : {watch->read, watch->write}) {
+        if (notifier != nullptr && notifier->isEnabled())
+            notifier->setEnabled(false);
+    }
 }
 
 void HttpClient::Private::DropWatch(SocketWatch* watch)

@@ -4,12 +4,15 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/microsocks_peer.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/socks4_relay.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/tinyproxy_peer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -610,6 +613,53 @@ TEST_F(HttpClientTest, GetsThatFollowEachOtherOnOneHandleCarryOnlyTheirOwnHeader
         EXPECT_TRUE(response.cookieJar.isEmpty());
         EXPECT_EQ(response.effectiveUrl, m_server.Url(path));
     }
+}
+
+// The socket-notifier messages Qt gives while it lives (one at a time).
+class NotifierMessages {
+public:
+    NotifierMessages() { s_previous = qInstallMessageHandler(&Take); }
+    ~NotifierMessages() { qInstallMessageHandler(s_previous); }
+    static inline QStringList s_taken;
+
+private:
+    static void Take(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (text.contains(QLatin1String("QSocketNotifier")))
+            s_taken << text;
+        else if (s_previous != nullptr)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+TEST_F(HttpClientTest, SocketsThatAreClosedOrIdleLeaveTheEventLoopAsleep)
+{
+    // Every connection of this server is closed after its answer (one by the
+    // server without an answer), and a name that is not found goes through
+    // libcurl's resolver: no notifier is left on a closed descriptor (Qt would
+    // find it invalid, or the number could come back for another file),
+    // nothing keeps the event loop busy, and the next request still goes.
+    NotifierMessages messages;
+    NotifierMessages::s_taken.clear();
+    for (const char* path : {"/echo", "/landing", "/close", "/echo?again=1"})
+        Run(Get(QString::fromLatin1(path)));
+    HttpRequest unknown;
+    unknown.url = QStringLiteral("http://no-such-host.invalid/");
+    unknown.timeoutMs = 10000;
+    EXPECT_EQ(Run(unknown).failure, Failure::HostNotFound);
+    QCoreApplication::processEvents();
+    int wakes = 0;
+    const auto counter = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                          [&wakes] { ++wakes; });
+    QEventLoop idle;
+    QTimer::singleShot(200, &idle, &QEventLoop::quit);
+    idle.exec();
+    QObject::disconnect(counter);
+    EXPECT_LT(wakes, 50);
+    EXPECT_EQ(NotifierMessages::s_taken, QStringList());
+    const HttpResponse response = Run(Get(QStringLiteral("/landing")));
+    EXPECT_EQ(response.body, QByteArray("landed"));
 }
 
 // ---- proxies ----
