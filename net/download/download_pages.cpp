@@ -103,9 +103,7 @@ QString DecodePage(const QByteArray& bytes, qint32& codePage)
     // ASCII; such a page needs no converter.
     const bool asciiCompatible = codePage == TextCodec::DefaultCodePage || codePage == TextCodec::Utf8
                                  || (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28605);
-    const bool ascii = asciiCompatible && std::all_of(bytes.cbegin(), bytes.cend(), [](char c) {
-                           return static_cast<unsigned char>(c) < 0x80;
-                       });
+    const bool ascii = asciiCompatible && QtPrivate::isAscii(QLatin1StringView(bytes.constData(), bytes.size()));
     QString text = ascii ? QString::fromLatin1(bytes) : TextCodec::Decode(bytes, codePage);
     // A page declares its character set in its head.
     const qsizetype headEnd = text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);

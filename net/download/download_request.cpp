@@ -137,7 +137,9 @@ QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const Q
             options.configuredBlock = GlobalModule::SubmitterConfig()
                                           .Get(job.PackName() + QStringLiteral("SubmitUserAgentString1.5.9"), QString())
                                           .toString();
-        const qsizetype known = BrowserHeaders::Identities().indexOf(job.sUserAgentID());
+        // The identities are the builder's fixed list.
+        static const QStringList identities = BrowserHeaders::Identities();
+        const qsizetype known = identities.indexOf(job.sUserAgentID());
         options.identity = known >= 0 ? static_cast<int>(known) : -1;
         QString identity;
         const QString block = BrowserHeaders::BuildHeaderBlock(options, &identity);
