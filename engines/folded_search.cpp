@@ -178,52 +178,16 @@ inline bool Passes(const char16_t* p, qsizetype i, const Screen& s)
     return (p[i + s.a] | s.pa.orMask) == s.pa.value && (p[i + s.b] | s.pb.orMask) == s.pb.value;
 }
 
-// The first full match among the positions i + (bit / 2) of a byte mask of
-// passing units; -1 when none.
-inline qsizetype FirstMatchInMask(std::uint64_t mask, const char16_t* p, qsizetype i, const char16_t* needle,
-                                  qsizetype n)
-{
-    while (mask != 0) {
-        const int bit = __builtin_ctzll(mask);
-        const qsizetype at = i + bit / 2;
-        if (Matches(p + at, needle, n))
-            return at;
-        mask &= ~(std::uint64_t(3) << bit);
-    }
-    return -1;
-}
-
-qsizetype ScanScalar(const char16_t* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
-                     const Screen& s)
-{
-    for (; i <= last; ++i) {
-        if (Passes(p, i, s) && Matches(p + i, needle, n))
-            return i;
-    }
-    return -1;
-}
-
 #if defined(__SSE2__)
-qsizetype ScanSse2(const char16_t* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
-                   const Screen& s)
+// The lanes of the eight positions from at that pass the screen.
+inline __m128i HitsSse2(const char16_t* p, qsizetype at, const Screen& s)
 {
-    const __m128i oa = _mm_set1_epi16(static_cast<short>(s.pa.orMask));
-    const __m128i va = _mm_set1_epi16(static_cast<short>(s.pa.value));
-    const __m128i ob = _mm_set1_epi16(static_cast<short>(s.pb.orMask));
-    const __m128i vb = _mm_set1_epi16(static_cast<short>(s.pb.value));
-    for (; i + 8 <= last + 1; i += 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + s.a));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + s.b));
-        const __m128i hit =
-            _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(x, oa), va), _mm_cmpeq_epi16(_mm_or_si128(y, ob), vb));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-        if (mask != 0) {
-            const qsizetype at = FirstMatchInMask(mask, p, i, needle, n);
-            if (at >= 0)
-                return at;
-        }
-    }
-    return ScanScalar(p, i, last, needle, n, s);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + s.a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + s.b));
+    return _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(x, _mm_set1_epi16(static_cast<short>(s.pa.orMask))),
+                                         _mm_set1_epi16(static_cast<short>(s.pa.value))),
+                         _mm_cmpeq_epi16(_mm_or_si128(y, _mm_set1_epi16(static_cast<short>(s.pb.orMask))),
+                                         _mm_set1_epi16(static_cast<short>(s.pb.value))));
 }
 #endif
 
@@ -238,39 +202,6 @@ __attribute__((target("avx2"))) inline __m256i HitsAvx2(const char16_t* p, qsize
                            _mm256_set1_epi16(static_cast<short>(s.pa.value))),
         _mm256_cmpeq_epi16(_mm256_or_si256(y, _mm256_set1_epi16(static_cast<short>(s.pb.orMask))),
                            _mm256_set1_epi16(static_cast<short>(s.pb.value))));
-}
-
-// Thirty-two positions a step, in two halves of sixteen.
-__attribute__((target("avx2"))) qsizetype ScanAvx2(const char16_t* p, qsizetype i, qsizetype last,
-                                                   const char16_t* needle, qsizetype n, const Screen& s)
-{
-        for (; i + 32 <= last + 1; i += 32) {
-        const __m256i low = HitsAvx2(p, i, s);
-        const __m256i high = HitsAvx2(p, i + 16, s);
-        const __m256i any = _mm256_or_si256(low, high);
-        if (_mm256_testz_si256(any, any))
-            continue;
-        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                                   (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32);
-        const qsizetype at = FirstMatchInMask(mask, p, i, needle, n);
-        if (at >= 0)
-            return at;
-    }
-    for (; i + 16 <= last + 1; i += 16) {
-        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, i, s)));
-        if (mask != 0) {
-            const qsizetype at = FirstMatchInMask(mask, p, i, needle, n);
-            if (at >= 0)
-                return at;
-        }
-    }
-    return ScanScalar(p, i, last, needle, n, s);
-}
-
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
 }
 #endif
 
@@ -512,7 +443,13 @@ ByteScreen ByteScreenOf(const char16_t* needle, qsizetype n)
     return {a, static_cast<unsigned char>(needle[a]), b, static_cast<unsigned char>(needle[b])};
 }
 
-inline bool BytesMatch(const unsigned char* at, const char16_t* needle, qsizetype n)
+inline bool Passes(const unsigned char* p, qsizetype i, const ByteScreen& s)
+{
+    return p[i + s.a] == s.va && p[i + s.b] == s.vb;
+}
+
+// The whole needle at the position of the copy.
+inline bool Matches(const unsigned char* at, const char16_t* needle, qsizetype n)
 {
     for (qsizetype k = 0; k < n; ++k) {
         if (at[k] != needle[k])
@@ -521,86 +458,114 @@ inline bool BytesMatch(const unsigned char* at, const char16_t* needle, qsizetyp
     return true;
 }
 
-qsizetype ScanBytesScalar(const unsigned char* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
-                          const ByteScreen& s)
-{
-    for (; i <= last; ++i) {
-        if (p[i + s.a] == s.va && p[i + s.b] == s.vb && BytesMatch(p + i, needle, n))
-            return i;
-    }
-    return -1;
-}
-
-// The first full match among the positions i + bit of a mask; -1 when none.
-inline qsizetype FirstByteMatch(std::uint64_t mask, const unsigned char* p, qsizetype i, const char16_t* needle,
-                                qsizetype n)
-{
-    while (mask != 0) {
-        const qsizetype at = i + __builtin_ctzll(mask);
-        if (BytesMatch(p + at, needle, n))
-            return at;
-        mask &= mask - 1;
-    }
-    return -1;
-}
-
 #if defined(__SSE2__)
-qsizetype ScanBytesSse2(const unsigned char* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
-                        const ByteScreen& s)
+// The lanes of the sixteen positions from at that pass the screen.
+inline __m128i HitsSse2(const unsigned char* p, qsizetype at, const ByteScreen& s)
 {
-    const __m128i va = _mm_set1_epi8(static_cast<char>(s.va));
-    const __m128i vb = _mm_set1_epi8(static_cast<char>(s.vb));
-    for (; i + 16 <= last + 1; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + s.a));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + s.b));
-        const unsigned mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(y, vb))));
-        if (mask != 0) {
-            const qsizetype at = FirstByteMatch(mask, p, i, needle, n);
-            if (at >= 0)
-                return at;
-        }
-    }
-    return ScanBytesScalar(p, i, last, needle, n, s);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + s.a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + s.b));
+    return _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(s.va))),
+                         _mm_cmpeq_epi8(y, _mm_set1_epi8(static_cast<char>(s.vb))));
 }
 #endif
 
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-__attribute__((target("avx2"))) inline __m256i ByteHitsAvx2(const unsigned char* p, qsizetype at,
-                                                            const ByteScreen& s)
+// The lanes of the thirty-two positions from at that pass the screen.
+__attribute__((target("avx2"))) inline __m256i HitsAvx2(const unsigned char* p, qsizetype at, const ByteScreen& s)
 {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.a));
     const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.b));
     return _mm256_and_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(s.va))),
                             _mm256_cmpeq_epi8(y, _mm256_set1_epi8(static_cast<char>(s.vb))));
 }
+#endif
 
-// Sixty-four positions a step, in two halves of thirty-two.
-__attribute__((target("avx2"))) qsizetype ScanBytesAvx2(const unsigned char* p, qsizetype i, qsizetype last,
-                                                        const char16_t* needle, qsizetype n, const ByteScreen& s)
+// The scans below serve the units of a text (with a Screen) and the bytes of
+// its prepared copy (with a ByteScreen) alike: positions that pass the screen
+// are compared in full.
+
+// The first full match among the positions of a byte mask of passing ones,
+// a position taking as many bits as its unit has bytes; -1 when none.
+template <typename Unit>
+inline qsizetype FirstMatch(std::uint64_t mask, const Unit* p, qsizetype i, const char16_t* needle, qsizetype n)
 {
-    for (; i + 64 <= last + 1; i += 64) {
-        const __m256i low = ByteHitsAvx2(p, i, s);
-        const __m256i high = ByteHitsAvx2(p, i + 32, s);
+    constexpr int Bits = sizeof(Unit);
+    while (mask != 0) {
+        const int bit = __builtin_ctzll(mask);
+        const qsizetype at = i + bit / Bits;
+        if (Matches(p + at, needle, n))
+            return at;
+        mask &= ~(((std::uint64_t(1) << Bits) - 1) << bit);
+    }
+    return -1;
+}
+
+template <typename Unit, typename ScreenType>
+qsizetype ScanScalar(const Unit* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
+                     const ScreenType& s)
+{
+    for (; i <= last; ++i) {
+        if (Passes(p, i, s) && Matches(p + i, needle, n))
+            return i;
+    }
+    return -1;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes a step.
+template <typename Unit, typename ScreenType>
+qsizetype ScanSse2(const Unit* p, qsizetype i, qsizetype last, const char16_t* needle, qsizetype n,
+                   const ScreenType& s)
+{
+    constexpr qsizetype Step = 16 / sizeof(Unit);
+    for (; i + Step <= last + 1; i += Step) {
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(HitsSse2(p, i, s)));
+        if (mask != 0) {
+            const qsizetype at = FirstMatch(mask, p, i, needle, n);
+            if (at >= 0)
+                return at;
+        }
+    }
+    return ScanScalar(p, i, last, needle, n, s);
+}
+#endif
+
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+// Sixty-four bytes a step, in two halves of thirty-two.
+template <typename Unit, typename ScreenType>
+__attribute__((target("avx2"))) qsizetype ScanAvx2(const Unit* p, qsizetype i, qsizetype last,
+                                                   const char16_t* needle, qsizetype n, const ScreenType& s)
+{
+    constexpr qsizetype Half = 32 / sizeof(Unit);
+    for (; i + 2 * Half <= last + 1; i += 2 * Half) {
+        const __m256i low = HitsAvx2(p, i, s);
+        const __m256i high = HitsAvx2(p, i + Half, s);
         const __m256i any = _mm256_or_si256(low, high);
         if (_mm256_testz_si256(any, any))
             continue;
         const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
                                    (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32);
-        const qsizetype at = FirstByteMatch(mask, p, i, needle, n);
+        const qsizetype at = FirstMatch(mask, p, i, needle, n);
         if (at >= 0)
             return at;
     }
-    for (; i + 32 <= last + 1; i += 32) {
-        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(ByteHitsAvx2(p, i, s)));
+    for (; i + Half <= last + 1; i += Half) {
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, i, s)));
         if (mask != 0) {
-            const qsizetype at = FirstByteMatch(mask, p, i, needle, n);
+            const qsizetype at = FirstMatch(mask, p, i, needle, n);
             if (at >= 0)
                 return at;
         }
     }
-    return ScanBytesScalar(p, i, last, needle, n, s);
+    return ScanScalar(p, i, last, needle, n, s);
 }
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 // The positions of the sixty-four from at that pass the screen, a bit each.
 __attribute__((target("avx512bw,avx2"))) inline std::uint64_t ByteHitsAvx512(const unsigned char* p, qsizetype at,
                                                                             const ByteScreen& s)
@@ -622,14 +587,14 @@ __attribute__((target("avx512bw,avx2"))) qsizetype ScanBytesAvx512(const unsigne
         const std::uint64_t high = ByteHitsAvx512(p, i + 64, s);
         if ((low | high) == 0)
             continue;
-        qsizetype at = FirstByteMatch(low, p, i, needle, n);
+        qsizetype at = FirstMatch(low, p, i, needle, n);
         if (at >= 0)
             return at;
-        at = FirstByteMatch(high, p, i + 64, needle, n);
+        at = FirstMatch(high, p, i + 64, needle, n);
         if (at >= 0)
             return at;
     }
-    return ScanBytesAvx2(p, i, last, needle, n, s);
+    return ScanAvx2(p, i, last, needle, n, s);
 }
 
 bool HasAvx512()
@@ -699,13 +664,13 @@ qsizetype PreparedIndexOf(const char16_t* p, qsizetype from, qsizetype last, con
     if (limit == Screening::Widest && HasAvx512())
         return ScanBytesAvx512(bytes, from, last, needle, n, screen);
     if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
-        return ScanBytesAvx2(bytes, from, last, needle, n, screen);
+        return ScanAvx2(bytes, from, last, needle, n, screen);
 #endif
 #if defined(__SSE2__)
     if (limit != Screening::OneUnit)
-        return ScanBytesSse2(bytes, from, last, needle, n, screen);
+        return ScanSse2(bytes, from, last, needle, n, screen);
 #endif
-    return ScanBytesScalar(bytes, from, last, needle, n, screen);
+    return ScanScalar(bytes, from, last, needle, n, screen);
 }
 
 // The copy of the units, by the widest way allowed; from the bytes when
