@@ -655,9 +655,10 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
     // lines come back as the tag's value.
     const EngineCollection& searches = Searches();
     const auto all = searches.begin();
-    const RankingReportTexts::EngineRuns runs(searches.Count(), [&all](qint32 i) {
+    static const QString leftOut;
+    const RankingReportTexts::EngineRuns runs(searches.Count(), [&all](qint32 i) -> const QString& {
         const EngineClass& search = *all[i];
-        return search.Keyword().isEmpty() ? QString() : search.EngineName();
+        return search.Keyword().isEmpty() ? leftOut : search.EngineName();
     });
 
     QString value;
@@ -668,7 +669,7 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
             value += piece;
     };
     const auto putArray = [&](const QString& engine) {
-        runs.PutKeywords(engine, put, [&all](qint32 i) { return all[i]->Keyword(); });
+        runs.PutKeywords(engine, put, [&all](qint32 i) -> const QString& { return all[i]->Keyword(); });
     };
     qint32 n = 0;
     if (m_isSummary) {
