@@ -131,11 +131,18 @@ QString SharedName(QByteArrayView bytes, QString text)
 // by a 0 unit, as the text of every string is.
 class NamePool {
 public:
+    NamePool() = default;
+    NamePool(const NamePool&) = delete;
+    NamePool& operator=(const NamePool&) = delete;
+    // Before any name it gave can go: those names then count among the owners of their block.
+    ~NamePool() { Settle(); }
+
     // The text of plain ASCII bytes (not empty).
     QString Text(QByteArrayView bytes)
     {
         const qsizetype units = bytes.size() + 1;
         if (m_free < units) {
+            Settle();
             m_size = qMax(units, m_size == 0 ? FirstUnits : qMin(2 * m_size, MostUnits));
             m_block = QString(m_size, Qt::Uninitialized);
             m_at = m_block.data();
@@ -147,12 +154,22 @@ public:
         start[bytes.size()] = 0;
         m_at += units;
         m_free -= units;
-        auto* const header = m_block.data_ptr().d_ptr();
-        header->ref();
-        return QString(QString::DataPointer(header, start, bytes.size()));
+        ++m_unsettled;
+        return QString(QString::DataPointer(m_block.data_ptr().d_ptr(), start, bytes.size()));
     }
 
 private:
+    // Adds the names given since the last time to the owners of their block
+    // at once rather than one by one, as each count is a locked instruction.
+    // Until then the pool's own hold keeps the block, and no name given may be
+    // let go of: Read keeps every record until the pool is gone.
+    void Settle()
+    {
+        if (m_unsettled > 0)
+            m_block.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(m_unsettled);
+        m_unsettled = 0;
+    }
+
     // Blocks start small and double, so that a short file sets aside little.
     static constexpr qsizetype FirstUnits = 256;
     static constexpr qsizetype MostUnits = qsizetype(1) << 16;
@@ -161,6 +178,7 @@ private:
     QChar* m_at = nullptr;
     qsizetype m_free = 0;
     qsizetype m_size = 0;
+    int m_unsettled = 0;
 };
 
 // Sequential reading that never passes the end of the bytes.
@@ -555,23 +573,29 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
                 continue;
             if (fieldsKept == mostKept)
                 continue;
-            StoreField& field = inBlocks ? records.AddField() : entry->Record.Fields.emplaceBack();
             ++fieldsKept;
             const size_t slot = static_cast<size_t>(k);
-            if (slot < seenNames.size() && SameBytes(seenNames[slot].bytes, nameBytes)) {
-                field.Name = seenNames[slot].text;
-            } else {
-                field.Name = SharedName(nameBytes, Reader::DecodeStored(nameBytes));
+            QString name = [&]() {
+                if (slot < seenNames.size() && SameBytes(seenNames[slot].bytes, nameBytes))
+                    return seenNames[slot].text;
+                QString text = SharedName(nameBytes, Reader::DecodeStored(nameBytes));
                 if (slot < 256) {
                     if (slot >= seenNames.size())
                         seenNames.resize(slot + 1);
-                    seenNames[slot] = {nameBytes, field.Name};
+                    seenNames[slot] = {nameBytes, text};
                 }
+                return text;
+            }();
+            StoreText value = Reader::IsPlain(valueBytes)
+                                  ? StoreText::AsciiBytes(valueBytes.data(), valueBytes.size())
+                                  : StoreText(Reader::DecodeStored(valueBytes));
+            if (inBlocks) {
+                // A shared name has no count of owners to let go of.
+                const bool owning = name.data_ptr().d_ptr() != nullptr || value.OwnsText();
+                records.AddField(std::move(name), std::move(value), owning);
+            } else {
+                entry->Record.Fields.emplaceBack(StoreField{std::move(name), std::move(value)});
             }
-            if (Reader::IsPlain(valueBytes))
-                field.Value = StoreText::AsciiBytes(valueBytes.data(), valueBytes.size());
-            else
-                field.Value = Reader::DecodeStored(valueBytes);
         }
         if (inBlocks && fieldsKept > 0)
             entry->Record.Fields = QList<StoreField>(QArrayDataPointer<StoreField>(nullptr, firstField, fieldsKept));

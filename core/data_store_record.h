@@ -96,6 +96,8 @@ public:
         return m_text != nullptr ? m_text->size() : 0;
     }
     bool isEmpty() const { return size() == 0; }
+    // True when the value holds text of its own, which its end lets go of.
+    bool OwnsText() const { return m_size == OwnText && m_text != nullptr; }
 
     friend bool operator==(const StoreText& a, const QString& b) { return a.ToString() == b; }
     friend bool operator!=(const StoreText& a, const QString& b) { return !(a == b); }
@@ -132,6 +134,17 @@ struct StoreField {
     StoreText Value;
 };
 Q_DECLARE_TYPEINFO(StoreField, Q_RELOCATABLE_TYPE);
+
+template <typename Name, typename Value>
+inline StoreField& StoreEntryList::AddField(Name&& name, Value&& value, bool owning)
+{
+    FieldBlock& block = m_fieldBlocks.back();
+    StoreField* field =
+        new (block.start + block.used) StoreField{std::forward<Name>(name), std::forward<Value>(value)};
+    ++block.used;
+    block.owning = block.owning || owning;
+    return *field;
+}
 
 // One named record: its fields in ascending name order under the store's
 // comparison. The fields of a record read from a file are those its

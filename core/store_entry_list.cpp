@@ -36,19 +36,25 @@ StoreEntryList& StoreEntryList::operator=(StoreEntryList&& other) noexcept
     return *this;
 }
 
-bool StoreEntryList::InBlock(const StoreEntry* entry) const
+bool StoreEntryList::Within(const Block& block, const StoreEntry* entry)
+{
+    const std::less<const StoreEntry*> before;
+    return !before(entry, block.start) && before(entry, block.start + block.size);
+}
+
+const StoreEntryList::Block* StoreEntryList::BlockOf(const StoreEntry* entry) const
 {
     const std::less<const StoreEntry*> before;
     const auto next = std::upper_bound(m_blocks.begin(), m_blocks.end(), entry,
                                        [&before](const StoreEntry* e, const Block& block) {
                                            return before(e, block.start);
                                        });
-    return next != m_blocks.begin() && before(entry, (next - 1)->start + (next - 1)->size);
+    return next != m_blocks.begin() && Within(*(next - 1), entry) ? &*(next - 1) : nullptr;
 }
 
 void StoreEntryList::Destroy(StoreEntry* entry) const
 {
-    if (InBlock(entry))
+    if (BlockOf(entry) != nullptr)
         entry->~StoreEntry();
     else
         delete entry;
@@ -85,24 +91,18 @@ StoreField* StoreEntryList::FieldRoom(std::size_t n)
             std::max(n, last == 0 ? FirstFieldBlock : std::min(2 * last, LargestFieldBlock));
         m_fieldBlocks.reserve(m_fieldBlocks.size() + 1);
         m_fieldBlocks.push_back(
-            {static_cast<StoreField*>(::operator new(size * sizeof(StoreField))), size, 0});
+            {static_cast<StoreField*>(::operator new(size * sizeof(StoreField))), size, 0, false});
     }
     return m_fieldBlocks.back().start + m_fieldBlocks.back().used;
-}
-
-StoreField& StoreEntryList::AddField()
-{
-    FieldBlock& block = m_fieldBlocks.back();
-    StoreField* field = new (block.start + block.used) StoreField();
-    ++block.used;
-    return *field;
 }
 
 void StoreEntryList::ClearFields()
 {
     for (const FieldBlock& block : m_fieldBlocks) {
-        for (std::size_t i = 0; i < block.used; ++i)
-            block.start[i].~StoreField();
+        if (block.owning) {
+            for (std::size_t i = 0; i < block.used; ++i)
+                block.start[i].~StoreField();
+        }
         ::operator delete(block.start);
     }
     m_fieldBlocks.clear();
@@ -128,8 +128,17 @@ void StoreEntryList::erase(std::size_t place)
 
 void StoreEntryList::clear()
 {
-    for (StoreEntry* entry : m_entries)
-        Destroy(entry);
+    // Entries mostly follow one another in a block: the block of the one
+    // before is tried first.
+    const Block* holder = nullptr;
+    for (StoreEntry* entry : m_entries) {
+        if (holder == nullptr || !Within(*holder, entry))
+            holder = BlockOf(entry);
+        if (holder != nullptr)
+            entry->~StoreEntry();
+        else
+            delete entry;
+    }
     m_entries.clear();
     for (const Block& block : m_blocks)
         ::operator delete(block.start);

@@ -47,9 +47,14 @@ public:
     void clear();
 
     // Room for n fields side by side; AddField then makes them there in turn,
-    // and they last as long as the list.
+    // and they last as long as the list. They are never changed once made (a
+    // record's list views them, and copies them before any change), so a block
+    // of fields that own nothing is let go of without ending each; a field that
+    // owns its name's or value's text is made with owning set. AddField is
+    // defined with StoreField (data_store_record.h).
     StoreField* FieldRoom(std::size_t n);
-    StoreField& AddField();
+    template <typename Name, typename Value>
+    inline StoreField& AddField(Name&& name, Value&& value, bool owning);
 
     // Keeps the bytes alive as long as the list (or the list it moves to).
     void KeepBytes(const QByteArray& bytes) { m_bytes = bytes; }
@@ -63,7 +68,9 @@ private:
         StoreEntry* start;
         std::size_t size;
     };
-    bool InBlock(const StoreEntry* entry) const;
+    // The block that holds the entry, or null for one of its own.
+    const Block* BlockOf(const StoreEntry* entry) const;
+    static bool Within(const Block& block, const StoreEntry* entry);
     // Ends an entry: one of a block is only destroyed, the block goes with the list.
     void Destroy(StoreEntry* entry) const;
 
@@ -74,6 +81,8 @@ private:
         StoreField* start;
         std::size_t size;
         std::size_t used;
+        // Some field of the block owns text, so each is ended.
+        bool owning;
     };
     void ClearFields();
 
