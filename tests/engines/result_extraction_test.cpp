@@ -353,6 +353,46 @@ TEST_F(ExtractionTest, EdgeCasesOfSmallPages)
     EXPECT_EQ(m_reports.at(0).detail, QStringLiteral("URL=http://mine.test/, UTxt=mine, NumMatches=30"));
 }
 
+// Pages of plain ASCII are searched through a copy made from their bytes and
+// their first block is joined where it lies: the blocks are those of any other
+// page. A page marker in other letter case is no page marker, markers may
+// stand at a page's edges in any case, and a prefix may not fit before the
+// first block.
+TEST_F(ExtractionTest, PlainAsciiPagesGiveTheBlocksOfAnyOtherPage)
+{
+    const QString prefix = QStringLiteral("<div class=\"results\">");
+    Define({{"NoMatchesFound", QStringLiteral("no hits")},
+            {"OutputBeginMultiple", QStringLiteral("<table id=r>\r\n<OL>")},
+            {"OutputEndString", QStringLiteral("</ol>")},
+            {"OutputPrefixString", prefix},
+            {"OutputSuffixString", QStringLiteral("</div>")}});
+    const QString m = PageStartMarker;
+    const QByteArray head = QByteArray("<html><head><title>t</title></head><body>\r\n").repeated(3);
+    struct Case {
+        const char* what;
+        QList<QByteArray> pages;
+        QString blocks;
+    };
+    const Case cases[] = {
+        {"markers at the page's edges", {"<ol>a</ol>"}, m + QStringLiteral("a")},
+        {"a head before the list", {head + "<Ol>a</oL>tail"}, m + QStringLiteral("a")},
+        {"a page marker in lower case inside a page",
+         {head + "<ol>a <!-- bm_unparsed_page_start_marker --> b</ol>", "<ol>c</ol>"},
+         m + QStringLiteral("a <!-- bm_unparsed_page_start_marker --> b") + m + QStringLiteral("c")},
+        {"letters outside ASCII before the marker",
+         {QStringLiteral("<p>caf\u00e9</p><ol>\u00e9a</ol>").toUtf8(), head + "<ol>b</ol>"},
+         m + QStringLiteral("\u00e9a") + m + QStringLiteral("b")},
+        {"the first alternative found on a later page only",
+         {head + "<ol>a</ol>", "<TABLE ID=R>b</ol>"}, m + QStringLiteral("a") + m + QStringLiteral("b")},
+    };
+    for (const Case& c : cases) {
+        const QString file = WriteFile(QStringLiteral("ascii.htm"), ResultsFile(c.pages));
+        EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+        search.SetCodePage(TextCodec::Utf8);
+        EXPECT_EQ(Extract(search, file), prefix + c.blocks + QStringLiteral("</div>")) << c.what;
+    }
+}
+
 // The results file is opened for update and locked against writers: a folder
 // or a file another holder has locked gives no records, and the same file is
 // read once the lock is let go.
