@@ -28,15 +28,19 @@ namespace {
 
 constexpr int MaxRedirectHops = 10;
 
-// The status code of a status line "HTTP/1.1 200 OK" (0 when none).
-int StatusCodeOf(const QString& statusLine)
+// The status code of a status line "HTTP/1.1 200 OK" (0 when none): its
+// second word, read in place.
+int StatusCodeOf(QStringView statusLine)
 {
-    const QStringList words = statusLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2)
-        return 0;
-    bool ok = false;
-    const int code = words.at(1).toInt(&ok);
-    return ok ? code : 0;
+    int index = 0;
+    for (QStringView word : statusLine.tokenize(u' ', Qt::SkipEmptyParts)) {
+        if (index++ == 1) {
+            bool ok = false;
+            const int code = word.toInt(&ok);
+            return ok ? code : 0;
+        }
+    }
+    return 0;
 }
 
 bool IsTlsError(CURLcode code)
