@@ -19,6 +19,14 @@ namespace {
 
 constexpr int PollIntervalMs = 2000;
 
+// The engine's page limit as Val reads its text (an empty text, the usual
+// case, is 0 without reading it).
+double MaxPagesOf(const EngineClass& job)
+{
+    const QString& limit = job.MaxNumberOfPages();
+    return limit.isEmpty() ? 0.0 : Compat::Val(limit);
+}
+
 } // namespace
 
 Download::Private::Private(Download& owner) : q(owner)
@@ -92,7 +100,7 @@ bool Download::Private::IsReady(Job& s, qint64 nowMs)
     if (!s.group.isEmpty() && groupsInFlight.value(s.group) > 0)
         return false;
     const EngineClass& job = *s.job;
-    const qint32 maxPages = static_cast<qint32>(Compat::Val(job.MaxNumberOfPages()));
+    const qint32 maxPages = static_cast<qint32>(MaxPagesOf(job));
     if (maxPages > 0 && job.DelayBetweenMaxPages() > 0) {
         const QDateTime now = Clock::Instance().Now();
         QDateTime until;
@@ -113,7 +121,7 @@ bool Download::Private::IsReady(Job& s, qint64 nowMs)
 void Download::Private::CountPage(Job& s, const QString& url, bool redirect)
 {
     const EngineClass& job = *s.job;
-    if (Compat::Val(job.MaxNumberOfPages()) <= 0)
+    if (MaxPagesOf(job) <= 0)
         return;
     const QString filter = job.PageCountExcludeFilter();
     for (const QString& line : filter.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
