@@ -111,13 +111,12 @@ void CReportsKeywordSummaryReport::PrepareReport()
 
 void CReportsKeywordSummaryReport::CollectKeywordRankings()
 {
-    m_keywordRows.clear();
+    m_keywordCount = 0;
     m_keywordSlots.clear();
     m_engineIndex.clear();
     m_engineCount = 0;
     m_window.clear();
-    m_windowFirst = -1;
-    m_windowKeywords = 0;
+    m_windowPlaces.clear();
     m_MaxMatchesScanned = 0;
     const MissionDataType& mission = Mission();
     const qint32 k = mission.IncludeSponsoredOption == 2 ? 1 : 0;
@@ -156,10 +155,8 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
         if (!haveKeyword || row.Keyword() != lastKeyword) {
             lastKeyword = row.Keyword();
             haveKeyword = true;
-            if (KeywordIndexOf(QStringView(lastKeyword).trimmed()) < 0) {
-                m_keywordRows.push_back(static_cast<qint32>(place));
-                IndexKeyword(static_cast<qsizetype>(m_keywordRows.size()) - 1);
-            }
+            if (FirstPlaceOf(QStringView(lastKeyword).trimmed()) < 0)
+                IndexKeyword(static_cast<qint32>(place));
         }
         // A previous position too large for a cell fails the report here,
         // before its old file is touched.
@@ -168,48 +165,81 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     }
 }
 
-QStringView CReportsKeywordSummaryReport::KeywordAt(qsizetype index) const
+QStringView CReportsKeywordSummaryReport::KeywordAt(qint32 place) const
 {
-    return QStringView(m_ReportResults->NewEnum().at(m_keywordRows[static_cast<size_t>(index)])->Keyword()).trimmed();
+    return QStringView(m_ReportResults->NewEnum().at(place)->Keyword()).trimmed();
 }
 
-qsizetype CReportsKeywordSummaryReport::KeywordIndexOf(QStringView keyword) const
+qint32 CReportsKeywordSummaryReport::FirstPlaceOf(QStringView keyword) const
 {
     if (m_keywordSlots.empty())
         return -1;
     const size_t mask = m_keywordSlots.size() - 1;
     for (size_t slot = KeywordHash(keyword) & mask;; slot = (slot + 1) & mask) {
-        const qint32 index = m_keywordSlots[slot];
-        if (index < 0)
+        const qint32 place = m_keywordSlots[slot];
+        if (place < 0)
             return -1;
-        if (CaseFold::Equal(KeywordAt(index), keyword))
-            return index;
+        if (CaseFold::Equal(KeywordAt(place), keyword))
+            return place;
     }
 }
 
-void CReportsKeywordSummaryReport::IndexKeyword(qsizetype index)
+void CReportsKeywordSummaryReport::IndexKeyword(qint32 place)
 {
-    // At most half the slots taken, so a free one always ends a probe.
-    if (static_cast<size_t>(index + 1) * 2 > m_keywordSlots.size()) {
-        m_keywordSlots.assign(std::max<size_t>(64, m_keywordSlots.size() * 2), -1);
-        for (qsizetype i = 0; i < index; ++i)
-            IndexKeyword(i);
+    // At most three quarters of the slots taken, so a free one always ends a probe.
+    if (static_cast<size_t>(m_keywordCount + 1) * 4 > m_keywordSlots.size() * 3) {
+        std::vector<qint32> old(std::max<size_t>(64, m_keywordSlots.size() * 2), -1);
+        old.swap(m_keywordSlots);
+        m_keywordCount = 0;
+        for (const qint32 kept : old) {
+            if (kept >= 0)
+                IndexKeyword(kept);
+        }
     }
     const size_t mask = m_keywordSlots.size() - 1;
-    size_t slot = KeywordHash(KeywordAt(index)) & mask;
+    size_t slot = KeywordHash(KeywordAt(place)) & mask;
     while (m_keywordSlots[slot] >= 0)
         slot = (slot + 1) & mask;
-    m_keywordSlots[slot] = static_cast<qint32>(index);
+    m_keywordSlots[slot] = place;
+    ++m_keywordCount;
 }
 
-void CReportsKeywordSummaryReport::LoadWindow(qsizetype first)
+template <typename Visit>
+void CReportsKeywordSummaryReport::ForEachKeyword(qint32 from, Visit&& visit) const
+{
+    // A keyword's first place is a row of the user's whose keyword is spelled
+    // otherwise than the user's row before it.
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    const QString* last = nullptr;
+    for (qint32 place = from; place < static_cast<qint32>(rows.size()); ++place) {
+        const CReportsResult& row = *rows.at(place);
+        if (!row.IsFromUserDomain())
+            continue;
+        const bool sameSpelling = last && row.Keyword() == *last;
+        last = &row.Keyword();
+        if (sameSpelling || FirstPlaceOf(QStringView(row.Keyword()).trimmed()) != place)
+            continue;
+        if (!visit(place))
+            return;
+    }
+}
+
+void CReportsKeywordSummaryReport::LoadWindow(qint32 first)
 {
     const qsizetype engines = std::max<qsizetype>(1, m_engineCount);
     const qsizetype span = std::max<qsizetype>(1, WindowCells / engines);
-    m_windowFirst = first;
-    m_windowKeywords = std::min(span, static_cast<qsizetype>(m_keywordRows.size()) - first);
-    m_window.assign(static_cast<size_t>(m_windowKeywords * engines), Rankings());
-    if (!m_ReportResults)
+    // The window's keywords: the span of them from the one first seen at first.
+    m_windowPlaces.reserve(static_cast<size_t>(span));
+    m_windowPlaces.clear();
+    ForEachKeyword(first, [&](qint32 place) {
+        m_windowPlaces.push_back(place);
+        return static_cast<qsizetype>(m_windowPlaces.size()) < span;
+    });
+    // The cells always take the whole window's room, so the report's memory
+    // is the same for few keywords as for many.
+    m_window.reserve(static_cast<size_t>(WindowCells));
+    m_window.assign(m_windowPlaces.size() * static_cast<size_t>(engines), Rankings());
+    if (!m_ReportResults || m_windowPlaces.empty())
         return;
     const qint32 k = Mission().IncludeSponsoredOption == 2 ? 1 : 0;
     QString lastEngine;
@@ -225,9 +255,9 @@ void CReportsKeywordSummaryReport::LoadWindow(qsizetype first)
         if (!haveKeyword || row.Keyword() != lastKeyword) {
             lastKeyword = row.Keyword();
             haveKeyword = true;
-            keyword = KeywordIndexOf(QStringView(lastKeyword).trimmed());
+            keyword = WindowIndexOf(FirstPlaceOf(QStringView(lastKeyword).trimmed()));
         }
-        if (keyword < m_windowFirst || keyword >= m_windowFirst + m_windowKeywords)
+        if (keyword < 0)
             continue;
         if (!haveEngine || row.Engine() != lastEngine) {
             lastEngine = row.Engine();
@@ -236,7 +266,7 @@ void CReportsKeywordSummaryReport::LoadWindow(qsizetype first)
         }
         if (engine < 0)
             continue;
-        Rankings& entry = m_window[static_cast<size_t>((keyword - m_windowFirst) * engines + engine)];
+        Rankings& entry = m_window[static_cast<size_t>(keyword * engines + engine)];
         KeepBest(entry.Position[0], row.Position(k));
         KeepBest(entry.Position[1], LeadingNumber(row.LastPosition(k)));
         KeepBest(entry.Position[2], row.Position(1));
@@ -244,16 +274,27 @@ void CReportsKeywordSummaryReport::LoadWindow(qsizetype first)
     }
 }
 
-CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsAt(qsizetype keyword, qsizetype engine)
+qsizetype CReportsKeywordSummaryReport::WindowIndexOf(qint32 place) const
 {
-    if (keyword < 0 || keyword >= static_cast<qsizetype>(m_keywordRows.size()) || engine < 0 ||
-        engine >= m_engineCount)
+    // The window's places rise as the keywords were first seen.
+    const auto found = std::lower_bound(m_windowPlaces.begin(), m_windowPlaces.end(), place);
+    if (place < 0 || found == m_windowPlaces.end() || *found != place)
+        return -1;
+    return found - m_windowPlaces.begin();
+}
+
+CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsAt(qint32 place, qsizetype engine)
+{
+    if (place < 0 || engine < 0 || engine >= m_engineCount)
         return {};
-    if (m_windowFirst < 0 || keyword < m_windowFirst || keyword >= m_windowFirst + m_windowKeywords) {
-        const qsizetype span = std::max<qsizetype>(1, WindowCells / m_engineCount);
-        LoadWindow(keyword - keyword % span);
+    qsizetype keyword = WindowIndexOf(place);
+    if (keyword < 0) {
+        LoadWindow(place);
+        keyword = WindowIndexOf(place);
+        if (keyword < 0)
+            return {};
     }
-    return m_window[static_cast<size_t>((keyword - m_windowFirst) * m_engineCount + engine)];
+    return m_window[static_cast<size_t>(keyword * m_engineCount + engine)];
 }
 
 QString CReportsKeywordSummaryReport::FormatRankingChange(qint32 change)
@@ -294,13 +335,16 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
         return true;
     }
     if (name == QLatin1String("KEYWORDS")) {
+        if (!m_ReportResults)
+            return true;
         qint32 item = 0;
-        for (qsizetype index = 0; index < static_cast<qsizetype>(m_keywordRows.size()); ++index) {
+        ForEachKeyword(0, [&](qint32 place) {
             ReportRow row;
-            row.Set(QStringLiteral("Keyword"), m_ReportResults->NewEnum().at(m_keywordRows[index])->Keyword().trimmed());
+            row.Set(QStringLiteral("Keyword"), m_ReportResults->NewEnum().at(place)->Keyword().trimmed());
             row.Set(QStringLiteral("ItemValue"), ++item);
             WalkRow(std::move(row), node, out);
-        }
+            return true;
+        });
         return true;
     }
     if (name == QLatin1String("ENGINERESULTS")) {
@@ -308,9 +352,9 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
         const QStringList engines = Mission().PickedEngines;
         // The picked engines' keys are distinct (CollectKeywordRankings), so
         // an engine's place in the list is its place in the rankings.
-        const qsizetype index = KeywordIndexOf(QStringView(keyword).trimmed());
+        const qint32 place = m_ReportResults ? FirstPlaceOf(QStringView(keyword).trimmed()) : -1;
         for (qsizetype engine = 0; engine < engines.size(); ++engine) {
-            const Rankings r = RankingsAt(index, engine);
+            const Rankings r = RankingsAt(place, engine);
             ReportRow row;
             row.SetHtml(QStringLiteral("CurrentRanking"), Ranking(r.Position[0]));
             row.SetHtml(QStringLiteral("PreviousRanking"), Ranking(r.Position[1]));

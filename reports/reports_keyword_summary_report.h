@@ -47,36 +47,44 @@ protected:
 
 private:
     void CollectKeywordRankings();
-    // The rankings of the keyword and engine at these places (zeros outside).
-    Rankings RankingsAt(qsizetype keyword, qsizetype engine);
-    // The place of a trimmed keyword in m_keywordRows (letter case ignored), or -1.
-    qsizetype KeywordIndexOf(QStringView keyword) const;
-    // The keyword at a place of m_keywordRows, trimmed, as its row spells it.
-    QStringView KeywordAt(qsizetype index) const;
-    void IndexKeyword(qsizetype index);
-    // Fills m_window with the rankings of the keywords from first on.
-    void LoadWindow(qsizetype first);
+    // Keywords go by their first place: the place in the run's rows of the
+    // user's row that first has the keyword (trimmed, letter case ignored).
+    // The rankings of the keyword at that place and the engine at this place
+    // (zeros for a place of -1 or outside).
+    Rankings RankingsAt(qint32 place, qsizetype engine);
+    // The first place of a trimmed keyword, or -1.
+    qint32 FirstPlaceOf(QStringView keyword) const;
+    // The keyword of the row at a place, trimmed, as the row spells it.
+    QStringView KeywordAt(qint32 place) const;
+    void IndexKeyword(qint32 place);
+    // visit(place) for the first place of each keyword, in order, from the
+    // place from on, until visit answers false.
+    template <typename Visit>
+    void ForEachKeyword(qint32 from, Visit&& visit) const;
+    // Fills m_window with the rankings of the keywords first seen from first on.
+    void LoadWindow(qint32 first);
+    // The place of a keyword's first place in the window, or -1.
+    qsizetype WindowIndexOf(qint32 place) const;
     QString ChangeCell(qint32 cur, qint32 prev) const;
     void WriteDataSet(ReportOutput* out);
     QString EngineKeyList(ReportOutput* out) const;
 
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
 
-    // Each keyword of the user's rows once, in first-seen order: the place in
-    // the run's rows of the row that first has it (its keyword, trimmed, is
-    // the keyword as first seen), four bytes a keyword.
-    std::vector<qint32> m_keywordRows;
-    // An open-addressing table of places in m_keywordRows (-1: free), hashed
-    // on the upper-cased keyword without making it.
+    // Each keyword of the user's rows once, by its first place: an
+    // open-addressing table (-1: free, at most three quarters taken) hashed on
+    // the upper-cased keyword without making it. The keywords' order is that
+    // of their first places, read from the rows as the report needs it.
     std::vector<qint32> m_keywordSlots;
+    qsizetype m_keywordCount = 0;
     // The picked engines by engine key: their place in PickedEngines.
     QHash<QString, qsizetype> m_engineIndex;
     qsizetype m_engineCount = 0;
     // The rankings of a window of keywords (keyword by engine), worked out
-    // from the rows when the report reaches them: the report's memory stays
-    // the same however many keywords the run has.
+    // from the rows when the report reaches them, in room for WindowCells
+    // cells: the report's memory stays the same however many keywords the
+    // run has. m_windowPlaces: the window's keywords by first place, rising.
     std::vector<Rankings> m_window;
-    qsizetype m_windowFirst = -1;
-    qsizetype m_windowKeywords = 0;
+    std::vector<qint32> m_windowPlaces;
     qint32 m_MaxMatchesScanned = 0;
 };
