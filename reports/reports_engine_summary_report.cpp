@@ -108,7 +108,12 @@ bool CReportsEngineSummaryReport::RepeatBlock(const QString& name, Node& node, R
         if (!m_ReportResults)
             return true;
         const QString prefix = jumpList ? QStringLiteral("#KEY") : QStringLiteral("KEY");
-        for (const QString& engine : m_ReportResults->Engines()) {
+        if (!m_enginesRead) {
+            m_engines = m_ReportResults->Engines();
+            m_enginesRead = true;
+        }
+        const QStringList engines = m_engines;
+        for (const QString& engine : engines) {
             ReportRow row;
             row.Set(QStringLiteral("EngineName"), engine);
             row.Set(QStringLiteral("EngineKeywordBookmark"), prefix + RankingReportTexts::EngineKey(engine));
@@ -243,10 +248,79 @@ QList<CReportsEngineSummaryReport::RowRun> CReportsEngineSummaryReport::RowsOfEn
 
 // ---- conditions, exists, alternate ----
 
+void CReportsEngineSummaryReport::PrepareReport()
+{
+    m_engines.clear();
+    m_enginesRead = false;
+}
+
+// ---- the codes of the report's tags and condition (ReportWriter::CodeSpace) ----
+
+namespace {
+
+const char CodeSpaceOfEngineSummary = 0;
+
+enum Code : qint32 {
+    ReportNameTag,
+    EngineLinkTag,
+    PositionTag,
+    PositionExcludingSponsoredTag,
+    PageTag,
+    PageExcludingSponsoredTag,
+    LastPositionExcludingSponsoredTag,
+    ChangeTag,
+    ChangeExcludingSponsoredTag,
+    UrlTag,
+    EngineBulletinTag,
+    DataSetTag,
+    EngineKeyListTag,
+    JumpListTag,
+    VisibilityTag, // one of VisibilityStatisticsTags
+};
+
+constexpr qint32 HasRankedKeywordsIf = 0;
+
+const QLatin1String TagNames[] = {
+    QLatin1String("REPORTNAME"),    QLatin1String("ENGINELINK"),
+    QLatin1String("POSITION"),      QLatin1String("POSITION_EXCLUDINGSPONSORED"),
+    QLatin1String("PAGE"),          QLatin1String("PAGE_EXCLUDINGSPONSORED"),
+    QLatin1String("LASTPOSITION_EXCLUDINGSPONSORED"),
+    QLatin1String("CHANGE"),        QLatin1String("CHANGE_EXCLUDINGSPONSORED"),
+    QLatin1String("URL"),           QLatin1String("ENGINEBULLETIN"),
+    QLatin1String("DATASET"),       QLatin1String("ENGINEKEYLIST"),
+    QLatin1String("JUMPLIST"),
+};
+
+} // namespace
+
+const void* CReportsEngineSummaryReport::CodeSpace() const
+{
+    return &CodeSpaceOfEngineSummary;
+}
+
+qint32 CReportsEngineSummaryReport::ReplaceTagCode(const QString& name) const
+{
+    for (qint32 code = ReportNameTag; code < VisibilityTag; ++code) {
+        if (name == TagNames[code])
+            return code;
+    }
+    return VisibilityStatisticsTags::IsTag(name) ? VisibilityTag : NotAnswered;
+}
+
+qint32 CReportsEngineSummaryReport::IfConditionCode(const QString& condition) const
+{
+    return condition == QLatin1String("HASRANKEDKEYWORDS") ? HasRankedKeywordsIf : NotAnswered;
+}
+
 bool CReportsEngineSummaryReport::IfCondition(const QString& condition, Node& node, bool& holds)
 {
-    if (condition != QLatin1String("HASRANKEDKEYWORDS"))
-        return false;
+    const qint32 code = IfConditionCode(condition);
+    return code != NotAnswered && IfConditionAt(code, node, holds);
+}
+
+bool CReportsEngineSummaryReport::IfConditionAt(qint32 code, Node& node, bool& holds)
+{
+    (void)code;
     holds = RowFlag(QStringLiteral("HasRankedKeywords"), true) == TestValueOf(node);
     return true;
 }
@@ -354,24 +428,37 @@ QString CReportsEngineSummaryReport::UrlCell() const
 
 bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
 {
+    const qint32 code = ReplaceTagCode(name);
+    return code != NotAnswered && ReplaceTagAt(code, node, out, value);
+}
+
+bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
+{
     FetchTexts();
     const auto na = [] { return CommonModule::GetLocalizedString(9383, QStringLiteral("NA")); };
-    if (name == QLatin1String("REPORTNAME")) {
+    switch (static_cast<Code>(code)) {
+    case ReportNameTag:
         value = HtmlText(ReportNameText());
-    } else if (name == QLatin1String("ENGINELINK")) {
+        break;
+    case EngineLinkTag:
         value = RankingReportTexts::EngineLink(Field(QStringLiteral("EngineName")).toString());
-    } else if (name == QLatin1String("POSITION")) {
+        break;
+    case PositionTag:
         value = PositionCell(Field(QStringLiteral("Position")).toInt(), Field(QStringLiteral("MatchesScanned")).toInt());
-    } else if (name == QLatin1String("POSITION_EXCLUDINGSPONSORED")) {
+        break;
+    case PositionExcludingSponsoredTag: {
         const qint32 p = Field(QStringLiteral("PositionExcludingSponsored")).toInt();
         if (Field(QStringLiteral("HasNonSponsoredMatches")).toBool())
             value = p != 0 ? QString::number(p) : HtmlText(na());
         else
             value = PositionCell(p, Field(QStringLiteral("MatchesScanned")).toInt());
-    } else if (name == QLatin1String("PAGE")) {
+        break;
+    }
+    case PageTag:
         value = PageCell(Field(QStringLiteral("Position")).toInt(), Field(QStringLiteral("Page")).toInt(),
                          Field(QStringLiteral("MatchesScanned")).toInt());
-    } else if (name == QLatin1String("PAGE_EXCLUDINGSPONSORED")) {
+        break;
+    case PageExcludingSponsoredTag: {
         const qint32 p = Field(QStringLiteral("PositionExcludingSponsored")).toInt();
         const qint32 d = p > 0 ? Field(QStringLiteral("Page")).toInt()
                                : RankingReportTexts::ListingsPerPage(Field(QStringLiteral("EngineName")).toString());
@@ -379,7 +466,9 @@ bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& no
             value = HtmlText(na());
         else
             value = PageCell(p, d, Field(QStringLiteral("MatchesScanned")).toInt());
-    } else if (name == QLatin1String("LASTPOSITION_EXCLUDINGSPONSORED")) {
+        break;
+    }
+    case LastPositionExcludingSponsoredTag:
         // Like its two siblings, a row that ranks only outside the sponsored
         // listings' count shows the not-applicable text.
         if (RowFlag(QStringLiteral("HasNonSponsoredMatches"), false)
@@ -387,26 +476,35 @@ bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& no
             value = HtmlText(na());
         else
             value = HtmlText(Field(QStringLiteral("LastPositionExcludingSponsored")).toString());
-    } else if (name == QLatin1String("CHANGE")) {
+        break;
+    case ChangeTag:
         value = HtmlText(Field(QStringLiteral("Change")).toString());
-    } else if (name == QLatin1String("CHANGE_EXCLUDINGSPONSORED")) {
+        break;
+    case ChangeExcludingSponsoredTag:
         value = HtmlText(Field(QStringLiteral("ChangeExcludingSponsored")).toString());
-    } else if (name == QLatin1String("URL")) {
+        break;
+    case UrlTag:
         value = UrlCell();
-    } else if (name == QLatin1String("ENGINEBULLETIN")) {
+        break;
+    case EngineBulletinTag:
         value = RankingReportTexts::EngineBulletin(RowText(QStringLiteral("EngineName"), QString()), Suppressed());
-    } else if (VisibilityStatisticsTags::IsTag(name)) {
-        VisibilityStatisticsTags::Answer(name, node.Text(), m_VisibilityStats.get(),
+        break;
+    case VisibilityTag:
+        VisibilityStatisticsTags::Answer(node.Name(), node.Text(), m_VisibilityStats.get(),
                                          Mission().IncludeSponsoredOption, value);
-    } else if (name == QLatin1String("DATASET")) {
+        break;
+    case DataSetTag:
         WriteDataSet(out);
         value.clear();
-    } else if (name == QLatin1String("ENGINEKEYLIST")) {
+        break;
+    case EngineKeyListTag:
         value = EngineKeyList(out);
-    } else if (name == QLatin1String("JUMPLIST")) {
+        break;
+    case JumpListTag:
         WriteJumpList(out);
         value.clear();
-    } else {
+        break;
+    default:
         return false;
     }
     return true;

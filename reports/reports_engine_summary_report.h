@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class CReportsCommonInfo;
@@ -35,12 +36,19 @@ public:
     void SetMissionForm(IMissionReportForm* value) override { m_MissionForm = value; }
 
 protected:
+    void PrepareReport() override;
     void FinishReport(ReportOutput& out, const QVariant& templateReference) override;
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
     bool IfCondition(const QString& condition, Node& node, bool& holds) override;
     bool ExistsData(const QString& condition, Node& node, bool& exists) override;
     qint32 AlternateRowNumber() override;
+    // Tags and the condition resolved once per template node.
+    const void* CodeSpace() const override;
+    qint32 ReplaceTagCode(const QString& name) const override;
+    bool ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value) override;
+    qint32 IfConditionCode(const QString& condition) const override;
+    bool IfConditionAt(qint32 code, Node& node, bool& holds) override;
 
 private:
     void EngineResults(const Node& node, ReportOutput& out);
@@ -67,6 +75,9 @@ private:
     IMissionReportForm* m_MissionForm = nullptr;
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
     QHash<QString, QList<RowRun>> m_runsByEngine;
+    // The engines of the run's rows (CReportsResults::Engines), read once per report.
+    QStringList m_engines;
+    bool m_enginesRead = false;
     bool m_rowsIndexed = false;
     bool m_textsFetched = false;
     QString m_notInFirstPage;
