@@ -124,7 +124,8 @@ bool Alive(qint64 pid)
 }
 
 // The other half of the test below: a program that shows a page and then
-// leaves the way the program does, through std::exit.
+// leaves the way the program does, through std::exit, once the parent has
+// looked at its helper processes.
 TEST_F(WebEngineViewTest, ExitChild)
 {
     if (qEnvironmentVariableIsEmpty("RW_WEBENGINE_EXIT_CHILD"))
@@ -136,6 +137,9 @@ TEST_F(WebEngineViewTest, ExitChild)
     ASSERT_TRUE(completed.wait(60000));
     std::printf("loaded %lld\n", static_cast<long long>(QCoreApplication::applicationPid()));
     std::fflush(stdout);
+    // Stay until the parent has listed the helper processes and closed our input.
+    while (std::fgetc(stdin) != EOF) {
+    }
     std::exit(0);
 }
 
