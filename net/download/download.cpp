@@ -162,7 +162,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         s.id = id;
         s.engine = EngineKeyOf(*job);
         s.group = job->NoSimulSearches().trimmed();
-        d->jobs.insert(id, std::move(s));
+        d->jobs.emplace(id, std::move(s));
         d->queue.append(std::move(id));
     }
     d->state = State::Running;

@@ -17,6 +17,7 @@
 #include "platform/http_client.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -200,6 +201,9 @@ public:
     HttpClient http;
     QTimer poll;
     QTimer wake;
+    // When the wake is due, on the monotonic scale of wakeClock.
+    QElapsedTimer wakeClock;
+    qint64 wakeDueMs = -1;
     QRandomGenerator rng;
     EnginePacer pacer;
     EnginePageCounts pageCounts;

@@ -216,7 +216,17 @@ void Download::Private::ArmWake()
         wake.stop();
         return;
     }
-    wake.start(static_cast<int>(qBound<qint64>(qint64(0), due - now, qint64(PollIntervalMs))));
+    const qint64 interval = qBound<qint64>(qint64(0), due - now, qint64(PollIntervalMs));
+    if (!wakeClock.isValid())
+        wakeClock.start();
+    const qint64 realNow = wakeClock.elapsed();
+    // A wake already due no later than this one stays (restarting a timer costs a
+    // round through the event dispatcher): at worst it comes early, and the Poll
+    // it brings arms the next.
+    if (wake.isActive() && wakeDueMs <= realNow + interval)
+        return;
+    wakeDueMs = realNow + interval;
+    wake.start(static_cast<int>(interval));
 }
 
 void Download::Private::Requeue(Job& s)
