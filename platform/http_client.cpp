@@ -717,8 +717,11 @@ void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
     curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
 
     response.curlCode = int(code);
-    const QString curlText = transfer->errorBuffer[0] != '\0' ? QString::fromUtf8(transfer->errorBuffer)
-                                                               : QString::fromUtf8(curl_easy_strerror(code));
+    // libcurl's own words, read only for a failure that reports them.
+    const auto curlText = [&] {
+        return transfer->errorBuffer[0] != '\0' ? QString::fromUtf8(transfer->errorBuffer)
+                                                : QString::fromUtf8(curl_easy_strerror(code));
+    };
     using F = HttpResponse::Failure;
     F failure = F::None;
     switch (code) {
@@ -794,7 +797,7 @@ void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
     } else if (failure == F::Proxy && connectCode >= 400) {
         response.failureText = QStringLiteral("the proxy answered %1").arg(connectCode);
     } else if (failure != F::None) {
-        response.failureText = HttpResponse::FailureName(failure) + QStringLiteral(": ") + curlText;
+        response.failureText = HttpResponse::FailureName(failure) + QStringLiteral(": ") + curlText();
     }
     response.failure = failure;
     if (failure != F::None && failure != F::HttpStatus && response.statusCode == 0)
