@@ -128,7 +128,11 @@ static_assert(static_cast<qint16>(Download::SearchKind::Reporter) == MissionModu
 
 QString DownloadInternal::EngineText(const QString& pack, const char* setting)
 {
-    return URLModule::CachedEngineText(pack, pack + QLatin1String(setting));
+    // The key is made in one reused buffer rather than a new text each look-up.
+    thread_local QString key;
+    key.truncate(0);
+    key.append(pack).append(QLatin1StringView(setting));
+    return URLModule::CachedEngineText(pack, key);
 }
 
 QString Download::FormBase(const EngineClass& job, const QString& pageUrl)
