@@ -190,7 +190,7 @@ void ReportOutput::WriteText(QStringView text, bool lineEnd)
     m_bytesWritten += written;
 }
 
-void ReportOutput::WriteUtf8(QByteArrayView bytes)
+void ReportOutput::WriteUtf8Slow(QByteArrayView bytes)
 {
     if (!m_device)
         Fail(QStringLiteral("The report file is not open"));

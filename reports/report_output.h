@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <memory>
 
 class QIODevice;
@@ -42,7 +43,17 @@ public:
     // A whole number in decimal, as QString::number writes it.
     void WriteNumber(qint64 value);
     // Bytes that are UTF-8 already (a template's constant text, encoded once).
-    void WriteUtf8(QByteArrayView bytes);
+    void WriteUtf8(QByteArrayView bytes)
+    {
+        // Most pieces are small and fit in the buffer: copied here.
+        if (m_device && m_buffer && m_used + bytes.size() <= BufferSize) {
+            std::memcpy(m_buffer.get() + m_used, bytes.data(), static_cast<size_t>(bytes.size()));
+            m_used += bytes.size();
+            m_bytesWritten += bytes.size();
+            return;
+        }
+        WriteUtf8Slow(bytes);
+    }
     // Sends the buffer to the device.
     void Flush();
     // Flushes and closes; nothing happens when not open.
@@ -55,6 +66,7 @@ public:
 
 private:
     void WriteText(QStringView text, bool lineEnd);
+    void WriteUtf8Slow(QByteArrayView bytes);
     // Appends to the buffer; room must be there.
     void Append(const char* bytes, qsizetype size);
     // Where the next byte goes; the buffer is made on first use.

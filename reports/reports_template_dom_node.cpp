@@ -23,11 +23,9 @@ void CReportsTemplateDOMNode::AppendText(QString& out) const
     out += EndDirective(m_nodeType);
 }
 
-const QByteArray& CReportsTemplateDOMNode::OwnTextUtf8() const
+void CReportsTemplateDOMNode::EncodeOwnText() const
 {
-    if (m_textUtf8.isEmpty() && !m_text.isEmpty())
-        m_textUtf8 = m_text.toUtf8();
-    return m_textUtf8;
+    m_textUtf8 = m_text.toUtf8();
 }
 
 void CReportsTemplateDOMNode::SetName(const QString& name)

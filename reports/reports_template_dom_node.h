@@ -72,7 +72,12 @@ public:
         m_code = code;
     }
     // The own text as UTF-8 (QString::toUtf8), encoded on first use and kept.
-    const QByteArray& OwnTextUtf8() const;
+    const QByteArray& OwnTextUtf8() const
+    {
+        if (m_textUtf8.isEmpty() && !m_text.isEmpty())
+            EncodeOwnText();
+        return m_textUtf8;
+    }
 
     // Read back upper-cased (one code unit for one), so names compare case-blind;
     // stored that way, so reading it makes no copy.
@@ -114,6 +119,7 @@ public:
 
 private:
     void AppendText(QString& out) const;
+    void EncodeOwnText() const;
 
     qint32 m_nodeType = CommentNode;
     QString m_text;
