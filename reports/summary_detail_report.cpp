@@ -329,8 +329,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
 void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& out)
 {
     const QString engine = EngineName();
-    const QString keyword = RowText(QStringLiteral("Keyword"));
-    const KeywordMatchDictionary* listings = KeywordMatches().Matches(engine, keyword, m_isSummary);
+    const KeywordMatchDictionary* listings = RowListings();
     if (!listings)
         NoObject();
     const bool hideSponsored = Mission().IncludeSponsoredOption == 2;
@@ -865,8 +864,7 @@ bool SummaryDetailReport::UrlsNeedSubmitting()
 
 bool SummaryDetailReport::KeywordMatchesFound()
 {
-    const KeywordMatchDictionary* listings =
-        KeywordMatches().Matches(EngineName(), RowText(QStringLiteral("Keyword")), m_isSummary);
+    const KeywordMatchDictionary* listings = RowListings();
     if (!listings)
         NoObject();
     return listings->Count() > 0;
@@ -931,6 +929,22 @@ SummaryDetailReport::Outcome SummaryDetailReport::KeywordSearchOutcome(const QSt
     if (!listings || listings->Count() == 0)
         return Outcome::None;
     return listings->Items().first()->StatusCode() == StatusError ? Outcome::Failed : Outcome::None;
+}
+
+const KeywordMatchDictionary* SummaryDetailReport::RowListings()
+{
+    const CReportsKeywordMatches& matches = KeywordMatches();
+    const QString engine = EngineName();
+    const QString keyword = RowText(QStringLiteral("Keyword"));
+    // The texts kept are the row's own: the same text data (held, so never
+    // another text's) is the same name.
+    const auto same = [](const QString& a, const QString& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    RowListingsCache& last = m_rowListings;
+    if (!last.listings || last.matches != &matches || !same(last.engine, engine) || !same(last.keyword, keyword))
+        last = {&matches, engine, keyword, matches.Matches(engine, keyword, m_isSummary)};
+    return last.listings;
 }
 
 const CReportsKeywordMatches& SummaryDetailReport::KeywordMatches() const

@@ -14,6 +14,7 @@
 class CReports;
 class CReportsCommonInfo;
 class CReportsKeywordMatches;
+class KeywordMatchDictionary;
 class CReportsUrlMatches;
 class IMissionReportForm;
 class IReportSettings;
@@ -89,7 +90,11 @@ protected:
     bool IfConditionAt(qint32 code, Node& node, bool& holds) override;
     bool ExistsData(const QString& condition, Node& node, bool& exists) override;
     bool HandlesAlternate() const override { return false; }
-    void PrepareReport() override { m_searchRuns.reset(); }
+    void PrepareReport() override
+    {
+        m_searchRuns.reset();
+        m_rowListings = {};
+    }
 
     // The Detail report's engine (its place in PickedEngines); -1 until set.
     qint32 m_EngineIndex = -1;
@@ -141,6 +146,10 @@ private:
     Outcome UrlSearchOutcome(const QString& engine, const EngineClass& search) const;
     Outcome KeywordSearchOutcome(const QString& engine, const EngineClass& search) const;
     const CReportsKeywordMatches& KeywordMatches() const;
+    // The listings of the current row's engine and keyword (KeywordMatches's
+    // Matches, of the user's domain only in the Summary report), kept for
+    // the row's next question.
+    const KeywordMatchDictionary* RowListings();
     const CReportsUrlMatches& UrlMatches() const;
     // The mission switches (check-box values).
     qint32 SearchKeywordsCheck() const;
@@ -171,4 +180,11 @@ private:
     std::optional<std::vector<SearchRun>> m_searchRuns;
     // The listings' row of KEYWORDSEARCHRESULTS, kept from block to block.
     ReportRow m_listingRow;
+    struct RowListingsCache {
+        const CReportsKeywordMatches* matches = nullptr;
+        QString engine;
+        QString keyword;
+        const KeywordMatchDictionary* listings = nullptr;
+    };
+    RowListingsCache m_rowListings;
 };
