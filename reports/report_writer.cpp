@@ -429,6 +429,12 @@ bool ReportWriter::AnyPickedEngine() const
     return false;
 }
 
+bool ReportWriter::IsPageRowTag(const QString& name)
+{
+    return name == QLatin1String("REPORTNAME") || name == QLatin1String("ENGINELINK")
+           || name == QLatin1String("WEBPAGEURL") || name == QLatin1String("WEBPAGE");
+}
+
 bool ReportWriter::PageRowTag(const QString& name, QString& value) const
 {
     if (name == QLatin1String("REPORTNAME"))

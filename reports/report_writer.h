@@ -237,6 +237,8 @@ protected:
     // alike: "REPORTNAME", "ENGINELINK" (of the row's "EngineName"),
     // "WEBPAGEURL" and "WEBPAGE" (of its "Url"). True with the value for one of them.
     bool PageRowTag(const QString& name, QString& value) const;
+    // Whether PageRowTag answers the name.
+    static bool IsPageRowTag(const QString& name);
 
     // The directive's test value as a truth value: "True"/"False" in any
     // letter case or a number. Raises AppError 13 (type mismatch) otherwise.

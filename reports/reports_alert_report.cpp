@@ -41,16 +41,29 @@ void CReportsAlertReport::SetPreviousResults(std::shared_ptr<CReportsResults> va
 
 
 
-bool CReportsAlertReport::IsPickedEngine(const QString& engine) const
+bool CReportsAlertReport::IsPickedEngine(const QString& engine, PickedMemo& memo) const
 {
-    return Mission().PickedEngines.contains(engine, Qt::CaseSensitive);
+    // Rows of one engine come together: the answer for the engine before is
+    // taken again while the name stays the same.
+    if (memo.known && engine == memo.engine)
+        return memo.picked;
+    memo.known = true;
+    memo.engine = engine;
+    memo.picked = Mission().PickedEngines.contains(engine, Qt::CaseSensitive);
+    return memo.picked;
 }
 
 bool CReportsAlertReport::IsDroppedRanking(const CReportsResult& row) const
 {
+    PickedMemo memo;
+    return IsDroppedRanking(row, memo);
+}
+
+bool CReportsAlertReport::IsDroppedRanking(const CReportsResult& row, PickedMemo& memo) const
+{
     if (!row.IsFromUserDomain())
         return false;
-    if (!IsPickedEngine(row.Engine()))
+    if (!IsPickedEngine(row.Engine(), memo))
         return false;
     const qint32 mode = Mission().IncludeSponsoredOption;
     if (mode != 2 && IsNegativeChange(row.Change(0)))
@@ -62,7 +75,13 @@ bool CReportsAlertReport::IsDroppedRanking(const CReportsResult& row) const
 
 bool CReportsAlertReport::IsLostRanking(const CReportsResult& row) const
 {
-    return IsPickedEngine(row.Engine()) && row.IsFromUserDomain() && row.Tag() == 0 && row.Position(0) >= 1
+    PickedMemo memo;
+    return IsLostRanking(row, memo);
+}
+
+bool CReportsAlertReport::IsLostRanking(const CReportsResult& row, PickedMemo& memo) const
+{
+    return IsPickedEngine(row.Engine(), memo) && row.IsFromUserDomain() && row.Tag() == 0 && row.Position(0) >= 1
            && !(row.IsSponsoredListing() && Mission().IncludeSponsoredOption == 2);
 }
 
@@ -83,9 +102,10 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         if (!m_ReportResults)
             return true;
         qint32 item = 0;
+        PickedMemo memo;
         for (const std::shared_ptr<CReportsResult>& entry : *m_ReportResults) {
             const CReportsResult& r = *entry;
-            if (!IsDroppedRanking(r))
+            if (!IsDroppedRanking(r, memo))
                 continue;
             const bool noExcl = r.Position(1) < 1;
             const QString dash = QStringLiteral("-");
@@ -113,9 +133,10 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         if (!m_PreviousResults)
             return true;
         qint32 item = 0;
+        PickedMemo memo;
         for (const std::shared_ptr<CReportsResult>& entry : *m_PreviousResults) {
             const CReportsResult& r = *entry;
-            if (!IsLostRanking(r))
+            if (!IsLostRanking(r, memo))
                 continue;
             ReportRow row;
             row.Set(QStringLiteral("ItemValue"), ++item);
@@ -132,15 +153,54 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
     return false;
 }
 
+// ---- the codes of the report's tags and condition (ReportWriter::CodeSpace) ----
+
+namespace {
+
+const char CodeSpaceOfAlert = 0;
+
+enum Code : qint32 { PageRowTagCode, DisabledMessageTag, EngineErrorUrlTag, UrlTag, LastUrlTag };
+
+constexpr qint32 EngineDisabledIf = 0;
+
+} // namespace
+
+const void* CReportsAlertReport::CodeSpace() const
+{
+    return &CodeSpaceOfAlert;
+}
+
+qint32 CReportsAlertReport::ReplaceTagCode(const QString& name) const
+{
+    if (IsPageRowTag(name))
+        return PageRowTagCode;
+    if (name == QLatin1String("DISABLEDMESSAGE"))
+        return DisabledMessageTag;
+    if (name == QLatin1String("ENGINEERRORURL"))
+        return EngineErrorUrlTag;
+    if (name == QLatin1String("URL"))
+        return UrlTag;
+    if (name == QLatin1String("LASTURL"))
+        return LastUrlTag;
+    return NotAnswered;
+}
+
 bool CReportsAlertReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
 {
-    (void)node;
+    const qint32 code = ReplaceTagCode(name);
+    return code != NotAnswered && ReplaceTagAt(code, node, out, value);
+}
+
+bool CReportsAlertReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
+{
     (void)out;
-    if (PageRowTag(name, value))
-        return true;
-    if (name == QLatin1String("DISABLEDMESSAGE")) {
+    switch (static_cast<Code>(code)) {
+    case PageRowTagCode:
+        return PageRowTag(node.Name(), value);
+    case DisabledMessageTag:
         value = RankingReportTexts::DisabledNotice(FieldText(QStringLiteral("EngineName")));
-    } else if (name == QLatin1String("ENGINEERRORURL")) {
+        break;
+    case EngineErrorUrlTag: {
         const QString engine = FieldText(QStringLiteral("EngineName"));
         const qint32 number = FieldText(QStringLiteral("EngineNumber")).toInt();
         const MissionDataType& mission = Mission();
@@ -152,20 +212,34 @@ bool CReportsAlertReport::ReplaceTag(const QString& name, const Node& node, Repo
         // An empty list stays empty (no "#").
         if (mission.PickedEngines.at(number) == engine && mission.PickedEnginesDetailError.value(number).isEmpty())
             value.clear();
-    } else if (name == QLatin1String("URL")) {
+        break;
+    }
+    case UrlTag:
         value = RankingReportTexts::UrlLink(FieldText(QStringLiteral("Url")));
-    } else if (name == QLatin1String("LASTURL")) {
+        break;
+    case LastUrlTag:
         value = RankingReportTexts::UrlLink(FieldText(QStringLiteral("LastUrl")));
-    } else {
+        break;
+    default:
         return false;
     }
     return true;
 }
 
+qint32 CReportsAlertReport::IfConditionCode(const QString& condition) const
+{
+    return condition == QLatin1String("ENGINEDISABLED") ? EngineDisabledIf : NotAnswered;
+}
+
 bool CReportsAlertReport::IfCondition(const QString& condition, Node& node, bool& holds)
 {
-    if (condition != QLatin1String("ENGINEDISABLED"))
-        return false;
+    const qint32 code = IfConditionCode(condition);
+    return code != NotAnswered && IfConditionAt(code, node, holds);
+}
+
+bool CReportsAlertReport::IfConditionAt(qint32 code, Node& node, bool& holds)
+{
+    (void)code;
     holds = RankingReportTexts::IsDisabled(RowText(QStringLiteral("EngineName"), QString())) == TestValueOf(node);
     return true;
 }
@@ -175,18 +249,20 @@ bool CReportsAlertReport::ExistsData(const QString& condition, Node& node, bool&
     (void)node;
     exists = false;
     if (condition == QLatin1String("DROPPEDRANKINGS")) {
+        PickedMemo memo;
         if (m_ReportResults)
             for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults)
-                if (IsDroppedRanking(*row)) {
+                if (IsDroppedRanking(*row, memo)) {
                     exists = true;
                     break;
                 }
         return true;
     }
     if (condition == QLatin1String("LOSTRANKINGS")) {
+        PickedMemo memo;
         if (m_PreviousResults)
             for (const std::shared_ptr<CReportsResult>& row : *m_PreviousResults)
-                if (IsLostRanking(*row)) {
+                if (IsLostRanking(*row, memo)) {
                     exists = true;
                     break;
                 }

@@ -36,9 +36,23 @@ protected:
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
     bool IfCondition(const QString& condition, Node& node, bool& holds) override;
     bool ExistsData(const QString& condition, Node& node, bool& exists) override;
+    // Tags and the condition resolved once per template node.
+    const void* CodeSpace() const override;
+    qint32 ReplaceTagCode(const QString& name) const override;
+    bool ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value) override;
+    qint32 IfConditionCode(const QString& condition) const override;
+    bool IfConditionAt(qint32 code, Node& node, bool& holds) override;
 
 private:
-    bool IsPickedEngine(const QString& engine) const;
+    // The last engine asked of IsPickedEngine in one walk over rows, and the answer.
+    struct PickedMemo {
+        bool known = false;
+        QString engine;
+        bool picked = false;
+    };
+    bool IsPickedEngine(const QString& engine, PickedMemo& memo) const;
+    bool IsDroppedRanking(const CReportsResult& row, PickedMemo& memo) const;
+    bool IsLostRanking(const CReportsResult& row, PickedMemo& memo) const;
 
     std::shared_ptr<CReportsResults> m_PreviousResults;
 };

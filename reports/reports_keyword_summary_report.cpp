@@ -403,28 +403,85 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
     return false;
 }
 
+// ---- the codes of the report's tags (ReportWriter::CodeSpace) ----
+
+namespace {
+
+const char CodeSpaceOfKeywordSummary = 0;
+
+enum Code : qint32 {
+    ReportNameTag,
+    ResultsHeaderColspanTag,
+    EngineLinkTag,
+    EngineBulletinTag,
+    VisibilityTag, // one of VisibilityStatisticsTags
+    DataSetTag,
+    EngineKeyListTag,
+};
+
+} // namespace
+
+const void* CReportsKeywordSummaryReport::CodeSpace() const
+{
+    return &CodeSpaceOfKeywordSummary;
+}
+
+qint32 CReportsKeywordSummaryReport::ReplaceTagCode(const QString& name) const
+{
+    if (name == QLatin1String("REPORTNAME"))
+        return ReportNameTag;
+    if (name == QLatin1String("RESULTSHEADERCOLSPAN"))
+        return ResultsHeaderColspanTag;
+    if (name == QLatin1String("ENGINELINK"))
+        return EngineLinkTag;
+    if (name == QLatin1String("ENGINEBULLETIN"))
+        return EngineBulletinTag;
+    if (VisibilityStatisticsTags::IsTag(name))
+        return VisibilityTag;
+    if (name == QLatin1String("DATASET"))
+        return DataSetTag;
+    if (name == QLatin1String("ENGINEKEYLIST"))
+        return EngineKeyListTag;
+    return NotAnswered;
+}
+
 bool CReportsKeywordSummaryReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
 {
-    if (name == QLatin1String("REPORTNAME")) {
+    const qint32 code = ReplaceTagCode(name);
+    return code != NotAnswered && ReplaceTagAt(code, node, out, value);
+}
+
+bool CReportsKeywordSummaryReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
+{
+    switch (static_cast<Code>(code)) {
+    case ReportNameTag:
         value = HtmlText(ReportNameText());
-    } else if (name == QLatin1String("RESULTSHEADERCOLSPAN")) {
+        break;
+    case ResultsHeaderColspanTag: {
         const MissionDataType& mission = Mission();
         const qint32 engines = static_cast<qint32>(mission.PickedEngines.size());
         value = QString::number((mission.IncludeSponsoredOption == 0 ? engines * 2 : engines) + 1);
-    } else if (name == QLatin1String("ENGINELINK")) {
+        break;
+    }
+    case EngineLinkTag:
         value = RankingReportTexts::EngineLink(FieldText(QStringLiteral("EngineName")));
-    } else if (name == QLatin1String("ENGINEBULLETIN")) {
+        break;
+    case EngineBulletinTag:
         value = RankingReportTexts::EngineBulletin(RowText(QStringLiteral("EngineName"), QString()),
                                                    m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass());
-    } else if (VisibilityStatisticsTags::IsTag(name)) {
-        VisibilityStatisticsTags::Answer(name, node.Text(), m_VisibilityStats.get(),
+        break;
+    case VisibilityTag:
+        VisibilityStatisticsTags::Answer(node.Name(), node.Text(), m_VisibilityStats.get(),
                                          Mission().IncludeSponsoredOption, value);
-    } else if (name == QLatin1String("DATASET")) {
+        break;
+    case DataSetTag:
         WriteDataSet(out);
         value.clear();
-    } else if (name == QLatin1String("ENGINEKEYLIST")) {
+        break;
+    case EngineKeyListTag:
         value = EngineKeyList(out);
-    } else {
+        break;
+    default:
         return false;
     }
     return true;

@@ -161,18 +161,45 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
     return false;
 }
 
+// ---- the codes of the report's tags (ReportWriter::CodeSpace) ----
+
+namespace {
+
+const char CodeSpaceOfPageAndKeyword = 0;
+
+enum Code : qint32 { PageRowTagCode, DataSetTag };
+
+} // namespace
+
+const void* CReportsPageAndKeywordReport::CodeSpace() const
+{
+    return &CodeSpaceOfPageAndKeyword;
+}
+
+qint32 CReportsPageAndKeywordReport::ReplaceTagCode(const QString& name) const
+{
+    if (IsPageRowTag(name))
+        return PageRowTagCode;
+    return name == QLatin1String("DATASET") ? DataSetTag : NotAnswered;
+}
+
 bool CReportsPageAndKeywordReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
 {
-    (void)node;
-    if (PageRowTag(name, value))
-        return true;
-    if (name == QLatin1String("DATASET")) {
+    const qint32 code = ReplaceTagCode(name);
+    return code != NotAnswered && ReplaceTagAt(code, node, out, value);
+}
+
+bool CReportsPageAndKeywordReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
+{
+    switch (static_cast<Code>(code)) {
+    case PageRowTagCode:
+        return PageRowTag(node.Name(), value);
+    case DataSetTag:
         WriteDataSet(out);
         value.clear();
-    } else {
-        return false;
+        return true;
     }
-    return true;
+    return false;
 }
 
 bool CReportsPageAndKeywordReport::ExistsData(const QString& condition, Node& node, bool& exists)

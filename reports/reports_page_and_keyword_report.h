@@ -36,6 +36,10 @@ protected:
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
     bool ExistsData(const QString& condition, Node& node, bool& exists) override;
     qint32 AlternateRowNumber() override;
+    // Tags resolved once per template node.
+    const void* CodeSpace() const override;
+    qint32 ReplaceTagCode(const QString& name) const override;
+    bool ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value) override;
 
 private:
     void WriteDataSet(ReportOutput* out);
