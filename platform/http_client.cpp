@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <curl/curl.h>
 
@@ -617,7 +618,7 @@ void HttpClient::Private::CollectFinished()
 {
     // Take every finished transfer out of libcurl first; events are raised afterwards,
     // outside libcurl, so that a handler may start or abort requests.
-    QList<std::pair<Transfer*, CURLcode>> done;
+    QVarLengthArray<std::pair<Transfer*, CURLcode>, 16> done;
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
         if (message->msg != CURLMSG_DONE)
@@ -918,6 +919,7 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
         response.statusLine = QString(line);
         response.statusCode = StatusCodeOf(response.statusLine);
         response.headers.clear();
+        response.headers.reserve(16);
         transfer->contentLength = -1;
     } else if (!line.isEmpty()) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
