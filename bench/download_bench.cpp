@@ -6,6 +6,11 @@
 // addresses with a libcurl multi handle, 8 at a time, bodies kept in memory;
 // BM_HttpClientAlone fetches them through the HttpClient the control runs on.
 // Both report the time per request; the program prints the ratio at its end.
+// What BM_Download leaves behind in the process moves the CPU figures of
+// BM_PlainCurl run after it (by up to a quarter between two builds, on a
+// shared machine): for a ratio to compare with another build, run BM_Download
+// and BM_PlainCurl each in a process of its own (--benchmark_filter,
+// --benchmark_repetitions) and divide the medians of cpu_us_per_request.
 #include "engines/engine_class.h"
 #include "net/download/download.h"
 #include "platform/app_identity.h"
