@@ -33,11 +33,6 @@ bool IsHtmlSpace(QChar c)
            || c == QLatin1Char('\f');
 }
 
-QString Hex2(ushort value)
-{
-    return QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
 // The length of the well-formed character reference at pos ("&name;", "&#123;",
 // "&#x1F;"), or 0.
 qsizetype ReferenceLength(const QString& text, qsizetype pos)
@@ -331,6 +326,45 @@ bool EndsText(char16_t u)
     return u < 0x80 && (u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || u == 0);
 }
 
+// Whether a unit takes an escape in a JavaScript string literal: control
+// characters, DEL, backslash, apostrophe, quotation mark, grave accent, "$",
+// "<", ">", "&" and the line and paragraph separators.
+struct JsEscapeTable {
+    bool escaped[128] = {};
+    constexpr JsEscapeTable()
+    {
+        for (int u = 0; u < 0x20; ++u)
+            escaped[u] = true;
+        escaped[0x7F] = true;
+        for (const char c : {'\\', '\'', '"', '`', '$', '<', '>', '&'})
+            escaped[int(static_cast<unsigned char>(c))] = true;
+    }
+};
+
+constexpr JsEscapeTable JsEscapes;
+
+bool NeedsJsEscape(char16_t u)
+{
+    return u < 0x80 ? JsEscapes.escaped[u] : (u == 0x2028 || u == 0x2029);
+}
+
+// The length of an escaped unit's escape.
+qsizetype JsEscapeLength(char16_t u)
+{
+    switch (u) {
+    case u'\\':
+    case u'\'':
+    case u'\r':
+    case u'\n':
+        return 2;
+    case 0x2028:
+    case 0x2029:
+        return 6;
+    default:
+        return 4; // "\x" and two digits
+    }
+}
+
 } // namespace
 
 namespace ReportEscaping {
@@ -348,37 +382,56 @@ QString HtmlAttribute(const QString& text)
 
 QString JsString(const QString& text)
 {
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
     // Most texts hold nothing to escape: they are handed back shared.
-    const auto plain = [](char16_t u) {
-        return u >= 0x20 && u != 0x7F && u != '\\' && u != '\'' && u != '"' && u != '`' && u != '$' && u != '<' &&
-               u != '>' && u != '&' && u != 0x2028 && u != 0x2029;
-    };
-    if (std::all_of(text.cbegin(), text.cend(), [&plain](QChar c) { return plain(c.unicode()); }))
+    qsizetype first = 0;
+    while (first < size && !NeedsJsEscape(units[first]))
+        ++first;
+    if (first == size)
         return text;
-    QString out;
-    out.reserve(text.size() + text.size() / 4);
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        switch (u) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\'': out += QLatin1String("\\'"); break;
-        case '"': out += QLatin1String("\\x22"); break;
-        case '`': out += QLatin1String("\\x60"); break;
-        case '$': out += QLatin1String("\\x24"); break; // "${" in a grave-accent literal
-        case '<': out += QLatin1String("\\x3C"); break;
-        case '>': out += QLatin1String("\\x3E"); break;
-        case '&': out += QLatin1String("\\x26"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case 0x2028: out += QLatin1String("\\u2028"); break;
-        case 0x2029: out += QLatin1String("\\u2029"); break;
-        default:
-            if (u < 0x20 || u == 0x7F)
-                out += QLatin1String("\\x") + Hex2(u);
-            else
-                out += c;
-            break;
+    qsizetype length = size;
+    for (qsizetype i = first; i < size; ++i) {
+        if (NeedsJsEscape(units[i]))
+            length += JsEscapeLength(units[i]) - 1;
+    }
+    QString out(length, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    std::memcpy(to, units, static_cast<size_t>(first) * sizeof(char16_t));
+    to += first;
+    for (qsizetype i = first; i < size; ++i) {
+        const char16_t u = units[i];
+        if (!NeedsJsEscape(u)) {
+            *to++ = u;
+            continue;
         }
+        const char* named = nullptr;
+        switch (u) {
+        case u'\\': named = "\\\\"; break;
+        case u'\'': named = "\\'"; break;
+        case u'"': named = "\\x22"; break;
+        case u'`': named = "\\x60"; break;
+        case u'$': named = "\\x24"; break; // "${" in a grave-accent literal
+        case u'<': named = "\\x3C"; break;
+        case u'>': named = "\\x3E"; break;
+        case u'&': named = "\\x26"; break;
+        case u'\r': named = "\\r"; break;
+        case u'\n': named = "\\n"; break;
+        case 0x2028: named = "\\u2028"; break;
+        case 0x2029: named = "\\u2029"; break;
+        default: break;
+        }
+        if (named) {
+            while (*named)
+                *to++ = static_cast<char16_t>(*named++);
+            continue;
+        }
+        // Another control character: "\x" and two capital hexadecimal digits.
+        static const char hex[] = "0123456789ABCDEF";
+        *to++ = u'\\';
+        *to++ = u'x';
+        *to++ = static_cast<char16_t>(hex[(u >> 4) & 0xF]);
+        *to++ = static_cast<char16_t>(hex[u & 0xF]);
     }
     return out;
 }

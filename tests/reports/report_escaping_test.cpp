@@ -120,6 +120,7 @@ TEST(ReportEscapingTest, JsStringLeavesNoWayOutOfTheLiteralOrTheScriptElement)
     EXPECT_EQ(JsString(QStringLiteral("</script>")), QStringLiteral("\\x3C/script\\x3E"));
     EXPECT_EQ(JsString(QStringLiteral("a\r\nb\tc`&")), QStringLiteral("a\\r\\nb\\x09c\\x60\\x26"));
     EXPECT_EQ(JsString(lineSeparators), QStringLiteral("a\\u2028b\\u2029"));
+    EXPECT_EQ(JsString(QStringLiteral("\x1F\x7F\x0B\u00e9$")), QStringLiteral("\\x1F\\x7F\\x0B\u00e9\\x24"));
 
     const QString escaped = JsString(HostileKeyword);
     for (const char* forbidden : {"<", ">", "\"", "\r", "\n", "&", "`"})
