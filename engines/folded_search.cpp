@@ -2,8 +2,11 @@
 
 #include "core/case_fold.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -249,12 +252,35 @@ Screening& ScreeningLimit()
 
 // The text a PreparedText holds in force on this thread, and its copy of a
 // byte a unit. The copy's memory is kept from one text to the next.
+struct PreparedState;
+
+// A marker found ahead in the prepared copy: its first occurrences there, in
+// order; with complete, they are all of them.
+struct Anticipated {
+    static constexpr int Kept = 4;
+    std::u16string needle;
+    std::array<qsizetype, Kept> at{};
+    int count = 0;
+    bool complete = false;
+};
+
 struct PreparedState {
     const char16_t* begin = nullptr;
     qsizetype size = 0;
     bool inForce = false;
+    // The copy, and zero bytes behind it that a step may read past its end.
     std::vector<unsigned char> folded;
+    // Markers searched over a long stretch of this text, and of the last one:
+    // the same markers are most often searched again in the next text (the
+    // pages of the same engine), which finds them all in one pass.
+    std::vector<std::u16string> longSearches;
+    std::vector<std::u16string> toAnticipate;
+    std::vector<Anticipated> anticipated;
+    bool anticipationTried = false;
 };
+
+// The zero bytes kept behind the copy.
+constexpr qsizetype CopyPadding = 128;
 
 PreparedState& Prepared()
 {
@@ -645,19 +671,15 @@ __attribute__((target("avx512bw,avx2"))) bool WidenAsciiAvx512(const unsigned ch
 // Tells the search in the prepared copy apart from an answer.
 constexpr qsizetype NotPrepared = -2;
 
-// IndexOf through the copy of the prepared text when the text lies within it
-// and the needle is all ASCII; NotPrepared otherwise.
-qsizetype PreparedIndexOf(const char16_t* p, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n)
+// A search over this many positions or more is worth finding ahead.
+constexpr qsizetype LongSearch = 4096;
+// At most this many markers are found ahead, in up to eight groups.
+constexpr std::size_t AnticipatedMost = 16;
+
+// The search in the copy's bytes from the position of the text, by the
+// widest way allowed.
+qsizetype ScanPrepared(const unsigned char* bytes, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n)
 {
-    const PreparedState& state = Prepared();
-    if (!state.inForce || p < state.begin || p > state.begin + state.size || last + n > state.begin + state.size - p)
-        return NotPrepared;
-    for (qsizetype k = 0; k < n; ++k) {
-        if (needle[k] >= 0x80)
-            return NotPrepared;
-    }
-    const qsizetype offset = p - state.begin;
-    const unsigned char* bytes = state.folded.data() + offset;
     const ByteScreen screen = ByteScreenOf(needle, n);
     const Screening limit = ScreeningLimit();
 #if defined(RANKWRIGHT_FOLDED_AVX2)
@@ -671,6 +693,170 @@ qsizetype PreparedIndexOf(const char16_t* p, qsizetype from, qsizetype last, con
         return ScanSse2(bytes, from, last, needle, n, screen);
 #endif
     return ScanScalar(bytes, from, last, needle, n, screen);
+}
+
+// The first occurrence of the marker found ahead that starts from start up
+// to last (positions in the copy), -1 when none does, or NotPrepared when
+// the occurrences kept do not tell.
+qsizetype AnswerOf(const Anticipated& marker, qsizetype start, qsizetype last)
+{
+    for (int k = 0; k < marker.count; ++k) {
+        const qsizetype at = marker.at[static_cast<std::size_t>(k)];
+        if (at >= start)
+            return at <= last ? at : -1;
+    }
+    return marker.complete ? -1 : NotPrepared;
+}
+
+// Remembers a marker of a long search, for the next text.
+void NoteSearch(PreparedState& state, const char16_t* needle, qsizetype n, qsizetype searched)
+{
+    // A marker of one or two units would let too many positions through.
+    if (searched < LongSearch || n < 3 || state.longSearches.size() >= AnticipatedMost)
+        return;
+    const std::u16string_view marker(needle, static_cast<std::size_t>(n));
+    for (const std::u16string& known : state.longSearches) {
+        if (known == marker)
+            return;
+    }
+    state.longSearches.emplace_back(marker);
+}
+
+// Three bytes of the marker to screen by, the rarest run of three, at their
+// offset; a marker shorter than three lets any byte pass at the rest.
+qsizetype AnchorOf(const std::u16string& needle)
+{
+    const qsizetype n = static_cast<qsizetype>(needle.size());
+    qsizetype best = 0;
+    unsigned bestWeight = ~0u;
+    for (qsizetype d = 0; d + 3 <= n; ++d) {
+        const unsigned weight = unsigned(PageFrequency[needle[d]]) * PageFrequency[needle[d + 1]] *
+                                PageFrequency[needle[d + 2]];
+        if (weight < bestWeight) {
+            bestWeight = weight;
+            best = d;
+        }
+    }
+    return best;
+}
+
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+bool HasAvx512Vbmi()
+{
+    static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+// One pass over the copy for all markers: for each of three bytes a table
+// gives, for every ASCII byte, the groups of the markers (a bit each, marker
+// k in group k % 8) holding that byte at that place of their three; a
+// position that all three let through for a group is compared with the
+// group's markers in full. The copy is followed by CopyPadding zero bytes.
+__attribute__((target("avx512bw,avx512vbmi,avx2"))) void FindAheadAvx512(
+    const unsigned char* p, qsizetype size, const std::array<std::array<unsigned char, 128>, 3>& tables,
+    const std::vector<qsizetype>& anchors, std::vector<Anticipated>& markers)
+{
+    const __m512i low0 = _mm512_loadu_si512(tables[0].data());
+    const __m512i high0 = _mm512_loadu_si512(tables[0].data() + 64);
+    const __m512i low1 = _mm512_loadu_si512(tables[1].data());
+    const __m512i high1 = _mm512_loadu_si512(tables[1].data() + 64);
+    const __m512i low2 = _mm512_loadu_si512(tables[2].data());
+    const __m512i high2 = _mm512_loadu_si512(tables[2].data() + 64);
+    alignas(64) unsigned char groups[64];
+    const std::size_t count = markers.size();
+    for (qsizetype q = 0; q < size; q += 64) {
+        // The byte 0x80 of a unit outside ASCII reads entry 0, as NUL does.
+        const __m512i r0 = _mm512_permutex2var_epi8(low0, _mm512_loadu_epi8(p + q), high0);
+        const __m512i r1 = _mm512_permutex2var_epi8(low1, _mm512_loadu_epi8(p + q + 1), high1);
+        const __m512i r2 = _mm512_permutex2var_epi8(low2, _mm512_loadu_epi8(p + q + 2), high2);
+        const __m512i all = _mm512_ternarylogic_epi32(r0, r1, r2, 0x80);
+        std::uint64_t mask = _mm512_test_epi8_mask(all, all);
+        if (mask == 0)
+            continue;
+        _mm512_store_si512(groups, all);
+        while (mask != 0) {
+            const int bit = __builtin_ctzll(mask);
+            mask &= mask - 1;
+            const unsigned group = groups[bit];
+            for (std::size_t k = 0; k < count; ++k) {
+                if ((group >> (k % 8) & 1u) == 0)
+                    continue;
+                Anticipated& marker = markers[k];
+                const qsizetype n = static_cast<qsizetype>(marker.needle.size());
+                const qsizetype start = q + bit - anchors[k];
+                if (marker.count == Anticipated::Kept || start < 0 || start + n > size ||
+                    !Matches(p + start, marker.needle.data(), n))
+                    continue;
+                marker.at[static_cast<std::size_t>(marker.count++)] = start;
+            }
+        }
+    }
+    for (Anticipated& marker : markers)
+        marker.complete = marker.count < Anticipated::Kept;
+}
+#endif
+
+// Finds the markers of the last text's long searches in the copy, in one
+// pass, where the processor can and there are two or more of them.
+void Anticipate(PreparedState& state)
+{
+    state.anticipated.clear();
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+    if (ScreeningLimit() != Screening::Widest || !HasAvx512Vbmi() || state.toAnticipate.size() < 2)
+        return;
+    std::array<std::array<unsigned char, 128>, 3> tables{};
+    std::vector<qsizetype> anchors;
+    for (std::size_t k = 0; k < state.toAnticipate.size(); ++k) {
+        const std::u16string& needle = state.toAnticipate[k];
+        const auto bit = static_cast<unsigned char>(1u << (k % 8));
+        const qsizetype anchor = AnchorOf(needle);
+        for (qsizetype j = 0; j < 3; ++j) {
+            if (anchor + j < static_cast<qsizetype>(needle.size())) {
+                tables[static_cast<std::size_t>(j)][needle[static_cast<std::size_t>(anchor + j)]] |= bit;
+            } else {
+                for (unsigned char& entry : tables[static_cast<std::size_t>(j)])
+                    entry |= bit;
+            }
+        }
+        anchors.push_back(anchor);
+        Anticipated marker;
+        marker.needle = needle;
+        state.anticipated.push_back(std::move(marker));
+    }
+    FindAheadAvx512(state.folded.data(), state.size, tables, anchors, state.anticipated);
+#endif
+}
+
+// IndexOf through the copy of the prepared text when the text lies within it
+// and the needle is all ASCII; NotPrepared otherwise.
+qsizetype PreparedIndexOf(const char16_t* p, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n)
+{
+    PreparedState& state = Prepared();
+    if (!state.inForce || p < state.begin || p > state.begin + state.size || last + n > state.begin + state.size - p)
+        return NotPrepared;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (needle[k] >= 0x80)
+            return NotPrepared;
+    }
+    if (!state.anticipationTried) {
+        state.anticipationTried = true;
+        Anticipate(state);
+    }
+    const qsizetype offset = p - state.begin;
+    qsizetype found = NotPrepared;
+    for (const Anticipated& marker : state.anticipated) {
+        if (static_cast<qsizetype>(marker.needle.size()) == n &&
+            std::char_traits<char16_t>::compare(marker.needle.data(), needle, static_cast<std::size_t>(n)) == 0) {
+            found = AnswerOf(marker, offset + from, offset + last);
+            if (found >= 0)
+                found -= offset;
+            break;
+        }
+    }
+    if (found == NotPrepared)
+        found = ScanPrepared(state.folded.data() + offset, from, last, needle, n);
+    NoteSearch(state, needle, n, (found < 0 ? last : found) - from);
+    return found;
 }
 
 // The copy of the units, by the widest way allowed; from the bytes when
@@ -750,14 +936,19 @@ PreparedText::PreparedText(QStringView text, QByteArrayView asciiBytes)
     if (state.inForce)
         return;
     const qsizetype size = text.size();
-    if (state.folded.size() < static_cast<std::size_t>(size))
-        state.folded.resize(static_cast<std::size_t>(size));
+    if (state.folded.size() < static_cast<std::size_t>(size + CopyPadding))
+        state.folded.resize(static_cast<std::size_t>(size + CopyPadding));
     const char16_t* in = text.utf16();
     const auto* bytes = asciiBytes.size() == size ? reinterpret_cast<const unsigned char*>(asciiBytes.data()) : nullptr;
     Fold(in, bytes, state.folded.data(), size);
+    std::fill_n(state.folded.data() + size, CopyPadding, static_cast<unsigned char>(0));
     state.begin = in;
     state.size = size;
     state.inForce = true;
+    state.toAnticipate.swap(state.longSearches);
+    state.longSearches.clear();
+    state.anticipated.clear();
+    state.anticipationTried = false;
     m_inForce = true;
 }
 

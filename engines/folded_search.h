@@ -30,7 +30,9 @@ void LimitScreening(Screening widest);
 // (a unit outside ASCII that upper-cases into it as that letter, any other
 // such unit as 0x80), and finds a marker of ASCII units by its bytes: half
 // the memory of the units, twice the positions a step, and no case to try
-// at each. The answers stay those of the text. The text must not change
+// at each. Markers searched over a long stretch of one prepared text are
+// found together, in one pass, in the next one's copy, when first searched
+// there. The answers stay those of the text. The text must not change
 // while it lives; one is in force on a thread at a time, and one made while
 // another lives is not used.
 class PreparedText {

@@ -2,6 +2,9 @@
 
 #include "core/case_fold.h"
 
+#include <QList>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,4 +162,65 @@ TEST(FoldedSearch, WidensPlainAsciiAndTurnsAwayAnyOtherByte)
         }
     }
     FoldedSearch::LimitScreening(FoldedSearch::Screening::Widest);
+}
+
+namespace {
+
+// A page long enough for its markers to be searched over long stretches:
+// one at its very start and one at its very end, one that occurs more often
+// than the occurrences kept, overlapping occurrences, letters outside ASCII
+// that upper-case into it, and units far above it.
+QString PageWithMarkersAtItsEdges()
+{
+    const QString filler = QStringLiteral("cheap blue widgets in every size, delivered fast. ").repeated(100);
+    QString page = QStringLiteral("captcha") + filler + QStringLiteral("<!--results--> aaaa ın ſtock ") +
+                   QString::fromUtf8("Ссылка ДАЛЕЕ über ") + filler;
+    for (int i = 0; i < 6; ++i)
+        page += QStringLiteral("Did Not Match ") + filler.first(300 + i);
+    return page + QStringLiteral("Our servers are busy") + filler + QStringLiteral("unusual traffic");
+}
+
+} // namespace
+
+// Markers searched over long stretches of one prepared text are found ahead
+// in the next: their answers, from any position and in views anywhere in the
+// text, stay those of the upper-cased copy, also when more markers share the
+// screen than it has groups, when the next text holds other markers, and
+// when it is the same text again.
+TEST(FoldedSearch, MarkersFoundAheadAnswerAsTheTextDoes)
+{
+    const QStringList markers = {
+        QStringLiteral("CAPTCHA"),             QStringLiteral("UNUSUAL TRAFFIC"),
+        QStringLiteral("DID NOT MATCH"),       QStringLiteral("IN STOCK"),
+        QStringLiteral("<!--RESULTS-->"),      QStringLiteral("SHOWING RESULTS FOR"),
+        QStringLiteral("<TABLE ID=RESULTS>"),  QStringLiteral("AAA"),
+        QStringLiteral("OUR SERVERS ARE BUSY"), QStringLiteral("<!-- BM_UNPARSED_PAGE_START_MARKER -->"),
+        QString::fromUtf8("ÜBER"),             QStringLiteral("ILL"),
+        QStringLiteral("FAST. CHEAP"),
+    };
+    const QString page = PageWithMarkersAtItsEdges();
+    const QString otherPage = QStringLiteral("unusual traffic ") +
+                              QStringLiteral("no markers of the last page but this one, cheap. ").repeated(200) +
+                              QStringLiteral("aaaaaaa");
+    const auto expectAnswers = [&markers](QStringView text) {
+        const QString upper = CaseFold::ToUpper(text);
+        for (const QString& marker : markers) {
+            QList<qsizetype> froms = {0, 1, text.size() / 2, text.size() - marker.size(), text.size()};
+            for (qsizetype at = upper.indexOf(marker); at >= 0; at = upper.indexOf(marker, at + 1))
+                froms << at << at + 1;
+            for (const qsizetype from : froms)
+                ASSERT_EQ(FoldedSearch::IndexOf(text, marker, from), QStringView(upper).indexOf(marker, from))
+                    << marker.toStdString() << " from " << from;
+        }
+    };
+    const auto expectAnswersInViews = [&](const QString& text) {
+        expectAnswers(text);
+        for (const qsizetype start : {qsizetype(1), qsizetype(4100), text.size() / 2})
+            for (const qsizetype end : {text.size(), text.size() - 1, text.size() - 20})
+                expectAnswers(QStringView(text).sliced(start, end - start));
+    };
+    for (const QString& text : {page, QString(page), page, otherPage, QString(page)}) {
+        const FoldedSearch::PreparedText prepared(text);
+        expectAnswersInViews(text);
+    }
 }
