@@ -909,6 +909,32 @@ QLatin1StringView TrimmedLatin1(QLatin1StringView text)
 
 } // namespace
 
+namespace {
+
+// A header name as the text kept for it: a name most answers carry, written
+// as it is here, shares one lasting text; any other is a text of its own.
+QString HeaderName(QLatin1StringView name)
+{
+    static const QString common[] = {
+        QStringLiteral("Content-Type"),  QStringLiteral("Content-Length"), QStringLiteral("Connection"),
+        QStringLiteral("Date"),          QStringLiteral("Server"),         QStringLiteral("Cache-Control"),
+        QStringLiteral("Set-Cookie"),    QStringLiteral("Location"),       QStringLiteral("Content-Encoding"),
+        QStringLiteral("Vary"),          QStringLiteral("Expires"),        QStringLiteral("Last-Modified"),
+        QStringLiteral("ETag"),          QStringLiteral("Transfer-Encoding"),
+        QStringLiteral("content-type"),  QStringLiteral("content-length"), QStringLiteral("connection"),
+        QStringLiteral("date"),          QStringLiteral("server"),         QStringLiteral("cache-control"),
+        QStringLiteral("set-cookie"),    QStringLiteral("location"),       QStringLiteral("content-encoding"),
+        QStringLiteral("vary"),          QStringLiteral("expires"),        QStringLiteral("last-modified"),
+        QStringLiteral("etag"),          QStringLiteral("transfer-encoding")};
+    for (const QString& known : common) {
+        if (known.size() == name.size() && QStringView(known) == name)
+            return known;
+    }
+    return QString(name);
+}
+
+} // namespace
+
 size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes)
 {
     // The line is read in place; only the texts kept are made.
@@ -924,7 +950,7 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
     } else if (!line.isEmpty()) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon > 0) {
-            QString name(TrimmedLatin1(line.first(colon)));
+            QString name = HeaderName(TrimmedLatin1(line.first(colon)));
             QString value(TrimmedLatin1(line.sliced(colon + 1)));
             if (name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0)
                 response.setCookies.append(value);
