@@ -1,0 +1,145 @@
+// The addresses of the HTTP client as it sends them: an address already in
+// the form libcurl's URL API prints is taken as it stands, any other goes
+// through that API.
+#include "platform/http_client.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <curl/curl.h>
+
+namespace {
+
+bool IsLowerAlnum(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// A host that libcurl would read as an IPv4 address: every label a decimal
+// number or a 0x hexadecimal one.
+bool LooksNumeric(QStringView host)
+{
+    for (QStringView label : host.tokenize(u'.')) {
+        const bool hex = label.size() > 2 && label.at(0) == u'0' && label.at(1) == u'x';
+        for (qsizetype i = hex ? 2 : 0; i < label.size(); ++i) {
+            const char16_t c = label.at(i).unicode();
+            const bool digit = c >= u'0' && c <= u'9';
+            if (!digit && !(hex && c >= u'a' && c <= u'f'))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A dotted quad as libcurl prints it: four decimal numbers up to 255, no
+// leading zero.
+bool IsPlainDottedQuad(QStringView host)
+{
+    int labels = 0;
+    for (QStringView label : host.tokenize(u'.')) {
+        if (++labels > 4 || label.isEmpty() || label.size() > 3 || (label.size() > 1 && label.at(0) == u'0'))
+            return false;
+        int value = 0;
+        for (QChar c : label) {
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > 255)
+            return false;
+    }
+    return labels == 4;
+}
+
+// The characters a path or query may hold for the address to be printed back
+// by libcurl as it stands.
+bool IsPlainPathChar(char16_t c)
+{
+    if (IsLowerAlnum(c) || (c >= u'A' && c <= u'Z'))
+        return true;
+    switch (c) {
+    case u'-': case u'.': case u'_': case u'~': case u'/': case u'?': case u'&': case u'=': case u'+':
+    case u'%': case u':': case u'@': case u';': case u',': case u'!': case u'$': case u'\'': case u'(':
+    case u')': case u'*':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// True when libcurl's URL API would print the address exactly as given: an
+// http or https address in lower case up to its path, a plain host name or
+// dotted quad, a port that is written plainly and is not the scheme's own,
+// a path that starts with "/" and has no dot segments, and only plain
+// characters after it. Anything else takes the long way through libcurl.
+bool IsAlreadyNormal(QStringView url)
+{
+    qsizetype at = 0;
+    qint64 defaultPort = 0;
+    if (url.startsWith(u"http://")) {
+        at = 7;
+        defaultPort = 80;
+    } else if (url.startsWith(u"https://")) {
+        at = 8;
+        defaultPort = 443;
+    } else {
+        return false;
+    }
+    const qsizetype hostStart = at;
+    while (at < url.size() && (IsLowerAlnum(url.at(at).unicode()) || url.at(at) == u'.' || url.at(at) == u'-'))
+        ++at;
+    const QStringView host = url.sliced(hostStart, at - hostStart);
+    if (host.isEmpty() || !IsLowerAlnum(host.front().unicode()) || !IsLowerAlnum(host.back().unicode())
+        || host.contains(u".."))
+        return false;
+    if (LooksNumeric(host) && !IsPlainDottedQuad(host))
+        return false;
+    if (at < url.size() && url.at(at) == u':') {
+        const qsizetype portStart = ++at;
+        qint64 port = 0;
+        while (at < url.size() && url.at(at) >= u'0' && url.at(at) <= u'9' && at - portStart < 6)
+            port = port * 10 + (url.at(at++).unicode() - u'0');
+        if (at == portStart || url.at(portStart) == u'0' || port > 65535 || port == defaultPort)
+            return false;
+    }
+    if (at >= url.size() || url.at(at) != u'/')
+        return false;
+    const QStringView rest = url.sliced(at);
+    for (QChar c : rest) {
+        if (!IsPlainPathChar(c.unicode()))
+            return false;
+    }
+    // Dot segments ("/./", "/../", a path ending in "/." or "/..") are removed
+    // by libcurl; "%2e" may stand for a dot.
+    const QStringView path = rest.left(rest.indexOf(u'?') < 0 ? rest.size() : rest.indexOf(u'?'));
+    if (path.contains(u"/.") || path.contains(u"%2e", Qt::CaseInsensitive))
+        return false;
+    return true;
+}
+
+} // namespace
+
+QString HttpClient::NormalizeUrl(const QString& url)
+{
+    return IsAlreadyNormal(url) ? url : NormalizeUrlThroughLibcurl(url);
+}
+
+QString HttpClient::NormalizeUrlThroughLibcurl(const QString& url)
+{
+    CURLU* handle = curl_url();
+    QString result = url;
+    if (curl_url_set(handle, CURLUPART_URL, url.trimmed().toUtf8().constData(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr) {
+            curl_url_set(handle, CURLUPART_HOST, QByteArray(host).toLower().constData(), 0);
+            curl_free(host);
+        }
+        char* text = nullptr;
+        if (curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr) {
+            result = QString::fromUtf8(text);
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(handle);
+    return result;
+}
