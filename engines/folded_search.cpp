@@ -277,6 +277,10 @@ struct PreparedState {
     std::vector<std::u16string> toAnticipate;
     std::vector<Anticipated> anticipated;
     bool anticipationTried = false;
+    // The bytes that the copy was last made from while they were widened.
+    const unsigned char* foldedFrom = nullptr;
+    qsizetype foldedSize = 0;
+    const char16_t* foldedFor = nullptr;
 };
 
 // The zero bytes kept behind the copy.
@@ -648,10 +652,14 @@ __attribute__((target("avx512bw,avx2"))) void FoldBytesAvx512(const unsigned cha
     FoldBytesAvx2(in + i, units + i, out + i, size - i);
 }
 
-// Sixty-four bytes a step: false at the first step holding a byte outside ASCII.
+// Sixty-four bytes a step: false at the first step holding a byte outside
+// ASCII. With folded, the bytes of the prepared copy are written too.
 __attribute__((target("avx512bw,avx2"))) bool WidenAsciiAvx512(const unsigned char* in, char16_t* out,
-                                                              qsizetype size, qsizetype* done)
+                                                              unsigned char* folded, qsizetype size, qsizetype* done)
 {
+    const __m512i beforeA = _mm512_set1_epi8('a' - 1);
+    const __m512i afterZ = _mm512_set1_epi8('z' + 1);
+    const __m512i caseBit = _mm512_set1_epi8(0x20);
     qsizetype i = 0;
     for (; i + 64 <= size; i += 64) {
         const __m512i x = _mm512_loadu_si512(in + i);
@@ -662,6 +670,10 @@ __attribute__((target("avx512bw,avx2"))) bool WidenAsciiAvx512(const unsigned ch
         _mm512_storeu_si512(out + i, _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))));
         _mm512_storeu_si512(out + i + 32,
                             _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 32))));
+        if (folded != nullptr) {
+            const __mmask64 lower = _mm512_cmpgt_epi8_mask(x, beforeA) & _mm512_cmpgt_epi8_mask(afterZ, x);
+            _mm512_storeu_si512(folded + i, _mm512_mask_sub_epi8(x, lower, x, caseBit));
+        }
     }
     *done = i;
     return true;
@@ -895,7 +907,12 @@ void LimitScreening(Screening widest)
     ScreeningLimit() = widest;
 }
 
-bool WidenAscii(QByteArrayView bytes, QString* text)
+namespace {
+
+// WidenAscii; with fold, the copy a PreparedText of the text and these bytes
+// would make is made on the way, where the widest step does it, and kept
+// for it.
+bool Widen(QByteArrayView bytes, QString* text, bool fold)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
@@ -903,10 +920,19 @@ bool WidenAscii(QByteArrayView bytes, QString* text)
     char16_t* out = reinterpret_cast<char16_t*>(widened.data());
     qsizetype i = 0;
     const Screening limit = ScreeningLimit();
+    PreparedState& state = Prepared();
+    state.foldedFrom = nullptr;
+    unsigned char* folded = nullptr;
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-    if (limit == Screening::Widest && HasAvx512() && !WidenAsciiAvx512(in, out, size, &i))
+    if (fold && !state.inForce && limit == Screening::Widest && HasAvx512()) {
+        if (state.folded.size() < static_cast<std::size_t>(size + CopyPadding))
+            state.folded.resize(static_cast<std::size_t>(size + CopyPadding));
+        folded = state.folded.data();
+    }
+    if (limit == Screening::Widest && HasAvx512() && !WidenAsciiAvx512(in, out, folded, size, &i))
         return false;
 #endif
+    const qsizetype foldedUpTo = i;
 #if defined(__SSE2__)
     if (limit != Screening::OneUnit) {
         const __m128i zero = _mm_setzero_si128();
@@ -924,8 +950,26 @@ bool WidenAscii(QByteArrayView bytes, QString* text)
             return false;
         out[i] = in[i];
     }
+    if (folded != nullptr) {
+        FoldBytesScalar(in, out, folded, foldedUpTo, size);
+        state.foldedFrom = in;
+        state.foldedSize = size;
+        state.foldedFor = out;
+    }
     *text = std::move(widened);
     return true;
+}
+
+} // namespace
+
+bool WidenAscii(QByteArrayView bytes, QString* text)
+{
+    return Widen(bytes, text, false);
+}
+
+bool WidenAsciiToPrepare(QByteArrayView bytes, QString* text)
+{
+    return Widen(bytes, text, true);
 }
 
 PreparedText::PreparedText(QStringView text) : PreparedText(text, QByteArrayView()) {}
@@ -940,7 +984,9 @@ PreparedText::PreparedText(QStringView text, QByteArrayView asciiBytes)
         state.folded.resize(static_cast<std::size_t>(size + CopyPadding));
     const char16_t* in = text.utf16();
     const auto* bytes = asciiBytes.size() == size ? reinterpret_cast<const unsigned char*>(asciiBytes.data()) : nullptr;
-    Fold(in, bytes, state.folded.data(), size);
+    if (bytes == nullptr || bytes != state.foldedFrom || size != state.foldedSize || in != state.foldedFor)
+        Fold(in, bytes, state.folded.data(), size);
+    state.foldedFrom = nullptr;
     std::fill_n(state.folded.data() + size, CopyPadding, static_cast<unsigned char>(0));
     state.begin = in;
     state.size = size;

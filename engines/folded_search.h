@@ -53,6 +53,11 @@ private:
 // and the single-byte code pages read them, made as wide a step as the
 // screening allows; false, with *text as it was, when a byte is not.
 bool WidenAscii(QByteArrayView bytes, QString* text);
+// WidenAscii, making on the way the copy that a PreparedText of the text and
+// these bytes would make, where the widest step does it. The next
+// PreparedText on this thread takes it when given this text and these bytes,
+// unchanged since; any other WidenAscii or PreparedText lets it go.
+bool WidenAsciiToPrepare(QByteArrayView bytes, QString* text);
 
 inline bool Contains(QStringView text, QStringView upperNeedle)
 {

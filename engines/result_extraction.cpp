@@ -62,7 +62,7 @@ bool DecodesPrefixAlike(qint32 codePage)
 QString DecodePage(const QByteArray& bytes, qint32 codePage, bool* ascii)
 {
     QString text;
-    *ascii = DecodesPrefixAlike(codePage) && FoldedSearch::WidenAscii(bytes, &text);
+    *ascii = DecodesPrefixAlike(codePage) && FoldedSearch::WidenAsciiToPrepare(bytes, &text);
     return *ascii ? text : TextCodec::Decode(bytes, codePage);
 }
 

@@ -224,3 +224,41 @@ TEST(FoldedSearch, MarkersFoundAheadAnswerAsTheTextDoes)
         expectAnswersInViews(text);
     }
 }
+
+// The copy made while widening serves the prepared text of those bytes at
+// any length (the steps' edges too); bytes widened for another text, or let
+// go by a later widening, are not taken for the text prepared.
+TEST(FoldedSearch, APreparedTextOfWidenedBytesAnswersAsTheTextDoes)
+{
+    const QByteArray sample = QByteArrayLiteral("<Div ID=\"Results\">did not match any docUments\r\n<ol>cheap, "
+                                                "blue Widgets in every size [delivered fast]. `{z}` @tail<");
+    for (const auto screening : AllScreenings) {
+        SCOPED_TRACE(static_cast<int>(screening));
+        FoldedSearch::LimitScreening(screening);
+        for (const qsizetype size : {0, 1, 63, 64, 65, 127, 128, 130, 333}) {
+            const QByteArray bytes = sample.repeated(4).right(size);
+            QString text;
+            ASSERT_TRUE(FoldedSearch::WidenAsciiToPrepare(bytes, &text));
+            const FoldedSearch::PreparedText prepared(text, bytes);
+            ExpectAnswersOfUpperCasedCopy(text);
+        }
+        // Widened for other bytes of the same length, then these prepared.
+        const QByteArray bytes = sample.repeated(3);
+        QByteArray other = bytes;
+        other.replace("did not match", "DID NOT FIND ");
+        QString text;
+        QString otherText;
+        ASSERT_TRUE(FoldedSearch::WidenAscii(bytes, &text));
+        ASSERT_TRUE(FoldedSearch::WidenAsciiToPrepare(other, &otherText));
+        {
+            const FoldedSearch::PreparedText prepared(text, bytes);
+            ExpectAnswersOfUpperCasedCopy(text);
+        }
+        // Widened to prepare, another widening meanwhile, then prepared.
+        ASSERT_TRUE(FoldedSearch::WidenAsciiToPrepare(other, &otherText));
+        ASSERT_TRUE(FoldedSearch::WidenAscii(bytes, &text));
+        const FoldedSearch::PreparedText prepared(otherText, other);
+        ExpectAnswersOfUpperCasedCopy(otherText);
+    }
+    FoldedSearch::LimitScreening(FoldedSearch::Screening::Widest);
+}
