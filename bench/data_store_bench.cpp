@@ -3,6 +3,7 @@
 // beside a raw write with fsync and rename, as the store's atomic save does;
 // the program prints the ratios at its end (medians of interleaved runs).
 #include "core/data_store.h"
+#include "core/data_store_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +80,43 @@ void BM_Save(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Records);
 }
 BENCHMARK(BM_Save)->ArgName("multiUser")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The store's own work on the bytes, without the file system: the bytes of
+// the file read into records (and the records let go of), and records written
+// into bytes that go nowhere.
+void BM_ReadBytes(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteStore(dir, false);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        DataStoreFile::Content content;
+        benchmark::DoNotOptimize(DataStoreFile::Read(bytes, false, &content));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
+
+void BM_WriteBytes(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteStore(dir, false);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    DataStoreFile::Content content;
+    DataStoreFile::Read(file.readAll(), false, &content);
+    qint64 written = 0;
+    const DataStoreFile::Sink nowhere = [&written](QByteArrayView part) {
+        written += part.size();
+        return true;
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DataStoreFile::Write(content.Records, false, 0.0, nowhere));
+    state.SetBytesProcessed(written);
+}
+BENCHMARK(BM_WriteBytes)->Unit(benchmark::kMillisecond);
 
 void BM_GetValue(benchmark::State& state)
 {

@@ -26,21 +26,26 @@ constexpr qint64 MinFieldEntry = 2 + 2;       // empty name, empty value
 constexpr qint64 MinTimeEntry = 8 + 2;        // time, empty list
 constexpr qint64 FieldTimeSize = 8;
 
-// True when every unit (UTF-16 unit or byte) is below 0x80; eight bytes at a time.
+// True when every unit (UTF-16 unit or byte) is below 0x80; eight bytes at a
+// time, the last eight overlapping those before where the units do not fill
+// whole words.
 template <typename Unit>
 bool AllBelow0x80(const Unit* p, qsizetype n)
 {
     static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
     constexpr quint64 HighBits = sizeof(Unit) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
     constexpr qsizetype PerWord = sizeof(quint64) / sizeof(Unit);
-    qsizetype i = 0;
-    for (; i + PerWord <= n; i += PerWord) {
-        quint64 word;
-        std::memcpy(&word, p + i, sizeof word);
-        if (word & HighBits)
-            return false;
+    quint64 word;
+    if (n >= PerWord) {
+        for (qsizetype i = 0; i + PerWord <= n; i += PerWord) {
+            std::memcpy(&word, p + i, sizeof word);
+            if (word & HighBits)
+                return false;
+        }
+        std::memcpy(&word, p + n - PerWord, sizeof word);
+        return (word & HighBits) == 0;
     }
-    for (; i < n; ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         if (static_cast<std::make_unsigned_t<Unit>>(p[i]) >= 0x80)
             return false;
     }
@@ -81,20 +86,61 @@ bool SameBytes(QByteArrayView a, QByteArrayView b)
     const qsizetype n = a.size();
     if (n != b.size())
         return false;
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 x;
-        quint64 y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
-            return false;
+    // Words of a given size at a place in both.
+    const auto same = [&a, &b](qsizetype at, auto x, auto y) {
+        std::memcpy(&x, a.data() + at, sizeof x);
+        std::memcpy(&y, b.data() + at, sizeof y);
+        return x == y;
+    };
+    if (n >= 8) {
+        for (qsizetype i = 0; i + 8 <= n; i += 8) {
+            if (!same(i, quint64(), quint64()))
+                return false;
+        }
+        return same(n - 8, quint64(), quint64());
     }
-    for (; i < n; ++i) {
+    if (n >= 4)
+        return same(0, quint32(), quint32()) && same(n - 4, quint32(), quint32());
+    for (qsizetype i = 0; i < n; ++i) {
         if (a[i] != b[i])
             return false;
     }
     return true;
+}
+
+// Copies n bytes. The short runs that names and values mostly are go by a
+// few word moves, overlapping where n falls between two sizes, instead of a
+// call.
+inline void CopyBytes(char* out, const char* in, qsizetype n)
+{
+    // A word of a given size from one place to the same place in the output.
+    const auto move = [out, in](qsizetype at, auto word) {
+        std::memcpy(&word, in + at, sizeof word);
+        std::memcpy(out + at, &word, sizeof word);
+    };
+    if (n > 32) {
+        std::memcpy(out, in, static_cast<size_t>(n));
+    } else if (n >= 16) {
+        // Read before written: the words overlap where n is below 32.
+        quint64 a, b, c, d;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + 8, 8);
+        std::memcpy(&c, in + n - 16, 8);
+        std::memcpy(&d, in + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + 8, &b, 8);
+        std::memcpy(out + n - 16, &c, 8);
+        std::memcpy(out + n - 8, &d, 8);
+    } else if (n >= 8) {
+        move(0, quint64());
+        move(n - 8, quint64());
+    } else if (n >= 4) {
+        move(0, quint32());
+        move(n - 4, quint32());
+    } else {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = in[i];
+    }
 }
 
 // The text of a field name read from a file. Records mostly share a few
@@ -308,7 +354,7 @@ public:
             m_names[slot].size != name.size())
             return false;
         const QByteArray& stored = m_names[slot].stored;
-        std::memcpy(Room(stored.size()), stored.constData(), static_cast<size_t>(stored.size()));
+        CopyBytes(Room(stored.size()), stored.constData(), stored.size());
         return true;
     }
     // A field name, remembered for the records that follow.
@@ -330,7 +376,7 @@ public:
 
     void Raw(QByteArrayView bytes)
     {
-        std::memcpy(Room(bytes.size()), bytes.data(), static_cast<size_t>(bytes.size()));
+        CopyBytes(Room(bytes.size()), bytes.data(), bytes.size());
     }
     // A name or value stored as it is: plain ASCII that does not start with
     // the UTF-8 prefix is its own Windows-1252 bytes. False (with nothing
@@ -365,7 +411,7 @@ public:
             return false;
         char* out = Room(2 + stored.size());
         qToLittleEndian(static_cast<quint16>(stored.size()), out);
-        std::memcpy(out + 2, stored.data(), static_cast<size_t>(stored.size()));
+        CopyBytes(out + 2, stored.data(), stored.size());
         return true;
     }
     void Int16(quint16 value) { qToLittleEndian(value, Room(2)); }
@@ -534,6 +580,8 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         QString text;
     };
     std::vector<SeenName> seenNames;
+    // The last name read that was not the same as the record before's.
+    QString unseenName;
     NamePool names;
     for (qint32 i = 0; i < recordCount; ++i) {
         StoreEntry* const entry = &records.EmplaceBack();
@@ -575,27 +623,28 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
                 continue;
             ++fieldsKept;
             const size_t slot = static_cast<size_t>(k);
-            QString name = [&]() {
-                if (slot < seenNames.size() && SameBytes(seenNames[slot].bytes, nameBytes))
-                    return seenNames[slot].text;
-                QString text = SharedName(nameBytes, Reader::DecodeStored(nameBytes));
+            const QString* name = nullptr;
+            if (slot < seenNames.size() && SameBytes(seenNames[slot].bytes, nameBytes)) {
+                name = &seenNames[slot].text;
+            } else {
+                unseenName = SharedName(nameBytes, Reader::DecodeStored(nameBytes));
+                name = &unseenName;
                 if (slot < 256) {
                     if (slot >= seenNames.size())
                         seenNames.resize(slot + 1);
-                    seenNames[slot] = {nameBytes, text};
+                    seenNames[slot] = {nameBytes, unseenName};
                 }
-                return text;
-            }();
-            StoreText value = Reader::IsPlain(valueBytes)
-                                  ? StoreText::AsciiBytes(valueBytes.data(), valueBytes.size())
-                                  : StoreText(Reader::DecodeStored(valueBytes));
-            if (inBlocks) {
-                // A shared name has no count of owners to let go of.
-                const bool owning = name.data_ptr().d_ptr() != nullptr || value.OwnsText();
-                records.AddField(std::move(name), std::move(value), owning);
-            } else {
-                entry->Record.Fields.emplaceBack(StoreField{std::move(name), std::move(value)});
             }
+            const bool plain = Reader::IsPlain(valueBytes);
+            if (inBlocks && plain)
+                records.AddField(*name, valueBytes.data(), valueBytes.size());
+            else if (inBlocks)
+                records.AddField(*name, Reader::DecodeStored(valueBytes));
+            else if (plain)
+                entry->Record.Fields.emplaceBack(
+                    StoreField{*name, StoreText::AsciiBytes(valueBytes.data(), valueBytes.size())});
+            else
+                entry->Record.Fields.emplaceBack(StoreField{*name, Reader::DecodeStored(valueBytes)});
         }
         if (inBlocks && fieldsKept > 0)
             entry->Record.Fields = QList<StoreField>(QArrayDataPointer<StoreField>(nullptr, firstField, fieldsKept));

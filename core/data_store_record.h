@@ -96,8 +96,6 @@ public:
         return m_text != nullptr ? m_text->size() : 0;
     }
     bool isEmpty() const { return size() == 0; }
-    // True when the value holds text of its own, which its end lets go of.
-    bool OwnsText() const { return m_size == OwnText && m_text != nullptr; }
 
     friend bool operator==(const StoreText& a, const QString& b) { return a.ToString() == b; }
     friend bool operator!=(const StoreText& a, const QString& b) { return !(a == b); }
@@ -135,14 +133,23 @@ struct StoreField {
 };
 Q_DECLARE_TYPEINFO(StoreField, Q_RELOCATABLE_TYPE);
 
-template <typename Name, typename Value>
-inline StoreField& StoreEntryList::AddField(Name&& name, Value&& value, bool owning)
+// A name shared for the life of the program (see DataStoreFile) has no count
+// of owners; any other makes its field one to end.
+inline StoreField& StoreEntryList::AddField(const QString& name, const char* bytes, std::ptrdiff_t size)
 {
     FieldBlock& block = m_fieldBlocks.back();
-    StoreField* field =
-        new (block.start + block.used) StoreField{std::forward<Name>(name), std::forward<Value>(value)};
+    StoreField* field = new (block.start + block.used) StoreField{name, StoreText::AsciiBytes(bytes, size)};
     ++block.used;
-    block.owning = block.owning || owning;
+    block.owning = block.owning || name.data_ptr().isMutable();
+    return *field;
+}
+
+inline StoreField& StoreEntryList::AddField(const QString& name, QString&& text)
+{
+    FieldBlock& block = m_fieldBlocks.back();
+    block.owning = block.owning || name.data_ptr().isMutable() || !text.isNull();
+    StoreField* field = new (block.start + block.used) StoreField{name, StoreText(std::move(text))};
+    ++block.used;
     return *field;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 #include <memory>
@@ -49,12 +50,12 @@ public:
     // Room for n fields side by side; AddField then makes them there in turn,
     // and they last as long as the list. They are never changed once made (a
     // record's list views them, and copies them before any change), so a block
-    // of fields that own nothing is let go of without ending each; a field that
-    // owns its name's or value's text is made with owning set. AddField is
-    // defined with StoreField (data_store_record.h).
+    // of fields that own no text is let go of without ending each.
     StoreField* FieldRoom(std::size_t n);
-    template <typename Name, typename Value>
-    inline StoreField& AddField(Name&& name, Value&& value, bool owning);
+    // A field whose value is plain ASCII bytes (StoreText::AsciiBytes), and
+    // one whose value is text. Defined with StoreField (data_store_record.h).
+    inline StoreField& AddField(const QString& name, const char* bytes, std::ptrdiff_t size);
+    inline StoreField& AddField(const QString& name, QString&& text);
 
     // Keeps the bytes alive as long as the list (or the list it moves to).
     void KeepBytes(const QByteArray& bytes) { m_bytes = bytes; }

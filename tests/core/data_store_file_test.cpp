@@ -769,3 +769,74 @@ TEST_F(DataStoreFileTest, RecordNamesReadFromAFileAreTextsOfTheirOwnToTheirCalle
     EXPECT_EQ(names, QStringList({"alpha", "beta!", "gamma"}));
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(names[2].utf16())), u"gamma");
 }
+
+TEST_F(DataStoreFileTest, NamesAndValuesOfEveryShortLengthComeBackExactly)
+{
+    // Field names of 1 to 40 bytes, each record's differing from the same
+    // place in the record before only in its first or last byte, and values
+    // of 0 to 39 bytes, plain or with a byte that only Windows-1252 reads
+    // (0x80, the euro sign) first or last. Names and values are read whole
+    // however their length falls against the words the reading and writing
+    // take at once.
+    const QByteArray letters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH";
+    const auto name = [&](int record, int length) {
+        QByteArray text = letters.left(length);
+        if (record == 1)
+            text[length - 1] = '#';
+        if (record == 2)
+            text[0] = '#';
+        return text;
+    };
+    const auto value = [&](int record, int length) {
+        QByteArray text = letters.mid(4, length);
+        if (record == 0 && length > 0)
+            text[length - 1] = '\x80';
+        if (record == 1 && length > 0)
+            text[0] = '\x80';
+        return text;
+    };
+    constexpr int Records = 4;
+    constexpr int Fields = 40;
+    QByteArray bytes = QByteArray("BMDS0000") + Int32(Records);
+    for (int r = 0; r < Records; ++r) {
+        bytes += Str("r" + QByteArray::number(r)) + Int32(Fields) + Int16(1) + Int32(Fields) + Int32(1);
+        for (int f = 0; f < Fields; ++f)
+            bytes += Str(name(r, f + 1)) + Str(value(r, f));
+    }
+    WriteFile(QStringLiteral("store.dat"), bytes);
+
+    // What the store holds after each load; a value with the euro sign is
+    // saved back in UTF-8, the rest as read.
+    const auto holdsEveryField = [&](CDataStore& store) {
+        for (int r = 0; r < Records; ++r) {
+            store.FindRecord(QStringLiteral("r%1").arg(r));
+            ASSERT_FALSE(store.BadRecord());
+            store.FirstField();
+            for (int f = 0; f < Fields; ++f, store.NextField()) {
+                SCOPED_TRACE(QStringLiteral("record %1, field %2").arg(r).arg(f).toStdString());
+                ASSERT_FALSE(store.BadField());
+                EXPECT_EQ(store.FieldName(), QString::fromLatin1(name(r, f + 1)));
+                QString expected = QString::fromLatin1(value(r, f));
+                expected.replace(QChar(0x80), QChar(0x20AC));
+                EXPECT_EQ(store.FieldValue(), expected);
+            }
+            EXPECT_TRUE(store.BadField());
+        }
+    };
+    QByteArray saved;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CDataStore store;
+        store.SetFileName(Path());
+        ASSERT_TRUE(store.Load());
+        holdsEveryField(store);
+        ASSERT_TRUE(store.Save());
+        if (round == 0)
+            saved = ReadFile(Path());
+    }
+    EXPECT_EQ(ReadFile(Path()), saved);
+    // The plain records are saved as they were read.
+    const qsizetype plainStart = bytes.indexOf(Str("r2") + Int32(Fields));
+    ASSERT_GT(plainStart, 0);
+    EXPECT_TRUE(saved.endsWith(bytes.mid(plainStart)));
+}
