@@ -776,20 +776,32 @@ __attribute__((target("avx512bw,avx512vbmi,avx2"))) void FindAheadAvx512(
     const __m512i high2 = _mm512_loadu_si512(tables[2].data() + 64);
     alignas(64) unsigned char groups[64];
     const std::size_t count = markers.size();
-    for (qsizetype q = 0; q < size; q += 64) {
+    // The groups with a marker of which fewer occurrences than are kept have
+    // been found; the pass ends when there are none.
+    const auto liveGroups = [&markers, count] {
+        unsigned live = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (markers[k].count < Anticipated::Kept)
+                live |= 1u << (k % 8);
+        }
+        return live;
+    };
+    unsigned live = liveGroups();
+    __m512i liveBytes = _mm512_set1_epi8(static_cast<char>(live));
+    for (qsizetype q = 0; q < size && live != 0; q += 64) {
         // The byte 0x80 of a unit outside ASCII reads entry 0, as NUL does.
         const __m512i r0 = _mm512_permutex2var_epi8(low0, _mm512_loadu_epi8(p + q), high0);
         const __m512i r1 = _mm512_permutex2var_epi8(low1, _mm512_loadu_epi8(p + q + 1), high1);
         const __m512i r2 = _mm512_permutex2var_epi8(low2, _mm512_loadu_epi8(p + q + 2), high2);
         const __m512i all = _mm512_ternarylogic_epi32(r0, r1, r2, 0x80);
-        std::uint64_t mask = _mm512_test_epi8_mask(all, all);
+        std::uint64_t mask = _mm512_test_epi8_mask(all, liveBytes);
         if (mask == 0)
             continue;
         _mm512_store_si512(groups, all);
         while (mask != 0) {
             const int bit = __builtin_ctzll(mask);
             mask &= mask - 1;
-            const unsigned group = groups[bit];
+            const unsigned group = groups[bit] & live;
             for (std::size_t k = 0; k < count; ++k) {
                 if ((group >> (k % 8) & 1u) == 0)
                     continue;
@@ -800,6 +812,10 @@ __attribute__((target("avx512bw,avx512vbmi,avx2"))) void FindAheadAvx512(
                     !Matches(p + start, marker.needle.data(), n))
                     continue;
                 marker.at[static_cast<std::size_t>(marker.count++)] = start;
+                if (marker.count == Anticipated::Kept) {
+                    live = liveGroups();
+                    liveBytes = _mm512_set1_epi8(static_cast<char>(live));
+                }
             }
         }
     }

@@ -219,7 +219,10 @@ TEST(FoldedSearch, MarkersFoundAheadAnswerAsTheTextDoes)
             for (const qsizetype end : {text.size(), text.size() - 1, text.size() - 20})
                 expectAnswers(QStringView(text).sliced(start, end - start));
     };
-    for (const QString& text : {page, QString(page), page, otherPage, QString(page)}) {
+    // Every marker more often than the occurrences kept, all near the start.
+    QString crowded = markers.join(QLatin1Char(' ')).toLower().repeated(5) +
+                      QStringLiteral("and then nothing of them. ").repeated(400);
+    for (const QString& text : {page, QString(page), page, otherPage, QString(page), crowded, QString(crowded)}) {
         const FoldedSearch::PreparedText prepared(text);
         expectAnswersInViews(text);
     }
