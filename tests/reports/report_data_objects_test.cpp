@@ -110,6 +110,42 @@ TEST_F(ListingTextTest, CachedTextsRewriteInPlaceOnlyAtTheEnd)
     EXPECT_THROW(first->SearchResult(), AppError);
 }
 
+TEST_F(ListingTextTest, CachedTextsReadBackWholeInAnyOrder)
+{
+    // Texts of many lengths, some longer than anything read ahead and some with
+    // two-byte letters, so that windows end inside texts and inside letters.
+    CReportsKeywordMatches matches;
+    matches.SetCacheFile(PathIn("cache.tmp"));
+    QList<std::shared_ptr<CReportsKeywordMatch>> stored;
+    QStringList texts;
+    for (int i = 0; i < 400; ++i) {
+        const int length = i % 97 == 0 ? 70000 + i : (i * 37) % 3000;
+        QString text(length, QLatin1Char('a' + i % 26));
+        if (i % 3 == 0 && length > 0)
+            text[length / 2] = QChar(0xE9);
+        auto match = Match("Alpha", "kw", static_cast<qint16>(i + 1), false);
+        match->SetParent(&matches);
+        match->SetSearchResult(text);
+        stored.append(match);
+        texts.append(text);
+    }
+    QList<int> forward, backward, strided, skipping;
+    for (int i = 0; i < stored.size(); ++i) {
+        forward.append(i);
+        backward.prepend(i);
+        if (i % 10 < 3)
+            skipping.append(i);
+    }
+    for (int start = 0; start < 7; ++start)
+        for (int i = start; i < stored.size(); i += 7)
+            strided.append(i);
+    const QList<QPair<const char*, QList<int>>> orders = {
+        {"forward", forward}, {"backward", backward}, {"strided", strided}, {"first of each ten", skipping}};
+    for (const auto& [name, order] : orders)
+        for (const int i : order)
+            ASSERT_EQ(stored[i]->SearchResult(), texts[i]) << name << " text " << i;
+}
+
 TEST_F(ListingTextTest, UncachedTextsStayInTheMatchAndNeedAParent)
 {
     CReportsUrlMatches urls;
