@@ -208,6 +208,8 @@ void ReportOutput::WriteUtf8Slow(QByteArrayView bytes)
 
 void ReportOutput::Append(const char* bytes, qsizetype size)
 {
+    if (size <= 0)
+        return;
     std::memcpy(Tail(), bytes, static_cast<size_t>(size));
     m_used += size;
 }

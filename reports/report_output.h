@@ -47,7 +47,8 @@ public:
     {
         // Most pieces are small and fit in the buffer: copied here.
         if (m_device && m_buffer && m_used + bytes.size() <= BufferSize) {
-            std::memcpy(m_buffer.get() + m_used, bytes.data(), static_cast<size_t>(bytes.size()));
+            if (!bytes.isEmpty()) // an empty view may have no bytes at all
+                std::memcpy(m_buffer.get() + m_used, bytes.data(), static_cast<size_t>(bytes.size()));
             m_used += bytes.size();
             m_bytesWritten += bytes.size();
             return;
