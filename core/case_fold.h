@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
+
 // Comparing text without regard to letter case, the same on every machine:
 // each UTF-16 code unit is mapped on its own to upper case (QChar::toUpper,
 // one unit for one unit) and then the code units are compared. The user's
@@ -83,6 +85,42 @@ inline bool Equal(QStringView a, QStringView b)
             return false;
     }
     return true;
+}
+
+// A unit as Hash reads it: upper-cased as Equal compares, then plain ASCII
+// folded to one case by its 0x20 bit.
+inline char16_t HashUnit(char16_t unit)
+{
+    const char16_t upper = UpperUnit(unit);
+    return upper < 0x80 ? static_cast<char16_t>(upper | 0x20) : upper;
+}
+
+// A hash that texts alike without regard to letter case (Equal) share, for
+// case-blind look-up tables; plain ASCII goes four units at a time.
+inline quint64 Hash(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    quint64 hash = 0x9E3779B97F4A7C15ULL ^ static_cast<quint64>(size);
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 word;
+        std::memcpy(&word, units + i, sizeof word);
+        if (word & 0xFF80FF80FF80FF80ULL) {
+            word = 0;
+            for (int k = 0; k < 4; ++k)
+                word |= static_cast<quint64>(HashUnit(units[i + k])) << (16 * k);
+        } else {
+            word |= 0x0020002000200020ULL;
+        }
+        hash = (hash ^ word) * 0x100000001B3ULL;
+        hash ^= hash >> 29;
+    }
+    for (; i < size; ++i) {
+        hash = (hash ^ HashUnit(units[i])) * 0x100000001B3ULL;
+        hash ^= hash >> 29;
+    }
+    return hash;
 }
 
 // Exact comparison of the code units.

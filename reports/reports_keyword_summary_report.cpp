@@ -60,17 +60,6 @@ qint16 LeadingNumber(const QString& text)
     return static_cast<qint16>(value);
 }
 
-// The keyword hashed as upper-cased, without making the upper-cased text.
-size_t KeywordHash(QStringView keyword)
-{
-    size_t hash = 14695981039346656037ULL;
-    for (const QChar c : keyword) {
-        hash ^= CaseFold::UpperUnit(c.unicode());
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
 // The cells (keyword by engine) of one window of rankings: 64 KB.
 constexpr qsizetype WindowCells = 8192;
 
@@ -175,7 +164,7 @@ qint32 CReportsKeywordSummaryReport::FirstPlaceOf(QStringView keyword) const
     if (m_keywordSlots.empty())
         return -1;
     const size_t mask = m_keywordSlots.size() - 1;
-    for (size_t slot = KeywordHash(keyword) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = CaseFold::Hash(keyword) & mask;; slot = (slot + 1) & mask) {
         const qint32 place = m_keywordSlots[slot];
         if (place < 0)
             return -1;
@@ -197,7 +186,7 @@ void CReportsKeywordSummaryReport::IndexKeyword(qint32 place)
         }
     }
     const size_t mask = m_keywordSlots.size() - 1;
-    size_t slot = KeywordHash(KeywordAt(place)) & mask;
+    size_t slot = CaseFold::Hash(KeywordAt(place)) & mask;
     while (m_keywordSlots[slot] >= 0)
         slot = (slot + 1) & mask;
     m_keywordSlots[slot] = place;

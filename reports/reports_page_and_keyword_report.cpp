@@ -12,8 +12,6 @@
 #include "core/case_fold.h"
 #include "core/common_module.h"
 
-#include <cstring>
-
 using ReportEscaping::HtmlText;
 
 namespace {
@@ -22,42 +20,6 @@ const QLatin1String NoPagesFound("No pages found.");
 
 // The rows a window of pages gathers at most: 128 KB of row places.
 constexpr qsizetype WindowRows = 32768;
-
-// A unit as the page hash reads it: upper-cased as CaseFold compares, then
-// plain ASCII folded to one case by its 0x20 bit.
-char16_t HashUnit(char16_t unit)
-{
-    const char16_t upper = CaseFold::UpperUnit(unit);
-    return upper < 0x80 ? static_cast<char16_t>(upper | 0x20) : upper;
-}
-
-// A hash that texts alike without regard to letter case (CaseFold::Equal)
-// share; plain ASCII goes four units at a time.
-quint64 FoldedHash(QStringView text)
-{
-    const char16_t* units = text.utf16();
-    const qsizetype size = text.size();
-    quint64 hash = 0x9E3779B97F4A7C15ULL ^ static_cast<quint64>(size);
-    qsizetype i = 0;
-    for (; i + 4 <= size; i += 4) {
-        quint64 word;
-        std::memcpy(&word, units + i, sizeof word);
-        if (word & 0xFF80FF80FF80FF80ULL) {
-            word = 0;
-            for (int k = 0; k < 4; ++k)
-                word |= static_cast<quint64>(HashUnit(units[i + k])) << (16 * k);
-        } else {
-            word |= 0x0020002000200020ULL;
-        }
-        hash = (hash ^ word) * 0x100000001B3ULL;
-        hash ^= hash >> 29;
-    }
-    for (; i < size; ++i) {
-        hash = (hash ^ HashUnit(units[i])) * 0x100000001B3ULL;
-        hash ^= hash >> 29;
-    }
-    return hash;
-}
 
 // Walks the rows in order with each row's URL, reading ahead: the row 16
 // places on and the URL text of the row 8 places on are asked into the cache,
@@ -245,7 +207,7 @@ void CReportsPageAndKeywordReport::ReadPages()
         slotCount *= 2;
     m_pageSlots.assign(slotCount, -1);
     for (qsizetype page = 0; page < count; ++page) {
-        const quint64 hash = FoldedHash(m_pages.at(page));
+        const quint64 hash = CaseFold::Hash(m_pages.at(page));
         m_pageHashes[static_cast<size_t>(page)] = hash;
         size_t slot = hash & (slotCount - 1);
         while (m_pageSlots[slot] >= 0)
@@ -265,7 +227,7 @@ qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key, qsizetype first,
 {
     if (m_pageSlots.empty())
         return -1;
-    const quint64 hash = FoldedHash(key);
+    const quint64 hash = CaseFold::Hash(key);
     const size_t mask = m_pageSlots.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const qint32 page = m_pageSlots[slot];

@@ -1,5 +1,7 @@
 #include "core/case_fold.h"
 
+#include <QList>
+#include <QPair>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,26 @@ TEST(CaseFold, LongTextsAgreeUnitForUnitWhereverTheirWideCharactersFall)
             }
         }
     }
+}
+
+TEST(CaseFold, TextsEqualWithoutRegardToCaseHashAlike)
+{
+    // Pairs that Equal takes as one text, across the four-unit steps of the
+    // hash and with letters outside ASCII that upper-case into it.
+    const QList<QPair<QString, QString>> alike = {
+        {QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral("abc"), QStringLiteral("ABC")},
+        {QStringLiteral("http://Example.com/Page"), QStringLiteral("HTTP://EXAMPLE.COM/PAGE")},
+        {QStringLiteral("caf\u00e9 menu"), QStringLiteral("CAF\u00c9 MENU")},
+        {QStringLiteral("\u0131stanbul"), QStringLiteral("Istanbul")},
+        {QStringLiteral("cla\u017fs"), QStringLiteral("CLASS")},
+    };
+    for (const auto& [a, b] : alike) {
+        ASSERT_TRUE(CaseFold::Equal(a, b)) << a.toStdString();
+        EXPECT_EQ(CaseFold::Hash(a), CaseFold::Hash(b)) << a.toStdString();
+    }
+    EXPECT_NE(CaseFold::Hash(u"page-1"), CaseFold::Hash(u"page-2"));
+    EXPECT_NE(CaseFold::Hash(u"ab"), CaseFold::Hash(u"abc"));
 }
 
 } // namespace
