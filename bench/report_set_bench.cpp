@@ -9,7 +9,8 @@
 // largest rise of the process's peak resident memory over the resident memory
 // before a report (ReportBench::Measure). Each report also has its own ratio
 // and peak ("<report>_ratio", "<report>_peak_kB"; the Detail figures are those
-// of all 30 Detail reports).
+// of all 30 Detail reports), its CPU time ("<report>_cpu_ms") and its size
+// ("<report>_MB").
 //
 // With RANKWRIGHT_REPORT_BENCH_KEEP naming a folder, the reports of the last
 // iteration are moved there instead of removed, so that the pages of two
@@ -86,6 +87,8 @@ void BM_ReportSet(benchmark::State& state)
         set.Add(figures);
         state.counters[name + "_ratio"] = figures.BaselineCpu > 0 ? figures.ReportCpu / figures.BaselineCpu : 0;
         state.counters[name + "_peak_kB"] = static_cast<double>(figures.Peak);
+        state.counters[name + "_cpu_ms"] = figures.ReportCpu * 1000;
+        state.counters[name + "_MB"] = static_cast<double>(figures.Bytes) / (1024 * 1024);
     }
     set.Report(state);
 }
