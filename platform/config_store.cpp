@@ -15,6 +15,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -362,6 +363,7 @@ bool ConfigStore::Load(const QString& path, const QString& passPhrase, bool* ok,
             QList<qsizetype> skipped;
             if (readable && ParsePlain(enciphered ? plain : bytes, entries, skipped, error)) {
                 m_entries = std::move(entries);
+                m_stamp = NewStamp();
                 m_fileName = path;
                 m_passPhrase = enciphered ? passPhrase : QString();
                 loaded = true;
@@ -514,6 +516,7 @@ bool ConfigStore::Set(const QString& name, const QVariant& value, bool commit)
     if (entry.name.isNull())
         entry.name = name.isNull() ? QStringLiteral("") : name;
     entry.value = value;
+    m_stamp = NewStamp();
     if (!commit)
         return true;
     if (m_fileName.isEmpty())
@@ -524,6 +527,7 @@ bool ConfigStore::Set(const QString& name, const QVariant& value, bool commit)
 void ConfigStore::Delete(const QString& name)
 {
     m_entries.remove(NameKey(name));
+    m_stamp = NewStamp();
 }
 
 bool ConfigStore::Exists(const QString& name) const
@@ -545,6 +549,13 @@ QStringList ConfigStore::Names() const
 void ConfigStore::Clear()
 {
     m_entries.clear();
+    m_stamp = NewStamp();
+}
+
+quint64 ConfigStore::NewStamp()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 QByteArray ConfigStore::PlainBytes() const

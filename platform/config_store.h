@@ -88,6 +88,13 @@ public:
     qsizetype Count() const { return m_entries.size(); }
     void Clear();
 
+    // A number that changes with every change of the names and values, and is
+    // never given to other names and values while the process runs (a copy
+    // shares its original's number until one of the two changes). Whoever
+    // keeps something worked out from the values may use it for as long as
+    // the number is the same.
+    quint64 Stamp() const { return m_stamp; }
+
     // The file the store was loaded from (empty when none).
     QString FileName() const { return m_fileName; }
 
@@ -140,7 +147,11 @@ private:
     bool Seal(const QByteArray& plain, const QString& passPhrase, QByteArray& out);
     bool Unseal(const QByteArray& bytes, const QString& passPhrase, QByteArray& plain, QString& errorText);
 
+    // A number not given before, for a change of the names and values.
+    static quint64 NewStamp();
+
     QHash<QString, Entry> m_entries; // keyed by the upper-cased name
+    quint64 m_stamp = NewStamp();
     QString m_fileName;
     QString m_passPhrase; // of the load, for writing back
     QString m_damagedFile;

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <functional>
+
 namespace {
 
 class ConfigStoreTest : public TempHomeTest {};
@@ -489,6 +491,57 @@ TEST_F(ConfigStoreTest, SaveReportsAFileThatCannotBeWritten)
         EXPECT_FALSE(store.Save(path, {}, &ok));
         EXPECT_FALSE(ok);
     }
+}
+
+// What a reader keeps under a store's stamp must never outlive the values it
+// came from: every change, however it is made, gives a stamp never seen
+// before, and reading, saving or copying changes nothing.
+TEST_F(ConfigStoreTest, EveryChangeOfTheValuesGivesANewStampAndNothingElseDoes)
+{
+    const QString path = PathIn(QStringLiteral("stamped.cfg"));
+    {
+        ConfigStore saved;
+        saved.Set(QStringLiteral("FromFile"), QStringLiteral("1"));
+        ASSERT_TRUE(saved.Save(path));
+    }
+    ConfigStore store;
+    ConfigStore copy;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool changes;
+    };
+    const QList<Step> steps = {
+        {"set a new name", [&] { store.Set(QStringLiteral("Alpha"), QStringLiteral("a")); }, true},
+        {"read", [&] { (void)store.Get(QStringLiteral("alpha")); (void)store.Exists(QStringLiteral("Beta")); (void)store.Names(); }, false},
+        {"set a name again in other case", [&] { store.Set(QStringLiteral("ALPHA"), QStringLiteral("b")); }, true},
+        {"save", [&] { ASSERT_TRUE(store.Save(PathIn(QStringLiteral("other.cfg")))); }, false},
+        {"copy", [&] { copy = store; }, false},
+        {"delete", [&] { store.Delete(QStringLiteral("Alpha")); }, true},
+        {"load", [&] { ASSERT_TRUE(store.Load(path)); }, true},
+        {"load a missing file", [&] { store.Load(PathIn(QStringLiteral("missing.cfg"))); }, true},
+        {"set", [&] { store.Set(QStringLiteral("Gamma"), 3); }, true},
+        {"clear", [&] { store.Clear(); }, true},
+        {"take an empty store", [&] { store = ConfigStore(); }, true},
+    };
+    QList<quint64> seen = {store.Stamp()};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const quint64 before = store.Stamp();
+        step.act();
+        if (step.changes) {
+            EXPECT_FALSE(seen.contains(store.Stamp()));
+            seen.append(store.Stamp());
+        } else {
+            EXPECT_EQ(store.Stamp(), before);
+        }
+    }
+    // The copy kept the values it was given and their stamp; changing it
+    // gives it a stamp of its own.
+    EXPECT_EQ(copy.Get(QStringLiteral("Alpha")), QVariant(QStringLiteral("b")));
+    EXPECT_TRUE(seen.contains(copy.Stamp()));
+    copy.Set(QStringLiteral("Alpha"), QStringLiteral("c"));
+    EXPECT_FALSE(seen.contains(copy.Stamp()));
 }
 
 TEST_F(ConfigStoreTest, LoadsAStoreOfManyNames)
