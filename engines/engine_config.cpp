@@ -36,6 +36,34 @@ QString WithoutSponsored(const QString& name)
     return CommonProcs::ReplaceText(name, QStringLiteral("Sponsored"), QString(), Qt::CaseInsensitive);
 }
 
+// The settings worked out from the engine store alone, by engine, then by
+// name and default, while the store keeps the stamp they were read under.
+struct SharedValues {
+    quint64 stamp = 0;
+    bool valid = false;
+    QHash<QString, QHash<QString, QVariant>> byEngine;
+};
+
+// The shared values of the engine as the store now stands.
+QHash<QString, QVariant>& SharedValuesOf(const QString& engine)
+{
+    thread_local SharedValues shared;
+    const quint64 stamp = GlobalModule::EngineConfig().Stamp();
+    if (!shared.valid || shared.stamp != stamp) {
+        shared.byEngine.clear();
+        shared.stamp = stamp;
+        shared.valid = true;
+    }
+    return shared.byEngine[engine];
+}
+
+// The name, and the default when one is given (a null default and an empty
+// one are told apart, as the values read with them may be).
+QString SharedKey(const QString& name, const QString& defaultValue)
+{
+    return defaultValue.isNull() ? name : name + QChar(0) + defaultValue;
+}
+
 } // namespace
 
 void CEngineConfig::Initialize(const QString& sEngineNamePacked)
@@ -107,12 +135,22 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
         return QStringLiteral("No Matches Found");
     }
 
-    const QVariant value = ReadValue(sName, sDefault);
+    QHash<QString, QVariant>& shared = SharedValuesOf(engine);
+    const QString sharedKey = SharedKey(sName, sDefault);
+    const auto known = shared.constFind(sharedKey);
+    if (known != shared.constEnd()) {
+        m_values.insert(sName, known.value());
+        return known.value();
+    }
+    bool fromStoreAlone = true;
+    const QVariant value = ReadValue(sName, sDefault, &fromStoreAlone);
     m_values.insert(sName, value);
+    if (fromStoreAlone)
+        SharedValuesOf(engine).insert(sharedKey, value);
     return value;
 }
 
-QVariant CEngineConfig::ReadValue(const QString& sName, const QString& sDefault)
+QVariant CEngineConfig::ReadValue(const QString& sName, const QString& sDefault, bool* fromStoreAlone)
 {
     const QString& engine = m_SearchEngine;
     if (sName == QLatin1String("GlobalActiveRecordStripString")
@@ -148,8 +186,10 @@ QVariant CEngineConfig::ReadValue(const QString& sName, const QString& sDefault)
         }
     }
     if (sName == QLatin1String("NoMatchesFoundForURL")) {
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            *fromStoreAlone = false;
             return GetValue(QStringLiteral("NoMatchesFound"));
+        }
         return text;
     }
     if (IsOneOf(sName, {"SponsoredOutputBegin", "SponsoredOutputEnd", "SponsoredRecordBegin", "SponsoredRecordEnd",
@@ -157,13 +197,16 @@ QVariant CEngineConfig::ReadValue(const QString& sName, const QString& sDefault)
         static const QString dontIncludeRegular = QStringLiteral("{DontIncludeRegular}");
         if (text.contains(dontIncludeRegular, Qt::CaseInsensitive))
             return CommonProcs::ReplaceText(text, dontIncludeRegular, QString());
+        *fromStoreAlone = false;
         return text + QStringLiteral("\r\n") + GetValue(WithoutSponsored(sName)).toString();
     }
     if (IsOneOf(sName, {"SponsoredRecordPrefix", "SponsoredRecordSuffix", "SponsoredURLStartChar",
                         "SponsoredURLStartString", "SponsoredStripURLBegin", "SponsoredStripURLEnd",
                         "SponsoredExcludeRecordString"})) {
-        if (text.isEmpty())
+        if (text.isEmpty()) {
+            *fromStoreAlone = false;
             return GetValue(WithoutSponsored(sName));
+        }
         return text;
     }
     return text;

@@ -8,7 +8,9 @@
 // with per-setting defaults and fallbacks (regular markers after sponsored
 // ones, product-wide record prefixes, the custom engine's own store) and kept
 // for the object's life. The result extraction and the report driver make one
-// per engine and bind it with Initialize.
+// per engine and bind it with Initialize. Settings worked out from the engine
+// store alone are also kept for every object of the thread while the store
+// keeps its stamp, so a new object reads them without going back to the store.
 class CEngineConfig {
 public:
     // Binds the object to the engine key; binding again to the same key (letter
@@ -25,7 +27,9 @@ public:
     QString GetText(const QString& sName, const QString& sDefault = {});
 
 private:
-    QVariant ReadValue(const QString& sName, const QString& sDefault);
+    // *fromStoreAlone is cleared when the value was worked out from other
+    // settings of the object (which keeps what it read first).
+    QVariant ReadValue(const QString& sName, const QString& sDefault, bool* fromStoreAlone);
 
     QString m_SearchEngine;
     QHash<QString, QVariant> m_values; // setting name -> value, letter case counts

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using GlobalModule::EngineConfig;
@@ -97,6 +99,71 @@ TEST_F(EngineLookupsTest, GenericRulesOfTheNamedSettings)
     gamma.Initialize(QStringLiteral("AlphaSearch"));
     EXPECT_EQ(gamma.SearchEngine(), QStringLiteral("AlphaSearch"));
     EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("third")), QStringLiteral("third"));
+}
+
+// Values read by one object are kept for a new one only while the store is
+// unchanged: every change is seen at once by a new object, while an object
+// keeps what it read first.
+TEST_F(EngineLookupsTest, ANewObjectReadsTheStoreAsItNowStands)
+{
+    const QString name = QStringLiteral("StripURLBegin");
+    const QString key = QStringLiteral("AlphaSearchStripURLBegin");
+    EngineConfig().Set(key, QStringLiteral("one"));
+    CEngineConfig first;
+    first.Initialize(QStringLiteral("AlphaSearch"));
+    ASSERT_EQ(first.GetText(name), QStringLiteral("one"));
+    const ConfigStore saved = EngineConfig();
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        QString expected;
+    };
+    const QList<Change> changes = {
+        {"set", [&] { EngineConfig().Set(key, QStringLiteral("two")); }, QStringLiteral("two")},
+        {"set in other case", [&] { EngineConfig().Set(key.toUpper(), QStringLiteral("three")); }, QStringLiteral("three")},
+        {"delete", [&] { EngineConfig().Delete(key); }, QString()},
+        {"a copy taken back", [&] { EngineConfig() = saved; }, QStringLiteral("one")},
+        {"clear", [&] { EngineConfig().Clear(); }, QString()},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        CEngineConfig before;
+        before.Initialize(QStringLiteral("AlphaSearch"));
+        const QString old = before.GetText(name);
+        change.make();
+        CEngineConfig after;
+        after.Initialize(QStringLiteral("AlphaSearch"));
+        EXPECT_EQ(after.GetText(name), change.expected);
+        EXPECT_EQ(before.GetText(name), old);
+    }
+    EXPECT_EQ(first.GetText(name), QStringLiteral("one"));
+}
+
+TEST_F(EngineLookupsTest, ANewObjectGetsTheValueOfItsOwnDefaultAndItsOwnFallbacks)
+{
+    // A missing setting reads as the default given, a null one as null.
+    const QString missing = QStringLiteral("NoSuchSetting");
+    for (const QString& fallback : {QStringLiteral("first"), QStringLiteral("second"), QString(), QStringLiteral("")}) {
+        CEngineConfig config;
+        config.Initialize(QStringLiteral("AlphaSearch"));
+        const QString value = config.GetText(missing, fallback);
+        EXPECT_EQ(value, fallback);
+        EXPECT_EQ(value.isNull(), fallback.isNull());
+    }
+    // A sponsored marker is built on the regular one the object read first.
+    CEngineConfig early;
+    early.Initialize(QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(early.GetText(QStringLiteral("RecordBegin")), QStringLiteral("<li class=\"r"));
+    EngineConfig().Set(QStringLiteral("AlphaSearchSponsoredRecordBegin"), QStringLiteral("<li class=\"ad"));
+    CEngineConfig reader;
+    reader.Initialize(QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(reader.GetText(QStringLiteral("SponsoredRecordBegin")), QStringLiteral("<li class=\"ad\r\n<li class=\"r"));
+    EngineConfig().Set(QStringLiteral("AlphaSearchRecordBegin"), QStringLiteral("<div class=g>"));
+    EXPECT_EQ(early.GetText(QStringLiteral("SponsoredRecordBegin")), QStringLiteral("<li class=\"ad\r\n<li class=\"r"));
+    CEngineConfig late;
+    late.Initialize(QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(late.GetText(QStringLiteral("SponsoredRecordBegin")), QStringLiteral("<li class=\"ad\r\n<div class=g>"));
 }
 
 TEST_F(EngineLookupsTest, SponsoredMarkersComeBeforeTheRegularOnes)
