@@ -9,6 +9,7 @@
 #include "engines/macro_language.h"
 #include "core/case_fold.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 
@@ -104,26 +105,61 @@ qsizetype Find(QStringView text, QStringView marker, qsizetype from, bool folded
     return folded ? FoldedSearch::IndexOf(text, marker, from) : text.indexOf(marker, from);
 }
 
-qint32 PositionalKeyPos(QStringView text, const QString& markerList, bool bAfterMarker, bool folded)
+// What a list read once gives, kept by the list's text for the lists read
+// again and again (an engine's few marker and condition lists): the reading
+// depends on the text alone. A thread keeps a bounded number of them.
+template <typename Read>
+class ReadLists {
+public:
+    const Read& Of(const QString& list, Read (*read)(const QString&))
+    {
+        const auto known = m_read.constFind(list);
+        if (known != m_read.constEnd())
+            return known.value();
+        if (m_read.size() >= 256)
+            m_read.clear();
+        return m_read.insert(list, read(list)).value();
+    }
+
+private:
+    QHash<QString, Read> m_read;
+};
+
+// A marker list: for each alternative, its main marker and then its
+// follow-up markers, character codes expanded.
+using MarkerAlternatives = QList<QStringList>;
+
+MarkerAlternatives ReadMarkerList(const QString& markerList)
 {
     static const QString after = QStringLiteral("{AFTER}");
-    try {
-        for (const QString& rawLine : Lines(markerList)) {
-            if (rawLine.isEmpty())
-                continue;
-            const QString line = ExpandCharCodes(rawLine);
-            const QString upperLine = Upper(line);
-            QStringList parts;
-            qsizetype from = 0;
-            while (true) {
-                const qsizetype at = upperLine.indexOf(after, from);
-                if (at < 0) {
-                    parts << line.mid(from);
-                    break;
-                }
-                parts << line.mid(from, at - from);
-                from = at + after.size();
+    MarkerAlternatives alternatives;
+    for (const QString& rawLine : Lines(markerList)) {
+        if (rawLine.isEmpty())
+            continue;
+        const QString line = ExpandCharCodes(rawLine);
+        const QString upperLine = Upper(line);
+        QStringList parts;
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype at = upperLine.indexOf(after, from);
+            if (at < 0) {
+                parts << line.mid(from);
+                break;
             }
+            parts << line.mid(from, at - from);
+            from = at + after.size();
+        }
+        alternatives.append(parts);
+    }
+    return alternatives;
+}
+
+qint32 PositionalKeyPos(QStringView text, const QString& markerList, bool bAfterMarker, bool folded)
+{
+    try {
+        thread_local ReadLists<MarkerAlternatives> lists;
+        const MarkerAlternatives alternatives = lists.Of(markerList, ReadMarkerList);
+        for (const QStringList& parts : alternatives) {
             const QString& main = parts.first();
             const qsizetype found = Find(text, main, 0, folded);
             if (found < 0)
@@ -334,6 +370,34 @@ bool TestIfMissing(const QString& sEnginePackName, const QString& conditions, co
 
 namespace {
 
+const QString IfMissing = QStringLiteral("{@IFMISSING}");
+
+// A line of a condition list, upper-cased, character codes expanded: whether
+// it holds a macro, and what it asks of a page read without the macro
+// language (a text that occurs, or that is missing).
+struct ConditionLine {
+    QString line;
+    bool macro = false;
+    bool absence = false;
+    QString text;
+};
+
+QList<ConditionLine> ReadConditions(const QString& conditions)
+{
+    QList<ConditionLine> lines;
+    for (const QString& rawLine : Lines(Upper(conditions))) {
+        if (rawLine.isEmpty())
+            continue;
+        ConditionLine read;
+        read.line = ExpandCharCodes(rawLine);
+        read.macro = read.line.contains(QStringLiteral("{@MACVAR:")) || read.line.contains(QStringLiteral("{FX:"));
+        read.absence = read.line.startsWith(IfMissing);
+        read.text = read.absence ? read.line.mid(IfMissing.size()) : read.line;
+        lines.append(read);
+    }
+    return lines;
+}
+
 // A condition list against an upper-cased text; wholeText is that text as a
 // string when the caller has one (the macro language reads a string). With
 // folded, the text is in its own letter case and is read as its upper-cased
@@ -341,25 +405,25 @@ namespace {
 bool ConditionsHold(const QString& sEnginePackName, const QString& conditions, QStringView upperText,
                     const QString* wholeText, bool bEvaluate, bool folded = false)
 {
-    static const QString ifMissing = QStringLiteral("{@IFMISSING}");
     static const QString isTrue = QStringLiteral("<TRUE>");
     if (conditions.isEmpty())
         return false;
-    for (const QString& rawLine : Lines(Upper(conditions))) {
-        if (rawLine.isEmpty())
-            continue;
-        QString line = ExpandCharCodes(rawLine);
-        if (bEvaluate && (line.contains(QStringLiteral("{@MACVAR:")) || line.contains(QStringLiteral("{FX:")))) {
+    thread_local ReadLists<QList<ConditionLine>> lists;
+    const QList<ConditionLine> lines = lists.Of(conditions, ReadConditions);
+    for (const ConditionLine& read : lines) {
+        bool absence = read.absence;
+        QString line = read.text;
+        if (bEvaluate && read.macro) {
             const QString page = wholeText != nullptr ? *wholeText
                                  : folded         ? CaseFold::ToUpper(upperText)
                                                   : upperText.toString();
-            line = GlobalModule::ExpandMacros(line, page, sEnginePackName, 3);
+            line = GlobalModule::ExpandMacros(read.line, page, sEnginePackName, 3);
             if (Upper(line.trimmed()) == isTrue)
                 return true;
+            absence = line.startsWith(IfMissing);
+            if (absence)
+                line = line.mid(IfMissing.size());
         }
-        const bool absence = line.startsWith(ifMissing);
-        if (absence)
-            line = line.mid(ifMissing.size());
         // A condition that came out empty (a macro value missing from the page)
         // says nothing about the page.
         if (line.isEmpty())

@@ -71,6 +71,30 @@ TEST(MarkerLists, PositionalKeyPosTable)
         EXPECT_EQ(GetPositionalKeyPos(page, c.list, c.after), c.expected) << c.list.toStdString();
 }
 
+// A list is read once and kept by its text: used again, on other pages, in
+// letter case or without it, it finds what it finds the first time.
+TEST(MarkerLists, AListUsedAgainFindsItsMarkersInEachPageAsAtFirst)
+{
+    const QString list = QStringLiteral("<OL>{AFTER}<LI>") + CRLF + QStringLiteral("<TABLE>");
+    struct Case {
+        const char* page;
+        bool folded;
+        qint32 expected;
+    };
+    const Case cases[] = {
+        {"<OL><LI>x", false, 9}, {"<ol><li>x", false, 0}, {"<ol><li>x", true, 9},
+        {"<table>", false, 0},   {"<table>", true, 8},    {"<p><TABLE>", false, 11},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            const QString page = QString::fromLatin1(c.page);
+            const qint32 found = c.folded ? GetPositionalKeyPosFolded(page, list, true)
+                                          : GetPositionalKeyPos(page, list, true);
+            EXPECT_EQ(found, c.expected) << c.page << " folded " << c.folded << " round " << round;
+        }
+    }
+}
+
 TEST(MarkerLists, LowerCaseCodeInUpperCasedListNeverMatches)
 {
     // {A:97} is "a": after upper-casing the list it stays a small letter.
@@ -202,4 +226,35 @@ TEST(ConditionLists, TestIfMissingTable)
     for (const Case& c : cases)
         EXPECT_EQ(TestIfMissing(QStringLiteral("Eng"), c.conditions, text, true), c.expected)
             << c.conditions.toStdString();
+}
+
+// A condition list is read once and kept by its text: used again, on other
+// pages and with or without the macro language, it answers as the first time.
+TEST(ConditionLists, AListUsedAgainAnswersEachPageAsAtFirst)
+{
+    const QString missing = QStringLiteral("{@IFMISSING}{A:65}BC");
+    const QString macro = QStringLiteral("zzz") + CRLF + QStringLiteral("{FX:ISTRUE(2 {>} 1)}");
+    struct Case {
+        QString conditions;
+        const char* text;
+        bool evaluate;
+        bool expected;
+    };
+    const Case cases[] = {
+        {missing, "xABCx", true, false},
+        {missing, "xyz", true, true},
+        {missing, "xabcx", false, false},
+        {macro, "xyz", true, true},
+        // Without the macro language the line is a text like any other.
+        {macro, "xyz", false, false},
+        {macro, "{fx:istrue(2 {>} 1)}", false, true},
+        {macro, "zzz", false, true},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(TestIfMissing(QStringLiteral("Eng"), c.conditions, QString::fromLatin1(c.text), c.evaluate),
+                      c.expected)
+                << c.conditions.toStdString() << " on " << c.text << " round " << round;
+        }
+    }
 }
