@@ -120,6 +120,11 @@ QString EngineRuns::EscapedKeyword(const QString& keyword)
     return ReportEscaping::JsString(keyword);
 }
 
+bool EngineRuns::IsPlainKeyword(QStringView keyword)
+{
+    return ReportEscaping::IsPlainJsString(keyword);
+}
+
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out)
 {
     const EngineRuns runs(static_cast<qint32>(rows.size()), [&rows](qint32 i) {

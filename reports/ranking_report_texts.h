@@ -79,7 +79,12 @@ public:
         bool first = true;
         ForEachPlace(engine, [&](qint32 i) {
             put(first ? QLatin1String("'") : QLatin1String(",'"));
-            put(EscapedKeyword(keywordOf(i)));
+            const QString& keyword = keywordOf(i);
+            // Most keywords hold nothing to escape: handed over as they are.
+            if (IsPlainKeyword(keyword))
+                put(QStringView(keyword));
+            else
+                put(EscapedKeyword(keyword));
             put(QLatin1String("'"));
             first = false;
         });
@@ -92,6 +97,8 @@ private:
     };
     void Add(qint32 place, const QString& engine);
     static QString EscapedKeyword(const QString& keyword);
+    // Whether EscapedKeyword gives the keyword back unchanged.
+    static bool IsPlainKeyword(QStringView keyword);
 
     QStringList m_engines;
     QHash<QString, QList<Run>> m_runsOf;

@@ -1,5 +1,6 @@
 #include "reports/report_escaping.h"
 
+#include "reports/report_output.h"
 #include "services/html_escaping.h"
 
 #include <QList>
@@ -122,10 +123,18 @@ enum Tag : unsigned char {
     TagCount
 };
 
-constexpr const char* TagNames[TagCount] = {
-    "",       "b",        "i",        "u",        "em",     "strong",  "small",  "sub",     "sup",      "br",
-    "a",      "script",   "style",    "iframe",   "object", "embed",   "applet", "template", "textarea", "title",
-    "noscript", "noembed", "noframes", "xmp",     "svg",    "math",    "select", "frameset", "head",     "plaintext"};
+// Lengths known when compiled: a name is compared and written without a strlen.
+constexpr QLatin1StringView TagNames[TagCount] = {
+    QLatin1StringView(""),         QLatin1StringView("b"),        QLatin1StringView("i"),
+    QLatin1StringView("u"),        QLatin1StringView("em"),       QLatin1StringView("strong"),
+    QLatin1StringView("small"),    QLatin1StringView("sub"),      QLatin1StringView("sup"),
+    QLatin1StringView("br"),       QLatin1StringView("a"),        QLatin1StringView("script"),
+    QLatin1StringView("style"),    QLatin1StringView("iframe"),   QLatin1StringView("object"),
+    QLatin1StringView("embed"),    QLatin1StringView("applet"),   QLatin1StringView("template"),
+    QLatin1StringView("textarea"), QLatin1StringView("title"),    QLatin1StringView("noscript"),
+    QLatin1StringView("noembed"),  QLatin1StringView("noframes"), QLatin1StringView("xmp"),
+    QLatin1StringView("svg"),      QLatin1StringView("math"),     QLatin1StringView("select"),
+    QLatin1StringView("frameset"), QLatin1StringView("head"),     QLatin1StringView("plaintext")};
 
 constexpr qsizetype LongestTagName = 9;
 
@@ -139,8 +148,15 @@ Tag TagOfLowered(QStringView lowered)
 {
     if (lowered.size() > LongestTagName)
         return Other;
+    const qsizetype size = lowered.size();
     for (int t = B; t < TagCount; ++t) {
-        if (QLatin1StringView(TagNames[t]) == lowered)
+        const QLatin1StringView name = TagNames[t];
+        if (name.size() != size || name.front().unicode() != lowered.front().unicode())
+            continue;
+        qsizetype k = 1;
+        while (k < size && name.at(k).unicode() == lowered.at(k).unicode())
+            ++k;
+        if (k == size)
             return static_cast<Tag>(t);
     }
     return Other;
@@ -260,10 +276,15 @@ bool ParseTag(QStringView html, qsizetype pos, ParsedTag& tag)
 }
 
 // The sanitiser's output: units written straight into a text that grows as
-// needed.
+// needed (a text of the caller's, so one text can serve many listings).
 class Output {
 public:
-    explicit Output(qsizetype room) : m_text(room, Qt::Uninitialized) { m_at = Begin(); }
+    Output(QString& text, qsizetype room) : m_text(text)
+    {
+        if (m_text.size() < room)
+            m_text.resize(room);
+        m_at = Begin();
+    }
     void Room(qsizetype units)
     {
         const qsizetype used = m_at - Begin();
@@ -278,12 +299,17 @@ public:
         std::memcpy(m_at, text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t));
         m_at += text.size();
     }
-    void Put(const char* latin)
+    void Put(QLatin1StringView latin)
     {
-        const qsizetype length = static_cast<qsizetype>(std::strlen(latin));
+        const qsizetype length = latin.size();
         Room(length);
         for (qsizetype k = 0; k < length; ++k)
-            *m_at++ = static_cast<char16_t>(static_cast<unsigned char>(latin[k]));
+            *m_at++ = static_cast<char16_t>(static_cast<unsigned char>(latin.data()[k]));
+    }
+    template <size_t N>
+    void Put(const char (&latin)[N])
+    {
+        Put(QLatin1StringView(latin, static_cast<qsizetype>(N - 1)));
     }
     void Put(char16_t unit)
     {
@@ -307,15 +333,12 @@ public:
         Put(TagNames[tag]);
         Put(u'>');
     }
-    QString Take()
-    {
-        m_text.truncate(m_at - Begin());
-        return std::move(m_text);
-    }
+    // What was written, in the caller's text (its room beyond left as it is).
+    QStringView Written() { return QStringView(Begin(), m_at - Begin()); }
 
 private:
     char16_t* Begin() { return reinterpret_cast<char16_t*>(m_text.data()); }
-    QString m_text;
+    QString& m_text;
     char16_t* m_at = nullptr;
 };
 
@@ -380,9 +403,20 @@ QString HtmlAttribute(const QString& text)
     return HtmlEscaping::HtmlAttribute(text);
 }
 
+bool IsPlainJsString(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (NeedsJsEscape(units[i]))
+            return false;
+    }
+    return true;
+}
+
 QString JsString(const QString& text)
 {
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* units = QStringView(text).utf16();
     const qsizetype size = text.size();
     // Most texts hold nothing to escape: they are handed back shared.
     qsizetype first = 0;
@@ -461,10 +495,14 @@ QString LinkHref(const QString& url, bool allowRelative)
     return HtmlEscaping::LinkHref(url, {.allowRelative = allowRelative});
 }
 
-QString SanitizeListingHtml(const QString& html)
+namespace {
+
+// The sanitiser (see SanitizeListingHtml), written into text; gives back the
+// part of text written.
+QStringView SanitizeInto(const QString& html, QString& text)
 {
     const qsizetype size = html.size();
-    Output out(size + size / 8 + 16);
+    Output out(text, size + size / 8 + 16);
     QVarLengthArray<Tag, 16> open; // kept elements still open, innermost last
     const QStringView view(html);
     const char16_t* units = view.utf16();
@@ -582,7 +620,27 @@ QString SanitizeListingHtml(const QString& html)
         out.CloseTag(open.back());
         open.pop_back();
     }
-    return out.Take();
+    return out.Written();
+}
+
+} // namespace
+
+QString SanitizeListingHtml(const QString& html)
+{
+    QString text;
+    const qsizetype written = SanitizeInto(html, text).size();
+    text.truncate(written);
+    return text;
+}
+
+void WriteSanitizedListingHtml(const QString& html, ReportOutput& out)
+{
+    // One text serves every listing of the thread: no text made per listing.
+    thread_local QString text;
+    out.Write(SanitizeInto(html, text));
+    // A rare long listing does not keep its room for the rest of the run.
+    if (text.capacity() > 64 * 1024)
+        text = QString();
 }
 
 } // namespace ReportEscaping

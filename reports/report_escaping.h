@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ReportOutput;
+
 // The one place where text from outside (web pages, engines, missions, the
 // user) is made inert before it goes into an HTML report. Every report writer
 // and the common report information use these procedures; none of them writes
@@ -34,6 +36,8 @@ QString HtmlAttribute(const QString& text);
 // control characters "\xNN". A script reading the literal gets the text back
 // exactly; "</script>" and "<!--" cannot occur in the output.
 QString JsString(const QString& text);
+// Whether JsString gives the text back unchanged (nothing in it to escape).
+bool IsPlainJsString(QStringView text);
 // JsString between apostrophes.
 QString JsStringLiteral(const QString& text);
 
@@ -60,5 +64,8 @@ QString LinkHref(const QString& url, bool allowRelative = false);
 // Text outside tags is escaped; well-formed character references are kept.
 // The result can neither run script nor close an element it did not open.
 QString SanitizeListingHtml(const QString& html);
+// SanitizeListingHtml written to the report: the same bytes as
+// out.Write(SanitizeListingHtml(html)), without a text made for each listing.
+void WriteSanitizedListingHtml(const QString& html, ReportOutput& out);
 
 } // namespace ReportEscaping

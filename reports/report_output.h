@@ -36,6 +36,11 @@ public:
 
     // The text as UTF-8, no line end.
     void Write(const QString& text);
+    void Write(QStringView text)
+    {
+        if (!text.isEmpty())
+            WriteText(text, false);
+    }
     // The text as UTF-8, then CR LF.
     void WriteLine(const QString& text);
     // The program's own Latin-1 text (mostly ASCII markup) as UTF-8, no line end.

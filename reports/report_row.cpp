@@ -3,6 +3,7 @@
 #include "core/case_fold.h"
 #include "reports/report_escaping.h"
 #include "reports/report_output.h"
+#include "services/html_escaping.h"
 
 void ReportRow::Set(const QString& name, const QVariant& value, Kind kind)
 {
@@ -109,6 +110,14 @@ void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
         if (field.Value.typeId() == QMetaType::Bool) {
             out.Write(*static_cast<const bool*>(field.Value.constData()) ? QLatin1String("True") : QLatin1String("False"));
             return;
+        }
+        // A text with nothing to escape goes out as it is held.
+        if (field.FieldKind == Kind::Text && field.Value.typeId() == QMetaType::QString) {
+            const QString& text = *static_cast<const QString*>(field.Value.constData());
+            if (HtmlEscaping::HtmlAttributeLength(text) == text.size()) {
+                out.Write(QStringView(text));
+                return;
+            }
         }
     }
     out.Write(RenderedAt(index));

@@ -381,13 +381,9 @@ QString ReportWriter::FieldText(const QString& name) const
     return RowText(name);
 }
 
-bool ReportWriter::TestValueOf(const Node& node)
+void ReportWriter::TypeMismatch()
 {
-    bool ok = false;
-    const bool value = node.TestBoolean(ok);
-    if (!ok)
-        throw AppError(13, QStringLiteral("Type mismatch"), QStringLiteral("ReportWriter"));
-    return value;
+    throw AppError(13, QStringLiteral("Type mismatch"), QStringLiteral("ReportWriter"));
 }
 
 void ReportWriter::ThrottledYield(qint64 intervalMs)

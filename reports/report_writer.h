@@ -242,7 +242,14 @@ protected:
 
     // The directive's test value as a truth value: "True"/"False" in any
     // letter case or a number. Raises AppError 13 (type mismatch) otherwise.
-    static bool TestValueOf(const Node& node);
+    static bool TestValueOf(const Node& node)
+    {
+        bool ok = false;
+        const bool value = node.TestBoolean(ok);
+        if (!ok)
+            TypeMismatch();
+        return value;
+    }
     // Yields to the event loop when more than intervalMs passed since the last
     // yield of this writer (Clock::Instance()).
     void ThrottledYield(qint64 intervalMs = LineYieldIntervalMs);
@@ -258,6 +265,7 @@ protected:
     void WriteErrorComment(const Node& node, ReportOutput* out, qint32 number, const QString& description);
 
 private:
+    [[noreturn]] static void TypeMismatch();
     void TrapFailure(const Node& node, ReportOutput* out);
     // The report's own answer to a replace directive or an if block, through
     // the node's code when the report has a code space.

@@ -34,15 +34,11 @@ void CReportsTemplateDOMNode::SetName(const QString& name)
     m_codeSpace = nullptr;
 }
 
-bool CReportsTemplateDOMNode::TestBoolean(bool& ok) const
+void CReportsTemplateDOMNode::ReadTestBoolean() const
 {
-    if (m_testBoolean == TestUnread) {
-        bool read = false;
-        const bool value = CReportsTemplateDOMDocument::ReadBoolean(m_testValue, read);
-        m_testBoolean = !read ? TestNone : value ? TestTrue : TestFalse;
-    }
-    ok = m_testBoolean != TestNone;
-    return m_testBoolean == TestTrue;
+    bool read = false;
+    const bool value = CReportsTemplateDOMDocument::ReadBoolean(m_testValue, read);
+    m_testBoolean = !read ? TestNone : value ? TestTrue : TestFalse;
 }
 
 void CReportsTemplateDOMNode::SetCondition(const QString& condition)

@@ -96,7 +96,13 @@ public:
     }
     // The test value as a truth value (CReportsTemplateDOMDocument::ReadBoolean),
     // ok False when it is none; read on first use and kept.
-    bool TestBoolean(bool& ok) const;
+    bool TestBoolean(bool& ok) const
+    {
+        if (m_testBoolean == TestUnread)
+            ReadTestBoolean();
+        ok = m_testBoolean != TestNone;
+        return m_testBoolean == TestTrue;
+    }
     QString ID() const { return m_id; }
     void SetID(const QString& id) { m_id = id; }
     const QString& OddValue() const { return m_oddValue; }
@@ -120,6 +126,7 @@ public:
 private:
     void AppendText(QString& out) const;
     void EncodeOwnText() const;
+    void ReadTestBoolean() const;
 
     qint32 m_nodeType = CommentNode;
     QString m_text;

@@ -355,10 +355,12 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
         if (hideSponsored && listing->IsSponsoredListing())
             continue;
         ++number;
-        if (!reused)
+        if (!reused) {
             reused.emplace(*this, std::move(fields), &m_listingRow);
+            // The same for every listing of the block, and no walk sets it.
+            reused->Row().SetAt(Engine, engine);
+        }
         ReportRow& row = reused->Row();
-        row.SetAt(Engine, engine);
         row.SetAt(Match, listing);
         row.SetAt(FromUser, listing->IsFromUserDomain());
         row.SetAt(Position,
@@ -494,7 +496,13 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
         value = SubmitUrl();
         break;
     case KeywordSearchResultDetailTag:
-        value = KeywordSearchResultDetail(node);
+        // Without a link class to add, the listing goes straight to the page.
+        if (out && node.LinkClass().isEmpty()) {
+            value.clear();
+            ReportEscaping::WriteSanitizedListingHtml(KeywordSearchResultText(node), *out);
+        } else {
+            value = ReportEscaping::SanitizeListingHtml(KeywordSearchResultText(node));
+        }
         break;
     case EngineUrlTag:
         value = EngineUrl();
@@ -617,13 +625,13 @@ QString SummaryDetailReport::SubmitUrl()
     return url.isEmpty() ? QString() : ReportEscaping::LinkHref(url);
 }
 
-QString SummaryDetailReport::KeywordSearchResultDetail(const Node& node)
+QString SummaryDetailReport::KeywordSearchResultText(const Node& node)
 {
     const qsizetype at = RowField(node, QStringLiteral("KeywordMatch"));
     const CReportsKeywordMatch* listing = at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
     if (!listing)
         throw AppError(13, QStringLiteral("Type mismatch"), ClassName());
-    return ReportEscaping::SanitizeListingHtml(listing->SearchResult());
+    return listing->SearchResult();
 }
 
 QString SummaryDetailReport::EngineUrl()

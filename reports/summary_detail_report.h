@@ -117,7 +117,8 @@ private:
     QString UrlSearchResultHeader();
     QString UrlSearchResultDetail();
     QString SubmitUrl();
-    QString KeywordSearchResultDetail(const Node& node);
+    // The row's listing text as cut from the page (not yet sanitised).
+    QString KeywordSearchResultText(const Node& node);
     QString EngineUrl();
     QString EngineBulletin();
     // Written to out when given ("" comes back), else given back.

@@ -1,6 +1,8 @@
 #include "reports/report_escaping.h"
+#include "reports/report_output.h"
 #include "services/html_escaping.h"
 
+#include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QProcess>
@@ -231,6 +233,42 @@ TEST(ReportEscapingTest, ListingSanitiserOutputGrowsPastItsInput)
     EXPECT_EQ(SanitizeListingHtml(QStringLiteral("<b><i><u><em><strong><small><sub><sup>x")),
               QStringLiteral("<b><i><u><em><strong><small><sub><sup>x</sup></sub></small></strong></em></u></i></b>"));
     EXPECT_EQ(SanitizeListingHtml(QString()), QString());
+}
+
+TEST(ReportEscapingTest, ListingsWrittenToTheReportAreTheBytesOfTheirSanitisedText)
+{
+    // Written one after another, as a report writes them: a long listing
+    // before short ones, one past the room kept between listings, a
+    // surrogate pair whose halves meet only once a tag between them is
+    // dropped, and lone halves.
+    QStringList listings;
+    for (const SanitizerCase& c : SanitizerCases)
+        listings << QString::fromUtf8(c.listing);
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    listings << QStringLiteral("<b>long</b> \"listing\" ").repeated(400) << QStringLiteral("<i>short")
+             << QString(70000, QChar(0x00e9)) + QStringLiteral("<script>x</script>") << QStringLiteral("x")
+             << QString(high) + QStringLiteral("<span>") + low + QStringLiteral("</span>")
+             << QString(low) + QStringLiteral(" & ") + high << QString();
+    for (const QString& listing : listings) {
+        QBuffer memory;
+        memory.open(QIODevice::WriteOnly);
+        ReportOutput out;
+        out.OpenDevice(&memory);
+        out.Write(QStringLiteral("["));
+        WriteSanitizedListingHtml(listing, out);
+        out.Write(QStringLiteral("]"));
+        out.Close();
+        EXPECT_TRUE(memory.data() == "[" + SanitizeListingHtml(listing).toUtf8() + "]") << listing.left(60).toStdString();
+    }
+}
+
+TEST(ReportEscapingTest, PlainJsStringsAreThoseJsStringLeavesAlone)
+{
+    for (const QString& text : {QString(), QStringLiteral("plain words 42"), QStringLiteral("caf\u00e9 \u20ac"),
+                                QStringLiteral("it's"), QStringLiteral("$"), QStringLiteral("a\u2028"),
+                                QStringLiteral("\x7f"), QStringLiteral("tab\t"), HostileKeyword})
+        EXPECT_EQ(IsPlainJsString(text), JsString(text) == text) << text.toStdString();
 }
 
 TEST(ReportEscapingTest, SchemesAndControlCharactersAreReadAsABrowserReadsThem)

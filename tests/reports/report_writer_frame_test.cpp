@@ -508,6 +508,31 @@ TEST(ReportRowTest, FindTakesTheKeptPlaceOnlyForTheFieldOfThatName)
     }
 }
 
+TEST(ReportRowTest, WrittenFieldsAreTheirRenderedText)
+{
+    // Each kind of field with values that need escaping and values that do not.
+    ReportRow row;
+    row.Set(QStringLiteral("Plain"), QStringLiteral("Plain words"));
+    row.Set(QStringLiteral("Markup"), QStringLiteral("<b>\"A&B\" it's`</b>\r\n"));
+    row.Set(QStringLiteral("Wide"), QStringLiteral("caf\u00e9 \u20ac ") + QChar(0xD83D) + QChar(0xDE00));
+    row.Set(QStringLiteral("Empty"), QString());
+    row.Set(QStringLiteral("Number"), -42);
+    row.Set(QStringLiteral("Flag"), true);
+    row.SetLink(QStringLiteral("Link"), QStringLiteral("javascript:alert(1)"));
+    row.SetLink(QStringLiteral("Page"), QStringLiteral("pages/a b.htm?x=1&y=\"2\""));
+    row.SetHtml(QStringLiteral("Html"), QStringLiteral("<i>kept</i>"));
+    row.Set(QStringLiteral("NumberText"), QStringLiteral("7"), ReportRow::Kind::Link);
+    for (qsizetype i = 0; i < row.Count(); ++i) {
+        QBuffer memory;
+        memory.open(QIODevice::WriteOnly);
+        ReportOutput out;
+        out.OpenDevice(&memory);
+        row.WriteRenderedAt(i, out);
+        out.Close();
+        EXPECT_TRUE(memory.data() == row.RenderedAt(i).toUtf8()) << i;
+    }
+}
+
 TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
 {
     const QString surrogatePair = QString::fromUtf16(u"\U0001F600");
