@@ -254,11 +254,11 @@ Screening& ScreeningLimit()
 // byte a unit. The copy's memory is kept from one text to the next.
 struct PreparedState;
 
-// A marker found ahead in the prepared copy: its first occurrences there, in
-// order; with complete, they are all of them.
+// A marker found ahead in the prepared copy, read where its search is kept:
+// its first occurrences there, in order; with complete, they are all of them.
 struct Anticipated {
     static constexpr int Kept = 4;
-    std::u16string needle;
+    std::u16string_view needle;
     std::array<qsizetype, Kept> at{};
     int count = 0;
     bool complete = false;
@@ -833,7 +833,7 @@ void Anticipate(PreparedState& state)
     if (ScreeningLimit() != Screening::Widest || !HasAvx512Vbmi() || state.toAnticipate.size() < 2)
         return;
     std::array<std::array<unsigned char, 128>, 3> tables{};
-    std::vector<qsizetype> anchors;
+    std::vector<qsizetype> anchors(state.toAnticipate.size());
     for (std::size_t k = 0; k < state.toAnticipate.size(); ++k) {
         const std::u16string& needle = state.toAnticipate[k];
         const auto bit = static_cast<unsigned char>(1u << (k % 8));
@@ -846,7 +846,7 @@ void Anticipate(PreparedState& state)
                     entry |= bit;
             }
         }
-        anchors.push_back(anchor);
+        anchors[k] = anchor;
         Anticipated marker;
         marker.needle = needle;
         state.anticipated.push_back(std::move(marker));
