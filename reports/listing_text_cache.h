@@ -3,15 +3,19 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class CFile;
 
 // Where one listing text lies: in memory (Text), or as Length bytes of UTF-8
-// from the 0-based byte Start of a cache file (Length 0: no text).
+// from the 0-based byte Start of a cache file (Length 0: no text). A text kept
+// together with the others a report reads on their own also has a copy at Kept
+// among them (-1: none; see ListingTextCache::Store).
 struct ListingTextSlot {
     QString Text;
     qint64 Start = 0;
     qint64 Length = 0;
+    qint64 Kept = -1;
 };
 
 // The optional cache file of a match collection, which keeps the listing
@@ -40,7 +44,16 @@ public:
     // file and at the file's current position is overwritten in place (so a
     // caller may append to the text it just stored); any other text is written
     // anew at the end of the file.
-    void Store(ListingTextSlot& slot, const QString& text);
+    //
+    // keepTogether marks one of the few texts a report reads on their own,
+    // scattered among all the others (the user's listings in the Summary): a
+    // copy of it (up to KeptBlockSize bytes) also goes into a block of such
+    // copies, held in memory until full and then written to the end of the
+    // file, so that reading them alone reads a block at a time.
+    void Store(ListingTextSlot& slot, const QString& text, bool keepTogether = false);
+
+    // The size of a block of kept copies; a longer text is not copied.
+    static constexpr qint64 KeptBlockSize = 64 * 1024;
 
 private:
     QString m_path;
@@ -52,4 +65,20 @@ private:
     // a seek and a read of their own. Any Store empties it.
     mutable QByteArray m_window;
     mutable qint64 m_windowStart = 0;
+
+    QString ReadKept(const ListingTextSlot& slot) const;
+    void WriteKeptBlock();
+
+    // A kept copy's place (ListingTextSlot::Kept) is the block's number times
+    // KeptBlockSize plus its offset in the block. Blocks written to the file:
+    struct KeptBlock {
+        qint64 start;
+        qint64 size;
+    };
+    std::vector<KeptBlock> m_keptBlocks;
+    // The block being filled (number m_keptBlocks.size()).
+    QByteArray m_keeping;
+    // The written block last read, whole.
+    mutable QByteArray m_keptWindow;
+    mutable qint64 m_keptWindowBlock = -1;
 };

@@ -23,7 +23,9 @@ QString CReportsKeywordMatch::SearchResult() const
 
 void CReportsKeywordMatch::SetSearchResult(const QString& value)
 {
-    RequireCache(m_cache)->Store(m_text, value);
+    // The user's ranked listings are the ones the Summary shows: they are kept
+    // together so that it reads them without reading the others'.
+    RequireCache(m_cache)->Store(m_text, value, m_IsFromUserDomain && m_Position > 0);
 }
 
 void CReportsKeywordMatch::SetParent(CReportsKeywordMatches* parent)

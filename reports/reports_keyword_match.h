@@ -73,6 +73,6 @@ private:
     bool m_IsFromUserDomain = false;
     bool m_IsFromCompetitorDomain = false;
     bool m_IsSponsoredListing = false;
-    ListingTextSlot m_text;
     bool m_PagesFound = false;
+    ListingTextSlot m_text;
 };

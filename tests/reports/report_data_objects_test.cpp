@@ -1,5 +1,6 @@
 #include "core/file.h"
 #include "platform/app_error.h"
+#include "reports/listing_text_cache.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
 #include "reports/reports_result.h"
@@ -144,6 +145,81 @@ TEST_F(ListingTextTest, CachedTextsReadBackWholeInAnyOrder)
     for (const auto& [name, order] : orders)
         for (const int i : order)
             ASSERT_EQ(stored[i]->SearchResult(), texts[i]) << name << " text " << i;
+}
+
+TEST_F(ListingTextTest, UsersListingsReadBackAloneOrAmongTheOthers)
+{
+    // The user's ranked listings get a second copy, gathered in blocks; every
+    // way of reading must give the texts as stored. Lengths put block ends and
+    // read-ahead ends inside texts and inside two- and four-byte letters, and
+    // a few texts are longer than a block.
+    const int block = int(ListingTextCache::KeptBlockSize);
+    CReportsKeywordMatches matches;
+    matches.SetCacheFile(PathIn("cache.tmp"));
+    QList<std::shared_ptr<CReportsKeywordMatch>> stored;
+    QStringList texts;
+    QList<int> users;
+    const auto store = [&](int i, const QString& text) {
+        stored[i]->SetSearchResult(text);
+        texts[i] = text;
+    };
+    for (int i = 0; i < 500; ++i) {
+        const bool user = i % 3 != 1;
+        int length = (i * 53) % 4000;
+        if (i % 101 == 7)
+            length = block + i % 3 - 1; // one byte short of a block, a block, one byte over
+        QString text(length, QLatin1Char('a' + i % 26));
+        if (length > 4) {
+            text[length - 2] = QChar(0xE9);
+            text.replace(length / 3, 2, QString::fromUcs4(U"\U0001F600", 1));
+        }
+        auto match = Match("Alpha", "kw", static_cast<qint16>(i % 7 == 0 ? 0 : i + 1), user);
+        match->SetParent(&matches);
+        stored.append(match);
+        texts.append(QString());
+        store(i, text);
+        if (user && i % 7 != 0)
+            users.append(i);
+        // A suffix added to the text just stored, as the extraction does.
+        if (i % 11 == 0)
+            store(i, stored[i]->SearchResult() + QStringLiteral("</td>\u00e9"));
+        // An earlier text stored again, sometimes no longer the user's.
+        if (i % 37 == 36) {
+            stored[i - 5]->SetIsFromUserDomain(i % 2 == 0);
+            store(i - 5, texts[i - 5] + QStringLiteral("!"));
+        }
+    }
+    QList<int> all, backward, strided;
+    for (int i = 0; i < stored.size(); ++i) {
+        all.append(i);
+        backward.prepend(i);
+    }
+    for (int start = 0; start < 5; ++start)
+        for (int i = start; i < stored.size(); i += 5)
+            strided.append(i);
+    QList<int> usersBackward(users.rbegin(), users.rend());
+    const QList<QPair<const char*, QList<int>>> orders = {{"the user's", users},
+                                                          {"all", all},
+                                                          {"the user's backward", usersBackward},
+                                                          {"backward", backward},
+                                                          {"strided", strided},
+                                                          {"the user's again", users}};
+    for (const auto& [name, order] : orders)
+        for (const int i : order)
+            ASSERT_EQ(stored[i]->SearchResult(), texts[i]) << name << " text " << i;
+
+    // The user's text stored last can still be added to in place, and nothing
+    // else changes.
+    auto tail = Match("Alpha", "kw", 600, true);
+    tail->SetParent(&matches);
+    stored.append(tail);
+    texts.append(QString());
+    store(stored.size() - 1, QStringLiteral("tail \u00e9"));
+    const qint64 before = matches.CacheFileOject()->Length();
+    store(stored.size() - 1, tail->SearchResult() + QStringLiteral("ok"));
+    EXPECT_EQ(matches.CacheFileOject()->Length(), before + 2);
+    for (int i = 0; i < stored.size(); ++i)
+        ASSERT_EQ(stored[i]->SearchResult(), texts[i]) << "at last, text " << i;
 }
 
 TEST_F(ListingTextTest, UncachedTextsStayInTheMatchAndNeedAParent)
