@@ -9,6 +9,10 @@
 // over the baseline's. "peak_kB" is how far the process's peak resident
 // memory rose above the resident memory before the report: the report's own
 // working memory beyond the run's data (ReportBench::Measure).
+//
+// With RANKWRIGHT_REPORT_BENCH_KEEP naming a folder, each report's last page
+// is copied there (its name with the keyword count in front), so that the
+// pages of two builds can be compared byte for byte.
 #include "report_bench_support.h"
 #include "reports/reports_alert_report.h"
 #include "reports/reports_engine_summary_report.h"
@@ -34,6 +38,12 @@ void WriteReport(benchmark::State& state, const std::function<std::unique_ptr<IR
                           [&writer] { return writer->Create(); }));
     }
     total.Report(state);
+    const QString keep = qEnvironmentVariable("RANKWRIGHT_REPORT_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        const QString target = keep + QLatin1Char('/') + QString::number(state.range(0)) + QLatin1Char('-') + name;
+        QFile::remove(target);
+        QFile::copy(path, target);
+    }
     state.counters["rows"] = static_cast<double>(run.rows->results->Count());
 }
 

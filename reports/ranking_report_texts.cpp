@@ -49,6 +49,14 @@ QString EngineLink(const QString& engineName)
            + QStringLiteral("\">") + ReportEscaping::HtmlText(engineName) + QStringLiteral("</A>");
 }
 
+const QString& EngineLinks::Of(const QString& engineName)
+{
+    auto found = m_links.constFind(engineName);
+    if (found == m_links.constEnd())
+        found = m_links.insert(engineName, EngineLink(engineName));
+    return *found;
+}
+
 QString EngineBulletin(const QString& engineName, bool mentionSuppressed)
 {
     QString text;
@@ -156,7 +164,8 @@ void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<QString
     for (const QString& cell : cells) {
         if (!first)
             out.Write(QLatin1String("','"));
-        out.Write(CReportsCommonInfo::EscapeReportData(cell));
+        // What CReportsCommonInfo::EscapeReportData gives a text, without a QVariant made for it.
+        out.Write(ReportEscaping::JsString(cell));
         first = false;
     }
     out.Write(QLatin1String("');\r\n"));

@@ -22,6 +22,17 @@ namespace RankingReportTexts {
 // "HomePageAffiliateLink", else its "MainPage" (engine definitions).
 QString EngineLink(const QString& engineName);
 
+// EngineLink of each engine name, made once while a report is written: its
+// rows ask for the links of a few engines again and again.
+class EngineLinks {
+public:
+    const QString& Of(const QString& engineName);
+    void Clear() { m_links.clear(); }
+
+private:
+    QHash<QString, QString> m_links;
+};
+
 // The engine's bulletin between "<!--BeginBulletin-->" CR LF and CR LF
 // "<!--EndBulletin-->", or "" when it has none that this version shows.
 QString EngineBulletin(const QString& engineName, bool mentionSuppressed);

@@ -15,6 +15,7 @@
 #include "core/common_module.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 
@@ -155,6 +156,22 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         return;
     const ReportsResultList& all = m_ReportResults->NewEnum();
     const RunRows list(all, RowsOfEngine(engineName));
+    const QString bookmark = QStringLiteral("KEY") + RankingReportTexts::EngineKey(engineName);
+    // The block's row, read by place while it is the current row; a block
+    // nested in one of its rows keeps the outer block's row to go back to.
+    struct KeptRow {
+        CReportsEngineSummaryReport& report;
+        const ReportRow* kept;
+        std::array<qsizetype, ResultFieldCount> keptAt;
+        explicit KeptRow(CReportsEngineSummaryReport& r) : report(r), kept(r.m_resultRow), keptAt(r.m_resultAt) {}
+        void Restore()
+        {
+            report.m_resultRow = kept;
+            report.m_resultAt = keptAt;
+        }
+        ~KeptRow() { Restore(); }
+    } resultRow(*this);
+    std::optional<ReusedRow> reused;
     QString previousKeyword;
     bool hasNonSponsored = false;
     bool hasRanked = false;
@@ -183,34 +200,64 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         previousKeyword = result.Keyword();
 
         ++counter;
-        ReportRow row;
-        row.Set(QStringLiteral("EngineName"), engineName);
-        row.Set(QStringLiteral("Keyword"), result.Keyword());
-        row.SetLink(QStringLiteral("DetailUrl"), result.DetailLink());
-        row.Set(QStringLiteral("Position"), static_cast<qint32>(result.Position(k)));
-        row.Set(QStringLiteral("Page"), static_cast<qint32>(result.Page()));
-        row.Set(QStringLiteral("LastPosition"), result.LastPosition(k));
-        row.Set(QStringLiteral("Change"), result.Change(k));
-        if (option != 2) {
-            row.Set(QStringLiteral("PositionExcludingSponsored"), static_cast<qint32>(result.Position(1)));
-            row.Set(QStringLiteral("LastPositionExcludingSponsored"), result.LastPosition(1));
-            row.Set(QStringLiteral("ChangeExcludingSponsored"), result.Change(1));
+        if (!reused) {
+            // The rows of the block have the same fields: one row, its values
+            // set anew for each, read back by place (ResultValue).
+            ReportRow fields;
+            const auto add = [&fields, this](ResultField id) {
+                m_resultAt[id] = fields.Count();
+                fields.Set(ResultFieldNames[id], QVariant(),
+                           id == DetailUrlField ? ReportRow::Kind::Link : ReportRow::Kind::Text);
+            };
+            m_resultAt.fill(-1);
+            for (const ResultField id : {EngineNameField, KeywordField, DetailUrlField, PositionField, PageField,
+                                         LastPositionField, ChangeField}) {
+                add(id);
+            }
+            if (option != 2) {
+                add(PositionExcludingSponsoredField);
+                add(LastPositionExcludingSponsoredField);
+                add(ChangeExcludingSponsoredField);
+            }
+            for (const ResultField id : {HasNonSponsoredMatchesField, UrlField, PagesFoundField, MatchesScannedField,
+                                         BookmarkField, ItemValueField}) {
+                add(id);
+            }
+            reused.emplace(*this, std::move(fields));
+            m_resultRow = &reused->Row();
         }
-        row.Set(QStringLiteral("HasNonSponsoredMatches"), hasNonSponsored);
-        row.Set(QStringLiteral("URL"), result.Url());
-        row.Set(QStringLiteral("PagesFound"), result.PagesFound());
-        row.Set(QStringLiteral("MatchesScanned"), static_cast<qint32>(result.MatchesScanned()));
-        row.Set(QStringLiteral("EngineKeywordBookmark"), QStringLiteral("KEY") + RankingReportTexts::EngineKey(engineName));
-        row.Set(QStringLiteral("ItemValue"), counter);
+        ReportRow& row = reused->Row();
+        const auto set = [&row, this](ResultField id, auto&& value) {
+            if (m_resultAt[id] >= 0)
+                row.SetAt(m_resultAt[id], std::forward<decltype(value)>(value));
+        };
+        set(EngineNameField, engineName);
+        set(KeywordField, result.Keyword());
+        set(DetailUrlField, result.DetailLink());
+        set(PositionField, static_cast<qint32>(result.Position(k)));
+        set(PageField, static_cast<qint32>(result.Page()));
+        set(LastPositionField, result.LastPosition(k));
+        set(ChangeField, result.Change(k));
+        set(PositionExcludingSponsoredField, static_cast<qint32>(result.Position(1)));
+        set(LastPositionExcludingSponsoredField, result.LastPosition(1));
+        set(ChangeExcludingSponsoredField, result.Change(1));
+        set(HasNonSponsoredMatchesField, hasNonSponsored);
+        set(UrlField, result.Url());
+        set(PagesFoundField, result.PagesFound());
+        set(MatchesScannedField, static_cast<qint32>(result.MatchesScanned()));
+        set(BookmarkField, bookmark);
+        set(ItemValueField, counter);
         const bool ranked = result.Position(0) > 0;
         if (!ranked)
             out.WriteLine(QStringLiteral("<!--BeginNonRankingKeyword-->"));
-        WalkRow(std::move(row), node, out);
+        reused->Walk(node, out);
         if (ranked)
             hasRanked = true;
         else
             out.WriteLine(QStringLiteral("<!--EndNonRankingKeyword-->"));
     }
+    reused.reset();
+    resultRow.Restore();
     // The enclosing engine row learns what the block found; a second block in
     // the same row replaces the values.
     if (ReportRow* enclosing = CurrentRow()) {
@@ -218,6 +265,55 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         if (count > 0)
             enclosing->Set(QStringLiteral("MatchesScanned"), static_cast<qint32>(list.at(count - 1).MatchesScanned()));
     }
+}
+
+const ReportRow* CReportsEngineSummaryReport::ResultRow(ResultField id) const
+{
+    const ReportRow* row = CurrentRow();
+    return row && row == m_resultRow && m_resultAt[id] >= 0 ? row : nullptr;
+}
+
+// The names of the fields of an ENGINERESULTS row, by ResultField.
+const QString CReportsEngineSummaryReport::ResultFieldNames[ResultFieldCount] = {
+    QStringLiteral("EngineName"),
+    QStringLiteral("Keyword"),
+    QStringLiteral("DetailUrl"),
+    QStringLiteral("Position"),
+    QStringLiteral("Page"),
+    QStringLiteral("LastPosition"),
+    QStringLiteral("Change"),
+    QStringLiteral("PositionExcludingSponsored"),
+    QStringLiteral("LastPositionExcludingSponsored"),
+    QStringLiteral("ChangeExcludingSponsored"),
+    QStringLiteral("HasNonSponsoredMatches"),
+    QStringLiteral("URL"),
+    QStringLiteral("PagesFound"),
+    QStringLiteral("MatchesScanned"),
+    QStringLiteral("EngineKeywordBookmark"),
+    QStringLiteral("ItemValue"),
+};
+
+QVariant CReportsEngineSummaryReport::ResultValue(ResultField id) const
+{
+    if (const ReportRow* row = ResultRow(id))
+        return row->ValueAt(m_resultAt[id]);
+    return Field(ResultFieldNames[id]);
+}
+
+bool CReportsEngineSummaryReport::ResultFlag(ResultField id, bool defaultValue) const
+{
+    if (const ReportRow* row = ResultRow(id))
+        return row->FlagAt(m_resultAt[id]);
+    return RowFlag(ResultFieldNames[id], defaultValue);
+}
+
+qint32 CReportsEngineSummaryReport::ResultNumber(ResultField id, qint32 defaultValue) const
+{
+    if (const ReportRow* row = ResultRow(id)) {
+        const QVariant& value = row->ValueAt(m_resultAt[id]);
+        return value.typeId() == QMetaType::Bool ? (value.toBool() ? -1 : 0) : value.toInt();
+    }
+    return RowNumber(ResultFieldNames[id], defaultValue);
 }
 
 QList<CReportsEngineSummaryReport::RowRun> CReportsEngineSummaryReport::RowsOfEngine(const QString& engineName)
@@ -338,7 +434,7 @@ qint32 CReportsEngineSummaryReport::AlternateRowNumber()
 {
     if (!CurrentRow())
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"), ClassName());
-    return RowNumber(QStringLiteral("ItemValue"), 0);
+    return ResultNumber(ItemValueField, 0);
 }
 
 // ---- tags ----
@@ -401,10 +497,10 @@ QString CReportsEngineSummaryReport::PageCell(qint32 p, qint32 d, qint32 m) cons
 
 QString CReportsEngineSummaryReport::UrlCell() const
 {
-    const QString address = Field(QStringLiteral("URL")).toString().trimmed();
-    const QString keyword = Field(QStringLiteral("Keyword")).toString().trimmed();
-    const QString engine = Field(QStringLiteral("EngineName")).toString();
-    if (Field(QStringLiteral("PagesFound")).toBool())
+    const QString address = ResultValue(UrlField).toString().trimmed();
+    const QString keyword = ResultValue(KeywordField).toString().trimmed();
+    const QString engine = ResultValue(EngineNameField).toString();
+    if (ResultValue(PagesFoundField).toBool())
         return RankingReportTexts::UrlLink(address);
     const MissionDataType& mission = Mission();
     const qsizetype at = mission.PickedEngines.indexOf(engine);
@@ -441,47 +537,47 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
         value = HtmlText(ReportNameText());
         break;
     case EngineLinkTag:
-        value = RankingReportTexts::EngineLink(Field(QStringLiteral("EngineName")).toString());
+        value = RankingReportTexts::EngineLink(ResultValue(EngineNameField).toString());
         break;
     case PositionTag:
-        value = PositionCell(Field(QStringLiteral("Position")).toInt(), Field(QStringLiteral("MatchesScanned")).toInt());
+        value = PositionCell(ResultValue(PositionField).toInt(), ResultValue(MatchesScannedField).toInt());
         break;
     case PositionExcludingSponsoredTag: {
-        const qint32 p = Field(QStringLiteral("PositionExcludingSponsored")).toInt();
-        if (Field(QStringLiteral("HasNonSponsoredMatches")).toBool())
+        const qint32 p = ResultValue(PositionExcludingSponsoredField).toInt();
+        if (ResultValue(HasNonSponsoredMatchesField).toBool())
             value = p != 0 ? QString::number(p) : HtmlText(na());
         else
-            value = PositionCell(p, Field(QStringLiteral("MatchesScanned")).toInt());
+            value = PositionCell(p, ResultValue(MatchesScannedField).toInt());
         break;
     }
     case PageTag:
-        value = PageCell(Field(QStringLiteral("Position")).toInt(), Field(QStringLiteral("Page")).toInt(),
-                         Field(QStringLiteral("MatchesScanned")).toInt());
+        value = PageCell(ResultValue(PositionField).toInt(), ResultValue(PageField).toInt(),
+                         ResultValue(MatchesScannedField).toInt());
         break;
     case PageExcludingSponsoredTag: {
-        const qint32 p = Field(QStringLiteral("PositionExcludingSponsored")).toInt();
-        const qint32 d = p > 0 ? Field(QStringLiteral("Page")).toInt()
-                               : RankingReportTexts::ListingsPerPage(Field(QStringLiteral("EngineName")).toString());
-        if (Field(QStringLiteral("HasNonSponsoredMatches")).toBool() && p <= 0)
+        const qint32 p = ResultValue(PositionExcludingSponsoredField).toInt();
+        const qint32 d = p > 0 ? ResultValue(PageField).toInt()
+                               : RankingReportTexts::ListingsPerPage(ResultValue(EngineNameField).toString());
+        if (ResultValue(HasNonSponsoredMatchesField).toBool() && p <= 0)
             value = HtmlText(na());
         else
-            value = PageCell(p, d, Field(QStringLiteral("MatchesScanned")).toInt());
+            value = PageCell(p, d, ResultValue(MatchesScannedField).toInt());
         break;
     }
     case LastPositionExcludingSponsoredTag:
         // Like its two siblings, a row that ranks only outside the sponsored
         // listings' count shows the not-applicable text.
-        if (RowFlag(QStringLiteral("HasNonSponsoredMatches"), false)
-            && RowNumber(QStringLiteral("PositionExcludingSponsored"), 1) == 0)
+        if (ResultFlag(HasNonSponsoredMatchesField, false)
+            && ResultNumber(PositionExcludingSponsoredField, 1) == 0)
             value = HtmlText(na());
         else
-            value = HtmlText(Field(QStringLiteral("LastPositionExcludingSponsored")).toString());
+            value = HtmlText(ResultValue(LastPositionExcludingSponsoredField).toString());
         break;
     case ChangeTag:
-        value = HtmlText(Field(QStringLiteral("Change")).toString());
+        value = HtmlText(ResultValue(ChangeField).toString());
         break;
     case ChangeExcludingSponsoredTag:
-        value = HtmlText(Field(QStringLiteral("ChangeExcludingSponsored")).toString());
+        value = HtmlText(ResultValue(ChangeExcludingSponsoredField).toString());
         break;
     case UrlTag:
         value = UrlCell();

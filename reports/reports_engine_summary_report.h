@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class CReportsCommonInfo;
@@ -51,7 +52,37 @@ protected:
     bool IfConditionAt(qint32 code, Node& node, bool& holds) override;
 
 private:
+    // The fields of an ENGINERESULTS row.
+    enum ResultField {
+        EngineNameField,
+        KeywordField,
+        DetailUrlField,
+        PositionField,
+        PageField,
+        LastPositionField,
+        ChangeField,
+        PositionExcludingSponsoredField,
+        LastPositionExcludingSponsoredField,
+        ChangeExcludingSponsoredField,
+        HasNonSponsoredMatchesField,
+        UrlField,
+        PagesFoundField,
+        MatchesScannedField,
+        BookmarkField,
+        ItemValueField,
+        ResultFieldCount
+    };
     void EngineResults(const Node& node, ReportOutput& out);
+    static const QString ResultFieldNames[ResultFieldCount];
+    // The current row when it is the ENGINERESULTS row being walked and has
+    // the field, else nullptr.
+    const ReportRow* ResultRow(ResultField id) const;
+    // Field of the current row: an ENGINERESULTS row's field is read by its
+    // place, any other row's by name (AppError 5 when missing).
+    QVariant ResultValue(ResultField id) const;
+    // RowFlag and RowNumber the same way.
+    bool ResultFlag(ResultField id, bool defaultValue) const;
+    qint32 ResultNumber(ResultField id, qint32 defaultValue) const;
     // A run of consecutive rows of the run's list: from First, Count rows.
     struct RowRun {
         qint32 First = 0;
@@ -73,6 +104,10 @@ private:
     void WriteJumpList(ReportOutput* out);
 
     IMissionReportForm* m_MissionForm = nullptr;
+    // The row of the ENGINERESULTS block being walked (nullptr outside one)
+    // and its fields' places (-1: a field it has not).
+    const ReportRow* m_resultRow = nullptr;
+    std::array<qsizetype, ResultFieldCount> m_resultAt{};
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
     QHash<QString, QList<RowRun>> m_runsByEngine;
     // The engines of the run's rows (CReportsResults::Engines), read once per report.

@@ -12,6 +12,8 @@
 #include "core/case_fold.h"
 #include "core/common_module.h"
 
+#include <optional>
+
 using ReportEscaping::HtmlText;
 
 namespace {
@@ -92,6 +94,23 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
         const qint32 index = mode2 ? 1 : 0;
         const QString na = CommonModule::GetLocalizedString(9383, QStringLiteral("NA"));
         const ReportsResultList& all = m_ReportResults->NewEnum();
+        // The rows of the block have the same fields: one row, its values set
+        // anew for each. A "NA" cell is written as the text field would be.
+        enum Field {
+            KeywordField,
+            PositionField,
+            LastPositionField,
+            ChangeField,
+            PageField,
+            PositionExclField,
+            LastPositionExclField,
+            ChangeExclField,
+            PageExclField,
+            EngineNameField,
+            DetailReportUrlField
+        };
+        std::optional<ReusedRow> reused;
+        const QString naHtml = ReportEscaping::HtmlAttribute(na);
         ForEachRowOfUrl(url, [&](qint32 place) {
             const CReportsResult& result = *all.at(place);
             if (!result.IsFromUserDomain())
@@ -99,24 +118,41 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
             if (result.IsSponsoredListing() && mode2)
                 return;
             const bool noExcl = result.Position(1) < 1;
-            ReportRow row;
-            row.Set(QStringLiteral("Keyword"), result.Keyword());
-            row.Set(QStringLiteral("Position"), static_cast<qint32>(result.Position(index)));
-            row.Set(QStringLiteral("LastPosition"), result.LastPosition(index));
-            row.SetHtml(QStringLiteral("Change"), ColorChange(result.Change(index)));
-            row.Set(QStringLiteral("Page"), static_cast<qint32>(result.Page()));
-            row.Set(QStringLiteral("Position_ExcludingSponsored"),
-                    noExcl ? QVariant(na) : QVariant(static_cast<qint32>(result.Position(1))));
-            row.Set(QStringLiteral("LastPosition_ExcludingSponsored"), noExcl ? na : result.LastPosition(1));
-            if (noExcl)
-                row.Set(QStringLiteral("Change_ExcludingSponsored"), na);
-            else
-                row.SetHtml(QStringLiteral("Change_ExcludingSponsored"), ColorChange(result.Change(1)));
-            row.Set(QStringLiteral("Page_ExcludingSponsored"),
-                    noExcl ? QVariant(na) : QVariant(static_cast<qint32>(result.Page())));
-            row.Set(QStringLiteral("EngineName"), result.Engine());
-            row.SetLink(QStringLiteral("DetailReportUrl"), result.DetailLink());
-            WalkRow(std::move(row), node, out);
+            if (!reused) {
+                ReportRow fields;
+                fields.Set(QStringLiteral("Keyword"), QVariant());
+                fields.Set(QStringLiteral("Position"), QVariant());
+                fields.Set(QStringLiteral("LastPosition"), QVariant());
+                fields.SetHtml(QStringLiteral("Change"), QVariant());
+                fields.Set(QStringLiteral("Page"), QVariant());
+                fields.Set(QStringLiteral("Position_ExcludingSponsored"), QVariant());
+                fields.Set(QStringLiteral("LastPosition_ExcludingSponsored"), QVariant());
+                fields.SetHtml(QStringLiteral("Change_ExcludingSponsored"), QVariant());
+                fields.Set(QStringLiteral("Page_ExcludingSponsored"), QVariant());
+                fields.Set(QStringLiteral("EngineName"), QVariant());
+                fields.SetLink(QStringLiteral("DetailReportUrl"), QVariant());
+                reused.emplace(*this, std::move(fields));
+            }
+            ReportRow& row = reused->Row();
+            row.SetAt(KeywordField, result.Keyword());
+            row.SetAt(PositionField, static_cast<qint32>(result.Position(index)));
+            row.SetAt(LastPositionField, result.LastPosition(index));
+            row.SetAt(ChangeField, ColorChange(result.Change(index)));
+            row.SetAt(PageField, static_cast<qint32>(result.Page()));
+            if (noExcl) {
+                row.SetAt(PositionExclField, na);
+                row.SetAt(LastPositionExclField, na);
+                row.SetAt(ChangeExclField, naHtml);
+                row.SetAt(PageExclField, na);
+            } else {
+                row.SetAt(PositionExclField, static_cast<qint32>(result.Position(1)));
+                row.SetAt(LastPositionExclField, result.LastPosition(1));
+                row.SetAt(ChangeExclField, ColorChange(result.Change(1)));
+                row.SetAt(PageExclField, static_cast<qint32>(result.Page()));
+            }
+            row.SetAt(EngineNameField, result.Engine());
+            row.SetAt(DetailReportUrlField, result.DetailLink());
+            reused->Walk(node, out);
         });
         return true;
     }
@@ -129,7 +165,7 @@ namespace {
 
 const char CodeSpaceOfPageAndKeyword = 0;
 
-enum Code : qint32 { PageRowTagCode, DataSetTag };
+enum Code : qint32 { PageRowTagCode, DataSetTag, EngineLinkTag };
 
 } // namespace
 
@@ -140,6 +176,9 @@ const void* CReportsPageAndKeywordReport::CodeSpace() const
 
 qint32 CReportsPageAndKeywordReport::ReplaceTagCode(const QString& name) const
 {
+    // The engine link, as the page row tags give it, made once per engine.
+    if (name == QLatin1String("ENGINELINK"))
+        return EngineLinkTag;
     if (IsPageRowTag(name))
         return PageRowTagCode;
     return name == QLatin1String("DATASET") ? DataSetTag : NotAnswered;
@@ -156,6 +195,9 @@ bool CReportsPageAndKeywordReport::ReplaceTagAt(qint32 code, const Node& node, R
     switch (static_cast<Code>(code)) {
     case PageRowTagCode:
         return PageRowTag(node.Name(), value);
+    case EngineLinkTag:
+        value = m_engineLinks.Of(FieldText(QStringLiteral("EngineName")));
+        return true;
     case DataSetTag:
         WriteDataSet(out);
         value.clear();
@@ -192,6 +234,7 @@ void CReportsPageAndKeywordReport::PrepareReport()
     m_windowOffsets.clear();
     m_windowRows.clear();
     m_walking = 0;
+    m_engineLinks.Clear();
 }
 
 void CReportsPageAndKeywordReport::ReadPages()
@@ -333,7 +376,7 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
             RankingReportTexts::WriteDataSetLine(
                 *out, n,
                 {QStringLiteral("Analysis by URL and Keyword Report"), urlCell, row.Keyword(), position,
-                 QString::number(row.Page()), last, row.Change(0), RankingReportTexts::EngineLink(row.Engine())});
+                 QString::number(row.Page()), last, row.Change(0), m_engineLinks.Of(row.Engine())});
             ++n;
             ThrottledYield();
         });

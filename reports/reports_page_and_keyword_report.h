@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ranking_report_texts.h"
 #include "reports/ranking_report_writer.h"
 
 #include "reports/reports_results.h"
@@ -75,4 +76,5 @@ private:
     std::vector<qint32> m_windowRows;
     // Blocks of this report being walked from the window.
     qint32 m_walking = 0;
+    RankingReportTexts::EngineLinks m_engineLinks;
 };

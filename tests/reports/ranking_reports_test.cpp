@@ -292,6 +292,47 @@ TEST_F(RankingReportsTest, EngineSummaryBlockUsedTwiceInOneRowWorks)
     EXPECT_EQ(plain, QStringLiteral("rrrrTrue,rrrrTrue;rrrrTrue,rrrrTrue;"));
 }
 
+TEST_F(RankingReportsTest, EngineSummaryTagsReadTheRowOfTheirOwnBlock)
+{
+    // A result row's tags read that row before and after a block nested in
+    // it, whose own rows the nested tags read; outside a result row the
+    // tags find no such field, and without the excluding-sponsored values
+    // (option 2) their tags find none either.
+    const QString cells = Tag(QStringLiteral("Keyword")) + QLatin1Char('|') + Tag(QStringLiteral("Position")) + QLatin1Char('|')
+                          + Tag(QStringLiteral("URL")) + QLatin1Char('|') + Tag(QStringLiteral("Change")) + QLatin1Char('|')
+                          + QStringLiteral("<!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"-->");
+    auto engines = [this](const QString& inner) {
+        QString page = Render<CReportsEngineSummaryReport>(3, Repeat(QStringLiteral("EnginesWithResults"), inner + QLatin1Char('\n')));
+        page.remove(QStringLiteral("<!--BeginNonRankingKeyword-->\r\n"));
+        page.remove(QStringLiteral("<!--EndNonRankingKeyword-->\r\n"));
+        return page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList plain = engines(Repeat(QStringLiteral("EngineResults"), cells + QLatin1Char('~')));
+    const QStringList nested = engines(Repeat(
+        QStringLiteral("EngineResults"),
+        cells + QLatin1Char('{') + Repeat(QStringLiteral("EngineResults"), Tag(QStringLiteral("Keyword")) + QLatin1Char(','))
+            + QLatin1Char('}') + cells + QLatin1Char('~')));
+    ASSERT_EQ(plain.size(), 2);
+    ASSERT_EQ(nested.size(), plain.size());
+    for (qsizetype e = 0; e < plain.size(); ++e) {
+        const QStringList rows = plain.at(e).split(QLatin1Char('~'), Qt::SkipEmptyParts);
+        QString keywords;
+        for (const QString& row : rows)
+            keywords += row.section(QLatin1Char('|'), 0, 0) + QLatin1Char(',');
+        QString expected;
+        for (const QString& row : rows)
+            expected += row + QLatin1Char('{') + keywords + QLatin1Char('}') + row + QLatin1Char('~');
+        EXPECT_EQ(nested.at(e), expected);
+    }
+
+    const QString missing = QStringLiteral("<!--Error: Invalid procedure call or argument: the row has no field %1 (5)-->");
+    EXPECT_EQ(engines(Tag(QStringLiteral("Change"))).at(0), missing.arg(QStringLiteral("Change")) + Tag(QStringLiteral("Change")));
+    const QString excluding = Repeat(QStringLiteral("EngineResults"), Tag(QStringLiteral("Position_ExcludingSponsored")) + QLatin1Char(';'));
+    EXPECT_FALSE(engines(excluding).at(0).contains(QStringLiteral("Error")));
+    Mission().IncludeSponsoredOption = 2;
+    EXPECT_TRUE(engines(excluding).at(0).startsWith(missing.arg(QStringLiteral("PositionExcludingSponsored"))));
+}
+
 TEST_F(RankingReportsTest, EngineSummaryNonRankingMarkersAndConciseOption)
 {
     Mission().ConciseTopPageOnly = 1;
