@@ -106,6 +106,8 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     m_engineCount = 0;
     m_window.clear();
     m_windowPlaces.clear();
+    m_cursors.clear();
+    m_inOrder = false;
     m_MaxMatchesScanned = 0;
     const MissionDataType& mission = Mission();
     const qint32 k = mission.IncludeSponsoredOption == 2 ? 1 : 0;
@@ -118,6 +120,11 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     }
     if (!m_ReportResults)
         return;
+    m_cursors.assign(static_cast<size_t>(m_engineCount), EngineCursor());
+    m_inOrder = true;
+    qsizetype engine = -1;
+    qint32 firstPlace = -1;
+    qint32 lastUserPlace = -1;
     // Only the keywords are kept here; the rankings are worked out a window of
     // keywords at a time as the report is written (LoadWindow). Rows of one
     // search come together, so an engine and a keyword are looked up once per run
@@ -133,25 +140,49 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
             m_MaxMatchesScanned = row.MatchesScanned();
         if (!row.IsFromUserDomain())
             continue;
+        bool newEngine = false;
         if (!haveEngine || row.Engine() != lastEngine) {
-            if (!m_engineIndex.contains(RankingReportTexts::EngineKey(row.Engine())))
+            const qsizetype index = m_engineIndex.value(RankingReportTexts::EngineKey(row.Engine()), -1);
+            if (index < 0)
                 throw AppError(5, QStringLiteral("Invalid procedure call or argument: the engine ") + row.Engine()
                                       + QStringLiteral(" is not a picked engine"),
                                ClassName());
             lastEngine = row.Engine();
             haveEngine = true;
+            newEngine = index != engine;
+            if (newEngine) {
+                // Another engine's user rows begin: the last engine's end
+                // here, and this engine's must not have begun before.
+                if (engine >= 0)
+                    m_cursors[static_cast<size_t>(engine)].End = lastUserPlace + 1;
+                engine = index;
+                EngineCursor& cursor = m_cursors[static_cast<size_t>(engine)];
+                if (cursor.Begin >= 0)
+                    m_inOrder = false;
+                cursor.Begin = static_cast<qint32>(place);
+            }
         }
         if (!haveKeyword || row.Keyword() != lastKeyword) {
             lastKeyword = row.Keyword();
             haveKeyword = true;
-            if (FirstPlaceOf(QStringView(lastKeyword).trimmed()) < 0)
+            const qint32 first = FirstPlaceOf(QStringView(lastKeyword).trimmed());
+            if (first < 0)
                 IndexKeyword(static_cast<qint32>(place));
+            const qint32 now = first < 0 ? static_cast<qint32>(place) : first;
+            // Within an engine's rows, the keywords come in the order the
+            // report lists them.
+            if (!newEngine && now < firstPlace)
+                m_inOrder = false;
+            firstPlace = now;
         }
+        lastUserPlace = static_cast<qint32>(place);
         // A previous position too large for a cell fails the report here,
         // before its old file is touched.
         LeadingNumber(row.LastPosition(k));
         LeadingNumber(row.LastPosition(1));
     }
+    if (engine >= 0)
+        m_cursors[static_cast<size_t>(engine)].End = lastUserPlace + 1;
 }
 
 QStringView CReportsKeywordSummaryReport::KeywordAt(qint32 place) const
@@ -255,12 +286,52 @@ void CReportsKeywordSummaryReport::LoadWindow(qint32 first)
         }
         if (engine < 0)
             continue;
-        Rankings& entry = m_window[static_cast<size_t>(keyword * engines + engine)];
-        KeepBest(entry.Position[0], row.Position(k));
-        KeepBest(entry.Position[1], LeadingNumber(row.LastPosition(k)));
-        KeepBest(entry.Position[2], row.Position(1));
-        KeepBest(entry.Position[3], LeadingNumber(row.LastPosition(1)));
+        AddRow(m_window[static_cast<size_t>(keyword * engines + engine)], row, k);
     }
+}
+
+void CReportsKeywordSummaryReport::AddRow(Rankings& entry, const CReportsResult& row, qint32 k) const
+{
+    KeepBest(entry.Position[0], row.Position(k));
+    KeepBest(entry.Position[1], LeadingNumber(row.LastPosition(k)));
+    KeepBest(entry.Position[2], row.Position(1));
+    KeepBest(entry.Position[3], LeadingNumber(row.LastPosition(1)));
+}
+
+CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInOrder(qint32 place, qsizetype engine)
+{
+    EngineCursor& cursor = m_cursors[static_cast<size_t>(engine)];
+    if (cursor.Begin < 0)
+        return {};
+    if (cursor.Place == place)
+        return cursor.Read;
+    // A keyword listed before the one read last starts the engine's rows again.
+    if (cursor.Place < 0 || place < cursor.Place)
+        cursor.At = cursor.Begin;
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    const qint32 k = Mission().IncludeSponsoredOption == 2 ? 1 : 0;
+    const QString& asked = rows.at(place)->Keyword();
+    const QStringView key = QStringView(asked).trimmed();
+    Rankings read;
+    qint32 at = cursor.At;
+    // The keyword's rows, after those of keywords listed before it; the first
+    // row of a keyword listed after it ends them.
+    for (; at < cursor.End; ++at) {
+        const CReportsResult& row = *rows.at(at);
+        if (!row.IsFromUserDomain())
+            continue;
+        const QString& keyword = row.Keyword();
+        if (keyword == asked || CaseFold::Equal(QStringView(keyword).trimmed(), key)) {
+            AddRow(read, row, k);
+            continue;
+        }
+        if (FirstPlaceOf(QStringView(keyword).trimmed()) > place)
+            break;
+    }
+    cursor.At = at;
+    cursor.Place = place;
+    cursor.Read = read;
+    return read;
 }
 
 qsizetype CReportsKeywordSummaryReport::WindowIndexOf(qint32 place) const
@@ -276,6 +347,8 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsAt(
 {
     if (place < 0 || engine < 0 || engine >= m_engineCount)
         return {};
+    if (m_inOrder)
+        return RankingsInOrder(place, engine);
     qsizetype keyword = WindowIndexOf(place);
     if (keyword < 0) {
         LoadWindow(place);

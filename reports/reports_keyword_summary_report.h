@@ -10,6 +10,7 @@
 #include <vector>
 
 class CReportsCommonInfo;
+class CReportsResult;
 class CReportsResults;
 class CReportsVisibilityStatistics;
 class IReportSettings;
@@ -69,6 +70,10 @@ private:
     void LoadWindow(qint32 first);
     // The place of a keyword's first place in the window, or -1.
     qsizetype WindowIndexOf(qint32 place) const;
+    // RankingsAt for rows in order (m_inOrder), read at the engine's cursor.
+    Rankings RankingsInOrder(qint32 place, qsizetype engine);
+    // The best positions of a row added to the rankings.
+    void AddRow(Rankings& entry, const CReportsResult& row, qint32 k) const;
     QString ChangeCell(qint32 cur, qint32 prev) const;
     void WriteDataSet(ReportOutput* out);
     QString EngineKeyList(ReportOutput* out) const;
@@ -90,5 +95,20 @@ private:
     // run has. m_windowPlaces: the window's keywords by first place, rising.
     std::vector<Rankings> m_window;
     std::vector<qint32> m_windowPlaces;
+    // When the user's rows of each picked engine come together and give
+    // their keywords in the order of the keywords' first places (as the runs
+    // of one engine's searches do), a keyword's rankings are read at a
+    // cursor per engine that moves on with the report, and no window is
+    // needed. Per engine: its user rows from Begin to before End, the cursor
+    // At, and the keyword (first place) and rankings read there last.
+    struct EngineCursor {
+        qint32 Begin = -1;
+        qint32 End = -1;
+        qint32 At = -1;
+        qint32 Place = -1;
+        Rankings Read;
+    };
+    std::vector<EngineCursor> m_cursors;
+    bool m_inOrder = false;
     qint32 m_MaxMatchesScanned = 0;
 };

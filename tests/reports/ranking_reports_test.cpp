@@ -24,6 +24,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 // The Engine Summary, Keyword Summary, Page and Keyword and Alert reports
 // written from the fixture run (tests/support/report_fixture_run.h), through
 // the built-in templates and through small templates of the tests' own.
@@ -443,6 +447,113 @@ TEST_F(RankingReportsTest, KeywordSummaryBestPositionsOfEveryKeywordAndEngineOfA
     const QString page = Render<CReportsKeywordSummaryReport>(4, table + QStringLiteral("--\n") + table);
     EXPECT_TRUE(page == expected + QStringLiteral("--\n") + expected);
     EXPECT_EQ(page.left(200), expected.left(200));
+}
+
+TEST_F(RankingReportsTest, KeywordSummaryBestPositionsWhateverTheOrderOfTheRows)
+{
+    // Each engine's user rows in one run, keyword after keyword, as the runs
+    // of one engine's searches give them; then orders that break that: the
+    // first engine without a keyword (listed after the others), a keyword's
+    // row again after later keywords, an engine's rows in two runs, engines
+    // taking turns keyword by keyword. Keywords without rows on a later
+    // engine, spellings in other letter cases and with blanks, and rivals'
+    // rows between (never counted) are in every order. The table is walked
+    // twice and each keyword's cells asked twice.
+    const qint32 keywords = 40;
+    const QStringList engines = Mission().PickedEngines;
+    const qint32 engineCount = static_cast<qint32>(engines.size());
+    auto best = [](qint32 k, qint32 e) { return static_cast<qint16>((k * 7 + e * 3) % 90 + 2); };
+    struct Row {
+        qint32 engine;
+        qint32 keyword;
+        qint16 position;
+        bool user;
+    };
+    auto rowsOf = [&](qint32 e, qint32 k) {
+        std::vector<Row> rows;
+        if (e > 0 && (k + e) % 7 == 0)
+            return rows;
+        rows.push_back({e, k, static_cast<qint16>(best(k, e) + 3), true});
+        rows.push_back({e, k, 1, false});
+        rows.push_back({e, k, best(k, e), true});
+        return rows;
+    };
+    std::vector<Row> engineByEngine;
+    for (qint32 e = 0; e < engineCount; ++e)
+        for (qint32 k = 0; k < keywords; ++k)
+            for (const Row& r : rowsOf(e, k))
+                engineByEngine.push_back(r);
+    std::vector<Row> firstLacksOne;
+    for (const Row& r : engineByEngine) {
+        if (r.engine != 0 || r.keyword != 5)
+            firstLacksOne.push_back(r);
+    }
+    std::vector<Row> againLater = engineByEngine;
+    againLater.insert(againLater.begin() + 30, Row{0, 2, 1, true});
+    std::vector<Row> twoRuns = engineByEngine;
+    std::rotate(twoRuns.begin(), twoRuns.begin() + 12, twoRuns.end());
+    std::vector<Row> turns;
+    for (qint32 k = 0; k < keywords; ++k)
+        for (qint32 e = 0; e < engineCount; ++e)
+            for (const Row& r : rowsOf(e, k))
+                turns.push_back(r);
+    const struct {
+        const char* name;
+        const std::vector<Row>& rows;
+    } orders[] = {{"engine by engine", engineByEngine},
+                  {"the first engine without a keyword", firstLacksOne},
+                  {"a keyword again after later ones", againLater},
+                  {"an engine in two runs", twoRuns},
+                  {"engines taking turns", turns}};
+
+    const QString cells = Repeat(QStringLiteral("EngineResults"), QLatin1Char(' ') + Tag(QStringLiteral("CurrentRanking")) + QLatin1Char('/')
+                                                                      + Tag(QStringLiteral("CurrentRanking_ExcludingSponsored")));
+    const QString table = Repeat(QStringLiteral("Keywords"), Tag(QStringLiteral("Keyword")) + QLatin1Char(':') + cells + cells + QLatin1Char('\n'));
+    for (const auto& order : orders) {
+        auto results = std::make_shared<CReportsResults>();
+        // The best current position of each keyword and engine, and the
+        // keywords in the order first met in the user's rows, as first spelled.
+        std::map<std::pair<qint32, qint32>, qint16> bestOf;
+        std::vector<qint32> listed;
+        QStringList spelled;
+        qint32 n = 0;
+        for (const Row& r : order.rows) {
+            const auto row = results->Add();
+            row->SetEngine(engines.at(r.engine));
+            const QString keyword = QStringLiteral("Keyword %1").arg(r.keyword);
+            row->SetKeyword(n % 3 == 1 ? keyword.toUpper() : n % 3 == 2 ? QStringLiteral(" %1  ").arg(keyword.toLower()) : keyword);
+            row->SetUrl(r.user ? QStringLiteral("http://www.example.com/") : QStringLiteral("http://rival.com/"));
+            row->SetPosition(0, r.position);
+            row->SetPosition(1, static_cast<qint16>(r.position + 1));
+            row->SetLastPosition(0, QStringLiteral("NA"));
+            row->SetLastPosition(1, QStringLiteral("NA"));
+            row->SetMatchesScanned(100);
+            row->SetIsFromUserDomain(r.user);
+            row->SetPagesFound(true);
+            ++n;
+            if (!r.user)
+                continue;
+            const auto cell = bestOf.emplace(std::make_pair(r.keyword, r.engine), r.position).first;
+            cell->second = std::min(cell->second, r.position);
+            if (std::find(listed.begin(), listed.end(), r.keyword) == listed.end()) {
+                listed.push_back(r.keyword);
+                spelled << row->Keyword().trimmed();
+            }
+        }
+        m_run.Results = results;
+        QString expected;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            QString line;
+            for (qint32 e = 0; e < engineCount; ++e) {
+                const auto cell = bestOf.find(std::make_pair(listed[i], e));
+                line += cell == bestOf.end() ? QStringLiteral(" -/-") : QStringLiteral(" %1/%2").arg(cell->second).arg(cell->second + 1);
+            }
+            expected += spelled.at(static_cast<qsizetype>(i)) + QLatin1Char(':') + line + line + QLatin1Char('\n');
+        }
+        ASSERT_EQ(bestOf.at(std::make_pair(2, 0)), order.rows.size() == againLater.size() ? 1 : best(2, 0));
+        const QString page = Render<CReportsKeywordSummaryReport>(4, table + QStringLiteral("--\n") + table);
+        EXPECT_EQ(page, expected + QStringLiteral("--\n") + expected) << order.name;
+    }
 }
 
 // ---- Page and Keyword ----
