@@ -42,6 +42,9 @@ struct SharedValues {
     quint64 stamp = 0;
     bool valid = false;
     QHash<QString, QHash<QString, QVariant>> byEngine;
+    // The engine asked for last and its values (until another is added).
+    QString lastEngine;
+    QHash<QString, QVariant>* last = nullptr;
 };
 
 // The shared values of the engine as the store now stands.
@@ -51,10 +54,22 @@ QHash<QString, QVariant>& SharedValuesOf(const QString& engine)
     const quint64 stamp = GlobalModule::EngineConfig().Stamp();
     if (!shared.valid || shared.stamp != stamp) {
         shared.byEngine.clear();
+        shared.last = nullptr;
         shared.stamp = stamp;
         shared.valid = true;
     }
-    return shared.byEngine[engine];
+    if (shared.last != nullptr && shared.lastEngine == engine)
+        return *shared.last;
+    shared.last = &shared.byEngine[engine];
+    shared.lastEngine = engine;
+    return *shared.last;
+}
+
+// Room for the settings an object reads, made once.
+void MakeRoom(QHash<QString, QVariant>& values)
+{
+    if (values.isEmpty())
+        values.reserve(32);
 }
 
 // The name, and the default when one is given (a null default and an empty
@@ -139,11 +154,13 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
     const QString sharedKey = SharedKey(sName, sDefault);
     const auto known = shared.constFind(sharedKey);
     if (known != shared.constEnd()) {
+        MakeRoom(m_values);
         m_values.insert(sName, known.value());
         return known.value();
     }
     bool fromStoreAlone = true;
     const QVariant value = ReadValue(sName, sDefault, &fromStoreAlone);
+    MakeRoom(m_values);
     m_values.insert(sName, value);
     if (fromStoreAlone)
         SharedValuesOf(engine).insert(sharedKey, value);
