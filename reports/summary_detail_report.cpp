@@ -56,6 +56,33 @@ QString Href(const QString& url)
     return ReportEscaping::LinkHref(url, true);
 }
 
+// A hint that the listing (with its count, made beside it) is read soon.
+void PrefetchListing(const CReportsKeywordMatch* listing)
+{
+#if defined(__GNUC__)
+    const quintptr from = reinterpret_cast<quintptr>(listing) - 16;
+    for (quintptr at = 0; at < sizeof(CReportsKeywordMatch) + 16; at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(from + at));
+#else
+    (void)listing;
+#endif
+}
+
+// A hint that the texts a listing's row takes are read soon: their units
+// and the count before them.
+void PrefetchListingTexts(const CReportsKeywordMatch& listing)
+{
+#if defined(__GNUC__)
+    for (const QString* text : {&listing.StatusCode(), &listing.DetailLink()}) {
+        const quintptr units = reinterpret_cast<quintptr>(text->constData());
+        __builtin_prefetch(reinterpret_cast<const void*>(units - 16));
+        __builtin_prefetch(reinterpret_cast<const void*>(units));
+    }
+#else
+    (void)listing;
+#endif
+}
+
 [[noreturn]] void NoObject()
 {
     throw AppError(91, QStringLiteral("Object variable or With block variable not set"),
@@ -351,7 +378,15 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
     }
     std::optional<ReusedRow> reused;
     qint32 number = 0;
-    for (const std::shared_ptr<CReportsKeywordMatch>& listing : *listings) {
+    const auto end = listings->end();
+    for (auto at = listings->begin(); at != end; ++at) {
+        const std::shared_ptr<CReportsKeywordMatch>& listing = *at;
+        // The listings lie apart in memory: the processor fetches the one
+        // after next and the texts of the next while this one is walked.
+        if (end - at > 2)
+            PrefetchListing(at[2].get());
+        if (end - at > 1)
+            PrefetchListingTexts(*at[1]);
         if (hideSponsored && listing->IsSponsoredListing())
             continue;
         ++number;
