@@ -14,6 +14,7 @@ qint32 CReportsKeywordMatches::NextKey()
 void CReportsKeywordMatches::Add(const std::shared_ptr<CReportsKeywordMatch>& match)
 {
     match->SetParent(this);
+    m_lastKeywords = nullptr;
     if (match->IsFromUserDomain())
         ++m_SearchMatchesCount;
     m_all.Add(NextKey(), match);
@@ -36,11 +37,15 @@ const KeywordMatchDictionary* CReportsKeywordMatches::Matches(const QString& eng
     if (engine.isEmpty() || keyword.isEmpty())
         return nullptr;
     static const KeywordMatchDictionary empty;
-    const auto engineIt = m_byEngine.constFind(engine);
-    if (engineIt == m_byEngine.cend())
-        return &empty;
-    const auto keywordIt = engineIt->constFind(keyword);
-    if (keywordIt == engineIt->cend())
+    if (!m_lastKeywords || m_lastEngine != engine) {
+        const auto engineIt = m_byEngine.constFind(engine);
+        if (engineIt == m_byEngine.cend())
+            return &empty;
+        m_lastEngine = engine;
+        m_lastKeywords = &*engineIt;
+    }
+    const auto keywordIt = m_lastKeywords->constFind(keyword);
+    if (keywordIt == m_lastKeywords->cend())
         return &empty;
     const KeywordEntry& entry = **keywordIt;
     return fromUserDomainOnly ? &entry.user : &entry.ranked;

@@ -66,4 +66,8 @@ private:
     QHash<QString, QHash<QString, std::shared_ptr<KeywordEntry>>> m_byEngine; // key "2"
     qint32 m_SearchMatchesCount = 0;
     qint32 m_keyCounter = 0;
+    // The engine looked up last and its keywords: a report asks for one
+    // engine's keywords one after another. Add forgets it (the index may move).
+    mutable QString m_lastEngine;
+    mutable const QHash<QString, std::shared_ptr<KeywordEntry>>* m_lastKeywords = nullptr;
 };

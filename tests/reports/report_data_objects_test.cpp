@@ -73,6 +73,29 @@ TEST(KeywordMatchesTest, StatusEntryCreatesEmptyDictionariesAndOtherArgumentsGiv
     EXPECT_EQ(matches.Matches("ALPHA", "kw", false)->Count(), 0);
 }
 
+TEST(KeywordMatchesTest, LookupsBetweenAddsSeeEveryMatchAdded)
+{
+    // One engine looked up again and again while matches are added to it and
+    // to enough other engines that the index grows and moves its entries.
+    CReportsKeywordMatches matches;
+    const QString first = QStringLiteral("Engine 0");
+    matches.Add(Match(first, QStringLiteral("kw"), 1, true));
+    for (int e = 1; e <= 60; ++e) {
+        const QString engine = QStringLiteral("Engine %1").arg(e);
+        const QString keyword = QStringLiteral("kw %1").arg(e);
+        ASSERT_EQ(matches.Matches(first, keyword, false)->Count(), 0) << e;
+        matches.Add(Match(engine, QStringLiteral("kw"), 2, false));
+        matches.Add(Match(first, keyword, 3, e % 2 == 0));
+        ASSERT_EQ(matches.Matches(first, keyword, false)->Count(), 1) << e;
+        ASSERT_EQ(matches.Matches(first, keyword, true)->Count(), e % 2 == 0 ? 1 : 0) << e;
+        matches.Add(Match(first, QStringLiteral("kw"), static_cast<qint16>(e + 1), false));
+        ASSERT_EQ(matches.Matches(first, QStringLiteral("kw"), false)->Count(), e + 1) << e;
+        ASSERT_EQ(matches.Matches(engine, QStringLiteral("kw"), false)->Count(), 1) << e;
+    }
+    EXPECT_EQ(matches.Matches("Engine 61", "kw", false)->Count(), 0);
+    EXPECT_EQ(matches.Matches(first, "kw", true)->Count(), 1);
+}
+
 class ListingTextTest : public TempHomeTest {};
 
 TEST_F(ListingTextTest, CachedTextsRewriteInPlaceOnlyAtTheEnd)
