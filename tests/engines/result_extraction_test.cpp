@@ -393,6 +393,44 @@ TEST_F(ExtractionTest, PlainAsciiPagesGiveTheBlocksOfAnyOtherPage)
     }
 }
 
+// A large page of plain ASCII reads the same in every code page that takes
+// the bytes one for one, and differently in one that does not: whatever its
+// head declares, its blocks are those of the page read in the set it ends up
+// read in.
+TEST_F(ExtractionTest, ALargePlainAsciiPageIsReadInTheSetItDeclares)
+{
+    Define({{"NoMatchesFound", QStringLiteral("no hits")},
+            {"OutputBeginString", QStringLiteral("<ol>")},
+            {"OutputEndString", QStringLiteral("</ol>")}});
+    const QByteArray filler = QByteArray("<p>filler text</p>\r\n").repeated(1200); // about 24 KB
+    const QByteArray list = "<ol>a\\b~c</ol>";
+    const QString block = PageStartMarker + QStringLiteral("a\\b~c");
+    const QByteArray utf16Page = "<meta charset=\"utf-16\">" + filler + list;
+    // Read in UTF-16 the page holds no marker of the engine and is taken whole.
+    const QString utf16Whole = PageStartMarker + TextCodec::Decode(ResultsFile({utf16Page}), 1200).mid(38);
+    struct Case {
+        const char* what;
+        qint32 engineCodePage;
+        QByteArray page;
+        qint32 readIn;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"declared in the head", TextCodec::Utf8, "<meta charset=\"windows-1251\">" + filler + list, 1251, block},
+        {"declared after the head", 0, filler + "<meta charset=\"iso-8859-2\">" + list, 28592, block},
+        {"nothing declared", 0, filler + list, TextCodec::Utf8, block},
+        {"a set that reads the bytes otherwise", 1252, utf16Page, 1200, utf16Whole},
+        {"an engine set of several bytes a letter", 932, filler + list, 932, block},
+    };
+    for (const Case& c : cases) {
+        EngineClass search = Search(QStringLiteral("Test"), QStringLiteral("k"));
+        search.SetCodePage(c.engineCodePage);
+        const QString file = WriteFile(QStringLiteral("ascii-large.htm"), ResultsFile({c.page}));
+        EXPECT_EQ(Extract(search, file), c.expected) << c.what;
+        EXPECT_EQ(search.CodePage(), c.readIn) << c.what;
+    }
+}
+
 // The results file is opened for update and locked against writers: a folder
 // or a file another holder has locked gives no records, and the same file is
 // read once the lock is let go.
