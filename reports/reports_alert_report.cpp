@@ -11,6 +11,8 @@
 #include "reports/reports_results.h"
 #include "core/common_module.h"
 
+#include <optional>
+
 namespace {
 
 // A change text that reads as a number below zero ("-2"; not "0", "+2", "NA",
@@ -18,6 +20,9 @@ namespace {
 // lost rankings report).
 bool IsNegativeChange(const QString& change)
 {
+    // Most changes start with a digit, a "+" or a letter: not below zero.
+    if (change.isEmpty() || (change.front() != QLatin1Char('-') && !change.front().isSpace()))
+        return false;
     bool ok = false;
     const qint64 value = change.trimmed().toLongLong(&ok);
     return ok && value < 0;
@@ -85,6 +90,11 @@ bool CReportsAlertReport::IsLostRanking(const CReportsResult& row, PickedMemo& m
            && !(row.IsSponsoredListing() && Mission().IncludeSponsoredOption == 2);
 }
 
+void CReportsAlertReport::PrepareReport()
+{
+    m_engineLinks.Clear();
+}
+
 bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
 {
     if (name == QLatin1String("ENGINES")) {
@@ -103,29 +113,48 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
             return true;
         qint32 item = 0;
         PickedMemo memo;
+        // The rows of the block have the same fields: one row, its values set anew for each.
+        enum Field { Item, Detail, Engine, Keyword, Position, Page, Last, Change, PositionExcl, PageExcl, LastExcl,
+                     ChangeExcl, Url };
+        std::optional<ReusedRow> reused;
+        const QString dash = QStringLiteral("-");
         for (const std::shared_ptr<CReportsResult>& entry : *m_ReportResults) {
             const CReportsResult& r = *entry;
             if (!IsDroppedRanking(r, memo))
                 continue;
             const bool noExcl = r.Position(1) < 1;
-            const QString dash = QStringLiteral("-");
-            ReportRow row;
-            row.Set(QStringLiteral("ItemValue"), ++item);
-            row.SetLink(QStringLiteral("DetailUrl"), r.DetailLink());
-            row.Set(QStringLiteral("EngineName"), r.Engine());
-            row.Set(QStringLiteral("Keyword"), r.Keyword());
-            row.Set(QStringLiteral("Position"), static_cast<qint32>(r.Position(index)));
-            row.Set(QStringLiteral("Page"), static_cast<qint32>(r.Page()));
-            row.Set(QStringLiteral("LastPosition"), r.LastPosition(index));
-            row.Set(QStringLiteral("Change"), r.Change(index));
-            row.Set(QStringLiteral("Position_ExcludingSponsored"),
-                    noExcl ? QVariant(dash) : QVariant(static_cast<qint32>(r.Position(1))));
-            row.Set(QStringLiteral("Page_ExcludingSponsored"),
-                    noExcl ? QVariant(dash) : QVariant(static_cast<qint32>(r.Page())));
-            row.Set(QStringLiteral("LastPosition_ExcludingSponsored"), noExcl ? dash : r.LastPosition(1));
-            row.Set(QStringLiteral("Change_ExcludingSponsored"), noExcl ? dash : r.Change(1));
-            row.Set(QStringLiteral("Url"), r.Url());
-            WalkRow(std::move(row), node, out);
+            if (!reused) {
+                ReportRow fields;
+                fields.Set(QStringLiteral("ItemValue"), QVariant());
+                fields.SetLink(QStringLiteral("DetailUrl"), QVariant());
+                for (const char* field : {"EngineName", "Keyword", "Position", "Page", "LastPosition", "Change",
+                                          "Position_ExcludingSponsored", "Page_ExcludingSponsored",
+                                          "LastPosition_ExcludingSponsored", "Change_ExcludingSponsored", "Url"})
+                    fields.Set(QString::fromLatin1(field), QVariant());
+                reused.emplace(*this, std::move(fields));
+            }
+            ReportRow& row = reused->Row();
+            row.SetAt(Item, ++item);
+            row.SetAt(Detail, r.DetailLink());
+            row.SetAt(Engine, r.Engine());
+            row.SetAt(Keyword, r.Keyword());
+            row.SetAt(Position, static_cast<qint32>(r.Position(index)));
+            row.SetAt(Page, static_cast<qint32>(r.Page()));
+            row.SetAt(Last, r.LastPosition(index));
+            row.SetAt(Change, r.Change(index));
+            if (noExcl) {
+                row.SetAt(PositionExcl, dash);
+                row.SetAt(PageExcl, dash);
+                row.SetAt(LastExcl, dash);
+                row.SetAt(ChangeExcl, dash);
+            } else {
+                row.SetAt(PositionExcl, static_cast<qint32>(r.Position(1)));
+                row.SetAt(PageExcl, static_cast<qint32>(r.Page()));
+                row.SetAt(LastExcl, r.LastPosition(1));
+                row.SetAt(ChangeExcl, r.Change(1));
+            }
+            row.SetAt(Url, r.Url());
+            reused->Walk(node, out);
         }
         return true;
     }
@@ -134,19 +163,30 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
             return true;
         qint32 item = 0;
         PickedMemo memo;
+        enum Field { Item, Detail, Engine, Keyword, Last, LastExcl, LastUrl };
+        std::optional<ReusedRow> reused;
         for (const std::shared_ptr<CReportsResult>& entry : *m_PreviousResults) {
             const CReportsResult& r = *entry;
             if (!IsLostRanking(r, memo))
                 continue;
-            ReportRow row;
-            row.Set(QStringLiteral("ItemValue"), ++item);
-            row.SetLink(QStringLiteral("DetailUrl"), r.DetailLink());
-            row.Set(QStringLiteral("EngineName"), r.Engine());
-            row.Set(QStringLiteral("Keyword"), r.Keyword());
-            row.Set(QStringLiteral("LastPosition"), static_cast<qint32>(r.Position(index)));
-            row.Set(QStringLiteral("LastPosition_ExcludingSponsored"), static_cast<qint32>(r.Position(1)));
-            row.Set(QStringLiteral("LastUrl"), r.Url());
-            WalkRow(std::move(row), node, out);
+            if (!reused) {
+                ReportRow fields;
+                fields.Set(QStringLiteral("ItemValue"), QVariant());
+                fields.SetLink(QStringLiteral("DetailUrl"), QVariant());
+                for (const char* field :
+                     {"EngineName", "Keyword", "LastPosition", "LastPosition_ExcludingSponsored", "LastUrl"})
+                    fields.Set(QString::fromLatin1(field), QVariant());
+                reused.emplace(*this, std::move(fields));
+            }
+            ReportRow& row = reused->Row();
+            row.SetAt(Item, ++item);
+            row.SetAt(Detail, r.DetailLink());
+            row.SetAt(Engine, r.Engine());
+            row.SetAt(Keyword, r.Keyword());
+            row.SetAt(Last, static_cast<qint32>(r.Position(index)));
+            row.SetAt(LastExcl, static_cast<qint32>(r.Position(1)));
+            row.SetAt(LastUrl, r.Url());
+            reused->Walk(node, out);
         }
         return true;
     }
@@ -159,7 +199,7 @@ namespace {
 
 const char CodeSpaceOfAlert = 0;
 
-enum Code : qint32 { PageRowTagCode, DisabledMessageTag, EngineErrorUrlTag, UrlTag, LastUrlTag };
+enum Code : qint32 { PageRowTagCode, DisabledMessageTag, EngineErrorUrlTag, UrlTag, LastUrlTag, EngineLinkTag };
 
 constexpr qint32 EngineDisabledIf = 0;
 
@@ -172,6 +212,9 @@ const void* CReportsAlertReport::CodeSpace() const
 
 qint32 CReportsAlertReport::ReplaceTagCode(const QString& name) const
 {
+    // The engine link, as the page row tags give it, made once per engine.
+    if (name == QLatin1String("ENGINELINK"))
+        return EngineLinkTag;
     if (IsPageRowTag(name))
         return PageRowTagCode;
     if (name == QLatin1String("DISABLEDMESSAGE"))
@@ -197,6 +240,9 @@ bool CReportsAlertReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
     switch (static_cast<Code>(code)) {
     case PageRowTagCode:
         return PageRowTag(node.Name(), value);
+    case EngineLinkTag:
+        value = m_engineLinks.Of(FieldText(QStringLiteral("EngineName")));
+        break;
     case DisabledMessageTag:
         value = RankingReportTexts::DisabledNotice(FieldText(QStringLiteral("EngineName")));
         break;

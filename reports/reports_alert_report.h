@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ranking_report_texts.h"
 #include "reports/ranking_report_writer.h"
 
 #include <QString>
@@ -32,6 +33,7 @@ public:
     bool IsLostRanking(const CReportsResult& row) const;
 
 protected:
+    void PrepareReport() override;
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
     bool IfCondition(const QString& condition, Node& node, bool& holds) override;
@@ -55,4 +57,5 @@ private:
     bool IsLostRanking(const CReportsResult& row, PickedMemo& memo) const;
 
     std::shared_ptr<CReportsResults> m_PreviousResults;
+    RankingReportTexts::EngineLinks m_engineLinks;
 };

@@ -681,6 +681,47 @@ TEST_F(RankingReportsTest, AlertDroppedAndLostRankingsPerSponsoredMode)
     EXPECT_TRUE(Render<CReportsAlertReport>(6, tpl).startsWith(QStringLiteral("Alpha Search:")));
 }
 
+TEST_F(RankingReportsTest, AlertDroppedRowsEachShowTheirOwnExcludingSponsoredCells)
+{
+    // Dropped rankings with and without a position outside the sponsored
+    // listings, one after another: each row shows its own cells, a dash for
+    // those it has not.
+    const struct {
+        qint16 excluding;
+        const char* lastExcluding;
+        const char* changeExcluding;
+        const char* line;
+    } rows[] = {{3, "5", "-2", "1 k0 3|2|5|-2"}, {0, "NA", "NA", "2 k1 -|-|-|-"}, {7, "9", "-2", "3 k2 7|2|9|-2"},
+                {0, "4", "-3", "4 k3 -|-|-|-"}};
+    auto results = std::make_shared<CReportsResults>();
+    QString expected;
+    qint32 i = 0;
+    for (const auto& c : rows) {
+        const auto row = results->Add();
+        row->SetEngine(Mission().PickedEngines.at(0));
+        row->SetKeyword(QStringLiteral("k%1").arg(i++));
+        row->SetUrl(QStringLiteral("http://www.example.com/"));
+        row->SetPosition(0, 9);
+        row->SetPosition(1, c.excluding);
+        row->SetPage(2);
+        row->SetLastPosition(0, QStringLiteral("6"));
+        row->SetLastPosition(1, QString::fromLatin1(c.lastExcluding));
+        row->SetChange(0, QStringLiteral("-3"));
+        row->SetChange(1, QString::fromLatin1(c.changeExcluding));
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+        expected += QString::fromLatin1(c.line) + QLatin1Char('\n');
+    }
+    m_run.Results = results;
+    const QString tpl = Repeat(QStringLiteral("DroppedRankings"),
+                               Tag(QStringLiteral("ItemValue")) + QLatin1Char(' ') + Tag(QStringLiteral("Keyword")) + QLatin1Char(' ')
+                                   + Tag(QStringLiteral("Position_ExcludingSponsored")) + QLatin1Char('|')
+                                   + Tag(QStringLiteral("Page_ExcludingSponsored")) + QLatin1Char('|')
+                                   + Tag(QStringLiteral("LastPosition_ExcludingSponsored")) + QLatin1Char('|')
+                                   + Tag(QStringLiteral("Change_ExcludingSponsored")) + QLatin1Char('\n'));
+    EXPECT_EQ(Render<CReportsAlertReport>(6, tpl), expected);
+}
+
 TEST_F(RankingReportsTest, AlertExistsAndErrorComments)
 {
     const QString tpl =
