@@ -62,7 +62,8 @@ qint32 Download::UnrunCount() const
 
 qint32 Download::RunningCount() const
 {
-    return d->runningJobs;
+    // A search whose pages are still being written is not complete yet.
+    return d->runningJobs + d->closingJobs;
 }
 
 qint32 Download::FailedCount() const
@@ -118,6 +119,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->flights.clear();
     d->groupsInFlight.clear();
     d->runningJobs = 0;
+    d->closingJobs = 0;
     d->completed.clear();
     d->completedIds.clear();
     d->abandoned = 0;

@@ -373,17 +373,9 @@ bool Download::Private::AppendResultPage(Job& s)
     const QString& path = s.job->LocalFileName();
     if (!s.results || s.results->Path() != path) {
         CloseResults(s);
-        if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        s.results = ResultsFile::OpenForAppend(path, writer);
+        if (!s.results)
             return false;
-        s.results = ResultsFile::OpenForAppend(path);
-        if (!s.results) {
-            // The results folder may not stand yet.
-            if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-                return false;
-            s.results = ResultsFile::OpenForAppend(path);
-            if (!s.results)
-                return false;
-        }
     }
     if (s.results->Append(UnparsedPageMarker, s.page))
         return true;
@@ -400,43 +392,172 @@ bool Download::Private::CloseResults(Job& s)
     return written;
 }
 
-ResultsFile::~ResultsFile()
+ResultsWriter::~ResultsWriter()
 {
-    if (m_fd >= 0)
-        Close();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
-bool ResultsFile::Close()
+void ResultsWriter::Post(std::function<void()> work)
 {
-    const bool written = WriteHeld();
-    if (m_reusedSize > m_written && m_written > 0) {
-        // What an earlier run wrote beyond this attempt's pages goes.
-        [[maybe_unused]] const int cut = ::ftruncate(m_fd, static_cast<off_t>(m_written));
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_work.push_back(std::move(work));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Loop(); });
+        wake = m_waiting;
     }
-    ::close(m_fd);
-    m_fd = -1;
-    if (m_reusedSize >= 0 && m_written == 0)
-        ::unlink(QFile::encodeName(m_path).constData());
-    return written;
+    // A writer that is still at work takes the piece without being woken.
+    if (wake)
+        m_wake.notify_one();
+}
+
+void ResultsWriter::Drain()
+{
+    std::unique_lock lock(m_mutex);
+    m_drained.wait(lock, [this] { return m_work.empty() && !m_busy; });
+}
+
+void ResultsWriter::Loop()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_work.empty()) {
+            if (m_stop)
+                return;
+            m_waiting = true;
+            m_wake.wait(lock, [this] { return m_stop || !m_work.empty(); });
+            m_waiting = false;
+            continue;
+        }
+        std::function<void()> work = std::move(m_work.front());
+        m_work.pop_front();
+        m_busy = true;
+        lock.unlock();
+        work();
+        // What the piece held goes before the drained hear of it.
+        work = nullptr;
+        lock.lock();
+        m_busy = false;
+        if (m_work.empty())
+            m_drained.notify_all();
+    }
+}
+
+ResultsFile::~ResultsFile()
+{
+    // Nothing is handed over any more: the writer holds the file while it has work of it.
+    if (!m_finished) {
+        Write(TakeHeld());
+        Finish();
+    }
+}
+
+ResultsFile::Pages ResultsFile::TakeHeld()
+{
+    m_heldBytes = 0;
+    return std::exchange(m_held, {});
 }
 
 bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
 {
-    if (m_failed)
+    if (!Written())
         return false;
     m_held.append({marker, page});
     m_heldBytes += marker.size() + page.size();
     if (m_held.size() >= MostHeldPages || m_heldBytes >= MostHeldBytes)
-        return WriteHeld();
+        WriteHeld();
     return true;
 }
 
-bool ResultsFile::WriteHeld()
+void ResultsFile::WriteHeld()
 {
-    if (m_held.isEmpty() || m_failed || m_fd < 0)
-        return !m_failed;
+    if (m_held.isEmpty() || m_closing)
+        return;
+    const qint64 bytes = m_heldBytes;
+    m_handedBytes.fetch_add(bytes, std::memory_order_relaxed);
+    m_handedOver = true;
+    m_writer.Post([self = shared_from_this(), pages = TakeHeld(), bytes] {
+        self->Write(pages);
+        self->m_handedBytes.fetch_sub(bytes, std::memory_order_relaxed);
+    });
+}
+
+bool ResultsFile::Close()
+{
+    if (!m_closing) {
+        m_closing = true;
+        // The writer is done with the file before it is written here.
+        if (m_handedOver)
+            m_writer.Drain();
+        Write(TakeHeld());
+        Finish();
+    } else if (!m_closed.load(std::memory_order_acquire)) {
+        m_writer.Drain();
+    }
+    return Written();
+}
+
+void ResultsFile::CloseLater(std::function<void()> closed)
+{
+    m_closing = true;
+    const qint64 bytes = m_heldBytes;
+    m_handedBytes.fetch_add(bytes, std::memory_order_relaxed);
+    m_handedOver = true;
+    m_writer.Post([self = shared_from_this(), pages = TakeHeld(), bytes, closed = std::move(closed)] {
+        self->Write(pages);
+        self->Finish();
+        self->m_handedBytes.fetch_sub(bytes, std::memory_order_relaxed);
+        self->m_closed.store(true, std::memory_order_release);
+        closed();
+    });
+}
+
+bool ResultsFile::Open()
+{
+    m_opened = true;
+    const QByteArray name = QFile::encodeName(m_path);
+    if (m_mode == Mode::WriteOver) {
+        // Never through a link, nor into a file with other names; a pipe does not hold the writer up.
+        const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+                m_fd = fd;
+                m_reusedSize = static_cast<qint64>(st.st_size);
+                return true;
+            }
+            ::close(fd);
+            QFile::remove(m_path);
+        } else if (errno != ENOENT) {
+            QFile::remove(m_path);
+        }
+    }
+    m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // The results folder may not stand yet.
+    if (m_fd < 0 && QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    return m_fd >= 0;
+}
+
+void ResultsFile::Write(const Pages& pages)
+{
+    if (pages.isEmpty() || !Written())
+        return;
+    if (!m_opened && !Open()) {
+        m_failed.store(true, std::memory_order_release);
+        return;
+    }
+    if (m_fd < 0)
+        return;
     QVarLengthArray<iovec, 2 * MostHeldPages> parts;
-    for (const auto& [marker, page] : std::as_const(m_held)) {
+    for (const auto& [marker, page] : pages) {
         parts.append({const_cast<char*>(marker.constData()), static_cast<size_t>(marker.size())});
         parts.append({const_cast<char*>(page.constData()), static_cast<size_t>(page.size())});
     }
@@ -449,7 +570,7 @@ bool ResultsFile::WriteHeld()
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
-            m_failed = true;
+            m_failed.store(true, std::memory_order_release);
             break;
         }
         size_t left = static_cast<size_t>(wrote);
@@ -469,36 +590,43 @@ bool ResultsFile::WriteHeld()
             intoPage += left;
         }
     }
-    m_held.clear();
-    m_heldBytes = 0;
-    return !m_failed;
 }
 
-std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path)
+void ResultsFile::Finish()
 {
-    if (path.isEmpty())
-        return nullptr;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            QFile::remove(path);
-        return nullptr;
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_fd < 0) {
+        // An attempt that saved nothing leaves no file, whatever an earlier run left.
+        if (!m_opened && m_mode == Mode::WriteOver)
+            ::unlink(QFile::encodeName(m_path).constData());
+        return;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        ::close(fd);
-        QFile::remove(path);
-        return nullptr;
+    if (m_reusedSize > m_written && m_written > 0) {
+        // What an earlier run wrote beyond this attempt's pages goes.
+        [[maybe_unused]] const int cut = ::ftruncate(m_fd, static_cast<off_t>(m_written));
     }
-    return std::make_shared<ResultsFile>(path, fd, static_cast<qint64>(st.st_size));
+    ::close(m_fd);
+    m_fd = -1;
+    if (m_reusedSize >= 0 && m_written == 0)
+        ::unlink(QFile::encodeName(m_path).constData());
 }
 
-std::shared_ptr<ResultsFile> ResultsFile::OpenForAppend(const QString& path)
+std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path, ResultsWriter& writer)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0)
+    // A job without a results folder has no absolute path: nothing is written
+    // beside the program or into the working folder.
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         return nullptr;
-    return std::make_shared<ResultsFile>(path, fd, -1);
+    return std::make_shared<ResultsFile>(path, Mode::WriteOver, writer);
+}
+
+std::shared_ptr<ResultsFile> ResultsFile::OpenForAppend(const QString& path, ResultsWriter& writer)
+{
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return nullptr;
+    return std::make_shared<ResultsFile>(path, Mode::Append, writer);
 }
 
 void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const QString& url)
@@ -581,5 +709,5 @@ void Download::Private::AfterPage(Job& s, bool more)
         Requeue(s);
         return;
     }
-    Complete(s, QStringLiteral("Completed"));
+    CompleteWhenWritten(s);
 }

@@ -28,7 +28,13 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 class IDownloadView;
@@ -42,58 +48,112 @@ QString FailureText(const HttpResponse& response);
 
 } // namespace DownloadInternal
 
-// A search's results file, written through its descriptor alone. The file
-// an earlier run left is written over from its start rather than deleted and
-// made again (on ext4 that costs several times the writing); it is cut to
-// what this attempt wrote when closed, or deleted if the attempt wrote
-// nothing, so that once the attempt ends the file is what it would be had it
-// been deleted at the start. Nothing reads the file before its attempt ends,
-// so while a search's next request is under way the pages it saved before
-// are held (shared, not copied) and go into the file together, in one system
-// call: when it closes, when they reach MostHeldBytes or MostHeldPages, or
-// when the search waits with no request under way.
-class ResultsFile {
+// The thread that does the file work of the results files, each piece in
+// the order it was handed over, so that the control's own thread only hands
+// pages on. Started at the first piece; drains and ends when destroyed.
+class ResultsWriter {
+public:
+    ResultsWriter() = default;
+    ~ResultsWriter();
+    ResultsWriter(const ResultsWriter&) = delete;
+    ResultsWriter& operator=(const ResultsWriter&) = delete;
+
+    void Post(std::function<void()> work);
+    // Returns once every piece handed over before has been done.
+    void Drain();
+
+private:
+    void Loop();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_drained;
+    std::deque<std::function<void()>> m_work;
+    bool m_busy = false;
+    bool m_waiting = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// A search's results file, written through its descriptor alone, by the
+// results writer. The file an earlier run left is written over from its
+// start rather than deleted and made again (on ext4 that costs several times
+// the writing); it is cut to what this attempt wrote when closed, or deleted
+// if the attempt wrote nothing, so that once the attempt ends the file is
+// what it would be had it been deleted at the start. Nothing reads the file
+// before its attempt ends, so it is opened at its first write, and while a
+// search's next request is under way the pages it saved before are held
+// (shared, not copied) and handed to the writer together, to go in with one
+// system call: when the file closes, when they reach MostHeldBytes or
+// MostHeldPages, or when the search waits with no request under way.
+class ResultsFile : public std::enable_shared_from_this<ResultsFile> {
 public:
     static constexpr qint64 MostHeldBytes = 64 * 1024;
     static constexpr int MostHeldPages = 16;
 
-    // reusedSize: the size of the earlier run's file written over, else -1.
-    ResultsFile(QString path, int fd, qint64 reusedSize) : m_path(std::move(path)), m_fd(fd), m_reusedSize(reusedSize)
+    enum class Mode {
+        WriteOver, // the file an earlier run left, if a plain one, else a new one
+        Append,    // the file at the path appended to, made when missing
+    };
+
+    ResultsFile(QString path, Mode mode, ResultsWriter& writer)
+        : m_path(std::move(path)), m_mode(mode), m_writer(writer)
     {
     }
-    // Closes the file as Close does, whatever became of the held pages.
+    // Writes what is held and closes the file as Close does, if not closed yet.
     ~ResultsFile();
     ResultsFile(const ResultsFile&) = delete;
     ResultsFile& operator=(const ResultsFile&) = delete;
 
     const QString& Path() const { return m_path; }
-    // Adds the marker and the page behind the pages before; false when the
-    // pages held could not all be written.
+    // Holds the marker and the page behind the pages before; false when an
+    // earlier write of the file failed.
     bool Append(const QByteArray& marker, const QByteArray& page);
-    // Writes the pages held; false when not every page went in (then every
-    // later Append and Close answers false too).
-    bool WriteHeld();
-    // Writes what is held, cuts or deletes what the earlier run left and
-    // closes the file; false when not every page went in. Once only.
+    // Hands the pages held to the writer.
+    void WriteHeld();
+    // Writes everything handed over and held, cuts or deletes what the
+    // earlier run left and closes the file, before returning; false when not
+    // every page went in.
     bool Close();
-    qint64 HeldBytes() const { return m_heldBytes; }
+    // As Close, on the writer, which then calls closed (on its own thread).
+    void CloseLater(std::function<void()> closed);
+    // After Close, or once CloseLater has called back: every page went in.
+    bool Written() const { return !m_failed.load(std::memory_order_acquire); }
+    // Pages held or handed over and not yet written.
+    qint64 HeldBytes() const { return m_heldBytes + m_handedBytes.load(std::memory_order_relaxed); }
 
-    // The plain file at the path, of one name, opened to be written over;
-    // nullptr when there is none, after deleting what else stands there.
-    static std::shared_ptr<ResultsFile> Reuse(const QString& path);
-    // The file at the path opened for appending, made when missing; nullptr
-    // when it cannot be.
-    static std::shared_ptr<ResultsFile> OpenForAppend(const QString& path);
+    // The file of a new attempt at the path, written over if an earlier run
+    // left one; nullptr for a path that is not absolute.
+    static std::shared_ptr<ResultsFile> Reuse(const QString& path, ResultsWriter& writer);
+    // The file at the path to append to; nullptr for a path that is not absolute.
+    static std::shared_ptr<ResultsFile> OpenForAppend(const QString& path, ResultsWriter& writer);
 
 private:
+    using Pages = QList<std::pair<QByteArray, QByteArray>>;
+    Pages TakeHeld();
+    // On the writer (or once the writer is done with the file):
+    bool Open();
+    void Write(const Pages& pages);
+    void Finish();
+
     QString m_path;
+    Mode m_mode;
+    ResultsWriter& m_writer;
+    // Pages not yet handed over, each behind its marker (the control's thread).
+    Pages m_held;
+    qint64 m_heldBytes = 0;
+    bool m_handedOver = false;
+    bool m_closing = false;
+    std::atomic<qint64> m_handedBytes{0};
+    std::atomic<bool> m_failed{false};
+    // CloseLater's work is done.
+    std::atomic<bool> m_closed{false};
+    // The writer's.
     int m_fd = -1;
+    bool m_opened = false;
+    bool m_finished = false;
     qint64 m_reusedSize = -1;
     qint64 m_written = 0;
-    // Pages not yet written, each behind its marker.
-    QList<std::pair<QByteArray, QByteArray>> m_held;
-    qint64 m_heldBytes = 0;
-    bool m_failed = false;
 };
 
 class Download::Private : public QObject {
@@ -134,10 +194,12 @@ public:
         bool moreAfterLinked = false;
         // Browser headers of the job (without Referer), made once.
         QList<std::pair<QString, QString>> headers;
-        // The results file, open from the start of an attempt that finds one
-        // or from the first page it saves, to the attempt's end: one open
-        // per search, not one per page.
+        // The results file, from the start of an attempt (or its first saved
+        // page) to the attempt's end: one open per search, not one per page.
         std::shared_ptr<ResultsFile> results;
+        // The search has its last page and waits for its results file to
+        // close before its completion is announced.
+        bool closing = false;
     };
 
     struct Flight {
@@ -173,6 +235,10 @@ public:
     void AfterPage(Job& s, bool more);
     void Requeue(Job& s);
     void Complete(Job& s, const QString& status);
+    // Completes the search once the writer has closed its results file.
+    void CompleteWhenWritten(Job& s);
+    // Completes at once the searches whose results files are closing.
+    void FinishClosings();
     void AttemptFailed(Job& s, const QString& description, bool final = false);
     bool FallBackToStoredPattern(Job& s, const QString& description);
     void SkipEngine(const QString& engine, const QString& text);
@@ -186,7 +252,7 @@ public:
     // Closes the job's results file; false when its held pages could not all be written.
     static bool CloseResults(Job& s);
     // A search that waits with no request under way holds no pages: they go
-    // into its results file (a failure there fails its next save or its end).
+    // to the writer (a failure there fails its next save or its end).
     static void WriteHeldPages(Job& s)
     {
         if (s.results && !s.stepOpen)
@@ -237,4 +303,7 @@ public:
     QSet<QString> completedIds;
     qint32 abandoned = 0;
     QStringList sent;
+    qint32 closingJobs = 0;
+    // Last: it finishes the work handed to it before the rest goes.
+    ResultsWriter writer;
 };

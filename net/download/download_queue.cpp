@@ -264,6 +264,61 @@ void Download::Private::Complete(Job& s, const QString& status)
     emit q.StatusChanged();
 }
 
+void Download::Private::CompleteWhenWritten(Job& s)
+{
+    if (!s.results) {
+        Complete(s, QStringLiteral("Completed"));
+        return;
+    }
+    // The writer closes the file while the control goes on with other
+    // searches; the search's step ends now, its completion is announced once
+    // the file is closed (or when the run ends, whichever comes first).
+    EndStep(s, true);
+    s.closing = true;
+    ++closingJobs;
+    const quint64 serial = runSerial;
+    s.results->CloseLater([this, serial, id = s.id] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, id] {
+                if (serial != runSerial)
+                    return;
+                const auto found = jobs.find(id);
+                if (found == jobs.end() || !found->closing)
+                    return;
+                found->closing = false;
+                --closingJobs;
+                Complete(*found, QStringLiteral("Completed"));
+                if (Alive(serial))
+                    Schedule();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Download::Private::FinishClosings()
+{
+    if (closingJobs == 0)
+        return;
+    const quint64 serial = runSerial;
+    writer.Drain();
+    QList<QString> ids;
+    for (auto it = jobs.cbegin(); it != jobs.cend(); ++it) {
+        if (it->closing)
+            ids.append(it.key());
+    }
+    for (const QString& id : std::as_const(ids)) {
+        const auto found = jobs.find(id);
+        if (found == jobs.end() || !found->closing)
+            continue;
+        found->closing = false;
+        --closingJobs;
+        Complete(*found, QStringLiteral("Completed"));
+        if (serial != runSerial || state == State::Idle || ending)
+            return;
+    }
+}
+
 void Download::Private::AttemptFailed(Job& s, const QString& description, bool final)
 {
     const quint64 serial = runSerial;
@@ -377,6 +432,10 @@ void Download::Private::SkipEngine(const QString& engine, const QString& text)
 
 void Download::Private::EndRunNow(bool success)
 {
+    if (ending || state == State::Idle)
+        return;
+    // Searches whose pages are all saved are announced as completed first.
+    FinishClosings();
     if (ending || state == State::Idle)
         return;
     ending = true;

@@ -493,6 +493,61 @@ TEST_F(DownloadRunTest, EveryPageOfASearchReachesItsResultsFileInOrderWhateverIt
     EXPECT_TRUE(SavedPages(*big).at(2).contains(QString(200 * 1024, QLatin1Char('x'))));
 }
 
+// The pages of a search are written while the control goes on with others,
+// but a completion is announced only once every page is in the file, also
+// for a search still being written when the run is cancelled.
+TEST_F(DownloadRunTest, ACompletionIsAnnouncedOnlyOnceEveryPageIsInTheResultsFile)
+{
+    QHash<QString, qsizetype> pagesAtAnnouncement;
+    QObject::connect(&m_download, &Download::DownloadComplete, [&](const std::shared_ptr<EngineClass>& job, bool success) {
+        if (success)
+            pagesAtAnnouncement.insert(job->Keyword(), SavedPages(*job).size());
+    });
+    const auto check = [&](const QList<std::shared_ptr<EngineClass>>& jobs) {
+        for (const auto& job : jobs) {
+            const int pages = static_cast<int>(job->NumMatches() / 10);
+            // A search cut short by the cancel has fewer pages, or none; one with all of them was announced.
+            if (!pagesAtAnnouncement.contains(job->Keyword())) {
+                EXPECT_LT(SavedPages(*job).size(), pages) << job->Keyword().toStdString();
+                continue;
+            }
+            EXPECT_EQ(pagesAtAnnouncement.value(job->Keyword()), pages) << job->Keyword().toStdString();
+            EXPECT_EQ(SavedPages(*job).size(), pages) << job->Keyword().toStdString();
+        }
+        EXPECT_EQ(m_download.SuccessfulCount(), pagesAtAnnouncement.size());
+        EXPECT_EQ(m_download.RunningCount(), 0);
+        EXPECT_EQ(m_download.HeldPageBytes(), 0);
+    };
+
+    m_download.SetMaxSimulDownloads(4);
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (int i = 0; i < 12; ++i)
+        jobs << Job(QStringLiteral("E%1").arg(i % 4), QStringLiteral("all%1").arg(i), 1 + i % 3);
+    EngineCollection all = Collect(jobs);
+    ASSERT_TRUE(RunToEnd(all));
+    EXPECT_EQ(pagesAtAnnouncement.size(), 12);
+    check(jobs);
+
+    // Two searches of one page at a time: the third starts as soon as the
+    // first has its page, while that page is still being written; the cancel
+    // there ends the run, and the first search is announced as completed.
+    pagesAtAnnouncement.clear();
+    m_download.SetMaxSimulDownloads(2);
+    int started = 0;
+    QObject::connect(&m_download, &Download::BeforeDownload, [&](const std::shared_ptr<EngineClass>&, qint16&) {
+        if (++started == 3)
+            m_download.Cancel(false, {});
+    });
+    jobs.clear();
+    for (int i = 0; i < 4; ++i)
+        jobs << Job(QStringLiteral("F%1").arg(i), QStringLiteral("cut%1").arg(i));
+    EngineCollection cut = Collect(jobs);
+    ASSERT_TRUE(RunToEnd(cut));
+    EXPECT_TRUE(m_download.RunCancelled());
+    EXPECT_EQ(pagesAtAnnouncement.size(), 1);
+    check(jobs);
+}
+
 TEST_F(DownloadRunTest, ASearchWhosePagesTheDiskRefusesFailsInsteadOfCompleting)
 {
     // Files of this process may hold no more than about two generated pages
