@@ -58,9 +58,10 @@ QString ListingTextCache::Read(const ListingTextSlot& slot) const
         if (!kept.isNull())
             return kept;
     }
-    // One window at a time is held.
+    // One window at a time is held, and the old one goes before the new one is read.
     m_keptWindow.clear();
     m_keptWindowBlock = -1;
+    m_window.clear();
     m_file->Seek(slot.Start);
     m_window = m_file->ReadBytes(std::max<qint64>(slot.Length, WindowSize));
     m_windowStart = slot.Start;
@@ -82,6 +83,7 @@ QString ListingTextCache::ReadKept(const ListingTextSlot& slot) const
     if (block != m_keptWindowBlock) {
         const KeptBlock& written = m_keptBlocks[size_t(block)];
         m_keptWindowBlock = -1;
+        m_keptWindow.clear();
         m_window.clear();
         m_windowStart = 0;
         m_file->Seek(written.start);
