@@ -89,16 +89,18 @@ public:
     {
         bool first = true;
         ForEachPlace(engine, [&](qint32 i) {
-            put(first ? QLatin1String("'") : QLatin1String(",'"));
+            // The apostrophe that ends an item goes with the start of the next.
+            put(first ? QLatin1String("'") : QLatin1String("','"));
             const QString& keyword = keywordOf(i);
             // Most keywords hold nothing to escape: handed over as they are.
             if (IsPlainKeyword(keyword))
                 put(QStringView(keyword));
             else
                 put(EscapedKeyword(keyword));
-            put(QLatin1String("'"));
             first = false;
         });
+        if (!first)
+            put(QLatin1String("'"));
     }
 
 private:

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsAsciiLetter(QChar c)
@@ -349,6 +353,33 @@ bool EndsText(char16_t u)
     return u < 0x80 && (u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || u == 0);
 }
 
+// Where the run of plain text from units[i] ends: at the first unit that
+// EndsText, or at size. Eight units are looked at together.
+qsizetype TextRunEnd(const char16_t* units, qsizetype i, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi16(u'&');
+    const __m128i lt = _mm_set1_epi16(u'<');
+    const __m128i gt = _mm_set1_epi16(u'>');
+    const __m128i quot = _mm_set1_epi16(u'"');
+    const __m128i apos = _mm_set1_epi16(u'\'');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, amp), _mm_cmpeq_epi16(block, lt)),
+                         _mm_or_si128(_mm_cmpeq_epi16(block, gt), _mm_cmpeq_epi16(block, quot))),
+            _mm_or_si128(_mm_cmpeq_epi16(block, apos), _mm_cmpeq_epi16(block, zero)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    while (i < size && !EndsText(units[i]))
+        ++i;
+    return i;
+}
+
 // Whether a unit takes an escape in a JavaScript string literal: control
 // characters, DEL, backslash, apostrophe, quotation mark, grave accent, "$",
 // "<", ">", "&" and the line and paragraph separators.
@@ -522,9 +553,7 @@ QStringView SanitizeInto(const QString& html, QString& text)
         }
         if (c != u'<') {
             // A run of plain text goes over in one piece.
-            qsizetype end = i;
-            while (end < size && !EndsText(units[end]))
-                ++end;
+            const qsizetype end = TextRunEnd(units, i, size);
             if (end > i) {
                 out.Put(view.mid(i, end - i));
                 i = end;

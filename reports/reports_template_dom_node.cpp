@@ -52,11 +52,6 @@ void CReportsTemplateDOMNode::AppendChild(const std::shared_ptr<CReportsTemplate
     m_childNodes.Add(node, node->ID());
 }
 
-bool CReportsTemplateDOMNode::IsBlock() const
-{
-    return m_nodeType == RepeatNode || m_nodeType == IfNode || m_nodeType == ExistsNode;
-}
-
 QString CReportsTemplateDOMNode::EndDirective(qint32 nodeType)
 {
     switch (nodeType) {

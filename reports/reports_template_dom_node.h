@@ -119,7 +119,7 @@ public:
     const CReportsTemplateDOMNodes& ChildNodes() const { return m_childNodes; }
 
     // True for the block types (repeat, if, exists).
-    bool IsBlock() const;
+    bool IsBlock() const { return m_nodeType == RepeatNode || m_nodeType == IfNode || m_nodeType == ExistsNode; }
     // The end directive of a block type; empty for the other types.
     static QString EndDirective(qint32 nodeType);
 

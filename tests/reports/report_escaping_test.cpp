@@ -263,6 +263,27 @@ TEST(ReportEscapingTest, ListingsWrittenToTheReportAreTheBytesOfTheirSanitisedTe
     }
 }
 
+TEST(ReportEscapingTest, ListingSanitiserFindsEachSpecialUnitWhereverItStandsInARun)
+{
+    // Runs of text are searched several units at a time: each unit that ends
+    // a run, at every place of a run longer than a few such groups, among
+    // units whose low byte is that unit's (U+263C, U+2626, U+3E22, ...).
+    struct Case {
+        char16_t unit;
+        const char* escaped;
+    };
+    const Case cases[] = {{u'&', "&amp;"}, {u'<', "&lt;"}, {u'>', "&gt;"},
+                          {u'"', "&quot;"}, {u'\'', "&#39;"}, {0, "\xEF\xBF\xBD"}};
+    const QString filler = QStringLiteral("1\u263C2\u26263\u3E22\u2727 \u0100\u003045678901234567890123");
+    for (const Case& c : cases) {
+        for (qsizetype at = 0; at <= filler.size(); ++at) {
+            const QString listing = filler.left(at) + QChar(c.unit) + filler.mid(at);
+            const QString expected = filler.left(at) + QString::fromUtf8(c.escaped) + filler.mid(at);
+            EXPECT_EQ(SanitizeListingHtml(listing), expected) << c.escaped << " at " << at;
+        }
+    }
+}
+
 TEST(ReportEscapingTest, PlainJsStringsAreThoseJsStringLeavesAlone)
 {
     for (const QString& text : {QString(), QStringLiteral("plain words 42"), QStringLiteral("caf\u00e9 \u20ac"),
