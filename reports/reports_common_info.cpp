@@ -281,7 +281,9 @@ bool IsNumberValue(const QVariant& value)
 QString HtmlTextKeepNbsp(const QString& text)
 {
     QString escaped = HtmlText(text);
-    escaped.replace(QLatin1String("&amp;nbsp;"), QLatin1String("&nbsp;"));
+    // Most texts hold no "&" at all: no search for the entity made for them.
+    if (escaped.contains(QLatin1Char('&')))
+        escaped.replace(QLatin1String("&amp;nbsp;"), QLatin1String("&nbsp;"));
     return escaped;
 }
 
@@ -801,7 +803,8 @@ QString CReportsCommonInfo::CleanPosition(const QVariant& nPosition, const QVari
         result = QStringLiteral("<A HREF=") + QM + ReportEscaping::LinkHref(NotFoundHelpUrl()) + QM + QLatin1Char('>');
     if (notFound) {
         QString text = sNotFoundText;
-        text.replace(QLatin1String("%1"), NumberText(nMatches));
+        if (text.contains(QLatin1Char('%')))
+            text.replace(QLatin1String("%1"), NumberText(nMatches));
         result += text;
     } else if (isNumber && position < 0) {
         result += sNegativeText;
@@ -812,7 +815,7 @@ QString CReportsCommonInfo::CleanPosition(const QVariant& nPosition, const QVari
     }
     if (notFound && !bSuppressLink)
         result += QStringLiteral("</A>");
-    if (bSuppressLink)
+    if (bSuppressLink && result.contains(QLatin1Char('&')))
         result.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     return result;
 }
