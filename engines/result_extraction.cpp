@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -40,6 +41,42 @@ const QString LineBreak = QStringLiteral("\r\n");
 QString Upper(const QString& text)
 {
     return CommonModule::ToUpperCase(text);
+}
+
+// The upper-cased copy of an engine's marker list, made once while the thread
+// meets a handful of lists.
+QString UpperList(const QString& list)
+{
+    thread_local QHash<QString, QString> made;
+    const auto known = made.constFind(list);
+    if (known != made.constEnd() && known.key().isNull() == list.isNull())
+        return known.value();
+    if (made.size() >= 64)
+        made.clear();
+    const QString upper = Upper(list);
+    made.insert(list, upper);
+    return upper;
+}
+
+// The name of the n-th special error setting (n from 1), made once.
+const QString& SpecialErrorKey(qint32 n)
+{
+    thread_local QList<QString> keys;
+    while (keys.size() < n)
+        keys.append(QStringLiteral("SpecialErrorText") + QString::number(keys.size() + 1));
+    return keys.at(n - 1);
+}
+
+// The file's name as the system takes it, kept for the name met last.
+QByteArray EncodedName(const QString& fileName)
+{
+    thread_local QString lastName;
+    thread_local QByteArray lastPath;
+    if (fileName != lastName || fileName.isNull() != lastName.isNull()) {
+        lastPath = QFile::encodeName(fileName);
+        lastName = fileName;
+    }
+    return lastPath;
 }
 
 // A condition list holds for the text, letter case ignored (an empty one never does).
@@ -115,7 +152,7 @@ enum class ResultsFileRead { Read, Refused };
 ResultsFileRead ReadResultsFile(const QString& fileName, QByteArray* bytes)
 {
     bytes->clear();
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = EncodedName(fileName);
     if (path.isEmpty())
         return ResultsFileRead::Read;
     const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
@@ -306,7 +343,7 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
                                                            ascii ? QByteArrayView(bytes) : QByteArrayView());
         bytes = QByteArray();
         for (qint32 n = 1;; ++n) {
-            const QString conditions = config.GetText(QStringLiteral("SpecialErrorText") + QString::number(n));
+            const QString conditions = config.GetText(SpecialErrorKey(n));
             if (conditions.isEmpty())
                 break;
             if (Holds(search, conditions, text))
@@ -318,10 +355,10 @@ QString ExtractBlocks(const QString& fileName, bool bWholePageIfNoBegin, EngineC
         const QString noMatches = config.GetText(search.Url().isEmpty() ? QStringLiteral("NoMatchesFound")
                                                                         : QStringLiteral("NoMatchesFoundForURL"));
         const bool sponsored = !config.GetText(QStringLiteral("SponsoredListing")).isEmpty();
-        const QString beginList =
-            Upper(config.GetText(sponsored ? QStringLiteral("SponsoredOutputBegin") : QStringLiteral("OutputBegin")));
+        const QString beginList = UpperList(
+            config.GetText(sponsored ? QStringLiteral("SponsoredOutputBegin") : QStringLiteral("OutputBegin")));
         const QString endList =
-            Upper(config.GetText(sponsored ? QStringLiteral("SponsoredOutputEnd") : QStringLiteral("OutputEnd")));
+            UpperList(config.GetText(sponsored ? QStringLiteral("SponsoredOutputEnd") : QStringLiteral("OutputEnd")));
         const bool firstPageOnly = config.GetValue(QStringLiteral("StopNotFoundAtFirstPage")).toDouble() != 0;
         const QString resetList = config.GetText(QStringLiteral("ResetRecordCountIfFound"));
         const bool soap = !search.SoapRequestEnvelope().isEmpty();
