@@ -259,6 +259,9 @@ public:
             s.results->WriteHeld();
     }
     QList<std::pair<QString, QString>> HeadersFor(Job& s, const QString& referer);
+    // Browser header blocks as read into headers (without Referer), by their text.
+    static constexpr qsizetype MostHeaderBlocks = 256;
+    QHash<QString, QList<std::pair<QString, QString>>> headerBlocks;
     QString ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst);
     void RemoveFailureLine(const EngineClass& job);
     QString DomainForPaging() const;

@@ -145,10 +145,19 @@ QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const Q
         const QString block = BrowserHeaders::BuildHeaderBlock(options, &identity);
         if (job.sUserAgentID().isEmpty())
             job.SetSUserAgentID(identity);
-        for (const auto& header : BrowserHeaders::ParseHeaderBlock(block)) {
-            if (header.first.compare(QLatin1String("Referer"), Qt::CaseInsensitive) != 0)
-                s.headers.append(header);
+        // The blocks come from a few identities and languages: each is read once.
+        auto parsed = headerBlocks.constFind(block);
+        if (parsed == headerBlocks.constEnd()) {
+            if (headerBlocks.size() >= MostHeaderBlocks)
+                headerBlocks.clear();
+            QList<std::pair<QString, QString>> headers;
+            for (const auto& header : BrowserHeaders::ParseHeaderBlock(block)) {
+                if (header.first.compare(QLatin1String("Referer"), Qt::CaseInsensitive) != 0)
+                    headers.append(header);
+            }
+            parsed = headerBlocks.insert(block, headers);
         }
+        s.headers = parsed.value();
     }
     QList<std::pair<QString, QString>> headers = s.headers;
     if (!referer.isEmpty())

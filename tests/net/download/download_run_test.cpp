@@ -6,6 +6,7 @@
 // the disk refuses, and the counts at the end.
 
 #include "engines/cookies.h"
+#include "net/connection/browser_headers.h"
 #include "net/download/download_list_model.h"
 #include "tests/net/download/download_test_support.h"
 
@@ -491,6 +492,51 @@ TEST_F(DownloadRunTest, EveryPageOfASearchReachesItsResultsFileInOrderWhateverIt
         }
     }
     EXPECT_TRUE(SavedPages(*big).at(2).contains(QString(200 * 1024, QLatin1Char('x'))));
+}
+
+// Each search sends the browser headers of its own identity and language,
+// whatever the searches before it sent with the same or another one.
+TEST_F(DownloadRunTest, EachSearchSendsTheBrowserHeadersOfItsOwnIdentityAndLanguage)
+{
+    const QStringList identities = BrowserHeaders::Identities();
+    ASSERT_GE(identities.size(), 2);
+    struct Case {
+        QString keyword;
+        int identity;
+        QString language;
+    };
+    const QList<Case> cases = {{QStringLiteral("first"), 0, QStringLiteral("de-DE")},
+                               {QStringLiteral("other"), 1, QStringLiteral("de-DE")},
+                               {QStringLiteral("again"), 0, QStringLiteral("de-DE")},
+                               {QStringLiteral("french"), 0, QStringLiteral("fr-FR")}};
+    QHash<QString, QHash<QByteArray, QByteArray>> sent;
+    QList<std::shared_ptr<EngineClass>> jobs;
+    for (const Case& c : cases) {
+        auto job = Job(QStringLiteral("Headers"), c.keyword);
+        job->SetSUserAgentID(identities.at(c.identity));
+        job->SetAcceptLanguage(c.language);
+        m_engine.Answer(QStringLiteral("http://headers.gen.test/search?q=%1&pages=1&start=0").arg(c.keyword),
+                        [&sent, keyword = c.keyword](const LocalSearchEngine::Request& request) {
+                            for (const auto& [name, value] : request.headers)
+                                sent[keyword].insert(name.toLower(), value);
+                            return LocalSearchEngine::Response::Text(
+                                LocalSearchEngine::GeneratedPage(keyword, 0, 10, {}), 200, "text/html; charset=utf-8");
+                        });
+        jobs << job;
+    }
+    EngineCollection collection = Collect(jobs);
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_download.SuccessfulCount(), cases.size());
+    for (const Case& c : cases) {
+        BrowserHeaders::Options options;
+        options.identity = c.identity;
+        options.acceptLanguage = c.language;
+        const auto expected = BrowserHeaders::ParseHeaderBlock(BrowserHeaders::BuildHeaderBlock(options));
+        ASSERT_GE(expected.size(), 3);
+        for (const auto& [name, value] : expected)
+            EXPECT_EQ(sent[c.keyword].value(name.toLower().toLatin1()), value.toLatin1())
+                << c.keyword.toStdString() << " " << name.toStdString();
+    }
 }
 
 // The pages of a search are written while the control goes on with others,
