@@ -56,31 +56,49 @@ QString Href(const QString& url)
     return ReportEscaping::LinkHref(url, true);
 }
 
+// A hint to the processor that the memory at that address is read soon.
+void Prefetch(quintptr address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+#else
+    (void)address;
+#endif
+}
+
 // A hint that the listing (with its count, made beside it) is read soon.
 void PrefetchListing(const CReportsKeywordMatch* listing)
 {
-#if defined(__GNUC__)
     const quintptr from = reinterpret_cast<quintptr>(listing) - 16;
     for (quintptr at = 0; at < sizeof(CReportsKeywordMatch) + 16; at += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(from + at));
-#else
-    (void)listing;
-#endif
+        Prefetch(from + at);
+}
+
+// The searches of a run lie apart in memory: a pass over them has the
+// processor fetch the search this far on (its engine name and keyword) and the
+// keyword's text of the search half as far on.
+constexpr qint32 SearchesAhead = 16;
+
+void PrefetchSearch(const EngineCollection::const_iterator all, qint32 i, qint32 count)
+{
+    if (i + SearchesAhead < count) {
+        const EngineClass* const search = all[i + SearchesAhead].get();
+        Prefetch(reinterpret_cast<quintptr>(&search->EngineName()));
+        Prefetch(reinterpret_cast<quintptr>(&search->Keyword()));
+    }
+    if (i + SearchesAhead / 2 < count)
+        Prefetch(reinterpret_cast<quintptr>(all[i + SearchesAhead / 2]->Keyword().constData()));
 }
 
 // A hint that the texts a listing's row takes are read soon: their units
 // and the count before them.
 void PrefetchListingTexts(const CReportsKeywordMatch& listing)
 {
-#if defined(__GNUC__)
     for (const QString* text : {&listing.StatusCode(), &listing.DetailLink()}) {
         const quintptr units = reinterpret_cast<quintptr>(text->constData());
-        __builtin_prefetch(reinterpret_cast<const void*>(units - 16));
-        __builtin_prefetch(reinterpret_cast<const void*>(units));
+        Prefetch(units - 16);
+        Prefetch(units);
     }
-#else
-    (void)listing;
-#endif
 }
 
 [[noreturn]] void NoObject()
@@ -698,7 +716,9 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
     const EngineCollection& searches = Searches();
     const auto all = searches.begin();
     static const QString leftOut;
-    const RankingReportTexts::EngineRuns runs(searches.Count(), [&all](qint32 i) -> const QString& {
+    const qint32 count = searches.Count();
+    const RankingReportTexts::EngineRuns runs(count, [&all, count](qint32 i) -> const QString& {
+        PrefetchSearch(all, i, count);
         const EngineClass& search = *all[i];
         return search.Keyword().isEmpty() ? leftOut : search.EngineName();
     });
@@ -711,7 +731,10 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
             value += piece;
     };
     const auto putArray = [&](const QString& engine) {
-        runs.PutKeywords(engine, put, [&all](qint32 i) -> const QString& { return all[i]->Keyword(); });
+        runs.PutKeywords(engine, put, [&all, count](qint32 i) -> const QString& {
+            PrefetchSearch(all, i, count);
+            return all[i]->Keyword();
+        });
     };
     qint32 n = 0;
     if (m_isSummary) {
@@ -936,9 +959,13 @@ const std::vector<SummaryDetailReport::SearchRun>& SummaryDetailReport::SearchRu
         m_searchRuns.emplace();
         const EngineCollection& searches = Searches();
         const auto all = searches.begin();
-        for (qint32 i = 0; i < searches.Count(); ++i) {
+        const qint32 count = searches.Count();
+        for (qint32 i = 0; i < count; ++i) {
+            PrefetchSearch(all, i, count);
             const QString& engine = all[i]->EngineName();
-            if (!m_searchRuns->empty() && m_searchRuns->back().engine == engine)
+            // Searches of one engine mostly share one text of its name.
+            const QString* last = m_searchRuns->empty() ? nullptr : &m_searchRuns->back().engine;
+            if (last && ((last->constData() == engine.constData() && last->size() == engine.size()) || *last == engine))
                 ++m_searchRuns->back().count;
             else
                 m_searchRuns->push_back(SearchRun{engine, i, 1});
