@@ -1,4 +1,5 @@
 #include "reports/summary_detail_report.h"
+#include "reports/summary_detail_prefetch.h"
 
 #include "core/run_state.h"
 #include "services/global_stores.h"
@@ -30,6 +31,8 @@
 #include <QStringList>
 #include <optional>
 
+using namespace SummaryDetailPrefetch;
+
 namespace {
 
 const QLatin1String CrLf("\r\n");
@@ -54,51 +57,6 @@ QString Js(const QString& text)
 QString Href(const QString& url)
 {
     return ReportEscaping::LinkHref(url, true);
-}
-
-// A hint to the processor that the memory at that address is read soon.
-void Prefetch(quintptr address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(reinterpret_cast<const void*>(address));
-#else
-    (void)address;
-#endif
-}
-
-// A hint that the listing (with its count, made beside it) is read soon.
-void PrefetchListing(const CReportsKeywordMatch* listing)
-{
-    const quintptr from = reinterpret_cast<quintptr>(listing) - 16;
-    for (quintptr at = 0; at < sizeof(CReportsKeywordMatch) + 16; at += 64)
-        Prefetch(from + at);
-}
-
-// The searches of a run lie apart in memory: a pass over them has the
-// processor fetch the search this far on (its engine name and keyword) and the
-// keyword's text of the search half as far on.
-constexpr qint32 SearchesAhead = 16;
-
-void PrefetchSearch(const EngineCollection::const_iterator all, qint32 i, qint32 count)
-{
-    if (i + SearchesAhead < count) {
-        const EngineClass* const search = all[i + SearchesAhead].get();
-        Prefetch(reinterpret_cast<quintptr>(&search->EngineName()));
-        Prefetch(reinterpret_cast<quintptr>(&search->Keyword()));
-    }
-    if (i + SearchesAhead / 2 < count)
-        Prefetch(reinterpret_cast<quintptr>(all[i + SearchesAhead / 2]->Keyword().constData()));
-}
-
-// A hint that the texts a listing's row takes are read soon: their units
-// and the count before them.
-void PrefetchListingTexts(const CReportsKeywordMatch& listing)
-{
-    for (const QString* text : {&listing.StatusCode(), &listing.DetailLink()}) {
-        const quintptr units = reinterpret_cast<quintptr>(text->constData());
-        Prefetch(units - 16);
-        Prefetch(units);
-    }
 }
 
 [[noreturn]] void NoObject()

@@ -1,0 +1,60 @@
+#pragma once
+
+// Hints to the processor for the passes of the Summary and Detail reports over
+// a run's searches and listings, which lie apart in memory: what a pass reads
+// a few steps on is fetched while the step before is done. Hints only: they
+// change nothing that is read or written.
+
+#include "engines/engine_class.h"
+#include "reports/reports_keyword_match.h"
+
+#include <QString>
+
+namespace SummaryDetailPrefetch {
+
+// A hint to the processor that the memory at that address is read soon.
+inline void Prefetch(quintptr address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+#else
+    (void)address;
+#endif
+}
+
+// A hint that the listing (with its count, made beside it) is read soon.
+inline void PrefetchListing(const CReportsKeywordMatch* listing)
+{
+    const quintptr from = reinterpret_cast<quintptr>(listing) - 16;
+    for (quintptr at = 0; at < sizeof(CReportsKeywordMatch) + 16; at += 64)
+        Prefetch(from + at);
+}
+
+// The searches of a run lie apart in memory: a pass over them has the
+// processor fetch the search this far on (its engine name and keyword) and the
+// keyword's text of the search half as far on.
+constexpr qint32 SearchesAhead = 16;
+
+inline void PrefetchSearch(const EngineCollection::const_iterator all, qint32 i, qint32 count)
+{
+    if (i + SearchesAhead < count) {
+        const EngineClass* const search = all[i + SearchesAhead].get();
+        Prefetch(reinterpret_cast<quintptr>(&search->EngineName()));
+        Prefetch(reinterpret_cast<quintptr>(&search->Keyword()));
+    }
+    if (i + SearchesAhead / 2 < count)
+        Prefetch(reinterpret_cast<quintptr>(all[i + SearchesAhead / 2]->Keyword().constData()));
+}
+
+// A hint that the texts a listing's row takes are read soon: their units
+// and the count before them.
+inline void PrefetchListingTexts(const CReportsKeywordMatch& listing)
+{
+    for (const QString* text : {&listing.StatusCode(), &listing.DetailLink()}) {
+        const quintptr units = reinterpret_cast<quintptr>(text->constData());
+        Prefetch(units - 16);
+        Prefetch(units);
+    }
+}
+
+} // namespace SummaryDetailPrefetch
