@@ -36,6 +36,7 @@
 #include <climits>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -403,12 +404,21 @@ ResultsWriter::~ResultsWriter()
         m_thread.join();
 }
 
-void ResultsWriter::Post(std::function<void()> work)
+void ResultsWriter::Post(std::function<void()> work, qint64 bytes)
 {
     bool wake = false;
     {
-        std::lock_guard lock(m_mutex);
-        m_work.push_back(std::move(work));
+        std::unique_lock lock(m_mutex);
+        // The pages waiting for the writer stay few, however fast they come.
+        if (m_waitingBytes > 0 && m_waitingBytes + bytes > MostWaitingBytes) {
+            if (m_waiting)
+                m_wake.notify_one();
+            m_drained.wait(lock, [this, bytes] {
+                return m_waitingBytes == 0 || m_waitingBytes + bytes <= MostWaitingBytes;
+            });
+        }
+        m_work.push_back({std::move(work), bytes});
+        m_waitingBytes += bytes;
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Loop(); });
         wake = m_waiting;
@@ -426,6 +436,10 @@ void ResultsWriter::Drain()
 
 void ResultsWriter::Loop()
 {
+    // The writer gives way to the thread that hands it pages, whose events a
+    // person waits for: woken on a shared processor it does not push that
+    // thread aside, and it has its turn when that one waits.
+    [[maybe_unused]] const int lowered = ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_work.empty()) {
@@ -436,17 +450,17 @@ void ResultsWriter::Loop()
             m_waiting = false;
             continue;
         }
-        std::function<void()> work = std::move(m_work.front());
+        Piece piece = std::move(m_work.front());
         m_work.pop_front();
         m_busy = true;
         lock.unlock();
-        work();
-        // What the piece held goes before the drained hear of it.
-        work = nullptr;
+        piece.work();
+        // What the piece held goes before the waiting hear of it.
+        piece.work = nullptr;
         lock.lock();
         m_busy = false;
-        if (m_work.empty())
-            m_drained.notify_all();
+        m_waitingBytes -= piece.bytes;
+        m_drained.notify_all();
     }
 }
 
@@ -483,10 +497,12 @@ void ResultsFile::WriteHeld()
     const qint64 bytes = m_heldBytes;
     m_handedBytes.fetch_add(bytes, std::memory_order_relaxed);
     m_handedOver = true;
-    m_writer.Post([self = shared_from_this(), pages = TakeHeld(), bytes] {
-        self->Write(pages);
-        self->m_handedBytes.fetch_sub(bytes, std::memory_order_relaxed);
-    });
+    m_writer.Post(
+        [self = shared_from_this(), pages = TakeHeld(), bytes] {
+            self->Write(pages);
+            self->m_handedBytes.fetch_sub(bytes, std::memory_order_relaxed);
+        },
+        bytes);
 }
 
 bool ResultsFile::Close()
@@ -510,13 +526,15 @@ void ResultsFile::CloseLater(std::function<void()> closed)
     const qint64 bytes = m_heldBytes;
     m_handedBytes.fetch_add(bytes, std::memory_order_relaxed);
     m_handedOver = true;
-    m_writer.Post([self = shared_from_this(), pages = TakeHeld(), bytes, closed = std::move(closed)] {
-        self->Write(pages);
-        self->Finish();
-        self->m_handedBytes.fetch_sub(bytes, std::memory_order_relaxed);
-        self->m_closed.store(true, std::memory_order_release);
-        closed();
-    });
+    m_writer.Post(
+        [self = shared_from_this(), pages = TakeHeld(), bytes, closed = std::move(closed)] {
+            self->Write(pages);
+            self->Finish();
+            self->m_handedBytes.fetch_sub(bytes, std::memory_order_relaxed);
+            self->m_closed.store(true, std::memory_order_release);
+            closed();
+        },
+        bytes);
 }
 
 bool ResultsFile::Open()

@@ -58,17 +58,27 @@ public:
     ResultsWriter(const ResultsWriter&) = delete;
     ResultsWriter& operator=(const ResultsWriter&) = delete;
 
-    void Post(std::function<void()> work);
+    // Pages of more bytes than this wait for the writer only one piece at a
+    // time: past it, the hand-over waits until the writer has caught up.
+    static constexpr qint64 MostWaitingBytes = 2 * 1024 * 1024;
+
+    // Hands over a piece of work that writes bytes.
+    void Post(std::function<void()> work, qint64 bytes);
     // Returns once every piece handed over before has been done.
     void Drain();
 
 private:
+    struct Piece {
+        std::function<void()> work;
+        qint64 bytes = 0;
+    };
     void Loop();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_drained;
-    std::deque<std::function<void()>> m_work;
+    std::deque<Piece> m_work;
+    qint64 m_waitingBytes = 0;
     bool m_busy = false;
     bool m_waiting = false;
     bool m_stop = false;
