@@ -214,11 +214,9 @@ void ReportOutput::Append(const char* bytes, qsizetype size)
     m_used += size;
 }
 
-char* ReportOutput::Tail()
+void ReportOutput::MakeBuffer()
 {
-    if (!m_buffer)
-        m_buffer = std::make_unique<char[]>(BufferSize);
-    return m_buffer.get() + m_used;
+    m_buffer = std::make_unique<char[]>(BufferSize);
 }
 
 void ReportOutput::Flush()

@@ -76,7 +76,13 @@ private:
     // Appends to the buffer; room must be there.
     void Append(const char* bytes, qsizetype size);
     // Where the next byte goes; the buffer is made on first use.
-    char* Tail();
+    char* Tail()
+    {
+        if (!m_buffer)
+            MakeBuffer();
+        return m_buffer.get() + m_used;
+    }
+    void MakeBuffer();
     [[noreturn]] void Fail(const QString& what);
 
     std::unique_ptr<QIODevice> m_ownDevice;

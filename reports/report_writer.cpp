@@ -325,16 +325,6 @@ void ReportWriter::ReusedRow::Walk(const Node& node, ReportOutput& out)
     Row().Truncate(m_fields);
 }
 
-const ReportRow* ReportWriter::CurrentRow() const
-{
-    return m_RowStack.empty() ? nullptr : &m_RowStack.back();
-}
-
-ReportRow* ReportWriter::CurrentRow()
-{
-    return m_RowStack.empty() ? nullptr : &m_RowStack.back();
-}
-
 QVariant ReportWriter::RowValue(const QString& name, const QVariant& defaultValue) const
 {
     const ReportRow* row = CurrentRow();

@@ -210,8 +210,8 @@ protected:
         ReportRow* m_keep;
     };
     // The current row (top of the row stack); nullptr when the stack is empty.
-    const ReportRow* CurrentRow() const;
-    ReportRow* CurrentRow();
+    const ReportRow* CurrentRow() const { return m_RowStack.empty() ? nullptr : &m_RowStack.back(); }
+    ReportRow* CurrentRow() { return m_RowStack.empty() ? nullptr : &m_RowStack.back(); }
     qsizetype RowDepth() const { return static_cast<qsizetype>(m_RowStack.size()); }
     // The place of the current row's field of that name, found through the
     // node's slot (ReportRow::Find): the handler of a directive or condition

@@ -38,6 +38,14 @@ namespace {
 const QLatin1String CrLf("\r\n");
 const QLatin1String StatusError("ERROR");
 
+// Whether a row's status field reads "ERROR" (a text compared where it is held).
+bool IsStatusError(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData()) == StatusError;
+    return ReportRow::ValueText(value) == StatusError;
+}
+
 bool SameName(const QString& a, const QString& b)
 {
     return CaseFold::Compare(a, b) == 0;
@@ -798,7 +806,7 @@ bool SummaryDetailReport::IfConditionAt(qint32 code, Node& node, bool& holds)
         break;
     case SearchFailedIf: {
         const qsizetype at = RowField(node, QStringLiteral("StatusCode"));
-        state(at >= 0 && CurrentRow()->TextAt(at) == StatusError);
+        state(at >= 0 && IsStatusError(CurrentRow()->ValueAt(at)));
         break;
     }
     default:
