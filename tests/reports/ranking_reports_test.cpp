@@ -653,6 +653,52 @@ TEST_F(RankingReportsTest, PageAndKeywordListsEachPageRowsInRowOrderAcrossALarge
     EXPECT_TRUE(inScript == all) << inScript.size() << " of " << all.size();
 }
 
+TEST_F(RankingReportsTest, PageAndKeywordScriptArrayInsideAPageRowLeavesThePageWalkWhole)
+{
+    // Two pages with more rows between them than one gathering window holds
+    // (most of them rivals' rows that share the page's address), and the
+    // script array written inside each page's keyword row: the array lists
+    // every page's rows, and each page still lists only its own user row.
+    const qint32 perPage = 17000;
+    auto url = [](qint32 page) { return QStringLiteral("http://www.example.com/p%1").arg(page); };
+    auto results = std::make_shared<CReportsResults>();
+    QStringList ofPage[2];
+    QString userKeyword[2];
+    for (qint32 i = 0; i < 2 * perPage; ++i) {
+        const qint32 page = i % 2;
+        // The second page's user row comes later among its rows than the first's.
+        const bool user = i / 2 == (page == 0 ? 7 : 100);
+        const auto row = results->Add();
+        row->SetEngine(Mission().PickedEngines.at(0));
+        row->SetKeyword(QStringLiteral("k%1").arg(i));
+        row->SetUrl(url(page));
+        row->SetPosition(0, 3);
+        row->SetPosition(1, 3);
+        row->SetMatchesScanned(100);
+        row->SetIsFromUserDomain(user);
+        row->SetPagesFound(true);
+        ofPage[page] << row->Keyword();
+        if (user)
+            userKeyword[page] = row->Keyword();
+    }
+    m_run.Results = results;
+    const QString tpl = Repeat(QStringLiteral("WebPages"),
+                               Tag(QStringLiteral("WebPageUrl")) + QLatin1Char(':')
+                                   + Repeat(QStringLiteral("Keywords"), Tag(QStringLiteral("Keyword")) + QLatin1Char('\n')
+                                                                            + Tag(QStringLiteral("DataSet"))));
+    const QString page = Render<CReportsPageAndKeywordReport>(5, tpl);
+    static const QRegularExpression keyword(QStringLiteral("\\bk\\d+\\b"));
+    QStringList listed;
+    for (auto match = keyword.globalMatch(page); match.hasNext();)
+        listed << match.next().captured(0);
+    QStringList expected;
+    for (qint32 p = 0; p < 2; ++p)
+        expected << userKeyword[p] << ofPage[0] << ofPage[1];
+    EXPECT_EQ(listed.size(), expected.size());
+    EXPECT_TRUE(listed == expected);
+    EXPECT_EQ(page.count(QStringLiteral("p1:")), 1);
+}
+
 // ---- Alert ----
 
 TEST_F(RankingReportsTest, AlertDroppedAndLostRankingsPerSponsoredMode)
