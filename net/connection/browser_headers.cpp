@@ -125,14 +125,18 @@ QString BuildHeaderBlock(const Options& options, QString* identityId)
     if (language.isEmpty())
         language = kDefaultLanguage;
 
+    // Made in one buffer of its full size.
+    const QLatin1StringView userAgent(identity.userAgent);
+    const QLatin1StringView accept(identity.accept);
     QString block;
-    block += QStringLiteral("User-Agent: ") + QString::fromLatin1(identity.userAgent) + QStringLiteral("\r\n");
-    block += QStringLiteral("Accept: ") + QString::fromLatin1(identity.accept) + QStringLiteral("\r\n");
-    block += QStringLiteral("Accept-Language: ") + language + QStringLiteral("\r\n");
-    block += QStringLiteral("Accept-Encoding: gzip, deflate\r\n");
+    block.reserve(userAgent.size() + accept.size() + language.size() + options.referer.size() + 160);
+    block.append(u"User-Agent: ").append(userAgent).append(u"\r\n");
+    block.append(u"Accept: ").append(accept).append(u"\r\n");
+    block.append(u"Accept-Language: ").append(language).append(u"\r\n");
+    block.append(u"Accept-Encoding: gzip, deflate\r\n");
     if (!options.referer.isEmpty())
-        block += QStringLiteral("Referer: ") + options.referer + QStringLiteral("\r\n");
-    block += QStringLiteral("Upgrade-Insecure-Requests: 1\r\n");
+        block.append(u"Referer: ").append(options.referer).append(u"\r\n");
+    block.append(u"Upgrade-Insecure-Requests: 1\r\n");
     return block;
 }
 

@@ -270,6 +270,8 @@ TEST_F(ConnectionTest, BrowserHeaderBlocks)
     EXPECT_TRUE(block.contains(QStringLiteral("\r\nAccept-Language: en-US,en;q=0.9\r\n")));
     EXPECT_TRUE(block.contains(QStringLiteral("\r\nReferer: http://site.test/\r\n")));
     EXPECT_TRUE(block.endsWith(QStringLiteral("\r\n")));
+    EXPECT_FALSE(block.contains(QChar(0)));
+    EXPECT_EQ(block.count(QStringLiteral("\r\n")), 6);
     EXPECT_FALSE(BrowserHeaders::RemoveHeader(block, QStringLiteral("referer")).contains(QStringLiteral("Referer")));
 
     // The engine's settings choose the identity and the language.
