@@ -625,6 +625,35 @@ TEST_F(DownloadRunTest, ASearchWhosePagesTheDiskRefusesFailsInsteadOfCompleting)
     EXPECT_EQ(SavedPages(*fits).size(), 1);
 }
 
+// A results file that cannot be made fails its search with the file's name,
+// whether the folder cannot be made (a plain file stands in its way) or the
+// name has no folder at all; nothing is written into the working folder.
+TEST_F(DownloadRunTest, ASearchWhoseResultsFileCannotBeMadeFailsWithItsName)
+{
+    m_download.SetRetryCount(0);
+    QFile inTheWay(PathIn(QStringLiteral("NotAFolder")));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    auto fits = Job(QStringLiteral("One"), QStringLiteral("fits"), 2);
+    auto underAFile = Job(QStringLiteral("Two"), QStringLiteral("underafile"), 2);
+    underAFile->SetLocalFileName(PathIn(QStringLiteral("NotAFolder/Results/underafile.htm")));
+    auto relative = Job(QStringLiteral("Three"), QStringLiteral("relative"), 2);
+    relative->SetLocalFileName(QStringLiteral("rankwright-relative-results.htm"));
+    EngineCollection collection = Collect({fits, underAFile, relative});
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_download.SuccessfulCount(), 1);
+    EXPECT_EQ(m_download.AbandonedCount(), 2);
+    EXPECT_EQ(SavedPages(*fits).size(), 2);
+    for (const auto& job : {underAFile, relative}) {
+        const QString keyword = job->Keyword();
+        EXPECT_EQ(m_events.count(QStringLiteral("Complete %1 0").arg(keyword)), 1);
+        EXPECT_EQ(m_events.count(QStringLiteral("Complete %1 1").arg(keyword)), 0);
+        EXPECT_EQ(m_events.filter(QStringLiteral("Error %1: Cannot write %2").arg(keyword, job->LocalFileName())).size(), 1);
+        EXPECT_GE(m_download.FailedListBox().IndexOfItemData(job->ID()), 0);
+        EXPECT_FALSE(QFileInfo::exists(job->LocalFileName()));
+    }
+}
+
 TEST_F(DownloadRunTest, RunIsRefusedWhileARunIsGoingOnAndAllowedFromEndRun)
 {
     auto first = Job(QStringLiteral("One"), QStringLiteral("first"));
