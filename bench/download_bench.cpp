@@ -6,6 +6,9 @@
 // addresses with a libcurl multi handle, 8 at a time, bodies kept in memory;
 // BM_HttpClientAlone fetches them through the HttpClient the control runs on.
 // Both report the time per request; the program prints the ratio at its end.
+// The control's results files are opened, written and closed by its writer
+// thread: cpu_us_per_request (the UI thread) leaves that work out, the CPU
+// column of the table (the whole process, the local server's thread too) has it.
 // What BM_Download leaves behind in the process moves the CPU figures of
 // BM_PlainCurl run after it (by up to a quarter between two builds, on a
 // shared machine): for a ratio to compare with another build, run BM_Download
