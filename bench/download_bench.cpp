@@ -7,8 +7,8 @@
 // BM_HttpClientAlone fetches them through the HttpClient the control runs on.
 // Both report the time per request; the program prints the ratio at its end.
 // The control's results files are opened, written and closed by its writer
-// thread: cpu_us_per_request (the UI thread) leaves that work out, the CPU
-// column of the table (the whole process, the local server's thread too) has it.
+// thread: cpu_us_per_request (the UI thread) leaves that work out;
+// process_cpu_us_per_request (every thread, the local server's too) has it.
 // What BM_Download leaves behind in the process moves the CPU figures of
 // BM_PlainCurl run after it (by up to a quarter between two builds, on a
 // shared machine): for a ratio to compare with another build, run BM_Download
@@ -151,6 +151,13 @@ double ThreadCpuUs()
     return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 
+double ProcessCpuUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
 void BM_Download(benchmark::State& state)
 {
     Download download;
@@ -166,6 +173,7 @@ void BM_Download(benchmark::State& state)
                                            + QString::number(job->RecordsReturnedSoFar()));
                      });
     bool ended = false;
+    double processCpuUsPerRequest = 0;
     QObject::connect(&download, &Download::EndRun, [&ended](bool) { ended = true; });
     for (auto _ : state) {
         state.PauseTiming();
@@ -184,6 +192,7 @@ void BM_Download(benchmark::State& state)
         ended = false;
         state.ResumeTiming();
         const double cpu = ThreadCpuUs();
+        const double processCpu = ProcessCpuUs();
         QElapsedTimer wall;
         wall.start();
         download.Run(jobs);
@@ -191,11 +200,13 @@ void BM_Download(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         g_downloadUsPerRequest = wall.nsecsElapsed() / 1000.0 / Requests;
         g_downloadCpuUsPerRequest = (ThreadCpuUs() - cpu) / Requests;
+        processCpuUsPerRequest = (ProcessCpuUs() - processCpu) / Requests;
         if (download.SuccessfulCount() != Searches)
             state.SkipWithError("not every search completed");
     }
     state.counters["us_per_request"] = g_downloadUsPerRequest;
     state.counters["cpu_us_per_request"] = g_downloadCpuUsPerRequest;
+    state.counters["process_cpu_us_per_request"] = processCpuUsPerRequest;
     state.SetItemsProcessed(state.iterations() * Requests);
 }
 BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -305,8 +316,10 @@ void BM_PlainCurl(benchmark::State& state)
         for (int page = 0; page < PagesPerSearch; ++page)
             urls.append((Base() + QStringLiteral("kw%1&start=%2").arg(i).arg(10 * page)).toLatin1());
     }
+    double processCpuUsPerRequest = 0;
     for (auto _ : state) {
         const double cpu = ThreadCpuUs();
+        const double processCpu = ProcessCpuUs();
         QElapsedTimer wall;
         wall.start();
         CURLM* multi = curl_multi_init();
@@ -344,6 +357,7 @@ void BM_PlainCurl(benchmark::State& state)
         curl_multi_cleanup(multi);
         g_curlUsPerRequest = wall.nsecsElapsed() / 1000.0 / Requests;
         g_curlCpuUsPerRequest = (ThreadCpuUs() - cpu) / Requests;
+        processCpuUsPerRequest = (ProcessCpuUs() - processCpu) / Requests;
         for (const QByteArray& body : bodies) {
             if (!body.endsWith("</html>\n"))
                 state.SkipWithError("a page did not arrive whole");
@@ -351,6 +365,7 @@ void BM_PlainCurl(benchmark::State& state)
     }
     state.counters["us_per_request"] = g_curlUsPerRequest;
     state.counters["cpu_us_per_request"] = g_curlCpuUsPerRequest;
+    state.counters["process_cpu_us_per_request"] = processCpuUsPerRequest;
     state.SetItemsProcessed(state.iterations() * Requests);
 }
 BENCHMARK(BM_PlainCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
