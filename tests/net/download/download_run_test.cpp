@@ -17,6 +17,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -464,6 +466,42 @@ TEST_F(DownloadRunTest, AResultsFileOfAnEarlierRunGivesWayToTheNewAttempt)
     for (const QString& page : pages)
         EXPECT_FALSE(page.contains(QStringLiteral("earlier run")));
     EXPECT_FALSE(QFile::exists(blocked->LocalFileName()));
+}
+
+// What stands at a results file's name and is not a plain file of one name
+// gives way to the search's own file and is left as it was elsewhere: a pipe
+// with no reader (which must not hold the writer up), a link and a second name.
+TEST_F(DownloadRunTest, APipeALinkOrASecondNameAtTheResultsFileGivesWayUntouched)
+{
+    m_download.SetRetryCount(0);
+    auto piped = Job(QStringLiteral("One"), QStringLiteral("piped"), 2);
+    auto linked = Job(QStringLiteral("Two"), QStringLiteral("linked"), 2);
+    auto named = Job(QStringLiteral("Three"), QStringLiteral("named"), 2);
+    const QString elsewhere = PathIn(QStringLiteral("elsewhere.htm"));
+    const QString other = PathIn(QStringLiteral("other.htm"));
+    for (const QString& path : {elsewhere, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    for (const auto& job : {piped, linked, named})
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(job->LocalFileName()).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(piped->LocalFileName()).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(elsewhere, linked->LocalFileName()));
+    ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(named->LocalFileName()).constData()), 0);
+    EngineCollection collection = Collect({piped, linked, named});
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_download.SuccessfulCount(), 3);
+    for (const auto& job : {piped, linked, named}) {
+        const QFileInfo info(job->LocalFileName());
+        EXPECT_TRUE(info.isFile() && !info.isSymLink()) << job->Keyword().toStdString();
+        EXPECT_EQ(SavedPages(*job).size(), 2) << job->Keyword().toStdString();
+    }
+    for (const QString& path : {elsewhere, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("kept"));
+    }
 }
 
 TEST_F(DownloadRunTest, EveryPageOfASearchReachesItsResultsFileInOrderWhateverItsSize)
