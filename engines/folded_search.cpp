@@ -1,6 +1,7 @@
 #include "engines/folded_search.h"
 
 #include "core/case_fold.h"
+#include "engines/folded_search_ahead.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,10 @@
 namespace FoldedSearch {
 
 namespace {
+
+using Internal::Matches;
+using Internal::NotPrepared;
+using Internal::PageFrequency;
 
 // Up to four units whose upper case is the unit given.
 struct Candidates {
@@ -252,18 +257,6 @@ Screening& ScreeningLimit()
 
 // The text a PreparedText holds in force on this thread, and its copy of a
 // byte a unit. The copy's memory is kept from one text to the next.
-struct PreparedState;
-
-// A marker found ahead in the prepared copy, read where its search is kept:
-// its first occurrences there, in order; with complete, they are all of them.
-struct Anticipated {
-    static constexpr int Kept = 4;
-    std::u16string_view needle;
-    std::array<qsizetype, Kept> at{};
-    int count = 0;
-    bool complete = false;
-};
-
 struct PreparedState {
     const char16_t* begin = nullptr;
     qsizetype size = 0;
@@ -273,10 +266,7 @@ struct PreparedState {
     // Markers searched over a long stretch of this text, and of the last one:
     // the same markers are most often searched again in the next text (the
     // pages of the same engine), which finds them all in one pass.
-    std::vector<std::u16string> longSearches;
-    std::vector<std::u16string> toAnticipate;
-    std::vector<Anticipated> anticipated;
-    bool anticipationTried = false;
+    Internal::MarkersAhead ahead;
     // The bytes that the copy was last made from while they were widened.
     const unsigned char* foldedFrom = nullptr;
     qsizetype foldedSize = 0;
@@ -412,39 +402,6 @@ __attribute__((target("avx2"))) void FoldBytesAvx2(const unsigned char* in, cons
 }
 #endif
 
-// How often each ASCII byte turns up in a page, in upper case, in tenths of
-// a percent, roughly (English text in HTML markup): the two rarest bytes of a
-// marker screen it best. Blanks and letters such as E, T and S, and the
-// markup characters, fill pages; '!', '_', Q, X and Z are seldom seen.
-constexpr std::array<unsigned char, 128> PageFrequency = [] {
-    std::array<unsigned char, 128> f{};
-    for (auto& v : f)
-        v = 1;
-    const auto set = [&f](const char* bytes, unsigned char value) {
-        for (; *bytes != 0; ++bytes)
-            f[static_cast<unsigned char>(*bytes)] = value;
-    };
-    set(" ", 150);
-    set("E", 127);
-    set("T", 91);
-    set("A", 82);
-    set("O", 75);
-    set("IN", 70);
-    set("SHR", 62);
-    set("DL", 42);
-    set("<>\"=/", 30);
-    set("CU", 28);
-    set("MW", 24);
-    set("FGYP", 20);
-    set(".B\r\n", 15);
-    set("-0123456789", 10);
-    set("V,", 9);
-    set("K:;", 6);
-    set("_&'()#?%{}", 3);
-    set("JXQZ!", 1);
-    return f;
-}();
-
 // Two offsets of a marker of ASCII units, and their bytes: its rarest byte
 // and the next rarest elsewhere in it, the farther one of equals.
 struct ByteScreen {
@@ -476,16 +433,6 @@ ByteScreen ByteScreenOf(const char16_t* needle, qsizetype n)
 inline bool Passes(const unsigned char* p, qsizetype i, const ByteScreen& s)
 {
     return p[i + s.a] == s.va && p[i + s.b] == s.vb;
-}
-
-// The whole needle at the position of the copy.
-inline bool Matches(const unsigned char* at, const char16_t* needle, qsizetype n)
-{
-    for (qsizetype k = 0; k < n; ++k) {
-        if (at[k] != needle[k])
-            return false;
-    }
-    return true;
 }
 
 #if defined(__SSE2__)
@@ -680,14 +627,6 @@ __attribute__((target("avx512bw,avx2"))) bool WidenAsciiAvx512(const unsigned ch
 }
 #endif
 
-// Tells the search in the prepared copy apart from an answer.
-constexpr qsizetype NotPrepared = -2;
-
-// A search over this many positions or more is worth finding ahead.
-constexpr qsizetype LongSearch = 4096;
-// At most this many markers are found ahead, in up to eight groups.
-constexpr std::size_t AnticipatedMost = 16;
-
 // The search in the copy's bytes from the position of the text, by the
 // widest way allowed.
 qsizetype ScanPrepared(const unsigned char* bytes, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n)
@@ -707,154 +646,6 @@ qsizetype ScanPrepared(const unsigned char* bytes, qsizetype from, qsizetype las
     return ScanScalar(bytes, from, last, needle, n, screen);
 }
 
-// The first occurrence of the marker found ahead that starts from start up
-// to last (positions in the copy), -1 when none does, or NotPrepared when
-// the occurrences kept do not tell.
-qsizetype AnswerOf(const Anticipated& marker, qsizetype start, qsizetype last)
-{
-    for (int k = 0; k < marker.count; ++k) {
-        const qsizetype at = marker.at[static_cast<std::size_t>(k)];
-        if (at >= start)
-            return at <= last ? at : -1;
-    }
-    return marker.complete ? -1 : NotPrepared;
-}
-
-// Remembers a marker of a long search, for the next text.
-void NoteSearch(PreparedState& state, const char16_t* needle, qsizetype n, qsizetype searched)
-{
-    // A marker of one or two units would let too many positions through.
-    if (searched < LongSearch || n < 3 || state.longSearches.size() >= AnticipatedMost)
-        return;
-    const std::u16string_view marker(needle, static_cast<std::size_t>(n));
-    for (const std::u16string& known : state.longSearches) {
-        if (known == marker)
-            return;
-    }
-    state.longSearches.emplace_back(marker);
-}
-
-// Three bytes of the marker to screen by, the rarest run of three, at their
-// offset; a marker shorter than three lets any byte pass at the rest.
-qsizetype AnchorOf(const std::u16string& needle)
-{
-    const qsizetype n = static_cast<qsizetype>(needle.size());
-    qsizetype best = 0;
-    unsigned bestWeight = ~0u;
-    for (qsizetype d = 0; d + 3 <= n; ++d) {
-        const unsigned weight = unsigned(PageFrequency[needle[d]]) * PageFrequency[needle[d + 1]] *
-                                PageFrequency[needle[d + 2]];
-        if (weight < bestWeight) {
-            bestWeight = weight;
-            best = d;
-        }
-    }
-    return best;
-}
-
-#if defined(RANKWRIGHT_FOLDED_AVX2)
-bool HasAvx512Vbmi()
-{
-    static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-    return has;
-}
-
-// One pass over the copy for all markers: for each of three bytes a table
-// gives, for every ASCII byte, the groups of the markers (a bit each, marker
-// k in group k % 8) holding that byte at that place of their three; a
-// position that all three let through for a group is compared with the
-// group's markers in full. The copy is followed by CopyPadding zero bytes.
-__attribute__((target("avx512bw,avx512vbmi,avx2"))) void FindAheadAvx512(
-    const unsigned char* p, qsizetype size, const std::array<std::array<unsigned char, 128>, 3>& tables,
-    const std::vector<qsizetype>& anchors, std::vector<Anticipated>& markers)
-{
-    const __m512i low0 = _mm512_loadu_si512(tables[0].data());
-    const __m512i high0 = _mm512_loadu_si512(tables[0].data() + 64);
-    const __m512i low1 = _mm512_loadu_si512(tables[1].data());
-    const __m512i high1 = _mm512_loadu_si512(tables[1].data() + 64);
-    const __m512i low2 = _mm512_loadu_si512(tables[2].data());
-    const __m512i high2 = _mm512_loadu_si512(tables[2].data() + 64);
-    alignas(64) unsigned char groups[64];
-    const std::size_t count = markers.size();
-    // The groups with a marker of which fewer occurrences than are kept have
-    // been found; the pass ends when there are none.
-    const auto liveGroups = [&markers, count] {
-        unsigned live = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (markers[k].count < Anticipated::Kept)
-                live |= 1u << (k % 8);
-        }
-        return live;
-    };
-    unsigned live = liveGroups();
-    __m512i liveBytes = _mm512_set1_epi8(static_cast<char>(live));
-    for (qsizetype q = 0; q < size && live != 0; q += 64) {
-        // The byte 0x80 of a unit outside ASCII reads entry 0, as NUL does.
-        const __m512i r0 = _mm512_permutex2var_epi8(low0, _mm512_loadu_epi8(p + q), high0);
-        const __m512i r1 = _mm512_permutex2var_epi8(low1, _mm512_loadu_epi8(p + q + 1), high1);
-        const __m512i r2 = _mm512_permutex2var_epi8(low2, _mm512_loadu_epi8(p + q + 2), high2);
-        const __m512i all = _mm512_ternarylogic_epi32(r0, r1, r2, 0x80);
-        std::uint64_t mask = _mm512_test_epi8_mask(all, liveBytes);
-        if (mask == 0)
-            continue;
-        _mm512_store_si512(groups, all);
-        while (mask != 0) {
-            const int bit = __builtin_ctzll(mask);
-            mask &= mask - 1;
-            const unsigned group = groups[bit] & live;
-            for (std::size_t k = 0; k < count; ++k) {
-                if ((group >> (k % 8) & 1u) == 0)
-                    continue;
-                Anticipated& marker = markers[k];
-                const qsizetype n = static_cast<qsizetype>(marker.needle.size());
-                const qsizetype start = q + bit - anchors[k];
-                if (marker.count == Anticipated::Kept || start < 0 || start + n > size ||
-                    !Matches(p + start, marker.needle.data(), n))
-                    continue;
-                marker.at[static_cast<std::size_t>(marker.count++)] = start;
-                if (marker.count == Anticipated::Kept) {
-                    live = liveGroups();
-                    liveBytes = _mm512_set1_epi8(static_cast<char>(live));
-                }
-            }
-        }
-    }
-    for (Anticipated& marker : markers)
-        marker.complete = marker.count < Anticipated::Kept;
-}
-#endif
-
-// Finds the markers of the last text's long searches in the copy, in one
-// pass, where the processor can and there are two or more of them.
-void Anticipate(PreparedState& state)
-{
-    state.anticipated.clear();
-#if defined(RANKWRIGHT_FOLDED_AVX2)
-    if (ScreeningLimit() != Screening::Widest || !HasAvx512Vbmi() || state.toAnticipate.size() < 2)
-        return;
-    std::array<std::array<unsigned char, 128>, 3> tables{};
-    std::vector<qsizetype> anchors(state.toAnticipate.size());
-    for (std::size_t k = 0; k < state.toAnticipate.size(); ++k) {
-        const std::u16string& needle = state.toAnticipate[k];
-        const auto bit = static_cast<unsigned char>(1u << (k % 8));
-        const qsizetype anchor = AnchorOf(needle);
-        for (qsizetype j = 0; j < 3; ++j) {
-            if (anchor + j < static_cast<qsizetype>(needle.size())) {
-                tables[static_cast<std::size_t>(j)][needle[static_cast<std::size_t>(anchor + j)]] |= bit;
-            } else {
-                for (unsigned char& entry : tables[static_cast<std::size_t>(j)])
-                    entry |= bit;
-            }
-        }
-        anchors[k] = anchor;
-        Anticipated marker;
-        marker.needle = needle;
-        state.anticipated.push_back(std::move(marker));
-    }
-    FindAheadAvx512(state.folded.data(), state.size, tables, anchors, state.anticipated);
-#endif
-}
-
 // IndexOf through the copy of the prepared text when the text lies within it
 // and the needle is all ASCII; NotPrepared otherwise.
 qsizetype PreparedIndexOf(const char16_t* p, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n)
@@ -866,24 +657,14 @@ qsizetype PreparedIndexOf(const char16_t* p, qsizetype from, qsizetype last, con
         if (needle[k] >= 0x80)
             return NotPrepared;
     }
-    if (!state.anticipationTried) {
-        state.anticipationTried = true;
-        Anticipate(state);
-    }
     const qsizetype offset = p - state.begin;
-    qsizetype found = NotPrepared;
-    for (const Anticipated& marker : state.anticipated) {
-        if (static_cast<qsizetype>(marker.needle.size()) == n &&
-            std::char_traits<char16_t>::compare(marker.needle.data(), needle, static_cast<std::size_t>(n)) == 0) {
-            found = AnswerOf(marker, offset + from, offset + last);
-            if (found >= 0)
-                found -= offset;
-            break;
-        }
-    }
+    qsizetype found = state.ahead.Answer(state.folded.data(), state.size, ScreeningLimit() == Screening::Widest, needle,
+                                         n, offset + from, offset + last);
+    if (found >= 0)
+        found -= offset;
     if (found == NotPrepared)
         found = ScanPrepared(state.folded.data() + offset, from, last, needle, n);
-    NoteSearch(state, needle, n, (found < 0 ? last : found) - from);
+    state.ahead.Note(needle, n, (found < 0 ? last : found) - from);
     return found;
 }
 
@@ -1007,10 +788,7 @@ PreparedText::PreparedText(QStringView text, QByteArrayView asciiBytes)
     state.begin = in;
     state.size = size;
     state.inForce = true;
-    state.toAnticipate.swap(state.longSearches);
-    state.longSearches.clear();
-    state.anticipated.clear();
-    state.anticipationTried = false;
+    state.ahead.NextText();
     m_inForce = true;
 }
 
