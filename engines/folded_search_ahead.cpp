@@ -63,7 +63,7 @@ bool HasAvx512Vbmi()
 // group's markers in full. The copy is followed by zero bytes.
 __attribute__((target("avx512bw,avx512vbmi,avx2"))) void FindAheadAvx512(
     const unsigned char* p, qsizetype size, const std::array<std::array<unsigned char, 128>, 3>& tables,
-    const std::vector<qsizetype>& anchors, std::vector<Anticipated>& markers)
+    const std::array<qsizetype, AnticipatedMost>& anchors, std::vector<Anticipated>& markers)
 {
     const __m512i low0 = _mm512_loadu_si512(tables[0].data());
     const __m512i high0 = _mm512_loadu_si512(tables[0].data() + 64);
@@ -126,7 +126,8 @@ __attribute__((target("avx512bw,avx512vbmi,avx2"))) void FindAheadAvx512(
 void MarkersAhead::NextText()
 {
     m_toAnticipate.swap(m_longSearches);
-    m_longSearches.clear();
+    m_toAnticipateCount = m_longCount;
+    m_longCount = 0;
     m_anticipated.clear();
     m_tried = false;
 }
@@ -137,11 +138,11 @@ void MarkersAhead::Anticipate(const unsigned char* copy, qsizetype size, bool on
 {
     m_anticipated.clear();
 #if defined(RANKWRIGHT_FOLDED_AVX512)
-    if (!onePass || !HasAvx512Vbmi() || m_toAnticipate.size() < 2)
+    if (!onePass || !HasAvx512Vbmi() || m_toAnticipateCount < 2)
         return;
     std::array<std::array<unsigned char, 128>, 3> tables{};
-    std::vector<qsizetype> anchors(m_toAnticipate.size());
-    for (std::size_t k = 0; k < m_toAnticipate.size(); ++k) {
+    std::array<qsizetype, AnticipatedMost> anchors{};
+    for (std::size_t k = 0; k < m_toAnticipateCount; ++k) {
         const std::u16string& needle = m_toAnticipate[k];
         const auto bit = static_cast<unsigned char>(1u << (k % 8));
         const qsizetype anchor = AnchorOf(needle);
@@ -184,14 +185,18 @@ qsizetype MarkersAhead::Answer(const unsigned char* copy, qsizetype size, bool o
 void MarkersAhead::Note(const char16_t* needle, qsizetype n, qsizetype searched)
 {
     // A marker of one or two units would let too many positions through.
-    if (searched < LongSearch || n < 3 || m_longSearches.size() >= AnticipatedMost)
+    if (searched < LongSearch || n < 3 || m_longCount >= AnticipatedMost)
         return;
     const std::u16string_view marker(needle, static_cast<std::size_t>(n));
-    for (const std::u16string& known : m_longSearches) {
-        if (known == marker)
+    for (std::size_t k = 0; k < m_longCount; ++k) {
+        if (m_longSearches[k] == marker)
             return;
     }
-    m_longSearches.emplace_back(marker);
+    if (m_longCount < m_longSearches.size())
+        m_longSearches[m_longCount].assign(marker);
+    else
+        m_longSearches.emplace_back(marker);
+    ++m_longCount;
 }
 
 } // namespace FoldedSearch::Internal

@@ -88,8 +88,13 @@ public:
 private:
     void Anticipate(const unsigned char* copy, qsizetype size, bool onePass);
 
+    // The first m_longCount of m_longSearches, and m_toAnticipateCount of
+    // m_toAnticipate, are in use; the rest keep their memory for the next
+    // texts' markers.
     std::vector<std::u16string> m_longSearches;
+    std::size_t m_longCount = 0;
     std::vector<std::u16string> m_toAnticipate;
+    std::size_t m_toAnticipateCount = 0;
     std::vector<Anticipated> m_anticipated;
     bool m_tried = false;
 };
