@@ -103,6 +103,33 @@ bool ReportWriter::Create()
     return true;
 }
 
+// Inline: asked for every directive and if block of a walk.
+inline bool ReportWriter::AnswerReplace(const Node& node, ReportOutput* out, QString& value)
+{
+    const void* const space = CodeSpace();
+    if (!space)
+        return ReplaceTag(node.Name(), node, out, value);
+    qint32 code = node.Code(space);
+    if (code == Node::NoCode) {
+        code = ReplaceTagCode(node.Name());
+        node.SetCode(space, code);
+    }
+    return code >= 0 && ReplaceTagAt(code, node, out, value);
+}
+
+inline bool ReportWriter::AnswerIf(Node& node, bool& holds)
+{
+    const void* const space = CodeSpace();
+    if (!space)
+        return IfCondition(node.Condition(), node, holds);
+    qint32 code = node.Code(space);
+    if (code == Node::NoCode) {
+        code = IfConditionCode(node.Condition());
+        node.SetCode(space, code);
+    }
+    return code >= 0 && IfConditionAt(code, node, holds);
+}
+
 void ReportWriter::ProcessNodes(const Nodes& nodes, ReportOutput* out)
 {
     for (const std::shared_ptr<Node>& node : nodes) {
@@ -248,32 +275,6 @@ void ReportWriter::ProcessExistsNode(Node& node, ReportOutput* out)
     } catch (...) {
         TrapFailure(node, out);
     }
-}
-
-bool ReportWriter::AnswerReplace(const Node& node, ReportOutput* out, QString& value)
-{
-    const void* const space = CodeSpace();
-    if (!space)
-        return ReplaceTag(node.Name(), node, out, value);
-    qint32 code = node.Code(space);
-    if (code == Node::NoCode) {
-        code = ReplaceTagCode(node.Name());
-        node.SetCode(space, code);
-    }
-    return code >= 0 && ReplaceTagAt(code, node, out, value);
-}
-
-bool ReportWriter::AnswerIf(Node& node, bool& holds)
-{
-    const void* const space = CodeSpace();
-    if (!space)
-        return IfCondition(node.Condition(), node, holds);
-    qint32 code = node.Code(space);
-    if (code == Node::NoCode) {
-        code = IfConditionCode(node.Condition());
-        node.SetCode(space, code);
-    }
-    return code >= 0 && IfConditionAt(code, node, holds);
 }
 
 qsizetype ReportWriter::RowField(const Node& node, const QString& name) const
