@@ -155,17 +155,96 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
     return text;
 }
 
-void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<QString> cells)
+DataSetCell DataSetCell::Number(qint64 value)
+{
+    DataSetCell cell(Kind::Number);
+    cell.m_number = value;
+    return cell;
+}
+
+DataSetCell DataSetCell::Address(const QString& address)
+{
+    DataSetCell cell(Kind::Address);
+    cell.m_text = &address;
+    return cell;
+}
+
+DataSetCell DataSetCell::Owned(QString text)
+{
+    DataSetCell cell(Kind::Owned);
+    cell.m_owned = std::move(text);
+    return cell;
+}
+
+namespace {
+
+// Whether the text is ASCII digits only: CleanPosition and HtmlText give such
+// a text back as it stands.
+bool IsDigitsOnly(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    }
+    return true;
+}
+
+// The text escaped as CReportsCommonInfo::EscapeReportData escapes it,
+// without a QVariant or a copy made for it.
+void WriteJsText(ReportOutput& out, QStringView text)
+{
+    if (ReportEscaping::IsPlainJsString(text))
+        out.Write(text);
+    else
+        out.Write(ReportEscaping::JsString(text.toString()));
+}
+
+} // namespace
+
+DataSetCell DataSetCell::Position(const CReportsCommonInfo* info, qint32 position, qint32 scanned, bool suppressed,
+                                  const QString& notInFirst, const QString& notMeasured)
+{
+    // A position found is its number, with or without the info.
+    if (!info || position > 0)
+        return Number(position);
+    return Owned(info->CleanPosition(position, scanned, suppressed, notInFirst, notMeasured));
+}
+
+DataSetCell DataSetCell::LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,
+                                      bool suppressed, const QString& notInFirst, const QString& notMeasured)
+{
+    if (IsDigitsOnly(last))
+        return DataSetCell(last);
+    return Owned(info ? info->CleanPosition(last, scanned, suppressed, notInFirst, notMeasured)
+                      : ReportEscaping::HtmlText(last));
+}
+
+void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells)
 {
     out.Write(QLatin1String("DataSet["));
     out.WriteNumber(n);
     out.Write(QLatin1String("] = new Array('"));
     bool first = true;
-    for (const QString& cell : cells) {
+    for (const DataSetCell& cell : cells) {
         if (!first)
             out.Write(QLatin1String("','"));
-        // What CReportsCommonInfo::EscapeReportData gives a text, without a QVariant made for it.
-        out.Write(ReportEscaping::JsString(cell));
+        switch (cell.m_kind) {
+        case DataSetCell::Kind::Text:
+            WriteJsText(out, *cell.m_text);
+            break;
+        case DataSetCell::Kind::Owned:
+            WriteJsText(out, cell.m_owned);
+            break;
+        case DataSetCell::Kind::Number:
+            out.WriteNumber(cell.m_number);
+            break;
+        case DataSetCell::Kind::Address:
+            // Escaping goes unit by unit: the prefix and the address are escaped apart.
+            if (!HasScheme(*cell.m_text))
+                out.Write(QLatin1String("http://"));
+            WriteJsText(out, *cell.m_text);
+            break;
+        }
         first = false;
     }
     out.Write(QLatin1String("');\r\n"));

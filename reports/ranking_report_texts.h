@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 
+class CReportsCommonInfo;
 class CReportsResult;
 class ReportOutput;
 
@@ -125,9 +126,42 @@ private:
 // the lines are written one by one and "" comes back; else they come back.
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out);
 
+// One cell of a report's script array line. A text (from the web or the user)
+// is escaped as a JavaScript string; the other kinds are written without a
+// text made for them. A cell only points at the text it was given: it lives
+// within the statement that writes the line.
+class DataSetCell {
+public:
+    DataSetCell(const QString& text) : m_kind(Kind::Text), m_text(&text) {} // NOLINT: a text is a cell
+    // A whole number in decimal, as QString::number writes it.
+    static DataSetCell Number(qint64 value);
+    // The address as WithHttpPrefix gives it, escaped.
+    static DataSetCell Address(const QString& address);
+    // A text made for this cell alone, escaped.
+    static DataSetCell Owned(QString text);
+    // A row's position as CReportsCommonInfo::CleanPosition gives it (the
+    // bare number when there is no info).
+    static DataSetCell Position(const CReportsCommonInfo* info, qint32 position, qint32 scanned, bool suppressed,
+                                const QString& notInFirst, const QString& notMeasured);
+    // A row's last position as CleanPosition gives it (HtmlText of it when
+    // there is no info).
+    static DataSetCell LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,
+                                    bool suppressed, const QString& notInFirst, const QString& notMeasured);
+
+private:
+    friend void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells);
+    enum class Kind : quint8 { Text, Owned, Number, Address };
+    DataSetCell(Kind kind) : m_kind(kind) {}
+
+    Kind m_kind;
+    const QString* m_text = nullptr;
+    QString m_owned;
+    qint64 m_number = 0;
+};
+
 // One line of a report's script array: "DataSet[" n "] = new Array('" the
 // cells, each escaped as a JavaScript string and set apart by "','", then
 // "');" CR LF, written piece by piece.
-void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<QString> cells);
+void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells);
 
 } // namespace RankingReportTexts

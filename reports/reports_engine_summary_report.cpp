@@ -623,16 +623,15 @@ void CReportsEngineSummaryReport::WriteDataSet(ReportOutput* out)
         previousKeyword = row.Keyword();
         if (!taken)
             continue;
-        const QString shown = row.Url() == NoPagesFound ? QStringLiteral("No page found.")
-                                                        : RankingReportTexts::WithHttpPrefix(row.Url());
-        const QString position =
-            info ? info->CleanPosition(static_cast<qint32>(row.Position(0)), static_cast<qint32>(row.MatchesScanned()),
-                                       suppressed, m_notInFirst, m_notMeasured)
-                 : QString::number(row.Position(0));
-        const QString last = info ? info->CleanPosition(row.LastPosition(0), static_cast<qint32>(row.MatchesScanned()),
-                                                        suppressed, m_notInFirst, m_notMeasured)
-                                  : HtmlText(row.LastPosition(0));
-        RankingReportTexts::WriteDataSetLine(*out, n, {row.Engine(), row.Keyword(), shown, position, last, row.Change(0)});
+        using RankingReportTexts::DataSetCell;
+        const QString noPage = QStringLiteral("No page found.");
+        const qint32 scanned = static_cast<qint32>(row.MatchesScanned());
+        RankingReportTexts::WriteDataSetLine(
+            *out, n,
+            {row.Engine(), row.Keyword(), row.Url() == NoPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
+             DataSetCell::Position(info, row.Position(0), scanned, suppressed, m_notInFirst, m_notMeasured),
+             DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, m_notInFirst, m_notMeasured),
+             row.Change(0)});
         ++n;
         ThrottledYield();
     }

@@ -566,15 +566,15 @@ void CReportsKeywordSummaryReport::WriteDataSet(ReportOutput* out)
             continue;
         if (mission.ConciseTopPageOnly == 1 && row.Keyword() == remembered)
             continue;
-        const QString page = row.Url() == NoPagesFound ? QStringLiteral("No page found.")
-                                                       : RankingReportTexts::WithHttpPrefix(row.Url());
+        using RankingReportTexts::DataSetCell;
+        const QString noPage = QStringLiteral("No page found.");
         const qint32 scanned = row.MatchesScanned();
-        const QString position = info ? info->CleanPosition(static_cast<qint32>(row.Position(0)), scanned, suppressed,
-                                                             notInFirst, notMeasured)
-                                       : QString::number(row.Position(0));
-        const QString last = info ? info->CleanPosition(row.LastPosition(0), scanned, suppressed, notInFirst, notMeasured)
-                                  : HtmlText(row.LastPosition(0));
-        RankingReportTexts::WriteDataSetLine(*out, n, {row.Keyword(), row.Engine(), page, position, last, row.Change(0)});
+        RankingReportTexts::WriteDataSetLine(
+            *out, n,
+            {row.Keyword(), row.Engine(), row.Url() == NoPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
+             DataSetCell::Position(info, row.Position(0), scanned, suppressed, notInFirst, notMeasured),
+             DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, notInFirst, notMeasured),
+             row.Change(0)});
         ++n;
         remembered = row.Keyword();
         ThrottledYield();

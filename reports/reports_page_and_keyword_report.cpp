@@ -357,6 +357,7 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
     const QString notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
     const bool suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
     CReportsCommonInfo* info = CommonInfo();
+    const QString reportName = QStringLiteral("Analysis by URL and Keyword Report");
     qint32 n = 0;
     ReadPages();
     const ReportsResultList& all = m_ReportResults->NewEnum();
@@ -365,18 +366,15 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
             const CReportsResult& row = *all.at(place);
             if (row.Url() == NoPagesFound)
                 return;
-            const QString urlCell = RankingReportTexts::WithHttpPrefix(row.Url());
+            using RankingReportTexts::DataSetCell;
             const qint32 scanned = row.MatchesScanned();
-            const QString position = info ? info->CleanPosition(static_cast<qint32>(row.Position(0)), scanned,
-                                                                suppressed, notInFirst, notMeasured)
-                                          : QString::number(row.Position(0));
-            const QString last = info ? info->CleanPosition(row.LastPosition(0), scanned, suppressed, notInFirst,
-                                                            notMeasured)
-                                      : HtmlText(row.LastPosition(0));
             RankingReportTexts::WriteDataSetLine(
                 *out, n,
-                {QStringLiteral("Analysis by URL and Keyword Report"), urlCell, row.Keyword(), position,
-                 QString::number(row.Page()), last, row.Change(0), m_engineLinks.Of(row.Engine())});
+                {reportName, DataSetCell::Address(row.Url()), row.Keyword(),
+                 DataSetCell::Position(info, row.Position(0), scanned, suppressed, notInFirst, notMeasured),
+                 DataSetCell::Number(row.Page()),
+                 DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, notInFirst, notMeasured),
+                 row.Change(0), m_engineLinks.Of(row.Engine())});
             ++n;
             ThrottledYield();
         });

@@ -699,6 +699,70 @@ TEST_F(RankingReportsTest, PageAndKeywordScriptArrayInsideAPageRowLeavesThePageW
     EXPECT_EQ(page.count(QStringLiteral("p1:")), 1);
 }
 
+TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
+{
+    // Texts from the web and the user that need escaping, non-ASCII texts,
+    // empty cells, addresses with and without a scheme, and each kind of
+    // position and previous position (the mention suppressed). The expected
+    // cells are the array's texts between their quotes.
+    const struct {
+        const char* keyword;
+        const char* url;
+        qint16 position;
+        const char* last;
+        const char* change;
+        const char* urlCell;
+        const char* keywordCell;
+        const char* positionCell;
+        const char* lastCell;
+        const char* changeCell;
+    } cases[] = {
+        {"na\u00efve 'q'", "www.a.com/x?a=1&b=<2>", 5, "", "+1", R"(http://www.a.com/x?a=1\x26b=\x3C2\x3E)",
+         "na\u00efve \\'q\\'", "5", "", "+1"},
+        {"k2", "HTTPS://b.com/\u00e9", 0, "a&nbsp;b", "NA", "HTTPS://b.com/\u00e9", "k2", "Not in first 50.", "a b",
+         "NA"},
+        {"", "", -1, "7", "", "http://", "", "NM", "7", ""},
+        {"k4\\", "c.com", 12, "\u00bd<", "\n", "http://c.com", R"(k4\\)", "12", "\u00bd\\x26lt;", R"(\n)"},
+    };
+    const QString engine = Mission().PickedEngines.at(0); // a plain name
+    m_run.Results = std::make_shared<CReportsResults>();
+    for (const auto& c : cases) {
+        const auto row = m_run.Results->Add();
+        row->SetEngine(engine);
+        row->SetKeyword(QString::fromUtf8(c.keyword));
+        row->SetUrl(QString::fromUtf8(c.url));
+        row->SetPosition(0, c.position);
+        row->SetPage(1);
+        row->SetMatchesScanned(50);
+        row->SetLastPosition(0, QString::fromUtf8(c.last));
+        row->SetChange(0, QString::fromUtf8(c.change));
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+    }
+    m_run.Form.Settings.SuppressMention = true;
+    const QString tpl = Tag(QStringLiteral("DataSet"));
+    const QString engineSummary = Render<CReportsEngineSummaryReport>(3, tpl);
+    const QString keywordSummary = Render<CReportsKeywordSummaryReport>(4, tpl);
+    const QString pageAndKeyword = Render<CReportsPageAndKeywordReport>(5, tpl);
+    qint32 n = 0;
+    for (const auto& c : cases) {
+        const auto cell = [](const char* text) { return QLatin1Char('\'') + QString::fromUtf8(text) + QLatin1Char('\''); };
+        const QString line = QStringLiteral("DataSet[%1] = new Array(").arg(n);
+        const QString url = cell(c.urlCell), keyword = cell(c.keywordCell), position = cell(c.positionCell),
+                      last = cell(c.lastCell), change = cell(c.changeCell);
+        EXPECT_TRUE(engineSummary.contains(
+            line + QStringLiteral("'%1',%2,%3,%4,%5,%6);\r\n").arg(engine, keyword, url, position, last, change)))
+            << c.urlCell;
+        EXPECT_TRUE(keywordSummary.contains(
+            line + QStringLiteral("%1,'%2',%3,%4,%5,%6);\r\n").arg(keyword, engine, url, position, last, change)))
+            << c.urlCell;
+        EXPECT_TRUE(pageAndKeyword.contains(QStringLiteral("'Analysis by URL and Keyword Report',%1,%2,%3,'1',%4,%5,")
+                                                .arg(url, keyword, position, last, change)))
+            << c.urlCell;
+        ++n;
+    }
+}
+
 // ---- Alert ----
 
 TEST_F(RankingReportsTest, AlertDroppedAndLostRankingsPerSponsoredMode)
