@@ -249,6 +249,8 @@ public:
     void CompleteWhenWritten(Job& s);
     // Completes at once the searches whose results files are closing.
     void FinishClosings();
+    // Completes a search whose results file the writer has closed.
+    void CompleteClosed(Job& s);
     void AttemptFailed(Job& s, const QString& description, bool final = false);
     bool FallBackToStoredPattern(Job& s, const QString& description);
     void SkipEngine(const QString& engine, const QString& text);

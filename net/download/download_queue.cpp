@@ -286,14 +286,19 @@ void Download::Private::CompleteWhenWritten(Job& s)
                 const auto found = jobs.find(id);
                 if (found == jobs.end() || !found->closing)
                     return;
-                found->closing = false;
-                --closingJobs;
-                Complete(*found, QStringLiteral("Completed"));
+                CompleteClosed(*found);
                 if (Alive(serial))
                     Schedule();
             },
             Qt::QueuedConnection);
     });
+}
+
+void Download::Private::CompleteClosed(Job& s)
+{
+    s.closing = false;
+    --closingJobs;
+    Complete(s, QStringLiteral("Completed"));
 }
 
 void Download::Private::FinishClosings()
@@ -311,9 +316,7 @@ void Download::Private::FinishClosings()
         const auto found = jobs.find(id);
         if (found == jobs.end() || !found->closing)
             continue;
-        found->closing = false;
-        --closingJobs;
-        Complete(*found, QStringLiteral("Completed"));
+        CompleteClosed(*found);
         if (serial != runSerial || state == State::Idle || ending)
             return;
     }
