@@ -28,6 +28,18 @@ bool IsNegativeChange(const QString& change)
     return ok && value < 0;
 }
 
+// The fields of a dropped or lost ranking's row, in this order after its item
+// number and detail link: the order the walk sets them by place.
+ReportRow RankingRowFields(std::initializer_list<const char*> names)
+{
+    ReportRow fields;
+    fields.Set(QStringLiteral("ItemValue"), QVariant());
+    fields.SetLink(QStringLiteral("DetailUrl"), QVariant());
+    for (const char* name : names)
+        fields.Set(QString::fromLatin1(name), QVariant());
+    return fields;
+}
+
 } // namespace
 
 CReportsAlertReport::CReportsAlertReport()
@@ -124,14 +136,10 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
                 continue;
             const bool noExcl = r.Position(1) < 1;
             if (!reused) {
-                ReportRow fields;
-                fields.Set(QStringLiteral("ItemValue"), QVariant());
-                fields.SetLink(QStringLiteral("DetailUrl"), QVariant());
-                for (const char* field : {"EngineName", "Keyword", "Position", "Page", "LastPosition", "Change",
-                                          "Position_ExcludingSponsored", "Page_ExcludingSponsored",
-                                          "LastPosition_ExcludingSponsored", "Change_ExcludingSponsored", "Url"})
-                    fields.Set(QString::fromLatin1(field), QVariant());
-                reused.emplace(*this, std::move(fields));
+                reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "Position", "Page", "LastPosition",
+                                                        "Change", "Position_ExcludingSponsored",
+                                                        "Page_ExcludingSponsored", "LastPosition_ExcludingSponsored",
+                                                        "Change_ExcludingSponsored", "Url"}));
             }
             ReportRow& row = reused->Row();
             row.SetAt(Item, ++item);
@@ -170,13 +178,8 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
             if (!IsLostRanking(r, memo))
                 continue;
             if (!reused) {
-                ReportRow fields;
-                fields.Set(QStringLiteral("ItemValue"), QVariant());
-                fields.SetLink(QStringLiteral("DetailUrl"), QVariant());
-                for (const char* field :
-                     {"EngineName", "Keyword", "LastPosition", "LastPosition_ExcludingSponsored", "LastUrl"})
-                    fields.Set(QString::fromLatin1(field), QVariant());
-                reused.emplace(*this, std::move(fields));
+                reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "LastPosition",
+                                                        "LastPosition_ExcludingSponsored", "LastUrl"}));
             }
             ReportRow& row = reused->Row();
             row.SetAt(Item, ++item);
