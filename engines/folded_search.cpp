@@ -627,23 +627,34 @@ __attribute__((target("avx512bw,avx2"))) bool WidenAsciiAvx512(const unsigned ch
 }
 #endif
 
+// The screened search by the widest of the AVX2, SSE2 and plain steps the
+// processor and the screening limit allow.
+template <typename Unit, typename ScreenType>
+qsizetype ScanScreened(const Unit* p, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n,
+                       const ScreenType& screen)
+{
+    [[maybe_unused]] const Screening limit = ScreeningLimit();
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+    if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
+        return ScanAvx2(p, from, last, needle, n, screen);
+#endif
+#if defined(__SSE2__)
+    if (limit != Screening::OneUnit)
+        return ScanSse2(p, from, last, needle, n, screen);
+#endif
+    return ScanScalar(p, from, last, needle, n, screen);
+}
+
 // The search in the copy's bytes from the position of the text, by the
 // widest way allowed.
 qsizetype ScanPrepared(const unsigned char* bytes, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n)
 {
     const ByteScreen screen = ByteScreenOf(needle, n);
-    const Screening limit = ScreeningLimit();
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-    if (limit == Screening::Widest && HasAvx512())
+    if (ScreeningLimit() == Screening::Widest && HasAvx512())
         return ScanBytesAvx512(bytes, from, last, needle, n, screen);
-    if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
-        return ScanAvx2(bytes, from, last, needle, n, screen);
 #endif
-#if defined(__SSE2__)
-    if (limit != Screening::OneUnit)
-        return ScanSse2(bytes, from, last, needle, n, screen);
-#endif
-    return ScanScalar(bytes, from, last, needle, n, screen);
+    return ScanScreened(bytes, from, last, needle, n, screen);
 }
 
 // IndexOf through the copy of the prepared text when the text lies within it
@@ -825,16 +836,7 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
         return at;
     Screen screen;
     if (ScreenOf(needle, n, &screen)) {
-        const Screening limit = ScreeningLimit();
-#if defined(RANKWRIGHT_FOLDED_AVX2)
-        if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
-            return ScanAvx2(p, from, last, needle, n, screen);
-#endif
-#if defined(__SSE2__)
-        if (limit != Screening::OneUnit)
-            return ScanSse2(p, from, last, needle, n, screen);
-#endif
-        return ScanScalar(p, from, last, needle, n, screen);
+        return ScanScreened(p, from, last, needle, n, screen);
     }
     Candidates firsts;
     if (!CandidatesOf(needle[0], &firsts))
