@@ -6,6 +6,7 @@
 #include "core/common_module.h"
 #include "services/compat.h"
 #include "engines/folded_search.h"
+#include "engines/kept_readings.h"
 #include "engines/macro_language.h"
 #include "core/case_fold.h"
 
@@ -105,26 +106,6 @@ qsizetype Find(QStringView text, QStringView marker, qsizetype from, bool folded
     return folded ? FoldedSearch::IndexOf(text, marker, from) : text.indexOf(marker, from);
 }
 
-// What a list read once gives, kept by the list's text for the lists read
-// again and again (an engine's few marker and condition lists): the reading
-// depends on the text alone. A thread keeps a bounded number of them.
-template <typename Read>
-class ReadLists {
-public:
-    const Read& Of(const QString& list, Read (*read)(const QString&))
-    {
-        const auto known = m_read.constFind(list);
-        if (known != m_read.constEnd())
-            return known.value();
-        if (m_read.size() >= 256)
-            m_read.clear();
-        return m_read.insert(list, read(list)).value();
-    }
-
-private:
-    QHash<QString, Read> m_read;
-};
-
 // A marker list: for each alternative, its main marker and then its
 // follow-up markers, character codes expanded.
 using MarkerAlternatives = QList<QStringList>;
@@ -157,7 +138,7 @@ MarkerAlternatives ReadMarkerList(const QString& markerList)
 qint32 PositionalKeyPos(QStringView text, const QString& markerList, bool bAfterMarker, bool folded)
 {
     try {
-        thread_local ReadLists<MarkerAlternatives> lists;
+        thread_local KeptReadings<MarkerAlternatives> lists;
         const MarkerAlternatives alternatives = lists.Of(markerList, ReadMarkerList);
         for (const QStringList& parts : alternatives) {
             const QString& main = parts.first();
@@ -408,7 +389,7 @@ bool ConditionsHold(const QString& sEnginePackName, const QString& conditions, Q
     static const QString isTrue = QStringLiteral("<TRUE>");
     if (conditions.isEmpty())
         return false;
-    thread_local ReadLists<QList<ConditionLine>> lists;
+    thread_local KeptReadings<QList<ConditionLine>> lists;
     const QList<ConditionLine> lines = lists.Of(conditions, ReadConditions);
     for (const ConditionLine& read : lines) {
         bool absence = read.absence;

@@ -5,6 +5,7 @@
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
 #include "engines/folded_search.h"
+#include "engines/kept_readings.h"
 #include "engines/mission_text.h"
 #include "engines/script_arrays.h"
 #include "platform/app_identity.h"
@@ -47,15 +48,8 @@ QString Upper(const QString& text)
 // meets a handful of lists.
 QString UpperList(const QString& list)
 {
-    thread_local QHash<QString, QString> made;
-    const auto known = made.constFind(list);
-    if (known != made.constEnd() && known.key().isNull() == list.isNull())
-        return known.value();
-    if (made.size() >= 64)
-        made.clear();
-    const QString upper = Upper(list);
-    made.insert(list, upper);
-    return upper;
+    thread_local KeptReadings<QString, 64> made;
+    return made.Of(list, Upper);
 }
 
 // The name of the n-th special error setting (n from 1), made once.
