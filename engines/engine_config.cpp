@@ -65,16 +65,6 @@ QHash<QString, QVariant>& SharedValuesOf(const QString& engine)
     return *shared.last;
 }
 
-// The store key of the engine's setting, made in one buffer the thread
-// reuses (valid until the next key is made).
-const QString& KeyOf(const QString& engine, QLatin1StringView setting)
-{
-    thread_local QString key;
-    key.truncate(0);
-    key.append(engine).append(setting);
-    return key;
-}
-
 // Room for the settings an object reads, made once.
 void MakeRoom(QHash<QString, QVariant>& values)
 {
@@ -117,10 +107,10 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
         if (custom)
             return ReadCustom(QStringLiteral("CustomOutputBeginString"));
         const QString multiple =
-            URLModule::CachedEngineText(engine, KeyOf(engine, QLatin1StringView("OutputBeginMultiple")));
+            URLModule::CachedEngineText(engine, URLModule::EngineKey(engine, QLatin1StringView("OutputBeginMultiple")));
         if (!multiple.isEmpty())
             return multiple;
-        return Read(KeyOf(engine, QLatin1StringView("OutputBeginString")),
+        return Read(URLModule::EngineKey(engine, QLatin1StringView("OutputBeginString")),
                     sDefault.isEmpty() ? QStringLiteral("<HTML") : sDefault);
     }
     if (sName == QLatin1String("OutputEnd")) {
@@ -128,10 +118,10 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
         if (custom)
             return ReadCustom(QStringLiteral("CustomOutputEndString"));
         const QString multiple =
-            URLModule::CachedEngineText(engine, KeyOf(engine, QLatin1StringView("OutputEndMultiple")));
+            URLModule::CachedEngineText(engine, URLModule::EngineKey(engine, QLatin1StringView("OutputEndMultiple")));
         if (!multiple.isEmpty() && multiple != defaultEnd)
             return multiple;
-        return Read(KeyOf(engine, QLatin1StringView("OutputEndString")), defaultEnd);
+        return Read(URLModule::EngineKey(engine, QLatin1StringView("OutputEndString")), defaultEnd);
     }
     if (sName == QLatin1String("RecordPrefix")) {
         if (custom)
@@ -150,7 +140,7 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
     }
     if (sName == QLatin1String("NoMatchesFound")) {
         const QString value =
-            URLModule::CachedEngineText(engine, KeyOf(engine, QLatin1StringView("NoMatchesFound")), sDefault);
+            URLModule::CachedEngineText(engine, URLModule::EngineKey(engine, QLatin1StringView("NoMatchesFound")), sDefault);
         if (!value.isEmpty())
             return value;
         if (engine == QLatin1String("Custom"))

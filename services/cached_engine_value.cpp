@@ -44,6 +44,14 @@ QString CachedEngineText(const QString& engine, const QString& key, const QStrin
     return GetCachedEngineValue(engine, key, defaultValue).toString();
 }
 
+const QString& EngineKey(const QString& engine, QLatin1StringView setting)
+{
+    thread_local QString key;
+    key.truncate(0);
+    key.append(engine).append(setting);
+    return key;
+}
+
 void ClearCachedEngineValues()
 {
     EngineValueCache& cache = Cache();

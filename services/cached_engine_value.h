@@ -23,6 +23,10 @@ QString CachedEngineText(const QString& engine, const QString& key, const QStrin
 // Forgets the cached values (stores loaded again, tests).
 void ClearCachedEngineValues();
 
+// The store key of an engine's setting (engine key + setting), made in one
+// buffer the thread reuses: valid until the thread makes its next key.
+const QString& EngineKey(const QString& engine, QLatin1StringView setting);
+
 } // namespace URLModule
 
 namespace GlobalModule {

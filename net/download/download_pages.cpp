@@ -129,11 +129,7 @@ static_assert(static_cast<qint16>(Download::SearchKind::Reporter) == MissionModu
 
 QString DownloadInternal::EngineText(const QString& pack, const char* setting)
 {
-    // The key is made in one reused buffer rather than a new text each look-up.
-    thread_local QString key;
-    key.truncate(0);
-    key.append(pack).append(QLatin1StringView(setting));
-    return URLModule::CachedEngineText(pack, key);
+    return URLModule::CachedEngineText(pack, URLModule::EngineKey(pack, QLatin1StringView(setting)));
 }
 
 QString Download::FormBase(const EngineClass& job, const QString& pageUrl)
