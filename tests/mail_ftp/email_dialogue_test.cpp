@@ -224,6 +224,8 @@ TEST_F(EmailDialogueTest, AbortInAStalledDataClosesTheLink)
         EXPECT_EQ(error.Number(), CEmail::ErrAborted);
         EXPECT_EQ(error.Description(), QStringLiteral("E-mail aborted."));
     }
+    // The poll would go on aborting whatever is sent next.
+    poll.stop();
     EXPECT_EQ(mail->ErrorNumber(), 0);
     QTimer::singleShot(200, [] {});
     for (int i = 0; i < 20 && !server.ClosedByClient(); ++i)
