@@ -135,9 +135,12 @@ bool EngineRuns::IsPlainKeyword(QStringView keyword)
 
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out)
 {
-    const EngineRuns runs(static_cast<qint32>(rows.size()), [&rows](qint32 i) {
+    static const QString none;
+    const qint32 count = static_cast<qint32>(rows.size());
+    const EngineRuns runs(count, [&rows, count](qint32 i) -> const QString& {
+        PrefetchRowAhead(rows, i, count);
         const CReportsResult& row = *rows.at(i);
-        return row.Keyword().isEmpty() ? QString() : row.Engine();
+        return row.Keyword().isEmpty() ? none : row.Engine();
     });
     QString text;
     const auto put = [out, &text](const auto& piece) {
@@ -149,7 +152,10 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
     for (const QString& engine : runs.Engines()) {
         put(QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine) +
             QStringLiteral("']= new Array("));
-        runs.PutKeywords(engine, put, [&rows](qint32 i) { return rows.at(i)->Keyword(); });
+        runs.PutKeywords(engine, put, [&rows, count](qint32 i) -> const QString& {
+            PrefetchRowAhead(rows, i, count);
+            return rows.at(i)->Keyword();
+        });
         put(QLatin1String(");\r\n"));
     }
     return text;

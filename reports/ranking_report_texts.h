@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/reports_result.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -9,7 +11,6 @@
 #include <memory>
 
 class CReportsCommonInfo;
-class CReportsResult;
 class ReportOutput;
 
 // Small texts that several ranking reports build alike (Engine Summary,
@@ -54,6 +55,33 @@ qint32 ListingsPerPage(const QString& engineName);
 
 // The engine key of an engine name.
 QString EngineKey(const QString& engineName);
+
+// Hints to the processor for a pass over a run's rows, which lie apart in
+// memory: the row RowsAhead places on (its engine, keyword and address) is
+// fetched while the rows before it are worked on, and the keyword's text of
+// the row half as far on, whose place the row fetched before tells. Hints
+// only: they change nothing that is read or written.
+constexpr qsizetype RowsAhead = 32;
+
+inline void Prefetch(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+inline void PrefetchRowAhead(const QList<std::shared_ptr<CReportsResult>>& rows, qsizetype i, qsizetype count)
+{
+    if (i + RowsAhead < count) {
+        const CReportsResult& row = *rows.at(i + RowsAhead);
+        Prefetch(&row.Engine());
+        Prefetch(&row.Url());
+    }
+    if (i + RowsAhead / 2 < count)
+        Prefetch(rows.at(i + RowsAhead / 2)->Keyword().constData());
+}
 
 // Items (searches, rows) grouped by engine name, compared exactly, in the
 // order names are first met. Each engine keeps the runs of consecutive places

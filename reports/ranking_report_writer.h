@@ -30,8 +30,22 @@ public:
 protected:
     // The template of this report in the chosen theme.
     QVariant TemplateReference() override;
+    // ThrottledYield for a pass that writes a line per row: the clock is read
+    // on the first row and then once per RowsPerClockRead rows, as a row costs
+    // less than reading it.
+    void RowYield()
+    {
+        if (m_rowsUntilClock-- > 0)
+            return;
+        m_rowsUntilClock = RowsPerClockRead - 1;
+        ThrottledYield();
+    }
+    static constexpr qint32 RowsPerClockRead = 32;
 
     IReportSettings* m_ReportSettings = nullptr;
     std::shared_ptr<CReportsResults> m_ReportResults;
     std::shared_ptr<CReportsCommonInfo> m_CommonInfoRef;
+
+private:
+    qint32 m_rowsUntilClock = 0;
 };

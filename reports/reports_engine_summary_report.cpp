@@ -633,7 +633,7 @@ void CReportsEngineSummaryReport::WriteDataSet(ReportOutput* out)
              DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, m_notInFirst, m_notMeasured),
              row.Change(0)});
         ++n;
-        ThrottledYield();
+        RowYield();
     }
 }
 

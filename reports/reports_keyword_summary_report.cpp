@@ -577,7 +577,7 @@ void CReportsKeywordSummaryReport::WriteDataSet(ReportOutput* out)
              row.Change(0)});
         ++n;
         remembered = row.Keyword();
-        ThrottledYield();
+        RowYield();
     }
 }
 

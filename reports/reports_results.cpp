@@ -54,11 +54,17 @@ QStringList CReportsResults::Engines() const
 {
     QStringList engines;
     QSet<QString> seen;
+    // Rows of one engine come together: a row spelling the engine as the row
+    // before adds nothing.
+    const QString* last = nullptr;
     for (const auto& row : NewEnum()) {
-        const QString folded = CaseFold::ToUpper(row->Engine());
+        if (last && row->Engine() == *last)
+            continue;
+        last = &row->Engine();
+        const QString folded = CaseFold::ToUpper(*last);
         if (!seen.contains(folded)) {
             seen.insert(folded);
-            engines.append(row->Engine());
+            engines.append(*last);
         }
     }
     return engines;
