@@ -20,9 +20,6 @@ namespace {
 
 const QLatin1String NoPagesFound("No pages found.");
 
-// The rows a window of pages gathers at most: 128 KB of row places.
-constexpr qsizetype WindowRows = 32768;
-
 // Walks the rows in order with each row's URL, reading ahead: the row 16
 // places on and the URL text of the row 8 places on are asked into the cache,
 // so a pass over a large run does not wait on memory row by row.
@@ -229,11 +226,7 @@ void CReportsPageAndKeywordReport::PrepareReport()
     m_pagesRead = false;
     m_pageHashes.clear();
     m_pageSlots.clear();
-    m_pageRows.clear();
-    m_windowFirst = -1;
-    m_windowOffsets.clear();
-    m_windowRows.clear();
-    m_walking = 0;
+    m_pageFirstRows.clear();
     m_engineLinks.Clear();
 }
 
@@ -257,16 +250,28 @@ void CReportsPageAndKeywordReport::ReadPages()
             slot = (slot + 1) & (slotCount - 1);
         m_pageSlots[slot] = static_cast<qint32>(page);
     }
-    // How many rows each page has: what decides the windows.
-    m_pageRows.assign(static_cast<size_t>(count), 0);
-    WalkRowUrls(m_ReportResults->NewEnum(), [this](qsizetype, const QString& url) {
-        const qsizetype page = PageOf(PageKeyOf(url), 0, m_pages.size());
-        if (page >= 0)
-            ++m_pageRows[static_cast<size_t>(page)];
-    });
+    // Each page's rows chained in row order: the rows are taken last to
+    // first, each put in front of its page's chain.
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    m_pageFirstRows.assign(static_cast<size_t>(count), -1);
+    for (qsizetype place = rows.size() - 1; place >= 0; --place) {
+        if (place >= 16)
+            __builtin_prefetch(rows.at(place - 16).get());
+        if (place >= 8)
+            __builtin_prefetch(rows.at(place - 8)->Url().constData());
+        CReportsResult& row = *rows.at(place);
+        const qsizetype page = PageOf(PageKeyOf(row.Url()));
+        if (page < 0) {
+            row.SetNextOfPage(-1);
+            continue;
+        }
+        qint32& first = m_pageFirstRows[static_cast<size_t>(page)];
+        row.SetNextOfPage(first);
+        first = static_cast<qint32>(place);
+    }
 }
 
-qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key, qsizetype first, qsizetype last) const
+qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key) const
 {
     if (m_pageSlots.empty())
         return -1;
@@ -276,40 +281,9 @@ qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key, qsizetype first,
         const qint32 page = m_pageSlots[slot];
         if (page < 0)
             return -1;
-        // Only the pages asked for are compared: a key is at most one page.
-        if (page >= first && page < last && m_pageHashes[static_cast<size_t>(page)] == hash
-            && CaseFold::Equal(m_pages.at(page), key))
+        if (m_pageHashes[static_cast<size_t>(page)] == hash && CaseFold::Equal(m_pages.at(page), key))
             return page;
     }
-}
-
-void CReportsPageAndKeywordReport::LoadWindow(qsizetype first)
-{
-    // As many pages from first on as the buffer holds the rows of (the first
-    // page always fits: a larger one is walked straight from the rows).
-    qsizetype last = first;
-    qsizetype total = 0;
-    while (last < m_pages.size() && total + m_pageRows[static_cast<size_t>(last)] <= WindowRows) {
-        total += m_pageRows[static_cast<size_t>(last)];
-        ++last;
-    }
-    // Each page's offset, moved on as its rows are filled in: its end when
-    // the pass is done.
-    m_windowOffsets.resize(static_cast<size_t>(last - first));
-    qint32 offset = 0;
-    for (qsizetype page = first; page < last; ++page) {
-        m_windowOffsets[static_cast<size_t>(page - first)] = offset;
-        offset += m_pageRows[static_cast<size_t>(page)];
-    }
-    m_windowRows.reserve(static_cast<size_t>(WindowRows));
-    m_windowRows.resize(static_cast<size_t>(total));
-    WalkRowUrls(m_ReportResults->NewEnum(), [&](qsizetype place, const QString& url) {
-        const qsizetype page = PageOf(PageKeyOf(url), first, last);
-        if (page >= 0)
-            m_windowRows[static_cast<size_t>(m_windowOffsets[static_cast<size_t>(page - first)]++)] =
-                static_cast<qint32>(place);
-    });
-    m_windowFirst = first;
 }
 
 template <typename Visit>
@@ -318,30 +292,23 @@ void CReportsPageAndKeywordReport::ForEachRowOfUrl(const QString& url, Visit&& v
     if (!m_ReportResults)
         return;
     ReadPages();
-    const qsizetype page = PageOf(url, 0, m_pages.size());
-    const qsizetype windowPages = static_cast<qsizetype>(m_windowOffsets.size());
-    const bool inWindow = m_windowFirst >= 0 && page >= m_windowFirst && page < m_windowFirst + windowPages;
-    // A block inside a block of this walk must not move the window the outer
-    // one reads: it walks its rows straight from the rows instead.
-    if (page < 0 || (!inWindow && (m_walking > 0 || m_pageRows[static_cast<size_t>(page)] > WindowRows))) {
-        WalkRowUrls(m_ReportResults->NewEnum(), [&](qsizetype place, const QString& rowUrl) {
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    const qsizetype page = PageOf(url);
+    if (page < 0) {
+        WalkRowUrls(rows, [&](qsizetype place, const QString& rowUrl) {
             if (CaseFold::Equal(PageKeyOf(rowUrl), url))
                 visit(static_cast<qint32>(place));
         });
         return;
     }
-    if (!inWindow)
-        LoadWindow(page);
-    const size_t at = static_cast<size_t>(page - m_windowFirst);
-    const qint32 begin = at == 0 ? 0 : m_windowOffsets[at - 1];
-    const qint32 end = m_windowOffsets[at];
-    struct Walking {
-        qint32& depth;
-        explicit Walking(qint32& d) : depth(d) { ++depth; }
-        ~Walking() { --depth; }
-    } walking(m_walking);
-    for (qint32 k = begin; k < end; ++k)
-        visit(m_windowRows[static_cast<size_t>(k)]);
+    // The next row is asked into the cache while this one is visited.
+    for (qint32 place = m_pageFirstRows[static_cast<size_t>(page)]; place >= 0;) {
+        const qint32 next = rows.at(place)->NextOfPage();
+        if (next >= 0)
+            __builtin_prefetch(rows.at(next).get());
+        visit(place);
+        place = next;
+    }
 }
 
 qint32 CReportsPageAndKeywordReport::AlternateRowNumber()

@@ -47,19 +47,17 @@ private:
     // The run's pages (CReportsResults::Urls), read once per report, with
     // what finds a row's page among them.
     void ReadPages();
-    // The place in m_pages, from first to before last, of the page a key (a
-    // row's URL less one trailing "/") is, letter case ignored; -1 for none.
-    qsizetype PageOf(QStringView key, qsizetype first, qsizetype last) const;
+    // The place in m_pages of the page a key (a row's URL less one trailing
+    // "/") is, letter case ignored; -1 for none.
+    qsizetype PageOf(QStringView key) const;
     // Calls visit with each row whose URL, less one trailing "/", equals the
     // URL (case ignored), in row order: ReportResults.Matches for no engine
-    // and that URL. The rows of a window of the run's pages are gathered in
-    // one pass over the rows into a buffer of a fixed size, so the report's
-    // memory stays the same however many rows the run has; a page with more
-    // rows than the buffer holds, or a URL that is none of the run's pages,
-    // is walked straight from the rows.
+    // and that URL. The rows of each of the run's pages are chained through
+    // the rows themselves (CReportsResult::NextOfPage) in one pass, so the
+    // report's memory stays the same however many rows the run has; a URL
+    // that is none of the run's pages is walked straight from the rows.
     template <typename Visit>
     void ForEachRowOfUrl(const QString& url, Visit&& visit);
-    void LoadWindow(qsizetype first);
 
     qint32 m_AlternateCount = 0;
     QStringList m_pages;
@@ -67,14 +65,7 @@ private:
     std::vector<quint64> m_pageHashes;
     // Open addressing by hash: places in m_pages (-1: free).
     std::vector<qint32> m_pageSlots;
-    // Rows per page.
-    std::vector<qint32> m_pageRows;
-    // The window: pages from m_windowFirst on, one end offset each; their
-    // rows' places in m_windowRows, page after page (at most WindowRows).
-    qsizetype m_windowFirst = -1;
-    std::vector<qint32> m_windowOffsets;
-    std::vector<qint32> m_windowRows;
-    // Blocks of this report being walked from the window.
-    qint32 m_walking = 0;
+    // The place of each page's first row (-1: none).
+    std::vector<qint32> m_pageFirstRows;
     RankingReportTexts::EngineLinks m_engineLinks;
 };

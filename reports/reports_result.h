@@ -7,8 +7,8 @@
 // paired values counts sponsored listings, index 1 leaves them out; any other
 // index raises AppError 9 (subscript out of range).
 //
-// LastPosition, LastUrl, Change and Tag are work values of the run and are
-// never stored in the results data file.
+// LastPosition, LastUrl, Change, Tag and NextOfPage are work values of the
+// run and are never stored in the results data file.
 class CReportsResult {
 public:
     double RunDate() const { return m_RunDate; }
@@ -35,6 +35,11 @@ public:
     // the previous row over).
     qint16 Tag() const { return m_Tag; }
     void SetTag(qint16 value) { m_Tag = value; }
+    // Work link of a report that walks the rows page by page: the place of
+    // the next row of the same page in the run's rows, -1 for none. It lies
+    // in what would be padding, so it costs a row no memory.
+    qint32 NextOfPage() const { return m_NextOfPage; }
+    void SetNextOfPage(qint32 value) { m_NextOfPage = value; }
     qint16 MatchesScanned() const { return m_MatchesScanned; }
     void SetMatchesScanned(qint16 value) { m_MatchesScanned = value; }
     const QString& DetailLink() const { return m_DetailLink; }
@@ -55,6 +60,7 @@ private:
     QString m_Keyword;
     QString m_Url;
     qint16 m_Position[2] = {0, 0};
+    qint32 m_NextOfPage = -1;
     QString m_LastPosition[2];
     QString m_LastUrl;
     QString m_Change[2];

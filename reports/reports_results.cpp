@@ -91,16 +91,41 @@ std::shared_ptr<ReportsResultList> CReportsResults::Matches(const QString& engin
 
 QStringList CReportsResults::Urls() const
 {
+    // The URLs seen so far are found again through a case-blind table of
+    // their places, so no upper-cased copy is made of any.
     QStringList urls;
-    QSet<QString> seen;
+    std::vector<quint64> hashes;
+    std::vector<qint32> table(16, -1);
     for (const auto& row : NewEnum()) {
         if (!row->PagesFound() || !row->IsFromUserDomain())
             continue;
-        const QString url = WithoutTrailingSlash(row->Url());
-        const QString folded = CaseFold::ToUpper(url);
-        if (!seen.contains(folded)) {
-            seen.insert(folded);
-            urls.append(url);
+        const QString& full = row->Url();
+        const QStringView url = full.endsWith(QLatin1Char('/')) ? QStringView(full).chopped(1) : QStringView(full);
+        const quint64 hash = CaseFold::Hash(url);
+        size_t mask = table.size() - 1;
+        size_t slot = hash & mask;
+        bool seen = false;
+        for (; table[slot] >= 0; slot = (slot + 1) & mask) {
+            const auto place = static_cast<size_t>(table[slot]);
+            if (hashes[place] == hash && CaseFold::Equal(urls.at(static_cast<qsizetype>(place)), url)) {
+                seen = true;
+                break;
+            }
+        }
+        if (seen)
+            continue;
+        table[slot] = static_cast<qint32>(urls.size());
+        urls.append(url.size() == full.size() ? full : url.toString());
+        hashes.push_back(hash);
+        if (hashes.size() * 2 > table.size()) {
+            table.assign(table.size() * 2, -1);
+            mask = table.size() - 1;
+            for (size_t place = 0; place < hashes.size(); ++place) {
+                size_t free = hashes[place] & mask;
+                while (table[free] >= 0)
+                    free = (free + 1) & mask;
+                table[free] = static_cast<qint32>(place);
+            }
         }
     }
     return SortCollection(urls);
@@ -108,17 +133,18 @@ QStringList CReportsResults::Urls() const
 
 QStringList CReportsResults::SortCollection(QStringList texts)
 {
-    // A stable sort gives what an insertion sort that never moves ties gives.
-    std::vector<std::pair<QString, qsizetype>> keyed;
-    keyed.reserve(texts.size());
+    // A stable sort gives what an insertion sort that never moves ties gives;
+    // the texts are compared as their upper-cased forms would be, unit by
+    // unit, without making those forms.
+    std::vector<qsizetype> order(static_cast<size_t>(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i)
-        keyed.emplace_back(CaseFold::ToUpper(texts.at(i)), i);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return CaseFold::CompareBinary(a.first, b.first) < 0;
+        order[static_cast<size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&texts](qsizetype a, qsizetype b) {
+        return CaseFold::Compare(texts.at(a), texts.at(b)) < 0;
     });
     QStringList sorted;
     sorted.reserve(texts.size());
-    for (const auto& entry : keyed)
-        sorted.append(texts.at(entry.second));
+    for (const qsizetype place : order)
+        sorted.append(texts.at(place));
     return sorted;
 }

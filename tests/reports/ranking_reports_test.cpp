@@ -586,11 +586,10 @@ TEST_F(RankingReportsTest, PageAndKeywordRowsAndColours)
 
 TEST_F(RankingReportsTest, PageAndKeywordListsEachPageRowsInRowOrderAcrossALargeRun)
 {
-    // Enough rows that the pages' rows are gathered a window at a time: one
-    // page has more rows than a window holds (every even row), the others
-    // take turns with the odd rows; rows spell their page in capitals or with
-    // a trailing "/" too. Each page lists its rows in row order, in the block
-    // and in the script array.
+    // A large run: one page has every even row, the others take turns with
+    // the odd rows; rows spell their page in capitals or with a trailing "/"
+    // too. Each page lists its rows in row order, in the block and in the
+    // script array.
     const qint32 rows = 34000;
     const qint32 pages = 40;
     const qint32 bigPage = 5;
@@ -655,10 +654,11 @@ TEST_F(RankingReportsTest, PageAndKeywordListsEachPageRowsInRowOrderAcrossALarge
 
 TEST_F(RankingReportsTest, PageAndKeywordScriptArrayInsideAPageRowLeavesThePageWalkWhole)
 {
-    // Two pages with more rows between them than one gathering window holds
-    // (most of them rivals' rows that share the page's address), and the
-    // script array written inside each page's keyword row: the array lists
-    // every page's rows, and each page still lists only its own user row.
+    // Two pages with many rows (most of them rivals' rows that share the
+    // page's address), and the script array written inside each page's
+    // keyword row, so every page's rows are walked while one page's are: the
+    // array lists every page's rows, and each page still lists only its own
+    // user row.
     const qint32 perPage = 17000;
     auto url = [](qint32 page) { return QStringLiteral("http://www.example.com/p%1").arg(page); };
     auto results = std::make_shared<CReportsResults>();
