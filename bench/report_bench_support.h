@@ -25,6 +25,7 @@
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "reports/reports_url_matches.h"
+#include "reports/successful_search_set.h"
 #include "services/mission_data.h"
 
 #include <QByteArray>
@@ -240,7 +241,8 @@ struct ListingsRun {
     RunForm form;
     std::shared_ptr<CReportsKeywordMatches> matches = std::make_shared<CReportsKeywordMatches>();
     std::shared_ptr<CReportsUrlMatches> urls = std::make_shared<CReportsUrlMatches>();
-    QSet<QString> successful;
+    // Every search completed, kept as the report driver keeps them.
+    SuccessfulSearchSet successful;
 
     ListingsRun(const MissionDataType& mission, const QString& folder, int keywords)
     {
@@ -250,6 +252,7 @@ struct ListingsRun {
         QStringList others;
         for (int p = 1; p <= Listings; ++p)
             others.append(QStringLiteral("http://site%1.example.org/").arg(p));
+        QStringList ids;
         const QString yes = QStringLiteral("YES");
         const QString no = QStringLiteral("NO");
         for (int e = 0; e < Engines; ++e) {
@@ -271,7 +274,7 @@ struct ListingsRun {
                 // search's engine key before any report is written.
                 search->PackName();
                 form.Searches.Add(search, search->IDString());
-                successful.insert(search->IDString());
+                ids.append(search->IDString());
                 const int first = (e * 7 + k * 13) % Listings + 1;
                 for (int p = 1; p <= Listings; ++p) {
                     auto match = std::make_shared<CReportsKeywordMatch>();
@@ -293,6 +296,7 @@ struct ListingsRun {
                 }
             }
         }
+        successful = SuccessfulSearchSet(ids);
     }
 };
 
@@ -346,8 +350,8 @@ struct BenchRun {
         writer.SetKeywordMatches(listings->matches);
         writer.SetUrlMatches(listings->urls);
         writer.SetCommonInfo(info);
-        const QSet<QString>& successful = listings->successful;
-        writer.SetSearchOutcomes([&successful](const QString& id) { return successful.contains(id); });
+        const SuccessfulSearchSet& successful = listings->successful;
+        writer.SetSearchOutcomes([&successful](const EngineClass& search) { return successful.Contains(search); });
         if constexpr (std::is_same_v<Writer, CReportsDetailReport>)
             writer.SetEngineIndex(engine);
     }

@@ -2,6 +2,7 @@
 
 #include "engines/engine_class.h"
 #include "reports/ireport_writer.h"
+#include "reports/successful_search_set.h"
 
 #include <QList>
 #include <QSet>
@@ -85,7 +86,7 @@ public:
     // collections; the Detail reports and the Summary report as the window chooses.
     bool CreateSummaryDetailReports();
     // True when the window's download control completed the search.
-    bool IsSearchSuccessful(const QString& sIDString);
+    bool IsSearchSuccessful(const EngineClass& search);
     // The previous day's rows (with the day rotation of the data files).
     bool GetPreviousData();
     // This run's rows, paired with the previous rows; visibility statistics;
@@ -284,5 +285,5 @@ private:
     QStringList m_asDomainPrefixes;
     QStringList m_asRootDomains;
 
-    std::optional<QSet<QString>> m_oSuccessfulSearches;
+    std::optional<SuccessfulSearchSet> m_oSuccessfulSearches;
 };

@@ -47,14 +47,12 @@ QString EngineDefinition(const QString& key, const QString& defaultValue = {})
 
 } // namespace
 
-bool CReports::IsSearchSuccessful(const QString& sIDString)
+bool CReports::IsSearchSuccessful(const EngineClass& search)
 {
     try {
-        if (!m_oSuccessfulSearches) {
-            const QStringList ids = m_frmMission ? m_frmMission->SuccessfulSearches() : QStringList();
-            m_oSuccessfulSearches = QSet<QString>(ids.cbegin(), ids.cend());
-        }
-        return m_oSuccessfulSearches->contains(sIDString);
+        if (!m_oSuccessfulSearches)
+            m_oSuccessfulSearches.emplace(m_frmMission ? m_frmMission->SuccessfulSearches() : QStringList());
+        return m_oSuccessfulSearches->Contains(search);
     } catch (...) {
     }
     return false;
@@ -114,7 +112,7 @@ bool CReports::CreateSummaryDetailReports()
                 QString content = MissionModule::ExtractContentFromFile(*search, localFile, config);
                 QString upper = CommonModule::ToUpperCase(content);
                 if (content == MissionModule::NoRecordsFound && !CommonProcs::FileExists(localFile) &&
-                    !IsSearchSuccessful(search->IDString())) {
+                    !IsSearchSuccessful(*search)) {
                     content = QStringLiteral("<SEARCH FAILED>");
                     upper = content;
                 }

@@ -943,8 +943,8 @@ const std::vector<SummaryDetailReport::SearchRun>& SummaryDetailReport::SearchRu
 bool SummaryDetailReport::IsSearchSuccessful(const EngineClass& search) const
 {
     if (m_searchOutcomes)
-        return m_searchOutcomes(search.IDString());
-    return m_Parent && m_Parent->IsSearchSuccessful(search.IDString());
+        return m_searchOutcomes(search);
+    return m_Parent && m_Parent->IsSearchSuccessful(search);
 }
 
 SummaryDetailReport::Outcome SummaryDetailReport::UrlSearchOutcome(const QString& engine,

@@ -63,7 +63,10 @@ public:
 
     // Our own: whether a search completed successfully, asked of this
     // function instead of the driver (callers without a driver, tests).
-    void SetSearchOutcomes(std::function<bool(const QString& IDString)> value) { m_searchOutcomes = std::move(value); }
+    void SetSearchOutcomes(std::function<bool(const EngineClass& search)> value)
+    {
+        m_searchOutcomes = std::move(value);
+    }
 
     bool IsSummary() const { return m_isSummary; }
 
@@ -177,7 +180,7 @@ private:
     std::shared_ptr<CReportsUrlMatches> m_UrlMatches;
     std::shared_ptr<CReportsCommonInfo> m_CommonInfo;
     CReports* m_Parent = nullptr;
-    std::function<bool(const QString&)> m_searchOutcomes;
+    std::function<bool(const EngineClass&)> m_searchOutcomes;
     std::optional<std::vector<SearchRun>> m_searchRuns;
     // The listings' row of KEYWORDSEARCHRESULTS, kept from block to block.
     ReportRow m_listingRow;

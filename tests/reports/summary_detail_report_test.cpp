@@ -75,7 +75,8 @@ protected:
         writer.SetKeywordMatches(m_run.KeywordMatches);
         writer.SetUrlMatches(m_run.UrlMatches);
         writer.SetCommonInfo(m_run.CommonInfo);
-        writer.SetSearchOutcomes([this](const QString& id) { return m_run.IsSearchSuccessful(id); });
+        writer.SetSearchOutcomes(
+            [this](const EngineClass& search) { return m_run.IsSearchSuccessful(search.IDString()); });
     }
 
     QString WriteSummary()
