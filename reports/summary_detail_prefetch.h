@@ -46,6 +46,25 @@ inline void PrefetchSearch(const EngineCollection::const_iterator all, qint32 i,
         Prefetch(reinterpret_cast<quintptr>(all[i + SearchesAhead / 2]->Keyword().constData()));
 }
 
+// A pass that makes a row of each search (its keyword, engine key, packed
+// keyword, search address and number) has the processor fetch the search this
+// far on, from its engine name to its packed keyword, and the texts of the
+// search half as far on.
+inline void PrefetchSearchRow(const EngineCollection::const_iterator all, qint32 i, qint32 count)
+{
+    if (i + SearchesAhead < count) {
+        const quintptr from = reinterpret_cast<quintptr>(&all[i + SearchesAhead]->EngineName());
+        const quintptr to = reinterpret_cast<quintptr>(&all[i + SearchesAhead]->PackKeyword()) + sizeof(QString);
+        for (quintptr at = from & ~quintptr(63); at < to; at += 64)
+            Prefetch(at);
+    }
+    if (i + SearchesAhead / 2 < count) {
+        const EngineClass& search = *all[i + SearchesAhead / 2];
+        for (const QString* text : {&search.Keyword(), &search.PackKeyword(), &search.SearchURL()})
+            Prefetch(reinterpret_cast<quintptr>(text->constData()) - 16);
+    }
+}
+
 // A hint that the texts a listing's row takes are read soon: their units
 // and the count before them.
 inline void PrefetchListingTexts(const CReportsKeywordMatch& listing)

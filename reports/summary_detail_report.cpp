@@ -211,10 +211,12 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
     // The keywords' rows have the same fields: one row, its values set per keyword.
     std::optional<ReusedRow> reused;
     const auto all = Searches().begin();
+    const qint32 count = Searches().Count();
     for (const SearchRun& run : SearchRuns()) {
         if (!SameName(run.engine, engine))
             continue;
         for (qint32 i = run.first; i < run.first + run.count; ++i) {
+            PrefetchSearchRow(all, i, count);
             const std::shared_ptr<EngineClass>& search = all[i];
             if (search->Keyword().isEmpty())
                 continue;
@@ -226,8 +228,8 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
             }
             ReportRow& row = reused->Row();
             row.SetAt(0, search->Keyword());
-            row.SetAt(1, QStringLiteral("#KEY") + search->PackName() +
-                             KeywordAnchorText(CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode)));
+            row.SetAt(1, KeywordBookmark(QLatin1String("#KEY"), search->PackName(),
+                                         CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode)));
             reused->Walk(node, out);
             if (CancelRequested())
                 return;
@@ -293,10 +295,12 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
     std::optional<ReusedRow> reused;
     qint32 count = 0;
     const auto all = Searches().begin();
+    const qint32 searchCount = Searches().Count();
     for (const SearchRun& run : SearchRuns()) {
         if (run.engine != engine)
             continue;
         for (qint32 i = run.first; i < run.first + run.count; ++i) {
+            PrefetchSearchRow(all, i, searchCount);
             const std::shared_ptr<EngineClass>& search = all[i];
             if (search->Keyword().isEmpty())
                 continue;
@@ -323,7 +327,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
                 jumpId.replace(QLatin1Char('"'), QLatin1Char('`'));
             }
             row.SetAt(JumpId, std::move(jumpId));
-            row.SetAt(Bookmark, QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
+            row.SetAt(Bookmark, KeywordBookmark(QLatin1String("KEY"), search->PackName(), search->PackKeyword()));
             row.SetAt(Debug, DesignMode());
             if (m_isSummary)
                 row.SetAt(DetailLink, detailPage);
@@ -415,7 +419,7 @@ void SummaryDetailReport::EngineKeywordsSummary(const Node& node, ReportOutput& 
             row.Set(QStringLiteral("EngineName"), engine);
             row.Set(QStringLiteral("ItemNumber"), number);
             row.Set(QStringLiteral("KeywordBookmark"),
-                    QStringLiteral("KEY") + search->PackName() + KeywordAnchorText(search->PackKeyword()));
+                    KeywordBookmark(QLatin1String("KEY"), search->PackName(), search->PackKeyword()));
             row.Set(QStringLiteral("Keyword"), search->Keyword());
             row.Set(QStringLiteral("MatchesScanned"), matches);
             WalkRow(std::move(row), node, out);
@@ -1053,33 +1057,6 @@ QString SummaryDetailReport::DetailPageName(const QString& engineKey) const
 QString SummaryDetailReport::EngineKeyOf(const QString& engineName)
 {
     return CommonProcs::EngineKey(engineName, CommonProcs::EngineKeyMode);
-}
-
-QString SummaryDetailReport::KeywordAnchorText(const QString& packKeyword)
-{
-    QString text = AddCasePrefix(packKeyword);
-    text.replace(QLatin1Char('"'), QLatin1Char('\''));
-    return text;
-}
-
-QString SummaryDetailReport::AddCasePrefix(const QString& text)
-{
-    bool upper = false;
-    bool lower = false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 'A' && u <= 'Z')
-            upper = true;
-        else if (u >= 'a' && u <= 'z')
-            lower = true;
-    }
-    if (upper && lower)
-        return QStringLiteral("mc") + text;
-    if (upper)
-        return QStringLiteral("uc") + text;
-    if (lower)
-        return QStringLiteral("lc") + text;
-    return text;
 }
 
 QString SummaryDetailReport::SavedPageLink(const QString& path)

@@ -80,6 +80,8 @@ public:
     // "mc", "uc" or "lc" + the text by the ASCII letters it holds; the text
     // unchanged when it holds none.
     static QString AddCasePrefix(const QString& text);
+    // lead + packName + KeywordAnchorText(packKeyword), made in one piece.
+    static QString KeywordBookmark(QLatin1String lead, const QString& packName, const QString& packKeyword);
 
 protected:
     SummaryDetailReport(bool isSummary, QString className, QString reportName);
@@ -170,6 +172,8 @@ private:
     QString DetailPageName(const QString& engineKey) const;
     static QString EngineKeyOf(const QString& engineName);
     static QString SavedPageLink(const QString& path);
+    // The prefix AddCasePrefix gives the text ("" for none).
+    static QLatin1String CasePrefixOf(const QString& text);
     static bool EngineDisabled(const QString& engineKey);
     static QString EngineValue(const QString& engineKey, const QString& valueName);
 
