@@ -20,7 +20,7 @@ const QLatin1String BulletinEnd("\r\n<!--EndBulletin-->");
 
 bool HasScheme(const QString& address)
 {
-    const QString text = address.trimmed();
+    const QStringView text = QStringView(address).trimmed();
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon <= 0 || !text.at(0).isLetter())
         return false;
@@ -138,7 +138,7 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
     static const QString none;
     const qint32 count = static_cast<qint32>(rows.size());
     const EngineRuns runs(count, [&rows, count](qint32 i) -> const QString& {
-        PrefetchRowAhead(rows, i, count);
+        PrefetchRowAhead(rows, i, count, KeywordText);
         const CReportsResult& row = *rows.at(i);
         return row.Keyword().isEmpty() ? none : row.Engine();
     });
@@ -153,7 +153,7 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
         put(QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine) +
             QStringLiteral("']= new Array("));
         runs.PutKeywords(engine, put, [&rows, count](qint32 i) -> const QString& {
-            PrefetchRowAhead(rows, i, count);
+            PrefetchRowAhead(rows, i, count, KeywordText);
             return rows.at(i)->Keyword();
         });
         put(QLatin1String(");\r\n"));
@@ -207,13 +207,27 @@ void WriteJsText(ReportOutput& out, QStringView text)
 
 } // namespace
 
-DataSetCell DataSetCell::Position(const CReportsCommonInfo* info, qint32 position, qint32 scanned, bool suppressed,
-                                  const QString& notInFirst, const QString& notMeasured)
+PositionCells::PositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
+                             const QString& notMeasured)
+    : m_info(info), m_suppressed(suppressed), m_notInFirst(notInFirst), m_notMeasured(notMeasured)
+{
+}
+
+DataSetCell PositionCells::Of(qint32 position, qint32 scanned)
 {
     // A position found is its number, with or without the info.
-    if (!info || position > 0)
-        return Number(position);
-    return Owned(info->CleanPosition(position, scanned, suppressed, notInFirst, notMeasured));
+    if (!m_info || position > 0)
+        return DataSetCell::Number(position);
+    if (!m_known || position != m_position || scanned != m_scanned) {
+        m_escaped = ReportEscaping::JsString(
+            m_info->CleanPosition(position, scanned, m_suppressed, m_notInFirst, m_notMeasured));
+        m_known = true;
+        m_position = position;
+        m_scanned = scanned;
+    }
+    DataSetCell cell(DataSetCell::Kind::Escaped);
+    cell.m_text = &m_escaped;
+    return cell;
 }
 
 DataSetCell DataSetCell::LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,
@@ -240,6 +254,9 @@ void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSet
             break;
         case DataSetCell::Kind::Owned:
             WriteJsText(out, cell.m_owned);
+            break;
+        case DataSetCell::Kind::Escaped:
+            out.Write(*cell.m_text);
             break;
         case DataSetCell::Kind::Number:
             out.WriteNumber(cell.m_number);

@@ -57,9 +57,9 @@ qint32 ListingsPerPage(const QString& engineName);
 QString EngineKey(const QString& engineName);
 
 // Hints to the processor for a pass over a run's rows, which lie apart in
-// memory: the row RowsAhead places on (its engine, keyword and address) is
-// fetched while the rows before it are worked on, and the keyword's text of
-// the row half as far on, whose place the row fetched before tells. Hints
+// memory: the row RowsAhead places on is fetched whole while the rows before
+// it are worked on, and the texts the pass reads of the row half as far on
+// (texts(row)... give them), whose places the row fetched before tells. Hints
 // only: they change nothing that is read or written.
 constexpr qsizetype RowsAhead = 32;
 
@@ -72,15 +72,43 @@ inline void Prefetch(const void* address)
 #endif
 }
 
-inline void PrefetchRowAhead(const QList<std::shared_ptr<CReportsResult>>& rows, qsizetype i, qsizetype count)
+// The row, whole.
+inline void PrefetchRow(const CReportsResult& row)
 {
-    if (i + RowsAhead < count) {
-        const CReportsResult& row = *rows.at(i + RowsAhead);
-        Prefetch(&row.Engine());
-        Prefetch(&row.Url());
+    const char* const at = reinterpret_cast<const char*>(&row);
+    for (size_t offset = 0; offset < sizeof(CReportsResult); offset += 64)
+        Prefetch(at + offset);
+    Prefetch(at + sizeof(CReportsResult) - 1);
+}
+
+template <class... Texts>
+inline void PrefetchRowAhead(const QList<std::shared_ptr<CReportsResult>>& rows, qsizetype i, qsizetype count,
+                             Texts... texts)
+{
+    if (i + RowsAhead < count)
+        PrefetchRow(*rows.at(i + RowsAhead));
+    if (i + RowsAhead / 2 < count) {
+        [[maybe_unused]] const CReportsResult& row = *rows.at(i + RowsAhead / 2);
+        (Prefetch(texts(row).constData()), ...);
     }
-    if (i + RowsAhead / 2 < count)
-        Prefetch(rows.at(i + RowsAhead / 2)->Keyword().constData());
+}
+
+// The texts of a row that passes read, for PrefetchRowAhead.
+inline const QString& KeywordText(const CReportsResult& row)
+{
+    return row.Keyword();
+}
+inline const QString& UrlText(const CReportsResult& row)
+{
+    return row.Url();
+}
+inline const QString& LastPositionText(const CReportsResult& row)
+{
+    return row.LastPosition(0);
+}
+inline const QString& ChangeText(const CReportsResult& row)
+{
+    return row.Change(0);
 }
 
 // Items (searches, rows) grouped by engine name, compared exactly, in the
@@ -167,10 +195,6 @@ public:
     static DataSetCell Address(const QString& address);
     // A text made for this cell alone, escaped.
     static DataSetCell Owned(QString text);
-    // A row's position as CReportsCommonInfo::CleanPosition gives it (the
-    // bare number when there is no info).
-    static DataSetCell Position(const CReportsCommonInfo* info, qint32 position, qint32 scanned, bool suppressed,
-                                const QString& notInFirst, const QString& notMeasured);
     // A row's last position as CleanPosition gives it (HtmlText of it when
     // there is no info).
     static DataSetCell LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,
@@ -178,13 +202,37 @@ public:
 
 private:
     friend void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells);
-    enum class Kind : quint8 { Text, Owned, Number, Address };
+    friend class PositionCells;
+    // Escaped: a text escaped already, written as it stands.
+    enum class Kind : quint8 { Text, Owned, Number, Address, Escaped };
     DataSetCell(Kind kind) : m_kind(kind) {}
 
     Kind m_kind;
     const QString* m_text = nullptr;
     QString m_owned;
     qint64 m_number = 0;
+};
+
+// The position cells of the rows of one pass: a row's position as
+// CReportsCommonInfo::CleanPosition gives it (a found position, or any with
+// no info, as its number). A position not found gives the same text for each
+// row with the same matches scanned, so the text of the row before, escaped
+// once, is taken again when the next row asks the same.
+class PositionCells {
+public:
+    PositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
+                  const QString& notMeasured);
+    DataSetCell Of(qint32 position, qint32 scanned);
+
+private:
+    const CReportsCommonInfo* m_info;
+    bool m_suppressed;
+    QString m_notInFirst;
+    QString m_notMeasured;
+    bool m_known = false;
+    qint32 m_position = 0;
+    qint32 m_scanned = 0;
+    QString m_escaped;
 };
 
 // One line of a report's script array: "DataSet[" n "] = new Array('" the

@@ -172,7 +172,10 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         ~KeptRow() { Restore(); }
     } resultRow(*this);
     std::optional<ReusedRow> reused;
-    QString previousKeyword;
+    // The keyword of the row before (the rows outlive the block), an empty
+    // text before the first.
+    static const QString none;
+    const QString* previousKeyword = &none;
     bool hasNonSponsored = false;
     bool hasRanked = false;
     qint32 counter = 0;
@@ -185,7 +188,7 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
             continue;
         if (result.IsSponsoredListing() && (option == 2 || result.Position(0) <= -3))
             continue;
-        const bool sameKeyword = result.Keyword() == previousKeyword;
+        const bool sameKeyword = result.Keyword() == *previousKeyword;
         if (!sameKeyword) {
             hasNonSponsored = result.Position(1) > 0;
             for (qsizetype j = i + 1; !hasNonSponsored && j < count; ++j) {
@@ -197,7 +200,7 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         }
         if (mission.ConciseTopPageOnly == 1 && sameKeyword)
             continue;
-        previousKeyword = result.Keyword();
+        previousKeyword = &result.Keyword();
 
         ++counter;
         if (!reused) {
@@ -613,14 +616,22 @@ void CReportsEngineSummaryReport::WriteDataSet(ReportOutput* out)
     const MissionDataType& mission = Mission();
     const bool suppressed = Suppressed();
     CReportsCommonInfo* info = CommonInfo();
+    RankingReportTexts::PositionCells positions(info, suppressed, m_notInFirst, m_notMeasured);
     qint32 n = 0;
-    QString previousKeyword;
-    for (const std::shared_ptr<CReportsResult>& item : *m_ReportResults) {
-        const CReportsResult& row = *item;
+    // The keyword of the row before (the rows outlive the pass), an empty
+    // text before the first.
+    static const QString none;
+    const QString* previousKeyword = &none;
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    const qsizetype count = rows.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        using namespace RankingReportTexts;
+        PrefetchRowAhead(rows, i, count, KeywordText, UrlText, LastPositionText, ChangeText);
+        const CReportsResult& row = *rows.at(i);
         bool taken = row.IsFromUserDomain() && (row.PagesFound() || mission.IncludeNoPageFoundOption == 1);
-        if (taken && mission.ConciseTopPageOnly == 1 && row.Keyword() == previousKeyword)
+        if (taken && mission.ConciseTopPageOnly == 1 && row.Keyword() == *previousKeyword)
             taken = false;
-        previousKeyword = row.Keyword();
+        previousKeyword = &row.Keyword();
         if (!taken)
             continue;
         using RankingReportTexts::DataSetCell;
@@ -629,7 +640,7 @@ void CReportsEngineSummaryReport::WriteDataSet(ReportOutput* out)
         RankingReportTexts::WriteDataSetLine(
             *out, n,
             {row.Engine(), row.Keyword(), row.Url() == NoPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
-             DataSetCell::Position(info, row.Position(0), scanned, suppressed, m_notInFirst, m_notMeasured),
+             positions.Of(row.Position(0), scanned),
              DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, m_notInFirst, m_notMeasured),
              row.Change(0)});
         ++n;

@@ -134,7 +134,12 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     bool haveEngine = false;
     bool haveKeyword = false;
     const ReportsResultList& rows = m_ReportResults->NewEnum();
-    for (qsizetype place = 0; place < rows.size(); ++place) {
+    const qsizetype count = rows.size();
+    for (qsizetype place = 0; place < count; ++place) {
+        RankingReportTexts::PrefetchRowAhead(
+            rows, place, count, RankingReportTexts::KeywordText,
+            [k](const CReportsResult& r) -> const QString& { return r.LastPosition(k); },
+            [](const CReportsResult& r) -> const QString& { return r.LastPosition(1); });
         const CReportsResult& row = *rows.at(place);
         if (row.MatchesScanned() > m_MaxMatchesScanned)
             m_MaxMatchesScanned = row.MatchesScanned();
@@ -327,6 +332,18 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
         }
         if (FirstPlaceOf(QStringView(keyword).trimmed()) > place)
             break;
+    }
+    // The engine's rows of the keywords after it are read once the other
+    // engines' rows of this one are: they are fetched now, and the texts of
+    // those fetched the time before.
+    for (qint32 next = at; next < at + 12 && next < cursor.End; ++next) {
+        const CReportsResult& row = *rows.at(next);
+        if (next >= at + 4) {
+            RankingReportTexts::PrefetchRow(row);
+            continue;
+        }
+        for (const QString* text : {&row.Keyword(), &row.LastPosition(k), &row.LastPosition(1)})
+            RankingReportTexts::Prefetch(text->constData());
     }
     cursor.At = at;
     cursor.Place = place;
@@ -558,13 +575,21 @@ void CReportsKeywordSummaryReport::WriteDataSet(ReportOutput* out)
     const QString notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
     const bool suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
     CReportsCommonInfo* info = CommonInfo();
+    RankingReportTexts::PositionCells positions(info, suppressed, notInFirst, notMeasured);
     qint32 n = 0;
-    QString remembered;
-    for (const std::shared_ptr<CReportsResult>& item : *m_ReportResults) {
-        const CReportsResult& row = *item;
+    // The keyword of the row written last (the rows outlive the pass), an
+    // empty text before the first.
+    static const QString none;
+    const QString* remembered = &none;
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    const qsizetype count = rows.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        using namespace RankingReportTexts;
+        PrefetchRowAhead(rows, i, count, KeywordText, UrlText, LastPositionText, ChangeText);
+        const CReportsResult& row = *rows.at(i);
         if (!row.IsFromUserDomain() || !(row.PagesFound() || mission.IncludeNoPageFoundOption == 1))
             continue;
-        if (mission.ConciseTopPageOnly == 1 && row.Keyword() == remembered)
+        if (mission.ConciseTopPageOnly == 1 && row.Keyword() == *remembered)
             continue;
         using RankingReportTexts::DataSetCell;
         const QString noPage = QStringLiteral("No page found.");
@@ -572,11 +597,11 @@ void CReportsKeywordSummaryReport::WriteDataSet(ReportOutput* out)
         RankingReportTexts::WriteDataSetLine(
             *out, n,
             {row.Keyword(), row.Engine(), row.Url() == NoPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
-             DataSetCell::Position(info, row.Position(0), scanned, suppressed, notInFirst, notMeasured),
+             positions.Of(row.Position(0), scanned),
              DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, notInFirst, notMeasured),
              row.Change(0)});
         ++n;
-        remembered = row.Keyword();
+        remembered = &row.Keyword();
         RowYield();
     }
 }

@@ -325,6 +325,7 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
     const bool suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
     CReportsCommonInfo* info = CommonInfo();
     const QString reportName = QStringLiteral("Analysis by URL and Keyword Report");
+    RankingReportTexts::PositionCells positions(info, suppressed, notInFirst, notMeasured);
     qint32 n = 0;
     ReadPages();
     const ReportsResultList& all = m_ReportResults->NewEnum();
@@ -338,12 +339,11 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
             RankingReportTexts::WriteDataSetLine(
                 *out, n,
                 {reportName, DataSetCell::Address(row.Url()), row.Keyword(),
-                 DataSetCell::Position(info, row.Position(0), scanned, suppressed, notInFirst, notMeasured),
-                 DataSetCell::Number(row.Page()),
+                 positions.Of(row.Position(0), scanned), DataSetCell::Number(row.Page()),
                  DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, notInFirst, notMeasured),
                  row.Change(0), m_engineLinks.Of(row.Engine())});
             ++n;
-            ThrottledYield();
+            RowYield();
         });
     }
 }

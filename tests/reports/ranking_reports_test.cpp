@@ -763,6 +763,66 @@ TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
     }
 }
 
+TEST_F(RankingReportsTest, ScriptArrayPositionCellsFollowEachRowsOwnPositionAndMatchesScanned)
+{
+    // Rows in turn whose position cells are alike or differ only in the
+    // matches scanned or in the kind of position (not found, not measured, a
+    // position below -1, found), with the help link and without it: each
+    // row's cell is that of its own position, in every report's array.
+    const struct {
+        qint16 position;
+        qint16 scanned;
+        const char* cell; // with the mention suppressed
+    } cases[] = {
+        {0, 50, "Not in first 50."}, {0, 50, "Not in first 50."}, {0, 30, "Not in first 30."},
+        {-1, 30, "NM"},              {-1, 50, "NM"},              {-7, 50, "Not in first 50."},
+        {0, 50, "Not in first 50."}, {4, 50, "4"},                {0, 50, "Not in first 50."},
+        {-2, 30, "Not in first 30."},
+    };
+    const QString engine = Mission().PickedEngines.at(0);
+    m_run.Results = std::make_shared<CReportsResults>();
+    qint32 n = 0;
+    for (const auto& c : cases) {
+        const auto row = m_run.Results->Add();
+        row->SetEngine(engine);
+        row->SetKeyword(QStringLiteral("k%1").arg(n++));
+        row->SetUrl(QStringLiteral("http://a.com/"));
+        row->SetPosition(0, c.position);
+        row->SetPage(1);
+        row->SetMatchesScanned(c.scanned);
+        row->SetLastPosition(0, QStringLiteral("3"));
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+    }
+    const QString tpl = Tag(QStringLiteral("DataSet"));
+    const QString link = R"(\x3CA HREF=\x22)";
+    for (const bool suppressed : {true, false}) {
+        m_run.Form.Settings.SuppressMention = suppressed;
+        const QString pages[] = {Render<CReportsEngineSummaryReport>(3, tpl), Render<CReportsKeywordSummaryReport>(4, tpl),
+                                 Render<CReportsPageAndKeywordReport>(5, tpl)};
+        for (const QString& page : pages) {
+            const QStringList lines = page.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.size(), std::ssize(cases)) << page.toStdString();
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const auto& c = cases[i];
+                const QString text = QString::fromLatin1(c.cell);
+                QString cell = QLatin1Char('\'') + text + QLatin1Char('\'');
+                const bool notFound = c.position == 0 || c.position < -1;
+                if (!suppressed && notFound) {
+                    // The text inside the help link, escaped with it.
+                    EXPECT_TRUE(lines.at(i).contains(QLatin1Char('\'') + link))
+                        << lines.at(i).toStdString();
+                    cell = QStringLiteral("\\x3E") + text + QStringLiteral("\\x3C/A\\x3E'");
+                }
+                EXPECT_TRUE(lines.at(i).contains(cell)) << i << " " << suppressed << " " << lines.at(i).toStdString();
+                // No other row's count slips in.
+                const QString other = c.scanned == 50 ? QStringLiteral("first 30") : QStringLiteral("first 50");
+                EXPECT_FALSE(lines.at(i).contains(other)) << i << " " << lines.at(i).toStdString();
+            }
+        }
+    }
+}
+
 // ---- Alert ----
 
 TEST_F(RankingReportsTest, AlertDroppedAndLostRankingsPerSponsoredMode)
