@@ -37,7 +37,11 @@ const KeywordMatchDictionary* CReportsKeywordMatches::Matches(const QString& eng
     if (engine.isEmpty() || keyword.isEmpty())
         return nullptr;
     static const KeywordMatchDictionary empty;
-    if (!m_lastKeywords || m_lastEngine != engine) {
+    // Most look-ups name the engine by the very text looked up last.
+    const bool lastEngine = m_lastKeywords && ((m_lastEngine.constData() == engine.constData() &&
+                                                m_lastEngine.size() == engine.size()) ||
+                                               m_lastEngine == engine);
+    if (!lastEngine) {
         const auto engineIt = m_byEngine.constFind(engine);
         if (engineIt == m_byEngine.cend())
             return &empty;

@@ -29,6 +29,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 using namespace SummaryDetailPrefetch;
@@ -982,8 +983,16 @@ const KeywordMatchDictionary* SummaryDetailReport::RowListings()
         return a.constData() == b.constData() && a.size() == b.size();
     };
     RowListingsCache& last = m_rowListings;
-    if (!last.listings || last.matches != &matches || !same(last.engine, engine) || !same(last.keyword, keyword))
+    if (!last.listings || last.matches != &matches || !same(last.engine, engine) || !same(last.keyword, keyword)) {
         last = {&matches, engine, keyword, matches.Matches(engine, keyword, m_isSummary)};
+        // The row's listings lie apart in memory: the first ones are fetched
+        // while the page walks on to their block.
+        if (last.listings) {
+            const KeywordMatchDictionary::MatchList& items = last.listings->Items();
+            for (qsizetype i = 0; i < std::min<qsizetype>(items.size(), 4); ++i)
+                PrefetchListing(items.at(i).get());
+        }
+    }
     return last.listings;
 }
 
