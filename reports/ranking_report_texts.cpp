@@ -91,8 +91,17 @@ QString WithHttpPrefix(const QString& address)
 
 QString UrlLink(const QString& address)
 {
-    return QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(WithHttpPrefix(address))
-           + QStringLiteral("\">") + ReportEscaping::HtmlText(address) + QStringLiteral("</A>");
+    const QString href = ReportEscaping::LinkHref(WithHttpPrefix(address));
+    const QString text = ReportEscaping::HtmlText(address);
+    // Made in one piece of its full size.
+    QString link;
+    link.reserve(href.size() + text.size() + 15);
+    link += QLatin1String("<A HREF=\"");
+    link += href;
+    link += QLatin1String("\">");
+    link += text;
+    link += QLatin1String("</A>");
+    return link;
 }
 
 qint32 ListingsPerPage(const QString& engineName)

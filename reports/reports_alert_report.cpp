@@ -40,6 +40,23 @@ ReportRow RankingRowFields(std::initializer_list<const char*> names)
     return fields;
 }
 
+// A pass over the rows asks for the changes of each row (IsDroppedRanking).
+void PrefetchChangesAhead(const ReportsResultList& rows, qsizetype i, qsizetype count)
+{
+    RankingReportTexts::PrefetchRowAhead(rows, i, count, RankingReportTexts::ChangeText,
+                                         [](const CReportsResult& r) -> const QString& { return r.Change(1); });
+}
+
+// The walk of the dropped rankings also takes the texts of a dropped row's
+// fields.
+void PrefetchDroppedAhead(const ReportsResultList& rows, qsizetype i, qsizetype count)
+{
+    using namespace RankingReportTexts;
+    PrefetchRowAhead(rows, i, count, ChangeText, KeywordText, UrlText, LastPositionText,
+                     [](const CReportsResult& r) -> const QString& { return r.Change(1); },
+                     [](const CReportsResult& r) -> const QString& { return r.DetailLink(); });
+}
+
 } // namespace
 
 CReportsAlertReport::CReportsAlertReport()
@@ -130,8 +147,11 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
                      ChangeExcl, Url };
         std::optional<ReusedRow> reused;
         const QString dash = QStringLiteral("-");
-        for (const std::shared_ptr<CReportsResult>& entry : *m_ReportResults) {
-            const CReportsResult& r = *entry;
+        const ReportsResultList& rows = m_ReportResults->NewEnum();
+        const qsizetype count = rows.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            PrefetchDroppedAhead(rows, i, count);
+            const CReportsResult& r = *rows.at(i);
             if (!IsDroppedRanking(r, memo))
                 continue;
             const bool noExcl = r.Position(1) < 1;
@@ -299,12 +319,12 @@ bool CReportsAlertReport::ExistsData(const QString& condition, Node& node, bool&
     exists = false;
     if (condition == QLatin1String("DROPPEDRANKINGS")) {
         PickedMemo memo;
-        if (m_ReportResults)
-            for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults)
-                if (IsDroppedRanking(*row, memo)) {
-                    exists = true;
-                    break;
-                }
+        const ReportsResultList& rows = m_ReportResults ? m_ReportResults->NewEnum() : ReportsResultList();
+        const qsizetype count = rows.size();
+        for (qsizetype i = 0; i < count && !exists; ++i) {
+            PrefetchChangesAhead(rows, i, count);
+            exists = IsDroppedRanking(*rows.at(i), memo);
+        }
         return true;
     }
     if (condition == QLatin1String("LOSTRANKINGS")) {

@@ -426,7 +426,17 @@ bool CReportsEngineSummaryReport::IfConditionAt(qint32 code, Node& node, bool& h
 
 bool CReportsEngineSummaryReport::ExistsData(const QString& condition, Node& node, bool& exists)
 {
-    (void)node;
+    if (condition == QLatin1String("DETAILURL")) {
+        // A row's detail link, read by place, answered as the general way
+        // answers a field: it exists when its text is not empty and not the
+        // block's own text (which holds a "<", as no link text does).
+        const ReportRow* row = ResultRow(DetailUrlField);
+        if (!row || node.Name() != QLatin1String("DETAILURL"))
+            return false;
+        const QString value = row->RenderedAt(m_resultAt[DetailUrlField]);
+        exists = !value.isEmpty() && (!value.contains(QLatin1Char('<')) || value != node.Text());
+        return true;
+    }
     if (condition != QLatin1String("ENGINEKEYWORDJUMPLIST"))
         return false;
     exists = AnyPickedEngine();
@@ -501,10 +511,16 @@ QString CReportsEngineSummaryReport::PageCell(qint32 p, qint32 d, qint32 m) cons
 QString CReportsEngineSummaryReport::UrlCell() const
 {
     const QString address = ResultValue(UrlField).toString().trimmed();
-    const QString keyword = ResultValue(KeywordField).toString().trimmed();
-    const QString engine = ResultValue(EngineNameField).toString();
+    // Outside a result row the keyword and the engine are read by name even
+    // for a page found: a row without them fails the cell.
+    if (!ResultRow(KeywordField) || !ResultRow(EngineNameField)) {
+        ResultValue(KeywordField);
+        ResultValue(EngineNameField);
+    }
     if (ResultValue(PagesFoundField).toBool())
         return RankingReportTexts::UrlLink(address);
+    const QString keyword = ResultValue(KeywordField).toString().trimmed();
+    const QString engine = ResultValue(EngineNameField).toString();
     const MissionDataType& mission = Mission();
     const qsizetype at = mission.PickedEngines.indexOf(engine);
     if (at < 0)

@@ -763,6 +763,51 @@ TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
     }
 }
 
+TEST_F(RankingReportsTest, EngineSummaryDetailUrlExistsWhenTheRowsLinkHasAText)
+{
+    // Each result row's detail link, and a block that shows whether the link
+    // exists: it does when the link's text is not empty, whatever the link
+    // holds, and not otherwise. In an engine's row, which has no detail
+    // link, it does not exist.
+    const char* links[] = {"", "Detail-E1-1.htm#L3", "javascript:alert(1)", " ",
+                           "<!--TemplateBeginExists condition=\"DetailUrl\" exists=\"True\"-->",
+                           "Detail \u00e9.htm?a=1&b=<2>"};
+    const QString engine = Mission().PickedEngines.at(0);
+    m_run.Results = std::make_shared<CReportsResults>();
+    qint32 n = 0;
+    for (const char* link : links) {
+        const auto row = m_run.Results->Add();
+        row->SetEngine(engine);
+        row->SetKeyword(QStringLiteral("k%1").arg(n++));
+        row->SetUrl(QStringLiteral("http://a.com/"));
+        row->SetPosition(0, 1);
+        row->SetPage(1);
+        row->SetMatchesScanned(10);
+        row->SetDetailLink(QString::fromUtf8(link));
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+    }
+    const auto exists = [](const char* value) {
+        return QStringLiteral("<!--TemplateBeginExists condition=\"DetailUrl\" exists=\"%1\"-->%1<!--TemplateEndExists-->")
+            .arg(QLatin1String(value));
+    };
+    const QString cells = QLatin1Char('[') + Tag(QStringLiteral("DetailUrl")) + QLatin1Char(']') + exists("True")
+                          + exists("False") + QLatin1Char('~');
+    const QString page = Render<CReportsEngineSummaryReport>(
+        3, Repeat(QStringLiteral("EnginesWithResults"),
+                  exists("True") + exists("False") + Repeat(QStringLiteral("EngineResults"), cells)));
+    const QStringList rows = page.split(QLatin1Char('~'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), std::ssize(links)) << page.toStdString();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString row = rows.at(i);
+        const QString text = row.section(QLatin1Char(']'), 0, 0).section(QLatin1Char('['), -1);
+        const QString expected = text.isEmpty() ? QStringLiteral("False") : QStringLiteral("True");
+        EXPECT_TRUE(row.endsWith(QLatin1Char(']') + expected)) << i << " " << row.toStdString();
+    }
+    EXPECT_EQ(rows.at(0).section(QLatin1Char('['), 0, 0), QStringLiteral("False"));
+    EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("[Detail-E1-1.htm#L3]True"))) << rows.at(1).toStdString();
+}
+
 TEST_F(RankingReportsTest, ScriptArrayPositionCellsFollowEachRowsOwnPositionAndMatchesScanned)
 {
     // Rows in turn whose position cells are alike or differ only in the
