@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class CFile;
 class CReportsKeywordMatch;
@@ -56,6 +57,11 @@ private:
     struct KeywordEntry {
         KeywordMatchDictionary ranked; // key "4"
         KeywordMatchDictionary user;   // key "3"
+        // The entry's engine and keyword (the index's own key texts) and its
+        // place in m_entries.
+        QString engine;
+        QString keyword;
+        qsizetype place = 0;
     };
 
     qint32 NextKey();
@@ -70,4 +76,11 @@ private:
     // engine's keywords one after another. Add forgets it (the index may move).
     mutable QString m_lastEngine;
     mutable const QHash<QString, std::shared_ptr<KeywordEntry>>* m_lastKeywords = nullptr;
+    // The entries in the order they were made, and the place of the one found
+    // last: a report's pass over the searches mostly asks for them in this
+    // order, so the entry after the last one is tried before the index.
+    std::vector<const KeywordEntry*> m_entries;
+    mutable qsizetype m_lastPlace = -1;
+
+    const KeywordEntry* NextInOrder(const QString& engine, const QString& keyword) const;
 };

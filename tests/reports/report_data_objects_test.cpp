@@ -10,6 +10,7 @@
 #include "tests/support/temp_home.h"
 
 #include <QFile>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +95,71 @@ TEST(KeywordMatchesTest, LookupsBetweenAddsSeeEveryMatchAdded)
     }
     EXPECT_EQ(matches.Matches("Engine 61", "kw", false)->Count(), 0);
     EXPECT_EQ(matches.Matches(first, "kw", true)->Count(), 1);
+}
+
+TEST(KeywordMatchesTest, LookupsInAnyOrderFindTheMatchesOfTheirOwnEngineAndKeyword)
+{
+    // Three engines share four keywords; the entries are made interleaved, each
+    // with its own positions, and a status entry without any.
+    CReportsKeywordMatches matches;
+    std::map<std::pair<QString, QString>, QList<qint16>> ranked;
+    std::map<std::pair<QString, QString>, QList<qint16>> user;
+    const auto add = [&](int e, int k, qint16 position, bool mine) {
+        const QString engine = QStringLiteral("Engine %1").arg(e);
+        const QString keyword = QStringLiteral("kw %1").arg(k);
+        matches.Add(Match(engine, keyword, position, mine));
+        ranked[{engine, keyword}];
+        user[{engine, keyword}];
+        if (position > 0) {
+            ranked[{engine, keyword}].append(position);
+            if (mine)
+                user[{engine, keyword}].append(position);
+        }
+    };
+    QList<std::pair<int, int>> made;
+    for (int k = 0; k < 4; ++k) {
+        for (int e = 0; e < 3; ++e) {
+            made.append({e, k});
+            for (int p = 0; p <= e + k; ++p)
+                add(e, k, static_cast<qint16>(e * 100 + k * 10 + p), p % 2 == 1);
+        }
+    }
+
+    const auto check = [&](const QList<std::pair<int, int>>& order, const char* name) {
+        for (const auto& [e, k] : order) {
+            // Texts of their own each time: equal to the index's, never the same text.
+            const QString engine = QStringLiteral("Engine %1").arg(e);
+            const QString keyword = QStringLiteral("kw %1").arg(k);
+            for (const bool mine : {false, true}) {
+                QList<qint16> found;
+                for (const auto& match : *matches.Matches(engine, keyword, mine))
+                    found.append(match->Position());
+                const QList<qint16>& expected = (mine ? user : ranked)[{engine, keyword}];
+                EXPECT_EQ(found, expected) << name << " " << e << "/" << k;
+            }
+        }
+    };
+    QList<std::pair<int, int>> reversed(made.crbegin(), made.crend());
+    QList<std::pair<int, int>> twice;
+    QList<std::pair<int, int>> skipping;
+    QList<std::pair<int, int>> withUnknown;
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        twice << made.at(i) << made.at(i);
+        if (i % 3 != 1)
+            skipping << made.at(i);
+        withUnknown << made.at(i) << std::pair<int, int>{i % 3, 9} << std::pair<int, int>{7, made.at(i).second};
+    }
+    check(made, "in order");
+    check(reversed, "reversed");
+    check(twice, "twice");
+    check(skipping, "skipping");
+    check(withUnknown, "with unknown names");
+    // Matches added between look-ups, to an entry met before and to a new one.
+    check(QList<std::pair<int, int>>(made.cbegin(), made.cbegin() + 5), "first five");
+    add(1, 0, 77, true);
+    add(2, 8, 5, true);
+    check(made, "after adds");
+    check({{2, 8}, {0, 0}, {1, 0}, {2, 8}}, "the new entry");
 }
 
 class ListingTextTest : public TempHomeTest {};
