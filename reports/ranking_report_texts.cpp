@@ -51,9 +51,14 @@ QString EngineLink(const QString& engineName)
 
 const QString& EngineLinks::Of(const QString& engineName)
 {
+    if (m_last && engineName == *m_lastName)
+        return *m_last;
     auto found = m_links.constFind(engineName);
     if (found == m_links.constEnd())
         found = m_links.insert(engineName, EngineLink(engineName));
+    // An entry stays where it is until the table grows, which only an insert does.
+    m_lastName = &found.key();
+    m_last = &found.value();
     return *found;
 }
 

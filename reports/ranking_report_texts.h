@@ -29,10 +29,17 @@ QString EngineLink(const QString& engineName);
 class EngineLinks {
 public:
     const QString& Of(const QString& engineName);
-    void Clear() { m_links.clear(); }
+    void Clear()
+    {
+        m_links.clear();
+        m_last = nullptr;
+    }
 
 private:
     QHash<QString, QString> m_links;
+    // The entry asked for last: rows of one engine come together.
+    const QString* m_lastName = nullptr;
+    const QString* m_last = nullptr;
 };
 
 // The engine's bulletin between "<!--BeginBulletin-->" CR LF and CR LF

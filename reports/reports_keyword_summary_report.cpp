@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using ReportEscaping::HtmlText;
 
@@ -432,16 +433,31 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
         // The picked engines' keys are distinct (CollectKeywordRankings), so
         // an engine's place in the list is its place in the rankings.
         const qint32 place = m_ReportResults ? FirstPlaceOf(QStringView(keyword).trimmed()) : -1;
+        // The rows of the block have the same fields: one row, its values set
+        // anew for each, kept for the next keyword's block.
+        enum Field { Current, Previous, Change, CurrentExcl, PreviousExcl, ChangeExcl, FieldCount };
+        std::optional<ReusedRow> reused;
         for (qsizetype engine = 0; engine < engines.size(); ++engine) {
             const Rankings r = RankingsAt(place, engine);
-            ReportRow row;
-            row.SetHtml(QStringLiteral("CurrentRanking"), Ranking(r.Position[0]));
-            row.SetHtml(QStringLiteral("PreviousRanking"), Ranking(r.Position[1]));
-            row.SetHtml(QStringLiteral("RankingChange"), ChangeCell(r.Position[0], r.Position[1]));
-            row.SetHtml(QStringLiteral("CurrentRanking_EXCLUDINGSPONSORED"), Ranking(r.Position[2]));
-            row.SetHtml(QStringLiteral("PreviousRanking_EXCLUDINGSPONSORED"), Ranking(r.Position[3]));
-            row.SetHtml(QStringLiteral("RankingChange_EXCLUDINGSPONSORED"), ChangeCell(r.Position[2], r.Position[3]));
-            WalkRow(std::move(row), node, out);
+            if (!reused) {
+                if (m_engineResultsRow.Count() != FieldCount) {
+                    m_engineResultsRow.Clear();
+                    for (const char* field : {"CurrentRanking", "PreviousRanking", "RankingChange",
+                                              "CurrentRanking_EXCLUDINGSPONSORED", "PreviousRanking_EXCLUDINGSPONSORED",
+                                              "RankingChange_EXCLUDINGSPONSORED"}) {
+                        m_engineResultsRow.SetHtml(QString::fromLatin1(field), QVariant());
+                    }
+                }
+                reused.emplace(*this, std::move(m_engineResultsRow), &m_engineResultsRow);
+            }
+            ReportRow& row = reused->Row();
+            row.SetAt(Current, Ranking(r.Position[0]));
+            row.SetAt(Previous, Ranking(r.Position[1]));
+            row.SetAt(Change, ChangeCell(r.Position[0], r.Position[1]));
+            row.SetAt(CurrentExcl, Ranking(r.Position[2]));
+            row.SetAt(PreviousExcl, Ranking(r.Position[3]));
+            row.SetAt(ChangeExcl, ChangeCell(r.Position[2], r.Position[3]));
+            reused->Walk(node, out);
         }
         return true;
     }

@@ -111,4 +111,7 @@ private:
     std::vector<EngineCursor> m_cursors;
     bool m_inOrder = false;
     qint32 m_MaxMatchesScanned = 0;
+    // The row of the ENGINERESULTS blocks with its fields, kept from one
+    // block to the next (ReusedRow).
+    ReportRow m_engineResultsRow;
 };

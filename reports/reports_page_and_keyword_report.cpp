@@ -57,15 +57,22 @@ CReportsPageAndKeywordReport::~CReportsPageAndKeywordReport() = default;
 
 QString CReportsPageAndKeywordReport::ColorChange(const QString& change)
 {
-    const QString t = change.trimmed();
-    QString tag;
+    const QStringView t = QStringView(change).trimmed();
+    QLatin1String tag("<FONT COLOR=\"#000000\">");
     if (t.endsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('+')))
-        tag = QStringLiteral("<FONT COLOR=\"#0000FF\">");
+        tag = QLatin1String("<FONT COLOR=\"#0000FF\">");
     else if (t.startsWith(QLatin1Char('-')))
-        tag = QStringLiteral("<FONT COLOR=\"#FF0000\">");
-    else
-        tag = QStringLiteral("<FONT COLOR=\"#000000\">");
-    return tag + HtmlText(t) + QStringLiteral("</FONT>");
+        tag = QLatin1String("<FONT COLOR=\"#FF0000\">");
+    // A change with nothing to trim is escaped as it is held.
+    const QString text = HtmlText(t.size() == change.size() ? change : t.toString());
+    const QLatin1String end("</FONT>");
+    // Made in one piece of its full size.
+    QString cell;
+    cell.reserve(tag.size() + text.size() + end.size());
+    cell += tag;
+    cell += text;
+    cell += end;
+    return cell;
 }
 
 bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
@@ -150,6 +157,14 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
             row.SetAt(EngineNameField, result.Engine());
             row.SetAt(DetailReportUrlField, result.DetailLink());
             reused->Walk(node, out);
+            // The page's next row is on its way by now: its texts are asked
+            // for while the walk goes on to it.
+            if (const qint32 next = result.NextOfPage(); next >= 0) {
+                const CReportsResult& coming = *all.at(next);
+                for (const QString* text : {&coming.Keyword(), &coming.LastPosition(index), &coming.Change(index),
+                                            &coming.LastPosition(1), &coming.Change(1), &coming.DetailLink()})
+                    RankingReportTexts::Prefetch(text->constData());
+            }
         });
         return true;
     }
@@ -344,6 +359,13 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
                  row.Change(0), m_engineLinks.Of(row.Engine())});
             ++n;
             RowYield();
+            // The page's next row is on its way by now: its texts are asked
+            // for while this one is finished.
+            if (const qint32 next = row.NextOfPage(); next >= 0) {
+                const CReportsResult& coming = *all.at(next);
+                for (const QString* text : {&coming.Url(), &coming.Keyword(), &coming.LastPosition(0), &coming.Change(0)})
+                    RankingReportTexts::Prefetch(text->constData());
+            }
         });
     }
 }

@@ -1,4 +1,5 @@
 #include "services/mission_data.h"
+#include "reports/ranking_report_texts.h"
 #include "reports/reports_alert_report.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_engine_summary_report.h"
@@ -760,6 +761,28 @@ TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
                                                 .arg(url, keyword, position, last, change)))
             << c.urlCell;
         ++n;
+    }
+}
+
+TEST_F(RankingReportsTest, EngineLinksGiveEachEngineItsOwnLinkWhateverTheOrderOfAsking)
+{
+    // Runs of one engine, engines asked for again after others, and enough
+    // engines that the table of links grows on the way; then a cleared table.
+    QStringList names = Mission().PickedEngines;
+    for (qint32 i = 0; i < 40; ++i)
+        names.append(QStringLiteral("Engine <%1>").arg(i));
+    std::vector<qsizetype> order;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        order.insert(order.end(), {i, i, static_cast<qsizetype>(0), i, i / 2});
+    }
+    RankingReportTexts::EngineLinks links;
+    for (const bool cleared : {false, true}) {
+        for (const qsizetype i : order) {
+            // A copy of the name: equal texts, not the same one.
+            const QString name = QString(names.at(i).data(), names.at(i).size());
+            EXPECT_EQ(links.Of(name), RankingReportTexts::EngineLink(name)) << i << " " << cleared;
+        }
+        links.Clear();
     }
 }
 
