@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 
@@ -40,6 +41,26 @@ private:
     // The entry asked for last: rows of one engine come together.
     const QString* m_lastName = nullptr;
     const QString* m_last = nullptr;
+};
+
+// QString::number of the small whole numbers a report writes again and again
+// (positions, pages), each made once while the report is written; another
+// number is made each time.
+class NumberTexts {
+public:
+    QString Of(qint32 value)
+    {
+        if (value < 0 || value >= Kept)
+            return QString::number(value);
+        QString& text = m_texts[static_cast<size_t>(value)];
+        if (text.isEmpty())
+            text = QString::number(value);
+        return text;
+    }
+
+private:
+    static constexpr qint32 Kept = 256;
+    std::array<QString, Kept> m_texts;
 };
 
 // The engine's bulletin between "<!--BeginBulletin-->" CR LF and CR LF

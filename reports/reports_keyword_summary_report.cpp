@@ -72,9 +72,9 @@ void KeepBest(qint16& kept, qint16 offered)
         kept = offered;
 }
 
-QString Ranking(qint32 position)
+QString Ranking(RankingReportTexts::NumberTexts& numbers, qint32 position)
 {
-    return position > 0 ? QString::number(position) : QStringLiteral("-");
+    return position > 0 ? numbers.Of(position) : QStringLiteral("-");
 }
 
 } // namespace
@@ -451,11 +451,11 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
                 reused.emplace(*this, std::move(m_engineResultsRow), &m_engineResultsRow);
             }
             ReportRow& row = reused->Row();
-            row.SetAt(Current, Ranking(r.Position[0]));
-            row.SetAt(Previous, Ranking(r.Position[1]));
+            row.SetAt(Current, Ranking(m_numbers, r.Position[0]));
+            row.SetAt(Previous, Ranking(m_numbers, r.Position[1]));
             row.SetAt(Change, ChangeCell(r.Position[0], r.Position[1]));
-            row.SetAt(CurrentExcl, Ranking(r.Position[2]));
-            row.SetAt(PreviousExcl, Ranking(r.Position[3]));
+            row.SetAt(CurrentExcl, Ranking(m_numbers, r.Position[2]));
+            row.SetAt(PreviousExcl, Ranking(m_numbers, r.Position[3]));
             row.SetAt(ChangeExcl, ChangeCell(r.Position[2], r.Position[3]));
             reused->Walk(node, out);
         }

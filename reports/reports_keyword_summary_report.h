@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/collection_ex.h"
+#include "reports/ranking_report_texts.h"
 #include "reports/ranking_report_writer.h"
 
 #include <QHash>
@@ -114,4 +115,5 @@ private:
     // The row of the ENGINERESULTS blocks with its fields, kept from one
     // block to the next (ReusedRow).
     ReportRow m_engineResultsRow;
+    RankingReportTexts::NumberTexts m_numbers;
 };
