@@ -130,48 +130,90 @@ inline bool ReportWriter::AnswerIf(Node& node, bool& holds)
     return code >= 0 && IfConditionAt(code, node, holds);
 }
 
-void ReportWriter::ProcessNodes(const Nodes& nodes, ReportOutput* out)
+// Inline: the walker's step before each node. False when the walk ends here.
+inline bool ReportWriter::BeforeNode()
 {
-    for (const std::shared_ptr<Node>& node : nodes) {
+    if (m_CancelRequested)
+        return false;
+    // The clock is read on the walk's first node and then every few nodes:
+    // reading it costs more than most nodes.
+    if (m_nodesUntilClock-- <= 0) {
+        m_nodesUntilClock = NodesPerClockRead - 1;
+        ThrottledYield(WalkYieldIntervalMs);
         if (m_CancelRequested)
+            return false;
+    }
+    return true;
+}
+
+// Inline: one node of a walk, of the type given (the node's own, or
+// Node::TextStep for a leaf text whose bytes the caller writes).
+inline void ReportWriter::ProcessNode(Node& node, qint32 type, ReportOutput* out)
+{
+    switch (type) {
+    case Node::RepeatNode:
+        ProcessRepeatNode(node, out);
+        break;
+    case Node::ReplaceNode:
+        ProcessReplaceNode(node, out);
+        break;
+    case Node::AlternateNode:
+        if (HandlesAlternate())
+            ProcessAlternateNode(node, out);
+        else if (out)
+            out->Write(node.Text());
+        break;
+    case Node::IfNode:
+        ProcessIfNode(node, out);
+        break;
+    case Node::ExistsNode:
+        ProcessExistsNode(node, out);
+        break;
+    default:
+        if (out) {
+            // A template's own text is encoded once and written as bytes.
+            if (node.IsLeaf())
+                out->WriteUtf8(node.OwnTextUtf8());
+            else
+                out->Write(node.Text());
+        }
+        break;
+    }
+}
+
+void ReportWriter::ProcessNodes(const Nodes& nodes, ReportOutput* out, qsizetype from)
+{
+    for (qsizetype i = from; i < nodes.Count(); ++i) {
+        if (!BeforeNode())
             return;
-        // The clock is read on the walk's first node and then every few nodes:
-        // reading it costs more than most nodes.
-        if (m_nodesUntilClock-- <= 0) {
-            m_nodesUntilClock = NodesPerClockRead - 1;
-            ThrottledYield(WalkYieldIntervalMs);
-            if (m_CancelRequested)
-                return;
+        Node& node = *nodes.begin()[i];
+        ProcessNode(node, node.NodeType(), out);
+    }
+}
+
+void ReportWriter::ProcessChildren(const Node& parent, ReportOutput* out)
+{
+    // The children's steps lie together: a text is written without its node
+    // being read.
+    const std::vector<Node::WalkStep>& steps = parent.WalkSteps();
+    const quint64 made = Node::EditCount();
+    const size_t count = steps.size();
+    for (size_t i = 0; i < count; ++i) {
+        // A handler that changed a template node leaves the rest of the
+        // children to be walked as they now stand.
+        if (Node::EditCount() != made) {
+            ProcessNodes(parent.ChildNodes(), out, static_cast<qsizetype>(i));
+            return;
         }
-        switch (node->NodeType()) {
-        case Node::RepeatNode:
-            ProcessRepeatNode(*node, out);
-            break;
-        case Node::ReplaceNode:
-            ProcessReplaceNode(*node, out);
-            break;
-        case Node::AlternateNode:
-            if (HandlesAlternate())
-                ProcessAlternateNode(*node, out);
-            else if (out)
-                out->Write(node->Text());
-            break;
-        case Node::IfNode:
-            ProcessIfNode(*node, out);
-            break;
-        case Node::ExistsNode:
-            ProcessExistsNode(*node, out);
-            break;
-        default:
-            if (out) {
-                // A template's own text is encoded once and written as bytes.
-                if (node->IsLeaf())
-                    out->WriteUtf8(node->OwnTextUtf8());
-                else
-                    out->Write(node->Text());
-            }
-            break;
+        if (!BeforeNode())
+            return;
+        const Node::WalkStep& step = steps[i];
+        if (step.type == Node::TextStep) {
+            if (out)
+                out->WriteUtf8(QByteArrayView(step.bytes, step.size));
+            continue;
         }
+        ProcessNode(*step.node, step.type, out);
     }
 }
 
@@ -252,7 +294,7 @@ bool ReportWriter::ProcessIfNode(Node& node, ReportOutput* out)
                 m_CommonInfo->ProcessIfNode(node, holds);
         }
         if (holds && out)
-            ProcessNodes(node.ChildNodes(), out);
+            ProcessChildren(node, out);
         return holds;
     } catch (...) {
         TrapFailure(node, out);
@@ -271,7 +313,7 @@ void ReportWriter::ProcessExistsNode(Node& node, ReportOutput* out)
             exists = !value.isEmpty();
         }
         if (exists == TestValueOf(node) && out)
-            ProcessNodes(node.ChildNodes(), out);
+            ProcessChildren(node, out);
     } catch (...) {
         TrapFailure(node, out);
     }
@@ -295,7 +337,7 @@ void ReportWriter::WalkRow(ReportRow row, const Node& node, ReportOutput& out)
 {
     RowGuard guard(m_RowStack);
     m_RowStack.push_back(std::move(row));
-    ProcessNodes(node.ChildNodes(), &out);
+    ProcessChildren(node, &out);
 }
 
 ReportWriter::ReusedRow::ReusedRow(ReportWriter& writer, ReportRow row, ReportRow* keep)
@@ -322,7 +364,7 @@ void ReportWriter::ReusedRow::Walk(const Node& node, ReportOutput& out)
     if (m_writer.m_RowStack.size() != m_depth + 1)
         throw AppError(5, QStringLiteral("Invalid procedure call or argument: the block's row is gone"),
                        m_writer.ClassName());
-    m_writer.ProcessNodes(node.ChildNodes(), &out);
+    m_writer.ProcessChildren(node, &out);
     Row().Truncate(m_fields);
 }
 

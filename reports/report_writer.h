@@ -173,7 +173,10 @@ protected:
 
     // ---- the walker and the handlers (each handler traps its failures) ----
 
-    void ProcessNodes(const Nodes& nodes, ReportOutput* out);
+    // Walks the nodes from the place given (0 for all).
+    void ProcessNodes(const Nodes& nodes, ReportOutput* out, qsizetype from = 0);
+    // Walks the node's children through its walk steps (Node::WalkSteps).
+    void ProcessChildren(const Node& parent, ReportOutput* out);
     void ProcessRepeatNode(Node& node, ReportOutput* out);
     // The value of a replace directive; written (with its link class) when out
     // is given, and then a row field written straight comes back as "".
@@ -267,6 +270,8 @@ protected:
 private:
     [[noreturn]] static void TypeMismatch();
     void TrapFailure(const Node& node, ReportOutput* out);
+    bool BeforeNode();
+    void ProcessNode(Node& node, qint32 type, ReportOutput* out);
     // The report's own answer to a replace directive or an if block, through
     // the node's code when the report has a code space.
     bool AnswerReplace(const Node& node, ReportOutput* out, QString& value);

@@ -49,7 +49,35 @@ void CReportsTemplateDOMNode::SetCondition(const QString& condition)
 
 void CReportsTemplateDOMNode::AppendChild(const std::shared_ptr<CReportsTemplateDOMNode>& node)
 {
+    Edited();
     m_childNodes.Add(node, node->ID());
+}
+
+void CReportsTemplateDOMNode::MakeWalkSteps() const
+{
+    m_steps.clear();
+    m_steps.reserve(static_cast<size_t>(m_childNodes.Count()));
+    for (const std::shared_ptr<CReportsTemplateDOMNode>& child : m_childNodes) {
+        WalkStep step{child.get(), nullptr, 0, child->NodeType()};
+        switch (step.type) {
+        case RepeatNode:
+        case ReplaceNode:
+        case AlternateNode:
+        case IfNode:
+        case ExistsNode:
+            break;
+        default:
+            if (child->IsLeaf()) {
+                const QByteArray& bytes = child->OwnTextUtf8();
+                step.bytes = bytes.constData();
+                step.size = bytes.size();
+                step.type = TextStep;
+            }
+            break;
+        }
+        m_steps.push_back(step);
+    }
+    m_stepsMade = EditCount();
 }
 
 QString CReportsTemplateDOMNode::EndDirective(qint32 nodeType)

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <vector>
 
 class CReportsTemplateDOMNode;
 
@@ -36,6 +38,7 @@ public:
     {
         m_nodeType = nodeType;
         m_codeSpace = nullptr;
+        Edited();
     }
 
     // The serialisation: the own text, the Text of each child in order, and
@@ -47,6 +50,7 @@ public:
     {
         m_text = text;
         m_textUtf8.clear();
+        Edited();
     }
     // The own text alone.
     const QString& OwnText() const { return m_text; }
@@ -115,8 +119,37 @@ public:
     // Adds the node at the end of ChildNodes under its ID.
     void AppendChild(const std::shared_ptr<CReportsTemplateDOMNode>& node);
     bool HasChildNodes() const { return m_childNodes.Count() > 0; }
-    CReportsTemplateDOMNodes& ChildNodes() { return m_childNodes; }
+    // The children to change (a change made through the list given here
+    // counts as made now, see EditCount).
+    CReportsTemplateDOMNodes& ChildNodes()
+    {
+        Edited();
+        return m_childNodes;
+    }
     const CReportsTemplateDOMNodes& ChildNodes() const { return m_childNodes; }
+
+    // What the report walker does with each child, in order: the child, its
+    // type, and for a text written as it stands (a leaf that is no directive
+    // or block) its UTF-8 bytes (OwnTextUtf8). Made on first use and kept
+    // while no node of any template changes: every change of a node's type,
+    // text or children (SetNodeType, SetText, AppendChild, the non-const
+    // ChildNodes) counts one more in EditCount, and a list made under another
+    // count is made again.
+    static constexpr qint32 TextStep = -1;
+    struct WalkStep {
+        CReportsTemplateDOMNode* node;
+        const char* bytes; // TextStep: the text's bytes
+        qsizetype size;
+        qint32 type; // the child's NodeType, or TextStep
+    };
+    const std::vector<WalkStep>& WalkSteps() const
+    {
+        if (m_stepsMade != EditCount() || m_steps.size() != static_cast<size_t>(m_childNodes.Count()))
+            MakeWalkSteps();
+        return m_steps;
+    }
+    // How many changes of template nodes were made so far (see WalkSteps).
+    static quint64 EditCount() { return s_editCount.load(std::memory_order_relaxed); }
 
     // True for the block types (repeat, if, exists).
     bool IsBlock() const { return m_nodeType == RepeatNode || m_nodeType == IfNode || m_nodeType == ExistsNode; }
@@ -127,22 +160,29 @@ private:
     void AppendText(QString& out) const;
     void EncodeOwnText() const;
     void ReadTestBoolean() const;
+    void MakeWalkSteps() const;
+    static void Edited() { s_editCount.fetch_add(1, std::memory_order_relaxed); }
 
+    static inline std::atomic<quint64> s_editCount{1};
+
+    // What a walk reads of a node comes first, close together.
     qint32 m_nodeType = CommentNode;
-    QString m_text;
-    mutable QByteArray m_textUtf8;
-    mutable FieldSlot m_slot;
-    mutable const void* m_codeSpace = nullptr;
-    mutable qint32 m_code = NoCode;
     enum TestState : qint8 { TestUnread, TestFalse, TestTrue, TestNone };
     mutable TestState m_testBoolean = TestUnread;
+    mutable qint32 m_code = NoCode;
+    mutable const void* m_codeSpace = nullptr;
     QString m_name;
+    mutable FieldSlot m_slot;
+    QString m_linkClass;
+    mutable std::vector<WalkStep> m_steps;
+    mutable quint64 m_stepsMade = 0;
+    QString m_text;
+    mutable QByteArray m_textUtf8;
     QString m_dateFormat;
     QString m_condition;
     QString m_testValue;
     QString m_id;
     QString m_oddValue;
     QString m_evenValue;
-    QString m_linkClass;
     CReportsTemplateDOMNodes m_childNodes;
 };

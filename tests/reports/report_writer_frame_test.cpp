@@ -20,7 +20,7 @@ namespace {
 
 // The tags of ProbeWriter, each under its place as code.
 const QLatin1String ProbeTags[] = {QLatin1String("HELLO"), QLatin1String("ITEMVALUE"), QLatin1String("ANCHOR"),
-                                   QLatin1String("CANCEL")};
+                                   QLatin1String("CANCEL"), QLatin1String("RETEXT")};
 
 // A report of our own for the frame: the block "ROWS" gives rows with
 // "ItemValue" 1..Count (failing at FailAt), the tag "HELLO" gives "hi", the
@@ -42,6 +42,12 @@ public:
     ReportRow Kept;
     qint32 RowsBuilt = 0;
     qint32 ExtraAt = 0;
+    // The "TWICE" block: its children walked with a row whose "Name" is "n1",
+    // then Between run on the block, then walked again with "n2". The
+    // "RETEXT" tag writes nothing and runs OnRetext on the block walked.
+    std::function<void(CReportsTemplateDOMNode&)> Between;
+    std::function<void(CReportsTemplateDOMNode&)> OnRetext;
+    CReportsTemplateDOMNode* Walked = nullptr;
     // What the page file held when AfterReportClosed ran (null: it did not run).
     QByteArray PageWhenClosed;
     using ReportWriter::YieldCount;
@@ -65,6 +71,17 @@ protected:
     }
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override
     {
+        if (name == QLatin1String("TWICE")) {
+            Walked = &node;
+            for (const int walk : {1, 2}) {
+                if (walk == 2 && Between)
+                    Between(node);
+                ReportRow row;
+                row.Set(QStringLiteral("Name"), QStringLiteral("n") + QString::number(walk));
+                WalkRow(std::move(row), node, out);
+            }
+            return true;
+        }
         if (name == QLatin1String("REUSED")) {
             // One row for all, kept for the next block; row ExtraAt gets an
             // "Extra" field of its own.
@@ -111,7 +128,7 @@ protected:
     qint32 ReplaceTagCode(const QString& name) const override
     {
         ++CodesAsked;
-        for (qint32 i = 0; i < 4; ++i) {
+        for (qint32 i = 0; i < qint32(std::size(ProbeTags)); ++i) {
             if (name == ProbeTags[i])
                 return i;
         }
@@ -135,6 +152,11 @@ protected:
         case 3: // CANCEL
             Cancel();
             value = QStringLiteral("[cancelled]");
+            return true;
+        case 4: // RETEXT
+            if (OnRetext && Walked)
+                OnRetext(*Walked);
+            value.clear();
             return true;
         default:
             return false;
@@ -276,6 +298,45 @@ TEST_F(ReportWriterFrameTest, ReusedRowGivesEachWalkAFreshRowsFieldsAndIsKeptFor
     EXPECT_EQ(Render(block + QStringLiteral("|") + block, writer), rows + "|" + rows);
     EXPECT_EQ(writer.RowsBuilt, 1);
     EXPECT_EQ(writer.Kept.Count(), 2) << "kept with its first fields only";
+}
+
+TEST_F(ReportWriterFrameTest, AWalkWritesTheTemplateAsItStandsAfterItsNodesChange)
+{
+    // The walker keeps what it does with a block's children from one walk to
+    // the next: a text changed, a text put first, a text turned into a
+    // directive and a child added, between two walks of a block; and a later
+    // child's text changed by a tag while the block is being walked.
+    using TemplateNode = CReportsTemplateDOMNode;
+    const auto child = [](TemplateNode& block, const QString& text) -> std::shared_ptr<TemplateNode> {
+        for (const std::shared_ptr<TemplateNode>& node : std::as_const(block).ChildNodes()) {
+            if (node->OwnText() == text)
+                return node;
+        }
+        return nullptr;
+    };
+    ProbeWriter writer;
+    writer.Between = [&child](TemplateNode& block) {
+        child(block, QStringLiteral("["))->SetText(QStringLiteral("("));
+        block.ChildNodes().Add(std::make_shared<TemplateNode>(TemplateNode::TextNode, QStringLiteral("<")),
+                               std::nullopt, 1);
+        const std::shared_ptr<TemplateNode> hello = child(block, QStringLiteral("|a|hello"));
+        hello->SetNodeType(TemplateNode::ReplaceNode);
+        hello->SetName(QStringLiteral("Hello"));
+        block.AppendChild(std::make_shared<TemplateNode>(TemplateNode::TextNode, QStringLiteral(">")));
+    };
+    int retexts = 0;
+    writer.OnRetext = [&child, &retexts](TemplateNode& block) {
+        ++retexts;
+        for (const QString& was : {QStringLiteral("|b]"), QStringLiteral("|b1]")}) {
+            if (const std::shared_ptr<TemplateNode> later = child(block, was))
+                later->SetText(QStringLiteral("|b") + QString::number(retexts) + QLatin1Char(']'));
+        }
+    };
+    const QString page = QStringLiteral(
+        "<!--TemplateBeginRepeat name=\"Twice\"-->[<!--TemplateReplace name=\"Name\"-->|a|hello"
+        "<!--TemplateReplace name=\"Retext\"-->|b]<!--TemplateEndRepeat-->.");
+    EXPECT_EQ(Render(page, writer), QByteArray("[n1|a|hello|b1]<(n2hi|b2]>."));
+    EXPECT_EQ(retexts, 2);
 }
 
 TEST_F(ReportWriterFrameTest, FailingBlockKeepsItsRowsSoFarThenCommentAndRawText)
