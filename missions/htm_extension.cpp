@@ -4,9 +4,14 @@ namespace MissionModule {
 
 QString AddHtmExtension(const QString& fileName)
 {
-    if (fileName.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+    if (HasHtmExtension(fileName))
         return fileName;
     return fileName + QStringLiteral(".htm");
+}
+
+bool HasHtmExtension(QStringView fileName)
+{
+    return fileName.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
 }
 
 } // namespace MissionModule

@@ -168,6 +168,8 @@ public:
     static QString FolderPart(const QString& path);
     // The text after the last separator (the extension kept); the whole path when none.
     static QString FileNamePart(const QString& path);
+    // FileNamePart as a view into the path.
+    static QStringView FileNamePartView(QStringView path);
     // Folder and name joined with one separator (the platform's, or the one given).
     static QString JoinPath(const QString& folder, const QString& name, const QString& separator = {});
     // The path without separators at its end (a root stays a root).

@@ -20,7 +20,7 @@ bool IsSeparator(QChar c)
     return c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
-qsizetype LastSeparator(const QString& path)
+qsizetype LastSeparator(QStringView path)
 {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         if (IsSeparator(path.at(i)))
@@ -146,6 +146,11 @@ QString CommonProcs::FolderPart(const QString& path)
 }
 
 QString CommonProcs::FileNamePart(const QString& path)
+{
+    return path.mid(LastSeparator(path) + 1);
+}
+
+QStringView CommonProcs::FileNamePartView(QStringView path)
 {
     return path.mid(LastSeparator(path) + 1);
 }

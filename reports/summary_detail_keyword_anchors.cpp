@@ -1,7 +1,11 @@
 // The keyword anchors of the Summary and Detail reports (and of the reports
 // that link to them): a keyword's bookmark is its search's engine key and
-// packed keyword, with a prefix telling the letter case of the keyword.
+// packed keyword, with a prefix telling the letter case of the keyword. Also
+// the other link texts of a keyword row, made into a given text.
 #include "reports/summary_detail_report.h"
+
+#include "missions/htm_extension.h"
+#include "platform/common_procs.h"
 
 QString SummaryDetailReport::KeywordAnchorText(const QString& packKeyword)
 {
@@ -12,18 +16,24 @@ QString SummaryDetailReport::KeywordAnchorText(const QString& packKeyword)
 
 QString SummaryDetailReport::KeywordBookmark(QLatin1String lead, const QString& packName, const QString& packKeyword)
 {
-    const QLatin1String prefix = CasePrefixOf(packKeyword);
     QString bookmark;
-    bookmark.reserve(lead.size() + packName.size() + prefix.size() + packKeyword.size());
-    bookmark.append(lead).append(packName).append(prefix);
-    const qsizetype anchor = bookmark.size();
-    bookmark.append(packKeyword);
-    char16_t* const units = reinterpret_cast<char16_t*>(bookmark.data());
-    for (qsizetype i = anchor; i < bookmark.size(); ++i) {
+    AppendKeywordBookmark(bookmark, lead, packName, packKeyword);
+    return bookmark;
+}
+
+void SummaryDetailReport::AppendKeywordBookmark(QString& to, QLatin1String lead, const QString& packName,
+                                                const QString& packKeyword)
+{
+    const QLatin1String prefix = CasePrefixOf(packKeyword);
+    to.reserve(to.size() + lead.size() + packName.size() + prefix.size() + packKeyword.size());
+    to.append(lead).append(packName).append(prefix);
+    const qsizetype anchor = to.size();
+    to.append(packKeyword);
+    char16_t* const units = reinterpret_cast<char16_t*>(to.data());
+    for (qsizetype i = anchor; i < to.size(); ++i) {
         if (units[i] == u'"')
             units[i] = u'\'';
     }
-    return bookmark;
 }
 
 QLatin1String SummaryDetailReport::CasePrefixOf(const QString& text)
@@ -50,4 +60,23 @@ QString SummaryDetailReport::AddCasePrefix(const QString& text)
 {
     const QLatin1String prefix = CasePrefixOf(text);
     return prefix.isEmpty() ? text : prefix + text;
+}
+
+void SummaryDetailReport::AppendSavedPageLink(QString& to, const QString& path)
+{
+    const QStringView name = CommonProcs::FileNamePartView(path);
+    to.append(name);
+    if (!MissionModule::HasHtmExtension(name))
+        to.append(QLatin1String(".htm"));
+}
+
+void SummaryDetailReport::AppendJumpId(QString& to, const QString& engine, const QString& keyword)
+{
+    const qsizetype start = to.size();
+    to.append(engine).append(QLatin1Char('-')).append(keyword);
+    char16_t* const units = reinterpret_cast<char16_t*>(to.data());
+    for (qsizetype i = start; i < to.size(); ++i) {
+        if (units[i] == u'"')
+            units[i] = u'`';
+    }
 }

@@ -211,6 +211,7 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
         return;
     // The keywords' rows have the same fields: one row, its values set per keyword.
     std::optional<ReusedRow> reused;
+    QString bookmark;
     const auto all = Searches().begin();
     const qint32 count = Searches().Count();
     for (const SearchRun& run : SearchRuns()) {
@@ -229,8 +230,10 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
             }
             ReportRow& row = reused->Row();
             row.SetAt(0, search->Keyword());
-            row.SetAt(1, KeywordBookmark(QLatin1String("#KEY"), search->PackName(),
-                                         CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode)));
+            SetMadeText(row, 1, bookmark, [&search](QString& text) {
+                AppendKeywordBookmark(text, QLatin1String("#KEY"), search->PackName(),
+                                      CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode));
+            });
             reused->Walk(node, out);
             if (CancelRequested())
                 return;
@@ -294,6 +297,9 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
     if (m_isSummary)
         fields.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
     std::optional<ReusedRow> reused;
+    QString pageLink;
+    QString jumpId;
+    QString bookmark;
     qint32 count = 0;
     const auto all = Searches().begin();
     const qint32 searchCount = Searches().Count();
@@ -320,15 +326,15 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             row.SetAt(Engine, engine);
             row.SetAt(Keyword, search->Keyword());
             row.SetAt(Number, count);
-            row.SetAt(ActualPage, SavedPageLink(localFile));
+            SetMadeText(row, ActualPage, pageLink, [&](QString& link) { AppendSavedPageLink(link, localFile); });
             row.SetAt(SearchAgain, search->SearchURL());
-            QString jumpId;
-            if (m_isSummary) {
-                jumpId = engine + QLatin1Char('-') + search->Keyword();
-                jumpId.replace(QLatin1Char('"'), QLatin1Char('`'));
-            }
-            row.SetAt(JumpId, std::move(jumpId));
-            row.SetAt(Bookmark, KeywordBookmark(QLatin1String("KEY"), search->PackName(), search->PackKeyword()));
+            if (m_isSummary)
+                SetMadeText(row, JumpId, jumpId, [&](QString& id) { AppendJumpId(id, engine, search->Keyword()); });
+            else
+                row.SetAt(JumpId, QString());
+            SetMadeText(row, Bookmark, bookmark, [&search](QString& text) {
+                AppendKeywordBookmark(text, QLatin1String("KEY"), search->PackName(), search->PackKeyword());
+            });
             row.SetAt(Debug, DesignMode());
             if (m_isSummary)
                 row.SetAt(DetailLink, detailPage);

@@ -82,6 +82,15 @@ public:
     static QString AddCasePrefix(const QString& text);
     // lead + packName + KeywordAnchorText(packKeyword), made in one piece.
     static QString KeywordBookmark(QLatin1String lead, const QString& packName, const QString& packKeyword);
+    // KeywordBookmark appended to the text.
+    static void AppendKeywordBookmark(QString& to, QLatin1String lead, const QString& packName,
+                                      const QString& packKeyword);
+    // The link to a saved result page (its file name, with ".htm" unless it
+    // ends so) appended to the text.
+    static void AppendSavedPageLink(QString& to, const QString& path);
+    // The JumpID of a Summary keyword row appended to the text: engine "-"
+    // keyword, every quotation mark made a backquote.
+    static void AppendJumpId(QString& to, const QString& engine, const QString& keyword);
 
 protected:
     SummaryDetailReport(bool isSummary, QString className, QString reportName);
@@ -172,6 +181,17 @@ private:
     QString DetailPageName(const QString& engineKey) const;
     static QString EngineKeyOf(const QString& engineName);
     static QString SavedPageLink(const QString& path);
+    // Sets a text field of a reused row to a text made in a buffer kept from
+    // row to row: the row first lets go of the buffer's last text, so the
+    // buffer is again its text's only holder and is made anew in its memory.
+    template <typename Make>
+    static void SetMadeText(ReportRow& row, qsizetype place, QString& buffer, Make&& make)
+    {
+        row.SetAt(place, QString());
+        buffer.resize(0);
+        make(buffer);
+        row.SetAt(place, buffer);
+    }
     // The prefix AddCasePrefix gives the text ("" for none).
     static QLatin1String CasePrefixOf(const QString& text);
     static bool EngineDisabled(const QString& engineKey);

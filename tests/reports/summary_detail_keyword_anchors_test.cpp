@@ -1,3 +1,5 @@
+#include "missions/htm_extension.h"
+#include "platform/common_procs.h"
 #include "reports/summary_detail_report.h"
 
 #include <gtest/gtest.h>
@@ -30,5 +32,39 @@ TEST(KeywordAnchorsTest, ABookmarkIsItsLeadEngineKeyAndAnchorText)
                                                                   c.packKeyword);
         EXPECT_EQ(made, c.expected) << qPrintable(c.packKeyword);
         EXPECT_EQ(made, c.lead + c.packName + SummaryDetailReport::KeywordAnchorText(c.packKeyword));
+    }
+}
+
+// The other texts of a keyword row, made into a text that already holds
+// something, read as they did when each was made on its own.
+TEST(KeywordAnchorsTest, RowTextsAppendedReadAsMadeAlone)
+{
+    const QString before = QStringLiteral("kept \"as\" it was|");
+    const QStringList paths = {
+        QStringLiteral("/home/u/results/kw-search-1-2"),
+        QStringLiteral("C:\\runs\\Page.HTM"),
+        QStringLiteral("mixed/sep\\name.htm"),
+        QStringLiteral("name.html"),
+        QStringLiteral("folder/"),
+        QStringLiteral("plain"),
+        QStringLiteral("a/b.htm.bak"),
+        QString(),
+    };
+    for (const QString& path : paths) {
+        QString made = before;
+        SummaryDetailReport::AppendSavedPageLink(made, path);
+        EXPECT_EQ(made, before + MissionModule::AddHtmExtension(CommonProcs::FileNamePart(path))) << qPrintable(path);
+    }
+    const QList<QStringList> names = {
+        {QStringLiteral("Engine 1"), QStringLiteral("blue widgets")},
+        {QStringLiteral("An \"engine\""), QStringLiteral("\"quoted\" words")},
+        {QString(), QString()},
+    };
+    for (const QStringList& name : names) {
+        QString made = before;
+        SummaryDetailReport::AppendJumpId(made, name.at(0), name.at(1));
+        QString alone = name.at(0) + QLatin1Char('-') + name.at(1);
+        alone.replace(QLatin1Char('"'), QLatin1Char('`'));
+        EXPECT_EQ(made, before + alone);
     }
 }
