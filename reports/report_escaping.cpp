@@ -528,13 +528,94 @@ QString LinkHref(const QString& url, bool allowRelative)
 
 namespace {
 
+using OpenTags = QVarLengthArray<Tag, 16>; // kept elements still open, innermost last
+
+// Where the content of an element dropped with its content ends (its content
+// starts at i): after the matching end tag; without one, at the end.
+qsizetype DroppedContentEnd(const QString& html, qsizetype i, Tag tag)
+{
+    const qsizetype size = html.size();
+    const QString endTag = QLatin1String("</") + QLatin1String(TagNames[tag]);
+    qsizetype search = i;
+    qsizetype endPos = -1;
+    while ((endPos = html.indexOf(endTag, search, Qt::CaseInsensitive)) >= 0) {
+        const qsizetype after = endPos + endTag.size();
+        if (after >= size || IsHtmlSpace(html.at(after)) || html.at(after) == QLatin1Char('>')
+            || html.at(after) == QLatin1Char('/'))
+            break;
+        search = after;
+    }
+    if (endPos < 0)
+        return size;
+    const qsizetype close = html.indexOf(QLatin1Char('>'), endPos);
+    return close < 0 ? size : close + 1;
+}
+
+// A kept tag (one of B up to A), opened or closed, in its canonical form.
+void WriteKeptTag(Tag tag, bool closing, bool hasHref, QStringView href, OpenTags& open, Output& out)
+{
+    if (tag == Br) {
+        if (!closing)
+            out.Put("<br>");
+        return;
+    }
+    if (closing) {
+        const qsizetype at = std::find(open.crbegin(), open.crend(), tag).base() - open.cbegin() - 1;
+        if (at < 0)
+            return; // closes nothing we opened
+        while (open.size() > at) {
+            out.CloseTag(open.back());
+            open.pop_back();
+        }
+        return;
+    }
+    if (tag == A) {
+        if (std::find(open.cbegin(), open.cend(), A) != open.cend())
+            return; // no link inside a link
+        if (hasHref) {
+            out.Put("<a href=\"");
+            if (href.contains(QLatin1Char('&')))
+                out.PutAttribute(HtmlEscaping::SafeLinkUrlView(DecodeForUrl(href.toString())));
+            else
+                out.PutAttribute(HtmlEscaping::SafeLinkUrlView(href));
+            out.Put("\">");
+        } else {
+            out.Put("<a>");
+        }
+    } else {
+        out.OpenTag(tag);
+    }
+    open.append(tag);
+}
+
+// For a "<" at i that opens a plain tag, "<" or "</", an ASCII letter, ASCII
+// letters and digits, then ">": the place after its ">". 0 for any other.
+// ParseTag reads such a tag alike: a name, no attributes.
+qsizetype PlainTagEnd(const char16_t* units, qsizetype i, qsizetype size)
+{
+    qsizetype k = i + 1;
+    if (k < size && units[k] == u'/')
+        ++k;
+    const auto letter = [](char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); };
+    if (k >= size || !letter(units[k]))
+        return 0;
+    for (++k; k < size; ++k) {
+        const char16_t u = units[k];
+        if (u == u'>')
+            return k + 1;
+        if (!letter(u) && !(u >= u'0' && u <= u'9'))
+            return 0;
+    }
+    return 0;
+}
+
 // The sanitiser (see SanitizeListingHtml), written into text; gives back the
 // part of text written.
 QStringView SanitizeInto(const QString& html, QString& text)
 {
     const qsizetype size = html.size();
     Output out(text, size + size / 8 + 16);
-    QVarLengthArray<Tag, 16> open; // kept elements still open, innermost last
+    OpenTags open;
     const QStringView view(html);
     const char16_t* units = view.utf16();
     qsizetype i = 0;
@@ -572,8 +653,23 @@ QStringView SanitizeInto(const QString& html, QString& text)
             ++i;
             continue;
         }
+        // A plain tag ("<b>", "</b>": an ASCII name and its ">") is read in place.
+        if (const qsizetype plainEnd = PlainTagEnd(units, i, size)) {
+            const bool closing = units[i + 1] == u'/';
+            const qsizetype nameStart = closing ? i + 2 : i + 1;
+            const Tag plain = TagOfName(view.mid(nameStart, plainEnd - 1 - nameStart));
+            i = plainEnd;
+            if (!closing && IsDroppedWithContent(plain)) {
+                i = DroppedContentEnd(html, i, plain);
+                continue;
+            }
+            if (plain == Other || IsDroppedWithContent(plain))
+                continue; // the tag goes, its text stays
+            WriteKeptTag(plain, closing, false, {}, open, out);
+            continue;
+        }
         // Comments, declarations, processing instructions: dropped.
-        if (view.mid(i, 4) == QLatin1String("<!--")) {
+        if (i + 3 < size && units[i + 1] == u'!' && units[i + 2] == u'-' && units[i + 3] == u'-') {
             const qsizetype close = view.indexOf(QLatin1String("-->"), i + 4);
             i = close < 0 ? size : close + 3;
             continue;
@@ -591,59 +687,12 @@ QStringView SanitizeInto(const QString& html, QString& text)
         }
         i = tag.end;
         if (!tag.closing && IsDroppedWithContent(tag.tag)) {
-            // Everything up to the matching end tag goes; without one, the rest.
-            const QString endTag = QLatin1String("</") + QLatin1String(TagNames[tag.tag]);
-            qsizetype search = i;
-            qsizetype endPos = -1;
-            while ((endPos = html.indexOf(endTag, search, Qt::CaseInsensitive)) >= 0) {
-                const qsizetype after = endPos + endTag.size();
-                if (after >= size || IsHtmlSpace(html.at(after)) || html.at(after) == QLatin1Char('>')
-                    || html.at(after) == QLatin1Char('/'))
-                    break;
-                search = after;
-            }
-            if (endPos < 0) {
-                i = size;
-            } else {
-                const qsizetype close = html.indexOf(QLatin1Char('>'), endPos);
-                i = close < 0 ? size : close + 1;
-            }
+            i = DroppedContentEnd(html, i, tag.tag);
             continue;
         }
         if (tag.tag == Other || IsDroppedWithContent(tag.tag))
             continue; // the tag goes, its text stays
-        if (tag.tag == Br) {
-            if (!tag.closing)
-                out.Put("<br>");
-            continue;
-        }
-        if (tag.closing) {
-            const qsizetype at = std::find(open.crbegin(), open.crend(), tag.tag).base() - open.cbegin() - 1;
-            if (at < 0)
-                continue; // closes nothing we opened
-            while (open.size() > at) {
-                out.CloseTag(open.back());
-                open.pop_back();
-            }
-            continue;
-        }
-        if (tag.tag == A) {
-            if (std::find(open.cbegin(), open.cend(), A) != open.cend())
-                continue; // no link inside a link
-            if (tag.hasHref) {
-                out.Put("<a href=\"");
-                if (tag.href.contains(QLatin1Char('&')))
-                    out.PutAttribute(HtmlEscaping::SafeLinkUrlView(DecodeForUrl(tag.href.toString())));
-                else
-                    out.PutAttribute(HtmlEscaping::SafeLinkUrlView(tag.href));
-                out.Put("\">");
-            } else {
-                out.Put("<a>");
-            }
-        } else {
-            out.OpenTag(tag.tag);
-        }
-        open.append(tag.tag);
+        WriteKeptTag(tag.tag, tag.closing, tag.hasHref, tag.href, open, out);
     }
     while (!open.isEmpty()) {
         out.CloseTag(open.back());

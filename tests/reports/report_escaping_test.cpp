@@ -74,6 +74,12 @@ const SanitizerCase SanitizerCases[] = {
     {"href references decoded, then escaped", "<a href=\"http://a.example/?q=&lt;&#34;&#x1;\">x</a>",
      "<a href=\"http://a.example/?q=&lt;&quot;&#1;\">x</a>"},
     {"closing br and unknown tags", "</br><h1>T</h1>", "T"},
+    // Tags of a name and nothing else are read in place: each kind of them.
+    {"bare tags in any case, names with digits", "<B>b</B><Sub>1</SUB><b2>x</b2><br><BR>",
+     "<b>b</b><sub>1</sub>x<br><br>"},
+    {"bare elements dropped with their content", "<SCRIPT>x</SCRIPT>a<title>t</Title>b</script>c<xmp>d", "abc"},
+    {"bare link, its closer twice", "<A>x</A></a>y", "<a>x</a>y"},
+    {"bare tags left open or split", "<i><u>z</i>w<b", "<i><u>z</u></i>w&lt;b"},
 };
 
 QString NodeProgram()
