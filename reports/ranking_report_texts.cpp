@@ -189,6 +189,13 @@ DataSetCell DataSetCell::Address(const QString& address)
     return cell;
 }
 
+DataSetCell DataSetCell::Escaped(const QString& escaped)
+{
+    DataSetCell cell(Kind::Escaped);
+    cell.m_text = &escaped;
+    return cell;
+}
+
 DataSetCell DataSetCell::Owned(QString text)
 {
     DataSetCell cell(Kind::Owned);
@@ -239,9 +246,7 @@ DataSetCell PositionCells::Of(qint32 position, qint32 scanned)
         m_position = position;
         m_scanned = scanned;
     }
-    DataSetCell cell(DataSetCell::Kind::Escaped);
-    cell.m_text = &m_escaped;
-    return cell;
+    return DataSetCell::Escaped(m_escaped);
 }
 
 DataSetCell DataSetCell::LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,

@@ -223,6 +223,8 @@ public:
     static DataSetCell Address(const QString& address);
     // A text made for this cell alone, escaped.
     static DataSetCell Owned(QString text);
+    // A text escaped already (ReportEscaping::JsString), written as it stands.
+    static DataSetCell Escaped(const QString& escaped);
     // A row's last position as CleanPosition gives it (HtmlText of it when
     // there is no info).
     static DataSetCell LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,

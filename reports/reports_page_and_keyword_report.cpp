@@ -339,7 +339,11 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
     const QString notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
     const bool suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
     CReportsCommonInfo* info = CommonInfo();
-    const QString reportName = QStringLiteral("Analysis by URL and Keyword Report");
+    // The report's name and each engine's link escaped once: the link of the
+    // engine of the row before is taken again while the engine stays.
+    const QString reportName = ReportEscaping::JsString(QStringLiteral("Analysis by URL and Keyword Report"));
+    const QString* linkEngine = nullptr;
+    QString engineLink;
     RankingReportTexts::PositionCells positions(info, suppressed, notInFirst, notMeasured);
     qint32 n = 0;
     ReadPages();
@@ -351,12 +355,16 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
                 return;
             using RankingReportTexts::DataSetCell;
             const qint32 scanned = row.MatchesScanned();
+            if (!linkEngine || row.Engine() != *linkEngine) {
+                engineLink = ReportEscaping::JsString(m_engineLinks.Of(row.Engine()));
+                linkEngine = &row.Engine();
+            }
             RankingReportTexts::WriteDataSetLine(
                 *out, n,
-                {reportName, DataSetCell::Address(row.Url()), row.Keyword(),
+                {DataSetCell::Escaped(reportName), DataSetCell::Address(row.Url()), row.Keyword(),
                  positions.Of(row.Position(0), scanned), DataSetCell::Number(row.Page()),
                  DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, notInFirst, notMeasured),
-                 row.Change(0), m_engineLinks.Of(row.Engine())});
+                 row.Change(0), DataSetCell::Escaped(engineLink)});
             ++n;
             RowYield();
             // The page's next row is on its way by now: its texts are asked

@@ -1,5 +1,6 @@
 #include "services/mission_data.h"
 #include "reports/ranking_report_texts.h"
+#include "reports/report_escaping.h"
 #include "reports/reports_alert_report.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_engine_summary_report.h"
@@ -761,6 +762,39 @@ TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
                                                 .arg(url, keyword, position, last, change)))
             << c.urlCell;
         ++n;
+    }
+}
+
+TEST_F(RankingReportsTest, PageAndKeywordScriptArrayRowsEndWithTheirOwnEnginesLink)
+{
+    // One page's rows of engines that change from row to row or stay for a
+    // few rows, engines whose names need escaping among them: each line of
+    // the array ends with the escaped link of its own row's engine.
+    const QStringList picked = Mission().PickedEngines;
+    const QStringList engines = {picked.at(0), picked.at(0), picked.at(1), picked.at(0),
+                                 QStringLiteral("It's <b>\"E\"</b>"), QStringLiteral("It's <b>\"E\"</b>"), picked.at(2),
+                                 picked.at(1)};
+    m_run.Results = std::make_shared<CReportsResults>();
+    qint32 n = 0;
+    for (const QString& engine : engines) {
+        const auto row = m_run.Results->Add();
+        row->SetEngine(engine);
+        row->SetKeyword(QStringLiteral("k%1").arg(n++));
+        row->SetUrl(QStringLiteral("http://a.com/"));
+        row->SetPosition(0, 2);
+        row->SetPage(1);
+        row->SetMatchesScanned(10);
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+    }
+    const QString page = Render<CReportsPageAndKeywordReport>(5, Tag(QStringLiteral("DataSet")));
+    const QStringList lines = page.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), engines.size()) << page.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString link = ReportEscaping::JsString(RankingReportTexts::EngineLink(engines.at(i)));
+        EXPECT_TRUE(lines.at(i).startsWith(QStringLiteral("DataSet[%1] = new Array('Analysis by URL and Keyword Report',").arg(i)))
+            << lines.at(i).toStdString();
+        EXPECT_TRUE(lines.at(i).endsWith(QStringLiteral(",'") + link + QStringLiteral("');"))) << lines.at(i).toStdString();
     }
 }
 
