@@ -47,7 +47,7 @@ qint32 ReportRow::Number(const QString& name, qint32 defaultValue) const
     if (index < 0)
         return defaultValue;
     const QVariant& value = m_fields.at(index).Value;
-    if (value.typeId() == QMetaType::Bool)
+    if (TypeIdOf(value) == QMetaType::Bool)
         return value.toBool() ? -1 : 0;
     return value.toInt();
 }
@@ -61,9 +61,9 @@ bool ReportRow::Flag(const QString& name, bool defaultValue) const
 bool ReportRow::FlagAt(qsizetype index) const
 {
     const QVariant& value = m_fields.at(index).Value;
-    if (value.typeId() == QMetaType::Bool)
+    if (TypeIdOf(value) == QMetaType::Bool)
         return *static_cast<const bool*>(value.constData());
-    if (value.typeId() == QMetaType::QString) {
+    if (TypeIdOf(value) == QMetaType::QString) {
         const QString text = value.toString().trimmed();
         if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return true;
@@ -84,7 +84,7 @@ QString ReportRow::RenderedAt(qsizetype index) const
 {
     const Field& field = m_fields.at(index);
     // Decimal digits and a sign: nothing to escape, no link to filter.
-    if (field.Value.typeId() == QMetaType::Int && field.FieldKind != Kind::Link)
+    if (TypeIdOf(field.Value) == QMetaType::Int && field.FieldKind != Kind::Link)
         return QString::number(*static_cast<const int*>(field.Value.constData()));
     const QString text = ValueText(field.Value);
     switch (field.FieldKind) {
@@ -103,16 +103,16 @@ void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
     const Field& field = m_fields.at(index);
     if (field.FieldKind != Kind::Link) {
         // Digits and a sign, or "True" and "False": nothing to escape.
-        if (field.Value.typeId() == QMetaType::Int) {
+        if (TypeIdOf(field.Value) == QMetaType::Int) {
             out.WriteNumber(*static_cast<const int*>(field.Value.constData()));
             return;
         }
-        if (field.Value.typeId() == QMetaType::Bool) {
+        if (TypeIdOf(field.Value) == QMetaType::Bool) {
             out.Write(*static_cast<const bool*>(field.Value.constData()) ? QLatin1String("True") : QLatin1String("False"));
             return;
         }
         // A text with nothing to escape goes out as it is held.
-        if (field.FieldKind == Kind::Text && field.Value.typeId() == QMetaType::QString) {
+        if (field.FieldKind == Kind::Text && TypeIdOf(field.Value) == QMetaType::QString) {
             const QString& text = *static_cast<const QString*>(field.Value.constData());
             if (HtmlEscaping::HtmlAttributeLength(text) == text.size()) {
                 out.Write(QStringView(text));
@@ -125,7 +125,7 @@ void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
 
 QString ReportRow::ValueText(const QVariant& value)
 {
-    switch (value.typeId()) {
+    switch (TypeIdOf(value)) {
     case QMetaType::QString:
         return *static_cast<const QString*>(value.constData());
     case QMetaType::Int:

@@ -74,7 +74,9 @@ public:
     T* ObjectAt(qsizetype index) const
     {
         const QVariant& value = m_fields.at(index).Value;
-        if (value.metaType() != QMetaType::fromType<std::shared_ptr<T>>())
+        const QtPrivate::QMetaTypeInterface* type = value.data_ptr().typeInterface();
+        if (type != QMetaType::fromType<std::shared_ptr<T>>().iface() &&
+            value.metaType() != QMetaType::fromType<std::shared_ptr<T>>())
             return nullptr;
         return static_cast<const std::shared_ptr<T>*>(value.constData())->get();
     }
@@ -106,6 +108,16 @@ public:
 
     // A value as the reports write it: "True"/"False", decimal numbers, text.
     static QString ValueText(const QVariant& value);
+    // QVariant::typeId, read where the value keeps it (a type of Qt's own has
+    // its number there) without a call into Qt.
+    static int TypeIdOf(const QVariant& value)
+    {
+        const QtPrivate::QMetaTypeInterface* type = value.data_ptr().typeInterface();
+        if (!type)
+            return QMetaType::UnknownType;
+        const int id = type->typeId.loadRelaxed();
+        return id != 0 ? id : value.typeId();
+    }
 
 private:
     struct Field {

@@ -525,6 +525,33 @@ TEST(ReportRowTest, FieldsAreFoundWithoutRegardToLetterCaseAndReplacedInPlace)
     EXPECT_EQ(row.Text(QStringLiteral("caf\u00e9")), QStringLiteral("True"));
 }
 
+namespace {
+struct HeldProbe {
+    int value = 0;
+};
+struct OtherProbe {};
+} // namespace
+
+TEST(ReportRowTest, ValueTypesAreReadAsQtReadsThem)
+{
+    // Read where the value keeps its type: Qt's own types, none, and a type of
+    // ours that nothing asked Qt about before (its number is made on the way).
+    const auto held = std::make_shared<HeldProbe>(HeldProbe{7});
+    const QList<QVariant> values = {QVariant(), QVariant(3), QVariant(true), QVariant(QStringLiteral("x")),
+                                    QVariant(2.5), QVariant(qint64(1)), QVariant::fromValue(held),
+                                    QVariant::fromValue(std::make_shared<OtherProbe>())};
+    for (const QVariant& value : values) {
+        const int read = ReportRow::TypeIdOf(value);
+        EXPECT_EQ(read, value.typeId()) << value.metaType().name();
+    }
+    ReportRow row;
+    row.Set(QStringLiteral("Held"), QVariant::fromValue(held));
+    row.Set(QStringLiteral("Text"), QStringLiteral("x"));
+    EXPECT_EQ(row.ObjectAt<HeldProbe>(0), held.get());
+    EXPECT_EQ(row.ObjectAt<OtherProbe>(0), nullptr);
+    EXPECT_EQ(row.ObjectAt<HeldProbe>(1), nullptr);
+}
+
 TEST(ReportRowTest, FindTakesTheKeptPlaceOnlyForTheFieldOfThatName)
 {
     // One slot carried from row to row, as a directive carries it: rows built
