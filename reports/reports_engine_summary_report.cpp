@@ -296,11 +296,12 @@ const QString CReportsEngineSummaryReport::ResultFieldNames[ResultFieldCount] = 
     QStringLiteral("ItemValue"),
 };
 
-QVariant CReportsEngineSummaryReport::ResultValue(ResultField id) const
+const QVariant& CReportsEngineSummaryReport::ResultValue(ResultField id) const
 {
     if (const ReportRow* row = ResultRow(id))
         return row->ValueAt(m_resultAt[id]);
-    return Field(ResultFieldNames[id]);
+    m_namedValue = Field(ResultFieldNames[id]);
+    return m_namedValue;
 }
 
 bool CReportsEngineSummaryReport::ResultFlag(ResultField id, bool defaultValue) const

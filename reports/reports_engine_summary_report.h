@@ -78,8 +78,10 @@ private:
     // the field, else nullptr.
     const ReportRow* ResultRow(ResultField id) const;
     // Field of the current row: an ENGINERESULTS row's field is read by its
-    // place, any other row's by name (AppError 5 when missing).
-    QVariant ResultValue(ResultField id) const;
+    // place, any other row's by name (AppError 5 when missing) into a value
+    // that the next such read replaces, so a caller takes what it needs at
+    // once. No value is copied for a read.
+    const QVariant& ResultValue(ResultField id) const;
     // RowFlag and RowNumber the same way.
     bool ResultFlag(ResultField id, bool defaultValue) const;
     qint32 ResultNumber(ResultField id, qint32 defaultValue) const;
@@ -108,6 +110,8 @@ private:
     // and its fields' places (-1: a field it has not).
     const ReportRow* m_resultRow = nullptr;
     std::array<qsizetype, ResultFieldCount> m_resultAt{};
+    // The value ResultValue read last by name.
+    mutable QVariant m_namedValue;
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
     QHash<QString, QList<RowRun>> m_runsByEngine;
     // The engines of the run's rows (CReportsResults::Engines), read once per report.
