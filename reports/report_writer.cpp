@@ -80,12 +80,17 @@ bool ReportWriter::Create()
             GlobalModule::GetTemplateManager().LoadTemplate(templateReference);
         if (!document)
             throw AppError(AppError::FileError, QStringLiteral("The report template could not be loaded"), m_className);
+        // The report's code space is asked once for the walk.
+        m_codeSpace = CodeSpace();
+        m_codeSpaceKept = true;
         ProcessNodes(document->ChildNodes(), &out);
+        m_codeSpaceKept = false;
         FinishReport(out, templateReference);
         out.Close();
         m_RowStack.clear();
     } catch (const std::exception& error) {
         m_RowStack.clear();
+        m_codeSpaceKept = false;
         trace.ReportOrRethrow(error);
         try {
             out.Close();
@@ -106,7 +111,7 @@ bool ReportWriter::Create()
 // Inline: asked for every directive and if block of a walk.
 inline bool ReportWriter::AnswerReplace(const Node& node, ReportOutput* out, QString& value)
 {
-    const void* const space = CodeSpace();
+    const void* const space = m_codeSpaceKept ? m_codeSpace : CodeSpace();
     if (!space)
         return ReplaceTag(node.Name(), node, out, value);
     qint32 code = node.Code(space);
@@ -119,7 +124,7 @@ inline bool ReportWriter::AnswerReplace(const Node& node, ReportOutput* out, QSt
 
 inline bool ReportWriter::AnswerIf(Node& node, bool& holds)
 {
-    const void* const space = CodeSpace();
+    const void* const space = m_codeSpaceKept ? m_codeSpace : CodeSpace();
     if (!space)
         return IfCondition(node.Condition(), node, holds);
     qint32 code = node.Code(space);
@@ -246,7 +251,7 @@ QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
             const qsizetype at = row ? row->Find(name, slot.place, slot.name) : -1;
             if (at >= 0) {
                 // A field that no link class changes goes straight to the page.
-                if (out && !(m_CommonInfo && AppliesLinkClass() && !node.LinkClass().isEmpty())) {
+                if (out && (node.LinkClass().isEmpty() || !m_CommonInfo || !AppliesLinkClass())) {
                     row->WriteRenderedAt(at, *out);
                     return {};
                 }

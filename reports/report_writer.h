@@ -133,7 +133,8 @@ protected:
     // code >= 0, or goes straight to the row and the common tags for
     // NotAnswered. A code must not depend on the row or the walk's state
     // (what does goes into the handler). Without a code space the hooks
-    // above are asked by name on every visit.
+    // above are asked by name on every visit. Create asks for the code space
+    // once, before its walk.
     virtual const void* CodeSpace() const { return nullptr; }
     virtual qint32 ReplaceTagCode(const QString& name) const
     {
@@ -286,6 +287,9 @@ private:
     qint32 m_templateNumber = 0;
     // A deque: a row keeps its place while rows are pushed above it.
     std::deque<ReportRow> m_RowStack;
+    // The code space of the walk under way (Create).
+    const void* m_codeSpace = nullptr;
+    bool m_codeSpaceKept = false;
     bool m_CancelRequested = false;
     std::optional<qint64> m_LastYieldTime;
     qint32 m_nodesUntilClock = 0;
