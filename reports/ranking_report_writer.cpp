@@ -1,8 +1,10 @@
 #include "reports/ranking_report_writer.h"
 
 #include "missions/ireport_settings.h"
+#include "reports/ranking_report_texts.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_results.h"
+#include "services/mission_data.h"
 
 void RankingReportWriter::SetReportResults(std::shared_ptr<CReportsResults> value)
 {
@@ -18,4 +20,46 @@ void RankingReportWriter::SetCommonInfo(std::shared_ptr<CReportsCommonInfo> valu
 QVariant RankingReportWriter::TemplateReference()
 {
     return m_ReportSettings ? m_ReportSettings->ReportTemplate(TemplateNumber()) : QVariant();
+}
+
+void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts& texts)
+{
+    if (!m_ReportResults)
+        return;
+    using namespace RankingReportTexts;
+    const MissionDataType& mission = Mission();
+    CReportsCommonInfo* info = CommonInfo();
+    PositionCells positions(info, texts.Suppressed, texts.NotInFirst, texts.NotMeasured);
+    const QLatin1String noPagesFound("No pages found.");
+    const QString noPage = QStringLiteral("No page found.");
+    qint32 n = 0;
+    // The keyword the next row is compared with (the rows outlive the pass),
+    // an empty text before the first.
+    static const QString none;
+    const QString* previousKeyword = &none;
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    const qsizetype count = rows.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        PrefetchRowAhead(rows, i, count, KeywordText, UrlText, LastPositionText, ChangeText);
+        const CReportsResult& row = *rows.at(i);
+        bool taken = row.IsFromUserDomain() && (row.PagesFound() || mission.IncludeNoPageFoundOption == 1);
+        if (taken && mission.ConciseTopPageOnly == 1 && row.Keyword() == *previousKeyword)
+            taken = false;
+        if (texts.KeywordOfAnyRow || taken)
+            previousKeyword = &row.Keyword();
+        if (!taken)
+            continue;
+        const qint32 scanned = row.MatchesScanned();
+        const DataSetCell first = texts.EngineFirst ? DataSetCell(row.Engine()) : DataSetCell(row.Keyword());
+        const DataSetCell second = texts.EngineFirst ? DataSetCell(row.Keyword()) : DataSetCell(row.Engine());
+        WriteDataSetLine(
+            out, n,
+            {first, second, row.Url() == noPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
+             positions.Of(row.Position(0), scanned),
+             DataSetCell::LastPosition(info, row.LastPosition(0), scanned, texts.Suppressed, texts.NotInFirst,
+                                       texts.NotMeasured),
+             row.Change(0)});
+        ++n;
+        RowYield();
+    }
 }

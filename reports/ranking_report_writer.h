@@ -10,6 +10,7 @@
 class CReportsCommonInfo;
 class CReportsResults;
 class IReportSettings;
+class ReportOutput;
 
 // What the Engine Summary, Keyword Summary, Page and Keyword and Alert writers
 // share as the driver sees them: the frame's Create and Cancel, the file name
@@ -41,6 +42,22 @@ protected:
         ThrottledYield();
     }
     static constexpr qint32 RowsPerClockRead = 32;
+
+    // The "DATASET" script array of the Engine Summary and Keyword Summary: a
+    // line per row of the user's site with a page found (any such row when
+    // the mission lists keywords without one), in row order, with the engine
+    // then the keyword (engineFirst) or the other way round, then the
+    // address, position, previous position and change. With
+    // ConciseTopPageOnly a row whose keyword is that of the row before (with
+    // keywordOfAnyRow) or of the line before is left out.
+    struct DataSetTexts {
+        bool EngineFirst;
+        bool KeywordOfAnyRow;
+        bool Suppressed;
+        QString NotInFirst;
+        QString NotMeasured;
+    };
+    void WriteRowsDataSet(ReportOutput& out, const DataSetTexts& texts);
 
     IReportSettings* m_ReportSettings = nullptr;
     std::shared_ptr<CReportsResults> m_ReportResults;

@@ -23,8 +23,6 @@ using ReportEscaping::HtmlText;
 
 namespace {
 
-const QLatin1String NoPagesFound("No pages found.");
-
 // The rows of runs of a row list, read as one list.
 class RunRows {
 public:
@@ -628,41 +626,9 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
 
 void CReportsEngineSummaryReport::WriteDataSet(ReportOutput* out)
 {
-    if (!out || !m_ReportResults)
-        return;
-    const MissionDataType& mission = Mission();
-    const bool suppressed = Suppressed();
-    CReportsCommonInfo* info = CommonInfo();
-    RankingReportTexts::PositionCells positions(info, suppressed, m_notInFirst, m_notMeasured);
-    qint32 n = 0;
-    // The keyword of the row before (the rows outlive the pass), an empty
-    // text before the first.
-    static const QString none;
-    const QString* previousKeyword = &none;
-    const ReportsResultList& rows = m_ReportResults->NewEnum();
-    const qsizetype count = rows.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        using namespace RankingReportTexts;
-        PrefetchRowAhead(rows, i, count, KeywordText, UrlText, LastPositionText, ChangeText);
-        const CReportsResult& row = *rows.at(i);
-        bool taken = row.IsFromUserDomain() && (row.PagesFound() || mission.IncludeNoPageFoundOption == 1);
-        if (taken && mission.ConciseTopPageOnly == 1 && row.Keyword() == *previousKeyword)
-            taken = false;
-        previousKeyword = &row.Keyword();
-        if (!taken)
-            continue;
-        using RankingReportTexts::DataSetCell;
-        const QString noPage = QStringLiteral("No page found.");
-        const qint32 scanned = static_cast<qint32>(row.MatchesScanned());
-        RankingReportTexts::WriteDataSetLine(
-            *out, n,
-            {row.Engine(), row.Keyword(), row.Url() == NoPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
-             positions.Of(row.Position(0), scanned),
-             DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, m_notInFirst, m_notMeasured),
-             row.Change(0)});
-        ++n;
-        RowYield();
-    }
+    if (out)
+        WriteRowsDataSet(*out, {.EngineFirst = true, .KeywordOfAnyRow = true, .Suppressed = Suppressed(),
+                                .NotInFirst = m_notInFirst, .NotMeasured = m_notMeasured});
 }
 
 QString CReportsEngineSummaryReport::EngineKeyList(ReportOutput* out)

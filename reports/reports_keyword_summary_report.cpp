@@ -25,8 +25,6 @@ using ReportEscaping::HtmlText;
 
 namespace {
 
-const QLatin1String NoPagesFound("No pages found.");
-
 // The leading number of a position text (0 when there is none, as for "NA"),
 // rounded to the nearest 16-bit whole number.
 qint16 LeadingNumber(const QString& text)
@@ -584,42 +582,13 @@ bool CReportsKeywordSummaryReport::ReplaceTagAt(qint32 code, const Node& node, R
 
 void CReportsKeywordSummaryReport::WriteDataSet(ReportOutput* out)
 {
-    if (!out || !m_ReportResults)
+    if (!out)
         return;
-    const MissionDataType& mission = Mission();
-    const QString notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
-    const QString notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
-    const bool suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
-    CReportsCommonInfo* info = CommonInfo();
-    RankingReportTexts::PositionCells positions(info, suppressed, notInFirst, notMeasured);
-    qint32 n = 0;
-    // The keyword of the row written last (the rows outlive the pass), an
-    // empty text before the first.
-    static const QString none;
-    const QString* remembered = &none;
-    const ReportsResultList& rows = m_ReportResults->NewEnum();
-    const qsizetype count = rows.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        using namespace RankingReportTexts;
-        PrefetchRowAhead(rows, i, count, KeywordText, UrlText, LastPositionText, ChangeText);
-        const CReportsResult& row = *rows.at(i);
-        if (!row.IsFromUserDomain() || !(row.PagesFound() || mission.IncludeNoPageFoundOption == 1))
-            continue;
-        if (mission.ConciseTopPageOnly == 1 && row.Keyword() == *remembered)
-            continue;
-        using RankingReportTexts::DataSetCell;
-        const QString noPage = QStringLiteral("No page found.");
-        const qint32 scanned = row.MatchesScanned();
-        RankingReportTexts::WriteDataSetLine(
-            *out, n,
-            {row.Keyword(), row.Engine(), row.Url() == NoPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
-             positions.Of(row.Position(0), scanned),
-             DataSetCell::LastPosition(info, row.LastPosition(0), scanned, suppressed, notInFirst, notMeasured),
-             row.Change(0)});
-        ++n;
-        remembered = &row.Keyword();
-        RowYield();
-    }
+    WriteRowsDataSet(*out, {.EngineFirst = false,
+                            .KeywordOfAnyRow = false,
+                            .Suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass(),
+                            .NotInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1.")),
+                            .NotMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"))});
 }
 
 QString CReportsKeywordSummaryReport::EngineKeyList(ReportOutput* out) const

@@ -765,6 +765,38 @@ TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
     }
 }
 
+TEST_F(RankingReportsTest, ConciseScriptArraysLeaveOutARowByTheKeywordOfTheRowOrLineBefore)
+{
+    // With the top page only, the Engine Summary's array leaves out a row
+    // whose keyword is that of the row before, whichever row that is; the
+    // Keyword Summary's one whose keyword is that of the line before.
+    const struct {
+        const char* keyword;
+        bool user;
+    } rows[] = {{"a", true}, {"b", false}, {"a", true}, {"a", true}, {"c", true}, {"c", true}, {"a", true}};
+    m_run.Results = std::make_shared<CReportsResults>();
+    for (const auto& r : rows) {
+        const auto row = m_run.Results->Add();
+        row->SetEngine(Mission().PickedEngines.at(0));
+        row->SetKeyword(QString::fromLatin1(r.keyword));
+        row->SetUrl(QStringLiteral("http://a.com/"));
+        row->SetPosition(0, 1);
+        row->SetMatchesScanned(10);
+        row->SetIsFromUserDomain(r.user);
+        row->SetPagesFound(true);
+    }
+    Mission().ConciseTopPageOnly = 1;
+    const QString tpl = Tag(QStringLiteral("DataSet"));
+    const auto keywords = [](const QString& page, qsizetype cell) {
+        QString list;
+        for (const QString& line : page.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            list += line.section(QLatin1Char('\''), 2 * cell + 1, 2 * cell + 1);
+        return list;
+    };
+    EXPECT_EQ(keywords(Render<CReportsEngineSummaryReport>(3, tpl), 1), QStringLiteral("aaca"));
+    EXPECT_EQ(keywords(Render<CReportsKeywordSummaryReport>(4, tpl), 0), QStringLiteral("aca"));
+}
+
 TEST_F(RankingReportsTest, PageAndKeywordScriptArrayRowsEndWithTheirOwnEnginesLink)
 {
     // One page's rows of engines that change from row to row or stay for a
