@@ -596,14 +596,13 @@ qsizetype PlainTagEnd(const char16_t* units, qsizetype i, qsizetype size)
     qsizetype k = i + 1;
     if (k < size && units[k] == u'/')
         ++k;
-    const auto letter = [](char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); };
-    if (k >= size || !letter(units[k]))
+    if (k >= size || !IsAsciiLetter(QChar(units[k])))
         return 0;
     for (++k; k < size; ++k) {
-        const char16_t u = units[k];
-        if (u == u'>')
+        const QChar c(units[k]);
+        if (c == QLatin1Char('>'))
             return k + 1;
-        if (!letter(u) && !(u >= u'0' && u <= u'9'))
+        if (!IsAsciiLetter(c) && !IsAsciiDigit(c))
             return 0;
     }
     return 0;
