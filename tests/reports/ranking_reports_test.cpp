@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "services/mission_data.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/report_escaping.h"
@@ -763,6 +764,46 @@ TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
             << c.urlCell;
         ++n;
     }
+}
+
+TEST_F(RankingReportsTest, ScriptArraysYieldAsTheyGoAndReadTheClockEveryFewRows)
+{
+    // A clock that moves a millisecond each time it is read: a long array
+    // yields to the event loop again and again on its way, yet reads the
+    // clock once per 32 rows, not for every row.
+    class SteppingClock : public ManualClock {
+    public:
+        qint64 MonotonicMs() const override { return ++Reads; }
+        mutable qint64 Reads = 0;
+    };
+    class CountingSummary : public CReportsEngineSummaryReport {
+    public:
+        using ReportWriter::YieldCount;
+    };
+    const qint32 rows = 3200;
+    m_run.Results = std::make_shared<CReportsResults>();
+    for (qint32 i = 0; i < rows; ++i) {
+        const auto row = m_run.Results->Add();
+        row->SetEngine(Mission().PickedEngines.at(0));
+        row->SetKeyword(QStringLiteral("k%1").arg(i));
+        row->SetUrl(QStringLiteral("http://a.com/"));
+        row->SetPosition(0, 1);
+        row->SetMatchesScanned(10);
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+    }
+    const QString tpl = WriteFile(QStringLiteral("tpl-3.htm"), Tag(QStringLiteral("DataSet")).toUtf8());
+    m_run.Form.Settings.Templates.insert(3, tpl);
+    const auto clock = std::make_shared<SteppingClock>();
+    Clock::SetInstance(clock);
+    CountingSummary writer;
+    Hand(writer, PathIn(QStringLiteral("out-3.htm")));
+    ASSERT_TRUE(writer.Create());
+    EXPECT_EQ(ReadText(PathIn(QStringLiteral("out-3.htm"))).count(QStringLiteral("DataSet[")), rows);
+    // About 100 clock reads for the rows move the clock about 100 ms: a
+    // yield each 21 ms or so.
+    EXPECT_GE(writer.YieldCount(), 4);
+    EXPECT_LE(clock->Reads, rows / 16);
 }
 
 TEST_F(RankingReportsTest, ConciseScriptArraysLeaveOutARowByTheKeywordOfTheRowOrLineBefore)
