@@ -766,6 +766,24 @@ TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
     }
 }
 
+TEST(RankingReportTextsTest, PlainTextsAreThoseJsStringLeavesAlone)
+{
+    // Every unit, at the start, inside and at the end of an eight-unit block
+    // and in the tail after the blocks, among plain letters: the quick check
+    // answers as the escaping does.
+    for (const qsizetype at : {0, 3, 7, 8, 15, 16, 18}) {
+        QString text(19, QLatin1Char('a'));
+        for (qint32 u = 0; u <= 0xFFFF; ++u) {
+            text[at] = QChar(static_cast<char16_t>(u));
+            ASSERT_EQ(RankingReportTexts::IsPlainText(text), ReportEscaping::IsPlainJsString(text)) << u << " at " << at;
+        }
+    }
+    for (const char* plain : {"", "a", "keyword number 12", "http://www.example.com/page5.html"})
+        EXPECT_TRUE(RankingReportTexts::IsPlainText(QString::fromLatin1(plain))) << plain;
+    EXPECT_FALSE(RankingReportTexts::IsPlainText(QStringLiteral("http://a.com/?a=1&b=2")));
+    EXPECT_TRUE(RankingReportTexts::IsPlainText(QStringLiteral("na\u00efve keyword \u00e9t\u00e9")));
+}
+
 TEST_F(RankingReportsTest, ScriptArraysYieldAsTheyGoAndReadTheClockEveryFewRows)
 {
     // A clock that moves a millisecond each time it is read: a long array
