@@ -463,26 +463,30 @@ QString MakeBrowserPath(const QString& pathin)
     return {};
 }
 
-QString AddCaseSuffix(const QString& text)
+QLatin1String CaseMarkOf(QStringView text)
 {
     bool capitals = false;
     bool smalls = false;
-    for (QChar ch : text) {
+    for (const QChar ch : text) {
         const char16_t code = ch.unicode();
         if (code >= 'A' && code <= 'Z')
             capitals = true;
         else if (code >= 'a' && code <= 'z')
             smalls = true;
         if (capitals && smalls)
-            break;
+            return QLatin1String("mc");
     }
-    if (capitals && smalls)
-        return text + QStringLiteral("mc");
     if (capitals)
-        return text + QStringLiteral("uc");
+        return QLatin1String("uc");
     if (smalls)
-        return text + QStringLiteral("lc");
-    return text;
+        return QLatin1String("lc");
+    return QLatin1String();
+}
+
+QString AddCaseSuffix(const QString& text)
+{
+    const QLatin1String mark = CaseMarkOf(text);
+    return mark.isEmpty() ? text : text + mark;
 }
 
 QString StripHttpPrefix(const QString& text)

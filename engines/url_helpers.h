@@ -59,8 +59,11 @@ bool IsHomePage(const QString& sURL);
 // with forward slashes.
 QString MakeBrowserPath(const QString& pathin);
 
-// The text followed by "mc" (capitals and small letters), "uc" (capitals only)
-// or "lc" (small letters only) among A-Z and a-z; unchanged without such letters.
+// "mc" when the text holds capitals and small letters among A-Z and a-z, "uc"
+// capitals only, "lc" small letters only; empty without such letters.
+QLatin1String CaseMarkOf(QStringView text);
+
+// The text followed by its CaseMarkOf.
 QString AddCaseSuffix(const QString& text);
 
 // The text after its first "http://" (letter case ignored), trimmed; the text

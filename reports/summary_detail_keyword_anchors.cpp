@@ -5,6 +5,7 @@
 #include "reports/summary_detail_report.h"
 
 #include "missions/htm_extension.h"
+#include "engines/url_helpers.h"
 #include "platform/common_procs.h"
 
 QString SummaryDetailReport::KeywordAnchorText(const QString& packKeyword)
@@ -24,7 +25,7 @@ QString SummaryDetailReport::KeywordBookmark(QLatin1String lead, const QString& 
 void SummaryDetailReport::AppendKeywordBookmark(QString& to, QLatin1String lead, const QString& packName,
                                                 const QString& packKeyword)
 {
-    const QLatin1String prefix = CasePrefixOf(packKeyword);
+    const QLatin1String prefix = URLModule::CaseMarkOf(packKeyword);
     to.reserve(to.size() + lead.size() + packName.size() + prefix.size() + packKeyword.size());
     to.append(lead).append(packName).append(prefix);
     const qsizetype anchor = to.size();
@@ -36,29 +37,9 @@ void SummaryDetailReport::AppendKeywordBookmark(QString& to, QLatin1String lead,
     }
 }
 
-QLatin1String SummaryDetailReport::CasePrefixOf(const QString& text)
-{
-    bool upper = false;
-    bool lower = false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 'A' && u <= 'Z')
-            upper = true;
-        else if (u >= 'a' && u <= 'z')
-            lower = true;
-    }
-    if (upper && lower)
-        return QLatin1String("mc");
-    if (upper)
-        return QLatin1String("uc");
-    if (lower)
-        return QLatin1String("lc");
-    return QLatin1String();
-}
-
 QString SummaryDetailReport::AddCasePrefix(const QString& text)
 {
-    const QLatin1String prefix = CasePrefixOf(text);
+    const QLatin1String prefix = URLModule::CaseMarkOf(text);
     return prefix.isEmpty() ? text : prefix + text;
 }
 

@@ -192,8 +192,6 @@ private:
         make(buffer);
         row.SetAt(place, buffer);
     }
-    // The prefix AddCasePrefix gives the text ("" for none).
-    static QLatin1String CasePrefixOf(const QString& text);
     static bool EngineDisabled(const QString& engineKey);
     static QString EngineValue(const QString& engineKey, const QString& valueName);
 
