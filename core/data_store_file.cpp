@@ -152,7 +152,9 @@ QString SharedName(QByteArrayView bytes, QString text)
     static constexpr qsizetype LongestShared = 128;
     static constexpr qsizetype MostUnitsShared = qsizetype(1) << 18;
     static QMutex lock;
-    static QHash<QByteArray, QString> shared;
+    // Never destroyed: the names it hands out share its texts for the whole
+    // program, and a leak checker run at exit still finds them held.
+    static auto& shared = *new QHash<QByteArray, QString>;
     static qsizetype units = 0;
     if (text.isEmpty() || text.size() > LongestShared)
         return text;
