@@ -195,7 +195,8 @@ TEST_F(KeywordBasketCommandsTest, OpeningAListSetsItsSourcesAndMergesThroughTheS
 
 TEST_F(KeywordBasketCommandsTest, UnreadableListFileIsNeverWrittenOver)
 {
-    const QByteArray damaged("RWCS\x01 not a store of ours \x00\xff", 30);
+    static const char bytes[] = "RWCS\x01 not a store of ours \x00\xff";
+    const QByteArray damaged(bytes, sizeof bytes - 1);
     WriteFile(QStringLiteral("KeywordLists.dat"), damaged);
     KeywordBasketModel basket(KeywordBasketModel::ReporterLayout);
     basket.SetText(QStringLiteral("shoes"));

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,7 +112,8 @@ TEST_F(MultiListWidgetTest, KeysMoveTheCurrentItemAsAPersonPressesThem)
         {Qt::Key_PageDown, 40}, {Qt::Key_PageUp, 40 - page}, {Qt::Key_Home, 1},  {Qt::Key_PageUp, 1},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(QTest::toString(step.key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(step.key));
+        SCOPED_TRACE(keyName.get());
         QTest::keyClick(list.get(), step.key);
         EXPECT_EQ(list->CurrentIndex(), step.current);
         // The current item is always among the whole rows.
