@@ -239,8 +239,7 @@ void CReportsPageAndKeywordReport::PrepareReport()
 {
     m_pages.clear();
     m_pagesRead = false;
-    m_pageHashes.clear();
-    m_pageSlots.clear();
+    m_pageIndex.Clear();
     m_pageFirstRows.clear();
     m_engineLinks.Clear();
 }
@@ -252,19 +251,8 @@ void CReportsPageAndKeywordReport::ReadPages()
     m_pagesRead = true;
     m_pages = m_ReportResults->Urls();
     const qsizetype count = m_pages.size();
-    m_pageHashes.resize(static_cast<size_t>(count));
-    size_t slotCount = 16;
-    while (slotCount < static_cast<size_t>(count) * 2)
-        slotCount *= 2;
-    m_pageSlots.assign(slotCount, -1);
-    for (qsizetype page = 0; page < count; ++page) {
-        const quint64 hash = CaseFold::Hash(m_pages.at(page));
-        m_pageHashes[static_cast<size_t>(page)] = hash;
-        size_t slot = hash & (slotCount - 1);
-        while (m_pageSlots[slot] >= 0)
-            slot = (slot + 1) & (slotCount - 1);
-        m_pageSlots[slot] = static_cast<qint32>(page);
-    }
+    for (qsizetype page = 0; page < count; ++page)
+        m_pageIndex.Add(CaseFold::Hash(m_pages.at(page)));
     // Each page's rows chained in row order: the rows are taken last to
     // first, each put in front of its page's chain.
     const ReportsResultList& rows = m_ReportResults->NewEnum();
@@ -288,17 +276,7 @@ void CReportsPageAndKeywordReport::ReadPages()
 
 qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key) const
 {
-    if (m_pageSlots.empty())
-        return -1;
-    const quint64 hash = CaseFold::Hash(key);
-    const size_t mask = m_pageSlots.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const qint32 page = m_pageSlots[slot];
-        if (page < 0)
-            return -1;
-        if (m_pageHashes[static_cast<size_t>(page)] == hash && CaseFold::Equal(m_pages.at(page), key))
-            return page;
-    }
+    return m_pageIndex.Find(key, [this](qsizetype page) { return QStringView(m_pages.at(page)); });
 }
 
 template <typename Visit>

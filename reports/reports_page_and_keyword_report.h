@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/case_blind_index.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/ranking_report_writer.h"
 
@@ -62,9 +63,8 @@ private:
     qint32 m_AlternateCount = 0;
     QStringList m_pages;
     bool m_pagesRead = false;
-    std::vector<quint64> m_pageHashes;
-    // Open addressing by hash: places in m_pages (-1: free).
-    std::vector<qint32> m_pageSlots;
+    // The pages' places in m_pages, found by their text.
+    CaseBlindIndex m_pageIndex;
     // The place of each page's first row (-1: none).
     std::vector<qint32> m_pageFirstRows;
     RankingReportTexts::EngineLinks m_engineLinks;

@@ -1,5 +1,6 @@
 #include "reports/reports_results.h"
 
+#include "core/case_blind_index.h"
 #include "core/case_fold.h"
 #include "platform/app_error.h"
 #include "reports/reports_result.h"
@@ -91,42 +92,21 @@ std::shared_ptr<ReportsResultList> CReportsResults::Matches(const QString& engin
 
 QStringList CReportsResults::Urls() const
 {
-    // The URLs seen so far are found again through a case-blind table of
-    // their places, so no upper-cased copy is made of any.
+    // The URLs seen so far are found again by their places, so no upper-cased
+    // copy is made of any.
     QStringList urls;
-    std::vector<quint64> hashes;
-    std::vector<qint32> table(16, -1);
+    CaseBlindIndex seen;
+    const auto urlAt = [&urls](qsizetype place) { return QStringView(urls.at(place)); };
     for (const auto& row : NewEnum()) {
         if (!row->PagesFound() || !row->IsFromUserDomain())
             continue;
         const QString& full = row->Url();
         const QStringView url = full.endsWith(QLatin1Char('/')) ? QStringView(full).chopped(1) : QStringView(full);
         const quint64 hash = CaseFold::Hash(url);
-        size_t mask = table.size() - 1;
-        size_t slot = hash & mask;
-        bool seen = false;
-        for (; table[slot] >= 0; slot = (slot + 1) & mask) {
-            const auto place = static_cast<size_t>(table[slot]);
-            if (hashes[place] == hash && CaseFold::Equal(urls.at(static_cast<qsizetype>(place)), url)) {
-                seen = true;
-                break;
-            }
-        }
-        if (seen)
+        if (seen.Find(url, hash, urlAt) >= 0)
             continue;
-        table[slot] = static_cast<qint32>(urls.size());
+        seen.Add(hash);
         urls.append(url.size() == full.size() ? full : url.toString());
-        hashes.push_back(hash);
-        if (hashes.size() * 2 > table.size()) {
-            table.assign(table.size() * 2, -1);
-            mask = table.size() - 1;
-            for (size_t place = 0; place < hashes.size(); ++place) {
-                size_t free = hashes[place] & mask;
-                while (table[free] >= 0)
-                    free = (free + 1) & mask;
-                table[free] = static_cast<qint32>(place);
-            }
-        }
     }
     return SortCollection(urls);
 }
