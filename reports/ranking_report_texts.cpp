@@ -11,9 +11,6 @@
 #include <QHash>
 #include <QStringList>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace RankingReportTexts {
 
@@ -37,35 +34,6 @@ bool HasScheme(const QString& address)
 }
 
 } // namespace
-
-bool IsPlainText(QStringView text)
-{
-    // Printable ASCII other than \ ' " ` $ < > & is left alone by
-    // ReportEscaping::JsString; a text holding anything else is asked of it.
-    const char16_t* units = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i below = _mm_set1_epi16(0x20);
-    const __m128i above = _mm_set1_epi16(0x7E);
-    for (; i + 8 <= size; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        // Signed: a unit from 0x8000 up reads below 0x20.
-        __m128i hit = _mm_or_si128(_mm_cmplt_epi16(v, below), _mm_cmpgt_epi16(v, above));
-        for (const short c : {'\\', '\'', '"', '`', '$', '<', '>', '&'})
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(c)));
-        if (_mm_movemask_epi8(hit) != 0)
-            return ReportEscaping::IsPlainJsString(text);
-    }
-#endif
-    for (; i < size; ++i) {
-        const char16_t u = units[i];
-        if (u < 0x20 || u > 0x7E || u == u'\\' || u == u'\'' || u == u'"' || u == u'`' || u == u'$' || u == u'<'
-            || u == u'>' || u == u'&')
-            return ReportEscaping::IsPlainJsString(text);
-    }
-    return true;
-}
 
 QString EngineKey(const QString& engineName)
 {
@@ -177,7 +145,7 @@ QString EngineRuns::EscapedKeyword(const QString& keyword)
 
 bool EngineRuns::IsPlainKeyword(QStringView keyword)
 {
-    return IsPlainText(keyword);
+    return ReportEscaping::IsPlainJsString(keyword);
 }
 
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out)
@@ -253,7 +221,7 @@ bool IsDigitsOnly(QStringView text)
 // without a QVariant or a copy made for it.
 void WriteJsText(ReportOutput& out, QStringView text)
 {
-    if (IsPlainText(text))
+    if (ReportEscaping::IsPlainJsString(text))
         out.Write(text);
     else
         out.Write(ReportEscaping::JsString(text.toString()));

@@ -43,11 +43,6 @@ private:
     const QString* m_last = nullptr;
 };
 
-// ReportEscaping::IsPlainJsString (whether a text goes into a script string
-// as it stands), found first for the usual texts of printable ASCII eight
-// units at a time.
-bool IsPlainText(QStringView text);
-
 // QString::number of the small whole numbers a report writes again and again
 // (positions, pages), each made once while the report is written; another
 // number is made each time.

@@ -775,13 +775,14 @@ TEST(RankingReportTextsTest, PlainTextsAreThoseJsStringLeavesAlone)
         QString text(19, QLatin1Char('a'));
         for (qint32 u = 0; u <= 0xFFFF; ++u) {
             text[at] = QChar(static_cast<char16_t>(u));
-            ASSERT_EQ(RankingReportTexts::IsPlainText(text), ReportEscaping::IsPlainJsString(text)) << u << " at " << at;
+            ASSERT_EQ(ReportEscaping::IsPlainJsString(text), ReportEscaping::JsString(text) == text)
+                << u << " at " << at;
         }
     }
     for (const char* plain : {"", "a", "keyword number 12", "http://www.example.com/page5.html"})
-        EXPECT_TRUE(RankingReportTexts::IsPlainText(QString::fromLatin1(plain))) << plain;
-    EXPECT_FALSE(RankingReportTexts::IsPlainText(QStringLiteral("http://a.com/?a=1&b=2")));
-    EXPECT_TRUE(RankingReportTexts::IsPlainText(QStringLiteral("na\u00efve keyword \u00e9t\u00e9")));
+        EXPECT_TRUE(ReportEscaping::IsPlainJsString(QString::fromLatin1(plain))) << plain;
+    EXPECT_FALSE(ReportEscaping::IsPlainJsString(QStringLiteral("http://a.com/?a=1&b=2")));
+    EXPECT_TRUE(ReportEscaping::IsPlainJsString(QStringLiteral("na\u00efve keyword \u00e9t\u00e9")));
 }
 
 TEST_F(RankingReportsTest, ScriptArraysYieldAsTheyGoAndReadTheClockEveryFewRows)
