@@ -4,6 +4,7 @@
 //       one pass over scheduler.ini; a second pass while one runs ends at once
 //   rankwright-scheduler install | remove | status
 //       sets up, takes away or names what runs the pass every minute
+#include "platform/clock.h"
 #include "platform/prompt.h"
 #include "scheduler/scheduler_application.h"
 #include "scheduler/scheduler_setup.h"
@@ -13,8 +14,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+// The clock of a pass run "--now": it starts at that time and goes on as the
+// real one does, so that the rows the pass writes carry the pass's own times.
+class PassClock : public Clock {
+public:
+    explicit PassClock(const QDateTime& start) : m_start(start), m_startMs(Clock::MonotonicMs()) {}
+
+    QDateTime Now() const override { return m_start.addMSecs(Clock::MonotonicMs() - m_startMs); }
+
+private:
+    QDateTime m_start;
+    qint64 m_startMs;
+};
 
 int Usage()
 {
@@ -61,6 +76,8 @@ int main(int argc, char* argv[])
             if (!now.isValid())
                 return Usage();
         }
+        if (now.isValid())
+            Clock::SetInstance(std::make_shared<PassClock>(now.toLocalTime()));
         SchedulerRun::RunDue(now);
         return 0;
     }

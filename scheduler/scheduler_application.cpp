@@ -7,12 +7,14 @@
 #include "platform/trace_log.h"
 #include "scheduler/due_runs.h"
 #include "scheduler/named_event.h"
+#include "scheduler/retry_events.h"
 #include "scheduler/scheduler_setup.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -79,9 +81,10 @@ QStringList ArgumentsOf(const Scheduler::SchedulerEvent& event, const QString& m
     return arguments;
 }
 
-// Starts the program in a session of its own, so that it outlives this pass.
-// The child's pid, or -1 with the error's text.
-pid_t StartProgram(const QString& program, const QStringList& arguments, QString* error)
+// Starts the program in a session of its own, with eventName as the named
+// event it posts when its runs are done (RANKWRIGHT_SCHEDULER_EVENT). The
+// child's pid, or -1 with the error's text.
+pid_t StartProgram(const QString& program, const QStringList& arguments, const QString& eventName, QString* error)
 {
     QList<QByteArray> argv{QFile::encodeName(program)};
     for (const QString& argument : arguments)
@@ -93,14 +96,19 @@ pid_t StartProgram(const QString& program, const QStringList& arguments, QString
 
     QList<QByteArray> environment;
     const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    const QByteArray eventVariable("RANKWRIGHT_SCHEDULER_EVENT=");
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const QByteArray text(*entry);
         if (!display && text.startsWith("QT_QPA_PLATFORM="))
+            continue;
+        if (text.startsWith(eventVariable))
             continue;
         environment << text;
     }
     if (!display)
         environment << QByteArrayLiteral("QT_QPA_PLATFORM=offscreen");
+    if (!eventName.isEmpty())
+        environment << eventVariable + eventName.toLocal8Bit();
     std::vector<char*> envp;
     for (QByteArray& entry : environment)
         envp.push_back(entry.data());
@@ -127,23 +135,98 @@ pid_t StartProgram(const QString& program, const QStringList& arguments, QString
     return pid;
 }
 
+// A named event for one run alone: the shared name and a random part that
+// only this pass and the run's environment know, so that no other instance of
+// the program (which posts the shared name) can end the wait.
+QString RunEventName()
+{
+    return SchedulerRun::EventName() + QStringLiteral(".run")
+        + QString::number(QRandomGenerator::system()->generate64(), 16);
+}
+
 enum class RunWait { Posted, Ended, TimedOut };
 
-// Waits until the run posts the named event or ends, or the limit passes.
-RunWait WaitForRun(NamedEvent* event, pid_t pid, qint64 limitMs)
+// Waits until the run posts its own named event or ends, or the limit passes.
+// *status: how an ended run ended (waitpid's status).
+RunWait WaitForRun(NamedEvent* event, pid_t pid, qint64 limitMs, int* status)
 {
     Clock& clock = Clock::Instance();
     const qint64 start = clock.MonotonicMs();
     for (;;) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return RunWait::Ended;
+        if (::waitpid(pid, status, WNOHANG) == pid) {
+            // A run that posted and then ended at once is a run that finished.
+            return event != nullptr && event->TryWait() ? RunWait::Posted : RunWait::Ended;
+        }
         if (event != nullptr && event->TryWait())
             return RunWait::Posted;
         if (clock.MonotonicMs() - start >= limitMs)
             return RunWait::TimedOut;
         clock.Sleep(50);
     }
+}
+
+// Ends a run that outlasted its wait, with everything it started in its
+// session: asked to end, then, when it is still there after a while, killed.
+void StopRun(pid_t pid)
+{
+    Clock& clock = Clock::Instance();
+    ::kill(-pid, SIGTERM);
+    const qint64 start = clock.MonotonicMs();
+    int status = 0;
+    while (clock.MonotonicMs() - start < 10000) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ::kill(-pid, SIGKILL);
+            return;
+        }
+        clock.Sleep(50);
+    }
+    ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Why a run that ended without saying its runs were done failed; empty when
+// it ended of its own accord with exit code 0.
+QString FailureOf(const QString& program, pid_t pid, int status)
+{
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        const char* abbreviation = ::sigabbrev_np(signal);
+        return QStringLiteral("%1 (process %2) ended by signal %3 (%4%5) before its runs were done")
+            .arg(program)
+            .arg(pid)
+            .arg(signal)
+            .arg(abbreviation != nullptr ? QStringLiteral("SIG") + QString::fromLatin1(abbreviation) + QStringLiteral(", ")
+                                         : QString())
+            .arg(QString::fromLocal8Bit(::strsignal(signal)));
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        return QStringLiteral("%1 (process %2) ended with exit code %3 before its runs were done")
+            .arg(program)
+            .arg(pid)
+            .arg(WEXITSTATUS(status));
+    }
+    return {};
+}
+
+// A failed run gets what the event's RERUN asks for any failed run: its retry event.
+void RetryWhenAsked(const Scheduler::SchedulerEvent& event)
+{
+    if (CommandLine(event.commandLine).Has(QStringLiteral("RERUN")))
+        Scheduler::AddRetryEvent(event.commandLine);
+}
+
+// The mission a row of the log names: the event's mission list, else the
+// missions of its START switch, else its command line.
+QString MissionOf(const Scheduler::SchedulerEvent& event)
+{
+    if (!event.missionList.isEmpty())
+        return event.missionList;
+    const CommandLine commandLine(event.commandLine);
+    const CommandLine::Word* start = commandLine.Find(QStringLiteral("START"));
+    if (start != nullptr && start->hasArgument && !start->argument.trimmed().isEmpty())
+        return start->argument.trimmed();
+    return event.commandLine;
 }
 
 } // namespace
@@ -229,12 +312,7 @@ Result RunDue(const QDateTime& requestedNow)
         return Result::Busy;
     }
 
-    // Opened before the first start only, so that a pass with nothing to
-    // start neither makes it nor logs a refusal.
-    std::unique_ptr<NamedEvent> event;
-    bool eventOpened = false;
     const int waitMinutes = Scheduler::RunWaitMinutes();
-
     const QDateTime now = NowOr(requestedNow);
     QList<int> tried;
     for (;;) {
@@ -256,49 +334,57 @@ Result RunDue(const QDateTime& requestedNow)
 
         const QString program = ProgramOf(claimed);
         const QStringList arguments = ArgumentsOf(claimed, missionPathDefault);
-        const QString mission = claimed.missionList.isEmpty() ? claimed.commandLine : claimed.missionList;
+        const QString mission = MissionOf(claimed);
         if (program.isEmpty()) {
             GlobalModule::UpdateLog(mission, QStringLiteral("The program rankwright was not found to run ") + claimed.commandLine,
                                     QStringLiteral("Failed"));
             continue;
         }
-        if (!eventOpened) {
-            eventOpened = true;
-            QString error;
-            event = NamedEvent::OpenOwn(EventName(), &error);
-            if (!event) {
-                const QString message = error + QStringLiteral("; the scheduler waits for each run to end instead");
-                TraceLog::Instance().Note(message);
-                std::fprintf(stderr, "rankwright-scheduler: %s\n", message.toLocal8Bit().constData());
-                GlobalModule::UpdateLog(mission, message, QStringLiteral("Failed"));
-            }
-        }
-        // A post left over from an earlier run does not end this wait.
-        while (event && event->TryWait()) {
-        }
+        // The run's own named event: only the run posts it. Without one the
+        // run is waited for until it ends.
         QString error;
-        const pid_t pid = StartProgram(program, arguments, &error);
+        const QString eventName = RunEventName();
+        std::unique_ptr<NamedEvent> event = NamedEvent::OpenOwn(eventName, &error);
+        if (!event) {
+            const QString message = error + QStringLiteral("; the scheduler waits for the run to end instead");
+            TraceLog::Instance().Note(message);
+            std::fprintf(stderr, "rankwright-scheduler: %s\n", message.toLocal8Bit().constData());
+            GlobalModule::UpdateLog(mission, message, QStringLiteral("Failed"));
+        }
+        const pid_t pid = StartProgram(program, arguments, event ? eventName : QString(), &error);
         if (pid < 0) {
+            if (event)
+                event->Remove();
             GlobalModule::UpdateLog(mission, QStringLiteral("%1 could not be started: %2").arg(program, error),
                                     QStringLiteral("Failed"));
             continue;
         }
-        if (WaitForRun(event.get(), pid, qint64(waitMinutes) * 60 * 1000) == RunWait::TimedOut) {
-            // Left running: it may only be slow. The next events, and the
-            // next passes, no longer wait for it.
+        int status = 0;
+        const RunWait outcome = WaitForRun(event.get(), pid, qint64(waitMinutes) * 60 * 1000, &status);
+        if (event)
+            event->Remove();
+        event.reset();
+        if (outcome == RunWait::TimedOut) {
+            // One scheduled run at a time: a run that never finishes is ended
+            // before the next one starts.
+            StopRun(pid);
             GlobalModule::UpdateLog(mission,
-                                    QStringLiteral("%1 (process %2) neither ended nor told the scheduler it was done within "
-                                                   "%3 minutes; it is left running and the scheduler goes on")
+                                    QStringLiteral("%1 (process %2) neither ended nor told the scheduler its runs were done "
+                                                   "within %3 minutes; the scheduler stopped it")
                                         .arg(program)
                                         .arg(pid)
                                         .arg(waitMinutes),
                                     QStringLiteral("Timed Out"));
+            RetryWhenAsked(claimed);
+        } else if (outcome == RunWait::Ended) {
+            const QString failure = FailureOf(program, pid, status);
+            if (!failure.isEmpty()) {
+                GlobalModule::UpdateLog(mission, failure, QStringLiteral("Failed"));
+                RetryWhenAsked(claimed);
+            }
         }
     }
 
-    if (event)
-        event->Remove();
-    event.reset();
     ::flock(lockFd, LOCK_UN);
     ::close(lockFd);
     return Result::Ran;

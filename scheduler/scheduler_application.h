@@ -52,15 +52,19 @@ enum class Result { Ran, Busy };
 // Holds the run lock (flock on "scheduler.run.lock" in the user data folder)
 // for the whole pass; Busy at once when another pass holds it. now: the time the
 // pass takes as now (Clock::Instance().Now() when invalid).
-// Each started run is waited for until it posts the named event or ends, at
-// most Scheduler::RunWaitMinutes() on Clock::Instance(); a run that outlasts
-// that is left running and logged ("Timed Out") and the pass goes on. The named
-// event is this user's own (NamedEvent); one that is not is refused and logged,
-// and the runs are then waited for until they end.
+// One run at a time: each started run is the scheduler's own child, waited for
+// until it posts the named event made for it alone (its environment's
+// RANKWRIGHT_SCHEDULER_EVENT, EventName() and a random part) or ends, at most
+// Scheduler::RunWaitMinutes() on Clock::Instance(). A post of the shared name by
+// any other instance of the program ends no wait. A run that ends by a signal or
+// with an exit code other than 0 before it posted is a "Failed" row saying so;
+// one that outlasts the wait is stopped (its whole session) and logged
+// ("Timed Out"). Either failure adds the event's retry event when its command
+// line asks for one (RERUN), as a failed run of the program does.
 Result RunDue(const QDateTime& now);
 
-// The name of the named event (POSIX semaphore) that the program posts after its
-// unattended runs: "/SC3ScheduledEvent.<uid>", or the name that the environment
+// The shared name of the named event (POSIX semaphore) that the program posts
+// after its unattended runs: "/SC3ScheduledEvent.<uid>", or the name that the environment
 // variable RANKWRIGHT_SCHEDULER_EVENT gives ("/" and a name without "/").
 QString EventName();
 

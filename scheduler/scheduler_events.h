@@ -57,7 +57,7 @@ QList<SchedulerEvent> ReadEvents(bool* ok = nullptr);
 // [Globals] MissionPathDefault (empty when not set).
 QString MissionPathDefault();
 // [Globals] RunWaitMinutes: how long a pass waits for one started run to tell
-// that it is done (or to end) before it logs that and goes on; a whole number
+// that it is done (or to end) before it stops the run, logs that and goes on; a whole number
 // of minutes, DefaultRunWaitMinutes when not set or not above 0.
 inline constexpr int DefaultRunWaitMinutes = 120;
 int RunWaitMinutes();

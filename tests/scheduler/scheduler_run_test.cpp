@@ -5,6 +5,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
+#include "scheduler/named_event.h"
 #include "scheduler/scheduler_application.h"
 #include "tests/support/temp_home.h"
 
@@ -14,9 +15,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,12 +27,31 @@ namespace {
 // The stub program: one line per start, "QT_QPA_PLATFORM|arg|arg|...".
 // STUB_MODE post: posts the scheduler's named event, then stays open for a
 // while and writes its pid first; sleep: stays open a second without posting;
-// hang: writes its pid and stays open, never posting.
+// hang: writes its pid and stays open, never posting; segv, kill: dies by
+// that signal; long: writes "start <arg>" and "end <arg>" to STUB_LOG.order,
+// the run of START(first) saying "started" on its output and waiting between
+// the two for STUB_LOG.release.
 const char* const StubScript = R"STUB(#!/bin/sh
 line="${QT_QPA_PLATFORM:-}"
 for a in "$@"; do line="$line|$a"; done
 echo "$line" >> "$STUB_LOG"
+ulimit -c 0
 case "$STUB_MODE" in
+segv)
+  kill -SEGV $$
+  ;;
+kill)
+  kill -KILL $$
+  ;;
+long)
+  echo "start $1" >> "$STUB_LOG.order"
+  if [ "$1" = "START(first)" ]; then
+    echo started
+    i=0
+    while [ ! -e "$STUB_LOG.release" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done
+  fi
+  echo "end $1" >> "$STUB_LOG.order"
+  ;;
 post)
   echo $$ > "$STUB_LOG.pid"
   python3 -c "import ctypes,os; libc=ctypes.CDLL(None); libc.sem_open.restype=ctypes.c_void_p; s=libc.sem_open(os.environ['RANKWRIGHT_SCHEDULER_EVENT'].encode(), 0); libc.sem_post(ctypes.c_void_p(s))"
@@ -268,8 +286,8 @@ TEST_F(SchedulerRunTest, DueTimesFollowBerlinTimeAcrossClockChanges)
 
 // The pass runs in this process on a ManualClock: a run that neither posts nor
 // ends is waited for exactly the setting's minutes (the default when unset or
-// not above 0), logged, left running, and the next pass runs again.
-TEST_F(SchedulerRunTest, ARunThatNeverAnswersIsWaitedForTheSetMinutesThenLoggedAndTheNextPassRuns)
+// not above 0), stopped, logged, and the next pass runs again.
+TEST_F(SchedulerRunTest, ARunThatNeverAnswersIsWaitedForTheSetMinutesThenStoppedAndLoggedAndTheNextPassRuns)
 {
     struct Case {
         const char* globals;
@@ -305,31 +323,30 @@ TEST_F(SchedulerRunTest, ARunThatNeverAnswersIsWaitedForTheSetMinutesThenLoggedA
             const QDateTime now = QDateTime::fromString(day + QStringLiteral(" 09:30:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             // Not Busy: the pass before let the run lock go.
             EXPECT_EQ(SchedulerRun::RunDue(now), SchedulerRun::Result::Ran) << day.toStdString();
-            EXPECT_EQ(clock->TotalSleptMs(), c.minutes * 60 * 1000);
+            // The wait, then at most the stop's grace.
+            EXPECT_GE(clock->TotalSleptMs(), c.minutes * 60 * 1000);
+            EXPECT_LE(clock->TotalSleptMs(), c.minutes * 60 * 1000 + 10050);
             Clock::SetInstance(nullptr);
         }
-        // Both runs started, both still running.
-        QStringList pids;
-        QElapsedTimer started;
-        started.start();
-        while (pids.size() < 2 && started.elapsed() < 20000) {
-            QThread::msleep(20);
-            pids.clear();
-            QDirIterator it(QFileInfo(m_log).absolutePath(), {QFileInfo(m_log).fileName() + QStringLiteral(".pid.*")}, QDir::Files);
-            while (it.hasNext())
-                pids << QString::fromUtf8(ReadFile(it.next())).trimmed();
-        }
-        EXPECT_EQ(pids.size(), 2);
-        for (const QString& pid : pids) {
-            EXPECT_EQ(::kill(pid_t(pid.toLongLong()), 0), 0) << pid.toStdString();
-            ::kill(pid_t(pid.toLongLong()), SIGTERM);
-            QFile::remove(m_log + QStringLiteral(".pid.") + pid);
-        }
-        EXPECT_EQ(Starts().size(), 2);
         const QString log = QString::fromUtf8(ReadFile(logFile));
         EXPECT_EQ(log.count(QStringLiteral("Timed Out")), 2) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("the scheduler stopped it")), 2) << log.toStdString();
+        // Neither run is left running: each was stopped and reaped.
+        const QRegularExpression process(QStringLiteral("\\(process (\\d+)\\)"));
+        int stopped = 0;
+        for (auto it = process.globalMatch(log); it.hasNext();) {
+            const pid_t pid = pid_t(it.next().captured(1).toLongLong());
+            ++stopped;
+            if (::kill(pid, 0) == 0) {
+                ADD_FAILURE() << "process " << pid << " is still running";
+                ::kill(pid, SIGKILL);
+            }
+        }
+        EXPECT_EQ(stopped, 2);
         EXPECT_TRUE(log.contains(QStringLiteral("within %1 minutes").arg(c.minutes))) << log.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("weekly.mis"))) << log.toStdString();
+        // No RERUN: no retry event.
+        EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("Frequency")), QStringLiteral("<missing>"));
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (old[i])
@@ -339,9 +356,106 @@ TEST_F(SchedulerRunTest, ARunThatNeverAnswersIsWaitedForTheSetMinutesThenLoggedA
     }
 }
 
-TEST_F(SchedulerRunTest, ANamedEventOpenToOthersIsRefusedLoggedAndLeftWhileTheRunStillGoes)
+// A run that dies by a signal before it says its runs are done is one "Failed"
+// row naming the signal, dated by the pass's --now and naming the mission of
+// the event's START switch; the event's RERUN adds its retry event, as for any
+// failed run, dated from the pass's day.
+TEST_F(SchedulerRunTest, ARunThatDiesByASignalIsAFailedRowAndIsRetriedAsItsEventAsks)
 {
-    // Made beforehand under the event's name, readable and writable by all.
+    struct Case {
+        const char* mode;
+        const char* words;
+        const char* signal;
+        bool retry;
+    };
+    const QList<Case> cases{
+        {"segv", " RERUN", "signal 11 (SIGSEGV", true},
+        {"kill", "", "signal 9 (SIGKILL", false},
+        {"kill", " RERUN", "signal 9 (SIGKILL", true},
+    };
+    const QString logFile = AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + c.words);
+        QFile::remove(m_log);
+        QFile::remove(logFile);
+        WriteIni(QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=Daily at 09:00 run slow\n"
+                                "[Event1]\nFrequency=DAILY\nStartDate=2026-03-01\nStartTime=1899-12-30 09:00:00\n"
+                                "CommandLine=START(/srv/missions/slow.mis) CLOSE%1\nLastRun=0\n")
+                     .arg(QString::fromLatin1(c.words)));
+        EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:30:00"), {}, QString::fromLatin1(c.mode)), 0);
+        EXPECT_EQ(Starts().size(), 1);
+        const QString log = QString::fromUtf8(ReadFile(logFile));
+        EXPECT_EQ(log.count(QStringLiteral("Failed")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.signal))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("before its runs were done"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("&nbsp;slow.mis</td>"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("slow.mis)"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("&nbsp;2026-03-10 09:30:0"))) << log.toStdString();
+        EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("StartDate")),
+                  c.retry ? QStringLiteral("2026-03-11") : QStringLiteral("<missing>"));
+        EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("DeleteAfterRun")),
+                  c.retry ? QStringLiteral("1") : QStringLiteral("<missing>"));
+    }
+}
+
+// Two events due at once run one after the other: the second starts only once
+// the first run has ended, although a separate rankwright START(...) ends, and
+// posts the shared named event, while the first is still running.
+TEST_F(SchedulerRunTest, OneScheduledRunAtATimeAndASeparateProgramEndsNoWait)
+{
+    const QString program = QStringLiteral(RANKWRIGHT_BINARY_DIR "/rankwright");
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "rankwright is not built";
+    WriteIni(QStringLiteral("[Globals]\nMaxEventID=2\n[EventList]\nEvent1=Daily at 09:00 run first\n"
+                            "Event2=Daily at 09:00 run second\n"
+                            "[Event1]\nFrequency=DAILY\nStartDate=2026-03-01\nStartTime=1899-12-30 09:00:00\n"
+                            "CommandLine=START(first)\nLastRun=0\n"
+                            "[Event2]\nFrequency=DAILY\nStartDate=2026-03-01\nStartTime=1899-12-30 09:00:00\n"
+                            "CommandLine=START(second)\nLastRun=0\n"));
+    // The shared name, held here as an older scheduler held it, to see that
+    // the separate program posts it.
+    const QProcessEnvironment environment = Environment({}, QStringLiteral("long"));
+    const QString sharedName = environment.value(QStringLiteral("RANKWRIGHT_SCHEDULER_EVENT"));
+    QString error;
+    const auto shared = NamedEvent::OpenOwn(sharedName, &error);
+    ASSERT_TRUE(shared) << error.toStdString();
+
+    QProcess scheduler;
+    scheduler.setProcessEnvironment(environment);
+    scheduler.start(SchedulerProgram(), {QStringLiteral("run"), QStringLiteral("--now"), QStringLiteral("2026-03-10 09:30:00")});
+    ASSERT_TRUE(scheduler.waitForReadyRead(30000));
+    EXPECT_EQ(scheduler.readAllStandardOutput().trimmed(), QByteArray("started"));
+
+    QProcessEnvironment separateEnvironment = QProcessEnvironment::systemEnvironment();
+    separateEnvironment.insert(QStringLiteral("RANKWRIGHT_HOME"), PathIn(QStringLiteral("separate")));
+    separateEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    separateEnvironment.insert(QStringLiteral("RANKWRIGHT_SCHEDULER_EVENT"), sharedName);
+    QProcess separate;
+    separate.setProcessEnvironment(separateEnvironment);
+    separate.start(program, {QStringLiteral("START(%1)").arg(PathIn(QStringLiteral("separate/none.mis"))), QStringLiteral("CLOSE")});
+    EXPECT_TRUE(separate.waitForFinished(60000));
+    EXPECT_TRUE(shared->TryWait());
+    const QString order = m_log + QStringLiteral(".order");
+    {
+        QFile file(order);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("separate ended\n");
+    }
+    EXPECT_EQ(scheduler.state(), QProcess::Running);
+    WriteFile(QFileInfo(m_log).fileName() + QStringLiteral(".release"), "");
+    EXPECT_TRUE(scheduler.waitForFinished(60000));
+    shared->Remove();
+
+    EXPECT_EQ(QString::fromUtf8(ReadFile(order)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("start START(first)"), QStringLiteral("separate ended"),
+                           QStringLiteral("end START(first)"), QStringLiteral("start START(second)"),
+                           QStringLiteral("end START(second)")}));
+    EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("LastRun")), QStringLiteral("2026-03-10 09:30:00"));
+}
+
+TEST_F(SchedulerRunTest, ASharedNamedEventOpenToOthersIsNeitherUsedNorChangedNorRemoved)
+{
+    // Made beforehand under the shared name, readable and writable by all.
     const QString file = QStringLiteral("/dev/shm/sem.rw-scheduler-test.%1").arg(QCoreApplication::applicationPid());
     QFile foreign(file);
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -351,13 +465,15 @@ TEST_F(SchedulerRunTest, ANamedEventOpenToOthersIsRefusedLoggedAndLeftWhileTheRu
                                        | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
 
     WriteIni(DailyEvent(QStringLiteral("09:00"), QStringLiteral("0"), QStringLiteral("MissionList=weekly.mis\n")));
-    EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:30:00")), 0);
+    EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:30:00"), {}, QStringLiteral("post")), 0);
     EXPECT_EQ(Starts().size(), 1);
-    const QString log = QString::fromUtf8(ReadFile(AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"))));
-    EXPECT_TRUE(log.contains(QStringLiteral("has mode 666 instead of 600"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed"))) << log.toStdString();
-    // Neither used nor changed nor removed.
-    EXPECT_TRUE(QFileInfo::exists(file));
+    // The run posted its own event, so the pass went on while it still runs.
+    const qint64 pid = QString::fromUtf8(ReadFile(m_log + QStringLiteral(".pid"))).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid_t(pid), 0), 0);
+    ::kill(pid_t(pid), SIGTERM);
+    EXPECT_FALSE(QFileInfo::exists(AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"))));
+    EXPECT_EQ(ReadFile(file), QByteArray(64, '\0'));
     EXPECT_TRUE(QFile::permissions(file).testFlag(QFileDevice::WriteOther));
     QFile::remove(file);
 }
