@@ -156,9 +156,7 @@ void CFtpClient::OnDebug(const QString& message)
     text = text.trimmed();
     if (text == QLatin1String("Send"))
         return;
-    if (text.startsWith(QLatin1String("PASS ")))
-        text = QStringLiteral("PASS ") + QString(text.size() - 5, QLatin1Char('*'));
-    writeStatus(text);
+    writeStatus(FtpX::MaskedCommand(text));
 }
 
 void CFtpClient::OnProgress(qint64 bytes)

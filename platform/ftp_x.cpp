@@ -460,8 +460,23 @@ bool FtpX::Busy() const
 
 QString FtpX::MaskedCommand(const QString& line)
 {
-    if (line.startsWith(QLatin1String("PASS "), Qt::CaseInsensitive))
-        return line.left(5) + QString(line.size() - 5, QLatin1Char('*'));
+    // The commands that carry a password, and the headers of a proxy's
+    // tunnel that carry credentials (the scheme word stays readable).
+    for (const QLatin1String command : {QLatin1String("PASS "), QLatin1String("ACCT ")}) {
+        if (line.startsWith(command, Qt::CaseInsensitive))
+            return line.left(command.size()) + QString(line.size() - command.size(), QLatin1Char('*'));
+    }
+    for (const QLatin1String header : {QLatin1String("Proxy-Authorization:"), QLatin1String("Authorization:")}) {
+        if (!line.startsWith(header, Qt::CaseInsensitive))
+            continue;
+        qsizetype start = header.size();
+        while (start < line.size() && line.at(start) == QLatin1Char(' '))
+            ++start;
+        const qsizetype blank = line.indexOf(QLatin1Char(' '), start);
+        if (blank >= 0)
+            start = blank + 1;
+        return line.left(start) + QString(line.size() - start, QLatin1Char('*'));
+    }
     return line;
 }
 

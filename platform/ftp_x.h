@@ -98,7 +98,9 @@ public:
     // signals (the holder is letting the object go).
     void Close();
 
-    // The Debug line of a command, with PASS's argument hidden.
+    // The Debug line of a command, with every credential hidden: the argument
+    // of PASS and ACCT, the value of an Authorization or Proxy-Authorization
+    // header (its scheme word shown).
     static QString MaskedCommand(const QString& line);
     // True when the text may go into a command (no CR, LF or NUL).
     static bool SafeName(const QString& name);

@@ -114,6 +114,9 @@ bool IsAlreadyNormal(QStringView url)
     const QStringView path = rest.left(rest.indexOf(u'?') < 0 ? rest.size() : rest.indexOf(u'?'));
     if (path.contains(u"/.") || path.contains(u"%2e", Qt::CaseInsensitive))
         return false;
+    // An empty query ("?" and nothing after it) is dropped by libcurl.
+    if (path.size() == rest.size() - 1)
+        return false;
     return true;
 }
 

@@ -250,9 +250,17 @@ QString KeywordLines(const QString& keywords)
         text.replace(QLatin1Char(';'), QLatin1Char(','));
     if (!text.contains(QLatin1Char(',')))
         text.replace(QLatin1Char(' '), QLatin1Char(','));
-    while (text.contains(QLatin1String(", ")))
-        text.replace(QLatin1String(", "), QLatin1String(","));
-    return text.replace(QLatin1Char(','), CrLf);
+    // The blanks after each comma go, in one pass (taking ", " out until none
+    // is left gives the same text, in time that grows with the square of a run
+    // of blanks).
+    QString joined;
+    joined.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char(' ') && !joined.isEmpty() && joined.back() == QLatin1Char(','))
+            continue;
+        joined.append(c);
+    }
+    return joined.replace(QLatin1Char(','), CrLf);
 }
 
 bool GetMetaAndTitleFromPage(const QString& sPageURL, QString& sTitle, QString& sDescription, QString& sKeywords,

@@ -7,6 +7,7 @@
 #include "platform/scripted_prompt.h"
 #include "platform/trace_log.h"
 #include "tests/support/ftp_peer.h"
+#include "tests/support/tinyproxy_peer.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -143,6 +144,32 @@ TEST_F(FtpClientPeerTest, PassiveAndActiveUploadsSkipNamesTheServerHolds)
     const QStringList log = m_peer.CommandLog();
     EXPECT_TRUE(log.filter(QRegularExpression(QStringLiteral("^(EPSV|PASV)"))).size() > 0);
     EXPECT_TRUE(log.filter(QRegularExpression(QStringLiteral("^(EPRT|PORT)"))).size() > 0);
+}
+
+// Through an HTTP proxy that asks for Basic credentials: the tunnel's
+// Proxy-Authorization line shows its scheme only, as PASS shows none of its
+// argument.
+TEST_F(FtpClientPeerTest, TheStatusBoxHidesEveryCredentialLineOfAProxyTunnel)
+{
+    StartPeer();
+    if (!TinyProxyPeer::Available(TinyProxyPeer::Program()))
+        GTEST_SKIP() << "tinyproxy is missing";
+    TinyProxyPeer proxy;
+    ASSERT_TRUE(proxy.Start(QStringLiteral("tunnel-user"), QStringLiteral("tunnel-pw"))) << proxy.ErrorText().toStdString();
+    CFtpClient client;
+    Configure(client);
+    client.SetProxyType(FtpX::ProxyHttp);
+    client.SetProxyServer(QStringLiteral("127.0.0.1"));
+    client.SetProxyPort(proxy.Port());
+    client.SetProxyUserName(QStringLiteral("tunnel-user"));
+    client.SetProxyPassword(QStringLiteral("tunnel-pw"));
+    client.Connect();
+    EXPECT_TRUE(client.HasSession()) << m_box.Text().toStdString();
+    EXPECT_TRUE(m_box.Text().contains(QStringLiteral("Proxy-Authorization: Basic ****"))) << m_box.Text().toStdString();
+    EXPECT_TRUE(m_box.Text().contains(QStringLiteral("PASS *********"))) << m_box.Text().toStdString();
+    const QString encoded = QString::fromLatin1(QByteArray("tunnel-user:tunnel-pw").toBase64());
+    for (const QString& secret : {encoded, encoded.left(12), QStringLiteral("tunnel-pw"), QStringLiteral("secret-pw")})
+        EXPECT_FALSE(m_box.Text().contains(secret)) << secret.toStdString();
 }
 
 TEST_F(FtpClientPeerTest, ARefusedLogOnRaisesTheLogOnErrorAndShowsNoPassword)

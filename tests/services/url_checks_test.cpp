@@ -229,9 +229,15 @@ TEST(KeywordLines, OneKeywordALine)
         {"one\ttwo", "onetwo"},
         {"single", "single"},
         {"", ""},
+        // Every blank after a comma goes, blanks elsewhere stay.
+        {"a,   b , ,  c,", "a\r\nb \r\n\r\nc\r\n"},
+        {" ,  x", " \r\nx"},
     };
     for (const auto& [keywords, expected] : cases)
         EXPECT_EQ(KeywordLines(QString::fromLatin1(keywords)), QString::fromLatin1(expected)) << keywords;
+    // A page's long run of blanks costs one pass over it.
+    EXPECT_EQ(KeywordLines(QStringLiteral("a,") + QString(200000, QLatin1Char(' ')) + QStringLiteral("b, c")),
+              QStringLiteral("a\r\nb\r\nc"));
 }
 
 // ---- the page reader on local files ----
