@@ -420,8 +420,35 @@ void CEmail::Connect()
         socket->connectToHost(m_server, port);
     if (!WaitFor({QStringLiteral("220")})) {
         ThrowIfAborted();
+        // A server that answered, but not with a greeting, was found: say
+        // what it did rather than doubt its name.
+        if (!m_replyText.isEmpty())
+            Fail(ErrConnect, GreetingFailureText());
         Fail(ErrConnect, ConnectText() + FailureReason());
     }
+}
+
+QString CEmail::GreetingFailureText() const
+{
+    const QString where = QStringLiteral("%1:%2").arg(m_server).arg(SmtpSettings::EffectivePort(m_port, m_security));
+    if (m_replyText.size() > kReplyLimit) {
+        return QStringLiteral("The server at %1 sent more than %2 bytes in place of an SMTP greeting; it is not "
+                              "taken for an SMTP server. Make sure the port is that of the SMTP server.")
+            .arg(where)
+            .arg(kReplyLimit);
+    }
+    // Its first line, as far as it went, shown as plain printable text.
+    QByteArray line = m_replyText.left(m_replyText.indexOf("\r\n") < 0 ? m_replyText.size() : m_replyText.indexOf("\r\n"));
+    const bool cut = line.size() > 200;
+    line.truncate(200);
+    QString shown;
+    for (const char c : std::as_const(line))
+        shown += (c >= 0x20 && c < 0x7F) ? QChar::fromLatin1(c) : QChar(u'?');
+    if (cut)
+        shown += QStringLiteral("...");
+    return QStringLiteral("The server at %1 answered \"%2\" in place of an SMTP greeting (220). Make sure the port is "
+                          "that of the SMTP server; if it is, see your system administrator or service provider.")
+        .arg(where, shown);
 }
 
 QString CEmail::FailureReason() const

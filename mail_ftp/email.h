@@ -151,6 +151,8 @@ private:
     QString AddressLiteral() const;
     void ReadExtensions();
     // The handshake's or socket's reason, after a blank line; empty when none.
+    // Why a server that answered the connection is no SMTP server: what it sent.
+    QString GreetingFailureText() const;
     QString FailureReason() const;
 
     QString m_subject;

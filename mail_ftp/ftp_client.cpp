@@ -56,6 +56,14 @@ bool SetDefaultSecurity(FtpX::Security security)
     return CommonProcs::WriteSetting(CommonProcs::SettingsFile(), kSection, kKey, SecurityText(security));
 }
 
+int OperationTimeLimitSeconds()
+{
+    bool ok = false;
+    const int seconds =
+        CommonProcs::ReadSetting(CommonProcs::SettingsFile(), kSection, QStringLiteral("OperationTimeLimit")).trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : DefaultOperationTimeLimitSeconds;
+}
+
 } // namespace FtpSettings
 
 namespace {
@@ -492,6 +500,7 @@ void CFtpClient::Connect()
         ftp->ProxyPort = m_nProxyPort;
         ftp->ProxyUserName = m_sProxyUserName;
         ftp->ProxyPassword = m_sProxyPassword;
+        ftp->TimeLimitSeconds = FtpSettings::OperationTimeLimitSeconds();
 
         if (actionConnect()) {
             if (Stands()) {

@@ -20,6 +20,11 @@ QString SecurityText(FtpX::Security security);
 FtpX::Security DefaultSecurity();
 // False when the settings file could not be written.
 bool SetDefaultSecurity(FtpX::Security security);
+// [FTP] OperationTimeLimit of the settings file: the seconds that one
+// operation (a listing, an upload, ...) may take however its bytes move;
+// DefaultOperationTimeLimitSeconds when not set or not above 0.
+inline constexpr int DefaultOperationTimeLimitSeconds = 3600;
+int OperationTimeLimitSeconds();
 } // namespace FtpSettings
 
 // The program's FTP client: logs on to the user's web host, changes folders,

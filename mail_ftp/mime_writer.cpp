@@ -94,10 +94,39 @@ QByteArray DateText(const QDateTime& local)
         + QByteArray::number(absolute % 60).rightJustified(2, '0');
 }
 
-QByteArray HeaderText(const QString& text)
+QByteArray HeaderText(const QString& text, qsizetype nameLength)
 {
     const QString clean = Blanked(text);
-    return IsAscii(clean) ? clean.toLatin1() : EncodedWords(clean);
+    if (!IsAscii(clean))
+        return EncodedWords(clean);
+    // Folded before a blank so that each line keeps to 78 characters where
+    // the words allow; a word that would carry a line past 998 cannot be
+    // folded, and the whole text then travels as encoded words.
+    const QByteArray plain = clean.toLatin1();
+    if (nameLength + plain.size() <= 78)
+        return plain;
+    QByteArray out;
+    qsizetype lineLength = nameLength;
+    qsizetype at = 0;
+    while (at < plain.size()) {
+        // The next word with the blanks in front of it.
+        qsizetype end = at;
+        while (end < plain.size() && plain.at(end) == ' ')
+            ++end;
+        while (end < plain.size() && plain.at(end) != ' ')
+            ++end;
+        const QByteArray word = plain.mid(at, end - at);
+        if (lineLength + word.size() > 78 && word.startsWith(' ') && word.back() != ' ' && !out.isEmpty()) {
+            out += "\r\n";
+            lineLength = 0;
+        }
+        out += word;
+        lineLength += word.size();
+        if (lineLength > 998)
+            return EncodedWords(clean);
+        at = end;
+    }
+    return out;
 }
 
 QByteArray Phrase(const QString& name)
@@ -127,8 +156,8 @@ QByteArray Headers(const Message& message, const QDateTime& date)
         out += i + 1 < message.to.size() ? ", \r\n" : "\r\n";
     }
     out += "Date: " + DateText(date) + "\r\n";
-    out += "Subject: " + HeaderText(message.subject) + "\r\n";
-    out += "X-Mailer: " + HeaderText(message.mailer) + "\r\n";
+    out += "Subject: " + HeaderText(message.subject, 9) + "\r\n";
+    out += "X-Mailer: " + HeaderText(message.mailer, 10) + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     if (message.boundary.isEmpty())
         out += TextContentLines(message.htmlFormat);

@@ -31,7 +31,10 @@ QString Boundary(const QTime& time);
 QByteArray DateText(const QDateTime& local);
 // A header's free text: CR, LF and other controls become blanks; non-ASCII
 // text becomes RFC 2047 encoded words (UTF-8, Base64) of at most 75 characters.
-QByteArray HeaderText(const QString& text);
+// ASCII text longer than its line allows (78 with the header's name and ": ",
+// nameLength characters) is folded before blanks; when a word is too long for
+// any line (998), the text becomes encoded words as well.
+QByteArray HeaderText(const QString& text, qsizetype nameLength = 0);
 // A display name as a phrase: a quoted string when ASCII, else encoded words.
 QByteArray Phrase(const QString& name);
 // "name <address>" or "<address>".

@@ -1,5 +1,7 @@
 #include "platform/ftp_x.h"
 
+#include "platform/clock.h"
+
 #include "platform/curl_global.h"
 
 #include <QFile>
@@ -83,6 +85,7 @@ public:
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     qint32 running = 0;  // the method of the transfer on the way, 0 when none
+    qint64 startedMs = 0; // when it started, on Clock::Instance()
     bool connected = false;
     bool closing = false;
     QString currentDir;
@@ -213,6 +216,7 @@ void FtpX::Private::Prepare(const QString& url)
 void FtpX::Private::Run(qint32 method)
 {
     running = method;
+    startedMs = Clock::Instance().MonotonicMs();
     if (curl_multi_add_handle(multi, easy) == CURLM_OK) {
         timer->start();
     } else {
@@ -340,6 +344,15 @@ void FtpX::Private::Perform()
 {
     if (multi == nullptr || closing || running == 0)
         return;
+    // However slowly the bytes come, no operation outlasts its time limit.
+    if (q->TimeLimitSeconds > 0 && Clock::Instance().MonotonicMs() - startedMs >= qint64(q->TimeLimitSeconds) * 1000) {
+        const QByteArray text = QStringLiteral("The operation did not end within %1 seconds and was stopped.")
+                                    .arg(q->TimeLimitSeconds)
+                                    .toUtf8();
+        qstrncpy(errorBuffer, text.constData(), sizeof(errorBuffer));
+        Finished(CURLE_OPERATION_TIMEDOUT);
+        return;
+    }
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
     CURLcode result = CURLE_OK;

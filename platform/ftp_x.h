@@ -71,6 +71,10 @@ public:
     // Seconds without a byte moving after which an operation fails (0: never).
     // The wait for the log-on is bounded by the caller.
     int StallSeconds = 120;
+    // Seconds after which an operation fails however its bytes move (0:
+    // never), on Clock::Instance(): a server that trickles a listing or takes
+    // an upload a byte at a time cannot hold the session for ever.
+    int TimeLimitSeconds = 0;
     // The size that the next Allocate announces.
     qint64 AllocateSize = 0;
 

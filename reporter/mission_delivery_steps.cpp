@@ -11,6 +11,7 @@
 #include "platform/trace_log.h"
 #include "reporter/imission_window.h"
 #include "reporter/mission_delivery.h"
+#include "reporter/results_folder_files.h"
 #include "reports/report_escaping.h"
 #include "services/mission_data.h"
 
@@ -37,6 +38,9 @@ bool IsArchivedFile(const QString& name)
     const QString lower = name.toLower();
     const qsizetype dot = lower.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || lower == QLatin1String("archive.js"))
+        return false;
+    // The engines' saved result pages are the run's own, no report.
+    if (ResultsFolderFiles::KindOf(name) == ResultsFolderFiles::SearchPage)
         return false;
     return extensions.contains(lower.mid(dot + 1));
 }

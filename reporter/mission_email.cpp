@@ -12,6 +12,7 @@
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_form_model.h"
+#include "reporter/results_folder_files.h"
 #include "services/date_helpers.h"
 #include "services/mission_data.h"
 #include "services/text_files.h"
@@ -117,7 +118,7 @@ bool MissionEmailFiles::IsReportFile(const QString& name)
 {
     static const QStringList extensions = {QStringLiteral(".htm"), QStringLiteral(".jpg"), QStringLiteral(".gif"),
                                            QStringLiteral(".png"), QStringLiteral(".css"), QStringLiteral(".js")};
-    return extensions.contains(Extension(name));
+    return extensions.contains(Extension(name)) && ResultsFolderFiles::KindOf(name) != ResultsFolderFiles::SearchPage;
 }
 
 QStringList MissionEmailFiles::ReportFileSet(const QString& folder)
@@ -199,9 +200,18 @@ QByteArray MissionEmailFiles::MhtmlText(const QList<std::pair<QString, QByteArra
     out += "MIME-Version: 1.0" + crlf;
     out += "Content-Location: http://Reports/" + crlf;
     out += "Content-Type: multipart/related; boundary=\"" + boundary +
-           "\"; type=\"text/html\"; start=\"http://Reports/menu.htm\";" + crlf;
+           "\"; type=\"text/html\"; start=\"http://Reports/menu.htm\"" + crlf;
     out += crlf;
-    for (const auto& [name, bytes] : files) {
+    // The start page goes first: a browser that opens the first part (as
+    // Chromium does) shows the menu as well.
+    QList<std::pair<QString, QByteArray>> ordered;
+    for (const auto& file : files) {
+        if (file.first.compare(QLatin1String("menu.htm"), Qt::CaseInsensitive) == 0)
+            ordered.prepend(file);
+        else
+            ordered.append(file);
+    }
+    for (const auto& [name, bytes] : ordered) {
         const QByteArray type = MhtmlContentType(name);
         out += "--" + boundary + crlf;
         // A location is a URL: the name's bytes beyond plain ASCII are escaped.

@@ -25,7 +25,9 @@ inline const QString ZipName = QStringLiteral("Report.zip");
 inline const QString ArchiveScriptName = QStringLiteral("archive.js");
 
 // True for a report file the mail carries: its extension (from its last ".",
-// any letter case) is .htm, .jpg, .gif, .png, .css or .js.
+// any letter case) is .htm, .jpg, .gif, .png, .css or .js, and it is no saved
+// result page of an engine (kw-search-, url-search-, link-search-,
+// site-search-), which the run keeps for itself.
 bool IsReportFile(const QString& name);
 // The report files directly in the folder (no sub-folders, no links), by name.
 QStringList ReportFileSet(const QString& folder);
@@ -44,8 +46,10 @@ QString FillBodyTemplate(const QString& text, qint16 missionId, const QString& m
 QByteArray MhtmlBoundary(const QList<QByteArray>& parts);
 // The content type of a part by the file's extension.
 QByteArray MhtmlContentType(const QString& name);
-// The multi-part page of the files (name, bytes, in order). Text parts
-// (.htm, .css, .js) keep their bytes; pictures are Base64 in lines of 76.
+// The multi-part page of the files (name, bytes): its start is
+// http://Reports/menu.htm, and the part of "menu.htm" (any letter case) comes
+// first, the others in the order given. Text parts (.htm, .css, .js) keep
+// their bytes; pictures are Base64 in lines of 76.
 QByteArray MhtmlText(const QList<std::pair<QString, QByteArray>>& files);
 
 } // namespace MissionEmailFiles

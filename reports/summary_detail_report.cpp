@@ -525,15 +525,33 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
     case SubmitUrlTag:
         value = SubmitUrl();
         break;
-    case KeywordSearchResultDetailTag:
+    case KeywordSearchResultDetailTag: {
+        // A failed search's entry on the Detail page carries the anchor that
+        // the error links of the other reports point to ("URLERROR", the
+        // engine's packed name and the keyword); the listing's own markup
+        // keeps no anchor.
+        QString anchor;
+        if (!m_isSummary) {
+            const qsizetype at = RowField(node, QStringLiteral("KeywordMatch"));
+            const CReportsKeywordMatch* listing = at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
+            if (listing != nullptr && listing->StatusCode() == StatusError)
+                anchor = QStringLiteral("<A NAME=\"")
+                    + ReportEscaping::HtmlAttribute(QStringLiteral("URLERROR")
+                                                    + CommonProcs::MakeKey(listing->Engine(), CommonProcs::EngineKeyMode)
+                                                    + listing->Keyword())
+                    + QStringLiteral("\"></A>");
+        }
         // Without a link class to add, the listing goes straight to the page.
         if (out && node.LinkClass().isEmpty()) {
             value.clear();
+            if (!anchor.isEmpty())
+                out->Write(anchor);
             ReportEscaping::WriteSanitizedListingHtml(KeywordSearchResultText(node), *out);
         } else {
-            value = ReportEscaping::SanitizeListingHtml(KeywordSearchResultText(node));
+            value = anchor + ReportEscaping::SanitizeListingHtml(KeywordSearchResultText(node));
         }
         break;
+    }
     case EngineUrlTag:
         value = EngineUrl();
         break;

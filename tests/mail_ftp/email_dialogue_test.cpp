@@ -182,6 +182,45 @@ TEST_F(EmailDialogueTest, GreetingAndHelloRepliesInAnyShape)
     }
 }
 
+// A server that answers the connection with anything but a greeting is
+// reported by what it sent, never as a server name to check.
+TEST_F(EmailDialogueTest, AGarbageOrOverlongGreetingSaysWhatTheServerSent)
+{
+    struct Case {
+        const char* name;
+        QByteArray sent;
+        bool close;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"a web server", "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n", true,
+         QStringLiteral("answered \"HTTP/1.1 400 Bad Request\" in place of an SMTP greeting (220)")},
+        {"binary bytes", QByteArray("\x16\x03\x01\x00\x02hello\r\n", 12), true,
+         QStringLiteral("answered \"?????hello\" in place")},
+        {"a refusal", "554 go away\r\n", false, QStringLiteral("answered \"554 go away\" in place")},
+        {"a long line", QByteArray(300, 'y') + "\r\n", true, QStringLiteral("answered \"") + QString(200, u'y') + QStringLiteral("...\"")},
+        {"an endless greeting", QByteArray(1100 * 1024, 'x'), false,
+         QStringLiteral("sent more than 1048576 bytes in place of an SMTP greeting")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, [&server, &c] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            socket->write(c.sent);
+            if (c.close)
+                socket->disconnectFromHost();
+        });
+        auto mail = Mail(server.serverPort());
+        mail->Send(true);
+        EXPECT_EQ(mail->ErrorNumber(), CEmail::ErrConnect);
+        EXPECT_TRUE(mail->ErrorDescription().contains(c.expected)) << mail->ErrorDescription().left(400).toStdString();
+        EXPECT_TRUE(mail->ErrorDescription().contains(QStringLiteral("127.0.0.1:%1").arg(server.serverPort())));
+        EXPECT_FALSE(mail->ErrorDescription().contains(QStringLiteral("server name"))) << mail->ErrorDescription().left(400).toStdString();
+    }
+}
+
 TEST_F(EmailDialogueTest, SilenceEndsTheWaitAfterFiftySecondsOfTheClock)
 {
     auto clock = std::make_shared<ManualClock>();

@@ -402,6 +402,38 @@ TEST_F(FtpClientPeerTest, TheSettingsFileChoosesTheSecurityOfEveryNewClient)
     EXPECT_TRUE(m_peer.CommandLog().filter(QStringLiteral("AUTH")).isEmpty());
 }
 
+// A server that trickles a listing at 2 bytes a second (never slow enough for
+// the stall check) holds the session no longer than the settings' limit of an
+// operation, on the injected clock.
+TEST_F(FtpClientPeerTest, ATrickledListingEndsAtTheSettingsTimeLimitOnTheInjectedClock)
+{
+    FtpPeer::Options options;
+    options.trickleBytesPerSecond = 2;
+    StartPeer(options);
+    for (int i = 0; i < 40; ++i)
+        PutRemote(QStringLiteral("page-%1.htm").arg(i), "x");
+    ASSERT_TRUE(CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("FTP"),
+                                          QStringLiteral("OperationTimeLimit"), QStringLiteral("90")));
+    auto clock = std::make_shared<ManualClock>();
+    Clock::SetInstance(clock);
+    CFtpClient client;
+    Configure(client);
+    client.Connect();
+    ASSERT_TRUE(client.HasSession()) << m_box.Text().toStdString();
+    const QString stopped = QStringLiteral("did not end within 90 seconds");
+    bool stoppedEarly = true;
+    QTimer::singleShot(300, [&] { clock->Advance(89'000); });
+    QTimer::singleShot(700, [&] {
+        stoppedEarly = m_box.Text().contains(stopped);
+        clock->Advance(1'000);
+    });
+    const QStringList listing = client.DirListing();
+    Clock::SetInstance(nullptr);
+    EXPECT_FALSE(stoppedEarly);
+    EXPECT_TRUE(listing.isEmpty());
+    EXPECT_TRUE(m_box.Text().contains(stopped)) << m_box.Text().toStdString();
+}
+
 TEST_F(FtpClientPeerTest, ASilentServerTimesOutOnTheInjectedClockAndAnAbortEndsTheWait)
 {
     FtpPeer::Options options;

@@ -115,6 +115,42 @@ TEST(MimeWriterTest, HeadersKeepTheirOrderAndEncodeWhatIsNotAscii)
               "Content-Transfer-Encoding: quoted-printable\r\n"
               "\r\n");
 
+    // A long ASCII subject folds before blanks, each line within 78 where its
+    // words allow and never past 998; unfolded it is the text again. A word
+    // too long for any line makes it encoded words.
+    struct FoldCase {
+        QString text;
+        bool encoded;
+        qsizetype longestLine; // with its CR
+    };
+    QString words;
+    for (int i = 0; i < 150; ++i)
+        words += QStringLiteral("keyword%1  ").arg(i);
+    const QList<FoldCase> folds{
+        {words.trimmed(), false, 79},
+        {QString(900, u'a') + QStringLiteral(" ") + QString(900, u'b') + QStringLiteral(" end   "), false, 999},
+        {QStringLiteral("short ") + QString(1200, u'z'), true, 83},
+    };
+    for (const FoldCase& fold : folds) {
+        message.subject = fold.text;
+        const QByteArray all = MimeWriter::Headers(message, QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone(0)));
+        const qsizetype start = all.indexOf("Subject: ");
+        const QByteArray header = all.mid(start, all.indexOf("\r\nX-Mailer:") - start);
+        const QList<QByteArray> lines = header.split('\n');
+        EXPECT_GT(lines.size(), 1);
+        for (const QByteArray& line : lines) {
+            EXPECT_LE(line.size(), fold.longestLine) << line.left(40).toStdString();
+            EXPECT_FALSE(line.trimmed().isEmpty());
+        }
+        if (fold.encoded) {
+            EXPECT_TRUE(header.startsWith("Subject: =?utf-8?B?"));
+        } else {
+            QByteArray unfolded = header.mid(9);
+            unfolded.replace("\r\n", "");
+            EXPECT_EQ(unfolded, fold.text.toLatin1());
+        }
+    }
+
     // A long non-ASCII subject folds into encoded words of at most 75 characters.
     const QByteArray subject = MimeWriter::HeaderText(QString(40, QChar(0x00E9)));
     for (const QByteArray& word : subject.split('\n'))

@@ -5,7 +5,8 @@ Users are given as NAME:PASSWORD:PERM (pyftpdlib's permission letters; "elr"
 reads only), each with the same home folder. --tls makes it FTPS (explicit:
 AUTH TLS; implicit: TLS from the first byte). --quota BYTES makes the file
 system refuse writes past that many bytes with ENOSPC, as a full disk does.
---silent accepts connections and never answers. Every command read is logged
+--silent accepts connections and never answers. --trickle BPS sends every
+data connection's bytes two at a time, BPS bytes a second at most. Every command read is logged
 to --log, one line each, so a test can see what crossed the wire.
 """
 
@@ -19,7 +20,7 @@ import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -84,6 +85,7 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--quota", type=int)
     parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--trickle", type=int)
     parser.add_argument("--log")
     args = parser.parse_args()
 
@@ -111,6 +113,11 @@ def main():
     Handler.permit_foreign_addresses = False
     Handler.passive_ports = None
     QuotaFS.quota = args.quota
+    if args.trickle and args.tls == "none":
+        class Trickle(ThrottledDTPHandler):
+            ac_out_buffer_size = 2
+            write_limit = args.trickle
+        Handler.dtp_handler = Trickle
     if args.tls != "none":
         class DataHandler(TLS_DTPHandler):
             # A passive data connection that arrives before its command would

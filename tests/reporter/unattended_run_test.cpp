@@ -30,6 +30,7 @@
 #include "services/reporter_run_state.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/headless_chromium.h"
 #include "tests/support/local_search_engine.h"
 #include "tests/support/measured_page.h"
 #include "tests/support/recording_report_writers.h"
@@ -494,6 +495,17 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         }
         const QStringList reports = MissionEmailFiles::ReportFileSet(Results());
         ASSERT_TRUE(reports.contains(QStringLiteral("menu.htm"))) << reports.join(QLatin1Char(' ')).toStdString();
+        // The engines' saved result pages are in the folder, but neither in
+        // the mail nor in the day's archive.
+        const QStringList searchPages = QDir(Results()).entryList({QStringLiteral("*-search-*.htm")}, QDir::Files);
+        ASSERT_FALSE(searchPages.isEmpty());
+        const QStringList archived =
+            QDir(Results() + QStringLiteral("/Archive/report-2026-03-10")).entryList(QDir::Files);
+        EXPECT_TRUE(archived.contains(QStringLiteral("menu.htm"))) << archived.join(QLatin1Char(' ')).toStdString();
+        for (const QString& name : searchPages) {
+            EXPECT_FALSE(reports.contains(name)) << name.toStdString();
+            EXPECT_FALSE(archived.contains(name)) << name.toStdString();
+        }
         ASSERT_TRUE(reports.contains(QStringLiteral("archive.js")));
         QList<std::pair<QString, QByteArray>> expected; // each report file as the mail carries it
         for (const QString& name : reports) {
@@ -508,6 +520,33 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
             EXPECT_EQ(zipped.first().first, QStringLiteral("Report.mhtml"));
             const QByteArray page = zipped.first().second;
             EXPECT_EQ(page, MissionEmailFiles::MhtmlText(expected));
+            for (const QString& name : searchPages)
+                EXPECT_FALSE(page.contains("Content-Location: http://Reports/" + name.toUtf8() + "\r\n")) << name.toStdString();
+            // The page a browser opens shows the menu: its part comes first
+            // and the head names it as the start without a trailing ";".
+            EXPECT_TRUE(page.contains("start=\"http://Reports/menu.htm\"\r\n"));
+            EXPECT_TRUE(page.mid(page.indexOf("\r\n--")).startsWith("\r\n--AAAAAAAAAAAAA\r\nContent-Location: http://Reports/menu.htm\r\n"));
+            if (HeadlessChromium::Available()) {
+                const QString mhtml = PathIn(QStringLiteral("mailed/Report.mhtml"));
+                QDir().mkpath(QFileInfo(mhtml).absolutePath());
+                QFile out(mhtml);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(page);
+                out.close();
+                const HeadlessChromium browser(PathIn(QStringLiteral("chromium")));
+                const QString dom = browser.DumpDom(mhtml);
+                static const QRegularExpression title(QStringLiteral("<title>([^<]+)</title>"), QRegularExpression::CaseInsensitiveOption);
+                const QString menuTitle = title.match(QString::fromUtf8(ReadFile(Results() + QStringLiteral("/menu.htm")))).captured(1);
+                ASSERT_FALSE(menuTitle.isEmpty());
+                EXPECT_TRUE(dom.contains(QStringLiteral("<title>") + menuTitle + QStringLiteral("</title>"))) << dom.left(2000).toStdString();
+                EXPECT_TRUE(dom.contains(QStringLiteral("Widgets"))) << dom.left(2000).toStdString();
+                EXPECT_TRUE(QFile::exists(browser.Screenshot(mhtml, QStringLiteral("mailed-report-mhtml"))));
+                // The folder's own menu leads to the day's archive.
+                const QString menu = browser.DumpDom(Results() + QStringLiteral("/menu.htm"));
+                EXPECT_TRUE(menu.contains(QStringLiteral("<a href=\"Archive/report-2026-03-10/menu.htm\">2026-03-10</a>")))
+                    << menu.toStdString();
+                EXPECT_TRUE(menu.contains(QStringLiteral("id=\"rw-no-archive\" hidden"))) << menu.toStdString();
+            }
             for (const QString& name : reports)
                 EXPECT_TRUE(page.contains("\r\nContent-Location: http://Reports/" + name.toUtf8() + "\r\n")) << name.toStdString();
             EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/Report.zip")));

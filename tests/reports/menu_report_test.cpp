@@ -341,6 +341,10 @@ TEST_F(MenuReportTest, StandardPageWithItsGraphsRendersInHeadlessChromium)
     WriteHistory();
     WriteArchive();
     WriteFile(QStringLiteral("Results/Fixture/ARCHIVE_S20251202-\"><img src=x onerror=alert(1)>.htm"), "s");
+    // The dated archives as the delivery lists them, and one name that is none.
+    WriteFile(QStringLiteral("Results/Fixture/archive.js"),
+              "var IsArchive= 0;\r\nvar archivelist= new Array();\r\narchivelist[0]=\"report-2025-11-30\";\r\n"
+              "archivelist[1]=\"report-2025-12-01\";\r\narchivelist[2]=\"../x\\\"><img src=x>\";\r\n");
     Render(QString::fromUtf8(ReadFile(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/templates/1033/HTML/101.htm"))));
     GlobalModule::GetTemplateManager().CopyDependencyFiles(m_run.ResultsFolder(), 3);
     const QString path = Results(QStringLiteral("Menu-7.htm"));
@@ -351,7 +355,14 @@ TEST_F(MenuReportTest, StandardPageWithItsGraphsRendersInHeadlessChromium)
     EXPECT_FALSE(dom.contains(QLatin1String("owned</title>")));
     EXPECT_FALSE(dom.contains(QLatin1String("<img src=\"x\"")));
     EXPECT_FALSE(dom.contains(QLatin1String("<img src=x")));
-    EXPECT_EQ(dom.count(QLatin1String("<script")), 1);
+    EXPECT_EQ(dom.count(QLatin1String("<script")), 2);
+    // The archived runs, newest first, each leading to its own menu.
+    const qsizetype newer = dom.indexOf(QLatin1String("<a href=\"Archive/report-2025-12-01/menu.htm\">2025-12-01</a>"));
+    const qsizetype older = dom.indexOf(QLatin1String("<a href=\"Archive/report-2025-11-30/menu.htm\">2025-11-30</a>"));
+    EXPECT_GE(newer, 0) << dom.toStdString();
+    EXPECT_GT(older, newer);
+    EXPECT_FALSE(dom.contains(QLatin1String("../x")));
+    EXPECT_FALSE(dom.contains(QLatin1String("id=\"rw-archived-runs\" aria-labelledby=\"archived-runs-head\" hidden")));
     // The script filled the tables with the names as text.
     EXPECT_TRUE(dom.contains(QLatin1String("<td>\"&gt;&lt;img src=x onerror=\"document.title='owned'\"&gt;</td>")))
         << dom.toStdString();

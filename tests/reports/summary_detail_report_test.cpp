@@ -177,6 +177,10 @@ TEST_F(SummaryDetailReportTest, BuiltInTemplateGoldenReports)
     ExpectGolden(QStringLiteral("detail_report_alpha.htm"), WriteDetail(0).replace(home, QStringLiteral("HOME")));
     const QString beta = WriteDetail(1);
     EXPECT_TRUE(beta.contains(QStringLiteral("Beta/Find does not search for <i>single pages</i>.")));
+    // The failed search's entry holds the anchor of the error links
+    // ("<detail page>#URLERROR" + packed engine name + keyword), once.
+    EXPECT_EQ(beta.count(QStringLiteral("<A NAME=\"URLERRORBetaFindcheap widgets\"></A>")), 1) << beta.toStdString();
+    EXPECT_FALSE(WriteSummary().contains(QStringLiteral("NAME=\"URLERROR")));
     const QString gamma = WriteDetail(2);
     EXPECT_TRUE(gamma.contains(QStringLiteral("Out of service")));
     for (const QString& page : {WriteSummary(), beta, gamma}) {

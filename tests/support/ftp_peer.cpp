@@ -29,6 +29,8 @@ bool FtpPeer::Start(const Options& options)
         arguments << QStringLiteral("--quota") << QString::number(options.quotaBytes);
     if (options.silent)
         arguments << QStringLiteral("--silent");
+    if (options.trickleBytesPerSecond > 0)
+        arguments << QStringLiteral("--trickle") << QString::number(options.trickleBytesPerSecond);
     return Launch(Python(), arguments);
 }
 

@@ -17,6 +17,7 @@ public:
         Tls tls = Tls::None;
         qint64 quotaBytes = -1;  // ENOSPC past this many bytes written
         bool silent = false;     // takes connections, never answers
+        int trickleBytesPerSecond = 0; // data sent that slowly (plain FTP only; 0: at full speed)
     };
 
     static QString Python() { return QStringLiteral("/usr/bin/python3"); }
