@@ -232,8 +232,9 @@ void StatusBar::paintEvent(QPaintEvent* event)
         drawing.DrawEdge(painter, ToRect(StatusBarLayout::TextEdge(m_geometry)), DrawingHelper::BdrSunkenOuter,
                          DrawingHelper::BfRect);
     if (m_oGauge->Visible()) {
+        // The gauge's box is a child: it is painted with this region, and
+        // asking for its paint from here would paint again and again.
         drawing.DrawEdge(painter, ToRect(StatusBarLayout::GaugeEdge(m_geometry)), DrawingHelper::BdrSunkenOuter,
                          DrawingHelper::BfRect);
-        m_oGauge->Refresh();
     }
 }

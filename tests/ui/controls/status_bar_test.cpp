@@ -4,6 +4,7 @@
 #include "ui/controls/status_bar_layout.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -162,6 +163,48 @@ TEST_F(StatusBarTest, GaugeMaxShowsTheGaugeAndValuesAreHeldWithinIt)
     bar->SetGaugeMax(0);
     EXPECT_FALSE(bar->GaugeVisible());
     EXPECT_EQ(bar->TextLabel()->width(), 598);
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A paint never asks for another: once the bar with its gauge has been drawn,
+// an idle event loop paints nothing more, and a new value paints once.
+TEST_F(StatusBarTest, APaintSchedulesNoOtherAndAnIdleGaugeCostsNothing)
+{
+    bar->SetGaugeMax(10);
+    bar->SetGaugeValue(3);
+    PaintCounter barPaints;
+    PaintCounter gaugePaints;
+    bar->installEventFilter(&barPaints);
+    bar->GaugeBox()->installEventFilter(&gaugePaints);
+    bar->update();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_GE(barPaints.paints, 1);
+    EXPECT_GE(gaugePaints.paints, 1);
+    barPaints.paints = 0;
+    gaugePaints.paints = 0;
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(barPaints.paints, 0);
+    EXPECT_EQ(gaugePaints.paints, 0);
+
+    bar->SetGaugeValue(7);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    // The gauge once, the bar under it at most once (the box is not opaque).
+    EXPECT_EQ(gaugePaints.paints, 1);
+    EXPECT_LE(barPaints.paints, 1);
 }
 
 TEST_F(StatusBarTest, AValueWithoutMaximumIsStoredAndShowsNothing)
