@@ -210,7 +210,8 @@ void Chart::DrawXLabels(QPainter& painter, const QRectF& plot, int count) const
     for (const ChartGeometry::LabelBox& label :
          ChartGeometry::ThinLabels(plot, widths, metrics.height(), m_width))
         if (label.index < m_labels.size())
-            painter.drawText(label.box, Qt::AlignCenter, m_labels[label.index]);
+            // Never cut at the box: a glyph may reach past its advance.
+            painter.drawText(label.box, Qt::AlignCenter | Qt::TextDontClip, m_labels[label.index]);
     painter.restore();
 }
 

@@ -109,12 +109,13 @@ QList<LabelBox> ThinLabels(const QRectF& plot, const QList<double>& widths, doub
         for (int i = 0; i < count && fits; i += step) {
             const double x = PointX(plot, i, count);
             QRectF box(x - widths[i] / 2, top, widths[i], height);
-            // Keep a label inside the image by sliding it in from the edge.
-            if (box.left() < 0)
-                box.moveLeft(0);
-            if (box.right() > imageWidth)
-                box.moveRight(imageWidth);
-            if (box.width() > imageWidth)
+            // Keep a label inside the image, clear of its edge by the
+            // padding, by sliding it in.
+            if (box.left() < kPadding)
+                box.moveLeft(kPadding);
+            if (box.right() > imageWidth - kPadding)
+                box.moveRight(imageWidth - kPadding);
+            if (box.width() > imageWidth - 2 * kPadding)
                 fits = false;
             if (!shown.isEmpty() && box.left() < shown.last().box.right() + gap)
                 fits = false;

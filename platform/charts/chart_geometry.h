@@ -52,7 +52,8 @@ QList<double> NiceTicks(double ceiling);
 // The X labels that are drawn: the labels are centred on their points and a
 // label is shown only every `step`-th point (from the first), with the
 // smallest step at which no two shown labels come closer than `gap` pixels and
-// none leaves [0, imageWidth]. `widths` are the labels' text widths.
+// none comes nearer the image's edges than the padding (6 pixels). `widths`
+// are the labels' text widths.
 struct LabelBox {
     qint32 index = 0;
     QRectF box;

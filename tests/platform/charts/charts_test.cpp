@@ -5,6 +5,7 @@
 #include "platform/charts/series_chart.h"
 #include "tests/support/chart_probes.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -114,8 +115,8 @@ TEST(ChartGeometryTest, TwoYearAxisLabelsDoNotOverlap)
         ASSERT_FALSE(boxes.isEmpty()) << c.count;
         EXPECT_EQ(boxes.first().index, 0);
         for (int i = 0; i < boxes.size(); ++i) {
-            EXPECT_GE(boxes[i].box.left(), 0) << c.count;
-            EXPECT_LE(boxes[i].box.right(), width) << c.count;
+            EXPECT_GE(boxes[i].box.left(), 6) << c.count;
+            EXPECT_LE(boxes[i].box.right(), width - 6) << c.count;
             if (i > 0) {
                 EXPECT_GE(boxes[i].box.left(), boxes[i - 1].box.right() + 6) << c.count << " label " << i;
             }
@@ -201,6 +202,36 @@ TEST(ChartTest, PositionChartDrawsRanksTopDownAndBreaksAtZero)
     const QList<int> markRows = RowsOf(image, x(2), blue, plot);
     ASSERT_FALSE(markRows.isEmpty());
     EXPECT_GT(markRows.first(), plot.bottom() - 12);
+}
+
+// The date labels of a Trend chart, however many points: every label is
+// drawn whole, its ink clear of the image's edges, the first one included.
+TEST(ChartTest, DateLabelsStayWholeAtTheImagesEdges)
+{
+    for (const int count : {2, 5, 12, 30, 60}) {
+        SCOPED_TRACE(count);
+        QStringList values;
+        QStringList labels;
+        for (int i = 0; i < count; ++i) {
+            values << QString::number(1 + i % 9);
+            labels << QDate(2025, 12, 31).addDays(i).toString(QStringLiteral("M/d/yyyy"));
+        }
+        const QImage image = Build<PositionChart>({values.join(u',')}, labels.join(u','), 560, 230);
+        image.save(ArtefactPath(QStringLiteral("dates-%1.png").arg(count)));
+        const QRectF plot = FindPlot(image);
+        // The band of the labels: below the plot's frame, above the image's end.
+        int leftmostInk = image.width();
+        int rightmostInk = -1;
+        for (int y = int(plot.bottom()) + 3; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    leftmostInk = std::min(leftmostInk, x);
+                    rightmostInk = std::max(rightmostInk, x);
+                }
+        ASSERT_GE(rightmostInk, 0);
+        EXPECT_GE(leftmostInk, 3);
+        EXPECT_LE(rightmostInk, image.width() - 4);
+    }
 }
 
 TEST(ChartTest, PositionAxisLabelsStandApartWithRankOneLabelled)
