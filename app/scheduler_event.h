@@ -11,6 +11,9 @@
 //
 // The name is "/SC3ScheduledEvent." followed by the user's numeric id: like a
 // session's named event on the original platform, it is private to one user.
+// A run the scheduler starts finds the name of an event made for that run
+// alone in its environment (RANKWRIGHT_SCHEDULER_EVENT), so only that run
+// ends the scheduler's wait.
 namespace GlobalModule {
 
 // The semaphore's name (with its leading "/").

@@ -43,6 +43,9 @@ TEST(MissionEmailFiles, ReportFilesGoByTheirLastExtensionInAnyLetterCase)
         {"style.CSS", true},     {"archive.js", true},     {"page.html", false}, {"Report.mhtml", false},
         {"Report.zip", false},   {"history.dat", false},   {"result", false},    {"old.htm.bak", false},
         {"a.b.htm", true},       {".htm", true},
+        // The engines' saved result pages are the run's own, never mailed.
+        {"kw-search-0101-M7.htm", false}, {"URL-SEARCH-0203-M7.HTM", false}, {"link-search-0102-M12.htm", false},
+        {"site-search-0102-M12.htm", false}, {"my-kw-search-notes.htm", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MissionEmailFiles::IsReportFile(QString::fromLatin1(c.name)), c.taken) << c.name;
