@@ -47,6 +47,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -731,6 +732,44 @@ TEST_F(UnattendedRunTest, EverySearchFailingWritesTheReportsButNeitherArchivesNo
     EXPECT_EQ(Statuses(rows), QStringList{QStringLiteral("Failed")});
     EXPECT_EQ(GlobalModule::MissionFiles().at(0), QString());
     EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+}
+
+// After a failed download the Competitive report's error links lead to the
+// failed search's entry: every "#URLERROR" link names a Detail page that holds
+// an anchor of that name.
+TEST_F(UnattendedRunTest, TheCompetitiveReportsErrorLinksFindTheirAnchorsOnTheDetailPage)
+{
+    PointEngineAt(QStringLiteral("Lima Find"), QStringLiteral("http://trouble.test/error500"));
+    MissionDataType mission = Mission();
+    mission.chkCompetitive = 1;
+    mission.CompetitorDomains = QStringLiteral("site1.test");
+    WriteMission(mission);
+    Schedule();
+
+    WindowlessMission host;
+    host.SetDelivery(&m_delivery);
+    ASSERT_TRUE(host.OpenMission(MissionFile()));
+    ASSERT_TRUE(RunUntilReleased(host));
+
+    const QStringList pages = QDir(Results()).entryList({QStringLiteral("Comp*-12.htm")}, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty()) << QDir(Results()).entryList(QDir::Files).join(u' ').toStdString();
+    static const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)#(URLERROR[^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+    int links = 0;
+    for (const QString& name : pages) {
+        const QString page = QString::fromUtf8(ReadFile(Results() + QLatin1Char('/') + name));
+        for (auto it = link.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            ++links;
+            const QString detail = QString::fromUtf8(ReadFile(Results() + QLatin1Char('/') + match.captured(1)));
+            ASSERT_FALSE(detail.isEmpty()) << match.captured(1).toStdString();
+            const QString anchor = QUrl::fromPercentEncoding(match.captured(2).toUtf8());
+            EXPECT_TRUE(detail.contains(QStringLiteral("NAME=\"") + anchor.toHtmlEscaped() + QLatin1Char('"'), Qt::CaseInsensitive)
+                        || detail.contains(QStringLiteral("id=\"") + anchor.toHtmlEscaped() + QLatin1Char('"')))
+                << anchor.toStdString() << " is no anchor of " << match.captured(1).toStdString();
+        }
+    }
+    // Lima's two keywords failed: their cells link to the error, per domain.
+    EXPECT_GE(links, 2);
 }
 
 TEST_F(UnattendedRunTest, AStoppedRunIsContinuedWithoutAskingAndSkipsItsCompletedSearches)
