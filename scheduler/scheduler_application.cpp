@@ -192,19 +192,16 @@ QString FailureOf(const QString& program, pid_t pid, int status)
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
         const char* abbreviation = ::sigabbrev_np(signal);
+        // All at once, so that a "%" in the program's path is never filled in.
         return QStringLiteral("%1 (process %2) ended by signal %3 (%4%5) before its runs were done")
-            .arg(program)
-            .arg(pid)
-            .arg(signal)
-            .arg(abbreviation != nullptr ? QStringLiteral("SIG") + QString::fromLatin1(abbreviation) + QStringLiteral(", ")
-                                         : QString())
-            .arg(QString::fromLocal8Bit(::strsignal(signal)));
+            .arg(program, QString::number(pid), QString::number(signal),
+                 abbreviation != nullptr ? QStringLiteral("SIG") + QString::fromLatin1(abbreviation) + QStringLiteral(", ")
+                                         : QString(),
+                 QString::fromLocal8Bit(::strsignal(signal)));
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         return QStringLiteral("%1 (process %2) ended with exit code %3 before its runs were done")
-            .arg(program)
-            .arg(pid)
-            .arg(WEXITSTATUS(status));
+            .arg(program, QString::number(pid), QString::number(WEXITSTATUS(status)));
     }
     return {};
 }
@@ -371,9 +368,7 @@ Result RunDue(const QDateTime& requestedNow)
             GlobalModule::UpdateLog(mission,
                                     QStringLiteral("%1 (process %2) neither ended nor told the scheduler its runs were done "
                                                    "within %3 minutes; the scheduler stopped it")
-                                        .arg(program)
-                                        .arg(pid)
-                                        .arg(waitMinutes),
+                                        .arg(program, QString::number(pid), QString::number(waitMinutes)),
                                     QStringLiteral("Timed Out"));
             RetryWhenAsked(claimed);
         } else if (outcome == RunWait::Ended) {
