@@ -430,12 +430,12 @@ void CEmail::Connect()
 
 QString CEmail::GreetingFailureText() const
 {
-    const QString where = QStringLiteral("%1:%2").arg(m_server).arg(SmtpSettings::EffectivePort(m_port, m_security));
+    const QString where =
+        QStringLiteral("%1:%2").arg(m_server, QString::number(SmtpSettings::EffectivePort(m_port, m_security)));
     if (m_replyText.size() > kReplyLimit) {
         return QStringLiteral("The server at %1 sent more than %2 bytes in place of an SMTP greeting; it is not "
                               "taken for an SMTP server. Make sure the port is that of the SMTP server.")
-            .arg(where)
-            .arg(kReplyLimit);
+            .arg(where, QString::number(kReplyLimit));
     }
     // Its first line, as far as it went, shown as plain printable text.
     QByteArray line = m_replyText.left(m_replyText.indexOf("\r\n") < 0 ? m_replyText.size() : m_replyText.indexOf("\r\n"));
