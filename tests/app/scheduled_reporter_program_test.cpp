@@ -26,7 +26,7 @@
 
 namespace {
 
-QString ProgramPath()
+QString RankwrightPath()
 {
     return QStringLiteral(RANKWRIGHT_BINARY_DIR "/rankwright");
 }
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        if (!QFile::exists(ProgramPath()))
+        if (!QFile::exists(RankwrightPath()))
             GTEST_SKIP() << "rankwright is not built";
         // The program's engine definitions: the test engines and the two
         // generated engines of the server.
@@ -89,7 +89,7 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
         m_program.setProcessEnvironment(environment);
-        m_program.start(ProgramPath(), arguments);
+        m_program.start(RankwrightPath(), arguments);
         if (!m_program.waitForStarted(30000))
             return false;
         // The server answers on this event loop while the program runs.

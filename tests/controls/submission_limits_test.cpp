@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString kAll = QStringLiteral("Apex,Bolt,Cirrus,Dune,Echo,Fjord,Hub,Kite");
-const QString kTypes = QStringLiteral("Search Engine|A search engine,Directory,Pay per click|Paid listings");
+const QString kLimitEngines = QStringLiteral("Apex,Bolt,Cirrus,Dune,Echo,Fjord,Hub,Kite");
+const QString kLimitTypes = QStringLiteral("Search Engine|A search engine,Directory,Pay per click|Paid listings");
 
 QString LimitKey(const QString& engine) { return CommonProcs::EngineKey(engine) + QStringLiteral("SubmitLimit"); }
 
@@ -60,8 +60,8 @@ protected:
         m_prompt = std::make_shared<ScriptedPrompt>();
         Prompt::SetBackend(m_prompt);
         m_catalogue.SubmitterLimitVisible = true;
-        QString list = kAll;
-        ASSERT_TRUE(m_catalogue.InitEngines(list, QStringLiteral("Hub,Dune"), kTypes));
+        QString list = kLimitEngines;
+        ASSERT_TRUE(m_catalogue.InitEngines(list, QStringLiteral("Hub,Dune"), kLimitTypes));
     }
     void TearDown() override
     {
@@ -366,7 +366,7 @@ TEST_F(SubmissionLimitsTest, ThePanelShowsTheReachAndTheReachedEnginesOwnValues)
 {
     m_catalogue.ShowSubmittingIncludes = true;
     // Types: only the first is known, so Bolt's type 2 is unknown.
-    QString list = kAll;
+    QString list = kLimitEngines;
     ASSERT_TRUE(m_catalogue.InitEngines(list, {}, QStringLiteral("Search Engine")));
     EngineInfoPanel panel(m_catalogue, m_limits);
 

@@ -10,6 +10,7 @@
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/trace_lines.h"
 #include "tests/support/test_child_process.h"
 
 #include <QCoreApplication>
@@ -87,11 +88,6 @@ const StoreEntry* Find(const DataStoreFile::Content& content, const QString& nam
             return entry;
     }
     return nullptr;
-}
-
-bool TraceHas(const QString& text)
-{
-    return TraceLog::Instance().RecentLines().join(QLatin1Char('\n')).contains(text);
 }
 
 // A second instance of the program: this test program started again to run

@@ -4,6 +4,7 @@
 #include "core/data_store.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/trace_lines.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -25,13 +26,6 @@ QStringList FieldNames(CDataStore& store)
     for (store.FirstField(); !store.BadField(); store.NextField())
         names << store.FieldName();
     return names;
-}
-
-bool TraceHas(const QString& text)
-{
-    const QStringList lines = TraceLog::Instance().RecentLines();
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const QString& line) { return line.contains(text); });
 }
 
 class DataStoreRecordsTest : public TempHomeTest {};

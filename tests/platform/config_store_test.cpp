@@ -17,12 +17,12 @@ class ConfigStoreTest : public TempHomeTest {};
 
 const QString Phrase = QStringLiteral("Oriel Bram Tesk Wynne Corla");
 
-struct Case {
+struct StoredCase {
     QString name;
     QVariant value;
 };
 
-QList<Case> Cases()
+QList<StoredCase> Cases()
 {
     const QString lone(QChar(0xD800));
     return {
@@ -51,10 +51,10 @@ QList<Case> Cases()
     };
 }
 
-void ExpectSame(const ConfigStore& store, const QList<Case>& cases)
+void ExpectSame(const ConfigStore& store, const QList<StoredCase>& cases)
 {
     ASSERT_EQ(store.Count(), cases.size());
-    for (const Case& c : cases) {
+    for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_TRUE(store.Exists(c.name));
         const QVariant got = store.Get(c.name, QStringLiteral("absent"));
@@ -66,7 +66,7 @@ void ExpectSame(const ConfigStore& store, const QList<Case>& cases)
 TEST_F(ConfigStoreTest, RoundTripsNamesValuesAndTypes)
 {
     ConfigStore store;
-    for (const Case& c : Cases())
+    for (const StoredCase& c : Cases())
         store.Set(c.name, c.value);
     const QString path = PathIn(QStringLiteral("round.cfg"));
     bool ok = false;
@@ -397,7 +397,7 @@ TEST_F(ConfigStoreTest, EncipheredFileHidesEverythingAndNeedsItsPassPhrase)
     tracing.writeToDisk = 2; // every entry with its arguments
     TraceLog::Instance().Configure(tracing);
     ConfigStore store;
-    for (const Case& c : Cases())
+    for (const StoredCase& c : Cases())
         store.Set(c.name, c.value);
     store.Set(QStringLiteral("SecretName"), QStringLiteral("SecretValue"));
     const QString path = PathIn(QStringLiteral("KeywordLists.dat"));

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr const char* ChildVariable = "RW_MISSIONLOCK_CHILD";
-constexpr const char* MissionVariable = "RW_MISSIONLOCK_MISSION";
-constexpr const char* ResultsVariable = "RW_MISSIONLOCK_RESULTS";
+constexpr const char* LocksChildVariable = "RW_MISSIONLOCK_CHILD";
+constexpr const char* LocksMissionVariable = "RW_MISSIONLOCK_MISSION";
+constexpr const char* LocksResultsVariable = "RW_MISSIONLOCK_RESULTS";
 
 // A window that saves through its own locks.
 class LockingForm : public IMissionSaveForm {
@@ -123,12 +123,12 @@ TEST_F(MissionLocksTest, ReleaseLeavesAFileThatIsNotItsOwn)
 
 // ---------------------------------------------------------------- two processes
 
-class LockHolder : public TestChildProcess {
+class LocksHolder : public TestChildProcess {
 public:
-    LockHolder(const QString& mission, const QString& results)
-        : TestChildProcess({{QString::fromLatin1(ChildVariable), QStringLiteral("1")},
-                            {QString::fromLatin1(MissionVariable), mission},
-                            {QString::fromLatin1(ResultsVariable), results}},
+    LocksHolder(const QString& mission, const QString& results)
+        : TestChildProcess({{QString::fromLatin1(LocksChildVariable), QStringLiteral("1")},
+                            {QString::fromLatin1(LocksMissionVariable), mission},
+                            {QString::fromLatin1(LocksResultsVariable), results}},
                            QStringLiteral("MissionLockChild.*"), AtEnd::Kill)
     {
     }
@@ -136,14 +136,14 @@ public:
 
 TEST_F(MissionLocksTest, AnotherInstanceHoldingBothLocksRefusesOpenSaveAndStartUntilItIsKilled)
 {
-    if (qEnvironmentVariableIsSet(ChildVariable))
+    if (qEnvironmentVariableIsSet(LocksChildVariable))
         GTEST_SKIP();
     MissionDataType mission;
     mission.MissionName = QStringLiteral("on disk");
     ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, Mission()));
     const QByteArray onDisk = ReadFile(Mission());
 
-    LockHolder holder(Mission(), Results());
+    LocksHolder holder(Mission(), Results());
     ASSERT_TRUE(holder.WaitFor("holding\n")) << holder.Output().toStdString();
 
     const qint16 index = MissionModule::TakeMissionSlot();
@@ -180,11 +180,11 @@ TEST_F(MissionLocksTest, AnotherInstanceHoldingBothLocksRefusesOpenSaveAndStartU
 // The other instance: takes both locks, says so, and holds them until killed.
 TEST(MissionLockChild, HoldBoth)
 {
-    if (!qEnvironmentVariableIsSet(ChildVariable))
+    if (!qEnvironmentVariableIsSet(LocksChildVariable))
         GTEST_SKIP();
     MissionLocks locks;
-    ASSERT_TRUE(locks.GetMissionLock(qEnvironmentVariable(MissionVariable)));
-    ASSERT_TRUE(locks.LockResultsDirectory(qEnvironmentVariable(ResultsVariable)));
+    ASSERT_TRUE(locks.GetMissionLock(qEnvironmentVariable(LocksMissionVariable)));
+    ASSERT_TRUE(locks.LockResultsDirectory(qEnvironmentVariable(LocksResultsVariable)));
     std::printf("holding\n");
     std::fflush(stdout);
     for (;;)

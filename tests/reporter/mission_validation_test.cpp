@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr const char* ChildVariable = "RW_VALIDATION_CHILD";
-constexpr const char* ResultsVariable = "RW_VALIDATION_RESULTS";
+constexpr const char* ValidationChildVariable = "RW_VALIDATION_CHILD";
+constexpr const char* ValidationResultsVariable = "RW_VALIDATION_RESULTS";
 
 
 QString Lines(const QStringList& lines)
@@ -710,8 +710,8 @@ TEST_F(MissionValidationTest, AWindowThatIsNotShownIsRefused)
 class FolderHolder : public TestChildProcess {
 public:
     explicit FolderHolder(const QString& results)
-        : TestChildProcess({{QString::fromLatin1(ChildVariable), QStringLiteral("1")},
-                            {QString::fromLatin1(ResultsVariable), results}},
+        : TestChildProcess({{QString::fromLatin1(ValidationChildVariable), QStringLiteral("1")},
+                            {QString::fromLatin1(ValidationResultsVariable), results}},
                            QStringLiteral("MissionValidationChild.*"), AtEnd::Kill)
     {
     }
@@ -719,7 +719,7 @@ public:
 
 TEST_F(MissionValidationTest, AResultsFolderHeldByAnotherInstanceRefusesTheStartUntilItIsFree)
 {
-    if (qEnvironmentVariableIsSet(ChildVariable))
+    if (qEnvironmentVariableIsSet(ValidationChildVariable))
         GTEST_SKIP();
     FolderHolder holder(Results());
     ASSERT_TRUE(holder.WaitFor("holding\n")) << holder.Output().toStdString();
@@ -750,10 +750,10 @@ TEST_F(MissionValidationTest, AResultsFolderHeldByAnotherInstanceRefusesTheStart
 
 TEST(MissionValidationChild, HoldTheResultsFolder)
 {
-    if (!qEnvironmentVariableIsSet(ChildVariable))
+    if (!qEnvironmentVariableIsSet(ValidationChildVariable))
         GTEST_SKIP();
     MissionLocks locks;
-    ASSERT_TRUE(locks.LockResultsDirectory(qEnvironmentVariable(ResultsVariable)));
+    ASSERT_TRUE(locks.LockResultsDirectory(qEnvironmentVariable(ValidationResultsVariable)));
     std::printf("holding\n");
     std::fflush(stdout);
     for (;;)

@@ -29,10 +29,10 @@
 
 namespace {
 
-const QString kGoldenFolder = QStringLiteral("back_links_report");
+const QString kBackLinksGolden = QStringLiteral("back_links_report");
 
 // The page's script data: from "var DataSet" to its first function.
-QString ScriptData(const QString& page)
+QString BackLinksScriptData(const QString& page)
 {
     const qsizetype start = page.indexOf(QLatin1String("var DataSet"));
     const qsizetype end = page.indexOf(QLatin1String("(function"), start);
@@ -111,7 +111,7 @@ TEST_F(BackLinksReportTest, PageThroughTheDriverMatchesTheGoldenAndEachGraphHold
     ASSERT_TRUE(reports.CreateBackLinksReport());
     EXPECT_TRUE(reports.FailedReports().isEmpty()) << reports.FailedReports().join(QLatin1Char('\n')).toStdString();
     const QString page = ReadText(m_run.ReportPath(QStringLiteral("BackLinks-7.htm")));
-    ExpectGolden(page, kGoldenFolder, QStringLiteral("back_links.golden"));
+    ExpectGolden(page, kBackLinksGolden, QStringLiteral("back_links.golden"));
     EXPECT_FALSE(page.contains(QLatin1String("TemplateReplace")));
     EXPECT_FALSE(page.contains(QLatin1String("<!--Error")));
 
@@ -274,7 +274,7 @@ TEST_F(BackLinksReportTest, HostileCountsAndDomainsStayInert)
     EXPECT_FALSE(page.contains(QLatin1String("<img")));
     EXPECT_FALSE(page.contains(QLatin1String("<b>1")));
     QJSEngine engine;
-    const QJSValue result = engine.evaluate(ScriptData(page));
+    const QJSValue result = engine.evaluate(BackLinksScriptData(page));
     ASSERT_FALSE(result.isError()) << result.toString().toStdString();
     EXPECT_EQ(DataRows(engine, 1).value(2).value(5), count);
     EXPECT_EQ(engine.globalObject().property(QStringLiteral("DataSet")).property(2).property(QStringLiteral("Domain")).toString(),

@@ -32,11 +32,11 @@
 
 namespace {
 
-const QString kGoldenFolder = QStringLiteral("competitive_report");
+const QString kCompetitiveGolden = QStringLiteral("competitive_report");
 
 // The text of the page's script between "var DataSet" and its first function:
 // the data arrays the writer made.
-QString ScriptData(const QString& page)
+QString CompetitiveScriptData(const QString& page)
 {
     const qsizetype start = page.indexOf(QLatin1String("var DataSet"));
     const qsizetype end = page.indexOf(QLatin1String("(function"), start);
@@ -151,7 +151,7 @@ TEST_F(CompetitiveReportTest, PerEnginePagesThroughTheDriverMatchTheGoldenAndLin
     const QString alpha = ReadText(m_run.ReportPath(QStringLiteral("Compet-AlphaSearch-7.htm")));
     const QString beta = ReadText(m_run.ReportPath(QStringLiteral("Compet-BetaFind-7.htm")));
     const QString gamma = ReadText(m_run.ReportPath(QStringLiteral("Compet-Gamma-7.htm")));
-    ExpectGolden(alpha, kGoldenFolder, QStringLiteral("per_engine_alpha.golden"));
+    ExpectGolden(alpha, kCompetitiveGolden, QStringLiteral("per_engine_alpha.golden"));
     for (const QString* page : {&alpha, &beta, &gamma}) {
         ASSERT_FALSE(page->isEmpty()) << QDir(m_run.ResultsFolder()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(page->contains(QLatin1String("TemplateReplace")));
@@ -160,7 +160,7 @@ TEST_F(CompetitiveReportTest, PerEnginePagesThroughTheDriverMatchTheGoldenAndLin
 
     // Each page's data covers its own engine; the jump pages name the enabled engines.
     QJSEngine engine;
-    ASSERT_FALSE(engine.evaluate(ScriptData(beta)).isError());
+    ASSERT_FALSE(engine.evaluate(CompetitiveScriptData(beta)).isError());
     for (const QStringList& row : ArrayRows(engine, "DataSet"))
         EXPECT_EQ(row.value(0), ReportFixtureRun::BetaEngine);
     EXPECT_EQ(ArrayRows(engine, "JumpPages"),
@@ -169,7 +169,7 @@ TEST_F(CompetitiveReportTest, PerEnginePagesThroughTheDriverMatchTheGoldenAndLin
     // The disabled engine's page tells why and has no data.
     EXPECT_TRUE(gamma.contains(QLatin1String("Gamma: Gamma is out of service.")));
     QJSEngine gammaEngine;
-    ASSERT_FALSE(gammaEngine.evaluate(ScriptData(gamma)).isError());
+    ASSERT_FALSE(gammaEngine.evaluate(CompetitiveScriptData(gamma)).isError());
     EXPECT_TRUE(ArrayRows(gammaEngine, "DataSet").isEmpty());
 }
 
@@ -180,10 +180,10 @@ TEST_F(CompetitiveReportTest, SinglePageThroughTheDriverMatchesTheGoldenAndCover
     EXPECT_TRUE(m_failed.isEmpty()) << m_failed.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFile::exists(m_run.ReportPath(QStringLiteral("Compet-AlphaSearch-7.htm"))));
     const QString page = ReadText(m_run.ReportPath(QStringLiteral("Comp-7.htm")));
-    ExpectGolden(page, kGoldenFolder, QStringLiteral("single_page.golden"));
+    ExpectGolden(page, kCompetitiveGolden, QStringLiteral("single_page.golden"));
 
     QJSEngine engine;
-    ASSERT_FALSE(engine.evaluate(ScriptData(page)).isError());
+    ASSERT_FALSE(engine.evaluate(CompetitiveScriptData(page)).isError());
     QStringList engines;
     for (const QStringList& row : ArrayRows(engine, "DataSet"))
         if (!engines.contains(row.value(0)))
@@ -434,11 +434,11 @@ TEST_F(CompetitiveReportTest, HostileDomainsAndKeywordsStayInert)
     const QString page = ReadText(m_run.ReportPath(QStringLiteral("Hostile.htm")));
     EXPECT_EQ(page.count(QLatin1String("<script")), 1);
     EXPECT_FALSE(page.contains(QLatin1String("<img")));
-    EXPECT_FALSE(ScriptData(page).contains(QChar(0x2028)));
+    EXPECT_FALSE(CompetitiveScriptData(page).contains(QChar(0x2028)));
     EXPECT_FALSE(page.contains(QLatin1String("javascript:"), Qt::CaseInsensitive));
 
     QJSEngine engine;
-    const QJSValue result = engine.evaluate(ScriptData(page));
+    const QJSValue result = engine.evaluate(CompetitiveScriptData(page));
     ASSERT_FALSE(result.isError()) << result.toString().toStdString();
     EXPECT_EQ(ArrayRows(engine, "Competitors"), (QList<QStringList>{{scriptDomain}, {imgDomain}}));
     bool seen = false;

@@ -16,7 +16,7 @@ using namespace ResultsFileBytes;
 
 namespace {
 
-QDateTime At(int y, int mo, int d, int h, int mi, int s = 0)
+QDateTime UpkeepAt(int y, int mo, int d, int h, int mi, int s = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }
@@ -124,10 +124,10 @@ TEST_F(HistoryUpkeepTest, FileNames)
 
 TEST_F(HistoryUpkeepTest, GoldenBytesOfTwoDays)
 {
-    Run(At(2024, 3, 14, 10, 0), "A");
+    Run(UpkeepAt(2024, 3, 14, 10, 0), "A");
     EXPECT_EQ(m_previousCount, 0); // a new mission: an empty previous-day file
     EXPECT_EQ(ReadFile(m_files.PreviousDayFile), Header(0));
-    Run(At(2024, 3, 15, 9, 15, 2), "B");
+    Run(UpkeepAt(2024, 3, 15, 9, 15, 2), "B");
     EXPECT_EQ(m_previousCount, 2);
 
     const Values a1{"2024-03-14 10:00:00", "SUCCESS", "Google", "blue widgets", "http://www.example.com/A",
@@ -159,10 +159,10 @@ TEST_F(HistoryUpkeepTest, RunsAcrossMidnightAndDays)
         QStringList history;
         QDateTime previousRunDate;
     };
-    const QDateTime a = At(2024, 3, 14, 23, 59);
-    const QDateTime b = At(2024, 3, 15, 0, 1);
-    const QDateTime c = At(2024, 3, 15, 10, 0);
-    const QDateTime d = At(2024, 3, 17, 9, 0);
+    const QDateTime a = UpkeepAt(2024, 3, 14, 23, 59);
+    const QDateTime b = UpkeepAt(2024, 3, 15, 0, 1);
+    const QDateTime c = UpkeepAt(2024, 3, 15, 10, 0);
+    const QDateTime d = UpkeepAt(2024, 3, 17, 9, 0);
     const Step steps[] = {
         // First run of the mission: nothing to compare with.
         {a, "A", {}, {}, {"#A1", "#A2"}, {"#A1", "#A2"}, QDateTime()},
@@ -196,10 +196,10 @@ TEST_F(HistoryUpkeepTest, RunsAcrossMidnightAndDays)
 TEST_F(HistoryUpkeepTest, SameDayRowsOfEveryEarlierRunAreReplaced)
 {
     // A history of yesterday's and today's rows (stored by some earlier run), then a third run today.
-    Run(At(2024, 3, 14, 8, 0), "Y");
-    Run(At(2024, 3, 15, 8, 0), "T");
-    Run(At(2024, 3, 15, 9, 0), "U");
-    Run(At(2024, 3, 15, 11, 0), "V");
+    Run(UpkeepAt(2024, 3, 14, 8, 0), "Y");
+    Run(UpkeepAt(2024, 3, 15, 8, 0), "T");
+    Run(UpkeepAt(2024, 3, 15, 9, 0), "U");
+    Run(UpkeepAt(2024, 3, 15, 11, 0), "V");
     EXPECT_EQ(Tags(m_files.HistoryFile), (QStringList{"#Y1", "#Y2", "#V1", "#V2"}));
     EXPECT_EQ(Tags(*m_previous), (QStringList{"#Y1", "#Y2"}));
 }
@@ -232,8 +232,8 @@ TEST_F(HistoryUpkeepTest, AHistoryThatCannotBeReadWholeIsKeptAsideAndReported)
         QStringList history;
         QString aside;
     };
-    const QDateTime rerun = At(2024, 3, 14, 11, 0);
-    const QDateTime nextDay = At(2024, 3, 15, 9, 0);
+    const QDateTime rerun = UpkeepAt(2024, 3, 14, 11, 0);
+    const QDateTime nextDay = UpkeepAt(2024, 3, 15, 9, 0);
     const Case cases[] = {
         {"a run date that is not a date", File({a1, a2BadDate, b1, b2}), rerun, {"#A1", "#C1", "#C2"},
          "History3-7.dat.damaged-20240314"},
@@ -247,7 +247,7 @@ TEST_F(HistoryUpkeepTest, AHistoryThatCannotBeReadWholeIsKeptAsideAndReported)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile("results/History3-7.dat", c.bytes);
-        m_mission.LastRunDate = OleDate::FromDateTime(At(2024, 3, 14, 8, 0));
+        m_mission.LastRunDate = OleDate::FromDateTime(UpkeepAt(2024, 3, 14, 8, 0));
         StartRun(m_mission, c.run);
         m_results = RunRows("C");
         EXPECT_FALSE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
@@ -257,7 +257,7 @@ TEST_F(HistoryUpkeepTest, AHistoryThatCannotBeReadWholeIsKeptAsideAndReported)
     }
     // A history that reads whole leaves nothing aside.
     const QStringList aside = QDir(m_mission.OutputPath).entryList({"*.damaged-*"}, QDir::Files);
-    StartRun(m_mission, At(2024, 3, 15, 10, 0));
+    StartRun(m_mission, UpkeepAt(2024, 3, 15, 10, 0));
     m_results = RunRows("D");
     EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
     EXPECT_EQ(Tags(m_files.HistoryFile), (QStringList{"#A1", "#A2", "#B1", "#B2", "#D1", "#D2"}));
@@ -266,9 +266,9 @@ TEST_F(HistoryUpkeepTest, AHistoryThatCannotBeReadWholeIsKeptAsideAndReported)
 
 TEST_F(HistoryUpkeepTest, AnAppendThatFailsEndsWithFalseAndLeavesTheHistory)
 {
-    Run(At(2024, 3, 14, 10, 0), "A");
+    Run(UpkeepAt(2024, 3, 14, 10, 0), "A");
     const QByteArray history = ReadFile(m_files.HistoryFile);
-    StartRun(m_mission, At(2024, 3, 15, 10, 0));
+    StartRun(m_mission, UpkeepAt(2024, 3, 15, 10, 0));
     m_results = RunRows("B");
     m_results->Item(2)->SetUrl(QString(70000, QLatin1Char('u'))); // a row that cannot be stored
     EXPECT_FALSE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
@@ -277,10 +277,10 @@ TEST_F(HistoryUpkeepTest, AnAppendThatFailsEndsWithFalseAndLeavesTheHistory)
 
 TEST_F(HistoryUpkeepTest, NoRowsOrNoKeywordTouchesNothing)
 {
-    Run(At(2024, 3, 14, 10, 0), "A");
+    Run(UpkeepAt(2024, 3, 14, 10, 0), "A");
     const QByteArray history = ReadFile(m_files.HistoryFile);
     const QByteArray lastRun = ReadFile(m_files.LastRunFile);
-    StartRun(m_mission, At(2024, 3, 14, 11, 0));
+    StartRun(m_mission, UpkeepAt(2024, 3, 14, 11, 0));
     CReportsResults none;
     EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, none));
     auto rows = RunRows("B");
@@ -292,8 +292,8 @@ TEST_F(HistoryUpkeepTest, NoRowsOrNoKeywordTouchesNothing)
 
 TEST_F(HistoryUpkeepTest, PreviousRowsTakeTheUsersDomainsAsTheyStandNow)
 {
-    Run(At(2024, 3, 14, 10, 0), "A");
-    StartRun(m_mission, At(2024, 3, 15, 10, 0));
+    Run(UpkeepAt(2024, 3, 14, 10, 0), "A");
+    StartRun(m_mission, UpkeepAt(2024, 3, 15, 10, 0));
     // A domain added since: every row of example.com is now the user's, nothing else.
     const auto isUser = [](const QString& url) { return url.startsWith("http://www.example.com/"); };
     ASSERT_TRUE(HistoryUpkeep::GetPreviousData(m_mission, m_previous, m_previousCount, isUser));
@@ -306,7 +306,7 @@ TEST_F(HistoryUpkeepTest, FilesThatAreNotDataFiles)
 {
     // A previous-day file of another kind: no previous rows, count -1.
     WriteFile("results/PreviousDay3-7.dat", "not a data file");
-    StartRun(m_mission, At(2024, 3, 14, 10, 0));
+    StartRun(m_mission, UpkeepAt(2024, 3, 14, 10, 0));
     ASSERT_TRUE(HistoryUpkeep::GetPreviousData(m_mission, m_previous, m_previousCount, {}));
     EXPECT_EQ(m_previousCount, -1);
     EXPECT_EQ(m_previous->Count(), 0);
@@ -318,7 +318,7 @@ TEST_F(HistoryUpkeepTest, FilesThatAreNotDataFiles)
     EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
     EXPECT_EQ(ReadFile(m_files.HistoryFile), other);
     EXPECT_EQ(Tags(m_files.LastRunFile), (QStringList{"#A1", "#A2"}));
-    StartRun(m_mission, At(2024, 3, 14, 11, 0));
+    StartRun(m_mission, UpkeepAt(2024, 3, 14, 11, 0));
     m_results = RunRows("B");
     EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
     EXPECT_EQ(ReadFile(m_files.HistoryFile), other);
@@ -328,7 +328,7 @@ TEST_F(HistoryUpkeepTest, FilesThatAreNotDataFiles)
 TEST_F(HistoryUpkeepTest, ALatestRunFileThatCannotBeWrittenLeavesTheHistoryHandled)
 {
     QDir().mkpath(m_files.LastRunFile); // a folder in its place
-    StartRun(m_mission, At(2024, 3, 14, 10, 0));
+    StartRun(m_mission, UpkeepAt(2024, 3, 14, 10, 0));
     m_results = RunRows("A");
     EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
     EXPECT_EQ(Tags(m_files.HistoryFile), (QStringList{"#A1", "#A2"}));
@@ -336,10 +336,10 @@ TEST_F(HistoryUpkeepTest, ALatestRunFileThatCannotBeWrittenLeavesTheHistoryHandl
 
 TEST_F(HistoryUpkeepTest, AFailedRotationEndsWithFalseAndKeepsTheFiles)
 {
-    Run(At(2024, 3, 14, 10, 0), "A");
+    Run(UpkeepAt(2024, 3, 14, 10, 0), "A");
     QFile::remove(m_files.PreviousDayFile);
     QDir().mkpath(m_files.PreviousDayFile + "/inside"); // a folder that a file cannot replace
-    StartRun(m_mission, At(2024, 3, 15, 10, 0));
+    StartRun(m_mission, UpkeepAt(2024, 3, 15, 10, 0));
     const double previousRunDate = m_mission.PreviousRunDate;
     EXPECT_FALSE(HistoryUpkeep::GetPreviousData(m_mission, m_previous, m_previousCount, {}));
     EXPECT_EQ(Tags(m_files.LastRunFile), (QStringList{"#A1", "#A2"}));

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kGoldenFolder = QStringLiteral("further_reports");
+const QString kLogGolden = QStringLiteral("further_reports");
 
 class LogReportTest : public TempHomeTest {
 protected:
@@ -76,7 +76,7 @@ protected:
 TEST_F(LogReportTest, StandardThemePageOfTheFixtureRun)
 {
     const QString page = Render(m_run.ReportPath(QStringLiteral("Log-7.htm")));
-    ExpectGolden(page, kGoldenFolder, QStringLiteral("log_standard.golden"));
+    ExpectGolden(page, kLogGolden, QStringLiteral("log_standard.golden"));
     // The finished searches link their saved pages by bare name.
     const auto found = m_run.Search(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FoundUrl);
     EXPECT_TRUE(page.contains(QStringLiteral("<A HREF=\"") + CommonProcs::FileNamePart(found->LocalFileName()) +

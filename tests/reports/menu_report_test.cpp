@@ -37,7 +37,7 @@
 
 namespace {
 
-const QString kGoldenFolder = QStringLiteral("menu_report");
+const QString kMenuGolden = QStringLiteral("menu_report");
 
 using Counts = CReportsMenuReport::Counts;
 
@@ -143,7 +143,7 @@ TEST_F(MenuReportTest, StandardThemeMenuThroughTheDriverAndTheProgramsFactory)
     ASSERT_TRUE(reports.CreateMenuFile(0, m_run.ResultsFolder(), QString()));
     EXPECT_TRUE(reports.FailedReports().isEmpty()) << reports.FailedReports().join(QLatin1Char('\n')).toStdString();
     const QString page = QString::fromUtf8(ReadFile(Results(QStringLiteral("Menu-7.htm"))));
-    ExpectGolden(page, kGoldenFolder, QStringLiteral("menu_standard.golden"));
+    ExpectGolden(page, kMenuGolden, QStringLiteral("menu_standard.golden"));
     for (const QString& graph : CReportsMenuReport::GraphFileNames) {
         const QImage image(Results(graph));
         EXPECT_FALSE(image.isNull()) << graph.toStdString();

@@ -37,7 +37,7 @@
 
 namespace {
 
-const QString kGoldenFolder = QStringLiteral("ranking_reports");
+const QString kRankingGolden = QStringLiteral("ranking_reports");
 
 // What the driver's row builder leaves on the fixture's rows: the previous
 // positions, the changes, and the marks of the previous rows that this run
@@ -71,7 +71,7 @@ void MarkChanges(ReportFixtureRun& run)
 }
 
 // The script text of a report up to its first function: the data arrays.
-QString ScriptData(const QString& page)
+QString RankingScriptData(const QString& page)
 {
     const qsizetype start = page.lastIndexOf(QLatin1String("<script>"));
     if (start < 0)
@@ -230,7 +230,7 @@ TEST_F(RankingReportsTest, EngineSummaryRowsTagsAndConditions)
     m_run.Form.Checks.insert(MissionCheckBox::chkDetail, 0);
     const QString page = Render<CReportsEngineSummaryReport>(3, tpl);
 
-    ExpectGolden(page, kGoldenFolder, QStringLiteral("engine_summary_rows.golden"));
+    ExpectGolden(page, kRankingGolden, QStringLiteral("engine_summary_rows.golden"));
 
     m_run.Mission().chkDetail = 0;
     m_run.Form.Checks.insert(MissionCheckBox::chkDetail, 1);
@@ -370,7 +370,7 @@ TEST_F(RankingReportsTest, KeywordSummaryTable)
     Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|"), QString()};
     const QString page = Render<CReportsKeywordSummaryReport>(4, tpl);
 
-    ExpectGolden(page, kGoldenFolder, QStringLiteral("keyword_summary_table.golden"));
+    ExpectGolden(page, kRankingGolden, QStringLiteral("keyword_summary_table.golden"));
 }
 
 TEST_F(RankingReportsTest, KeywordSummaryChangeCells)
@@ -574,7 +574,7 @@ TEST_F(RankingReportsTest, PageAndKeywordRowsAndColours)
                                 + Tag(QStringLiteral("Change_ExcludingSponsored")) + QLatin1Char('\n')))
         + QStringLiteral("<!--TemplateBeginExists condition=\"WebPages\" exists=\"True\"-->pages<!--TemplateEndExists-->");
     const QString page = Render<CReportsPageAndKeywordReport>(5, tpl);
-    ExpectGolden(page, kGoldenFolder, QStringLiteral("page_and_keyword_rows.golden"));
+    ExpectGolden(page, kRankingGolden, QStringLiteral("page_and_keyword_rows.golden"));
 
     const struct {
         const char* change;
@@ -1149,7 +1149,7 @@ TEST_F(RankingReportsTest, StandardThemeReportsAreWrittenAndTheirScriptsGiveBack
     };
     for (const auto& s : scripts) {
         QJSEngine engine;
-        const QJSValue result = engine.evaluate(ScriptData(*s.page));
+        const QJSValue result = engine.evaluate(RankingScriptData(*s.page));
         ASSERT_FALSE(result.isError()) << result.toString().toStdString();
         const QJSValue data = engine.globalObject().property(QStringLiteral("DataSet"));
         QStringList keywords;

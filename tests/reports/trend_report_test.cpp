@@ -32,10 +32,10 @@
 
 namespace {
 
-const QString kGoldenFolder = QStringLiteral("trend_report");
+const QString kTrendGolden = QStringLiteral("trend_report");
 
 // The page's script data: from "var Jump1" to its first function.
-QString ScriptData(const QString& page)
+QString TrendScriptData(const QString& page)
 {
     const qsizetype start = page.indexOf(QLatin1String("var Jump1"));
     const qsizetype end = page.indexOf(QLatin1String("(function"), start);
@@ -164,8 +164,8 @@ TEST_F(TrendReportTest, PerEnginePagesThroughTheDriverMatchTheGoldenAndShareOneR
         EXPECT_FALSE(page->contains(QLatin1String("TemplateReplace")));
         EXPECT_FALSE(page->contains(QLatin1String("<!--Error")));
     }
-    ExpectGolden(alpha, kGoldenFolder, QStringLiteral("per_engine_alpha.golden"));
-    ExpectGolden(beta, kGoldenFolder, QStringLiteral("per_engine_beta.golden"));
+    ExpectGolden(alpha, kTrendGolden, QStringLiteral("per_engine_alpha.golden"));
+    ExpectGolden(beta, kTrendGolden, QStringLiteral("per_engine_beta.golden"));
 
     // The first record of a day wins (Nov 4 shows 4, not the later run's 8),
     // months and days run in order, and a rival's listing never shows.
@@ -184,7 +184,7 @@ TEST_F(TrendReportTest, PerEnginePagesThroughTheDriverMatchTheGoldenAndShareOneR
     // Jump pages list the enabled engines without gaps; the keyword lists
     // hold the page's own engine.
     QJSEngine engine;
-    ASSERT_FALSE(engine.evaluate(ScriptData(beta)).isError());
+    ASSERT_FALSE(engine.evaluate(TrendScriptData(beta)).isError());
     EXPECT_EQ(StringArray(engine.globalObject().property(QStringLiteral("JumpPages"))),
               (QStringList{QStringLiteral("Trend-AlphaSearch-7.htm|Alpha Search"),
                            QStringLiteral("Trend-BetaFind-7.htm|Beta/Find")}));
@@ -211,9 +211,9 @@ TEST_F(TrendReportTest, SinglePageThroughTheDriverMatchesTheGoldenAndCoversEvery
     const QString page = ReadText(m_run.ReportPath(QStringLiteral("Trend-7.htm")));
     ASSERT_FALSE(page.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(m_run.ReportPath(QStringLiteral("Trend-AlphaSearch-7.htm"))));
-    ExpectGolden(page, kGoldenFolder, QStringLiteral("single_page.golden"));
+    ExpectGolden(page, kTrendGolden, QStringLiteral("single_page.golden"));
     QJSEngine engine;
-    ASSERT_FALSE(engine.evaluate(ScriptData(page)).isError());
+    ASSERT_FALSE(engine.evaluate(TrendScriptData(page)).isError());
     EXPECT_EQ(StringArray(engine.globalObject().property(QStringLiteral("Jump1"))),
               (QStringList{ReportFixtureRun::AlphaEngine, ReportFixtureRun::BetaEngine}));
     // Graphs off: no picture is drawn.
@@ -230,7 +230,7 @@ TEST_F(TrendReportTest, HostileTextsStayInertAndReadBackExactly)
 
     // The script arrays give the keyword back exactly, and none of it closes the script.
     QJSEngine engine;
-    const QString script = ScriptData(page);
+    const QString script = TrendScriptData(page);
     EXPECT_FALSE(script.contains(QLatin1String("</script>")));
     EXPECT_FALSE(script.contains(QChar(0x2028)));
     ASSERT_FALSE(engine.evaluate(script).isError());

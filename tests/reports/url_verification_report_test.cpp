@@ -32,7 +32,7 @@
 
 namespace {
 
-const QString kGoldenFolder = QStringLiteral("further_reports");
+const QString kUrlVerificationGolden = QStringLiteral("further_reports");
 
 const QDate Today(2025, 12, 9);
 
@@ -128,7 +128,7 @@ TEST_F(UrlVerificationReportTest, StandardThemePageOfTheFixtureRun)
     Submitted(ReportFixtureRun::AlphaEngine, ReportFixtureRun::MissingUrl, 14);
     Submitted(ReportFixtureRun::AlphaEngine, ReportFixtureRun::FailedUrl, 15);
     const QString page = Render(m_run.ReportPath(QStringLiteral("URLVer-7.htm")));
-    ExpectGolden(page, kGoldenFolder, QStringLiteral("url_verification_standard.golden"));
+    ExpectGolden(page, kUrlVerificationGolden, QStringLiteral("url_verification_standard.golden"));
 
     UrlFoundStore after;
     ASSERT_TRUE(after.Load());

@@ -26,7 +26,7 @@
 
 namespace {
 
-QStringList RowTexts(const TreeList* tree)
+QStringList FormRowTexts(const TreeList* tree)
 {
     QStringList out;
     for (qint32 i = 0; i < tree->Count(); ++i)
@@ -35,7 +35,7 @@ QStringList RowTexts(const TreeList* tree)
     return out;
 }
 
-QStringList CheckedRows(const TreeList* tree)
+QStringList FormCheckedRows(const TreeList* tree)
 {
     QStringList out;
     for (qint32 i = 0; i < tree->Count(); ++i)
@@ -134,8 +134,8 @@ TEST_F(EnginesFormTest, TheStartingSelectionFollowsTheListGivenOrTheSelectAllDef
         QString info;
         bool boxChecked = false;
         WhenShown([&](EnginesForm& form) {
-            rows = RowTexts(form.Picker()->Tree(0)) + RowTexts(form.Picker()->Tree(1));
-            checked = CheckedRows(form.Picker()->Tree(0));
+            rows = FormRowTexts(form.Picker()->Tree(0)) + FormRowTexts(form.Picker()->Tree(1));
+            checked = FormCheckedRows(form.Picker()->Tree(0));
             info = form.Picker()->AdditionalEngineListInfo();
             boxChecked = form.SelectAllBox()->isChecked();
             Click(form.CancelButton());

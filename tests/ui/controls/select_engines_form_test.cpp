@@ -24,7 +24,7 @@
 
 namespace {
 
-QStringList CheckedRows(const TreeList* tree)
+QStringList ChooserCheckedRows(const TreeList* tree)
 {
     QStringList out;
     for (qint32 i = 0; i < tree->Count(); ++i)
@@ -152,8 +152,8 @@ TEST_F(SelectEnginesFormTest, UpdateWritesThePickedEnginesIntoTheChosenMissionsA
     // preferred engines are kept.
     EXPECT_TRUE(m_form->isVisible());
     EXPECT_EQ(picker->SelectedCount(), 0);
-    EXPECT_TRUE(CheckedRows(picker->Tree(0)).isEmpty());
-    EXPECT_TRUE(CheckedRows(picker->Tree(1)).isEmpty());
+    EXPECT_TRUE(ChooserCheckedRows(picker->Tree(0)).isEmpty());
+    EXPECT_TRUE(ChooserCheckedRows(picker->Tree(1)).isEmpty());
     EXPECT_EQ(m_form->focusWidget(), m_form->CloseButton());
     EXPECT_EQ(GlobalModule::UserConfig().Get("ReporterPreferredEngines").toString(), "Hub");
 }

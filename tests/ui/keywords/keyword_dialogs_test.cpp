@@ -37,7 +37,7 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kDialogCrLf = QStringLiteral("\r\n");
 
 // Runs the person's part on the modal dialog of type T once it is open.
 template <typename T>
@@ -143,8 +143,8 @@ TEST_F(KeywordDialogsTest, ThePageBuilderSelectionRefusesAnEighthKeyword)
         ClickItem(form->lstKeywords(), 7);
         QTest::mouseClick(form->cmdOK(), Qt::LeftButton);
     });
-    const QString result = KeywordSelectForm::ShowKeywordSelect(eight.join(kCrLf), 1);
-    EXPECT_EQ(result, eight.mid(0, 7).join(kCrLf));
+    const QString result = KeywordSelectForm::ShowKeywordSelect(eight.join(kDialogCrLf), 1);
+    EXPECT_EQ(result, eight.mid(0, 7).join(kDialogCrLf));
     ASSERT_EQ(m_prompt->QuestionCount(), 1);
     EXPECT_EQ(m_prompt->Questions().at(0).text,
               QStringLiteral("You may only select 7 keywords for loading into Page Builder. You have selected 8 "

@@ -1,0 +1,77 @@
+# Precompiled headers: the Qt, GoogleTest and standard headers that nearly every
+# file of a group includes are parsed once per group instead of once per file.
+#
+# Files that compile with the same definitions share one precompiled header:
+# the first library of each group makes it and the others reuse it
+# (REUSE_FROM). -Winvalid-pch with -Werror turns a header that the compiler
+# would quietly skip (definitions that differ) into a build error, so a group
+# never loses its header without notice.
+#
+# Each file still includes what it uses: `-DRANKWRIGHT_PCH=OFF` builds without
+# the headers, and tells a missing include at once.
+
+option(RANKWRIGHT_PCH "Precompile the Qt, GoogleTest and standard headers" ON)
+
+set(RW_PCH_STD
+  <algorithm> <array> <cmath> <cstring> <functional> <limits> <memory>
+  <optional> <utility> <vector>)
+set(RW_PCH_QT_CORE
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo>
+  <QHash> <QList> <QLocale> <QObject> <QPointer> <QRegularExpression>
+  <QSaveFile> <QSet> <QString> <QStringList> <QTimer> <QUrl> <QVariant>)
+set(RW_PCH_QT_GUI <QColor> <QFont> <QImage> <QPainter>)
+set(RW_PCH_QT_WIDGETS
+  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox>
+  <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QMdiSubWindow> <QPushButton>
+  <QWidget>)
+set(RW_PCH_TESTS <gtest/gtest.h> <QSignalSpy> <QTest>)
+
+# rw_pch_use(<owner> <target>...): the targets compile with the header that
+# <owner> makes.
+function(rw_pch_use owner)
+  if(NOT RANKWRIGHT_PCH)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    if(NOT target STREQUAL owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    endif()
+  endforeach()
+endfunction()
+
+# rw_pch_make(<owner> <header>...): <owner> makes the group's header.
+function(rw_pch_make owner)
+  if(NOT RANKWRIGHT_PCH)
+    return()
+  endif()
+  target_precompile_headers(${owner} PRIVATE ${ARGN})
+endfunction()
+
+if(RANKWRIGHT_PCH)
+  add_compile_options(-Winvalid-pch)
+endif()
+
+# Unity builds of the test programs: the files of one test program are compiled
+# in batches, each batch one translation unit, so GoogleTest's and Qt's
+# templates that the tests share are instantiated once a batch, where most of
+# a test file's compile time goes. Names at file scope (anonymous namespaces,
+# static functions) must differ between the test files of one folder.
+# `-DRANKWRIGHT_UNITY=OFF` compiles file by file.
+option(RANKWRIGHT_UNITY "Compile each test program in batches of files" ON)
+set(RANKWRIGHT_UNITY_BATCH 8 CACHE STRING "Test files per batch of a unity build")
+
+# rw_unity(<target>...): the targets compile in batches.
+function(rw_unity)
+  if(NOT RANKWRIGHT_UNITY)
+    return()
+  endif()
+  set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON
+    UNITY_BUILD_BATCH_SIZE ${RANKWRIGHT_UNITY_BATCH})
+  # A test's fixture class lives in its file's anonymous namespace and the
+  # test classes GoogleTest makes from it do not. Compiled alone, the file is
+  # the main file and the compiler says nothing; included in a batch, the
+  # compiler would take it for a header that shares such a class.
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endforeach()
+endfunction()
