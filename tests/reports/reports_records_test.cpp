@@ -297,7 +297,7 @@ TEST(ChangeTextTest, TableOfChanges)
         {12, -1, false, "NA", "NA"},
         {31, 1, false, "NA", "NA"},
         {0, 1, false, "NA", "NA"},
-        {4, 1, false, "NM", "27+"},
+        {4, 1, false, "could not be measured", "27+"},
     };
     for (const Case& c : cases) {
         const QString last = c.notInFirst ? notIn30 : QString::fromUtf8(c.last);
