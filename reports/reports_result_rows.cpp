@@ -29,7 +29,6 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <vector>
 
 namespace {
 
