@@ -96,6 +96,7 @@ bool MissionReportStage::CreateReports()
     TraceScope trace(kModule, QStringLiteral("Function CreateReports"));
     bool result = false;
     m_times.m_dPhaseStart = Clock::Instance().Now();
+    m_nUnmeasuredSearches = 0;
     DriverHold reports(m_oReports);
     try {
         MissionDataType& mission = GlobalModule::MissionData()[m_window.MissionIndex()];
@@ -115,7 +116,9 @@ bool MissionReportStage::CreateReports()
         if (deepSearch) {
             result = true;
         } else {
-            if (!RunReportSteps(*reports))
+            const bool stepsDone = RunReportSteps(*reports);
+            m_nUnmeasuredSearches = static_cast<qint32>(reports->UnmeasuredSearches().size());
+            if (!stepsDone)
                 return result;
             ExportHistory(mission);
         }

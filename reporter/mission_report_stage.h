@@ -36,6 +36,9 @@ public:
 
     // Set by Stop; read at the end of CreateReports and by the deep search.
     bool m_bCancelReports = false;
+    // The searches of the last CreateReports whose ranking could not be
+    // measured (failed, or their result page could not be read).
+    qint32 UnmeasuredSearches() const { return m_nUnmeasuredSearches; }
 
 private:
     // The report steps between the Summary/Detail reports and the Menu
@@ -57,6 +60,7 @@ private:
     Download& m_download;
     MissionRunTimes& m_times;
     CReports* m_oReports = nullptr;
+    qint32 m_nUnmeasuredSearches = 0;
     // The export date range, kept from one stage to the next.
     QString m_sExportFromDate;
     QString m_sExportToDate;

@@ -173,7 +173,11 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
     bool restarting = false;
     if (bSuccess && !patternPhase) {
         if (GlobalModule::UnattendedRun()) {
-            EndUnattendedMission(Text(9721, "Completed"), QStringLiteral("&nbsp;"));
+            const qint32 unmeasured = m_ReportStage->UnmeasuredSearches();
+            EndUnattendedMission(Text(9721, "Completed"),
+                                 unmeasured > 0 ? Text(9733, "%1 searches could not be read.")
+                                                      .replace(QStringLiteral("%1"), QString::number(unmeasured))
+                                                : QStringLiteral("&nbsp;"));
             // The window goes once this handler has returned: the download
             // control that called it belongs to the run.
             if (!KeepOpen())

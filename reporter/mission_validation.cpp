@@ -566,7 +566,8 @@ bool MissionCheck::CheckKeywords()
     const QString domainUpper = CommonModule::ToUpperCase(Text("cmbDomainName"));
     const QStringList lines = Text("KeywordBasket1.KeywordsControl").split(Crlf);
     for (const QString& keyword : lines) {
-        if (keyword.isEmpty())
+        // A line of blanks or tabs is no keyword: the run searches none for it.
+        if (keyword.trimmed().isEmpty())
             continue;
         Failure f;
         f.tab = 2;

@@ -14,6 +14,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -164,7 +166,64 @@ bool GetPreviousData(MissionDataType& mission, std::shared_ptr<CReportsResults>&
     }
 }
 
-bool SaveHistory(const MissionDataType& mission, CReportsResults& results)
+namespace {
+
+// The rows of the latest-run file: this run's, except that a search not
+// measured now keeps the rows of its last measurement (as the previous-day
+// file holds them) in place of its own, when that file has such rows.
+void LatestRows(const MissionDataType& mission, const QString& previousDayFile,
+                const QList<std::pair<QString, QString>>& unmeasured, const CReportsResults& results,
+                CReportsResults& into)
+{
+    const auto trimmed = [](const QString& text) { return CommonProcs::TrimChars(text, QStringLiteral(" ")); };
+    const auto keyOf = [&trimmed](const QString& engine, const QString& keyword) {
+        return trimmed(engine) + QChar(0) + trimmed(keyword);
+    };
+    // The key of a previous row (under the engine's name or its former one)
+    // and the key of the search it stands for now.
+    QHash<QString, QString> searches;
+    for (const auto& [engine, keyword] : unmeasured) {
+        const QString key = keyOf(engine, keyword);
+        searches.insert(key, key);
+        const qsizetype at = mission.PickedEngines.indexOf(engine);
+        const QString alias = at >= 0 ? trimmed(mission.OldEngineName.value(at)) : QString();
+        if (!alias.isEmpty())
+            searches.insert(keyOf(alias, keyword), key);
+    }
+    QList<CReportsResult> carried;
+    QSet<QString> measuredBefore;
+    CReportsDataFile file;
+    if (file.OpenDataFile(previousDayFile)) {
+        const qint32 count = file.ResultCount();
+        for (qint32 i = 0; i < count && !file.AtEnd(); ++i) {
+            CReportsResult row;
+            file.GetNextResult(row);
+            const auto search = searches.constFind(keyOf(row.Engine(), row.Keyword()));
+            if (search == searches.constEnd())
+                continue;
+            // A search that was not measured then either has nothing to keep.
+            const bool failed = !row.PagesFound() && (row.StatusCode() == QLatin1String("ERROR") ||
+                                                      row.Position(0) == CReportsResult::NotMeasured);
+            if (failed)
+                continue;
+            carried.append(row);
+            measuredBefore.insert(search.value());
+        }
+        file.CloseDataFile();
+    }
+    into.Reserve(results.Count() + static_cast<qint32>(carried.size()));
+    for (const std::shared_ptr<CReportsResult>& row : results) {
+        if (measuredBefore.isEmpty() || !measuredBefore.contains(keyOf(row->Engine(), row->Keyword())))
+            *into.Add() = *row;
+    }
+    for (const CReportsResult& row : carried)
+        *into.Add() = row;
+}
+
+} // namespace
+
+bool SaveHistory(const MissionDataType& mission, CReportsResults& results,
+                 const QList<std::pair<QString, QString>>& unmeasured)
 {
     TraceScope trace(kModule, QStringLiteral("FUNCTION SAVEHISTORY"));
     try {
@@ -177,10 +236,15 @@ bool SaveHistory(const MissionDataType& mission, CReportsResults& results)
             row->SetMatchesScanned(mission.SearchMatches);
         }
 
-        // The latest-run file holds this run's rows only.
+        // The latest-run file holds this run's rows, a search this run could
+        // not measure by the rows of its last measurement.
         {
+            CReportsResults kept;
+            if (!unmeasured.isEmpty())
+                LatestRows(mission, files.PreviousDayFile, unmeasured, results, kept);
+            const CReportsResults& latest = unmeasured.isEmpty() ? results : kept;
             CReportsDataFile lastRun;
-            const bool written = lastRun.CreateReplacement(files.LastRunFile) && lastRun.WriteResultsData(results) &&
+            const bool written = lastRun.CreateReplacement(files.LastRunFile) && lastRun.WriteResultsData(latest) &&
                                  lastRun.CommitReplacement();
             if (!written && CommonProcs::FileExists(files.LastRunFile))
                 CommonModule::DeleteFile(files.LastRunFile, false);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 #include <functional>
 #include <memory>
 
@@ -56,6 +58,15 @@ bool GetPreviousData(MissionDataType& mission, std::shared_ptr<CReportsResults>&
 // state from before the failing step. Also False when the history file was
 // damaged: it is then kept aside and written anew with the records that could
 // be read and this run's rows.
-bool SaveHistory(const MissionDataType& mission, CReportsResults& results);
+//
+// unmeasured names the searches (engine, keyword) that this run could not
+// measure: in the latest-run file, which a later day compares with, each
+// keeps the previous-day rows of its last measurement (under the engine's
+// name or its former name) as they were, in place of this run's rows, so a
+// failed search never becomes the measurement a later run is compared with;
+// without such rows it keeps this run's. The history file gets this run's
+// rows only.
+bool SaveHistory(const MissionDataType& mission, CReportsResults& results,
+                 const QList<std::pair<QString, QString>>& unmeasured = {});
 
 } // namespace HistoryUpkeep

@@ -1,6 +1,7 @@
 #include "reports/ranking_report_writer.h"
 
 #include "missions/ireport_settings.h"
+#include "reports/keyword_standings.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_results.h"
@@ -37,6 +38,12 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
     // an empty text before the first.
     static const QString none;
     const QString* previousKeyword = &none;
+    // The engine and keyword of the last row written: a keyword's first row
+    // tells its change since the last run that measured it.
+    const QString* writtenEngine = &none;
+    const QString* writtenKeyword = &none;
+    const KeywordStandingTexts standing;
+    const QString dash = QStringLiteral("-");
     const ReportsResultList& rows = m_ReportResults->NewEnum();
     const qsizetype count = rows.size();
     for (qsizetype i = 0; i < count; ++i) {
@@ -49,6 +56,9 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
             previousKeyword = &row.Keyword();
         if (!taken)
             continue;
+        const bool keywordFirst = row.Keyword() != *writtenKeyword || row.Engine() != *writtenEngine;
+        writtenKeyword = &row.Keyword();
+        writtenEngine = &row.Engine();
         const qint32 scanned = row.MatchesScanned();
         const DataSetCell first = texts.EngineFirst ? DataSetCell(row.Engine()) : DataSetCell(row.Keyword());
         const DataSetCell second = texts.EngineFirst ? DataSetCell(row.Keyword()) : DataSetCell(row.Engine());
@@ -56,9 +66,10 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
             out, n,
             {first, second, row.Url() == noPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
              positions.Of(row.Position(0), scanned),
-             DataSetCell::LastPosition(info, row.LastPosition(0), scanned, texts.Suppressed, texts.NotInFirst,
-                                       texts.NotMeasured),
-             row.Change(0)});
+             keywordFirst ? DataSetCell::LastPosition(info, standing.Previous(row, 0), scanned, texts.Suppressed,
+                                                      texts.NotInFirst, texts.NotMeasured)
+                          : DataSetCell(dash),
+             keywordFirst ? DataSetCell(standing.Change(row, 0, scanned)) : DataSetCell(dash)});
         ++n;
         RowYield();
     }

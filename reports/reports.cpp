@@ -334,7 +334,7 @@ bool CReports::SaveHistory()
     try {
         if (!m_oResults)
             return true;
-        return HistoryUpkeep::SaveHistory(Mission(), *m_oResults);
+        return HistoryUpkeep::SaveHistory(Mission(), *m_oResults, m_UnmeasuredSearches);
     } catch (const std::exception& error) {
         TraceScope trace(kModule, QStringLiteral("Function SaveHistory"));
         trace.Error(error);

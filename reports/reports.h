@@ -160,6 +160,9 @@ public:
     const QString& HistoryFile() const { return m_sHistoryFile; }
     const QString& LastRunFile() const { return m_sLastRunFile; }
     const QString& PreviousDayFile() const { return m_sPreviousDayFile; }
+    // The searches of this run (engine, keyword) whose ranking could not be
+    // measured: the search failed or its listings could not be read.
+    const QList<std::pair<QString, QString>>& UnmeasuredSearches() const { return m_UnmeasuredSearches; }
     // The reports of this run that were not written, one line each
     // (writer class, file, reason).
     const QStringList& FailedReports() const { return m_FailedReports; }
@@ -238,6 +241,11 @@ private:
     // ---- hand-offs ----
     bool CreatePerEngineOrSingle(ReportWriterKind kind);
 
+    // Gives every row of the user's domain its keyword's standing on its
+    // engine now and at the last run that measured it (CReportsResult), and
+    // marks the rows of a search that could not be measured.
+    void AssignKeywordStandings();
+
     IMissionRunForm* m_frmMission = nullptr;
     qint16 m_nMissionIndex = 0;
     QString m_sHistoryFile;
@@ -257,6 +265,7 @@ private:
     std::unique_ptr<IReportWriter> m_writers[11];
     std::shared_ptr<IReportWriterFactory> m_writerFactory;
     QStringList m_FailedReports;
+    QList<std::pair<QString, QString>> m_UnmeasuredSearches;
 
     // Record-marker cache of the engine last cut, with the place of each line
     // in the content last searched (so a walk over one page never rescans).

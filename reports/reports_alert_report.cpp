@@ -3,6 +3,7 @@
 #include "missions/ireport_settings.h"
 #include "platform/app_error.h"
 #include "services/mission_data.h"
+#include "reports/keyword_standings.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/report_escaping.h"
 #include "reports/report_output.h"
@@ -14,19 +15,6 @@
 #include <optional>
 
 namespace {
-
-// A change text that reads as a number below zero ("-2"; not "0", "+2", "NA",
-// "12+" nor "-3+", a ranking that fell out of the scanned listings, which the
-// lost rankings report).
-bool IsNegativeChange(const QString& change)
-{
-    // Most changes start with a digit, a "+" or a letter: not below zero.
-    if (change.isEmpty() || (change.front() != QLatin1Char('-') && !change.front().isSpace()))
-        return false;
-    bool ok = false;
-    const qint64 value = change.trimmed().toLongLong(&ok);
-    return ok && value < 0;
-}
 
 // The fields of a dropped or lost ranking's row, in this order after its item
 // number and detail link: the order the walk sets them by place.
@@ -93,18 +81,21 @@ bool CReportsAlertReport::IsDroppedRanking(const CReportsResult& row) const
     return IsDroppedRanking(row, memo);
 }
 
+bool CReportsAlertReport::IsKeywordRow(const CReportsResult& row, PickedMemo& memo) const
+{
+    return row.IsFromUserDomain() && row.KeywordHead() && IsPickedEngine(row.Engine(), memo);
+}
+
 bool CReportsAlertReport::IsDroppedRanking(const CReportsResult& row, PickedMemo& memo) const
 {
-    if (!row.IsFromUserDomain())
-        return false;
-    if (!IsPickedEngine(row.Engine(), memo))
+    if (!IsKeywordRow(row, memo))
         return false;
     const qint32 mode = Mission().IncludeSponsoredOption;
-    if (mode != 2 && IsNegativeChange(row.Change(0)))
+    if (mode != 2 && KeywordStandingTexts::IsDropped(row, 0))
         return true;
     if (mode == 1)
         return false;
-    return IsNegativeChange(row.Change(1));
+    return KeywordStandingTexts::IsDropped(row, 1);
 }
 
 bool CReportsAlertReport::IsLostRanking(const CReportsResult& row) const
@@ -115,8 +106,34 @@ bool CReportsAlertReport::IsLostRanking(const CReportsResult& row) const
 
 bool CReportsAlertReport::IsLostRanking(const CReportsResult& row, PickedMemo& memo) const
 {
-    return IsPickedEngine(row.Engine(), memo) && row.IsFromUserDomain() && row.Tag() == 0 && row.Position(0) >= 1
-           && !(row.IsSponsoredListing() && Mission().IncludeSponsoredOption == 2);
+    return IsKeywordRow(row, memo) && KeywordStandingTexts::IsLost(row, SponsoredIndex());
+}
+
+bool CReportsAlertReport::IsNewRanking(const CReportsResult& row, PickedMemo& memo) const
+{
+    return IsKeywordRow(row, memo) && KeywordStandingTexts::IsNew(row, SponsoredIndex());
+}
+
+bool CReportsAlertReport::IsUnmeasured(const CReportsResult& row, PickedMemo& memo) const
+{
+    return IsKeywordRow(row, memo) && row.KeywordNow(0) == CReportsResult::NotMeasured;
+}
+
+qint32 CReportsAlertReport::SponsoredIndex() const
+{
+    return Mission().IncludeSponsoredOption == 2 ? 1 : 0;
+}
+
+bool CReportsAlertReport::AnyRow(bool (CReportsAlertReport::*test)(const CReportsResult&, PickedMemo&) const) const
+{
+    if (!m_ReportResults)
+        return false;
+    PickedMemo memo;
+    for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults) {
+        if ((this->*test)(*row, memo))
+            return true;
+    }
+    return false;
 }
 
 void CReportsAlertReport::PrepareReport()
@@ -146,6 +163,7 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         enum Field { Item, Detail, Engine, Keyword, Position, Page, Last, Change, PositionExcl, PageExcl, LastExcl,
                      ChangeExcl, Url };
         std::optional<ReusedRow> reused;
+        const KeywordStandingTexts standing;
         const QString dash = QStringLiteral("-");
         const ReportsResultList& rows = m_ReportResults->NewEnum();
         const qsizetype count = rows.size();
@@ -154,7 +172,7 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
             const CReportsResult& r = *rows.at(i);
             if (!IsDroppedRanking(r, memo))
                 continue;
-            const bool noExcl = r.Position(1) < 1;
+            const bool noExcl = r.KeywordNow(1) < 1;
             if (!reused) {
                 reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "Position", "Page", "LastPosition",
                                                         "Change", "Position_ExcludingSponsored",
@@ -166,49 +184,62 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
             row.SetAt(Detail, r.DetailLink());
             row.SetAt(Engine, r.Engine());
             row.SetAt(Keyword, r.Keyword());
-            row.SetAt(Position, static_cast<qint32>(r.Position(index)));
+            row.SetAt(Position, static_cast<qint32>(r.KeywordNow(index)));
             row.SetAt(Page, static_cast<qint32>(r.Page()));
-            row.SetAt(Last, r.LastPosition(index));
-            row.SetAt(Change, r.Change(index));
+            row.SetAt(Last, standing.Previous(r, index, false));
+            row.SetAt(Change, standing.Change(r, index, r.MatchesScanned()));
             if (noExcl) {
                 row.SetAt(PositionExcl, dash);
                 row.SetAt(PageExcl, dash);
                 row.SetAt(LastExcl, dash);
                 row.SetAt(ChangeExcl, dash);
             } else {
-                row.SetAt(PositionExcl, static_cast<qint32>(r.Position(1)));
+                row.SetAt(PositionExcl, static_cast<qint32>(r.KeywordNow(1)));
                 row.SetAt(PageExcl, static_cast<qint32>(r.Page()));
-                row.SetAt(LastExcl, r.LastPosition(1));
-                row.SetAt(ChangeExcl, r.Change(1));
+                row.SetAt(LastExcl, standing.Previous(r, 1, false));
+                row.SetAt(ChangeExcl, standing.Change(r, 1, r.MatchesScanned()));
             }
             row.SetAt(Url, r.Url());
             reused->Walk(node, out);
         }
         return true;
     }
-    if (name == QLatin1String("LOSTRANKINGS")) {
-        if (!m_PreviousResults)
+    if (name == QLatin1String("LOSTRANKINGS") || name == QLatin1String("NEWRANKINGS") ||
+        name == QLatin1String("UNMEASUREDSEARCHES")) {
+        if (!m_ReportResults)
             return true;
+        const bool lost = name == QLatin1String("LOSTRANKINGS");
+        const bool found = name == QLatin1String("NEWRANKINGS");
+        using Test = bool (CReportsAlertReport::*)(const CReportsResult&, PickedMemo&) const;
+        const Test test = lost ? Test(&CReportsAlertReport::IsLostRanking)
+                               : found ? Test(&CReportsAlertReport::IsNewRanking) : Test(&CReportsAlertReport::IsUnmeasured);
         qint32 item = 0;
         PickedMemo memo;
-        enum Field { Item, Detail, Engine, Keyword, Last, LastExcl, LastUrl };
+        const KeywordStandingTexts standing;
+        enum Field { Item, Detail, Engine, Keyword, Last, LastExcl, LastUrl, Lost, Position, Change, Url };
         std::optional<ReusedRow> reused;
-        for (const std::shared_ptr<CReportsResult>& entry : *m_PreviousResults) {
+        for (const std::shared_ptr<CReportsResult>& entry : *m_ReportResults) {
             const CReportsResult& r = *entry;
-            if (!IsLostRanking(r, memo))
+            if (!(this->*test)(r, memo))
                 continue;
             if (!reused) {
                 reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "LastPosition",
-                                                        "LastPosition_ExcludingSponsored", "LastUrl"}));
+                                                        "LastPosition_ExcludingSponsored", "LastUrl", "Lost",
+                                                        "Position", "Change", "Url"}));
             }
+            const qint32 scanned = r.MatchesScanned() > 0 ? r.MatchesScanned() : Mission().SearchMatches;
             ReportRow& row = reused->Row();
             row.SetAt(Item, ++item);
             row.SetAt(Detail, r.DetailLink());
             row.SetAt(Engine, r.Engine());
             row.SetAt(Keyword, r.Keyword());
-            row.SetAt(Last, static_cast<qint32>(r.Position(index)));
-            row.SetAt(LastExcl, static_cast<qint32>(r.Position(1)));
-            row.SetAt(LastUrl, r.Url());
+            row.SetAt(Last, static_cast<qint32>(r.KeywordBefore(index)));
+            row.SetAt(LastExcl, static_cast<qint32>(r.KeywordBefore(1)));
+            row.SetAt(LastUrl, r.LastUrl());
+            row.SetAt(Lost, lost ? standing.Lost(r, index, scanned) : QString());
+            row.SetAt(Position, static_cast<qint32>(r.KeywordNow(index)));
+            row.SetAt(Change, found ? standing.Change(r, index, scanned) : QString());
+            row.SetAt(Url, r.Url());
             reused->Walk(node, out);
         }
         return true;
@@ -328,13 +359,16 @@ bool CReportsAlertReport::ExistsData(const QString& condition, Node& node, bool&
         return true;
     }
     if (condition == QLatin1String("LOSTRANKINGS")) {
-        PickedMemo memo;
-        if (m_PreviousResults)
-            for (const std::shared_ptr<CReportsResult>& row : *m_PreviousResults)
-                if (IsLostRanking(*row, memo)) {
-                    exists = true;
-                    break;
-                }
+        exists = AnyRow(static_cast<bool (CReportsAlertReport::*)(const CReportsResult&, PickedMemo&) const>(
+            &CReportsAlertReport::IsLostRanking));
+        return true;
+    }
+    if (condition == QLatin1String("NEWRANKINGS")) {
+        exists = AnyRow(&CReportsAlertReport::IsNewRanking);
+        return true;
+    }
+    if (condition == QLatin1String("UNMEASUREDSEARCHES")) {
+        exists = AnyRow(&CReportsAlertReport::IsUnmeasured);
         return true;
     }
     return false;

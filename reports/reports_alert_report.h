@@ -11,13 +11,16 @@ class CReportsResult;
 class CReportsResults;
 class IReportSettings;
 
-// The Alert report (template 6, "alert.htm"): the rankings of the user's site
-// that dropped since the previous results (this run's rows with a negative
-// change) and those lost (previous rows that no ranking of this run matched),
-// with the picked engines, their disabled notices and failed-search links.
+// The Alert report (template 6, "alert.htm"): the keywords of the user's site
+// whose best position on an engine dropped since the last run that measured
+// them, those found before and not now (lost), those found now and not before
+// (new), and the searches whose ranking could not be measured, whichever page
+// ranked (CReportsResult's keyword standing); with the picked engines, their
+// disabled notices and failed-search links.
 //
-// Blocks: ENGINES, DROPPEDRANKINGS, LOSTRANKINGS. Condition: ENGINEDISABLED.
-// Exists: DROPPEDRANKINGS, LOSTRANKINGS. Alternate: ITEMVALUE. Tags:
+// Blocks: ENGINES, DROPPEDRANKINGS, LOSTRANKINGS, NEWRANKINGS,
+// UNMEASUREDSEARCHES. Condition: ENGINEDISABLED. Exists: DROPPEDRANKINGS,
+// LOSTRANKINGS, NEWRANKINGS, UNMEASUREDSEARCHES. Alternate: ITEMVALUE. Tags:
 // REPORTNAME, ENGINELINK, WEBPAGEURL, WEBPAGE, DISABLEDMESSAGE,
 // ENGINEERRORURL, URL, LASTURL.
 class CReportsAlertReport : public RankingReportWriter {
@@ -29,7 +32,7 @@ public:
 
     // Whether a row of this run is a dropped ranking.
     bool IsDroppedRanking(const CReportsResult& row) const;
-    // Whether a previous row is a lost ranking.
+    // Whether a row of this run stands for a lost ranking.
     bool IsLostRanking(const CReportsResult& row) const;
 
 protected:
@@ -55,6 +58,12 @@ private:
     bool IsPickedEngine(const QString& engine, PickedMemo& memo) const;
     bool IsDroppedRanking(const CReportsResult& row, PickedMemo& memo) const;
     bool IsLostRanking(const CReportsResult& row, PickedMemo& memo) const;
+    bool IsNewRanking(const CReportsResult& row, PickedMemo& memo) const;
+    bool IsUnmeasured(const CReportsResult& row, PickedMemo& memo) const;
+    // The row of the user's domain that stands for its keyword on a picked engine.
+    bool IsKeywordRow(const CReportsResult& row, PickedMemo& memo) const;
+    qint32 SponsoredIndex() const;
+    bool AnyRow(bool (CReportsAlertReport::*test)(const CReportsResult&, PickedMemo&) const) const;
 
     std::shared_ptr<CReportsResults> m_PreviousResults;
     RankingReportTexts::EngineLinks m_engineLinks;

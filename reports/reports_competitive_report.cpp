@@ -15,6 +15,7 @@
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "reports/summary_detail_report.h"
+#include "reports/keyword_standings.h"
 #include "services/mission_data.h"
 #include "services/url_checks.h"
 
@@ -73,7 +74,7 @@ CReportsCompetitiveReport::CReportsCompetitiveReport()
                           CommonModule::GetLocalizedString(9315, QStringLiteral("Competitive Analysis Report")), 7)
 {
     m_notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
-    m_notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
+    m_notMeasured = KeywordStandingTexts::NotMeasuredText();
     m_notAvailable = CommonModule::GetLocalizedString(9383, QStringLiteral("NA"));
     m_errorText = CommonModule::GetLocalizedString(9259, QStringLiteral("ERROR Occurred-Click here."));
 }

@@ -4,6 +4,7 @@
 #include "platform/app_error.h"
 #include "missions/imission_report_form.h"
 #include "services/mission_data.h"
+#include "reports/keyword_standings.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/report_escaping.h"
 #include "reports/report_output.h"
@@ -177,6 +178,8 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
     bool hasNonSponsored = false;
     bool hasRanked = false;
     qint32 counter = 0;
+    const KeywordStandingTexts standing;
+    const QString dash = QStringLiteral("-");
     const qsizetype count = list.size();
     for (qsizetype i = 0; i < count; ++i) {
         const CReportsResult& result = list.at(i);
@@ -237,11 +240,24 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         set(DetailUrlField, result.DetailLink());
         set(PositionField, static_cast<qint32>(result.Position(k)));
         set(PageField, static_cast<qint32>(result.Page()));
-        set(LastPositionField, result.LastPosition(k));
-        set(ChangeField, result.Change(k));
+        // The keyword's first row tells its change since the last run that
+        // measured it, whichever page ranked; a further page's row has none.
+        const qint32 scanned = result.MatchesScanned();
+        if (!sameKeyword) {
+            set(LastPositionField, standing.Previous(result, k, false));
+            set(ChangeField, standing.Change(result, k, scanned));
+        } else {
+            set(LastPositionField, dash);
+            set(ChangeField, dash);
+        }
         set(PositionExcludingSponsoredField, static_cast<qint32>(result.Position(1)));
-        set(LastPositionExcludingSponsoredField, result.LastPosition(1));
-        set(ChangeExcludingSponsoredField, result.Change(1));
+        if (!sameKeyword) {
+            set(LastPositionExcludingSponsoredField, standing.Previous(result, 1, false));
+            set(ChangeExcludingSponsoredField, standing.Change(result, 1, scanned));
+        } else {
+            set(LastPositionExcludingSponsoredField, dash);
+            set(ChangeExcludingSponsoredField, dash);
+        }
         set(HasNonSponsoredMatchesField, hasNonSponsored);
         set(UrlField, result.Url());
         set(PagesFoundField, result.PagesFound());
@@ -457,7 +473,7 @@ void CReportsEngineSummaryReport::FetchTexts()
         return;
     m_notInFirstPage = CommonModule::GetLocalizedString(9338, QStringLiteral("Not in first page."));
     m_notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
-    m_notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
+    m_notMeasured = KeywordStandingTexts::NotMeasuredText();
     m_textsFetched = true;
 }
 

@@ -300,7 +300,9 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
             match->SetIsFromUserDomain(true);
             match->SetPagesFound(false);
             match->SetPage(RecordsPerPage(engineConfig));
-            match->SetPosition(contentUpper == MissionModule::NoRecordsFound ? qint16(-1) : qint16(0));
+            // The engine's own no-results page is a measurement like any
+            // other: not found.
+            match->SetPosition(0);
             match->SetEngine(search.EngineName());
             match->SetKeyword(search.Keyword());
             match->SetDetailLink(detailLink);

@@ -12,6 +12,7 @@
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
 #include "reports/visibility_statistics_tags.h"
+#include "reports/keyword_standings.h"
 #include "core/case_fold.h"
 #include "core/common_module.h"
 
@@ -62,12 +63,16 @@ qint16 LeadingNumber(const QString& text)
 // The cells (keyword by engine) of one window of rankings: 64 KB.
 constexpr qsizetype WindowCells = 8192;
 
-// The best of an offered position and the one kept: a first position, or a
-// better one (a kept 0 or none counts as worst).
+// The better of two standings: a position found, the better one; else not
+// found rather than not measured, and that rather than nothing before.
 void KeepBest(qint16& kept, qint16 offered)
 {
-    if (kept == 0 || (offered > 0 && offered < kept))
+    if (offered > 0) {
+        if (kept <= 0 || offered < kept)
+            kept = offered;
+    } else if (kept <= 0 && offered > kept) {
         kept = offered;
+    }
 }
 
 QString Ranking(RankingReportTexts::NumberTexts& numbers, qint32 position)
@@ -296,10 +301,17 @@ void CReportsKeywordSummaryReport::LoadWindow(qint32 first)
 
 void CReportsKeywordSummaryReport::AddRow(Rankings& entry, const CReportsResult& row, qint32 k) const
 {
-    KeepBest(entry.Position[0], row.Position(k));
-    KeepBest(entry.Position[1], LeadingNumber(row.LastPosition(k)));
-    KeepBest(entry.Position[2], row.Position(1));
-    KeepBest(entry.Position[3], LeadingNumber(row.LastPosition(1)));
+    // Every row of the user's domain for the keyword and engine carries the
+    // keyword's standing; spellings of the keyword that differ in letter case
+    // or blanks give the best of theirs.
+    const qint16 offered[4] = {row.KeywordNow(k), row.KeywordBefore(k), row.KeywordNow(1), row.KeywordBefore(1)};
+    for (int i = 0; i < 4; ++i) {
+        if (!entry.Known)
+            entry.Position[i] = offered[i];
+        else
+            KeepBest(entry.Position[i], offered[i]);
+    }
+    entry.Known = true;
 }
 
 CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInOrder(qint32 place, qsizetype engine)
@@ -386,19 +398,31 @@ QString CReportsKeywordSummaryReport::FormatRankingChange(qint32 change)
 
 QString CReportsKeywordSummaryReport::ChangeCell(qint32 cur, qint32 prev) const
 {
-    if (cur <= 0 && prev <= 0)
+    // Nothing to compare: not measured now, or no run measured it before.
+    if (cur < 0 || prev < 0 || (cur == 0 && prev == 0))
         return QStringLiteral("-");
-    if (cur > 0 && prev <= 0) {
-        if (Mission().PriorLastRunDate == 0)
-            return QStringLiteral("-");
+    if (cur > 0 && prev == 0) {
         const qint32 n = cur > m_MaxMatchesScanned ? 1 : m_MaxMatchesScanned - cur + 1;
         return QStringLiteral("<SPAN class=\"BlueText\">") + QString::number(n) + QStringLiteral("+</SPAN>");
     }
-    if (cur <= 0) {
+    if (cur == 0) {
         const qint32 n = prev > m_MaxMatchesScanned ? -m_MaxMatchesScanned - 1 : prev - m_MaxMatchesScanned - 1;
         return QStringLiteral("<SPAN class=\"RedText\">") + QString::number(n) + QStringLiteral("+</SPAN>");
     }
     return FormatRankingChange(prev - cur);
+}
+
+QString CReportsKeywordSummaryReport::CurrentCell(const Rankings& r, int at)
+{
+    const qint16 now = r.Position[at];
+    if (now > 0)
+        return m_numbers.Of(now);
+    if (now == CReportsResult::NotMeasured && r.Known)
+        return HtmlText(KeywordStandingTexts::NotMeasuredText());
+    if (now == CReportsResult::NotFound && r.Known && r.Position[at + 1] > 0)
+        return HtmlText(CommonModule::GetLocalizedString(9359, QStringLiteral("now not in the first %1"))
+                            .replace(QLatin1String("%1"), QString::number(m_MaxMatchesScanned)));
+    return QStringLiteral("-");
 }
 
 bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
@@ -449,10 +473,10 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
                 reused.emplace(*this, std::move(m_engineResultsRow), &m_engineResultsRow);
             }
             ReportRow& row = reused->Row();
-            row.SetAt(Current, Ranking(m_numbers, r.Position[0]));
+            row.SetAt(Current, CurrentCell(r, 0));
             row.SetAt(Previous, Ranking(m_numbers, r.Position[1]));
             row.SetAt(Change, ChangeCell(r.Position[0], r.Position[1]));
-            row.SetAt(CurrentExcl, Ranking(m_numbers, r.Position[2]));
+            row.SetAt(CurrentExcl, CurrentCell(r, 2));
             row.SetAt(PreviousExcl, Ranking(m_numbers, r.Position[3]));
             row.SetAt(ChangeExcl, ChangeCell(r.Position[2], r.Position[3]));
             reused->Walk(node, out);
@@ -588,7 +612,7 @@ void CReportsKeywordSummaryReport::WriteDataSet(ReportOutput* out)
                             .KeywordOfAnyRow = false,
                             .Suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass(),
                             .NotInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1.")),
-                            .NotMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"))});
+                            .NotMeasured = KeywordStandingTexts::NotMeasuredText()});
 }
 
 QString CReportsKeywordSummaryReport::EngineKeyList(ReportOutput* out) const

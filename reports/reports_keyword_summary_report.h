@@ -28,10 +28,12 @@ class IReportSettings;
 // ENGINEJUMPLIST. Alternate: ITEMVALUE. No conditions of its own.
 class CReportsKeywordSummaryReport : public RankingReportWriter {
 public:
-    // The best positions of one keyword on one engine: current, previous,
-    // current without sponsored listings, previous without them (0: none).
+    // The standing of one keyword on one engine: its best position now and
+    // at the last run that measured it, with and without sponsored listings
+    // (CReportsResult::KeywordNow, KeywordBefore); Known when a row gave them.
     struct Rankings {
         qint16 Position[4] = {0, 0, 0, 0};
+        bool Known = false;
     };
 
     CReportsKeywordSummaryReport();
@@ -76,6 +78,9 @@ private:
     // The best positions of a row added to the rankings.
     void AddRow(Rankings& entry, const CReportsResult& row, qint32 k) const;
     QString ChangeCell(qint32 cur, qint32 prev) const;
+    // The current cell: the position, "could not be measured", "now not in
+    // the first M" for a keyword found before, else "-".
+    QString CurrentCell(const Rankings& r, int at);
     void WriteDataSet(ReportOutput* out);
     QString EngineKeyList(ReportOutput* out) const;
 

@@ -454,7 +454,10 @@ bool CReportsMenuReport::StatisticsTag(const QString& name, const Node& node, QS
     const QString plain = excluding ? name.left(name.size() - kExcludingSponsored.size()) : name;
     const qint32 i = (excluding || mission.IncludeSponsoredOption == 2) ? 1 : 0;
     if (plain == QLatin1String("RANKINGSGAIN")) {
-        value = stats ? QString::number(stats->RankingsGain(i)) : node.Text();
+        if (stats && !stats->HasPrevious(i))
+            value = CommonModule::GetLocalizedString(9358, QStringLiteral("no previous run")).toHtmlEscaped();
+        else
+            value = stats ? QString::number(stats->RankingsGain(i)) : node.Text();
         return true;
     }
     if (plain == QLatin1String("VISIBILITYKEYWORDS")) {

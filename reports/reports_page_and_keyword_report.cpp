@@ -9,6 +9,7 @@
 #include "reports/reports_common_info.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
+#include "reports/keyword_standings.h"
 #include "core/case_fold.h"
 #include "core/common_module.h"
 
@@ -314,7 +315,7 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
     if (!out || !m_ReportResults)
         return;
     const QString notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
-    const QString notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
+    const QString notMeasured = KeywordStandingTexts::NotMeasuredText();
     const bool suppressed = m_ReportSettings && m_ReportSettings->SuppressMentionOfSerpcompass();
     CReportsCommonInfo* info = CommonInfo();
     // The report's name and each engine's link escaped once: the link of the

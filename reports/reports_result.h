@@ -51,6 +51,34 @@ public:
     bool PagesFound() const { return m_PagesFound; }
     void SetPagesFound(bool value) { m_PagesFound = value; }
 
+    // Work values of the keyword's standing on the row's engine, the same on
+    // every row of the user's domain for that engine and keyword (index 0
+    // counts sponsored listings, 1 leaves them out):
+    //  KeywordNow     the best position of the user's domain in this run: a
+    //                 position, NotFound, or NotMeasured (the search failed or
+    //                 its listings could not be read);
+    //  KeywordBefore  the same figure of the last run that measured the
+    //                 keyword on the engine, NoPrevious when none did;
+    //  KeywordBeforeScanned  the listings that run scanned.
+    // KeywordHead marks the first such row, the one that stands for the
+    // keyword; its LastUrl is the page that ranked best before.
+    static constexpr qint16 NotFound = 0;
+    static constexpr qint16 NotMeasured = -1;
+    static constexpr qint16 NoPrevious = -2;
+    qint16 KeywordNow(int index) const { return m_KeywordNow[CheckedIndex(index)]; }
+    qint16 KeywordBefore(int index) const { return m_KeywordBefore[CheckedIndex(index)]; }
+    qint16 KeywordBeforeScanned() const { return m_KeywordBeforeScanned; }
+    bool KeywordHead() const { return m_KeywordHead; }
+    void SetKeywordStanding(const qint16 now[2], const qint16 before[2], qint16 beforeScanned, bool head)
+    {
+        m_KeywordNow[0] = now[0];
+        m_KeywordNow[1] = now[1];
+        m_KeywordBefore[0] = before[0];
+        m_KeywordBefore[1] = before[1];
+        m_KeywordBeforeScanned = beforeScanned;
+        m_KeywordHead = head;
+    }
+
 private:
     static int CheckedIndex(int index);
 
@@ -71,4 +99,8 @@ private:
     bool m_IsSponsoredListing = false;
     qint16 m_Tag = 0;
     bool m_PagesFound = false;
+    bool m_KeywordHead = false;
+    qint16 m_KeywordNow[2] = {0, 0};
+    qint16 m_KeywordBefore[2] = {NoPrevious, NoPrevious};
+    qint16 m_KeywordBeforeScanned = 0;
 };

@@ -18,6 +18,7 @@
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
+#include "reports/keyword_standings.h"
 #include "core/common_module.h"
 #include "services/compat.h"
 
@@ -45,7 +46,7 @@ QString NaText()
 
 QString NmText()
 {
-    return CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
+    return KeywordStandingTexts::NotMeasuredText();
 }
 
 QString NotInFirstText(qint32 matches)
@@ -241,6 +242,14 @@ private:
 
 } // namespace
 
+void CReports::AssignKeywordStandings()
+{
+    m_UnmeasuredSearches.clear();
+    if (m_oResults)
+        m_UnmeasuredSearches = KeywordStandings::Assign(*m_oResults, m_nPreviousCount >= 0 ? m_oPreviousResults.get() : nullptr,
+                                                        Mission());
+}
+
 QString CReports::GetChangeText(qint16 nPosition, qint32 nMatches, qint32 nPreviousIndex, bool bNotInFirst,
                                 const QString& sLastPosition)
 {
@@ -405,6 +414,8 @@ bool CReports::CreateEngineSummaryReport()
             row->SetPosition(1, m.Position() == -1 ? qint16(-1) : m.PositionExcludingSponsored());
             row->SetUrl(m.PagesFound() ? m.Url() : QStringLiteral("No pages found."));
         }
+
+        AssignKeywordStandings();
 
         // Step 4: statistics and the report.
         if (!m_oVisStats)

@@ -16,6 +16,7 @@
 #include "reports/reports_common_info.h"
 #include "reports/reports_results.h"
 #include "reports/summary_detail_report.h"
+#include "reports/keyword_standings.h"
 #include "missions/ireport_settings.h"
 
 #include <QCryptographicHash>
@@ -181,7 +182,7 @@ void CReportsTrendReport::PrepareReport()
     m_GraphNamesCounted = false;
     m_notInFirstPage = CommonModule::GetLocalizedString(9338, QStringLiteral("Not in first page."));
     m_notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
-    m_notMeasured = CommonModule::GetLocalizedString(9352, QStringLiteral("NM"));
+    m_notMeasured = KeywordStandingTexts::NotMeasuredText();
 
     const MissionDataType& mission = Mission();
     const bool lastOfRun = m_ReportVersion != 4 || m_EngineIndex >= mission.PickedEngines.size() - 1;

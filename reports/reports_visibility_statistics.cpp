@@ -27,93 +27,6 @@ QString TrimSpaces(const QString& text)
     return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
-// The previous rows of one engine and keyword, for the pairing of the passes:
-// the rows in order, the rows of each URL (as the pairing compares it), the
-// rows without pages found, and for the two lists the place before which no
-// row can pair any more in the current pass.
-struct PreviousGroup {
-    QList<qint32> rows;
-    QHash<QString, QList<qint32>> byUrl;
-    QList<qint32> notFound;
-    QHash<QString, qsizetype> urlCursor;
-    qsizetype notFoundCursor = 0;
-};
-
-QString PairingUrl(const QString& url)
-{
-    return TrimSpaces(URLModule::StripWWW(url));
-}
-
-QString GroupKey(const QString& keyword, const QString& engine)
-{
-    return TrimSpaces(keyword) + QChar(0) + TrimSpaces(engine);
-}
-
-// The previous rows indexed by engine and keyword (both without surrounding blanks).
-class PreviousIndex {
-public:
-    explicit PreviousIndex(const ReportsResultList& rows)
-    {
-        for (qint32 i = 0; i < rows.size(); ++i) {
-            const CReportsResult& q = *rows.at(i);
-            PreviousGroup& group = m_groups[GroupKey(q.Keyword(), q.Engine())];
-            group.rows.append(i);
-            if (q.PagesFound())
-                group.byUrl[PairingUrl(q.Url())].append(i);
-            else
-                group.notFound.append(i);
-        }
-    }
-
-    void StartPass()
-    {
-        for (PreviousGroup& group : m_groups) {
-            group.urlCursor.clear();
-            group.notFoundCursor = 0;
-        }
-    }
-
-    PreviousGroup* Group(const QString& keyword, const QString& engine)
-    {
-        const auto found = m_groups.find(GroupKey(keyword, engine));
-        return found == m_groups.end() ? nullptr : &found.value();
-    }
-
-private:
-    QHash<QString, PreviousGroup> m_groups;
-};
-
-// The first row of the list from the cursor on whose Tag still lets it pair;
-// the cursor moves past rows that can no longer pair in this pass (a Tag only
-// grows during a pass). -1 when none.
-qint32 FirstEligible(const QList<qint32>& list, qsizetype& cursor, const ReportsResultList& rows, qint16 tagLimit)
-{
-    while (cursor < list.size() && rows.at(list.at(cursor))->Tag() >= tagLimit)
-        ++cursor;
-    return cursor < list.size() ? list.at(cursor) : -1;
-}
-
-qint32 EarliestOf(qint32 a, qint32 b)
-{
-    if (a < 0)
-        return b;
-    if (b < 0)
-        return a;
-    return qMin(a, b);
-}
-
-// The first previous row of the group that pairs with a row of that URL.
-qint32 FirstPairable(PreviousGroup* group, const QString& url, const ReportsResultList& rows, qint16 tagLimit)
-{
-    if (!group)
-        return -1;
-    qint32 best = FirstEligible(group->notFound, group->notFoundCursor, rows, tagLimit);
-    const auto list = group->byUrl.constFind(url);
-    if (list != group->byUrl.constEnd())
-        best = EarliestOf(best, FirstEligible(list.value(), group->urlCursor[url], rows, tagLimit));
-    return best;
-}
-
 } // namespace
 
 const CReportsVisibilityStatistics::Figures& CReportsVisibilityStatistics::At(qint32 index) const
@@ -145,6 +58,7 @@ float CReportsVisibilityStatistics::RankedOnlyVisPercent(qint32 index) const
     return At(index).RankedOnlyVisPercent;
 }
 
+bool CReportsVisibilityStatistics::HasPrevious(qint32 index) const { return At(index).Compared; }
 qint32 CReportsVisibilityStatistics::RankingsTotal(qint32 index) const
 {
     return RankingsMovedDown(index) + RankingsMovedUp(index) + RankingsSame(index);
@@ -204,14 +118,6 @@ void CReportsVisibilityStatistics::Pass(qint32 index, const MissionDataType& mis
 {
     static const ReportsResultList noRows;
     const ReportsResultList& rows = m_ReportResults ? m_ReportResults->NewEnum() : noRows;
-    const ReportsResultList& previous = m_PreviousResults ? m_PreviousResults->NewEnum() : noRows;
-    const qint32 n = mission.SearchMatches;
-    const qint16 tagLimit = static_cast<qint16>(index + 2);
-
-    // Built once per pass: the passes change only Tags, which the index reads live.
-    PreviousIndex previousIndex(previous);
-    previousIndex.StartPass();
-
     Figures f;
     f.RankedOnlyVisPercent = m_figures[index].RankedOnlyVisPercent;
     QSet<QString> keywords;
@@ -226,6 +132,32 @@ void CReportsVisibilityStatistics::Pass(qint32 index, const MissionDataType& mis
         const CReportsResult& r = *row;
         if (mission.ConciseTopPageOnly == 1 && haveGroup && r.Keyword() == groupKeyword && r.Engine() == groupEngine)
             continue;
+        // The moves are the keywords': a keyword's best position now against
+        // its best at the last run that measured it, whichever page ranked,
+        // counted once at the row that stands for it.
+        if (r.KeywordHead()) {
+            const qint16 now = r.KeywordNow(index);
+            const qint16 before = r.KeywordBefore(index);
+            if (now >= 0 && before >= 0)
+                f.Compared = true;
+            if (now > 0 && before > 0) {
+                if (now < before) {
+                    ++f.MovedUp;
+                    ++f.RankedOnlyMovedUp;
+                } else if (now > before) {
+                    ++f.MovedDown;
+                    ++f.RankedOnlyMovedDown;
+                } else {
+                    ++f.Same;
+                    ++f.RankedOnlySame;
+                }
+            } else if (now > 0 && before == CReportsResult::NotFound) {
+                ++f.MovedUp;
+                ++f.RankedOnlyMovedUp;
+            } else if (now == CReportsResult::NotFound && before > 0) {
+                ++f.MovedDown;
+            }
+        }
         if (!r.IsFromUserDomain() || (r.IsSponsoredListing() && mission.IncludeSponsoredOption == 2))
             continue;
 
@@ -241,66 +173,7 @@ void CReportsVisibilityStatistics::Pass(qint32 index, const MissionDataType& mis
                 ++f.Top5;
             if (p == 1)
                 ++f.TopPosition;
-
-            QString alias;
-            for (qsizetype i = 0; i < mission.PickedEngines.size(); ++i) {
-                if (mission.PickedEngines.at(i) == r.Engine()) {
-                    alias = TrimSpaces(mission.OldEngineName.value(i));
-                    break;
-                }
-            }
-
-            // Pairing with the first previous row of the same engine (or its
-            // former name) and keyword that has no pages found or lists the same URL.
-            PreviousGroup* own = previousIndex.Group(r.Keyword(), r.Engine());
-            PreviousGroup* former = alias == TrimSpaces(r.Engine()) ? nullptr : previousIndex.Group(r.Keyword(), alias);
-            const QString url = PairingUrl(r.Url());
-            const qint32 paired =
-                EarliestOf(FirstPairable(own, url, previous, tagLimit), FirstPairable(former, url, previous, tagLimit));
-
-            qint32 previousPosition = 0;
-            qint32 currentPosition = 0;
-            if (paired >= 0) {
-                CReportsResult& q = *previous.at(paired);
-                if (q.PagesFound() && r.Position(0) > 0)
-                    q.SetTag(tagLimit);
-                previousPosition = q.PagesFound() ? q.Position(index) : 0;
-                if (previousPosition < 1)
-                    previousPosition = n + 1;
-                currentPosition = r.Position(index) == 0 ? n + 1 : r.Position(index);
-            } else {
-                // The last previous row of that engine and keyword, if any.
-                qint32 matchIndex = -1;
-                if (own && !own->rows.isEmpty())
-                    matchIndex = own->rows.constLast();
-                if (former && !former->rows.isEmpty())
-                    matchIndex = qMax(matchIndex, former->rows.constLast());
-                if (matchIndex > -1) {
-                    currentPosition = r.Position(index);
-                    const CReportsResult& q = *previous.at(matchIndex);
-                    if (currentPosition > 0 && currentPosition <= q.MatchesScanned())
-                        previousPosition = q.MatchesScanned() + 1;
-                    else
-                        currentPosition = 0;
-                }
-            }
-
-            const qint32 d = currentPosition - previousPosition;
-            if (d < 0) {
-                ++f.MovedUp;
-                if (r.Position(index) > 0)
-                    ++f.RankedOnlyMovedUp;
-            } else if (d > 0) {
-                ++f.MovedDown;
-                if (currentPosition > 0)
-                    ++f.RankedOnlyMovedDown;
-            } else if (r.Position(index) > 0) {
-                ++f.Same;
-                if (currentPosition > 0)
-                    ++f.RankedOnlySame;
-            }
         }
-
         if (!haveGroup || r.Keyword() != groupKeyword || r.Engine() != groupEngine) {
             ++group;
             groupKeyword = r.Keyword();

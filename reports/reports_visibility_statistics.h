@@ -16,8 +16,10 @@ struct MissionDataType;
 //
 // Set MissionIndex, MissionForm, ReportResults and PreviousResults, then call
 // Calculate once; it also appends one line to the results folder's
-// "Visibility.dat". Calculate marks the previous rows that a ranked row of
-// this run took over (Tag 2 for index 0, 3 for index 1).
+// "Visibility.dat". The moves count keywords: the standing each row of the
+// user's domain carries (CReportsResult::KeywordNow, KeywordBefore), once per
+// engine and keyword; a keyword not measured now or at no run before is not
+// compared.
 class CReportsVisibilityStatistics {
 public:
     CReportsVisibilityStatistics() = default;
@@ -36,6 +38,9 @@ public:
     qint32 RankingsSame(qint32 index) const;
     qint32 RankedOnlySame(qint32 index) const;
     qint32 RankedOnlyKeywordCount(qint32 index) const;
+    // Whether any keyword could be compared with an earlier measurement (a
+    // first run has nothing to compare with: its moves say so, not 0).
+    bool HasPrevious(qint32 index) const;
     qint32 RankingsTotal(qint32 index) const;
     qint32 RankedOnlyTotal(qint32 index) const;
     qint32 RankingsGain(qint32 index) const;
@@ -84,6 +89,7 @@ private:
         qint32 VisibilityScore = 0;
         float VisibilityPercent = 0;
         float RankedOnlyVisPercent = 0;
+        bool Compared = false;
     };
 
     const Figures& At(qint32 index) const;

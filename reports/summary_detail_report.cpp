@@ -988,9 +988,19 @@ SummaryDetailReport::Outcome SummaryDetailReport::UrlSearchOutcome(const QString
 SummaryDetailReport::Outcome SummaryDetailReport::KeywordSearchOutcome(const QString& engine,
                                                                        const EngineClass& search) const
 {
-    if (IsSearchSuccessful(search))
-        return Outcome::Succeeded;
     const KeywordMatchDictionary* listings = KeywordMatches().Matches(engine, search.Keyword(), false);
+    if (IsSearchSuccessful(search)) {
+        // A page whose listings could not be read leaves its error entry
+        // last: without a listing of the user's read before it, the search
+        // measured nothing.
+        if (!listings || listings->Count() == 0 || listings->Items().last()->StatusCode() != StatusError)
+            return Outcome::Succeeded;
+        for (const std::shared_ptr<CReportsKeywordMatch>& listing : listings->Items()) {
+            if (listing->IsFromUserDomain() && listing->PagesFound())
+                return Outcome::Succeeded;
+        }
+        return Outcome::Failed;
+    }
     if (!listings || listings->Count() == 0)
         return Outcome::None;
     return listings->Items().first()->StatusCode() == StatusError ? Outcome::Failed : Outcome::None;

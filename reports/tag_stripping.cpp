@@ -11,6 +11,26 @@ bool IsBreak(QChar c)
     return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
 }
 
+// Whether the tag whose name starts at nameStart ends a line or a block on a
+// page (P, DIV, BR, LI, ...): text on both of its sides reads as two.
+bool IsBlockTag(const QString& s, qsizetype nameStart)
+{
+    static const char* const names[] = {"P", "DIV", "BR", "LI", "UL", "OL", "DL", "DT", "DD", "TR", "TD",
+                                        "TH", "TABLE", "H1", "H2", "H3", "H4", "H5", "H6", "HR", "BLOCKQUOTE"};
+    for (const char* name : names) {
+        const qsizetype size = qsizetype(qstrlen(name));
+        if (nameStart + size >= s.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < size && same; ++i)
+            same = s.at(nameStart + i).toUpper() == QLatin1Char(name[i]);
+        const QChar after = s.at(nameStart + size);
+        if (same && (IsBreak(after) || after == u'>' || after == u'/'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString StripTagsExcept(const QString& text, const QStringList& tags)
@@ -56,7 +76,14 @@ QString StripTagsExcept(const QString& text, const QStringList& tags)
             from = open + 1;
             continue;
         }
-        s.remove(open, close - open);
+        // A block's tag between two words leaves a blank, so that an address
+        // and the description after it do not run together.
+        const bool separate = open > 0 && !IsBreak(s.at(open - 1)) && close < s.size() && !IsBreak(s.at(close)) &&
+                              IsBlockTag(s, nameStart);
+        if (separate)
+            s.replace(open, close - open, QStringLiteral(" "));
+        else
+            s.remove(open, close - open);
         from = open;
     }
 }

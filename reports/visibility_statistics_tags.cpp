@@ -1,5 +1,6 @@
 #include "reports/visibility_statistics_tags.h"
 
+#include "core/common_module.h"
 #include "reports/reports_visibility_statistics.h"
 
 #include <QHash>
@@ -128,6 +129,16 @@ bool Answer(const QString& name, const QString& nodeText, const CReportsVisibili
     }
     const qint32 i = (excluding || includeSponsoredOption == 2) ? 1 : 0;
     const CReportsVisibilityStatistics& s = *stats;
+    // A run with nothing measured before to compare with says so in place of
+    // counting its moves.
+    const bool moves = tag == Tag::MovedUp || tag == Tag::MovedDown || tag == Tag::Same || tag == Tag::Total ||
+                       tag == Tag::Gain;
+    if (moves && !s.HasPrevious(i)) {
+        text = QStringLiteral("<SPAN CLASS=\"BlackText\">") +
+               CommonModule::GetLocalizedString(9358, QStringLiteral("no previous run")).toHtmlEscaped() +
+               QStringLiteral("</SPAN>");
+        return true;
+    }
     switch (tag) {
     case Tag::FirstPlace: text = Number(s.TopPositionRankings(i)); break;
     case Tag::Top5: text = Number(s.Top5Rankings(i)); break;

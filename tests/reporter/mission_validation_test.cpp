@@ -607,6 +607,14 @@ TEST_F(MissionValidationTest, AHighKeywordCountShowsOneCautionWhoseButtonsDecide
         w.Form_Unload();
     }
     EXPECT_EQ(researched, 1);
+
+    // A line of a tab is no keyword: five keywords stay below the second caution.
+    Attended();
+    MissionFormModel& w = Window();
+    Set(w, "KeywordBasket1.KeywordsControl", keywords(5) + QStringLiteral("\r\n\t"));
+    EXPECT_TRUE(w.ValidateFormData());
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+    w.Form_Unload();
 }
 
 // A page-analysis mission keeps its results apart and is not asked before

@@ -44,6 +44,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -933,3 +934,287 @@ TEST_F(UnattendedRunTest, AMissionThatCannotBeOpenedIsLoggedOnceAndTheHostLetsGo
 }
 
 } // namespace
+
+// ---- Changes since the last run that measured each keyword ----
+
+namespace {
+
+// A result page of the local engines' definitions: ten listings, the user's
+// pages ("http://mysite.test/<page>") at the positions given, other sites
+// elsewhere; no next page.
+QByteArray RankedPage(const QMap<int, QString>& mine)
+{
+    QByteArray page = "<html><head><title>Results</title></head><body>\n<!--results--><ol>\n";
+    for (int position = 1; position <= 10; ++position) {
+        const QString address = mine.contains(position) ? QStringLiteral("http://mysite.test/") + mine.value(position)
+                                                        : QStringLiteral("http://other%1.test/").arg(position);
+        page += "<li class=\"r\"><a href=\"" + address.toUtf8() + "\">Listing " + QByteArray::number(position) +
+                "</a> about widgets</li>\n";
+    }
+    return page + "</ol><!--/results-->\n</body></html>\n";
+}
+
+QString WithoutTags(QString text)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    return text.remove(tag).replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).simplified();
+}
+
+// The Keyword Summary's cells of a keyword, one per engine: "now change was before".
+QStringList KeywordSummaryCells(const QString& page, const QString& keyword)
+{
+    const qsizetype at = page.indexOf(QStringLiteral("<th scope=\"row\" class=\"kw\">") + keyword + QStringLiteral("</th>"));
+    if (at < 0)
+        return {};
+    const QString row = page.mid(at, page.indexOf(QStringLiteral("</tr>"), at) - at);
+    static const QRegularExpression cell(
+        QStringLiteral("<td class=\"num\"><span class=\"rw-rank\">(.*?)</span> (.*?)<br><span class=\"rw-muted\">was (.*?)</span></td>"));
+    QStringList cells;
+    for (auto it = cell.globalMatch(row); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        cells << WithoutTags(m.captured(1)) + QLatin1Char(' ') + WithoutTags(m.captured(2)) + QStringLiteral(" was ") +
+                     WithoutTags(m.captured(3));
+    }
+    return cells;
+}
+
+// A figure of the visibility table ("Moved up", ...), without its markup.
+QString VisibilityFigure(const QString& page, const QString& figure)
+{
+    const QString head = QStringLiteral("<th scope=\"row\">") + figure + QStringLiteral("</th><td class=\"num\">");
+    const qsizetype at = page.indexOf(head);
+    if (at < 0)
+        return QStringLiteral("(none)");
+    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"));
+    QString cell = page.mid(at + head.size(), page.indexOf(QStringLiteral("</td>"), at + head.size()) - at - head.size());
+    return WithoutTags(cell.remove(comment));
+}
+
+// The rows of an Alert section ("dropped", "lost", "new", "unmeasured"):
+// "engine keyword", a lost one with its change.
+QStringList AlertRows(const QString& page, const QString& section)
+{
+    const qsizetype at = page.indexOf(QStringLiteral("aria-labelledby=\"") + section + QStringLiteral("-head\""));
+    if (at < 0)
+        return {};
+    const QString text = page.mid(at, page.indexOf(QStringLiteral("</section>"), at) - at);
+    static const QRegularExpression row(QStringLiteral("<tr class=\"(odd|even)\">(.*?)</tr>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cells(QStringLiteral("<td[^>]*>(.*?)</td>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression lost(QStringLiteral("<span class=\"rw-lost\">(.*?)</span>"));
+    QStringList rows;
+    for (auto it = row.globalMatch(text); it.hasNext();) {
+        const QString body = it.next().captured(2);
+        QStringList texts;
+        for (auto c = cells.globalMatch(body); c.hasNext();)
+            texts << c.next().captured(1);
+        if (texts.size() < 3)
+            continue;
+        QString keyword = texts.at(2);
+        keyword = WithoutTags(keyword.left(keyword.indexOf(QStringLiteral("<span")) < 0 ? keyword.size()
+                                                                                       : keyword.indexOf(QStringLiteral("<span"))));
+        QString line = WithoutTags(texts.at(1)) + QLatin1Char(' ') + keyword;
+        const QRegularExpressionMatch change = lost.match(body);
+        if (change.hasMatch())
+            line += QStringLiteral(" | ") + WithoutTags(change.captured(1));
+        rows << line;
+    }
+    return rows;
+}
+
+} // namespace
+
+// Three days of the same mission on two engines, worked out by hand: a keyword
+// whose ranking page changes (alpha), one that disappears (beta), one that
+// appears (gamma) and one that stays (delta); Kilo Find is down on the second
+// day, so its third day is compared with the first.
+TEST_F(UnattendedRunTest, ThreeDaysCompareEachKeywordWithTheLastRunThatMeasuredIt)
+{
+    using Ranks = QMap<QString, QMap<int, QString>>; // keyword -> position -> page of the user's
+    const Ranks first = {{QStringLiteral("alpha"), {{2, QStringLiteral("a.html")}}},
+                         {QStringLiteral("beta"), {{4, QStringLiteral("b.html")}}},
+                         {QStringLiteral("gamma"), {}},
+                         {QStringLiteral("delta"), {{6, QStringLiteral("d.html")}}}};
+    const Ranks limaSecond = {{QStringLiteral("alpha"), {{1, QStringLiteral("a2.html")}}},
+                              {QStringLiteral("beta"), {{8, QStringLiteral("b.html")}}},
+                              {QStringLiteral("gamma"), {}},
+                              {QStringLiteral("delta"), {{6, QStringLiteral("d.html")}}}};
+    const Ranks third = {{QStringLiteral("alpha"), {{5, QStringLiteral("a2.html")}, {8, QStringLiteral("a.html")}}},
+                         {QStringLiteral("beta"), {}},
+                         {QStringLiteral("gamma"), {{3, QStringLiteral("g.html")}}},
+                         {QStringLiteral("delta"), {{6, QStringLiteral("d.html")}}}};
+    int day = 1;
+    for (const QString& engine : {QStringLiteral("kilo"), QStringLiteral("lima")}) {
+        for (const QString& keyword : first.keys()) {
+            m_engine.Answer(QStringLiteral("http://%1.gen.test/search?q=%2&start=0").arg(engine, keyword),
+                            [&, engine, keyword](const LocalSearchEngine::Request&) {
+                                if (day == 2 && engine == QLatin1String("kilo"))
+                                    return LocalSearchEngine::Response::Text("down", 500);
+                                const Ranks& ranks = day == 1 ? first : day == 2 ? limaSecond : third;
+                                return LocalSearchEngine::Response::Text(RankedPage(ranks.value(keyword)), 200,
+                                                                         "text/html; charset=utf-8");
+                            });
+        }
+    }
+    MissionDataType mission = Mission();
+    mission.DomainName = QStringLiteral("mysite.test");
+    mission.SearchKeywords = QStringLiteral("alpha\r\nbeta\r\ngamma\r\ndelta");
+    mission.SearchMatches = 10;
+    mission.IncludeSponsoredOption = 1;
+    mission.chkAlert = 1;
+    mission.chkVisStats = 1;
+    WriteMission(mission);
+
+    struct Truth {
+        QStringList alpha, beta, gamma, delta; // Kilo, Lima
+        QString up, down, same;
+        QStringList dropped, lost, found, unmeasured;
+        QString schedulerMessage;
+    };
+    const QString none = QStringLiteral("no previous run");
+    const Truth truth[] = {
+        {{"2 - was -", "2 - was -"}, {"4 - was -", "4 - was -"}, {"- - was -", "- - was -"}, {"6 - was -", "6 - was -"},
+         none, none, none, {}, {}, {}, {}, QString()},
+        {{"could not be measured - was 2", "1 +1 was 2"},
+         {"could not be measured - was 4", "8 -4 was 4"},
+         {"could not be measured - was -", "- - was -"},
+         {"could not be measured - was 6", "6 - was 6"},
+         "1", "1", "1",
+         {"Lima Find beta"}, {}, {},
+         {"Kilo Find alpha", "Kilo Find beta", "Kilo Find gamma", "Kilo Find delta"},
+         QStringLiteral("4 searches could not be read.")},
+        {{"5 -3 was 2", "5 -4 was 1"},
+         {"now not in the first 10 -7+ was 4", "now not in the first 10 -3+ was 8"},
+         {"3 8+ was -", "3 8+ was -"},
+         {"6 - was 6", "6 - was 6"},
+         "2", "4", "2",
+         {"Kilo Find alpha", "Lima Find alpha"},
+         {"Kilo Find beta | was 4, now not in the first 10", "Lima Find beta | was 8, now not in the first 10"},
+         {"Kilo Find gamma", "Lima Find gamma"}, {}, QString()},
+    };
+    for (day = 1; day <= 3; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        if (day > 1)
+            m_clock->Advance(m_clock->Now().msecsTo(QDateTime(m_clock->Now().date().addDays(1), QTime(9, 0))));
+        Schedule();
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        ASSERT_TRUE(host.OpenMission(MissionFile()));
+        ASSERT_TRUE(RunUntilReleased(host));
+        EXPECT_EQ(host.LastOutcome(), QStringLiteral("Completed"));
+
+        const Truth& t = truth[day - 1];
+        const QString keywordSummary = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/KeywordSummary-12.htm")));
+        EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("alpha")), t.alpha);
+        EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("beta")), t.beta);
+        EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("gamma")), t.gamma);
+        EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("delta")), t.delta);
+
+        const QString engineSummary = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/EngineSummary-12.htm")));
+        EXPECT_EQ(VisibilityFigure(engineSummary, QStringLiteral("Moved up")), t.up);
+        EXPECT_EQ(VisibilityFigure(engineSummary, QStringLiteral("Moved down")), t.down);
+        EXPECT_EQ(VisibilityFigure(engineSummary, QStringLiteral("Unchanged")), t.same);
+
+        const QString alert = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/Alert-12.htm")));
+        EXPECT_EQ(AlertRows(alert, QStringLiteral("dropped")), t.dropped);
+        EXPECT_EQ(AlertRows(alert, QStringLiteral("lost")), t.lost);
+        EXPECT_EQ(AlertRows(alert, QStringLiteral("new")), t.found);
+        EXPECT_EQ(AlertRows(alert, QStringLiteral("unmeasured")), t.unmeasured);
+
+        const QList<QStringList> rows = SchedulerRows();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first().value(3), QStringLiteral("Completed"));
+        EXPECT_EQ(rows.first().value(2), t.schedulerMessage);
+    }
+}
+
+// Broken engine definitions: a search whose page the definition cannot read
+// is "could not be measured" in every report, the Alert names it and the
+// run's scheduler row counts it; the engine's own no-results page, read by a
+// sound definition, stays "not found" everywhere.
+TEST_F(UnattendedRunTest, ASearchWhosePageCannotBeReadIsCouldNotBeMeasuredInEveryReport)
+{
+    const QByteArray noResults = "<html><body><h1>Search</h1><p>No results</p>\n<p>Try other words.</p></body></html>\n";
+    struct Case {
+        const char* name;
+        const char* key;   // the definition key changed
+        const char* value; // its new value
+        bool listings;     // the page lists results (else the engine's no-results page)
+        bool measured;
+    };
+    const Case cases[] = {
+        {"wrong RecordBegin", "RecordBegin", "<li class=\"result", true, false},
+        {"no NoMatchesFound, no results", "NoMatchesFound", "", false, false},
+        {"sound definition, no results", nullptr, nullptr, false, true},
+    };
+    const QString key = QStringLiteral("KiloFind");
+    const QStringList saved = {GlobalModule::EngineConfig().Get(key + QStringLiteral("RecordBegin")).toString(),
+                               GlobalModule::EngineConfig().Get(key + QStringLiteral("NoMatchesFound")).toString()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalModule::EngineConfig().Set(key + QStringLiteral("RecordBegin"), saved.at(0));
+        GlobalModule::EngineConfig().Set(key + QStringLiteral("NoMatchesFound"), saved.at(1));
+        if (c.key)
+            GlobalModule::EngineConfig().Set(key + QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        URLModule::ClearCachedEngineValues();
+        QDir(Results()).removeRecursively();
+        QDir().mkpath(Results());
+        QFile::remove(GlobalModule::SchedulerLogFile());
+        const QByteArray page = c.listings ? RankedPage({{3, QStringLiteral("a.html")}}) : noResults;
+        m_engine.Answer(QStringLiteral("http://kilo.gen.test/search?q=alpha&start=0"),
+                        [page](const LocalSearchEngine::Request&) {
+                            return LocalSearchEngine::Response::Text(page, 200, "text/html; charset=utf-8");
+                        });
+        MissionDataType mission = Mission({QStringLiteral("Kilo Find")});
+        mission.DomainName = QStringLiteral("mysite.test");
+        mission.SearchKeywords = QStringLiteral("alpha");
+        mission.SearchMatches = 10;
+        mission.IncludeSponsoredOption = 1;
+        mission.chkAlert = 1;
+        mission.chkTrend = 1;
+        mission.IncludeNoPageFoundOption = 1; // the Engine Summary lists keywords without a page too
+        WriteMission(mission);
+        Schedule();
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        ASSERT_TRUE(host.OpenMission(MissionFile()));
+        ASSERT_TRUE(RunUntilReleased(host));
+
+        const QString unmeasured = QStringLiteral("could not be measured");
+        const auto report = [this](const QString& pattern) {
+            const QStringList files = ResultsFiles(pattern);
+            return files.isEmpty() ? QString() : WithoutTags(QString::fromUtf8(ReadFile(Results() + QLatin1Char('/') + files.first())));
+        };
+        const QString summary = report(QStringLiteral("Summary-12.htm"));
+        const QString engineSummary = report(QStringLiteral("EngineSummary-12.htm"));
+        const QString keywordSummary = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/KeywordSummary-12.htm")));
+        const QString trend = report(QStringLiteral("Trend*.htm"));
+        ASSERT_FALSE(summary.isEmpty());
+        ASSERT_FALSE(trend.isEmpty()) << QDir(Results()).entryList().join(QLatin1Char(' ')).toStdString();
+        const QString alert = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/Alert-12.htm")));
+        const QList<QStringList> rows = SchedulerRows();
+        ASSERT_FALSE(rows.isEmpty());
+        if (c.measured) {
+            EXPECT_TRUE(summary.contains(QStringLiteral("No page of your site was found in the first 10 listings")));
+            EXPECT_TRUE(engineSummary.contains(QStringLiteral("Not in first 10.")));
+            EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("alpha")), QStringList{QStringLiteral("- - was -")});
+            EXPECT_TRUE(trend.contains(QStringLiteral("Not in first 10.")));
+            for (const QString& text : {summary, engineSummary, trend})
+                EXPECT_FALSE(text.contains(unmeasured));
+            EXPECT_EQ(AlertRows(alert, QStringLiteral("unmeasured")), QStringList());
+            EXPECT_EQ(rows.first().value(2), QString());
+        } else {
+            EXPECT_TRUE(summary.contains(QStringLiteral("Your site's position could not be measured")));
+            EXPECT_FALSE(summary.contains(QStringLiteral("No page of your site was found")));
+            EXPECT_TRUE(engineSummary.contains(unmeasured));
+            EXPECT_FALSE(engineSummary.contains(QStringLiteral("Not in first")));
+            EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("alpha")),
+                      QStringList{QStringLiteral("could not be measured - was -")});
+            EXPECT_TRUE(trend.contains(unmeasured));
+            EXPECT_FALSE(trend.contains(QStringLiteral("Not in first")));
+            EXPECT_EQ(AlertRows(alert, QStringLiteral("unmeasured")), QStringList{QStringLiteral("Kilo Find alpha")});
+            EXPECT_EQ(rows.first().value(2), QStringLiteral("1 searches could not be read."));
+        }
+        EXPECT_EQ(rows.first().value(3), QStringLiteral("Completed"));
+    }
+}

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "services/mission_data.h"
+#include "reports/keyword_standings.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/report_escaping.h"
 #include "reports/reports_alert_report.h"
@@ -63,6 +64,8 @@ void MarkChanges(ReportFixtureRun& run)
         }
         ++i;
     }
+    // The keywords' standings, now that every row is the user's.
+    KeywordStandings::Assign(*run.Results, run.PreviousResults.get(), run.Mission());
     // Previous rows: Alpha blue, repair, cheap (lost), Beta blue, special.
     const qint16 tags[] = {1, 1, 0, 1, 0};
     i = 0;
@@ -254,7 +257,7 @@ TEST_F(RankingReportsTest, EngineSummaryPositionAndPageCells)
     } cases[] = {
         {0, 0, 10, 100, true, "Position", "Not in first 100."},
         {0, 0, 10, 100, false, "Position", "<A HREF=\"%1\">Not in first 100.</A>"},
-        {-1, -1, 10, 100, true, "Position", "NM"},
+        {-1, -1, 10, 100, true, "Position", "could not be measured"},
         {-7, -7, 10, 100, true, "Position", "Not in first 100."},
         {12, 12, 2, 100, true, "Position", "12"},
         {0, 0, 10, 95, true, "Page", "Not in first 10."},
@@ -410,8 +413,14 @@ TEST_F(RankingReportsTest, KeywordSummaryBestPositionsOfEveryKeywordAndEngineOfA
         row->SetUrl(QStringLiteral("http://www.example.com/"));
         row->SetPosition(0, r.position);
         row->SetPosition(1, r.excluding);
-        row->SetLastPosition(0, r.last);
-        row->SetLastPosition(1, r.lastExcluding);
+        // The standing of each spelling of the keyword, as the run's step leaves it.
+        const auto before = [](const QString& last) {
+            return last.trimmed() == QLatin1String("NA") ? CReportsResult::NoPrevious
+                                                         : static_cast<qint16>(last.trimmed().toInt());
+        };
+        const qint16 now[2] = {r.position, r.excluding};
+        const qint16 was[2] = {before(r.last), before(r.lastExcluding)};
+        row->SetKeywordStanding(now, was, 100, false);
         row->SetMatchesScanned(100);
         row->SetIsFromUserDomain(true);
         row->SetPagesFound(r.position > 0);
@@ -528,8 +537,9 @@ TEST_F(RankingReportsTest, KeywordSummaryBestPositionsWhateverTheOrderOfTheRows)
             row->SetUrl(r.user ? QStringLiteral("http://www.example.com/") : QStringLiteral("http://rival.com/"));
             row->SetPosition(0, r.position);
             row->SetPosition(1, static_cast<qint16>(r.position + 1));
-            row->SetLastPosition(0, QStringLiteral("NA"));
-            row->SetLastPosition(1, QStringLiteral("NA"));
+            const qint16 now[2] = {r.position, static_cast<qint16>(r.position + 1)};
+            const qint16 was[2] = {CReportsResult::NoPrevious, CReportsResult::NoPrevious};
+            row->SetKeywordStanding(now, was, 100, false);
             row->SetMatchesScanned(100);
             row->SetIsFromUserDomain(r.user);
             row->SetPagesFound(true);
@@ -724,7 +734,7 @@ TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
          "na\u00efve \\'q\\'", "5", "", "+1"},
         {"k2", "HTTPS://b.com/\u00e9", 0, "a&nbsp;b", "NA", "HTTPS://b.com/\u00e9", "k2", "Not in first 50.", "a b",
          "NA"},
-        {"", "", -1, "7", "", "http://", "", "NM", "7", ""},
+        {"", "", -1, "7", "", "http://", "", "could not be measured", "7", ""},
         {"k4\\", "c.com", 12, "\u00bd<", "\n", "http://c.com", R"(k4\\)", "12", "\u00bd\\x26lt;", R"(\n)"},
     };
     const QString engine = Mission().PickedEngines.at(0); // a plain name
@@ -753,11 +763,14 @@ TEST_F(RankingReportsTest, ScriptArrayCellsAreEscapedWhateverTheirKind)
         const QString line = QStringLiteral("DataSet[%1] = new Array(").arg(n);
         const QString url = cell(c.urlCell), keyword = cell(c.keywordCell), position = cell(c.positionCell),
                       last = cell(c.lastCell), change = cell(c.changeCell);
+        // The summaries' previous position and change are the keyword's: none
+        // measured before these rows.
+        const QString na = cell("NA");
         EXPECT_TRUE(engineSummary.contains(
-            line + QStringLiteral("'%1',%2,%3,%4,%5,%6);\r\n").arg(engine, keyword, url, position, last, change)))
+            line + QStringLiteral("'%1',%2,%3,%4,%5,%6);\r\n").arg(engine, keyword, url, position, na, na)))
             << c.urlCell;
         EXPECT_TRUE(keywordSummary.contains(
-            line + QStringLiteral("%1,'%2',%3,%4,%5,%6);\r\n").arg(keyword, engine, url, position, last, change)))
+            line + QStringLiteral("%1,'%2',%3,%4,%5,%6);\r\n").arg(keyword, engine, url, position, na, na)))
             << c.urlCell;
         EXPECT_TRUE(pageAndKeyword.contains(QStringLiteral("'Analysis by URL and Keyword Report',%1,%2,%3,'1',%4,%5,")
                                                 .arg(url, keyword, position, last, change)))
@@ -969,7 +982,7 @@ TEST_F(RankingReportsTest, ScriptArrayPositionCellsFollowEachRowsOwnPositionAndM
         const char* cell; // with the mention suppressed
     } cases[] = {
         {0, 50, "Not in first 50."}, {0, 50, "Not in first 50."}, {0, 30, "Not in first 30."},
-        {-1, 30, "NM"},              {-1, 50, "NM"},              {-7, 50, "Not in first 50."},
+        {-1, 30, "could not be measured"}, {-1, 50, "could not be measured"}, {-7, 50, "Not in first 50."},
         {0, 50, "Not in first 50."}, {4, 50, "4"},                {0, 50, "Not in first 50."},
         {-2, 30, "Not in first 30."},
     };
@@ -1033,15 +1046,18 @@ TEST_F(RankingReportsTest, AlertDroppedAndLostRankingsPerSponsoredMode)
                                    "L cheap widgets|7|<A HREF=\"http://www.example.com/cheap.html\">http://www.example.com/cheap.html</A>\n"
                                    "Alpha Search:e;Beta/Find:e;Gamma:Gamma is out of service.e;"));
 
-    // Mode 2: only the change without sponsored listings counts.
-    const auto repair = m_run.Results->Item(2);
-    repair->SetChange(1, QStringLiteral("0"));
+    // Mode 2: only the standing without sponsored listings counts.
+    const qint16 repairNow[2] = {12, 12};
+    const qint16 repairBefore[2] = {8, 12};
+    m_run.Results->Item(2)->SetKeywordStanding(repairNow, repairBefore, 30, true);
     Mission().IncludeSponsoredOption = 1;
     EXPECT_TRUE(Render<CReportsAlertReport>(6, tpl).startsWith(QStringLiteral("D Alpha Search|Widget Repair|-4|")));
     Mission().IncludeSponsoredOption = 2;
     EXPECT_TRUE(Render<CReportsAlertReport>(6, tpl).startsWith(QStringLiteral("L cheap widgets|")));
-    // A previous sponsored listing is not lost in mode 2.
-    m_run.PreviousResults->Item(3)->SetIsSponsoredListing(true);
+    // A keyword that ranked before only among sponsored listings is not lost in mode 2.
+    const qint16 cheapNow[2] = {0, 0};
+    const qint16 cheapBefore[2] = {7, 0};
+    m_run.Results->Item(4)->SetKeywordStanding(cheapNow, cheapBefore, 30, true);
     EXPECT_TRUE(Render<CReportsAlertReport>(6, tpl).startsWith(QStringLiteral("Alpha Search:")));
 }
 
@@ -1055,7 +1071,7 @@ TEST_F(RankingReportsTest, AlertDroppedRowsEachShowTheirOwnExcludingSponsoredCel
         const char* lastExcluding;
         const char* changeExcluding;
         const char* line;
-    } rows[] = {{3, "5", "-2", "1 k0 3|2|5|-2"}, {0, "NA", "NA", "2 k1 -|-|-|-"}, {7, "9", "-2", "3 k2 7|2|9|-2"},
+    } rows[] = {{3, "5", "+2", "1 k0 3|2|5|+2"}, {0, "NA", "NA", "2 k1 -|-|-|-"}, {7, "9", "+2", "3 k2 7|2|9|+2"},
                 {0, "4", "-3", "4 k3 -|-|-|-"}};
     auto results = std::make_shared<CReportsResults>();
     QString expected;
@@ -1068,10 +1084,12 @@ TEST_F(RankingReportsTest, AlertDroppedRowsEachShowTheirOwnExcludingSponsoredCel
         row->SetPosition(0, 9);
         row->SetPosition(1, c.excluding);
         row->SetPage(2);
-        row->SetLastPosition(0, QStringLiteral("6"));
-        row->SetLastPosition(1, QString::fromLatin1(c.lastExcluding));
-        row->SetChange(0, QStringLiteral("-3"));
-        row->SetChange(1, QString::fromLatin1(c.changeExcluding));
+        // Each keyword dropped from 6 to 9 with sponsored listings counted.
+        const QString lastExcluding = QString::fromLatin1(c.lastExcluding);
+        const qint16 now[2] = {9, c.excluding};
+        const qint16 before[2] = {6, lastExcluding == QLatin1String("NA") ? CReportsResult::NoPrevious
+                                                                           : static_cast<qint16>(lastExcluding.toInt())};
+        row->SetKeywordStanding(now, before, 30, true);
         row->SetIsFromUserDomain(true);
         row->SetPagesFound(true);
         expected += QString::fromLatin1(c.line) + QLatin1Char('\n');

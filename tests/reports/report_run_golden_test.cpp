@@ -315,9 +315,20 @@ TEST_F(ReportRunGoldenTest, TwoDaysFromSavedPagesToTheWritersAndTheHistory)
          {QStringLiteral("History3-7.dat"), QStringLiteral("LastRun3-7.dat"), QStringLiteral("PreviousDay3-7.dat")})
         CompareWithFixture(QStringLiteral("golden/") + name, ReadFile(ResultsFolder() + QLatin1Char('/') + name));
 
-    // The latest-run file as its layout spells it: the header's count and the first record.
+    // The latest-run file as its layout spells it: the header's count and the
+    // first record. Beta Find's "café chairs" failed today: the file keeps the
+    // rows it had the day before in place of today's, for the next day to
+    // compare with.
     const QByteArray lastRun = ReadFile(ResultsFolder() + QStringLiteral("/LastRun3-7.dat"));
-    EXPECT_TRUE(lastRun.startsWith(ResultsFileBytes::Header(day2.Results()->Count())));
+    const auto betaCafe = [](const CReportsResults& rows) {
+        qint32 count = 0;
+        for (const auto& row : rows)
+            count += row->Engine() == QLatin1String("Beta Find") && row->Keyword() == QString::fromUtf8("café chairs");
+        return count;
+    };
+    EXPECT_GT(betaCafe(*day2.PreviousResults()), 0);
+    EXPECT_TRUE(lastRun.startsWith(ResultsFileBytes::Header(day2.Results()->Count() - betaCafe(*day2.Results()) +
+                                                            betaCafe(*day2.PreviousResults()))));
     ResultsFileBytes::Values first;
     first.RunDate = "2026-03-03 09:30:00";
     first.StatusCode = "YES";
@@ -388,12 +399,15 @@ TEST_F(ReportRunGoldenTest, HistoryAcrossMidnightAndDays)
     }
     const QStringList expected = {
         QStringLiteral("03-02 23:59: history 03-02 23:59; previous day ; last run 03-02 23:59; compared with 0 rows"),
-        QStringLiteral("03-03 00:01: history 03-02 23:59,03-03 00:01; previous day 03-02 23:59; last run 03-03 00:01; "
-                       "compared with 34 rows"),
-        QStringLiteral("03-03 10:00: history 03-02 23:59,03-03 10:00; previous day 03-02 23:59; last run 03-03 10:00; "
-                       "compared with 34 rows"),
-        QStringLiteral("03-05 08:00: history 03-02 23:59,03-03 10:00,03-05 08:00; previous day 03-03 10:00; "
-                       "last run 03-05 08:00; compared with 56 rows"),
+        // Beta Find's "café chairs" fails from the second day on: the latest
+        // run keeps the rows of the last day that measured it in place of its
+        // own, the history never does.
+        QStringLiteral("03-03 00:01: history 03-02 23:59,03-03 00:01; previous day 03-02 23:59; "
+                       "last run 03-03 00:01,03-02 23:59; compared with 34 rows"),
+        QStringLiteral("03-03 10:00: history 03-02 23:59,03-03 10:00; previous day 03-02 23:59; "
+                       "last run 03-03 10:00,03-02 23:59; compared with 34 rows"),
+        QStringLiteral("03-05 08:00: history 03-02 23:59,03-03 10:00,03-05 08:00; previous day 03-03 10:00,03-02 23:59; "
+                       "last run 03-05 08:00,03-02 23:59; compared with 57 rows"),
     };
     EXPECT_EQ(days.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(TextFileLines(ResultsFolder() + QStringLiteral("/Visibility.dat")).size(), 5);

@@ -179,8 +179,8 @@ TEST_F(ExtractionStepTest, StatusEntriesOfSearchesWithoutListings)
 
     const auto matches = Extract();
     ASSERT_EQ(matches.size(), 4);
-    // No records: -1, the user's, no pages, the engine's page length.
-    EXPECT_EQ(matches.at(0)->Position(), -1);
+    // The engine's no-results page: not found (0), the user's, no pages, the engine's page length.
+    EXPECT_EQ(matches.at(0)->Position(), 0);
     EXPECT_TRUE(matches.at(0)->IsFromUserDomain());
     EXPECT_FALSE(matches.at(0)->PagesFound());
     EXPECT_EQ(matches.at(0)->Page(), 4);
@@ -190,8 +190,8 @@ TEST_F(ExtractionStepTest, StatusEntriesOfSearchesWithoutListings)
     EXPECT_EQ(matches.at(1)->Position(), 1);
     EXPECT_EQ(matches.at(1)->SearchResult(),
               QStringLiteral("Test Engine (failed) search FAILED to complete.  No results to report."));
-    // Missing page of a completed search: no records.
-    EXPECT_EQ(matches.at(2)->Position(), -1);
+    // Missing page of a completed search: no records, not found.
+    EXPECT_EQ(matches.at(2)->Position(), 0);
     EXPECT_EQ(matches.at(2)->StatusCode(), QStringLiteral("YES"));
     // A page whose records cannot be found: the error entry with the failure text.
     EXPECT_EQ(matches.at(3)->StatusCode(), QStringLiteral("ERROR"));

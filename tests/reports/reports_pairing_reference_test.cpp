@@ -1,19 +1,19 @@
-// The indexed pairing of this run's rows with the previous rows, and the
-// indexed visibility passes, give exactly what the plain scans over all
-// previous rows give: both are run on random runs and compared field by field.
+// The indexed pairing of this run's rows with the previous rows (by address,
+// for the rows about one page) gives exactly what the plain scan over all
+// previous rows gives: both are run on random runs and compared field by field.
 #include "services/global_stores.h"
 #include "engines/url_helpers.h"
 #include "platform/config_store.h"
 #include "platform/common_procs.h"
 #include "services/mission_data.h"
 #include "missions/report_file_names.h"
+#include "reports/keyword_standings.h"
 #include "reports/keyword_match_dictionary.h"
 #include "reports/reports.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
-#include "reports/reports_visibility_statistics.h"
 #include "core/common_module.h"
 #include "services/compat.h"
 #include "tests/support/report_run_test.h"
@@ -168,7 +168,7 @@ protected:
                     last[i] = NotInFirst(scanned);
                     notIn[i] = true;
                 } else if (Trim(last[i]) == QLatin1String("-1")) {
-                    last[i] = QStringLiteral("NM");
+                    last[i] = KeywordStandingTexts::NotMeasuredText();
                 }
             }
             const auto row = rows->Add();
@@ -189,98 +189,9 @@ protected:
         }
         return rows;
     }
-
-    // One visibility pass as the plain scan makes it: the figures as a text.
-    QString ReferencePass(int index, const CReportsResults& rows, CReportsResults& previous)
-    {
-        const MissionDataType& mission = Mission();
-        const qint32 n = mission.SearchMatches;
-        qint32 top[5] = {0, 0, 0, 0, 0};
-        qint32 up = 0, upOnly = 0, down = 0, downOnly = 0, same = 0, sameOnly = 0;
-        QList<qint32> scores;
-        qint32 group = -1;
-        QString groupKeyword, groupEngine;
-        bool haveGroup = false;
-        for (const auto& row : rows) {
-            const CReportsResult& r = *row;
-            if (mission.ConciseTopPageOnly == 1 && haveGroup && r.Keyword() == groupKeyword && r.Engine() == groupEngine)
-                continue;
-            if (!r.IsFromUserDomain() || (r.IsSponsoredListing() && mission.IncludeSponsoredOption == 2))
-                continue;
-            const qint32 p = r.Position(index);
-            if (p >= 1) {
-                const qint32 limits[5] = {1, 5, 10, 20, 30};
-                for (int i = 0; i < 5; ++i)
-                    top[i] += p <= limits[i] ? 1 : 0;
-                const QString alias = Alias(r.Engine());
-                qint32 matchIndex = -1, previousPosition = 0, currentPosition = 0;
-                for (qsizetype v = 0; v < previous.Count(); ++v) {
-                    CReportsResult& q = *previous.Item(qint32(v + 1));
-                    const bool agrees = Trim(q.Keyword()) == Trim(r.Keyword()) &&
-                                        (Trim(q.Engine()) == Trim(r.Engine()) || Trim(q.Engine()) == alias);
-                    if (agrees)
-                        matchIndex = qint32(v + 1);
-                    if (agrees && q.Tag() < index + 2 &&
-                        (!q.PagesFound() || Trim(URLModule::StripWWW(q.Url())) == Trim(URLModule::StripWWW(r.Url())))) {
-                        if (q.PagesFound() && r.Position(0) > 0)
-                            q.SetTag(qint16(index + 2));
-                        previousPosition = q.PagesFound() ? q.Position(index) : 0;
-                        if (previousPosition < 1)
-                            previousPosition = n + 1;
-                        currentPosition = r.Position(index) == 0 ? n + 1 : r.Position(index);
-                        break;
-                    }
-                }
-                if (previousPosition == 0 && matchIndex > -1) {
-                    currentPosition = r.Position(index);
-                    const CReportsResult& q = *previous.Item(matchIndex);
-                    if (currentPosition > 0 && currentPosition <= q.MatchesScanned())
-                        previousPosition = q.MatchesScanned() + 1;
-                    else
-                        currentPosition = 0;
-                }
-                const qint32 d = currentPosition - previousPosition;
-                if (d < 0) {
-                    ++up;
-                    upOnly += r.Position(index) > 0 ? 1 : 0;
-                } else if (d > 0) {
-                    ++down;
-                    downOnly += currentPosition > 0 ? 1 : 0;
-                } else if (r.Position(index) > 0) {
-                    ++same;
-                    sameOnly += currentPosition > 0 ? 1 : 0;
-                }
-            }
-            if (!haveGroup || r.Keyword() != groupKeyword || r.Engine() != groupEngine) {
-                ++group;
-                groupKeyword = r.Keyword();
-                groupEngine = r.Engine();
-                haveGroup = true;
-                scores << 0;
-            }
-            if (p >= 1 && p <= 30 && 31 - p > scores[group])
-                scores[group] = 31 - p;
-        }
-        qint32 score = 0;
-        for (qint32 s : scores)
-            score += s;
-        return QStringLiteral("top %1 %2 %3 %4 %5 up %6/%7 down %8/%9 same %10/%11 score %12")
-            .arg(top[0]).arg(top[1]).arg(top[2]).arg(top[3]).arg(top[4])
-            .arg(up).arg(upOnly).arg(down).arg(downOnly).arg(same).arg(sameOnly).arg(score);
-    }
-
-    static QString Figures(const CReportsVisibilityStatistics& v, int i)
-    {
-        return QStringLiteral("top %1 %2 %3 %4 %5 up %6/%7 down %8/%9 same %10/%11 score %12")
-            .arg(v.TopPositionRankings(i)).arg(v.Top5Rankings(i)).arg(v.Top10Rankings(i))
-            .arg(v.Top20Rankings(i)).arg(v.Top30Rankings(i))
-            .arg(v.RankingsMovedUp(i)).arg(v.RankedOnlyMovedUp(i))
-            .arg(v.RankingsMovedDown(i)).arg(v.RankedOnlyMovedDown(i))
-            .arg(v.RankingsSame(i)).arg(v.RankedOnlySame(i)).arg(v.VisibilityScore(i));
-    }
 };
 
-TEST_F(PairingReferenceTest, IndexedPairingAndVisibilityEqualThePlainScans)
+TEST_F(PairingReferenceTest, IndexedPairingEqualsThePlainScan)
 {
     const QStringList engines = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral(" A")};
     const QStringList previousEngines = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
@@ -345,8 +256,6 @@ TEST_F(PairingReferenceTest, IndexedPairingAndVisibilityEqualThePlainScans)
 
         const auto referenceRows =
             ReferenceRows(reports, *matches->Matches(QString(), QString(), false), previousB);
-        const QString visibility0 = ReferencePass(0, *referenceRows, previousB);
-        const QString visibility1 = ReferencePass(1, *referenceRows, previousB);
 
         const CReportsResults& rows = *reports.Results();
         ASSERT_EQ(rows.Count(), referenceRows->Count()) << "seed " << seed;
@@ -367,8 +276,6 @@ TEST_F(PairingReferenceTest, IndexedPairingAndVisibilityEqualThePlainScans)
             ASSERT_EQ(a.DetailLink().toStdString(), b.DetailLink().toStdString()) << "seed " << seed << " previous " << i;
             ASSERT_EQ(a.Position(1), b.Position(1)) << "seed " << seed << " previous " << i;
         }
-        EXPECT_EQ(Figures(*reports.VisibilityStats(), 0).toStdString(), visibility0.toStdString()) << "seed " << seed;
-        EXPECT_EQ(Figures(*reports.VisibilityStats(), 1).toStdString(), visibility1.toStdString()) << "seed " << seed;
     }
 }
 

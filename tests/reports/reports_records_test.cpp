@@ -77,8 +77,11 @@ TEST(TagStrippingTest, KeepsOnlyTheListedTags)
         {"a < b and <b>c</b>", {QStringLiteral("B")}, "a < b and <b>c</b>"},
         // The quoted ">" belongs to the attribute; the whole tag goes.
         {"<a href=\"x>y\">link</a>", {QStringLiteral("B")}, "link"},
-        // BR is not B: the name must end after the entry.
-        {"one<br>two<BR/>three", {QStringLiteral("B")}, "onetwothree"},
+        // BR is not B: the name must end after the entry. A block's tag
+        // between two words leaves a blank, an inline one nothing.
+        {"one<br>two<BR/>three", {QStringLiteral("B")}, "one two three"},
+        {"x.com/a.html</cite><p>Blueforge explains</p>", {}, "x.com/a.html Blueforge explains"},
+        {"<p>wid<i>get</i>s</p>\r\n<div>next</div>", {}, "widgets\r\nnext"},
         {"<A HREF=\"u\">t</A><br>", {QStringLiteral("A"), QString()}, "<A HREF=\"u\">t</A>"},
         {"no tags", {}, "no tags"},
         {"ends with <", {}, "ends with <"},
@@ -297,7 +300,7 @@ TEST(ChangeTextTest, TableOfChanges)
         {12, -1, false, "NA", "NA"},
         {31, 1, false, "NA", "NA"},
         {0, 1, false, "NA", "NA"},
-        {4, 1, false, "NM", "27+"},
+        {4, 1, false, "could not be measured", "27+"},
     };
     for (const Case& c : cases) {
         const QString last = c.notInFirst ? notIn30 : QString::fromUtf8(c.last);

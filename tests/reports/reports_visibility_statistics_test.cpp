@@ -5,6 +5,7 @@
 #include "platform/config_store.h"
 #include "platform/ole_date.h"
 #include "services/mission_data.h"
+#include "reports/keyword_standings.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
@@ -58,6 +59,8 @@ protected:
     std::unique_ptr<CReportsVisibilityStatistics> Calculate(const std::shared_ptr<CReportsResults>& rows,
                                                             const std::shared_ptr<CReportsResults>& previous = {})
     {
+        // Each keyword's standing as the run's own step gives it.
+        KeywordStandings::Assign(*rows, previous.get(), Mission());
         auto stats = std::make_unique<CReportsVisibilityStatistics>();
         stats->SetMissionIndex(0);
         stats->SetMissionForm(&m_form);
@@ -87,16 +90,17 @@ TEST_F(VisibilityTest, TopCountsScoreAndPercentages)
     EXPECT_FLOAT_EQ(stats->VisibilityPercent(0), 85.0f / 180.0f * 100.0f);
     EXPECT_FLOAT_EQ(stats->RankedOnlyVisPercent(0), 85.0f / 150.0f * 100.0f);
     EXPECT_EQ(stats->RankedOnlyKeywordCount(0), 2);
-    // No previous rows: every ranked row is the same, none ranked-only same.
-    EXPECT_EQ(stats->RankingsSame(0), 5);
+    // No previous rows: nothing is compared, nothing counted as the same.
+    EXPECT_FALSE(stats->HasPrevious(0));
+    EXPECT_EQ(stats->RankingsSame(0), 0);
     EXPECT_EQ(stats->RankedOnlySame(0), 0);
-    EXPECT_EQ(stats->RankingsTotal(0), 5);
+    EXPECT_EQ(stats->RankingsTotal(0), 0);
     EXPECT_THROW(stats->Top5Rankings(2), AppError);
 
     const QStringList lines = VisibilityLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(0), CReportsVisibilityStatistics::VisibilityFileHeader());
-    EXPECT_EQ(lines.at(1), QStringLiteral("2026-03-02 10:00:05,3,2,1,2,3,3,4,0,0,0,0,5,0,85,47.22222"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("2026-03-02 10:00:05,3,2,1,2,3,3,4,0,0,0,0,0,0,85,47.22222"));
 }
 
 TEST_F(VisibilityTest, OneScorePerEngineAndKeywordAndTheTopPageOption)
@@ -110,7 +114,7 @@ TEST_F(VisibilityTest, OneScorePerEngineAndKeywordAndTheTopPageOption)
     Mission().ConciseTopPageOnly = 1;
     stats = Calculate(rows);
     EXPECT_EQ(stats->Top10Rankings(0), 1);
-    EXPECT_EQ(stats->RankingsSame(0), 1);
+    EXPECT_EQ(stats->RankingsSame(0), 0);
 }
 
 TEST_F(VisibilityTest, SponsoredRowsAndTheSponsoredOption)
@@ -135,30 +139,28 @@ TEST_F(VisibilityTest, MovementsAgainstThePreviousRows)
                                 {"OldB", "k2", 6, 6},
                                 {"C", "k2", 4, 4}});
     Mission().OldEngineName = {QString(), QStringLiteral(" OldB "), QString()};
+    // The moves are the keywords', whichever page ranked.
     const auto rows = Rows({{"A", "k1", 4, 4},                                    // up from 9: 27 points
-                            {"B", "k1", 12, 12},                                  // up from no pages (31): 19 points
+                            {"B", "k1", 12, 12},                                  // up from not found: 19 points
                             {"C", "k1", 35, 35},                                  // same at 35: no points
-                            {"A", "k2", 12, 12, true, false, true, "www.example.com/new"}, // new page, up
+                            {"A", "k2", 12, 12, true, false, true, "www.example.com/new"}, // another page, down from 3
                             {"B", "k2", 9, 9},                                    // former name, down from 6
-                            {"C", "k2", 0, 0, true, false, false, "No pages found."}});
+                            {"C", "k2", 0, 0, true, false, false, "No pages found."}}); // lost: was 4
     const auto stats = Calculate(rows, previous);
-    EXPECT_EQ(stats->RankingsMovedUp(0), 3);
-    EXPECT_EQ(stats->RankedOnlyMovedUp(0), 3);
-    EXPECT_EQ(stats->RankingsMovedDown(0), 1);
+    EXPECT_TRUE(stats->HasPrevious(0));
+    EXPECT_EQ(stats->RankingsMovedUp(0), 2);
+    EXPECT_EQ(stats->RankedOnlyMovedUp(0), 2);
+    EXPECT_EQ(stats->RankingsMovedDown(0), 3);
+    EXPECT_EQ(stats->RankedOnlyMovedDown(0), 2);
     EXPECT_EQ(stats->RankingsSame(0), 1);
     EXPECT_EQ(stats->RankedOnlySame(0), 1);
     EXPECT_EQ(stats->VisibilityScore(0), 27 + 19 + 19 + 22);
-    // The previous rows a ranked row took over carry the pass's mark.
-    EXPECT_EQ(previous->Item(1)->Tag(), 3);
-    EXPECT_EQ(previous->Item(2)->Tag(), 0);
-    EXPECT_EQ(previous->Item(5)->Tag(), 3);
-    EXPECT_EQ(previous->Item(6)->Tag(), 0);
 
-    // A new page beyond the previous scan depth counts as the same.
+    // Another page further down than the one that ranked before: down.
     const auto deeper = Rows({{"A", "k2", 40, 40, true, false, true, "www.example.com/new"}});
     const auto again = Calculate(deeper, previous);
-    EXPECT_EQ(again->RankingsSame(0), 1);
-    EXPECT_EQ(again->RankedOnlySame(0), 0);
+    EXPECT_EQ(again->RankingsMovedDown(0), 1);
+    EXPECT_EQ(again->RankingsSame(0), 0);
 }
 
 TEST_F(VisibilityTest, VisibilityFileHeaderOnceAndDecimalsWithAPointInEveryLocale)
@@ -173,7 +175,7 @@ TEST_F(VisibilityTest, VisibilityFileHeaderOnceAndDecimalsWithAPointInEveryLocal
     QLocale::setDefault(saved);
     QStringList lines = VisibilityLines();
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines.at(1), QStringLiteral("2026-03-02 10:00:05,2,5,0,1,1,1,1,0,0,0,0,1,0,29,48.33333"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("2026-03-02 10:00:05,2,5,0,1,1,1,1,0,0,0,0,0,0,29,48.33333"));
     EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral(",29,96.66666")));
 
     // A file emptied by the user gets its header again.

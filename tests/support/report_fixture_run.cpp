@@ -1,5 +1,7 @@
 #include "tests/support/report_fixture_run.h"
 
+#include "reports/keyword_standings.h"
+
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
 #include "platform/common_procs.h"
@@ -306,6 +308,8 @@ void ReportFixtureRun::Build(const QString& home)
               7, 7, false);
     AddResult(*PreviousResults, PreviousRunDate, BetaEngine, blue, blueUrl, 4, 3, false);
     AddResult(*PreviousResults, PreviousRunDate, BetaEngine, SpecialKeyword, {}, 0, 0, false);
+    // Each keyword's standing against the previous run, as the run's own step gives it.
+    KeywordStandings::Assign(*Results, PreviousResults.get(), Mission());
 
     // ---- what all reports share ----
     CommonInfo = std::make_shared<CReportsCommonInfo>();
