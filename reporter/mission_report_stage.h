@@ -37,6 +37,11 @@ public:
     // Set by Stop; read at the end of CreateReports and by the deep search.
     bool m_bCancelReports = false;
 
+    // What the last CreateReports repaired in a damaged history file (the
+    // damage and the copy kept of it), which the run's progress list, and so
+    // its Log report, also tells; empty when nothing was repaired.
+    const QString& HistoryRepair() const { return m_sHistoryRepair; }
+
 private:
     // The report steps between the Summary/Detail reports and the Menu
     // report, as the report check boxes choose; false at the first failure.
@@ -60,4 +65,5 @@ private:
     // The export date range, kept from one stage to the next.
     QString m_sExportFromDate;
     QString m_sExportToDate;
+    QString m_sHistoryRepair;
 };

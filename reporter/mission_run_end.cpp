@@ -173,7 +173,11 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
     bool restarting = false;
     if (bSuccess && !patternPhase) {
         if (GlobalModule::UnattendedRun()) {
-            EndUnattendedMission(Text(9721, "Completed"), QStringLiteral("&nbsp;"));
+            // A mission file that could not take this run's dates is no completed run.
+            if (!m_sSaveFailure.isEmpty())
+                EndUnattendedMission(Text(10802, "Failed"), SaveFailureText(m_sSaveFailure));
+            else
+                EndUnattendedMission(Text(9721, "Completed"), m_ReportStage->HistoryRepair());
             // The window goes once this handler has returned: the download
             // control that called it belongs to the run.
             if (!KeepOpen())

@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
 #include "reports/reports_result.h"
@@ -16,10 +17,13 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -454,9 +458,9 @@ bool CReportsDataFile::CommitReplacement()
     std::unique_ptr<QSaveFile> file = std::move(m_replacement);
     m_open = false;
     const QByteArray count = CountBytes(m_ResultCount);
-    if (!file->seek(DataStoreFile::MagicLength) || file->write(count) != count.size() || !file->commit()) {
-        trace.Error(AppError(AppError::FileError,
-                             QStringLiteral("Error writing %1: %2").arg(m_path, file->errorString()), kModule));
+    QString why = file->errorString();
+    if (!file->seek(DataStoreFile::MagicLength) || file->write(count) != count.size() || !FileSaver::Commit(*file, &why)) {
+        trace.Error(AppError(AppError::FileError, QStringLiteral("Error writing %1: %2").arg(m_path, why), kModule));
         file->cancelWriting();
         return false;
     }
@@ -504,43 +508,54 @@ qint64 CReportsDataFile::FindCountedEnd()
     const qint64 readPosition = m_readPosition;
     const auto restore = qScopeGuard([&] { m_readPosition = readPosition; });
 
-    // The last counted record is named "r" + the count. It is looked for from
-    // the end of the file backward, so records that a failed append left behind
-    // it are passed over without reading the file from its start.
-    Sink head;
-    char name[12] = {'r'};
-    const auto nameEnd = std::to_chars(name + 1, name + sizeof name, m_ResultCount);
-    AppendCounted(head, name, nameEnd.ptr - name);
-    AppendLe32(head, FieldCount);
-    AppendLe16(head, 1);
-    AppendLe32(head, FieldCount);
-    AppendLe32(head, 1);
-    const QByteArray pattern = QByteArray::fromStdString(head);
-    qint64 chunk = 64 * 1024;
-    qint64 searchEnd = m_fileLength; // the heads looked for start before it
-    while (searchEnd > HeaderLength) {
-        const qint64 from = qMax(HeaderLength, searchEnd - chunk);
-        const qint64 to = qMin(m_fileLength, searchEnd + pattern.size() - 1);
-        m_file->Seek(from);
-        const QByteArray block = m_file->ReadBytes(to - from);
-        qsizetype at = block.size() - pattern.size();
-        while (at >= 0 && (at = block.lastIndexOf(pattern, at)) >= 0) {
-            m_readPosition = from + at;
-            if (SkipRecord())
-                return m_readPosition;
-            --at;
-        }
-        searchEnd = from;
-        chunk = qMin<qint64>(chunk * 4, 16 * 1024 * 1024);
-    }
-
-    // Records named otherwise: the counted ones are walked from the first.
+    // The chain of counted records is walked from the first, so damage
+    // anywhere in it is found before anything is added behind it; passing a
+    // record reads only its lengths.
     m_readPosition = HeaderLength;
     for (qint32 i = 0; i < m_ResultCount; ++i) {
         if (!SkipRecord())
             return -1;
     }
     return m_readPosition;
+}
+
+qint64 CReportsDataFile::NextRecordHead(qint64 from)
+{
+    // What follows a record's name: the field count and a one-dimensional list
+    // of FieldCount fields from 1. A head is that behind a counted name of "r"
+    // and digits.
+    Sink tail;
+    AppendLe32(tail, FieldCount);
+    AppendLe16(tail, 1);
+    AppendLe32(tail, FieldCount);
+    AppendLe32(tail, 1);
+    const QByteArray pattern = QByteArray::fromStdString(tail);
+    constexpr qint64 LongestName = 11; // "r" and ten digits
+    constexpr qint64 Chunk = 256 * 1024;
+    for (qint64 chunkStart = from; chunkStart < m_fileLength; chunkStart += Chunk) {
+        // Each block reaches back to the names of the heads whose fixed part starts in the chunk.
+        const qint64 blockStart = qMax(from, chunkStart - (2 + LongestName));
+        const qint64 blockEnd = qMin(m_fileLength, chunkStart + Chunk + pattern.size() - 1);
+        m_file->Seek(blockStart);
+        const QByteArray block = m_file->ReadBytes(blockEnd - blockStart);
+        for (qsizetype at = qMax<qint64>(0, chunkStart - blockStart);
+             (at = block.indexOf(pattern, at)) >= 0 && blockStart + at < chunkStart + Chunk; ++at) {
+            for (qint64 length = 2; length <= LongestName; ++length) {
+                const qsizetype head = at - length - 2;
+                if (head < 0)
+                    break;
+                const uchar* p = reinterpret_cast<const uchar*>(block.constData()) + head;
+                if (qFromLittleEndian<quint16>(p) != length || p[2] != 'r')
+                    continue;
+                bool digits = true;
+                for (qint64 i = 1; i < length && digits; ++i)
+                    digits = p[2 + i] >= '0' && p[2 + i] <= '9';
+                if (digits)
+                    return blockStart + head;
+            }
+        }
+    }
+    return m_fileLength;
 }
 
 void CReportsDataFile::PrepareAppend()
@@ -589,21 +604,42 @@ void CReportsDataFile::WriteRecords()
         return;
     }
     DropBuffer();
-    m_file->Seek(m_writeEnd);
-    m_file->WriteBytes(QByteArray::fromRawData(m_encoded.data(), size));
-    m_file->Flush();
+    WriteAt(m_writeEnd, m_encoded.data(), size);
     m_writeEnd += size;
-    m_fileLength = qMax(m_fileLength, m_writeEnd);
     m_encoded.clear();
+}
+
+void CReportsDataFile::WriteAt(qint64 offset, const char* data, qint64 size)
+{
+    // Written to the descriptor itself: a write that fails on a full disk
+    // leaves nothing waiting in a buffer to reach the file later, and what
+    // reached it is known, so that DropUncounted can cut it away.
+    const int fd = m_file->Handle();
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, static_cast<size_t>(size - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            m_fileLength = qMax(m_fileLength, offset + done);
+            throw AppError(AppError::FileError,
+                           QStringLiteral("Error writing %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error))),
+                           kModule);
+        }
+        done += n;
+    }
+    m_fileLength = qMax(m_fileLength, offset + size);
+    // What the file object read ahead may hold bytes written over: a seek back drops it.
+    m_file->Seek(0);
 }
 
 void CReportsDataFile::WriteCount(qint32 count)
 {
     // A replacement gets its count when it is committed.
     if (!m_replacement) {
-        m_file->Seek(DataStoreFile::MagicLength);
-        m_file->WriteBytes(CountBytes(count));
-        m_file->Flush();
+        const QByteArray bytes = CountBytes(count);
+        WriteAt(DataStoreFile::MagicLength, bytes.constData(), bytes.size());
     }
     m_ResultCount = count;
     m_countedEnd = m_writeEnd;
@@ -776,8 +812,9 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
 {
     const qint64 recordStart = m_readPosition;
     auto damaged = [&](const QString& what) {
-        // A damaged record ends the reading of the file.
-        m_readPosition = m_fileLength;
+        // Reading goes on at the next record head behind the damage (the end
+        // of the file when there is none), so the records after it are read.
+        m_readPosition = NextRecordHead(recordStart + 1);
         throw AppError(AppError::FileError,
                        QStringLiteral("The data file %1 is damaged at byte %2: %3.")
                            .arg(m_path)
