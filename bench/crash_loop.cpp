@@ -45,6 +45,7 @@
 #include "core/data_store.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/ini_file.h"
 #include "platform/ole_date.h"
 #include "services/mission_data.h"
@@ -61,7 +62,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -348,11 +348,7 @@ QStringList IniLines(qint64 last)
 
 bool WriteIniVersion(const QString& folder, qint64 last)
 {
-    QSaveFile file(IniFileOf(folder));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write((IniLines(last).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    return file.commit();
+    return FileSaver::Save(IniFileOf(folder), (IniLines(last).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 // The newest write the slots hold, -1 when they cannot be read.

@@ -505,18 +505,79 @@ qint64 CReportsDataFile::FindCountedEnd()
 {
     if (m_ResultCount <= 0)
         return HeaderLength;
-    const qint64 readPosition = m_readPosition;
-    const auto restore = qScopeGuard([&] { m_readPosition = readPosition; });
-
     // The chain of counted records is walked from the first, so damage
-    // anywhere in it is found before anything is added behind it; passing a
-    // record reads only its lengths.
-    m_readPosition = HeaderLength;
-    for (qint32 i = 0; i < m_ResultCount; ++i) {
-        if (!SkipRecord())
+    // anywhere in it is found before anything is added behind it. Passing a
+    // record reads only its lengths, in large blocks.
+    constexpr qint64 Block = 4 * 1024 * 1024;
+    QByteArray block;
+    qint64 blockStart = HeaderLength;
+    qint64 at = HeaderLength;
+    for (qint32 i = 0; i < m_ResultCount;) {
+        const qint64 offset = at - blockStart;
+        const qint64 length =
+            RecordLength(reinterpret_cast<const uchar*>(block.constData()) + offset, block.size() - offset, m_fileLength - at);
+        if (length < 0)
+            return -1;
+        if (length > 0) {
+            at += length;
+            ++i;
+            continue;
+        }
+        // The record runs past the bytes in hand: read on from its start.
+        const qint64 wanted = qMin(m_fileLength - at, qMax(Block, 2 * (block.size() - offset)));
+        m_file->Seek(at);
+        block = m_file->ReadBytes(wanted);
+        blockStart = at;
+        if (block.size() < wanted)
             return -1;
     }
-    return m_readPosition;
+    return at;
+}
+
+qint64 CReportsDataFile::RecordLength(const uchar* p, qint64 inHand, qint64 inFile)
+{
+    qint64 pos = 0;
+    // 1: the n bytes at pos are in hand; 0: they are in the file only; -1: the file ends first.
+    const auto have = [&](qint64 n) { return pos + n <= inHand ? 1 : pos + n <= inFile ? 0 : -1; };
+    const auto int16 = [&]() { return qFromLittleEndian<quint16>(p + pos); };
+    const auto int32 = [&]() { return qFromLittleEndian<qint32>(p + pos); };
+    // A counted text: its count, then that many bytes.
+    const auto text = [&]() -> int {
+        if (const int h = have(2); h <= 0)
+            return h;
+        const qint64 length = int16();
+        pos += 2;
+        if (const int h = have(length); h <= 0)
+            return h;
+        pos += length;
+        return 1;
+    };
+    if (const int t = text(); t <= 0)
+        return t;
+    if (const int h = have(4 + 2); h <= 0)
+        return h;
+    const qint32 fieldCount = int32();
+    pos += 4;
+    const quint16 dimensions = int16();
+    pos += 2;
+    qint32 count = 0;
+    if (dimensions == 1) {
+        if (const int h = have(8); h <= 0)
+            return h;
+        count = int32();
+        pos += 8;
+    } else if (dimensions != 0) {
+        return -1;
+    }
+    if (count < 0 || count > (inFile - pos) / MinFieldEntry || fieldCount < 0 || fieldCount > 32767)
+        return -1;
+    // The field texts, in a tight loop: the count of each and its bytes.
+    for (qint64 k = 2 * static_cast<qint64>(count); k > 0; --k) {
+        if (pos + 2 > inHand)
+            return pos + 2 <= inFile ? 0 : -1;
+        pos += 2 + qFromLittleEndian<quint16>(p + pos);
+    }
+    return pos <= inHand ? pos : pos <= inFile ? 0 : -1;
 }
 
 qint64 CReportsDataFile::NextRecordHead(qint64 from)
@@ -762,50 +823,6 @@ bool CReportsDataFile::Fill(qint64 n)
     m_buffer = m_file->ReadBytes(length);
     m_bufferStart = m_readPosition;
     return m_buffer.size() >= n;
-}
-
-bool CReportsDataFile::SkipRecord()
-{
-    auto int16 = [&](quint16* value) {
-        if (!Fill(2))
-            return false;
-        *value = qFromLittleEndian<quint16>(m_buffer.constData() + (m_readPosition - m_bufferStart));
-        m_readPosition += 2;
-        return true;
-    };
-    auto int32 = [&](qint32* value) {
-        if (!Fill(4))
-            return false;
-        *value = qFromLittleEndian<qint32>(m_buffer.constData() + (m_readPosition - m_bufferStart));
-        m_readPosition += 4;
-        return true;
-    };
-    auto text = [&]() {
-        quint16 length = 0;
-        if (!int16(&length) || m_readPosition + length > m_fileLength)
-            return false;
-        m_readPosition += length;
-        return true;
-    };
-    qint32 fieldCount = 0;
-    quint16 dimensions = 0;
-    qint32 count = 0;
-    qint32 lowerBound = 1;
-    if (!text() || !int32(&fieldCount) || !int16(&dimensions))
-        return false;
-    if (dimensions == 1) {
-        if (!int32(&count) || !int32(&lowerBound))
-            return false;
-    } else if (dimensions != 0) {
-        return false;
-    }
-    if (count < 0 || count > (m_fileLength - m_readPosition) / MinFieldEntry || fieldCount < 0 || fieldCount > 32767)
-        return false;
-    for (qint32 k = 0; k < count; ++k) {
-        if (!text() || !text())
-            return false;
-    }
-    return true;
 }
 
 bool CReportsDataFile::ReadRecord(CReportsResult& row)

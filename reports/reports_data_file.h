@@ -106,12 +106,13 @@ public:
 
 private:
     bool ReadRecord(CReportsResult& row);
-    // Moves the read position behind the record at it; False (position
-    // undefined) when the record runs past the end of the file or is malformed.
-    bool SkipRecord();
     // The byte behind the last counted record, or -1 when the file does not
     // hold every counted record whole.
     qint64 FindCountedEnd();
+    // The length of the record at p, of which inHand bytes are in hand and
+    // inFile bytes lie in the file: 0 when more than inHand are needed, -1 when
+    // it is malformed or runs past the end of the file.
+    static qint64 RecordLength(const uchar* p, qint64 inHand, qint64 inFile);
     // The start of the first record head at or after from (the file's length
     // when there is none): where reading goes on after a damaged record.
     qint64 NextRecordHead(qint64 from);
