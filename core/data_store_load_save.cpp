@@ -100,6 +100,11 @@ bool CDataStore::LoadImpl(bool OpenForMultiUser, TraceScope& trace)
                                          m_sFileName),
                                Module);
         }
+        // Under the shared lock no save is under way (savers hold it alone):
+        // what a killed one left beside the file goes.
+        if (lock && lock->IsHeld() && FileLock::RemoveSaveLeftovers(m_sFileName) > 0)
+            TraceLog::Instance().Note(
+                QStringLiteral("CDataStore.Load: temporary files a stopped save left beside %1 were removed.").arg(m_sFileName));
         if (!IsDataFile(m_sFileName))
             return false;
         double modified = 0.0;

@@ -906,3 +906,29 @@ TEST_F(DataStoreFileTest, FieldNamesOutsideAsciiStayOneSharedTextThroughASave)
         EXPECT_EQ(first.constData(), second.constData());
     }
 }
+
+TEST_F(DataStoreFileTest, AMultiUserLoadRemovesWhatAStoppedSaveLeftBesideTheFile)
+{
+    CDataStore store;
+    store.SetFileName(Path());
+    store.AddRecord(QStringLiteral("R"));
+    ASSERT_TRUE(store.Save());
+    // A temporary file and a lock file of a save that was killed, and files
+    // that only look alike.
+    const QString leftover = WriteFile(QStringLiteral("store.dat.Ab3dE9"), "half a store");
+    const QString lockFile = WriteFile(QStringLiteral("~store.dat.lck"), {});
+    const QStringList others = {WriteFile(QStringLiteral("store.dat.backup7"), "x"),
+                                WriteFile(QStringLiteral("store.dat.ab-d_9"), "x"),
+                                WriteFile(QStringLiteral("other.dat.Ab3dE9"), "x")};
+    ASSERT_TRUE(QDir(Home()).mkdir(QStringLiteral("store.dat.Zz9Zz9")));
+
+    CDataStore again;
+    again.SetFileName(Path());
+    ASSERT_TRUE(again.Load(true));
+    EXPECT_EQ(again.RecordCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    for (const QString& other : others)
+        EXPECT_TRUE(QFileInfo::exists(other)) << other.toStdString();
+    EXPECT_TRUE(QFileInfo(PathIn(QStringLiteral("store.dat.Zz9Zz9"))).isDir());
+}
