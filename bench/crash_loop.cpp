@@ -5,6 +5,7 @@
 //
 //   bench_crash_loop [--kind all|store|store-mu|config|ini|history|mission]
 //                    [--kills 300] [--seed N] [--max-ms N] [--dir FOLDER]
+//                    [--fault kill|full]
 //
 // Kinds:
 //   store     a record store (CDataStore::Save), K records of F fields, every
@@ -32,11 +33,19 @@
 // that fails the check is copied aside into the folder (kept after the run)
 // and the kind starts again from a fresh file.
 //
+// With --fault full the disk fills instead: each child makes one save of the
+// next version through the same code with the process's file-size limit set to
+// a random number of bytes (so every write past it fails as on a full disk,
+// wherever the save has got to), and exits 0 when the save answered true, 1
+// when it answered false. The save must answer false unless the whole new
+// version fitted, and the file must then still hold the version before, whole.
+//
 // Built with the benchmarks, never run by the tests: a few hundred kills per
 // kind take minutes.
 #include "core/data_store.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/ini_file.h"
 #include "platform/ole_date.h"
 #include "services/mission_data.h"
@@ -53,15 +62,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -338,11 +348,7 @@ QStringList IniLines(qint64 last)
 
 bool WriteIniVersion(const QString& folder, qint64 last)
 {
-    QSaveFile file(IniFileOf(folder));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write((IniLines(last).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    return file.commit();
+    return FileSaver::Save(IniFileOf(folder), (IniLines(last).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 // The newest write the slots hold, -1 when they cannot be read.
@@ -654,32 +660,53 @@ struct Kind {
     std::function<bool(qint64)> restart;
     // The versions the check itself adds after reading the file.
     qint64 addedByCheck = 0;
+    // One save of version n through the product's code, as the child makes it.
+    std::function<bool(const QString&, qint64)> saveOnce;
 };
+
+bool SaveStoreOnce(const QString& folder, qint64 n, bool multiUser)
+{
+    CDataStore store;
+    store.SetFileName(StoreFileOf(folder));
+    if (!store.Load(multiUser))
+        return false;
+    SetStoreVersion(store, n);
+    return store.Save();
+}
+
+bool SaveIniOnce(const QString& folder, qint64 n)
+{
+    return CommonProcs::WriteSetting(IniFileOf(folder), QStringLiteral("Slots"), SlotKey(int(n % IniSlots)),
+                                     QString::number(n));
+}
 
 QList<Kind> Kinds()
 {
     QList<Kind> kinds;
     kinds.append({QStringLiteral("store"), StoreFileOf, WriteStoreVersion,
                   [](const QString& f, qint64& v) { return CheckStore(f, false, v); },
-                  [](const QString& f) { StoreChild(f, false); }, [](qint64) { return false; }});
+                  [](const QString& f) { StoreChild(f, false); }, [](qint64) { return false; }, 0,
+                  [](const QString& f, qint64 n) { return SaveStoreOnce(f, n, false); }});
     kinds.append({QStringLiteral("store-mu"), StoreFileOf, WriteStoreVersion,
                   [](const QString& f, qint64& v) { return CheckStore(f, true, v); },
-                  [](const QString& f) { StoreChild(f, true); }, [](qint64) { return false; }});
+                  [](const QString& f) { StoreChild(f, true); }, [](qint64) { return false; }, 0,
+                  [](const QString& f, qint64 n) { return SaveStoreOnce(f, n, true); }});
     kinds.append({QStringLiteral("config"), ConfigFileOf, WriteConfigVersion, CheckConfig, ConfigChild,
-                  [](qint64) { return false; }});
+                  [](qint64) { return false; }, 0, WriteConfigVersion});
     kinds.append({QStringLiteral("ini"), IniFileOf, WriteIniVersion, CheckIni, IniChild,
-                  [](qint64) { return false; }});
+                  [](qint64) { return false; }, 0, SaveIniOnce});
     kinds.append({QStringLiteral("history"), HistoryFileOf,
                   [](const QString& f, qint64) { return ResetHistory(f); }, CheckHistory, HistoryChild,
-                  [](qint64 runs) { return runs >= MaxRuns; }, 1});
+                  [](qint64 runs) { return runs >= MaxRuns; }, 1, AppendRun});
     kinds.append({QStringLiteral("mission"), MissionFileOf, WriteMissionVersion, CheckMission, MissionChild,
-                  [](qint64) { return false; }});
+                  [](qint64) { return false; }, 0, WriteMissionVersion});
     return kinds;
 }
 
 // ---------------------------------------------------------------- the parent
 
 struct Options {
+    QString fault = QStringLiteral("kill");
     QString kind = QStringLiteral("all");
     int kills = 300;
     quint64 seed = 0;
@@ -716,6 +743,20 @@ int ClearLeftovers(const QString& folder, const QString& dataFile, QStringList& 
         QFile::remove(info.absoluteFilePath());
     }
     return found;
+}
+
+// A file that passed its check: counted, and the version the next check
+// expects taken from it (a file grown enough starts again).
+void CountGood(const Kind& kind, const QString& folder, qint64 found, bool advanced, Tally& tally, qint64& version)
+{
+    ++tally.good;
+    if (advanced)
+        ++tally.advanced;
+    version = found + kind.addedByCheck;
+    if (kind.restart(version)) {
+        kind.write(folder, 0);
+        version = 1;
+    }
 }
 
 Tally RunKind(const Kind& kind, const Options& options, const QString& root, std::mt19937_64& random)
@@ -784,14 +825,7 @@ Tally RunKind(const Kind& kind, const Options& options, const QString& root, std
         if (!verdict && found < version)
             verdict = QStringLiteral("version %1 after version %2 was seen").arg(found).arg(version);
         if (!verdict) {
-            ++tally.good;
-            if (found > version)
-                ++tally.advanced;
-            version = found + kind.addedByCheck;
-            if (kind.restart(version)) {
-                kind.write(folder, 0);
-                version = 1;
-            }
+            CountGood(kind, folder, found, found > version, tally, version);
             continue;
         }
         if (!failure.isEmpty())
@@ -818,10 +852,72 @@ Tally RunKind(const Kind& kind, const Options& options, const QString& root, std
     return tally;
 }
 
+// The full disk: one save at a time with a random room, then the check.
+Tally RunFullDisk(const Kind& kind, const Options& options, const QString& root, std::mt19937_64& random)
+{
+    Tally tally;
+    const QString folder = QDir(root).filePath(kind.name + QStringLiteral("-full"));
+    QDir().mkpath(folder);
+    qint64 version = 1;
+    if (!kind.write(folder, version)) {
+        tally.firstBad << QStringLiteral("the first file could not be written");
+        ++tally.bad;
+        return tally;
+    }
+    Out(QStringLiteral("%1: each save meets a disk that fills at a random byte").arg(kind.name));
+    for (int k = 1; k <= options.kills; ++k) {
+        const qint64 size = QFileInfo(kind.file(folder)).size();
+        // Mostly less room than the new version needs; now and then enough.
+        std::uniform_int_distribution<qint64> room(0, size + size / 4);
+        const qint64 limit = room(random);
+        const qint64 next = version + 1;
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({QStringLiteral("--full-child"), kind.name, folder, QString::number(next), QString::number(limit)});
+        child.start();
+        QString failure;
+        if (!child.waitForStarted(30000) || !child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit
+            || child.exitCode() > 1)
+            failure = QStringLiteral("the child did not end with an answer (%1): %2")
+                          .arg(child.exitCode())
+                          .arg(QString::fromLocal8Bit(child.readAllStandardError()).trimmed());
+        const bool saved = failure.isEmpty() && child.exitCode() == 0;
+        ++tally.kills;
+        tally.leftovers += ClearLeftovers(folder, kind.file(folder), tally.leftoverNames);
+
+        qint64 found = -1;
+        Verdict verdict = failure.isEmpty() ? kind.check(folder, found) : Verdict(failure);
+        if (!verdict && saved && found != next)
+            verdict = QStringLiteral("the save answered true with room for %1 bytes, but the file holds version %2, not %3")
+                          .arg(limit)
+                          .arg(found)
+                          .arg(next);
+        if (!verdict && !saved && found != version)
+            verdict = QStringLiteral("the save answered false with room for %1 bytes, and the file holds version %2, not %3")
+                          .arg(limit)
+                          .arg(found)
+                          .arg(version);
+        if (!verdict) {
+            CountGood(kind, folder, found, saved, tally, version);
+            continue;
+        }
+        ++tally.bad;
+        if (tally.firstBad.size() < 5)
+            tally.firstBad << QStringLiteral("save %1: %2").arg(k).arg(*verdict);
+        QFile::remove(kind.file(folder));
+        version = kind.name == QLatin1String("history") ? 1 : version + 1;
+        if (!kind.write(folder, version)) {
+            tally.firstBad << QStringLiteral("save %1: no fresh file could be written").arg(k);
+            break;
+        }
+    }
+    return tally;
+}
+
 int Usage()
 {
     Err(QStringLiteral("usage: bench_crash_loop [--kind all|store|store-mu|config|ini|history|mission] [--kills N] "
-                       "[--seed N] [--max-ms N] [--dir FOLDER]"));
+                       "[--seed N] [--max-ms N] [--dir FOLDER] [--fault kill|full]"));
     return 2;
 }
 
@@ -845,6 +941,8 @@ int Parent(const QStringList& args)
             options.maxMs = value.toInt(&ok);
         else if (arg == QLatin1String("--dir"))
             options.dir = value;
+        else if (arg == QLatin1String("--fault") && (value == QLatin1String("kill") || value == QLatin1String("full")))
+            options.fault = value;
         else
             return Usage();
         if (!ok)
@@ -875,13 +973,16 @@ int Parent(const QStringList& args)
     bool anyBad = false;
     QStringList summary;
     for (const Kind& kind : chosen) {
-        const Tally tally = RunKind(kind, options, root, random);
-        QString line = QStringLiteral("%1: kills %2, good %3, bad %4")
+        const bool full = options.fault == QLatin1String("full");
+        const Tally tally = full ? RunFullDisk(kind, options, root, random) : RunKind(kind, options, root, random);
+        QString line = QString::fromLatin1(full ? "%1: saves on a filling disk %2, good %3, bad %4"
+                                                : "%1: kills %2, good %3, bad %4")
                            .arg(kind.name, -8)
                            .arg(tally.kills)
                            .arg(tally.good)
                            .arg(tally.bad);
-        line += QStringLiteral(" (the child had saved since the kill before: %1)").arg(tally.advanced);
+        line += QString::fromLatin1(full ? " (saves that fitted: %1)" : " (the child had saved since the kill before: %1)")
+                    .arg(tally.advanced);
         if (tally.endedEarly)
             line += QStringLiteral(" (%1 children ended before the kill)").arg(tally.endedEarly);
         if (tally.leftovers)
@@ -919,6 +1020,32 @@ int Child(const QStringList& args)
     return Usage();
 }
 
+// One save of version n with room for limit bytes: exit 0 when it answered true, 1 when false.
+int FullChild(const QStringList& args)
+{
+    if (args.size() != 6)
+        return Usage();
+    bool okN = false;
+    bool okLimit = false;
+    const qint64 n = args.at(4).toLongLong(&okN);
+    const qint64 limit = args.at(5).toLongLong(&okLimit);
+    if (!okN || !okLimit)
+        return Usage();
+    for (const Kind& kind : Kinds()) {
+        if (kind.name != args.at(2))
+            continue;
+        // A write past the limit fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit room{};
+        ::getrlimit(RLIMIT_FSIZE, &room);
+        room.rlim_cur = static_cast<rlim_t>(limit);
+        if (::setrlimit(RLIMIT_FSIZE, &room) != 0)
+            ChildFails(QStringLiteral("the file-size limit cannot be set"));
+        return kind.saveOnce(args.at(3), n) ? 0 : 1;
+    }
+    return Usage();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -927,5 +1054,7 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1 && args.at(1) == QLatin1String("--child"))
         return Child(args);
+    if (args.size() > 1 && args.at(1) == QLatin1String("--full-child"))
+        return FullChild(args);
     return Parent(args);
 }

@@ -248,6 +248,13 @@ public:
         m_pos += n;
         return true;
     }
+    bool Skip(qint64 n)
+    {
+        if (n < 0 || n > Left())
+            return false;
+        m_pos += n;
+        return true;
+    }
     bool Int16(quint16* out)
     {
         if (Left() < 2)
@@ -600,6 +607,10 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         if (!in.Int32(&fieldCount) || fieldCount < 0 ||
             !in.ListHeader(&count, &lowerBound) || count > in.Left() / MinFieldEntry)
             return ReadResult::Damaged;
+        // The list may hold more than the record's fields, never fewer: a field
+        // the record counts but its list lacks was lost to damage.
+        if (fieldCount > 0 && (lowerBound > 1 || static_cast<qint64>(lowerBound) + count - 1 < fieldCount))
+            return ReadResult::Damaged;
         firstIndexes[static_cast<size_t>(i)] = qMax(1, lowerBound);
         // The kept fields of a record of usual size go side by side in the
         // list's blocks, and the record's list views them; a record that
@@ -652,19 +663,27 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             entry->Record.Fields = QList<StoreField>(QArrayDataPointer<StoreField>(nullptr, firstField, fieldsKept));
     }
 
-    // The time section: the time entries, the marker and the store stamp. A
-    // section that is cut short or damaged counts as absent; the records stand.
+    // The time section: the time entries, the marker and the store stamp, which
+    // end the file. Anything else after the records (a section cut short or
+    // damaged, or records a damaged count left unread) makes the file damaged
+    // in either mode; without readTimes the section is checked, not kept.
     double storeTime = 0.0;
-    const auto readTimeSection = [&]() -> bool {
+    const auto readTimeSection = [&](bool keep) -> bool {
         if (recordCount > in.Left() / MinTimeEntry)
             return false;
         for (qint32 i = 0; i < recordCount; ++i) {
             StoreEntry& entry = *records[static_cast<size_t>(i)];
             qint32 count = 0;
             qint32 lowerBound = 0;
-            if (!in.Stamp(&entry.Times.Time) || !in.ListHeader(&count, &lowerBound) ||
-                count > in.Left() / FieldTimeSize)
+            double time = 0.0;
+            if (!in.Stamp(&time) || !in.ListHeader(&count, &lowerBound) || count > in.Left() / FieldTimeSize)
                 return false;
+            if (!keep) {
+                if (!in.Skip(static_cast<qint64>(count) * FieldTimeSize))
+                    return false;
+                continue;
+            }
+            entry.Times.Time = time;
             QList<double> listed(count);
             for (qint32 k = 0; k < count; ++k) {
                 if (!in.Stamp(&listed[k]))
@@ -679,16 +698,15 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             }
         }
         QByteArray marker;
-        return in.Bytes(TimeMarkerLength, &marker) && marker == TimeMarker() && in.Stamp(&storeTime);
+        return in.Bytes(TimeMarkerLength, &marker) && marker == TimeMarker() && in.Stamp(&storeTime) && in.AtEnd();
     };
     bool timesPresent = false;
-    if (readTimes && !in.AtEnd()) {
-        timesPresent = readTimeSection();
-        if (!timesPresent) {
+    if (!in.AtEnd()) {
+        if (!readTimeSection(readTimes))
+            return ReadResult::Damaged;
+        timesPresent = readTimes;
+        if (!readTimes)
             storeTime = 0.0;
-            for (StoreEntry* entry : records)
-                entry->Times = RecordTimes{};
-        }
     }
 
     if (content != nullptr) {

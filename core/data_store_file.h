@@ -38,7 +38,8 @@ public:
     enum class ReadResult {
         Read,       // the whole content was read
         NotAStore,  // empty, or another magic
-        Damaged,    // the records end early, or counts and lengths exceed the bytes left
+        Damaged,    // the records end early, counts and lengths exceed the bytes left, or other
+                    // bytes than a whole time section follow the records
     };
 
     // What a file holds.
@@ -49,14 +50,15 @@ public:
         double StoreTime = 0.0;
     };
 
-    // Reads the bytes of a file. With readTimes, what follows the records is
-    // read as the time entries, the marker and the stamp; a file that ends with
-    // its records, or whose time section is cut short or damaged, has no times
-    // (TimesPresent False, every time 0) and its records are read all the same.
-    // Without readTimes, whatever follows the records is ignored. A stamp that is
-    // no number reads as 0. Field and time lists keep their
-    // entries of indexes 1 to the record's field count; a field that has no
-    // time of its own takes the record's time. Nothing is allocated beyond what
+    // Reads the bytes of a file. A file that ends with its records has no times
+    // (TimesPresent False, every time 0). Anything else after the records must
+    // be a whole time section (the time entries, the marker and the stamp) that
+    // ends the file, or the file is Damaged, in either mode: a damaged count would
+    // otherwise load part of the file as if it were all of it. With readTimes the
+    // section's times are kept; without, it is checked and left. A stamp that is
+    // no number reads as 0. Field and time lists keep their entries of indexes 1
+    // to the record's field count; a field list that lacks one of them is Damaged;
+    // a field that has no time of its own takes the record's time. Nothing is allocated beyond what
     // the bytes left can hold. content is written only when the result is Read.
     // Values that are plain ASCII stay views of the bytes (see StoreText),
     // which content's records keep without copying them; bytes that the

@@ -6,6 +6,7 @@
 #include "core/file_lock.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
 
@@ -99,6 +100,11 @@ bool CDataStore::LoadImpl(bool OpenForMultiUser, TraceScope& trace)
                                          m_sFileName),
                                Module);
         }
+        // Under the shared lock no save is under way (savers hold it alone):
+        // what a killed one left beside the file goes.
+        if (lock && lock->IsHeld() && FileLock::RemoveSaveLeftovers(m_sFileName) > 0)
+            TraceLog::Instance().Note(
+                QStringLiteral("CDataStore.Load: temporary files a stopped save left beside %1 were removed.").arg(m_sFileName));
         if (!IsDataFile(m_sFileName))
             return false;
         double modified = 0.0;
@@ -109,7 +115,8 @@ bool CDataStore::LoadImpl(bool OpenForMultiUser, TraceScope& trace)
         if (read == DataStoreFile::ReadResult::Damaged) {
             TraceLog::Instance().Note(
                 QStringLiteral("CDataStore.Load: the data file %1 is damaged (its records end "
-                               "early or hold counts beyond its length) and was not loaded.")
+                               "early, hold counts beyond its length, or are followed by bytes that "
+                               "are no time section) and was not loaded.")
                     .arg(m_sFileName));
         }
         if (read != DataStoreFile::ReadResult::Read)
@@ -229,8 +236,9 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
         out.cancelWriting();
         return tooLong();
     }
-    if (!allWritten || !out.commit())
-        return fail(OpenFailure(m_sFileName, out.errorString()));
+    QString why = out.errorString();
+    if (!allWritten || !FileSaver::Commit(out, &why))
+        return fail(OpenFailure(m_sFileName, why));
 
     if (m_bMultiUser) {
         // The store now holds what the file holds: the next merge counts from here.

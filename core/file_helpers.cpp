@@ -5,6 +5,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
@@ -68,8 +69,9 @@ bool CopyOnce(const QString& source, const QString& destination, CopyFailure* fa
             return false;
         }
     }
-    if (!out.commit()) {
-        *failure = {kPathFileAccess, out.errorString()};
+    QString why;
+    if (!FileSaver::Commit(out, &why)) {
+        *failure = {kPathFileAccess, why};
         return false;
     }
     return true;

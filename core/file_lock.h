@@ -42,6 +42,13 @@ public:
     static bool PathNamesFile(const QString& path, int fd);
     QString LockFile() const { return m_lockFile; }
 
+    // Removes the temporary files that saves of the guarded file killed
+    // part-way left beside it ("<name>." and six letters or digits, regular
+    // files only); the number removed. Only for a caller that holds this lock
+    // on the guarded file, whose savers write under it alone: no save of it is
+    // then under way.
+    static int RemoveSaveLeftovers(const QString& guardedFile);
+
     // One attempt, without waiting.
     Outcome TryLock(Mode mode);
     // Attempts until the lock is held, waiting RetryIntervalMs between attempts

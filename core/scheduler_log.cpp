@@ -4,6 +4,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
@@ -324,9 +325,9 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
             throw AppError(AppError::FileError, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString(),
                            Module);
         file.write((lines.join(CrLf) + CrLf).toUtf8());
-        if (!file.commit())
-            throw AppError(AppError::FileError, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString(),
-                           Module);
+        QString why;
+        if (!FileSaver::Commit(file, &why))
+            throw AppError(AppError::FileError, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why, Module);
     } catch (const AppError& error) {
         trace.Error(error);
     } catch (const std::exception& error) {

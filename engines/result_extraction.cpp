@@ -10,6 +10,7 @@
 #include "engines/script_arrays.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -129,11 +129,7 @@ QString DeclaredCharset(const QByteArray& bytes, qint32 codePage, QString* text,
 // Writes the text whole, in the code page, replacing the file.
 bool WriteTextFile(const QString& path, const QString& text, qint32 codePage)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(TextCodec::Encode(text, codePage));
-    return file.commit();
+    return FileSaver::Save(path, TextCodec::Encode(text, codePage));
 }
 
 enum class ResultsFileRead { Read, Refused };

@@ -7,6 +7,7 @@
 #include "platform/ole_date.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QVariant>
 
@@ -98,6 +99,8 @@ bool ReadStoreValues(const QString& path, const MissionKind& kind, MissionEntry&
 
 bool ReadSubmitter(const QString& path, MissionEntry& entry)
 {
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MissionFileReaders::MaxStoreFileBytes)
         return false;

@@ -1,6 +1,7 @@
 #include "mission_manager/mission_folder.h"
 
 #include "core/data_store.h"
+#include "core/data_store_file.h"
 #include "mission_manager/mission_file_readers.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -16,6 +18,20 @@ struct FoundFile {
     QString Name;
     QDateTime Time;
 };
+
+// True when the store of the cache can hold every value of the entry.
+bool FitsTheCache(const MissionEntry& entry)
+{
+    for (const QString& key : MissionEntry::Keys()) {
+        const QString value = entry.Value(key);
+        // Stored in at most three bytes a unit behind the UTF-8 mark.
+        if (value.size() * 3 + DataStoreFile::Utf8Prefix().size() <= DataStoreFile::MaxStoredLength)
+            continue;
+        if (DataStoreFile::EncodeValue(value).size() > DataStoreFile::MaxStoredLength)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -114,7 +130,9 @@ bool MissionFolder::ListOnce()
             it.next();
             const QFileInfo info = it.fileInfo();
             const MissionKind* kind = MissionKinds::ByFileName(info.fileName());
-            if (!kind)
+            // Only regular files are read: opening a named pipe (or a device)
+            // of a mission's name would wait for ever.
+            if (!kind || !info.isFile())
                 continue;
             MaybeYield();
             found[kind - kinds.constData()].append({info.fileName(), info.lastModified()});
@@ -175,8 +193,9 @@ bool MissionFolder::ListOnce()
             }
             if (kind.Schedulable)
                 entry.Schedule = scheduleOf(file.Name);
+            // One the cache cannot hold is no change of the cache.
+            appended = appended || FitsTheCache(entry);
             entries.append(std::move(entry));
-            appended = true;
         }
         emit Progress(m_found, m_loaded);
     }
@@ -216,11 +235,26 @@ bool MissionFolder::WriteCacheFile(const QString& folder, const MissionEntries& 
                      {{QStringLiteral("sFolder"), folder}});
     CDataStore store;
     store.SetFileName(CommonProcs::JoinPath(folder, QLatin1StringView(CacheFileName)));
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        store.AddRecord(QString::number(i + 1));
+    qsizetype record = 0;
+    for (const MissionEntry& entry : entries) {
+        // A value the store cannot hold leaves that one mission out of the
+        // cache (it is read from its file at each listing); said once a file.
+        if (!FitsTheCache(entry)) {
+            static QSet<QString> told;
+            const QString path = CommonProcs::JoinPath(folder, entry.FileName);
+            if (!told.contains(path)) {
+                told.insert(path);
+                TraceLog::Instance().Note(
+                    QStringLiteral("The mission %1 holds a value too long for the mission cache; it is read from its "
+                                   "file at each listing.")
+                        .arg(path));
+            }
+            continue;
+        }
+        store.AddRecord(QString::number(++record));
         for (const QString& key : MissionEntry::Keys()) {
             store.AddField(key);
-            store.SetFieldValue(entries[i].Value(key));
+            store.SetFieldValue(entry.Value(key));
         }
     }
     return store.Save(true, true);

@@ -1,4 +1,5 @@
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/string_cipher.h"
 
 #include "platform/app_error.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <sodium.h>
@@ -437,15 +437,14 @@ bool ConfigStore::KeepDamagedFileAside()
             }
             continue;
         }
-        QSaveFile copy(candidate);
-        copy.setDirectWriteFallback(false);
-        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit()) {
+        QString why;
+        if (FileSaver::Save(candidate, bytes, &why)) {
             QFile::setPermissions(candidate, original.permissions());
             m_keptAsideFile = candidate;
             break;
         }
         TraceLog::Instance().Note(QStringLiteral("ConfigStore: the damaged file \"%1\" could not be kept as \"%2\": %3")
-                                      .arg(source, candidate, copy.errorString()));
+                                      .arg(source, candidate, why));
         return false;
     }
     if (m_keptAsideFile.isEmpty()) {
@@ -471,14 +470,15 @@ bool ConfigStore::Save(const QString& path, const QString& passPhrase, bool* ok)
     }
 
     bool saved = false;
+    m_saveError.clear();
     // A file that the load could not read whole is kept aside before anything is written over it.
     const bool overDamaged = !target.isEmpty() && !m_damagedFile.isEmpty()
                              && (target == m_damagedFile
                                  || (!m_damagedCanonical.isEmpty()
                                      && QFileInfo(target).canonicalFilePath() == m_damagedCanonical));
     if (overDamaged && !KeepDamagedFileAside()) {
-        TraceLog::Instance().Note(
-            QStringLiteral("ConfigStore: \"%1\" is not written: the damaged file could not be kept aside").arg(target));
+        m_saveError = QStringLiteral("the damaged file could not be kept aside");
+        TraceLog::Instance().Note(QStringLiteral("ConfigStore: \"%1\" is not written: %2").arg(target, m_saveError));
     } else if (!target.isEmpty()) {
         QByteArray plain = PlainBytes();
         QByteArray bytes;
@@ -488,12 +488,15 @@ bool ConfigStore::Save(const QString& path, const QString& passPhrase, bool* ok)
         else
             sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
 
-        QSaveFile file(target);
-        saved = sealed && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-        if (!saved)
-            TraceLog::Instance().Note(
-                QStringLiteral("ConfigStore: \"%1\" could not be written: %2").arg(target, file.errorString()));
+        QString why = QStringLiteral("the content could not be enciphered");
+        saved = sealed && FileSaver::Save(target, bytes, &why);
+        if (!saved) {
+            m_saveError = why;
+            TraceLog::Instance().Note(QStringLiteral("ConfigStore: \"%1\" could not be written: %2").arg(target, why));
+        }
     }
+    if (!saved && m_saveError.isEmpty())
+        m_saveError = target.isEmpty() ? QStringLiteral("no file is named") : QStringLiteral("the file could not be written");
     // A new store remembers the first file it is written to.
     if (saved && m_fileName.isEmpty()) {
         m_fileName = target;
@@ -727,17 +730,19 @@ bool ConfigStore::Unseal(const QByteArray& bytes, const QString& passPhrase, QBy
 
 bool ConfigStore::ReadNamedValues(const QString& path, const QStringList& names, QHash<QString, QVariant>& found)
 {
+    // Opening a named pipe would wait for a writer: only regular files are read.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QHash<QString, QString> wanted; // upper-cased name -> the caller's spelling
     for (const QString& name : names)
         wanted.insert(NameKey(name), name);
-    qsizetype left = wanted.size();
     QString name;
     QString valueText;
     bool first = true;
-    while (left > 0 && !file.atEnd()) {
+    while (!file.atEnd()) {
         QByteArray bytes = file.readLine();
         if (bytes.endsWith('\n'))
             bytes.chop(1);
@@ -769,12 +774,11 @@ bool ConfigStore::ReadNamedValues(const QString& path, const QStringList& names,
         QVariant value;
         if (!ParseLine(line, name, valueText, value))
             return false;
-        const auto hit = wanted.find(NameKey(name));
-        if (hit == wanted.end())
+        const auto hit = wanted.constFind(NameKey(name));
+        if (hit == wanted.cend())
             continue;
+        // A later line of the same name replaces the earlier one.
         found.insert(hit.value(), value);
-        wanted.erase(hit);
-        --left;
     }
     return !first;
 }

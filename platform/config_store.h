@@ -107,6 +107,8 @@ public:
     bool PartlyLoaded() const { return m_partlyLoaded; }
     // Where the damaged file was kept by the last save that kept it aside.
     QString KeptAsideFile() const { return m_keptAsideFile; }
+    // Why the last Save wrote nothing ("" after one that wrote its file).
+    QString SaveError() const { return m_saveError; }
     // The name under which a damaged file is kept aside on the given day:
     // "<path>.damaged-<yyyyMMdd>", with "-<n>" added for n > 1.
     static QString KeepAsideName(const QString& path, const QDate& day, int n = 1);
@@ -114,11 +116,13 @@ public:
     static constexpr const char* FormatLine = "RankwrightConfigStore 1";
 
     // Reads the named values of a plain store file without loading the whole
-    // store: line by line, stopping as soon as every wanted name (letter case
-    // ignored) is found. What is found goes into found under the wanted
-    // spelling; a wanted name the file lacks is left out. False when the file
-    // cannot be opened, is not a plain store of this program (an enciphered one
-    // included), or a line of a wanted name cannot be read.
+    // store: line by line, converting only the lines of wanted names (letter
+    // case ignored). A name written more than once gives its last value, as
+    // Load does. What is found goes into found under the wanted spelling; a
+    // wanted name the file lacks is left out. False when the path is no regular
+    // file (a pipe or a device is never opened), the file cannot be opened, is
+    // not a plain store of this program (an enciphered one included), or a line
+    // of a wanted name cannot be read.
     static bool ReadNamedValues(const QString& path, const QStringList& names, QHash<QString, QVariant>& found);
 
 private:
@@ -158,6 +162,7 @@ private:
     QString m_damagedCanonical; // the damaged file's canonical path, to know it under any spelling
     QString m_damageText;
     QString m_keptAsideFile;
+    QString m_saveError;
     bool m_partlyLoaded = false;
     SealKey m_sealKey;
 };

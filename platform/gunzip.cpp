@@ -1,5 +1,6 @@
 #include "platform/gunzip.h"
 
+#include "platform/file_saver.h"
 #include "platform/transfer_limits.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ int GUnzip::GunzipFile(const QString& source, const QString& target, bool allowT
     if (code != Ok && code != CutAtLimit)
         return code;
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(unpacked) != unpacked.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(unpacked) != unpacked.size() || !FileSaver::Commit(out))
         return WriteError;
     return code;
 }

@@ -1,13 +1,14 @@
 #include "platform/ini_file.h"
 
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/text_codec.h"
+#include "platform/trace_log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -140,9 +141,12 @@ bool IniFile::Load()
 
 bool IniFile::Save() const
 {
+    m_saveError.clear();
     const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!QDir().mkpath(info.absolutePath())) {
+        m_saveError = QStringLiteral("its folder cannot be made");
         return false;
+    }
     const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString text = m_lines.join(eol);
     if (!m_lines.isEmpty())
@@ -151,14 +155,12 @@ bool IniFile::Save() const
     if (m_bom)
         bytes = "\xEF\xBB\xBF";
     bytes += text.toUtf8();
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (!FileSaver::Save(m_path, bytes, &m_saveError)) {
+        TraceLog::Instance().Note(
+            QStringLiteral("The settings file \"%1\" could not be written: %2").arg(m_path, m_saveError));
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 int IniFile::SectionLine(const QString& section) const

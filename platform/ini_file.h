@@ -25,6 +25,8 @@ public:
     bool Load();
     // Writes the file atomically (its folder is made when missing). False on failure.
     bool Save() const;
+    // Why the last Save wrote nothing ("" after one that wrote the file).
+    QString SaveError() const { return m_saveError; }
 
     const QString& Path() const { return m_path; }
 
@@ -70,4 +72,5 @@ private:
     bool m_bom = false;
     bool m_crlf = false;
     bool m_endsWithNewline = true;
+    mutable QString m_saveError;
 };

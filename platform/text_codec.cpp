@@ -143,7 +143,10 @@ QByteArray TextCodec::Encode(const QString& text, int codePage)
     if (cd == reinterpret_cast<iconv_t>(-1))
         cd = Cache().Get("WINDOWS-1252", "UTF-16LE");
 
-    const auto* units = reinterpret_cast<const char*>(text.utf16());
+    // constData(), not utf16(): utf16() copies a text made by fromRawData into a
+    // buffer of its own (to end it with a null), which a name shared by every
+    // record of a store would then no longer share. iconv takes the length.
+    const auto* units = reinterpret_cast<const char*>(text.constData());
     char* in = const_cast<char*>(units);
     size_t inLeft = static_cast<size_t>(text.size()) * 2;
     QByteArray out;

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "services/text_files.h"
 
 #include <QFile>
@@ -103,7 +104,7 @@ EmailPageText::LogoKind EmailPageText::AddCustomerLogoRow(const QString& logo, c
                   QStringLiteral("<TR><TD><img src='%1'></TD></TR>").arg(reference).toUtf8());
     bytes += "\r\n";
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !FileSaver::Commit(out))
         throw AppError(AppError::FileError, QStringLiteral("The page %1 could not be written.").arg(pageFile));
     return kind;
 }

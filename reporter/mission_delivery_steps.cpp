@@ -6,6 +6,7 @@
 #include "core/scheduler_log.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
@@ -80,7 +81,7 @@ QByteArray MissionDeliverySteps::ArchiveListText(bool isArchive, const QStringLi
 bool MissionDeliverySteps::WriteWhole(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && FileSaver::Commit(file);
 }
 
 // No "Archiving Mission.." status: that text is shown only while the Results

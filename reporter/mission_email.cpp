@@ -8,6 +8,7 @@
 #include "platform/app_error.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
@@ -354,7 +355,7 @@ void MissionEmail::Deliver(QString& reportPath)
             const QString temporary = scratch.filePath(*script);
             QSaveFile file(temporary);
             if (!scratch.isValid() || !file.open(QIODevice::WriteOnly)
-                || file.write(MissionEmailFiles::MailedArchiveScript()) < 0 || !file.commit())
+                || file.write(MissionEmailFiles::MailedArchiveScript()) < 0 || !FileSaver::Commit(file))
                 Fail(QStringLiteral("The archive script %1 could not be prepared.").arg(temporary));
             paths.insert(*script, temporary);
         }
@@ -367,7 +368,7 @@ void MissionEmail::Deliver(QString& reportPath)
                 files.append({name, ReadAll(paths.value(name))});
             QSaveFile file(page);
             const QByteArray text = MissionEmailFiles::MhtmlText(files);
-            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !FileSaver::Commit(file))
                 Fail(QStringLiteral("The report page %1 could not be written.").arg(page));
             madeMhtml = true;
             names = {MissionEmailFiles::MhtmlName};

@@ -8,6 +8,7 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "platform/screen_helper.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <cmath>
@@ -616,12 +616,11 @@ void KeepBackup(const QString& filename)
     if (backup.toUpper() == filename.toUpper())
         return;
     QFile old(filename);
-    QSaveFile copy(backup);
-    if (!old.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
-        throw AppError(75, QStringLiteral("Path/File access error: %1").arg(backup), Module);
-    const QByteArray bytes = old.readAll();
-    if (copy.write(bytes) != bytes.size() || !copy.commit())
-        throw AppError(75, QStringLiteral("Path/File access error: %1").arg(backup), Module);
+    if (!old.open(QIODevice::ReadOnly))
+        throw AppError(75, QStringLiteral("Path/File access error: %1: %2").arg(filename, old.errorString()), Module);
+    QString why;
+    if (!FileSaver::Save(backup, old.readAll(), &why))
+        throw AppError(75, QStringLiteral("Path/File access error: %1: %2").arg(backup, why), Module);
 }
 
 // Shows a pointer while it lives and puts back the one that was in use.
@@ -692,9 +691,34 @@ bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename)
     }
 }
 
+namespace {
+
+QString& SaveFailure()
+{
+    static QString failure;
+    return failure;
+}
+
+} // namespace
+
+QString LastSaveFailure()
+{
+    return SaveFailure();
+}
+
+void ClearSaveFailure()
+{
+    SaveFailure().clear();
+}
+
 bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename, bool rememberDomains)
 {
     TraceScope trace(Module, QStringLiteral("Function WriteMissionToFile"), {{"Filename", Filename}});
+    SaveFailure().clear();
+    const auto failed = [&](const QString& why) {
+        SaveFailure() = QStringLiteral("%1: %2").arg(Filename, why);
+        return false;
+    };
     try {
         KeepBackup(Filename);
         ConfigStore store;
@@ -702,17 +726,18 @@ bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename, b
         if (!CommonProcs::CreateParentFolders(Filename)) {
             Prompt::Message(Localized(9203, "Error saving '%1' to disk : Unable to create path.").replace(QLatin1String("%1"), Filename),
                             PromptButtons::Ok, PromptIcon::Critical, Localized(9204, "File Not Saved"));
-            return false;
+            return failed(QStringLiteral("Unable to create path."));
         }
         // Written beside and renamed over the old file in one step.
         if (!store.Save(Filename, QString()))
-            return false;
+            return failed(store.SaveError());
         if (rememberDomains) {
             WriteIni("Application", "LastDomain", ThisMission.DomainName);
             WriteIni("Application", "LastCompetitorDomain", ThisMission.CompetitorDomains);
         }
         return true;
     } catch (const AppError& error) {
+        failed(error.Description());
         trace.ReportOrRethrow(error);
         return false;
     }
@@ -722,6 +747,7 @@ bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs,
                  bool& bSCOMMInvokedMission)
 {
     TraceScope trace(Module, QStringLiteral("Function SaveMission"), {{"MissionIndex", QString::number(MissionIndex)}});
+    SaveFailure().clear();
     try {
         SyncMissionSlots();
         if (MissionIndex < 0 || MissionIndex >= GlobalModule::MissionSlots().size())
@@ -746,9 +772,14 @@ bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs,
             slot.FileName = FromForm.GetSaveAsFilename(slot.FileName);
         if (slot.FileName.isEmpty()) {
             slot.FileName = previousName;
+            SaveFailure() = QStringLiteral("no file name was chosen");
             return false;
         }
         if (!FromForm.GetMissionLock(QString())) {
+            // The window keeps its own file (and the lock it holds on it): the
+            // refused name must not become the target of its next Save.
+            slot.FileName = previousName;
+            SaveFailure() = QStringLiteral("%1: the mission lock could not be taken").arg(slot.FileName);
             Prompt::Message(Localized(11948, "Unable to overwrite selected mission file because it is currently being used by %1.")
                                 .replace(QLatin1String("%1"), AppIdentity::Instance().DisplayName()),
                             PromptButtons::Ok, PromptIcon::Exclamation, Localized(9846, "Mission Already In Use"));
@@ -768,6 +799,8 @@ bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs,
         FromForm.SetCaption(Localized(12823, "Reporter - %1").replace(QLatin1String("%1"), CommonProcs::FileNamePart(slot.FileName)));
         return true;
     } catch (const AppError& error) {
+        if (SaveFailure().isEmpty())
+            SaveFailure() = error.Description();
         trace.ReportOrRethrow(error);
         return false;
     }

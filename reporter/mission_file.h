@@ -62,6 +62,12 @@ bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename, b
 bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs, bool& bCriticInvokedMission,
                  bool& bSCOMMInvokedMission);
 
+// Why the last WriteMissionToFile or SaveMission did not save the mission (the
+// file and the cause, e.g. "No space left on device"); "" after one that saved
+// it, and after ClearSaveFailure.
+QString LastSaveFailure();
+void ClearSaveFailure();
+
 // A typed domain without its "http://" (any of "http://", "http:/", "http:",
 // case-sensitive, with the spaces around), double quotes and one trailing "/".
 QString StripHttpFromDomain(const QString& sDomain);

@@ -7,10 +7,12 @@
 #include "missions/progress.h"
 #include "missions/report_file_names.h"
 #include "net/download/download.h"
+#include "net/download/download_list_model.h"
 #include "net/download/mission_job_builder.h"
 #include "platform/app_error.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
 #include "reporter/imission_window.h"
@@ -97,6 +99,7 @@ bool MissionReportStage::CreateReports()
     bool result = false;
     m_times.m_dPhaseStart = Clock::Instance().Now();
     m_nUnmeasuredSearches = 0;
+    m_sHistoryRepair.clear();
     DriverHold reports(m_oReports);
     try {
         MissionDataType& mission = GlobalModule::MissionData()[m_window.MissionIndex()];
@@ -176,6 +179,10 @@ bool MissionReportStage::RunReportSteps(CReports& reports)
         m_window.UpdateStatus(step.status);
         if (!(reports.*step.run)())
             return false;
+        if (step.run == &CReports::SaveHistory && !reports.HistoryRepair().isEmpty()) {
+            m_sHistoryRepair = reports.HistoryRepair();
+            m_download.ProgressListBox().AddItem(m_sHistoryRepair, -1);
+        }
     }
     return true;
 }
@@ -241,7 +248,7 @@ bool MissionReportStage::MakeForwarder(const QString& fileName)
         bytes.replace(at, 6, kForwarder);
     bytes.append("\r\n");
     QSaveFile out(fileName);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && FileSaver::Commit(out);
 }
 
 // The main window's "Clean up files.." text belongs to a stage started while

@@ -40,6 +40,11 @@ public:
     // measured (failed, or their result page could not be read).
     qint32 UnmeasuredSearches() const { return m_nUnmeasuredSearches; }
 
+    // What the last CreateReports repaired in a damaged history file (the
+    // damage and the copy kept of it), which the run's progress list, and so
+    // its Log report, also tells; empty when nothing was repaired.
+    const QString& HistoryRepair() const { return m_sHistoryRepair; }
+
 private:
     // The report steps between the Summary/Detail reports and the Menu
     // report, as the report check boxes choose; false at the first failure.
@@ -64,4 +69,5 @@ private:
     // The export date range, kept from one stage to the next.
     QString m_sExportFromDate;
     QString m_sExportToDate;
+    QString m_sHistoryRepair;
 };

@@ -17,6 +17,7 @@
 #include "reporter/mission_deletion.h"
 #include "reporter/mission_delivery.h"
 #include "reporter/mission_delivery_steps.h"
+#include "reporter/mission_file.h"
 #include "reporter/mission_report_stage.h"
 #include "reporter/mission_searches.h"
 #include "reporter/mission_state.h"
@@ -122,6 +123,11 @@ void MissionRun::LeaveRunning()
 {
     m_bRunning = false;
     RunningMissions::Leave(this);
+}
+
+QString MissionRun::SaveFailureText(const QString& why)
+{
+    return QStringLiteral("The mission file could not be saved: %1").arg(why);
 }
 
 void MissionRun::EndUnattendedMission(const QString& status, const QString& message)
@@ -296,9 +302,11 @@ void MissionRun::StartMission(bool& continueFlag)
         locked = true;
         // 10.
         if (m_Window.DataChanged()) {
+            MissionModule::ClearSaveFailure();
             m_Window.mnuFileSave_Click();
             if (m_Window.DataChanged()) {
-                UndoStart(true, Text(10802, "Failed"));
+                const QString why = MissionModule::LastSaveFailure();
+                UndoStart(true, why.isEmpty() ? Text(10802, "Failed") : SaveFailureText(why));
                 return;
             }
         }
@@ -420,8 +428,12 @@ void MissionRun::ChangeButtonState(bool NewButtonState)
         if (NewButtonState) {
             const qint16 index = m_Window.MissionIndex();
             const auto& missionSlots = GlobalModule::MissionSlots();
-            if (index >= 0 && index < missionSlots.size() && !missionSlots.at(index).FileName.isEmpty())
+            m_sSaveFailure.clear();
+            if (index >= 0 && index < missionSlots.size() && !missionSlots.at(index).FileName.isEmpty()) {
+                MissionModule::ClearSaveFailure();
                 m_Window.mnuFileSave_Click();
+                m_sSaveFailure = MissionModule::LastSaveFailure();
+            }
             m_Window.SetStartButtonCaption(Text(8767, "&Start"));
             Download1.SetProgressCaption(Text(3701, "Last Search Status:"));
             Download1.SetFailedCaption(Text(3700, "Last Failed Searches:"));

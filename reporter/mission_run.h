@@ -174,4 +174,9 @@ private:
     bool m_bOutcomeLogged = false;
     bool m_bInReportStage = false;
     QString m_sLastOutcome;
+    // The scheduler-log message of a mission file that could not be saved.
+    static QString SaveFailureText(const QString& why);
+    // Why the mission file was not saved when the run last gave the buttons
+    // back ("" when it was, or nothing was saved).
+    QString m_sSaveFailure;
 };

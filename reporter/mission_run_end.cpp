@@ -173,11 +173,19 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
     bool restarting = false;
     if (bSuccess && !patternPhase) {
         if (GlobalModule::UnattendedRun()) {
-            const qint32 unmeasured = m_ReportStage->UnmeasuredSearches();
-            EndUnattendedMission(Text(9721, "Completed"),
-                                 unmeasured > 0 ? Text(9733, "%1 searches could not be read.")
-                                                      .replace(QStringLiteral("%1"), QString::number(unmeasured))
-                                                : QStringLiteral("&nbsp;"));
+            // A mission file that could not take this run's dates is no completed run.
+            if (!m_sSaveFailure.isEmpty()) {
+                EndUnattendedMission(Text(10802, "Failed"), SaveFailureText(m_sSaveFailure));
+            } else {
+                QString note = m_ReportStage->HistoryRepair();
+                const qint32 unmeasured = m_ReportStage->UnmeasuredSearches();
+                if (unmeasured > 0) {
+                    const QString count = Text(9733, "%1 searches could not be read.")
+                                              .replace(QStringLiteral("%1"), QString::number(unmeasured));
+                    note = note.isEmpty() ? count : note + QLatin1Char(' ') + count;
+                }
+                EndUnattendedMission(Text(9721, "Completed"), note);
+            }
             // The window goes once this handler has returned: the download
             // control that called it belongs to the run.
             if (!KeepOpen())

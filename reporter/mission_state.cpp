@@ -5,6 +5,7 @@
 #include "platform/app_error.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "platform/text_codec.h"
@@ -371,7 +372,7 @@ void CMissionState::WriteFile() const
             return;
         }
         QSaveFile file(CommonProcs::PlatformPath(m_sFilename));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !FileSaver::Commit(file))
             throw AppError(AppError::FileError,
                            QStringLiteral("Unable to write the resume file '%1': %2").arg(m_sFilename, file.errorString()),
                            Module);

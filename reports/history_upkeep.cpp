@@ -64,9 +64,11 @@ QString KeepAside(const QString& path)
 // new file is renamed over the old one, which stays locked until then and stays
 // as it was on any failure.
 // When not every record the old file counts can be read, the old file is first
-// kept aside (KeepAside), the new file holds what could be read, and the
-// damage is reported: the result is then False, so the run tells of it.
-bool RewriteHistory(const QString& historyFile, std::optional<double> dropDay, const CReportsResults& results, TraceScope& trace)
+// kept aside (KeepAside) and the new file holds every record that could be
+// read, before the damage and after it: a repair, which *repaired* names (the
+// damage and the copy), and still a success.
+bool RewriteHistory(const QString& historyFile, std::optional<double> dropDay, const CReportsResults& results,
+                    TraceScope& trace, QString* repaired)
 {
     CReportsDataFile old;
     if (!old.OpenDataFile(historyFile)) {
@@ -89,6 +91,7 @@ bool RewriteHistory(const QString& historyFile, std::optional<double> dropDay, c
                 unread += count - i;
                 break;
             }
+            // Reading goes on behind the damaged record.
             ++unread;
             continue;
         }
@@ -103,16 +106,17 @@ bool RewriteHistory(const QString& historyFile, std::optional<double> dropDay, c
     const QString aside = KeepAside(historyFile);
     if (!fresh.CommitReplacement())
         return false;
-    trace.Error(AppError(AppError::FileError,
-                         QStringLiteral("The history file %1 is damaged: %2 of its %3 records could not be read. "
-                                        "It was kept as %4, and the history file was written anew with the "
-                                        "records that could be read and the rows of this run.")
+    const QString note = QStringLiteral("The history file %1 was damaged: %2 of its %3 records could not be read. "
+                                        "It was kept as %4, and the history file was written anew with every "
+                                        "record that could be read and the rows of this run.")
                              .arg(historyFile)
                              .arg(unread)
                              .arg(count)
-                             .arg(aside),
-                         kModule));
-    return false;
+                             .arg(aside);
+    TraceLog::Instance().Note(note);
+    if (repaired)
+        *repaired = note;
+    return true;
 }
 
 } // namespace
@@ -223,9 +227,11 @@ void LatestRows(const MissionDataType& mission, const QString& previousDayFile,
 } // namespace
 
 bool SaveHistory(const MissionDataType& mission, CReportsResults& results,
-                 const QList<std::pair<QString, QString>>& unmeasured)
+                 const QList<std::pair<QString, QString>>& unmeasured, QString* repaired)
 {
     TraceScope trace(kModule, QStringLiteral("FUNCTION SAVEHISTORY"));
+    if (repaired)
+        repaired->clear();
     try {
         if (results.Count() == 0 || results.Item(1)->Keyword().isEmpty())
             return true;
@@ -252,7 +258,7 @@ bool SaveHistory(const MissionDataType& mission, CReportsResults& results,
 
         const double runDay = GlobalModule::DateOnly(mission.LastRunDate);
         if (CommonProcs::FileExists(files.HistoryFile) && GlobalModule::DateOnly(mission.PriorRunDate()) == runDay)
-            return RewriteHistory(files.HistoryFile, runDay, results, trace);
+            return RewriteHistory(files.HistoryFile, runDay, results, trace, repaired);
 
         CReportsDataFile history;
         if (!history.OpenDataFile(files.HistoryFile))
@@ -264,7 +270,7 @@ bool SaveHistory(const MissionDataType& mission, CReportsResults& results,
         const bool damaged = history.IsDamaged();
         history.CloseDataFile();
         if (damaged)
-            return RewriteHistory(files.HistoryFile, std::nullopt, results, trace);
+            return RewriteHistory(files.HistoryFile, std::nullopt, results, trace, repaired);
         return false;
     } catch (const AppError& error) {
         trace.Error(error);

@@ -22,8 +22,8 @@ struct MissionDataType;
 // No step loses the history: a file that is rewritten is written beside the
 // old one and renamed over it, and a file is renamed only over one that may go.
 // A history file that cannot be read whole is kept aside as
-// "<name>.damaged-<yyyymmdd>" before it is written anew, and the damage is
-// reported (SaveHistory ends with False).
+// "<name>.damaged-<yyyymmdd>" before it is written anew with every record that
+// can be read; the repair is noted in the trace and told to the caller.
 namespace HistoryUpkeep {
 
 // The paths of the three data files of a mission.
@@ -55,9 +55,11 @@ bool GetPreviousData(MissionDataType& mission, std::shared_ptr<CReportsResults>&
 // appended, or, when the run before this one was on the same day, in place of
 // that day's rows. Nothing is touched when there are no rows or the first row
 // has no keyword. False when an error ended it; the files then keep their
-// state from before the failing step. Also False when the history file was
-// damaged: it is then kept aside and written anew with the records that could
-// be read and this run's rows.
+// state from before the failing step. A history file found damaged (anywhere:
+// a record cut short at its end or broken in its middle) is kept aside and
+// written anew with every record that could be read, before and after the
+// damage, and this run's rows; that is a success, and *repaired (when given)
+// then names the damage and the copy (else it is emptied).
 //
 // unmeasured names the searches (engine, keyword) that this run could not
 // measure: in the latest-run file, which a later day compares with, each
@@ -67,6 +69,6 @@ bool GetPreviousData(MissionDataType& mission, std::shared_ptr<CReportsResults>&
 // without such rows it keeps this run's. The history file gets this run's
 // rows only.
 bool SaveHistory(const MissionDataType& mission, CReportsResults& results,
-                 const QList<std::pair<QString, QString>>& unmeasured = {});
+                 const QList<std::pair<QString, QString>>& unmeasured = {}, QString* repaired = nullptr);
 
 } // namespace HistoryUpkeep

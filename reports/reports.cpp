@@ -332,9 +332,10 @@ bool CReports::GetPreviousData()
 bool CReports::SaveHistory()
 {
     try {
+        m_sHistoryRepair.clear();
         if (!m_oResults)
             return true;
-        return HistoryUpkeep::SaveHistory(Mission(), *m_oResults, m_UnmeasuredSearches);
+        return HistoryUpkeep::SaveHistory(Mission(), *m_oResults, m_UnmeasuredSearches, &m_sHistoryRepair);
     } catch (const std::exception& error) {
         TraceScope trace(kModule, QStringLiteral("Function SaveHistory"));
         trace.Error(error);

@@ -97,7 +97,8 @@ public:
     bool CreatePageAndKeywordReport();
     bool CreateKeywordSummaryReport();
     bool CreateAlertReport();
-    // This run's rows into the "LastRun3-" and "History3-" files.
+    // This run's rows into the "LastRun3-" and "History3-" files. A damaged
+    // history file that was repaired is a success; HistoryRepair() tells of it.
     bool SaveHistory();
     bool CreateTrendReport();
     bool CreateURLVerificationReport();
@@ -158,6 +159,9 @@ public:
     std::shared_ptr<CReportsVisibilityStatistics> VisibilityStats() const { return m_oVisStats; }
     std::shared_ptr<CReportsCommonInfo> CommonInfo() const { return m_oCommonInfo; }
     const QString& HistoryFile() const { return m_sHistoryFile; }
+    // What the last SaveHistory repaired in a damaged history file (the damage
+    // and the copy kept of it); empty when it found nothing to repair.
+    const QString& HistoryRepair() const { return m_sHistoryRepair; }
     const QString& LastRunFile() const { return m_sLastRunFile; }
     const QString& PreviousDayFile() const { return m_sPreviousDayFile; }
     // The searches of this run (engine, keyword) whose ranking could not be
@@ -258,6 +262,7 @@ private:
     std::shared_ptr<CReportsResults> m_oResults;
     std::shared_ptr<CReportsResults> m_oPreviousResults;
     qint32 m_nPreviousCount = -1;
+    QString m_sHistoryRepair;
     std::shared_ptr<CReportsVisibilityStatistics> m_oVisStats;
     std::shared_ptr<CReportsCommonInfo> m_oCommonInfo;
     bool m_bCancel = false;

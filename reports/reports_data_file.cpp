@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
 #include "reports/reports_result.h"
@@ -16,10 +17,13 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -454,9 +458,9 @@ bool CReportsDataFile::CommitReplacement()
     std::unique_ptr<QSaveFile> file = std::move(m_replacement);
     m_open = false;
     const QByteArray count = CountBytes(m_ResultCount);
-    if (!file->seek(DataStoreFile::MagicLength) || file->write(count) != count.size() || !file->commit()) {
-        trace.Error(AppError(AppError::FileError,
-                             QStringLiteral("Error writing %1: %2").arg(m_path, file->errorString()), kModule));
+    QString why = file->errorString();
+    if (!file->seek(DataStoreFile::MagicLength) || file->write(count) != count.size() || !FileSaver::Commit(*file, &why)) {
+        trace.Error(AppError(AppError::FileError, QStringLiteral("Error writing %1: %2").arg(m_path, why), kModule));
         file->cancelWriting();
         return false;
     }
@@ -501,46 +505,118 @@ qint64 CReportsDataFile::FindCountedEnd()
 {
     if (m_ResultCount <= 0)
         return HeaderLength;
-    const qint64 readPosition = m_readPosition;
-    const auto restore = qScopeGuard([&] { m_readPosition = readPosition; });
-
-    // The last counted record is named "r" + the count. It is looked for from
-    // the end of the file backward, so records that a failed append left behind
-    // it are passed over without reading the file from its start.
-    Sink head;
-    char name[12] = {'r'};
-    const auto nameEnd = std::to_chars(name + 1, name + sizeof name, m_ResultCount);
-    AppendCounted(head, name, nameEnd.ptr - name);
-    AppendLe32(head, FieldCount);
-    AppendLe16(head, 1);
-    AppendLe32(head, FieldCount);
-    AppendLe32(head, 1);
-    const QByteArray pattern = QByteArray::fromStdString(head);
-    qint64 chunk = 64 * 1024;
-    qint64 searchEnd = m_fileLength; // the heads looked for start before it
-    while (searchEnd > HeaderLength) {
-        const qint64 from = qMax(HeaderLength, searchEnd - chunk);
-        const qint64 to = qMin(m_fileLength, searchEnd + pattern.size() - 1);
-        m_file->Seek(from);
-        const QByteArray block = m_file->ReadBytes(to - from);
-        qsizetype at = block.size() - pattern.size();
-        while (at >= 0 && (at = block.lastIndexOf(pattern, at)) >= 0) {
-            m_readPosition = from + at;
-            if (SkipRecord())
-                return m_readPosition;
-            --at;
+    // The chain of counted records is walked from the first, so damage
+    // anywhere in it is found before anything is added behind it. Passing a
+    // record reads only its lengths, in large blocks.
+    constexpr qint64 Block = 4 * 1024 * 1024;
+    QByteArray block;
+    qint64 blockStart = HeaderLength;
+    qint64 at = HeaderLength;
+    for (qint32 i = 0; i < m_ResultCount;) {
+        const qint64 offset = at - blockStart;
+        const qint64 length =
+            RecordLength(reinterpret_cast<const uchar*>(block.constData()) + offset, block.size() - offset, m_fileLength - at);
+        if (length < 0)
+            return -1;
+        if (length > 0) {
+            at += length;
+            ++i;
+            continue;
         }
-        searchEnd = from;
-        chunk = qMin<qint64>(chunk * 4, 16 * 1024 * 1024);
-    }
-
-    // Records named otherwise: the counted ones are walked from the first.
-    m_readPosition = HeaderLength;
-    for (qint32 i = 0; i < m_ResultCount; ++i) {
-        if (!SkipRecord())
+        // The record runs past the bytes in hand: read on from its start.
+        const qint64 wanted = qMin(m_fileLength - at, qMax(Block, 2 * (block.size() - offset)));
+        m_file->Seek(at);
+        block = m_file->ReadBytes(wanted);
+        blockStart = at;
+        if (block.size() < wanted)
             return -1;
     }
-    return m_readPosition;
+    return at;
+}
+
+qint64 CReportsDataFile::RecordLength(const uchar* p, qint64 inHand, qint64 inFile)
+{
+    qint64 pos = 0;
+    // 1: the n bytes at pos are in hand; 0: they are in the file only; -1: the file ends first.
+    const auto have = [&](qint64 n) { return pos + n <= inHand ? 1 : pos + n <= inFile ? 0 : -1; };
+    const auto int16 = [&]() { return qFromLittleEndian<quint16>(p + pos); };
+    const auto int32 = [&]() { return qFromLittleEndian<qint32>(p + pos); };
+    // A counted text: its count, then that many bytes.
+    const auto text = [&]() -> int {
+        if (const int h = have(2); h <= 0)
+            return h;
+        const qint64 length = int16();
+        pos += 2;
+        if (const int h = have(length); h <= 0)
+            return h;
+        pos += length;
+        return 1;
+    };
+    if (const int t = text(); t <= 0)
+        return t;
+    if (const int h = have(4 + 2); h <= 0)
+        return h;
+    const qint32 fieldCount = int32();
+    pos += 4;
+    const quint16 dimensions = int16();
+    pos += 2;
+    qint32 count = 0;
+    if (dimensions == 1) {
+        if (const int h = have(8); h <= 0)
+            return h;
+        count = int32();
+        pos += 8;
+    } else if (dimensions != 0) {
+        return -1;
+    }
+    if (count < 0 || count > (inFile - pos) / MinFieldEntry || fieldCount < 0 || fieldCount > 32767)
+        return -1;
+    // The field texts, in a tight loop: the count of each and its bytes.
+    for (qint64 k = 2 * static_cast<qint64>(count); k > 0; --k) {
+        if (pos + 2 > inHand)
+            return pos + 2 <= inFile ? 0 : -1;
+        pos += 2 + qFromLittleEndian<quint16>(p + pos);
+    }
+    return pos <= inHand ? pos : pos <= inFile ? 0 : -1;
+}
+
+qint64 CReportsDataFile::NextRecordHead(qint64 from)
+{
+    // What follows a record's name: the field count and a one-dimensional list
+    // of FieldCount fields from 1. A head is that behind a counted name of "r"
+    // and digits.
+    Sink tail;
+    AppendLe32(tail, FieldCount);
+    AppendLe16(tail, 1);
+    AppendLe32(tail, FieldCount);
+    AppendLe32(tail, 1);
+    const QByteArray pattern = QByteArray::fromStdString(tail);
+    constexpr qint64 LongestName = 11; // "r" and ten digits
+    constexpr qint64 Chunk = 256 * 1024;
+    for (qint64 chunkStart = from; chunkStart < m_fileLength; chunkStart += Chunk) {
+        // Each block reaches back to the names of the heads whose fixed part starts in the chunk.
+        const qint64 blockStart = qMax(from, chunkStart - (2 + LongestName));
+        const qint64 blockEnd = qMin(m_fileLength, chunkStart + Chunk + pattern.size() - 1);
+        m_file->Seek(blockStart);
+        const QByteArray block = m_file->ReadBytes(blockEnd - blockStart);
+        for (qsizetype at = qMax<qint64>(0, chunkStart - blockStart);
+             (at = block.indexOf(pattern, at)) >= 0 && blockStart + at < chunkStart + Chunk; ++at) {
+            for (qint64 length = 2; length <= LongestName; ++length) {
+                const qsizetype head = at - length - 2;
+                if (head < 0)
+                    break;
+                const uchar* p = reinterpret_cast<const uchar*>(block.constData()) + head;
+                if (qFromLittleEndian<quint16>(p) != length || p[2] != 'r')
+                    continue;
+                bool digits = true;
+                for (qint64 i = 1; i < length && digits; ++i)
+                    digits = p[2 + i] >= '0' && p[2 + i] <= '9';
+                if (digits)
+                    return blockStart + head;
+            }
+        }
+    }
+    return m_fileLength;
 }
 
 void CReportsDataFile::PrepareAppend()
@@ -589,21 +665,42 @@ void CReportsDataFile::WriteRecords()
         return;
     }
     DropBuffer();
-    m_file->Seek(m_writeEnd);
-    m_file->WriteBytes(QByteArray::fromRawData(m_encoded.data(), size));
-    m_file->Flush();
+    WriteAt(m_writeEnd, m_encoded.data(), size);
     m_writeEnd += size;
-    m_fileLength = qMax(m_fileLength, m_writeEnd);
     m_encoded.clear();
+}
+
+void CReportsDataFile::WriteAt(qint64 offset, const char* data, qint64 size)
+{
+    // Written to the descriptor itself: a write that fails on a full disk
+    // leaves nothing waiting in a buffer to reach the file later, and what
+    // reached it is known, so that DropUncounted can cut it away.
+    const int fd = m_file->Handle();
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, static_cast<size_t>(size - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            m_fileLength = qMax(m_fileLength, offset + done);
+            throw AppError(AppError::FileError,
+                           QStringLiteral("Error writing %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error))),
+                           kModule);
+        }
+        done += n;
+    }
+    m_fileLength = qMax(m_fileLength, offset + size);
+    // What the file object read ahead may hold bytes written over: a seek back drops it.
+    m_file->Seek(0);
 }
 
 void CReportsDataFile::WriteCount(qint32 count)
 {
     // A replacement gets its count when it is committed.
     if (!m_replacement) {
-        m_file->Seek(DataStoreFile::MagicLength);
-        m_file->WriteBytes(CountBytes(count));
-        m_file->Flush();
+        const QByteArray bytes = CountBytes(count);
+        WriteAt(DataStoreFile::MagicLength, bytes.constData(), bytes.size());
     }
     m_ResultCount = count;
     m_countedEnd = m_writeEnd;
@@ -728,56 +825,13 @@ bool CReportsDataFile::Fill(qint64 n)
     return m_buffer.size() >= n;
 }
 
-bool CReportsDataFile::SkipRecord()
-{
-    auto int16 = [&](quint16* value) {
-        if (!Fill(2))
-            return false;
-        *value = qFromLittleEndian<quint16>(m_buffer.constData() + (m_readPosition - m_bufferStart));
-        m_readPosition += 2;
-        return true;
-    };
-    auto int32 = [&](qint32* value) {
-        if (!Fill(4))
-            return false;
-        *value = qFromLittleEndian<qint32>(m_buffer.constData() + (m_readPosition - m_bufferStart));
-        m_readPosition += 4;
-        return true;
-    };
-    auto text = [&]() {
-        quint16 length = 0;
-        if (!int16(&length) || m_readPosition + length > m_fileLength)
-            return false;
-        m_readPosition += length;
-        return true;
-    };
-    qint32 fieldCount = 0;
-    quint16 dimensions = 0;
-    qint32 count = 0;
-    qint32 lowerBound = 1;
-    if (!text() || !int32(&fieldCount) || !int16(&dimensions))
-        return false;
-    if (dimensions == 1) {
-        if (!int32(&count) || !int32(&lowerBound))
-            return false;
-    } else if (dimensions != 0) {
-        return false;
-    }
-    if (count < 0 || count > (m_fileLength - m_readPosition) / MinFieldEntry || fieldCount < 0 || fieldCount > 32767)
-        return false;
-    for (qint32 k = 0; k < count; ++k) {
-        if (!text() || !text())
-            return false;
-    }
-    return true;
-}
-
 bool CReportsDataFile::ReadRecord(CReportsResult& row)
 {
     const qint64 recordStart = m_readPosition;
     auto damaged = [&](const QString& what) {
-        // A damaged record ends the reading of the file.
-        m_readPosition = m_fileLength;
+        // Reading goes on at the next record head behind the damage (the end
+        // of the file when there is none), so the records after it are read.
+        m_readPosition = NextRecordHead(recordStart + 1);
         throw AppError(AppError::FileError,
                        QStringLiteral("The data file %1 is damaged at byte %2: %3.")
                            .arg(m_path)

@@ -35,8 +35,9 @@ class QSaveFile;
 // the count of before: readers see the earlier records whole and none of the
 // new ones. Before its first append an opened file is cut back to the end of
 // its last counted record, so records left uncounted by such a failure never
-// stand between the counted ones and the next append. A file that does not hold
-// every record its header counts is not appended to (IsDamaged). Every count
+// stand between the counted ones and the next append. That first append walks
+// the chain of counted records: a file that does not hold every record its
+// header counts whole, wherever the damage lies, is not appended to (IsDamaged). Every count
 // and length read from a file is bounded by the bytes left in it.
 //
 // A data file is either opened (OpenDataFile: read and append, locked against
@@ -64,7 +65,8 @@ public:
     bool WriteNextResult(const std::shared_ptr<CReportsResult>& row) { return WriteNextResult(row.get()); }
     // Reads the next record into the row (a new row when none is given).
     // Fields the record lacks leave the row's values as they were. False when
-    // not open, no record is left, or the record is damaged.
+    // not open, no record is left, or the record is damaged; after a damaged
+    // record the next call reads the first whole record behind the damage.
     bool GetNextResult(std::shared_ptr<CReportsResult>& row);
     bool GetNextResult(CReportsResult& row);
     // Appends every row in order, counted at once after the last; True also for
@@ -92,8 +94,8 @@ public:
     // header counts, whole: nothing is appended to such a file, which only a
     // rewrite can mend.
     bool IsDamaged() const { return m_damaged; }
-    // True when reading has come to the end of the file (or a damaged record
-    // ended it): no further GetNextResult can succeed.
+    // True when reading has come to the end of the file (or no record follows
+    // a damaged one): no further GetNextResult can succeed.
     bool AtEnd() const { return !m_open || qMax(m_readPosition, HeaderLength) >= m_fileLength; }
     const QString& FileName() const { return m_path; }
 
@@ -104,12 +106,16 @@ public:
 
 private:
     bool ReadRecord(CReportsResult& row);
-    // Moves the read position behind the record at it; False (position
-    // undefined) when the record runs past the end of the file or is malformed.
-    bool SkipRecord();
     // The byte behind the last counted record, or -1 when the file does not
     // hold every counted record whole.
     qint64 FindCountedEnd();
+    // The length of the record at p, of which inHand bytes are in hand and
+    // inFile bytes lie in the file: 0 when more than inHand are needed, -1 when
+    // it is malformed or runs past the end of the file.
+    static qint64 RecordLength(const uchar* p, qint64 inHand, qint64 inFile);
+    // The start of the first record head at or after from (the file's length
+    // when there is none): where reading goes on after a damaged record.
+    qint64 NextRecordHead(qint64 from);
     // Cuts an opened file back to the end of its counted records before the
     // first append; raises AppError (and marks the file damaged) when that end
     // cannot be found.
@@ -119,6 +125,9 @@ private:
     // Writes the encoded records behind those written before; counted only by
     // WriteCount.
     void WriteRecords();
+    // Writes the bytes at the offset of an opened file; raises AppError (what
+    // reached the file counted in its length) when they do not all reach it.
+    void WriteAt(qint64 offset, const char* data, qint64 size);
     // Sets the count of the file (of a replacement: at the commit) to count.
     void WriteCount(qint32 count);
     // Cuts away what was written behind the counted records (after a failure).

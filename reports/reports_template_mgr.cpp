@@ -5,6 +5,7 @@
 #include "platform/app_error.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/trace_log.h"
 #include "reports/reports_template_dom_document.h"
 #include "core/common_module.h"
@@ -310,7 +311,7 @@ void CReportsTemplateMgr::SaveResourceToDisk(const CXmlDOMNode& element, const Q
     }
     const QByteArray bytes = Resources().LoadResData(id, type);
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !FileSaver::Commit(file))
         throw AppError(AppError::FileError, QStringLiteral("Error opening %1.").arg(target), Module);
 }
 

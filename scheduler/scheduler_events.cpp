@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -92,7 +93,11 @@ public:
     {
         if (m_ini->Save())
             return true;
-        TraceLog::Instance().Note(QStringLiteral("The scheduler's file cannot be written: ") + m_path);
+        // Told on the standard error too: the log files may lie on the same full disk.
+        const QString message =
+            QStringLiteral("The scheduler's file cannot be written: %1: %2").arg(m_path, m_ini->SaveError());
+        TraceLog::Instance().Note(message);
+        std::fprintf(stderr, "rankwright-scheduler: %s\n", message.toLocal8Bit().constData());
         return false;
     }
 

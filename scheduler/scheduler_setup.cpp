@@ -1,5 +1,6 @@
 #include "scheduler/scheduler_setup.h"
 
+#include "platform/file_saver.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -70,11 +70,7 @@ QString CronQuoted(QString text)
 bool WriteFile(const QString& path, const QString& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return FileSaver::Save(path, text.toUtf8());
 }
 
 bool IsOurLine(const QString& line)

@@ -3,6 +3,7 @@
 #include "core/file.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/text_codec.h"
 
 #include <QFileInfo>
@@ -45,7 +46,7 @@ void WriteTextFile(const QString& sFileName, const QString& sText)
     const int codePage = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(sText));
     const QByteArray bytes = TextCodec::Encode(sText, codePage);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !FileSaver::Commit(file)) {
         throw AppError(AppError::FileError,
                        QStringLiteral("Could not write file '%1': %2").arg(sFileName, file.errorString()),
                        QStringLiteral("GlobalModule_WriteTextFile"));

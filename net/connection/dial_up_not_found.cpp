@@ -4,6 +4,7 @@
 #include "net/connection/http_page_client.h"
 #include "net/connection/proxy_settings.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/gunzip.h"
 #include "platform/http_client.h"
 #include "platform/trace_log.h"
@@ -242,7 +243,7 @@ qint32 DialUpNotFound::Run()
         sink.cancelWriting();
         return 0;
     }
-    if (!sink.commit()) {
+    if (!FileSaver::Commit(sink)) {
         trace.Error(AppError(AppError::FileError,
                              QStringLiteral("The file %1 cannot be written.").arg(job.localFile),
                              QStringLiteral("DialUpNotFound")));

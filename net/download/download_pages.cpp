@@ -18,6 +18,7 @@
 #include "net/download/linked_files.h"
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/text_codec.h"
 #include "services/cached_engine_value.h"
 #include "services/compat.h"
@@ -28,7 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -56,11 +56,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes)
     if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return FileSaver::Save(path, bytes);
 }
 
 bool AppendTo(const QString& path, const QByteArray& bytes)

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/charts/chart_geometry.h"
+#include "platform/file_saver.h"
 
 #include <QColor>
 #include <QFont>
@@ -125,7 +126,7 @@ void Chart::SaveImage(const QString& path) const
     if (m_image.isNull())
         throw AppError(AppError::FileError, QStringLiteral("The chart was not built"), Source());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !m_image.save(&file, "PNG") || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !m_image.save(&file, "PNG") || !FileSaver::Commit(file))
         throw AppError(AppError::FileError,
                        QStringLiteral("Cannot write the chart file %1: %2").arg(path, file.errorString()), Source());
 }

@@ -336,50 +336,58 @@ TEST_F(DataStoreFileTest, DamagedFilesLoadAsFalseAndLeaveNothingHalfLoaded)
         expectRefused(bytes, false, what);
 }
 
-TEST_F(DataStoreFileTest, MultiUserFileWithItsTimesCutOrDamagedLoadsItsRecordsWithTheFileTime)
+TEST_F(DataStoreFileTest, BytesAfterTheRecordsThatAreNoWholeTimeSectionMakeTheFileDamagedInEitherMode)
 {
-    const QDateTime when(QDate(2021, 3, 4), QTime(5, 6, 7));
-    const double fileTime = OleDate::FromDateTime(when);
-    const auto expectLoaded = [&](const QByteArray& bytes, const QString& value, const std::string& what) {
+    const auto expectRefused = [&](const QByteArray& bytes, const std::string& what) {
         SCOPED_TRACE(what);
-        WriteFile(QStringLiteral("store.dat"), bytes);
-        ASSERT_TRUE(SetModified(Path(), when));
-        CDataStore store;
-        store.SetFileName(Path());
-        ASSERT_TRUE(store.Load(true));
-        EXPECT_FALSE(store.LoadFailed());
-        ASSERT_EQ(store.RecordCount(), 1);
-        store.FirstRecord();
-        store.FirstField();
-        EXPECT_EQ(store.FieldValue(), value);
-        EXPECT_EQ(store.LoadStamp(), fileTime);
-        EXPECT_EQ(store.RecordTimesAt(1).Time, fileTime);
-        EXPECT_EQ(store.RecordTimesAt(1).FieldTimes, QList<double>({fileTime}));
+        for (const bool multi : {false, true}) {
+            WriteFile(QStringLiteral("store.dat"), bytes);
+            CDataStore store;
+            store.SetFileName(Path());
+            EXPECT_FALSE(store.Load(multi));
+            EXPECT_EQ(store.RecordCount(), 0);
+            // The save guard keeps the file as it is.
+            store.AddRecord(QStringLiteral("New"));
+            EXPECT_FALSE(store.Save(false, true));
+            EXPECT_EQ(ReadFile(Path()), bytes);
+        }
     };
 
     // Cut at every byte of the time entry, the marker and the store stamp.
     const QByteArray multi = MultiUserGolden();
     for (int length = SingleUserGolden().size() + 1; length < multi.size(); ++length)
-        expectLoaded(multi.left(length), QStringLiteral("Val"), "cut at " + std::to_string(length));
+        expectRefused(multi.left(length), "cut at " + std::to_string(length));
 
     const QByteArray oneRecord = QByteArray("BMDS0000") + Int32(1) + Str("R") + Int32(1) + Int16(1) +
                                  Int32(1) + Int32(1) + Str("f") + Str("v");
     const QByteArray stamp(8, '\0');
     const QByteArray infinite = Hex("00 00 00 00 00 00 F0 7F");
-    const QList<std::pair<std::string, QByteArray>> damagedTimes = {
+    const QList<std::pair<std::string, QByteArray>> damaged = {
         {"huge time list", oneRecord + stamp + Int16(1) + Int32(0x7FFFFFFF) + Int32(1) + stamp},
         {"time entries cut short", oneRecord + stamp + Int16(1) + Int32(1) + Int32(1)},
         {"no marker after the times", oneRecord + stamp + Int16(0) + QByteArray(25, 'x')},
         {"two-dimensional time list", oneRecord + stamp + Int16(2) + Int32(1) + Int32(1) + stamp +
                                           "SCO2FILETIMESTAMP" + stamp},
+        {"bytes after the store stamp", multi + "x"},
+        {"a record count one short", QByteArray("BMDS0000") + Int32(1) + Str("R") + Int32(0) + Int16(0) +
+                                         Str("S") + Int32(0) + Int16(0)},
+        {"a field list one short of the field count",
+         QByteArray("BMDS0000") + Int32(1) + Str("R") + Int32(2) + Int16(1) + Int32(1) + Int32(1) + Str("f") + Str("v")},
+        {"a field list that starts after the first field",
+         QByteArray("BMDS0000") + Int32(1) + Str("R") + Int32(1) + Int16(1) + Int32(1) + Int32(2) + Str("f") + Str("v")},
     };
-    for (const auto& [what, bytes] : damagedTimes)
-        expectLoaded(bytes, QStringLiteral("v"), what);
+    for (const auto& [what, bytes] : damaged)
+        expectRefused(bytes, what);
 
-    // A stamp that is no number reads as the oldest there is, never as a change
-    // waiting to be saved.
-    WriteFile(QStringLiteral("store.dat"), oneRecord + infinite + Int16(1) + Int32(1) + Int32(1) +
-                                               infinite + "SCO2FILETIMESTAMP" + stamp);
+    // A whole time section read without times is checked and left; a stamp
+    // that is no number reads as the oldest there is, never as a change waiting
+    // to be saved.
+    const QByteArray noNumber = oneRecord + infinite + Int16(1) + Int32(1) + Int32(1) + infinite + "SCO2FILETIMESTAMP" + stamp;
+    WriteFile(QStringLiteral("store.dat"), noNumber);
+    CDataStore single;
+    single.SetFileName(Path());
+    ASSERT_TRUE(single.Load(false));
+    EXPECT_EQ(single.GetValue(QStringLiteral("R"), QStringLiteral("f")), "v");
     CDataStore store;
     store.SetFileName(Path());
     ASSERT_TRUE(store.Load(true));
@@ -405,27 +413,12 @@ TEST_F(DataStoreFileTest, AStoreThatCouldNotReadItsFileNeverSavesOverItUntilStar
     const qsizetype recordsEnd = hundred.indexOf(Str("r099") + Int32(1));
     ASSERT_GT(recordsEnd, 0);
 
-    // Cut inside its time section: the records load, and a save keeps them all.
-    {
-        WriteFile(QStringLiteral("store.dat"), hundred.left(hundred.size() - 30));
-        CDataStore store;
-        store.SetFileName(Path());
-        ASSERT_TRUE(store.Load(true));
-        EXPECT_EQ(store.RecordCount(), 100);
-        store.AddRecord(QStringLiteral("new"));
-        ASSERT_TRUE(store.Save());
-        CDataStore back;
-        back.SetFileName(Path());
-        ASSERT_TRUE(back.Load(true));
-        EXPECT_EQ(back.RecordCount(), 101);
-        EXPECT_EQ(back.GetValue(QStringLiteral("r042"), QStringLiteral("f")), "42");
-    }
-
     // Files that are there and cannot be read: no save replaces them, in
     // either mode and whatever the caller allows, until Clear starts anew.
     ASSERT_TRUE(QDir(PathIn(QString())).mkpath(QStringLiteral("folder.dat")));
     const QList<std::pair<std::string, QByteArray>> unreadable = {
         {"records cut short", hundred.left(recordsEnd + 10)},
+        {"time section cut short", hundred.left(hundred.size() - 30)},
         {"another magic", QByteArray("BMDS0001") + hundred.mid(8)},
         {"not a store", QByteArray("<html>not a store</html>")},
         {"only part of the magic", QByteArray("BMDS0")},
@@ -839,4 +832,103 @@ TEST_F(DataStoreFileTest, NamesAndValuesOfEveryShortLengthComeBackExactly)
     const qsizetype plainStart = bytes.indexOf(Str("r2") + Int32(Fields));
     ASSERT_GT(plainStart, 0);
     EXPECT_TRUE(saved.endsWith(bytes.mid(plainStart)));
+}
+
+TEST_F(DataStoreFileTest, AFlippedByteAnywhereNeverLoadsPartOfTheFileSilently)
+{
+    // Small files of both kinds: three records of one, two and three fields.
+    QByteArray good[2];
+    for (const bool multi : {false, true}) {
+        CDataStore store;
+        store.SetFileName(Path());
+        QFile::remove(Path());
+        store.Load(multi);
+        for (int r = 1; r <= 3; ++r) {
+            store.AddRecord(QStringLiteral("rec%1").arg(r));
+            for (int f = 1; f <= r; ++f)
+                store.SetRecordValue(QStringLiteral("f%1").arg(f), QStringLiteral("value %1.%2").arg(r).arg(f));
+        }
+        ASSERT_TRUE(store.Save());
+        good[multi] = ReadFile(Path());
+    }
+    const auto fieldsOf = [](CDataStore& store) {
+        int fields = 0;
+        for (store.FirstRecord(); !store.BadRecord(); store.NextRecord())
+            fields += store.FieldCount();
+        return fields;
+    };
+    for (const bool multi : {false, true}) {
+        const QByteArray& bytes = good[multi];
+        for (qsizetype offset = 0; offset < bytes.size(); ++offset) {
+            for (const char mask : {char(0xFF), char(0x80)}) {
+                SCOPED_TRACE((multi ? "multi-user, offset " : "single-user, offset ") + std::to_string(offset) +
+                             ", mask " + std::to_string(uchar(mask)));
+                QByteArray flipped = bytes;
+                flipped[offset] = char(flipped[offset] ^ mask);
+                WriteFile(QStringLiteral("store.dat"), flipped);
+                CDataStore store;
+                store.SetFileName(Path());
+                if (store.Load(multi)) {
+                    // A changed name, value or time, never a part of the content.
+                    EXPECT_EQ(store.RecordCount(), 3);
+                    EXPECT_EQ(fieldsOf(store), 6);
+                } else {
+                    EXPECT_FALSE(store.Save(false, true));
+                    EXPECT_EQ(ReadFile(Path()), flipped);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DataStoreFileTest, FieldNamesOutsideAsciiStayOneSharedTextThroughASave)
+{
+    const QByteArray name = QByteArray("%EF%BB%BF") + QStringLiteral("Größe→").toUtf8();
+    QByteArray bytes = QByteArray("BMDS0000") + Int32(2);
+    for (const char* record : {"a", "b"})
+        bytes += Str(record) + Int32(1) + Int16(1) + Int32(1) + Int32(1) + Str(name) + Str("v");
+    WriteFile(QStringLiteral("store.dat"), bytes);
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load());
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(ReadFile(Path()), bytes);
+        // Both records still name their field with the one text the load made:
+        // a save copies no name.
+        store.FindRecord(QStringLiteral("a"));
+        store.FirstField();
+        const QString first = store.FieldName();
+        store.FindRecord(QStringLiteral("b"));
+        store.FirstField();
+        const QString second = store.FieldName();
+        EXPECT_EQ(first, QStringLiteral("Größe→"));
+        EXPECT_EQ(first.constData(), second.constData());
+    }
+}
+
+TEST_F(DataStoreFileTest, AMultiUserLoadRemovesWhatAStoppedSaveLeftBesideTheFile)
+{
+    CDataStore store;
+    store.SetFileName(Path());
+    store.AddRecord(QStringLiteral("R"));
+    ASSERT_TRUE(store.Save());
+    // A temporary file and a lock file of a save that was killed, and files
+    // that only look alike.
+    const QString leftover = WriteFile(QStringLiteral("store.dat.Ab3dE9"), "half a store");
+    const QString lockFile = WriteFile(QStringLiteral("~store.dat.lck"), {});
+    const QStringList others = {WriteFile(QStringLiteral("store.dat.backup7"), "x"),
+                                WriteFile(QStringLiteral("store.dat.ab-d_9"), "x"),
+                                WriteFile(QStringLiteral("other.dat.Ab3dE9"), "x")};
+    ASSERT_TRUE(QDir(Home()).mkdir(QStringLiteral("store.dat.Zz9Zz9")));
+
+    CDataStore again;
+    again.SetFileName(Path());
+    ASSERT_TRUE(again.Load(true));
+    EXPECT_EQ(again.RecordCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    for (const QString& other : others)
+        EXPECT_TRUE(QFileInfo::exists(other)) << other.toStdString();
+    EXPECT_TRUE(QFileInfo(PathIn(QStringLiteral("store.dat.Zz9Zz9"))).isDir());
 }

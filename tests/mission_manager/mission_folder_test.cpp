@@ -3,6 +3,7 @@
 #include "mission_manager/mission_folder.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "platform/trace_log.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/temp_home.h"
 
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -352,3 +355,67 @@ TEST_F(MissionFolderTest, AFolderChangeDuringAListingDropsThatListing)
 }
 
 } // namespace
+
+// A folder of a thousand missions holding a named pipe of a mission's name, a
+// mission with a value too long for the cache, and one that names its title
+// twice: the listing ends, reads no pipe, shows what opening the mission
+// shows, and the cache holds every mission it can, saying once which it
+// cannot.
+TEST_F(MissionFolderTest, APipeALongValueAndARepeatedKeyAmongAThousandMissions)
+{
+    for (int i = 0; i < 1000; ++i)
+        WriteStore(QStringLiteral("m%1.mis").arg(i, 4, 10, QLatin1Char('0')),
+                   {{QStringLiteral("DomainName"), QStringLiteral("site%1.example").arg(i)}});
+    WriteStore(QStringLiteral("long.mis"), {{QStringLiteral("DomainName"), QStringLiteral("long.example")},
+                                            {QStringLiteral("MissionName"), QString(70000, QLatin1Char('t'))}});
+    WriteStore(QStringLiteral("twice.mis"), {{QStringLiteral("MissionName"), QStringLiteral("first")}});
+    {
+        QFile twice(Path(QStringLiteral("twice.mis")));
+        ASSERT_TRUE(twice.open(QIODevice::ReadOnly));
+        QByteArray bytes = twice.readAll();
+        twice.close();
+        const qsizetype at = bytes.indexOf("\nMissionName=");
+        ASSERT_GE(at, 0);
+        const QByteArray line = bytes.mid(at + 1, bytes.indexOf('\n', at + 1) - at);
+        bytes += QByteArray(line).replace("first", "second");
+        ASSERT_TRUE(twice.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        twice.write(bytes);
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("x.mis"))).constData(), 0600), 0);
+
+    QStringList read;
+    auto reading = [&](MissionFolder& folder) {
+        folder.SetReader([&](const MissionKind& kind, const QString& path, MissionEntry& entry) {
+            read << QFileInfo(path).fileName();
+            return MissionFileReaders::Read(kind, path, entry);
+        });
+        folder.SetFolder(m_folder);
+    };
+    {
+        MissionFolder folder;
+        reading(folder);
+        folder.Populate();
+        EXPECT_EQ(folder.Entries().size(), 1002);
+        EXPECT_EQ(Find(folder, QStringLiteral("x.mis")), nullptr);
+        EXPECT_FALSE(read.contains(QStringLiteral("x.mis")));
+        ASSERT_NE(Find(folder, QStringLiteral("twice.mis")), nullptr);
+        ConfigStore opened;
+        ASSERT_TRUE(opened.Load(Path(QStringLiteral("twice.mis"))));
+        EXPECT_EQ(Find(folder, QStringLiteral("twice.mis"))->MissionName, opened.Get(QStringLiteral("MissionName")).toString());
+        EXPECT_EQ(Find(folder, QStringLiteral("twice.mis"))->MissionName, QStringLiteral("second"));
+        ASSERT_NE(Find(folder, QStringLiteral("long.mis")), nullptr);
+        EXPECT_EQ(Find(folder, QStringLiteral("long.mis"))->MissionName.size(), 70000);
+        ASSERT_TRUE(folder.SaveCache());
+    }
+    // The cache serves every mission but the long one, which alone is read again.
+    read.clear();
+    MissionFolder folder;
+    reading(folder);
+    EXPECT_EQ(folder.Entries().size(), 1001);
+    folder.Populate();
+    EXPECT_EQ(read, QStringList{QStringLiteral("long.mis")});
+    EXPECT_EQ(folder.Entries().size(), 1002);
+    EXPECT_FALSE(folder.CacheDirty());
+    const QStringList notes = TraceLog::Instance().RecentLines().filter(QStringLiteral("too long for the mission cache"));
+    EXPECT_EQ(notes.size(), 1) << notes.join(QLatin1Char('\n')).toStdString();
+}

@@ -109,7 +109,7 @@ TEST(MissionEmailFiles, BoundaryChangesWhenAFileHoldsIt)
 
 // ---- the delivery against aiosmtpd
 
-class LogRows : public GlobalModule::UpdateLogWriter {
+class EmailLogRows : public GlobalModule::UpdateLogWriter {
 public:
     QStringList Rows;
     void UpdateLog(const QString& sMission, const QString& sMessage, const QString& sStatus) override
@@ -126,7 +126,7 @@ protected:
         GlobalModule::ResetRunState();
         GlobalModule::MissionData().clear();
         GlobalModule::MissionSlots().clear();
-        m_log = std::make_shared<LogRows>();
+        m_log = std::make_shared<EmailLogRows>();
         GlobalModule::SetUpdateLogWriter(m_log);
 
         QDir().mkpath(PathIn(QStringLiteral("results/Archive/report-2024-01-02")));
@@ -217,7 +217,7 @@ protected:
     }
 
     SmtpPeer m_peer;
-    std::shared_ptr<LogRows> m_log;
+    std::shared_ptr<EmailLogRows> m_log;
     NamedFiles m_files;
     QByteArray m_archiveScript;
     qint16 m_index = -1;

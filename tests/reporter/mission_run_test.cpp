@@ -20,7 +20,7 @@
 
 namespace {
 
-class RecordingLog : public GlobalModule::UpdateLogWriter {
+class RunRecordingLog : public GlobalModule::UpdateLogWriter {
 public:
     QStringList Rows; // "mission | message | status"
     void UpdateLog(const QString& sMission, const QString& sMessage, const QString& sStatus) override
@@ -54,7 +54,7 @@ protected:
         RunningMissions::Reset();
         m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
         Clock::SetInstance(m_clock);
-        m_log = std::make_shared<RecordingLog>();
+        m_log = std::make_shared<RunRecordingLog>();
         GlobalModule::SetUpdateLogWriter(m_log);
         m_status = std::make_shared<RecordingStatus>();
         GlobalModule::SetStatusLineWriter(m_status);
@@ -85,7 +85,7 @@ protected:
     }
 
     std::shared_ptr<ManualClock> m_clock;
-    std::shared_ptr<RecordingLog> m_log;
+    std::shared_ptr<RunRecordingLog> m_log;
     std::shared_ptr<RecordingStatus> m_status;
     FakeMissionWindow m_window;
     std::unique_ptr<MissionRun> m_run;

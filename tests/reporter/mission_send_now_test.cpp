@@ -17,7 +17,7 @@
 
 namespace {
 
-class LogRows : public GlobalModule::UpdateLogWriter {
+class SendNowLogRows : public GlobalModule::UpdateLogWriter {
 public:
     QStringList Rows;
     void UpdateLog(const QString&, const QString& sMessage, const QString& sStatus) override
@@ -60,7 +60,7 @@ public:
         GlobalModule::ResetRunState();
         GlobalModule::MissionData().clear();
         GlobalModule::MissionSlots().clear();
-        m_log = std::make_shared<LogRows>();
+        m_log = std::make_shared<SendNowLogRows>();
         GlobalModule::SetUpdateLogWriter(m_log);
         m_index = MissionModule::TakeMissionSlot();
         m_delivery.Index = m_index;
@@ -93,7 +93,7 @@ public:
         return ok;
     }
 
-    std::shared_ptr<LogRows> m_log;
+    std::shared_ptr<SendNowLogRows> m_log;
     qint16 m_index = -1;
     std::unique_ptr<MissionFormModel> m_window;
     DeliveryDouble m_delivery;

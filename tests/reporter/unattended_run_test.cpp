@@ -30,6 +30,7 @@
 #include "services/reporter_run_state.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/headless_chromium.h"
 #include "tests/support/local_search_engine.h"
 #include "tests/support/measured_page.h"
@@ -1217,4 +1218,117 @@ TEST_F(UnattendedRunTest, ASearchWhosePageCannotBeReadIsCouldNotBeMeasuredInEver
         }
         EXPECT_EQ(rows.first().value(3), QStringLiteral("Completed"));
     }
+}
+
+// A damaged history is repaired by the next run, which still makes every
+// report, tells of the repair in its row of the log and in its Log report,
+// and keeps the damaged copy; from then on the Trend report shows every day,
+// those before the damage and those after it.
+TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsEveryDay)
+{
+    MissionDataType mission = Mission();
+    mission.chkTrend = 1;
+    WriteMission(mission);
+    const QString history = MissionModule::HistoryFileName(Results(), 12);
+    const auto runOn = [&](int day) {
+        m_clock->Advance(m_clock->Now().msecsTo(QDateTime(QDate(2026, 3, day), QTime(9, 0))));
+        Schedule();
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        EXPECT_TRUE(host.OpenMission(MissionFile()));
+        EXPECT_TRUE(RunUntilReleased(host));
+        return host.LastOutcome();
+    };
+    const auto trendShows = [&](int day) {
+        QByteArray pages;
+        for (const QString& name : ResultsFiles(QStringLiteral("*Trend*.htm")))
+            pages += ReadFile(Results() + QLatin1Char('/') + name);
+        return pages.contains(QStringLiteral("March %1, 2026").arg(day).toUtf8());
+    };
+
+    // Three runs on three days.
+    for (int day = 10; day <= 12; ++day)
+        ASSERT_EQ(runOn(day), QStringLiteral("Completed"));
+    const QByteArray threeRuns = ReadFile(history);
+    ASSERT_GT(threeRuns.size(), 1000);
+
+    struct Damage {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray overwritten = threeRuns;
+    overwritten.replace(threeRuns.size() / 2, 40, QByteArray(40, 'X'));
+    const QList<Damage> damages = {
+        {"cut one byte short", threeRuns.chopped(1)},
+        {"cut in the middle of the last record", threeRuns.chopped(60)},
+        {"cut near the start of the last record", threeRuns.chopped(200)},
+        {"40 bytes overwritten in the middle", overwritten},
+    };
+    int day = 13;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        QFile::remove(history);
+        WriteFile(QStringLiteral("Results/") + QFileInfo(history).fileName(), damage.bytes);
+        const QStringList copiesBefore = ResultsFiles(QStringLiteral("History3-12.dat.damaged-*"));
+
+        // The run that finds the damage: a success that names the repair and the copy.
+        const int repairDay = day;
+        EXPECT_EQ(runOn(day++), QStringLiteral("Completed"));
+        const QStringList copies = ResultsFiles(QStringLiteral("History3-12.dat.damaged-*"));
+        ASSERT_EQ(copies.size(), copiesBefore.size() + 1);
+        const QString copy = copies.last();
+        EXPECT_EQ(ReadFile(Results() + QLatin1Char('/') + copy), damage.bytes);
+        const QList<QStringList> rows = SchedulerRows();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first().at(3), QStringLiteral("Completed"));
+        EXPECT_TRUE(rows.first().at(2).contains(QStringLiteral("damaged")) && rows.first().at(2).contains(copy))
+            << rows.first().join(QLatin1Char('|')).toStdString();
+        const QStringList logs = ResultsFiles(QStringLiteral("Log-*.htm"));
+        ASSERT_EQ(logs.size(), 1);
+        EXPECT_TRUE(ReadFile(Results() + QLatin1Char('/') + logs.first()).contains(copy.toUtf8()));
+        EXPECT_TRUE(QFile::exists(Results() + QStringLiteral("/menu.htm")));
+
+        // Two more days: every day of the history is in the Trend report.
+        for (int more = 0; more < 2; ++more)
+            EXPECT_EQ(runOn(day++), QStringLiteral("Completed"));
+        for (const int shown : {10, 11, 12, repairDay, repairDay + 1, repairDay + 2})
+            EXPECT_TRUE(trendShows(shown)) << "March " << shown;
+        // The next case starts again from the three runs.
+        day += 1;
+    }
+}
+
+// The mission file lies on a full disk: the run makes its reports, but the
+// mission cannot take the run's dates, so the run is no completed one and its
+// row of the log says why; the file keeps what it held.
+TEST_F(UnattendedRunTest, AMissionFileThatCannotBeSavedAtTheEndIsAFailedRowThatSaysWhy)
+{
+    FullDisk disk(PathIn(QStringLiteral("missions")));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    const QString file = PathIn(QStringLiteral("missions/widgets.mis"));
+    MissionDataType mission = Mission();
+    ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, file));
+    const QByteArray before = ReadFile(file);
+    disk.Fill();
+    GlobalModule::SetMissionFiles({file, PathIn(QStringLiteral("next.mis"))});
+    GlobalModule::SetCurrentMissionIndex(0);
+    GlobalModule::SetUnattendedRun(true);
+    {
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        ASSERT_TRUE(host.OpenMission(file));
+        ASSERT_TRUE(RunUntilReleased(host));
+        EXPECT_EQ(host.LastOutcome(), QStringLiteral("Failed"));
+    }
+    disk.Free();
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_TRUE(QFile::exists(Results() + QStringLiteral("/menu.htm")));
+    const QList<QStringList> rows = SchedulerRows();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first().at(3), QStringLiteral("Failed"));
+    EXPECT_TRUE(rows.first().at(2).startsWith(QStringLiteral("The mission file could not be saved: ") + file))
+        << rows.first().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rows.first().at(2).contains(QStringLiteral("No space left on device")))
+        << rows.first().join(QLatin1Char('|')).toStdString();
 }

@@ -46,7 +46,7 @@ double At(int y, int mo, int d, int h, int mi = 0)
     return OleDate::FromDateAndTime(QDate(y, mo, d), QTime(h, mi));
 }
 
-struct Row {
+struct ExportRow {
     double runDate;
     const char* engine;
     const char* url;
@@ -58,10 +58,10 @@ struct Row {
     const char* tag;
 };
 
-QString WriteHistory(const QString& path, const QList<Row>& rows)
+QString WriteHistory(const QString& path, const QList<ExportRow>& rows)
 {
     CReportsResults results;
-    for (const Row& r : rows) {
+    for (const ExportRow& r : rows) {
         auto row = results.Add();
         row->SetRunDate(r.runDate);
         row->SetStatusCode(r.status);
@@ -87,7 +87,7 @@ const double Yesterday = At(2024, 3, 14, 10);
 const double Today = At(2024, 3, 15, 9);
 
 // Yesterday's rows of every kind and one row of today.
-const QList<Row> History = {
+const QList<ExportRow> History = {
     {Yesterday, "Google", "http://www.example.com/", 3, 1, true, false, "SUCCESS", "#A1"},
     {Yesterday, "Google", "http://rival.com/", 5, 1, false, false, "SUCCESS", "#C1"},
     {Yesterday, "Google", "http://www.example.com/ad", 1, 1, true, true, "SUCCESS", "#S1"},

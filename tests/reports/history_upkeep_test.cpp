@@ -209,8 +209,9 @@ TEST_F(HistoryUpkeepTest, AHistoryThatCannotBeReadWholeIsKeptAsideAndReported)
     // A history of two days (A on the 13th, B on the 14th at 8:00), damaged in
     // one of three ways; then a rerun on the 14th (the day's rows are
     // replaced) or a run on the 15th (the rows are appended). The file is
-    // written anew with every record that can be read, the old one is kept
-    // aside under the day of the run, and SaveHistory says it failed.
+    // written anew with every record that can be read, before the damage and
+    // after it, the old one is kept aside under the day of the run, and
+    // SaveHistory succeeds and names the damage and the copy.
     auto values = [](const QByteArray& date, const QByteArray& tag) {
         return Values{date, "SUCCESS", "Google", "blue widgets", "http://www.example.com/", "3", "2", "1", "30",
                       "#" + tag, "0", "-1", "-1"};
@@ -243,6 +244,10 @@ TEST_F(HistoryUpkeepTest, AHistoryThatCannotBeReadWholeIsKeptAsideAndReported)
          "History3-7.dat.damaged-20240314-3"},
         {"a count past the records, appended to", countsFive, nextDay, {"#A1", "#A2", "#B1", "#B2", "#C1", "#C2"},
          "History3-7.dat.damaged-20240315"},
+        {"a record broken in the middle, appended to", Header(4) + Record(1, a1) + a2Cut + Record(3, b1) + Record(4, b2),
+         nextDay, {"#A1", "#B1", "#B2", "#C1", "#C2"}, "History3-7.dat.damaged-20240315-2"},
+        {"the last record cut short, appended to", File({a1, a2, b1, b2}).chopped(7), nextDay,
+         {"#A1", "#A2", "#B1", "#C1", "#C2"}, "History3-7.dat.damaged-20240315-3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +255,9 @@ TEST_F(HistoryUpkeepTest, AHistoryThatCannotBeReadWholeIsKeptAsideAndReported)
         m_mission.LastRunDate = OleDate::FromDateTime(UpkeepAt(2024, 3, 14, 8, 0));
         StartRun(m_mission, c.run);
         m_results = RunRows("C");
-        EXPECT_FALSE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
+        QString repaired;
+        EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results, {}, &repaired));
+        EXPECT_TRUE(repaired.contains(QStringLiteral("damaged")) && repaired.contains(c.aside)) << repaired.toStdString();
         EXPECT_EQ(Tags(m_files.HistoryFile), c.history);
         EXPECT_EQ(ReadFile(m_mission.OutputPath + "/" + c.aside), c.bytes);
         EXPECT_EQ(Tags(m_files.LastRunFile), (QStringList{"#C1", "#C2"}));
@@ -259,8 +266,10 @@ TEST_F(HistoryUpkeepTest, AHistoryThatCannotBeReadWholeIsKeptAsideAndReported)
     const QStringList aside = QDir(m_mission.OutputPath).entryList({"*.damaged-*"}, QDir::Files);
     StartRun(m_mission, UpkeepAt(2024, 3, 15, 10, 0));
     m_results = RunRows("D");
-    EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results));
-    EXPECT_EQ(Tags(m_files.HistoryFile), (QStringList{"#A1", "#A2", "#B1", "#B2", "#D1", "#D2"}));
+    QString repaired = QStringLiteral("not emptied");
+    EXPECT_TRUE(HistoryUpkeep::SaveHistory(m_mission, *m_results, {}, &repaired));
+    EXPECT_TRUE(repaired.isEmpty());
+    EXPECT_EQ(Tags(m_files.HistoryFile), (QStringList{"#A1", "#A2", "#B1", "#D1", "#D2"}));
     EXPECT_EQ(QDir(m_mission.OutputPath).entryList({"*.damaged-*"}, QDir::Files), aside);
 }
 

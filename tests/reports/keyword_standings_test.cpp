@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Row {
+struct StandingRow {
     const char* engine;
     const char* keyword;
     qint16 position; // 0 with pagesFound false: the search's own entry
@@ -21,10 +21,10 @@ struct Row {
     const char* status = "YES";
 };
 
-std::shared_ptr<CReportsResults> Rows(const QList<Row>& rows)
+std::shared_ptr<CReportsResults> StandingRows(const QList<StandingRow>& rows)
 {
     auto results = std::make_shared<CReportsResults>();
-    for (const Row& r : rows) {
+    for (const StandingRow& r : rows) {
         const auto row = results->Add();
         row->SetEngine(QString::fromUtf8(r.engine));
         row->SetKeyword(QString::fromUtf8(r.keyword));
@@ -57,7 +57,7 @@ TEST_F(KeywordStandingsTest, EachKeywordAgainstItsLastMeasurement)
 {
     Mission().PickedEngines = {QStringLiteral("A"), QStringLiteral("B")};
     Mission().OldEngineName = {QString(), QStringLiteral("OldB")};
-    const auto previous = Rows({
+    const auto previous = StandingRows({
         {"A", "moved", 2},                                    // page one at 2
         {"A", "gone", 4},
         {"A", "nothing", 0, true, false},                     // measured, not found
@@ -65,7 +65,7 @@ TEST_F(KeywordStandingsTest, EachKeywordAgainstItsLastMeasurement)
         {"A", "failed before", 0, true, false},
         {"OldB", "renamed", 7},                               // under the engine's former name
     });
-    const auto now = Rows({
+    const auto now = StandingRows({
         {"A", "moved", 3, false},                             // a rival first
         {"A", "moved", 5},                                    // another page at 5
         {"A", "moved", 9},
@@ -120,7 +120,7 @@ TEST_F(KeywordStandingsTest, EachKeywordAgainstItsLastMeasurement)
     EXPECT_EQ(texts.Change(*now->Item(11), 0, 20), QStringLiteral("+4"));
 
     // No previous data at all: nothing to compare with.
-    const auto first = Rows({{"A", "moved", 2}});
+    const auto first = StandingRows({{"A", "moved", 2}});
     KeywordStandings::Assign(*first, nullptr, Mission());
     EXPECT_EQ(Standing(*first->Item(1)), QStringLiteral("2/none"));
 }

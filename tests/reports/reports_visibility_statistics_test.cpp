@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Row {
+struct VisibilityRow {
     const char* engine;
     const char* keyword;
     qint16 position;         // index 0
@@ -28,10 +28,10 @@ struct Row {
     qint16 matchesScanned = 30;
 };
 
-std::shared_ptr<CReportsResults> Rows(const QList<Row>& rows)
+std::shared_ptr<CReportsResults> VisibilityRows(const QList<VisibilityRow>& rows)
 {
     auto results = std::make_shared<CReportsResults>();
-    for (const Row& r : rows) {
+    for (const VisibilityRow& r : rows) {
         const auto row = results->Add();
         row->SetEngine(QString::fromUtf8(r.engine));
         row->SetKeyword(QString::fromUtf8(r.keyword));
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(VisibilityTest, TopCountsScoreAndPercentages)
 {
-    const auto stats = Calculate(Rows({{"A", "k1", 1, 1},
+    const auto stats = Calculate(VisibilityRows({{"A", "k1", 1, 1},
                                        {"B", "k1", 3, 3},
                                        {"C", "k1", 10, 10},
                                        {"A", "k2", 25, 25},
@@ -105,7 +105,7 @@ TEST_F(VisibilityTest, TopCountsScoreAndPercentages)
 
 TEST_F(VisibilityTest, OneScorePerEngineAndKeywordAndTheTopPageOption)
 {
-    const auto rows = Rows({{"A", "k", 3, 3}, {"A", "k", 7, 7}});
+    const auto rows = VisibilityRows({{"A", "k", 3, 3}, {"A", "k", 7, 7}});
     auto stats = Calculate(rows);
     EXPECT_EQ(stats->VisibilityScore(0), 28);
     EXPECT_EQ(stats->Top5Rankings(0), 1);
@@ -119,7 +119,7 @@ TEST_F(VisibilityTest, OneScorePerEngineAndKeywordAndTheTopPageOption)
 
 TEST_F(VisibilityTest, SponsoredRowsAndTheSponsoredOption)
 {
-    const auto rows = Rows({{"A", "k", 2, 0, true, true}, {"B", "k", 4, 3}});
+    const auto rows = VisibilityRows({{"A", "k", 2, 0, true, true}, {"B", "k", 4, 3}});
     auto stats = Calculate(rows);
     EXPECT_EQ(stats->Top5Rankings(0), 2);
     EXPECT_EQ(stats->Top5Rankings(1), 1);
@@ -132,7 +132,7 @@ TEST_F(VisibilityTest, SponsoredRowsAndTheSponsoredOption)
 TEST_F(VisibilityTest, MovementsAgainstThePreviousRows)
 {
     // N = 30.
-    const auto previous = Rows({{"A", "k1", 9, 9},
+    const auto previous = VisibilityRows({{"A", "k1", 9, 9},
                                 {"B", "k1", 0, 0, true, false, false, "No pages found."},
                                 {"C", "k1", 35, 35},
                                 {"A", "k2", 3, 3, true, false, true, "www.example.com/other", 30},
@@ -140,7 +140,7 @@ TEST_F(VisibilityTest, MovementsAgainstThePreviousRows)
                                 {"C", "k2", 4, 4}});
     Mission().OldEngineName = {QString(), QStringLiteral(" OldB "), QString()};
     // The moves are the keywords', whichever page ranked.
-    const auto rows = Rows({{"A", "k1", 4, 4},                                    // up from 9: 27 points
+    const auto rows = VisibilityRows({{"A", "k1", 4, 4},                                    // up from 9: 27 points
                             {"B", "k1", 12, 12},                                  // up from not found: 19 points
                             {"C", "k1", 35, 35},                                  // same at 35: no points
                             {"A", "k2", 12, 12, true, false, true, "www.example.com/new"}, // another page, down from 3
@@ -157,7 +157,7 @@ TEST_F(VisibilityTest, MovementsAgainstThePreviousRows)
     EXPECT_EQ(stats->VisibilityScore(0), 27 + 19 + 19 + 22);
 
     // Another page further down than the one that ranked before: down.
-    const auto deeper = Rows({{"A", "k2", 40, 40, true, false, true, "www.example.com/new"}});
+    const auto deeper = VisibilityRows({{"A", "k2", 40, 40, true, false, true, "www.example.com/new"}});
     const auto again = Calculate(deeper, previous);
     EXPECT_EQ(again->RankingsMovedDown(0), 1);
     EXPECT_EQ(again->RankingsSame(0), 0);
@@ -170,8 +170,8 @@ TEST_F(VisibilityTest, VisibilityFileHeaderOnceAndDecimalsWithAPointInEveryLocal
     Mission().PickedEngines = {QStringLiteral("Alpha Search"), QStringLiteral("Beta Find"), QStringLiteral("Gamma Soap")};
     GlobalModule::EngineConfig().Set(QStringLiteral("BetaFindEngineDisabled"), QStringLiteral("Out of service."));
     m_form.NumKeywords = 5;
-    Calculate(Rows({{"Alpha Search", "k", 2, 2}, {"Gamma Soap", "k", 0, 0, true, false, false}}));
-    Calculate(Rows({{"Alpha Search", "k", 2, 2}}));
+    Calculate(VisibilityRows({{"Alpha Search", "k", 2, 2}, {"Gamma Soap", "k", 0, 0, true, false, false}}));
+    Calculate(VisibilityRows({{"Alpha Search", "k", 2, 2}}));
     QLocale::setDefault(saved);
     QStringList lines = VisibilityLines();
     ASSERT_EQ(lines.size(), 3);
@@ -180,7 +180,7 @@ TEST_F(VisibilityTest, VisibilityFileHeaderOnceAndDecimalsWithAPointInEveryLocal
 
     // A file emptied by the user gets its header again.
     QFile(ResultsFolder() + QStringLiteral("/Visibility.dat")).resize(0);
-    Calculate(Rows({}));
+    Calculate(VisibilityRows({}));
     lines = VisibilityLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(0), CReportsVisibilityStatistics::VisibilityFileHeader());

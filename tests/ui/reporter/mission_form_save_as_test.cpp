@@ -1,0 +1,45 @@
+// Save As onto a mission that another window has open: refused by the real
+// mission lock, and the window goes on saving its own file.
+#include "ui/reporter/mission_form.h"
+
+#include "reporter/mission_form_model.h"
+#include "reporter/mission_file.h"
+#include "services/mission_data.h"
+#include "tests/support/mission_window_test.h"
+#include "tests/support/qstring_printer.h"
+
+#include <QAction>
+
+class MissionFormSaveAsTest : public MissionWindowTest {};
+
+TEST_F(MissionFormSaveAsTest, ARefusedSaveAsKeepsTheWindowOnItsOwnFile)
+{
+    const QString site = WriteMission(QStringLiteral("Site.mis"));
+    const QString other = WriteMission(QStringLiteral("Other.mis"));
+    const QByteArray siteBytes = ReadFile(site);
+
+    // Another window has Site.mis open and holds its lock.
+    MissionFormModel holder;
+    ASSERT_TRUE(holder.OpenMission(site));
+
+    MissionForm& window = Open(other);
+    TypeInto(QStringLiteral("MissionNameText"), QStringLiteral("mine"));
+    Files().QueueSave(site);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    window.Item(QStringLiteral("mnuFileSaveAs"))->trigger();
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).text,
+              QStringLiteral("Unable to overwrite selected mission file because it is currently being used by Rankwright."));
+    EXPECT_EQ(ReadFile(site), siteBytes);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Reporter - Other.mis"));
+    EXPECT_EQ(GlobalModule::MissionSlots().at(window.Model().MissionIndex()).FileName, other);
+
+    // The next Save writes the window's own file, never the other mission.
+    window.Item(QStringLiteral("mnuFileSave"))->trigger();
+    EXPECT_FALSE(window.DataChanged());
+    EXPECT_EQ(ReadFile(site), siteBytes);
+    MissionDataType saved;
+    ASSERT_TRUE(MissionModule::ReadMissionFromFile(saved, other));
+    EXPECT_EQ(saved.MissionName, QStringLiteral("mine"));
+    holder.Form_Unload();
+}
