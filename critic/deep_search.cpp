@@ -5,7 +5,7 @@
 #include "core/file.h"
 #include "core/run_state.h"
 #include "core/status_line.h"
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
 #include "critic/deep_search_state.h"
 #include "critic/engine_popularity.h"
 #include "critic/mod_analyzer.h"

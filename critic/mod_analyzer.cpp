@@ -34,7 +34,7 @@ bool HasMultipleWords(QString& text)
 
 } // namespace ModAnalyzer
 
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
 #include "critic/deep_search_export.h"
 #include "critic/deep_search_state.h"
 #include "platform/trace_log.h"
@@ -97,7 +97,7 @@ void SetAnalyzePageHook(AnalyzePageHook hook)
     PageHook() = std::move(hook);
 }
 
-void ExportAnalysedPage(CAnalyzerInfo& request, const CCriticDocuments& documents, qint16 searchWordCount,
+void ExportAnalysedPage(CAnalyzerInfo& request, CCriticDocuments& documents, qint16 searchWordCount,
                         CDataStore* statistics)
 {
     const DeepSearchState& state = DeepSearchState::Instance();

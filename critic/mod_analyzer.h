@@ -44,7 +44,7 @@ void SetAnalyzePageHook(AnalyzePageHook hook); // an empty hook: the built-in be
 // rows and totals, the link-popularity and home-page rows (unless the engine
 // is kept out of deep searches or is an Asian engine) and the page
 // properties. statistics is the engine statistics store (may be null).
-void ExportAnalysedPage(CAnalyzerInfo& request, const CCriticDocuments& documents, qint16 searchWordCount,
+void ExportAnalysedPage(CAnalyzerInfo& request, CCriticDocuments& documents, qint16 searchWordCount,
                         CDataStore* statistics);
 
 // The figures of GetPopularityCount.

@@ -3,7 +3,9 @@
 #include "core/file.h"
 #include "core/run_state.h"
 #include "core/status_line.h"
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_documents.h"
+#include "tests/support/measured_page.h"
 #include "critic/deep_search.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
@@ -119,16 +121,7 @@ protected:
             return {};
         }
         const PageWords words = m_words.value(request.Page_URLIn, PageWords{});
-        CCriticDocuments docs;
-        CCriticDocumentArea& title = docs.MainDocument.Areas.Item(CriticArea::Title);
-        title.AvgWordCount = float(words.title);
-        title.Details = {{0, 0, float(words.title), 0}};
-        CCriticDocumentArea& body = docs.MainDocument.Areas.Item(CriticArea::BodyText);
-        body.AvgWordCount = float(words.body);
-        body.Details = {{0, 0, float(words.body), 0}};
-        request.Page_FilePath_Name = QStringLiteral("pages/") + QString::number(request.Page_SearchPosition) +
-                                     QStringLiteral(".htm");
-        ModAnalyzer::ExportAnalysedPage(request, docs, 2, nullptr);
+        ExportMeasuredPage(request, words.title, words.body);
         return {};
     }
 
@@ -419,7 +412,8 @@ TEST_F(DeepSearchTest, AFailingAnalysisLeavesTheExportClosedAndTheDeepSearchOver
     // No later analysis may write into the closed export.
     CAnalyzerInfo request;
     request.Page_SearchPosition = 1;
-    ModAnalyzer::ExportAnalysedPage(request, CCriticDocuments{}, 1, nullptr);
+    CCriticDocuments nothingMeasured;
+    ModAnalyzer::ExportAnalysedPage(request, nothingMeasured, 1, nullptr);
     EXPECT_EQ(CsvLines(PathIn(QStringLiteral("out.csv"))).filter(QStringLiteral("http://p2.test/")).size(), 0);
 }
 

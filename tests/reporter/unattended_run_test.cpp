@@ -8,7 +8,7 @@
 
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
 #include "missions/report_file_names.h"

@@ -6,7 +6,9 @@
 
 #include "core/file.h"
 #include "core/status_line.h"
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_analyzer.h"
+#include "tests/support/measured_page.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
 #include "platform/common_procs.h"
@@ -77,13 +79,9 @@ protected:
             m_pauseAfterPress = pause->isEnabled();
             m_startAfterPress = Button("StartButton")->isEnabled();
         }
-        CCriticDocuments docs;
-        CCriticDocumentArea& title = docs.MainDocument.Areas.Item(CriticArea::Title);
-        title.AvgWordCount = 120;
-        title.Details = {{0, 0, 120, 0}};
-        CCriticDocumentArea& body = docs.MainDocument.Areas.Item(CriticArea::BodyText);
-        body.AvgWordCount = 300;
-        body.Details = {{0, 0, 300, 0}};
+        CCriticAnalyzer analyzer;
+        CCriticDocuments& docs = analyzer.Documents();
+        FillMeasuredPage(docs, 120, 300);
         request.Page_FilePath_Name = PathIn(QStringLiteral("pages/%1.htm").arg(request.Page_SearchPosition));
         ModAnalyzer::ExportAnalysedPage(request, docs, 2, nullptr);
         return {};
