@@ -319,7 +319,7 @@ TEST_F(DeepSearchExportTest, DetailRowsInputHiddenAndComparisonValues)
     other->HasFrames = 1;
     CAnalyzerInfo request = Request(20, QStringLiteral("http://x.test/"));
     request.Page_Summarize = 0;
-    request.ComparisonPages.Add(QStringLiteral("http://other.test/"));
+    request.ComparisonPages.Add(QString(), QStringLiteral("http://other.test/"));
     DeepSearchExport rows(request, docs, 1);
     rows.ExportTopTotals();
     rows.ExportSearchData(QStringLiteral("Custom"), QStringLiteral("yes"), QStringLiteral("7%"));
