@@ -1,6 +1,7 @@
 // The deep-search CSV rows of 1,000 analysed pages, written through the row
 // layer, against the same bytes written through one buffered QFile.
 #include "core/file.h"
+#include "critic/analysis_flags.h"
 #include "critic/analyzer_info.h"
 #include "critic/critic_analyzer.h"
 #include "critic/critic_area_types.h"
@@ -74,8 +75,8 @@ void BM_RowLayer(benchmark::State& state)
         QFile::remove(path);
         deep.ExportFile = std::make_shared<CFile>();
         deep.ExportFile->OpenFile(path, CFile::ModeTextWrite);
-        deep.ExportOpen = true;
-        deep.DeepSearchMode = true;
+        AnalysisFlags::Instance().g_bDeepSearchExportOpen = true;
+        AnalysisFlags::Instance().g_bDeepSearchRunning = true;
         for (int p = 1; p <= Pages; ++p) {
             CAnalyzerInfo request = Request(p);
             ModAnalyzer::ExportAnalysedPage(request, docs, 2, nullptr);
@@ -100,8 +101,8 @@ void BM_BufferedFile(benchmark::State& state)
     const QString rows = home.dir.filePath(QStringLiteral("rows.csv"));
     deep.ExportFile = std::make_shared<CFile>();
     deep.ExportFile->OpenFile(rows, CFile::ModeTextWrite);
-    deep.ExportOpen = true;
-    deep.DeepSearchMode = true;
+    AnalysisFlags::Instance().g_bDeepSearchExportOpen = true;
+    AnalysisFlags::Instance().g_bDeepSearchRunning = true;
     for (int p = 1; p <= Pages; ++p) {
         CAnalyzerInfo request = Request(p);
         ModAnalyzer::ExportAnalysedPage(request, docs, 2, nullptr);

@@ -1,3 +1,4 @@
+#include "critic/analysis_flags.h"
 #include "critic/deep_search_export.h"
 
 #include "core/common_module.h"
@@ -277,7 +278,7 @@ void DeepSearchExport::ExportArea(const CCriticDocument& doc, qint32 CurrentArea
     try {
         const CCriticDocumentArea* area = doc.AreasIfAny() ? doc.AreasIfAny()->Find(CurrentAreaIn) : nullptr;
         const QString name = CriticArea::AreaTypeName(CurrentAreaIn);
-        const bool open = DeepSearchState::Instance().ExportOpen;
+        const bool open = AnalysisFlags::Instance().g_bDeepSearchExportOpen;
         if (PrintDetail() && area) {
             for (const auto& run : area->Runs()) {
                 if (run->FullMatchCount <= 0 && run->PartialMatchCount <= 0)
@@ -318,7 +319,7 @@ void DeepSearchExport::ExportAreaSummary(qint32 AreaType)
     try {
         if (AreaType & CriticArea::InputHidden)
             return;
-        const bool open = DeepSearchState::Instance().ExportOpen;
+        const bool open = AnalysisFlags::Instance().g_bDeepSearchExportOpen;
         const QString name = CriticArea::AreaTypeName(AreaType);
         const QString separator = TextCodec::DecimalSeparator();
         for (const CCriticDocument* doc : m_documents.Enumerate()) {
@@ -358,7 +359,7 @@ void DeepSearchExport::ExportSearchData(const QString& sPropertyName, const QStr
                      {{QStringLiteral("sPropertyName"), sPropertyName}});
     try {
         if (!m_documents.MainDocumentIfAny() || !m_documents.MainDocumentIfAny()->AreasIfAny() ||
-            m_documents.MainDocumentIfAny()->AreasIfAny()->Count() == 0 || !DeepSearchState::Instance().ExportOpen)
+            m_documents.MainDocumentIfAny()->AreasIfAny()->Count() == 0 || !AnalysisFlags::Instance().g_bDeepSearchExportOpen)
             return;
         if (m_sYesText.isEmpty())
             m_sYesText = Localized(3300, QStringLiteral("Yes"));

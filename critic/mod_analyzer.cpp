@@ -1,3 +1,4 @@
+#include "critic/analysis_flags.h"
 #include "critic/mod_analyzer.h"
 
 namespace ModAnalyzer {
@@ -79,14 +80,14 @@ void SetSinglePageRequest(CAnalyzerInfo& request, const QString& url, const QStr
 
 QString AnalyzePage(CAnalyzerInfo& request, const QString& sParseStartMarker)
 {
-    DeepSearchState& state = DeepSearchState::Instance();
-    if (request.AnalyzeRequest == 3)
-        state.DeepSearchMode = true;
+    AnalysisFlags& flags = AnalysisFlags::Instance();
+    flags.g_bReuseAllCached = false;
+    flags.g_bDownloadAllFresh = false;
     if (PageHook())
         return PageHook()(request, sParseStartMarker);
     // No page analysis in this version: the page is passed over.
     if (request.AnalyzeRequest == 3)
-        state.PageSkipped = true;
+        flags.g_bAnalysisSkipped = true;
     TraceLog::Instance().Note(QStringLiteral("No page analysis in this version: ") + request.Page_URLIn +
                               QStringLiteral(" is passed over"));
     return {};
@@ -100,8 +101,8 @@ void SetAnalyzePageHook(AnalyzePageHook hook)
 void ExportAnalysedPage(CAnalyzerInfo& request, CCriticDocuments& documents, qint16 searchWordCount,
                         CDataStore* statistics)
 {
-    const DeepSearchState& state = DeepSearchState::Instance();
-    if (!state.ExportOpen || !state.DeepSearchMode)
+    const AnalysisFlags& flags = AnalysisFlags::Instance();
+    if (!flags.g_bDeepSearchExportOpen || !flags.g_bDeepSearchRunning)
         return;
     DeepSearchExport rows(request, documents, searchWordCount);
     rows.ExportTopTotals();

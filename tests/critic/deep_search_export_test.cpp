@@ -1,5 +1,6 @@
 // The rows of the deep-search CSV export: the row layer and the rows of one page.
 #include "core/file.h"
+#include "critic/analysis_flags.h"
 #include "critic/analyzer_info.h"
 #include "critic/critic_analyzer.h"
 #include "critic/critic_area_types.h"
@@ -59,6 +60,7 @@ protected:
     {
         TempHomeTest::SetUp();
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         m_oldLocale = QLocale();
         m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 4), QTime(9, 5)));
         Clock::SetInstance(m_clock);
@@ -69,6 +71,7 @@ protected:
     {
         ModAnalyzer::SetPopularityCountHook({});
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         QLocale::setDefault(m_oldLocale);
         GlobalModule::EngineConfig() = ConfigStore();
         TempHomeTest::TearDown();
@@ -78,8 +81,8 @@ protected:
         DeepSearchState& state = DeepSearchState::Instance();
         state.ExportFile = std::make_shared<CFile>();
         ASSERT_TRUE(state.ExportFile->OpenFile(m_csv, CFile::ModeTextWrite));
-        state.ExportOpen = true;
-        state.DeepSearchMode = true;
+        AnalysisFlags::Instance().g_bDeepSearchExportOpen = true;
+        AnalysisFlags::Instance().g_bDeepSearchRunning = true;
     }
     QStringList Rows()
     {
@@ -286,9 +289,13 @@ TEST_F(DeepSearchExportTest, ClosedExportWritesNothingAndPositionCopiesAddNoWord
     FillSmallExportPage(smallPage);
     CCriticDocuments& page = smallPage.Documents();
     CAnalyzerInfo request = Request(3, QStringLiteral("http://x.test/"));
-    DeepSearchState::Instance().ExportOpen = false;
+    AnalysisFlags::Instance().g_bDeepSearchExportOpen = false;
     ModAnalyzer::ExportAnalysedPage(request, page, 2, nullptr);
-    DeepSearchState::Instance().ExportOpen = true;
+    AnalysisFlags::Instance().g_bDeepSearchExportOpen = true;
+    // An analysis outside the deep search's page loop (the window's) writes no rows either.
+    AnalysisFlags::Instance().g_bDeepSearchRunning = false;
+    ModAnalyzer::ExportAnalysedPage(request, page, 2, nullptr);
+    EXPECT_EQ(DeepSearchState::Instance().LastPageID, 0); // no row took a Page ID
     {
         DeepSearchExport rows(request, page, 2);
         rows.ExportTopTotals();

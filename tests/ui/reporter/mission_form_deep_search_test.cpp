@@ -6,6 +6,7 @@
 
 #include "core/file.h"
 #include "core/status_line.h"
+#include "critic/analysis_flags.h"
 #include "critic/analyzer_info.h"
 #include "critic/critic_analyzer.h"
 #include "tests/support/measured_page.h"
@@ -44,6 +45,7 @@ protected:
     {
         MissionWindowTest::SetUp();
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         m_export = PathIn(QStringLiteral("deep/export.csv"));
         QDir().mkpath(QFileInfo(m_export).absolutePath());
         CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"), QStringLiteral("ExportforSearch"),
@@ -56,6 +58,7 @@ protected:
         Drop();
         GlobalModule::SetDeepSearch(false);
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         MissionWindowTest::TearDown();
     }
 
@@ -69,7 +72,7 @@ protected:
     // title of 120 words and a body of 300.
     QString Analyze(CAnalyzerInfo& request)
     {
-        DeepSearchState::Instance().PageSkipped = false;
+        AnalysisFlags::Instance().g_bAnalysisSkipped = false;
         QPushButton* pause = Button("CmdDeepSearchPause");
         m_seen << PageSeen{request.Page_SearchPosition, pause->isVisible(), pause->isEnabled(),
                            Button("StartButton")->isEnabled(), Window().CurrentTab()};
