@@ -26,5 +26,7 @@ struct CAnalyzerInfo {
     bool Search_DirectoryBased = false;
     bool DoLinkPopularity = false;
     QString LinkPopEngine;
+    QString NoiseWordList;    // the user's noise words, one a line (CR LF)
+    qint32 NoiseWordSize = 0; // words up to this size are small words; 0: none
     QObject* ReportSettings = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/common_module.h"
 #include "core/hash_md5.h"
 #include "critic/analysis_flags.h"
+#include "critic/markup_text.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/prompt.h"
@@ -89,51 +90,21 @@ QString MakeShortDomainName(const QString& stringin)
 QString PreProcess(const QString& stringin)
 {
     const AnalysisFlags& flags = AnalysisFlags::Instance();
-    QString text;
-    text.reserve(stringin.size());
-    // Entities: "&" up to a ";" fewer than 8 characters on become one blank.
-    for (qsizetype i = 0; i < stringin.size(); ++i) {
-        if (stringin.at(i) == u'&') {
-            const qsizetype semicolon = stringin.indexOf(u';', i + 1);
-            if (semicolon >= 0 && semicolon - i < 8) {
-                text.append(u' ');
-                i = semicolon;
-                continue;
-            }
-        }
-        text.append(stringin.at(i));
-    }
+    const QString text = CriticMarkup::EntitiesToBlanks(stringin);
     if (flags.g_bCancelAnalysis)
         return text.trimmed();
-    // Tags: from "<" to the next ">" one blank, in one pass; a "<" without a
-    // ">" after it ends the tags.
-    QString untagged;
-    untagged.reserve(text.size());
-    qsizetype from = 0;
-    for (qsizetype open = text.indexOf(u'<'); open >= 0; open = text.indexOf(u'<', from)) {
-        const qsizetype close = text.indexOf(u'>', open + 1);
-        if (close < 0)
-            break;
-        untagged.append(QStringView(text).mid(from, open - from));
-        untagged.append(u' ');
-        from = close + 1;
-    }
-    untagged.append(QStringView(text).mid(from));
+    const QString untagged = CriticMarkup::TagsToBlanks(text);
     // Control characters become blanks, and a run of blanks one blank.
-    QString plain;
-    plain.reserve(untagged.size());
+    QString blanked = untagged;
     bool printable = false;
-    for (const QChar c : untagged) {
-        const QChar out = c.unicode() < 31 ? QChar(u' ') : c;
-        if (out.unicode() >= 48)
-            printable = true;
-        if (out == u' ' && (plain.isEmpty() || plain.back() == u' '))
-            continue;
-        plain.append(out);
+    for (QChar& c : blanked) {
+        if (c.unicode() < 31)
+            c = u' ';
+        printable = printable || c.unicode() >= 48;
     }
+    const QString plain = CriticMarkup::CollapseBlanks(blanked);
     if (flags.g_bCancelAnalysis)
-        return plain.trimmed();
-    plain = plain.trimmed();
+        return plain;
     return printable ? plain : QString();
 }
 
