@@ -1,7 +1,10 @@
 // The deep-search CSV rows of 1,000 analysed pages, written through the row
 // layer, against the same bytes written through one buffered QFile.
 #include "core/file.h"
-#include "critic/critic_page_model.h"
+#include "critic/analysis_flags.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_analyzer.h"
+#include "critic/critic_area_types.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
 #include "platform/app_identity.h"
@@ -14,27 +17,27 @@ namespace {
 
 constexpr int Pages = 1000;
 
-// A page with the usual areas: matches in some, words in all.
-CCriticDocuments Page()
+// A page with the usual areas: matches in some, words in all; each area has
+// its totals area with the same run.
+void FillPage(CCriticAnalyzer& analyzer)
 {
-    CCriticDocuments docs;
+    analyzer.SetSearchWordCount(2);
+    CCriticDocument& main = analyzer.Documents().MainDocument();
     const qint32 types[] = {CriticArea::Title,   CriticArea::MetaKeywords, CriticArea::MetaDescription,
                             CriticArea::Heading, CriticArea::LinkText,     CriticArea::Alt,
                             CriticArea::Comment, CriticArea::BodyText};
     int i = 0;
     for (const qint32 type : types) {
-        CCriticDocumentArea& area = docs.MainDocument.Areas.Item(type);
-        area.AvgWordCount = float(10 + i * 20);
-        area.FullMatchCount = float(i % 2);
-        area.Details = {{float(i % 2), 0, area.AvgWordCount, 0.05f}};
-        CCriticDocumentArea& totals = docs.MainDocument.Areas.Item(type | CriticArea::PromTotals);
-        totals.AvgFrequency = float(i % 2);
-        totals.AvgWordCount = area.AvgWordCount;
-        totals.AvgWeight = 0.05f;
-        totals.Prominence = 0.4f;
+        for (const qint32 areaType : {type, type | CriticArea::PromTotals}) {
+            CCriticDocumentAreaDetail* run = main.Areas().Item(areaType)->Details().Add();
+            run->WordCount = float(10 + i * 20);
+            run->FullMatchCount = float(i % 2);
+            run->InBody = type == CriticArea::BodyText;
+            if (i % 2)
+                run->WordPositions().Add()->SetProminencePoints(qint32(run->WordCount) - 2);
+        }
         ++i;
     }
-    return docs;
 }
 
 CAnalyzerInfo Request(int p)
@@ -61,7 +64,9 @@ struct Home {
 void BM_RowLayer(benchmark::State& state)
 {
     Home home;
-    const CCriticDocuments docs = Page();
+    CCriticAnalyzer analyzer;
+    FillPage(analyzer);
+    CCriticDocuments& docs = analyzer.Documents();
     DeepSearchState& deep = DeepSearchState::Instance();
     qint64 bytes = 0;
     for (auto _ : state) {
@@ -70,8 +75,8 @@ void BM_RowLayer(benchmark::State& state)
         QFile::remove(path);
         deep.ExportFile = std::make_shared<CFile>();
         deep.ExportFile->OpenFile(path, CFile::ModeTextWrite);
-        deep.ExportOpen = true;
-        deep.DeepSearchMode = true;
+        AnalysisFlags::Instance().g_bDeepSearchExportOpen = true;
+        AnalysisFlags::Instance().g_bDeepSearchRunning = true;
         for (int p = 1; p <= Pages; ++p) {
             CAnalyzerInfo request = Request(p);
             ModAnalyzer::ExportAnalysedPage(request, docs, 2, nullptr);
@@ -88,14 +93,16 @@ BENCHMARK(BM_RowLayer)->Unit(benchmark::kMillisecond);
 void BM_BufferedFile(benchmark::State& state)
 {
     Home home;
-    const CCriticDocuments docs = Page();
+    CCriticAnalyzer analyzer;
+    FillPage(analyzer);
+    CCriticDocuments& docs = analyzer.Documents();
     DeepSearchState& deep = DeepSearchState::Instance();
     DeepSearchState::Reset();
     const QString rows = home.dir.filePath(QStringLiteral("rows.csv"));
     deep.ExportFile = std::make_shared<CFile>();
     deep.ExportFile->OpenFile(rows, CFile::ModeTextWrite);
-    deep.ExportOpen = true;
-    deep.DeepSearchMode = true;
+    AnalysisFlags::Instance().g_bDeepSearchExportOpen = true;
+    AnalysisFlags::Instance().g_bDeepSearchRunning = true;
     for (int p = 1; p <= Pages; ++p) {
         CAnalyzerInfo request = Request(p);
         ModAnalyzer::ExportAnalysedPage(request, docs, 2, nullptr);

@@ -1,3 +1,4 @@
+#include "critic/analysis_flags.h"
 #include "critic/deep_search.h"
 
 #include "core/common_module.h"
@@ -5,7 +6,7 @@
 #include "core/file.h"
 #include "core/run_state.h"
 #include "core/status_line.h"
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
 #include "critic/deep_search_state.h"
 #include "critic/engine_popularity.h"
 #include "critic/mod_analyzer.h"
@@ -94,6 +95,7 @@ private:
     const MissionDataType& m_mission;
     const DeepSearchOptions& m_options;
     DeepSearchState& m_state;
+    AnalysisFlags& m_flags = AnalysisFlags::Instance();
     CAnalyzerInfo m_request;
     QString m_linkPopEngine;
     std::shared_ptr<CFile> m_warnings;
@@ -102,7 +104,7 @@ private:
 
 void DeepSearchRun::Start()
 {
-    m_state.AnalysisConnectionChecked = false;
+    AnalysisFlags::Instance().g_bConnectionChecked = false;
     GlobalModule::SetStatus(Localized(4100, QStringLiteral("Wait.")) + QStringLiteral("....."), 0, 0);
     m_state.ExportID = ExportIdFrom(CommandLineText(m_options));
     const QString lastPageID = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
@@ -113,11 +115,11 @@ void DeepSearchRun::Start()
 
     const QString setting = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
                                                       QStringLiteral("ExportforSearch"));
-    m_state.ExportOpen = false;
+    m_flags.g_bDeepSearchExportOpen = false;
     if (!setting.isEmpty()) {
         const bool unattended = GlobalModule::UnattendedRun();
         const QString path = ExportFileName(setting, unattended, m_state.KeywordKind);
-        m_state.ExportOpen = true;
+        m_flags.g_bDeepSearchExportOpen = true;
         m_state.ExportFile = std::make_shared<CFile>();
         CFile::OpenMode mode = CFile::ModeTextWrite;
         if (CommonProcs::FileExists(path)) {
@@ -126,7 +128,7 @@ void DeepSearchRun::Start()
                 mode = CFile::ModeTextWrite;
                 break;
             case DeepSearchState::AnswerCancel:
-                m_state.ExportOpen = false;
+                m_flags.g_bDeepSearchExportOpen = false;
                 break;
             default:
                 // Append, also to a file that appeared after the question was asked.
@@ -134,9 +136,9 @@ void DeepSearchRun::Start()
                 break;
             }
         }
-        if (m_state.ExportOpen) {
+        if (m_flags.g_bDeepSearchExportOpen) {
             if (!m_state.ExportFile->OpenFile(path, mode, false, true)) {
-                m_state.ExportOpen = false; // CFile has told the user
+                m_flags.g_bDeepSearchExportOpen = false; // CFile has told the user
             } else {
                 if (m_state.ExportFile->Length() < 1)
                     m_state.ExportFile->WriteLine(HeaderLine);
@@ -255,7 +257,7 @@ bool DeepSearchRun::TopPages(const QString& engine, const QString& phrase, int b
         m_state.WarnURL.clear();
         m_state.WarnEngine.clear();
         ModAnalyzer::AnalyzePage(m_request, marker);
-        if (m_state.PageSkipped)
+        if (m_flags.g_bAnalysisSkipped)
             continue;
         Warn();
         ++taken;
@@ -296,7 +298,7 @@ void DeepSearchRun::End(bool inOrder)
     if (inOrder)
         GlobalModule::SetStatus(QString(), 0, 0);
     qint64 warningsLength = 0;
-    if (m_state.ExportOpen) {
+    if (m_flags.g_bDeepSearchExportOpen) {
         if (m_state.ExportFile)
             m_state.ExportFile->CloseFile();
         if (m_warnings) {
@@ -316,7 +318,7 @@ void DeepSearchRun::End(bool inOrder)
             Prompt::Message(Localized(4111, QStringLiteral("Unable to locate NOTEPAD.EXE for Load!")),
                             PromptButtons::Ok, PromptIcon::Exclamation, Localized(10835, QStringLiteral("Shell Error")));
     }
-    m_state.ExportOpen = false;
+    m_flags.g_bDeepSearchExportOpen = false;
     if (inOrder && CommonProcs::ReadConnectionSetting(QStringLiteral("ConnectionPreference")) !=
                        QLatin1String("DEDICATED") &&
         CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
@@ -381,7 +383,14 @@ void AnalyzeTopPages(IDeepSearchWindow& frm, qint16 MissionIndex, const DeepSear
             throw AppError(9, QStringLiteral("Subscript out of range"), Module);
         DeepSearchRun run(frm, GlobalModule::Missions()[MissionIndex], options);
         run.Start();
-        run.Walk();
+        {
+            // Only this loop's analyses run as the deep search's.
+            struct Running {
+                Running() { AnalysisFlags::Instance().g_bDeepSearchRunning = true; }
+                ~Running() { AnalysisFlags::Instance().g_bDeepSearchRunning = false; }
+            } running;
+            run.Walk();
+        }
         run.End(true);
     } catch (const AppError& error) {
         // The run's own end has closed the files and ended the deep search.

@@ -1,8 +1,10 @@
+#include "critic/analysis_flags.h"
 #include "critic/deep_search_export.h"
 
 #include "core/common_module.h"
 #include "core/data_store.h"
 #include "core/file.h"
+#include "critic/critic_area_types.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
 #include "platform/app_error.h"
@@ -104,7 +106,7 @@ QString EngineDefinition(const QString& engine, const QString& name)
 
 } // namespace
 
-DeepSearchExport::DeepSearchExport(CAnalyzerInfo& request, const CCriticDocuments& documents, qint16 searchWordCount)
+DeepSearchExport::DeepSearchExport(CAnalyzerInfo& request, CCriticDocuments& documents, qint16 searchWordCount)
     : m_request(request), m_documents(documents), m_searchWordCount(searchWordCount)
 {
 }
@@ -274,23 +276,21 @@ void DeepSearchExport::ExportArea(const CCriticDocument& doc, qint32 CurrentArea
 {
     TraceScope trace(Module, QStringLiteral("Sub ExportArea"), {{QStringLiteral("CurrentAreaIn"), CurrentAreaIn}});
     try {
-        static const CCriticDocumentArea none;
-        const CCriticDocumentArea* found = doc.Areas.Find(CurrentAreaIn);
-        const CCriticDocumentArea& area = found ? *found : none;
+        const CCriticDocumentArea* area = doc.AreasIfAny() ? doc.AreasIfAny()->Find(CurrentAreaIn) : nullptr;
         const QString name = CriticArea::AreaTypeName(CurrentAreaIn);
-        const bool open = DeepSearchState::Instance().ExportOpen;
-        if (PrintDetail()) {
-            for (const CCriticDocumentAreaDetail& run : area.Details) {
-                if (run.FullMatchCount <= 0 && run.PartialMatchCount <= 0)
+        const bool open = AnalysisFlags::Instance().g_bDeepSearchExportOpen;
+        if (PrintDetail() && area) {
+            for (const auto& run : area->Runs()) {
+                if (run->FullMatchCount <= 0 && run->PartialMatchCount <= 0)
                     continue;
-                const QString weight = GlobalModule::FixPercent(double(run.Weight));
-                const QString prominence = GlobalModule::FixPercent(double(area.Prominence));
+                const QString weight = GlobalModule::FixPercent(double(run->Weight()));
+                const QString prominence = GlobalModule::FixPercent(double(area->Prominence()));
                 if (open)
-                    WriteRowAndCopy(name, QString(), OneDecimal(run.FullMatchCount + run.PartialMatchCount),
-                                    OneDecimal(run.WordCount), weight, prominence, QStringLiteral("0"));
+                    WriteRowAndCopy(name, QString(), OneDecimal(run->FullMatchCount + run->PartialMatchCount),
+                                    OneDecimal(run->WordCount), weight, prominence, QStringLiteral("0"));
             }
         }
-        if (area.Details.isEmpty() && open) {
+        if ((!area || area->Runs().isEmpty()) && open) {
             const QString zero = QStringLiteral("0");
             WriteRowAndCopy(name, QString(), zero, zero, zero, zero, zero);
         }
@@ -304,13 +304,13 @@ float DeepSearchExport::GetProminenceTotals(const CCriticDocument& oCriticDoc, q
 {
     if (AreaType != CriticArea::BodyText)
         AreaType |= CriticArea::PromTotals;
-    const CCriticDocumentArea* area = oCriticDoc.Areas.Find(AreaType);
+    const CCriticDocumentArea* area = oCriticDoc.AreasIfAny() ? oCriticDoc.AreasIfAny()->Find(AreaType) : nullptr;
     if (!area)
         return 0;
-    lFreqout = area->AvgFrequency;
-    lWordsout = area->AvgWordCount;
-    lWeightout = area->AvgWeight;
-    return area->Prominence;
+    lFreqout = area->AvgFrequency();
+    lWordsout = area->AvgWordCount();
+    lWeightout = area->AvgWeight();
+    return area->Prominence();
 }
 
 void DeepSearchExport::ExportAreaSummary(qint32 AreaType)
@@ -319,17 +319,15 @@ void DeepSearchExport::ExportAreaSummary(qint32 AreaType)
     try {
         if (AreaType & CriticArea::InputHidden)
             return;
-        const bool open = DeepSearchState::Instance().ExportOpen;
+        const bool open = AnalysisFlags::Instance().g_bDeepSearchExportOpen;
         const QString name = CriticArea::AreaTypeName(AreaType);
         const QString separator = TextCodec::DecimalSeparator();
         for (const CCriticDocument* doc : m_documents.Enumerate()) {
-            static const CCriticDocumentArea none;
-            const CCriticDocumentArea* found = doc->Areas.Find(AreaType);
-            const CCriticDocumentArea& area = found ? *found : none;
+            const CCriticDocumentArea* area = doc->AreasIfAny() ? doc->AreasIfAny()->Find(AreaType) : nullptr;
             float frequency = 0;
             float words = 0;
             float weight = 0;
-            if (area.FullMatchCount > 0 || area.PartialMatchCount > 0) {
+            if (area && (area->FullMatchCount() > 0 || area->PartialMatchCount() > 0)) {
                 const float prominence = GetProminenceTotals(*doc, AreaType, frequency, words, weight);
                 if (open)
                     WriteRowAndCopy(name, QString(), OneDecimal(frequency), OneDecimal(words),
@@ -337,7 +335,7 @@ void DeepSearchExport::ExportAreaSummary(qint32 AreaType)
                                     GlobalModule::FixPercent(double(prominence)), QStringLiteral("0"));
                 continue;
             }
-            words = area.AvgWordCount;
+            words = area ? area->AvgWordCount() : 0;
             if (!open)
                 continue;
             const QString zeroPercent = QStringLiteral("0") + separator + Localized(12366, QStringLiteral("0%"));
@@ -360,7 +358,8 @@ void DeepSearchExport::ExportSearchData(const QString& sPropertyName, const QStr
     TraceScope trace(Module, QStringLiteral("Sub ExportSearchData"),
                      {{QStringLiteral("sPropertyName"), sPropertyName}});
     try {
-        if (m_documents.MainDocument.Areas.Count() == 0 || !DeepSearchState::Instance().ExportOpen)
+        if (!m_documents.MainDocumentIfAny() || !m_documents.MainDocumentIfAny()->AreasIfAny() ||
+            m_documents.MainDocumentIfAny()->AreasIfAny()->Count() == 0 || !AnalysisFlags::Instance().g_bDeepSearchExportOpen)
             return;
         if (m_sYesText.isEmpty())
             m_sYesText = Localized(3300, QStringLiteral("Yes"));
@@ -439,7 +438,7 @@ void DeepSearchExport::DoExportForDeepSearch(CDataStore* sekbin)
 
 void DeepSearchExport::ExportPageProperties()
 {
-    using Getter = QString (CCriticDocuments::*)(CriticDocumentType) const;
+    using Getter = QString (CCriticDocuments::*)(qint32) const;
     static const QList<QPair<QString, Getter>> properties = {
         {QStringLiteral("Repeated keywords (in a row)"), &CCriticDocuments::MaxKeywordRepeat},
         {QStringLiteral("Has same color text/background"), &CCriticDocuments::UsesHiddenText},
@@ -461,15 +460,16 @@ void DeepSearchExport::ExportPageProperties()
 
 void DeepSearchExport::ExportTopTotals()
 {
-    const CCriticDocument& main = m_documents.MainDocument;
-    const QList<QList<qint32>> groups = {main.DocHeadAreas(), main.DocBodyAreas()};
-    for (const QList<qint32>& group : groups) {
-        for (const qint32 type : group) {
+    const CCriticDocument& main = m_documents.MainDocument();
+    const QList<QList<CCriticDocumentArea*>> groups = {main.DocHeadAreas(), main.DocBodyAreas()};
+    for (const QList<CCriticDocumentArea*>& group : groups) {
+        for (const CCriticDocumentArea* headOrBody : group) {
+            const qint32 type = headOrBody->AreaType();
             ExportArea(main, type);
-            for (const CCriticDocument& doc : m_documents.TopXXDocuments)
-                ExportArea(doc, type);
-            for (const CCriticDocument& doc : m_documents.ComparisonDocuments)
-                ExportArea(doc, type);
+            for (const auto& doc : m_documents.TopXXDocuments())
+                ExportArea(*doc, type);
+            for (const auto& doc : m_documents.ComparisonDocuments())
+                ExportArea(*doc, type);
             ExportAreaSummary(type);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_documents.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ class CDataStore;
 // point, whatever the user's locale, so that every row keeps 19 fields.
 class DeepSearchExport {
 public:
-    DeepSearchExport(CAnalyzerInfo& request, const CCriticDocuments& documents, qint16 searchWordCount);
+    DeepSearchExport(CAnalyzerInfo& request, CCriticDocuments& documents, qint16 searchWordCount);
 
     // ---- the row layer ----
 
@@ -80,7 +81,7 @@ private:
     bool WantsCopy() const { return m_request.Page_SearchPosition <= 10; }
 
     CAnalyzerInfo& m_request;
-    const CCriticDocuments& m_documents;
+    CCriticDocuments& m_documents;
     qint16 m_searchWordCount;
     bool m_firstRow = true;
     QString m_sLastLocalPath;

@@ -6,7 +6,7 @@
 class CFile;
 
 // The values of a deep search that its run, the page analysis and the CSV
-// rows share. One instance for the program; whether a deep search belongs to
+// rows share (the flags it shares with the analysis are AnalysisFlags). One instance for the program; whether a deep search belongs to
 // the run at all is GlobalModule::DeepSearch() (services/reporter_run_state.h).
 struct DeepSearchState {
     // Answers to "Export File Exists".
@@ -15,7 +15,6 @@ struct DeepSearchState {
     static constexpr qint32 KeywordModeNonExact = 6;
     static constexpr qint32 KeywordModeAsEntered = 7;
 
-    bool ExportOpen = false;              // rows are written only while true
     std::shared_ptr<CFile> ExportFile;    // the open export file
     qint32 ExportAnswer = AnswerNone;     // set when the run was confirmed
     qint32 KeywordMode = KeywordModeAsEntered;
@@ -27,9 +26,6 @@ struct DeepSearchState {
     qint32 BodyTextWords = 0;
     QString WarnURL;                      // address and engine of the page just analysed
     QString WarnEngine;
-    bool PageSkipped = false;             // the analysis passed the page over
-    bool AnalysisConnectionChecked = false;
-    bool DeepSearchMode = false;          // the analyses run for the deep search
 
     // How many Page IDs one write of the settings file sets aside.
     static constexpr qint32 PageIdBlock = 100;

@@ -1,7 +1,7 @@
 #include "critic/engine_popularity.h"
 
 #include "core/data_store.h"
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
 #include "critic/mod_analyzer.h"
 #include "engines/url_helpers.h"
 #include "platform/app_identity.h"

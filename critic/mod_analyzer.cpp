@@ -1,3 +1,4 @@
+#include "critic/analysis_flags.h"
 #include "critic/mod_analyzer.h"
 
 namespace ModAnalyzer {
@@ -34,7 +35,7 @@ bool HasMultipleWords(QString& text)
 
 } // namespace ModAnalyzer
 
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
 #include "critic/deep_search_export.h"
 #include "critic/deep_search_state.h"
 #include "platform/trace_log.h"
@@ -79,14 +80,14 @@ void SetSinglePageRequest(CAnalyzerInfo& request, const QString& url, const QStr
 
 QString AnalyzePage(CAnalyzerInfo& request, const QString& sParseStartMarker)
 {
-    DeepSearchState& state = DeepSearchState::Instance();
-    if (request.AnalyzeRequest == 3)
-        state.DeepSearchMode = true;
+    AnalysisFlags& flags = AnalysisFlags::Instance();
+    flags.g_bReuseAllCached = false;
+    flags.g_bDownloadAllFresh = false;
     if (PageHook())
         return PageHook()(request, sParseStartMarker);
     // No page analysis in this version: the page is passed over.
     if (request.AnalyzeRequest == 3)
-        state.PageSkipped = true;
+        flags.g_bAnalysisSkipped = true;
     TraceLog::Instance().Note(QStringLiteral("No page analysis in this version: ") + request.Page_URLIn +
                               QStringLiteral(" is passed over"));
     return {};
@@ -97,11 +98,11 @@ void SetAnalyzePageHook(AnalyzePageHook hook)
     PageHook() = std::move(hook);
 }
 
-void ExportAnalysedPage(CAnalyzerInfo& request, const CCriticDocuments& documents, qint16 searchWordCount,
+void ExportAnalysedPage(CAnalyzerInfo& request, CCriticDocuments& documents, qint16 searchWordCount,
                         CDataStore* statistics)
 {
-    const DeepSearchState& state = DeepSearchState::Instance();
-    if (!state.ExportOpen || !state.DeepSearchMode)
+    const AnalysisFlags& flags = AnalysisFlags::Instance();
+    if (!flags.g_bDeepSearchExportOpen || !flags.g_bDeepSearchRunning)
         return;
     DeepSearchExport rows(request, documents, searchWordCount);
     rows.ExportTopTotals();

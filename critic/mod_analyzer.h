@@ -34,7 +34,7 @@ void SetSinglePageRequest(CAnalyzerInfo& request, const QString& url, const QStr
 // Analyses one page as the request describes and returns the path of its
 // results. A non-empty marker says where the useful part of the downloaded
 // page begins. Until the page analysis is built in, the installed hook does
-// the work; without one the page is passed over (DeepSearchState::PageSkipped).
+// the work; without one the page is passed over (AnalysisFlags::g_bAnalysisSkipped).
 QString AnalyzePage(CAnalyzerInfo& request, const QString& sParseStartMarker);
 using AnalyzePageHook = std::function<QString(CAnalyzerInfo& request, const QString& sParseStartMarker)>;
 void SetAnalyzePageHook(AnalyzePageHook hook); // an empty hook: the built-in behaviour
@@ -44,7 +44,7 @@ void SetAnalyzePageHook(AnalyzePageHook hook); // an empty hook: the built-in be
 // rows and totals, the link-popularity and home-page rows (unless the engine
 // is kept out of deep searches or is an Asian engine) and the page
 // properties. statistics is the engine statistics store (may be null).
-void ExportAnalysedPage(CAnalyzerInfo& request, const CCriticDocuments& documents, qint16 searchWordCount,
+void ExportAnalysedPage(CAnalyzerInfo& request, CCriticDocuments& documents, qint16 searchWordCount,
                         CDataStore* statistics);
 
 // The figures of GetPopularityCount.

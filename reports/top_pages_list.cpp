@@ -21,14 +21,44 @@ QString OneLine(const QString& value)
     return text;
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == u' ')
+        ++start;
+    while (end > start && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
 } // namespace
 
 QString MakeShortName(const QString& text)
 {
-    static const QString unsafe = QStringLiteral("\\/:*?\"<>| ");
-    QString name = text.trimmed();
+    QString name = TrimBlanks(text);
+    if (!name.isEmpty()) {
+        if (name.endsWith(u'/') || name.endsWith(u'\\'))
+            name.chop(1);
+        name = name.mid(name.lastIndexOf(u'\\') + 1);
+        if (name.contains(u':') || name.contains(QLatin1String("//")))
+            name = name.mid(name.lastIndexOf(u'/') + 1);
+        else
+            name.remove(u'/');
+        // Every dot before the place of the last one goes; as the text shrinks
+        // the last dot itself reaches that place when there were two or more.
+        const qsizetype lastDot = name.lastIndexOf(u'.');
+        for (qsizetype dot = name.indexOf(u'.'); dot >= 0 && dot < lastDot; dot = name.indexOf(u'.'))
+            name.remove(dot, 1);
+        for (const QChar c : {u' ', u'%', u'?', u'=', u'&', u':'})
+            name.remove(c);
+        if (name.isEmpty())
+            name = TrimBlanks(text);
+    }
+    // The name stands in a path: no separators, no control characters, and
+    // never empty or a folder's own name.
     for (QChar& c : name) {
-        if (c.unicode() < 32 || unsafe.contains(c))
+        if (c.unicode() < 32 || c == u'/' || c == u'\\' || c.unicode() == 127)
             c = u'_';
     }
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))

@@ -10,9 +10,12 @@ class CFile;
 // for missions the page analysis started; the analysis reads them back.
 namespace ModAnalyzer {
 
-// A short, file-name-safe name for an engine name: every character that a
-// file name cannot hold ("\ / : * ? " < > |", control characters) and the
-// blank become "_"; never empty, "." or "..".
+// A short name for an engine name, a URL or a file path that can stand in a
+// file or folder name: a path keeps its file name, a URL its last path part
+// (or its host); with two or more dots every dot goes (a.b.htm gives abhtm,
+// index.htm stays); blanks and "%", "?", "=", "&", ":" go. When nothing is
+// left the trimmed text itself serves. Separators and control characters
+// become "_", and the name is never empty, "." or "..".
 QString MakeShortName(const QString& text);
 
 // The trimmed text with every character other than digits, letters, the

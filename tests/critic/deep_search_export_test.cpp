@@ -1,6 +1,9 @@
 // The rows of the deep-search CSV export: the row layer and the rows of one page.
 #include "core/file.h"
-#include "critic/critic_page_model.h"
+#include "critic/analysis_flags.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_analyzer.h"
+#include "critic/critic_area_types.h"
 #include "critic/deep_search_export.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
@@ -18,29 +21,37 @@
 
 namespace {
 
-// A page whose title matches the keyword, whose body text has words but no
-// match, and whose meta description is empty.
-CCriticDocuments SmallPage()
+// Gives a run a keyword word at each of the given word numbers (a word at
+// number p of a run of W words has W - p points).
+void PlaceExportKeywordWords(CCriticDocumentAreaDetail& run, std::initializer_list<qint32> words)
 {
-    CCriticDocuments docs;
-    CCriticDocumentArea& title = docs.MainDocument.Areas.Item(CriticArea::Title);
-    title.FullMatchCount = 2;
-    title.AvgWordCount = 6;
-    title.Prominence = 0.5f;
-    title.Details = {{2, 0, 6, 0.3333f}};
-    CCriticDocumentArea& description = docs.MainDocument.Areas.Item(CriticArea::MetaDescription);
-    (void)description;
-    CCriticDocumentArea& body = docs.MainDocument.Areas.Item(CriticArea::BodyText);
-    body.AvgWordCount = 120;
-    body.Details = {{0, 0, 120, 0}};
-    CCriticDocumentArea& titleTotals = docs.MainDocument.Areas.Item(CriticArea::Title | CriticArea::PromTotals);
-    titleTotals.AvgFrequency = 2;
-    titleTotals.AvgWordCount = 6;
-    titleTotals.AvgWeight = 0.3333f;
-    titleTotals.Prominence = 0.75f;
-    docs.MainDocument.Properties.MaxKeywordRepeat = 3;
-    docs.MainDocument.Properties.JavaScript = true;
-    return docs;
+    for (const qint32 word : words) {
+        CCriticWordPosition* position = run.WordPositions().Add();
+        position->SetFirstCharPosition(word);
+        position->SetWordPosition(word);
+        position->SetProminencePoints(qint32(run.WordCount) - word);
+    }
+}
+
+// A page whose title matches the one-word keyword twice in 6 words (words 1
+// and 4), whose body text has 120 words but no match, and whose meta
+// description is empty; its script counts as JavaScript.
+void FillSmallExportPage(CCriticAnalyzer& analyzer)
+{
+    CCriticDocument& main = analyzer.Documents().MainDocument();
+    for (const qint32 type : {qint32(CriticArea::Title), CriticArea::Title | CriticArea::PromTotals}) {
+        CCriticDocumentAreaDetail* title = main.Areas().Item(type)->Details().Add();
+        title->InHead = true;
+        title->WordCount = 6;
+        title->FullMatchCount = 2;
+        title->KeywordRepeatCount = 3;
+        PlaceExportKeywordWords(*title, {1, 4});
+    }
+    main.Areas().Item(CriticArea::MetaDescription);
+    CCriticDocumentAreaDetail* body = main.Areas().Item(CriticArea::BodyText)->Details().Add();
+    body->InBody = true;
+    body->WordCount = 120;
+    main.HasJScript = 1;
 }
 
 class DeepSearchExportTest : public TempHomeTest {
@@ -49,6 +60,7 @@ protected:
     {
         TempHomeTest::SetUp();
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         m_oldLocale = QLocale();
         m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 4), QTime(9, 5)));
         Clock::SetInstance(m_clock);
@@ -59,6 +71,7 @@ protected:
     {
         ModAnalyzer::SetPopularityCountHook({});
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         QLocale::setDefault(m_oldLocale);
         GlobalModule::EngineConfig() = ConfigStore();
         TempHomeTest::TearDown();
@@ -68,8 +81,8 @@ protected:
         DeepSearchState& state = DeepSearchState::Instance();
         state.ExportFile = std::make_shared<CFile>();
         ASSERT_TRUE(state.ExportFile->OpenFile(m_csv, CFile::ModeTextWrite));
-        state.ExportOpen = true;
-        state.DeepSearchMode = true;
+        AnalysisFlags::Instance().g_bDeepSearchExportOpen = true;
+        AnalysisFlags::Instance().g_bDeepSearchRunning = true;
     }
     QStringList Rows()
     {
@@ -116,7 +129,9 @@ TEST_F(DeepSearchExportTest, PagesAtEachPositionGiveTheGoldenRowsInACommaDecimal
             return true;
         });
     DeepSearchState::Instance().ExportID = QStringLiteral("run,7");
-    const CCriticDocuments page = SmallPage();
+    CCriticAnalyzer smallPage;
+    FillSmallExportPage(smallPage);
+    CCriticDocuments& page = smallPage.Documents();
     const QList<QPair<qint32, QString>> pages = {
         {0, QStringLiteral("http://www.example.com/index.html")},
         {1, QStringLiteral("http://www.example.com/")},
@@ -147,7 +162,7 @@ TEST_F(DeepSearchExportTest, PagesAtEachPositionGiveTheGoldenRowsInACommaDecimal
 
 TEST_F(DeepSearchExportTest, TheRowWriterCleansTextsCutsNumbersAndCountsWords)
 {
-    const CCriticDocuments page;
+    CCriticDocuments page;
     CAnalyzerInfo request = Request(12, QStringLiteral("http://x.test/"));
     DeepSearchExport rows(request, page, 1);
     struct Case {
@@ -209,7 +224,9 @@ TEST_F(DeepSearchExportTest, DisplayAreasByPosition)
 TEST_F(DeepSearchExportTest, PageIdsRunOnAcrossAnalysersAndEmptyLocalPaths)
 {
     DeepSearchState::Instance().LastPageID = 41;
-    const CCriticDocuments page = SmallPage();
+    CCriticAnalyzer smallPage;
+    FillSmallExportPage(smallPage);
+    CCriticDocuments& page = smallPage.Documents();
     for (const QString& local : {QString(), QString(), QStringLiteral("same.htm"), QStringLiteral("same.htm")}) {
         CAnalyzerInfo request = Request(40, QStringLiteral("http://x.test/"));
         request.Page_FilePath_Name = local;
@@ -245,7 +262,9 @@ TEST_F(DeepSearchExportTest, TheStoredPageIdIsNeverBehindAndWrittenOncePerBlock)
     for (const Case& c : {Case{5, 2 * DeepSearchState::PageIdBlock + 50}, Case{largest - 3, 3}}) {
         DeepSearchState& state = DeepSearchState::Instance();
         state.LastPageID = state.StoredPageID = c.start; // as the start of a deep search loads it
-        const CCriticDocuments page = SmallPage();
+        CCriticAnalyzer smallPage;
+    FillSmallExportPage(smallPage);
+    CCriticDocuments& page = smallPage.Documents();
         QSet<qint64> values;
         for (int i = 1; i <= c.pages; ++i) {
             CAnalyzerInfo request = Request(1, QStringLiteral("http://x.test/"));
@@ -266,11 +285,17 @@ TEST_F(DeepSearchExportTest, TheStoredPageIdIsNeverBehindAndWrittenOncePerBlock)
 
 TEST_F(DeepSearchExportTest, ClosedExportWritesNothingAndPositionCopiesAddNoWords)
 {
-    const CCriticDocuments page = SmallPage();
+    CCriticAnalyzer smallPage;
+    FillSmallExportPage(smallPage);
+    CCriticDocuments& page = smallPage.Documents();
     CAnalyzerInfo request = Request(3, QStringLiteral("http://x.test/"));
-    DeepSearchState::Instance().ExportOpen = false;
+    AnalysisFlags::Instance().g_bDeepSearchExportOpen = false;
     ModAnalyzer::ExportAnalysedPage(request, page, 2, nullptr);
-    DeepSearchState::Instance().ExportOpen = true;
+    AnalysisFlags::Instance().g_bDeepSearchExportOpen = true;
+    // An analysis outside the deep search's page loop (the window's) writes no rows either.
+    AnalysisFlags::Instance().g_bDeepSearchRunning = false;
+    ModAnalyzer::ExportAnalysedPage(request, page, 2, nullptr);
+    EXPECT_EQ(DeepSearchState::Instance().LastPageID, 0); // no row took a Page ID
     {
         DeepSearchExport rows(request, page, 2);
         rows.ExportTopTotals();
@@ -285,19 +310,23 @@ TEST_F(DeepSearchExportTest, ClosedExportWritesNothingAndPositionCopiesAddNoWord
 
 TEST_F(DeepSearchExportTest, DetailRowsInputHiddenAndComparisonValues)
 {
-    CCriticDocuments docs;
-    CCriticDocumentArea& title = docs.MainDocument.Areas.Item(CriticArea::Title);
-    title.FullMatchCount = 1;
-    title.Prominence = 0.25f;
-    title.Details = {{1, 1, 8, 0.25f}, {0, 0, 5, 0}}; // the run without matches gives no row
-    docs.MainDocument.Areas.Item(CriticArea::InputHidden); // no runs: a zero row, never a summary
-    CCriticDocument other;
-    other.Areas.Item(CriticArea::Title);
-    other.Properties.Frames = true;
-    docs.ComparisonDocuments = {other};
+    CCriticAnalyzer analyzer;
+    CCriticDocuments& docs = analyzer.Documents();
+    CCriticDocument& main = docs.MainDocument();
+    // A hidden input in the head: it stands first and does not end the head areas.
+    main.Areas().Item(CriticArea::InputHidden)->Details().Add()->InHead = true;
+    CCriticDocumentAreaDetail* matched = main.Areas().Item(CriticArea::Title)->Details().Add();
+    matched->WordCount = 8;
+    matched->FullMatchCount = 1;
+    matched->PartialMatchCount = 1;
+    PlaceExportKeywordWords(*matched, {3, 7});
+    main.Areas().Item(CriticArea::Title)->Details().Add()->WordCount = 5; // no matches: no row
+    CCriticDocument* other = docs.NewDocument(CriticDocumentType::Comparison);
+    other->Areas().Item(CriticArea::Title);
+    other->HasFrames = 1;
     CAnalyzerInfo request = Request(20, QStringLiteral("http://x.test/"));
     request.Page_Summarize = 0;
-    request.ComparisonPages.Add(QStringLiteral("http://other.test/"));
+    request.ComparisonPages.Add(QString(), QStringLiteral("http://other.test/"));
     DeepSearchExport rows(request, docs, 1);
     rows.ExportTopTotals();
     rows.ExportSearchData(QStringLiteral("Custom"), QStringLiteral("yes"), QStringLiteral("7%"));
@@ -308,18 +337,17 @@ TEST_F(DeepSearchExportTest, DetailRowsInputHiddenAndComparisonValues)
         areas << fields.at(10) + u'|' + fields.mid(13, 5).join(u' ');
     }
     const QStringList expected = {
-        QStringLiteral("Title|2.0 8.0 25.0 25.0 0"),      // the text run of the main page
+        QStringLiteral("Input Hidden|0 0 0 0 0"),         // the comparison page's; the main page's run matches nothing
+        QStringLiteral("Title|2.0 8.0 25.0 0.0 0"),       // the area's prominence is its last run's: no match there
         QStringLiteral("Title|0 0 0 0 0"),                // the comparison page's title has no runs
         QStringLiteral("Title|0.0 0.0 0.0 0.0 0"),        // main summary: its totals area is missing
         QStringLiteral("Title|0.0 0 0.0 0.0 0"),          // the comparison page: no matches
-        QStringLiteral("Input Hidden|0 0 0 0 0"),         // the main page's zero row
-        QStringLiteral("Input Hidden|0 0 0 0 0"),         // the comparison page's
-        QStringLiteral("TOP 11-30 TOTALS|0.0 0.0 0.0 0.0 0"),
+        QStringLiteral("TOP 11-30 TOTALS|0.0 13.0 0.0 0.0 0"),
         QStringLiteral("Custom|0 0 0 0 yes"),
         QStringLiteral("Custom|0 0 0 0 7"),
     };
     ASSERT_GE(areas.size(), expected.size());
-    EXPECT_EQ(areas.mid(0, expected.size()), expected);
+    EXPECT_EQ(areas.mid(0, expected.size()).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     // Each property: the main value, then the comparison value.
     const QStringList frames = areas.filter(QStringLiteral("Uses frames|"));
     EXPECT_EQ(frames, (QStringList{QStringLiteral("Uses frames|0 0 0 0 0"), QStringLiteral("Uses frames|0 0 0 0 1")}));

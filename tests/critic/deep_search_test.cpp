@@ -3,7 +3,10 @@
 #include "core/file.h"
 #include "core/run_state.h"
 #include "core/status_line.h"
-#include "critic/critic_page_model.h"
+#include "critic/analysis_flags.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_documents.h"
+#include "tests/support/measured_page.h"
 #include "critic/deep_search.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
@@ -68,6 +71,7 @@ protected:
     {
         TempHomeTest::SetUp();
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         GlobalModule::Missions().clear();
         GlobalModule::Missions().resize(1);
         m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 4), QTime(9, 5)));
@@ -97,6 +101,7 @@ protected:
         GlobalModule::EngineConfig() = ConfigStore();
         GlobalModule::ClearCachedEngineValues();
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         TempHomeTest::TearDown();
     }
 
@@ -106,8 +111,8 @@ protected:
     // gets a title and body text of the chosen word counts and its real rows.
     QString Analyze(CAnalyzerInfo& request, const QString& marker)
     {
-        DeepSearchState& state = DeepSearchState::Instance();
-        state.PageSkipped = false;
+        AnalysisFlags::Instance().g_bAnalysisSkipped = false;
+        EXPECT_TRUE(AnalysisFlags::Instance().g_bDeepSearchRunning); // only inside the page loop
         m_analysed << request.Page_SearchPosition;
         m_markers << marker;
         m_keywords << request.Page_SearchKeywords;
@@ -115,20 +120,11 @@ protected:
         if (m_onPage)
             m_onPage(request.Page_SearchPosition);
         if (m_skip.count(request.Page_URLIn)) {
-            state.PageSkipped = true;
+            AnalysisFlags::Instance().g_bAnalysisSkipped = true;
             return {};
         }
         const PageWords words = m_words.value(request.Page_URLIn, PageWords{});
-        CCriticDocuments docs;
-        CCriticDocumentArea& title = docs.MainDocument.Areas.Item(CriticArea::Title);
-        title.AvgWordCount = float(words.title);
-        title.Details = {{0, 0, float(words.title), 0}};
-        CCriticDocumentArea& body = docs.MainDocument.Areas.Item(CriticArea::BodyText);
-        body.AvgWordCount = float(words.body);
-        body.Details = {{0, 0, float(words.body), 0}};
-        request.Page_FilePath_Name = QStringLiteral("pages/") + QString::number(request.Page_SearchPosition) +
-                                     QStringLiteral(".htm");
-        ModAnalyzer::ExportAnalysedPage(request, docs, 2, nullptr);
+        ExportMeasuredPage(request, words.title, words.body);
         return {};
     }
 
@@ -328,7 +324,7 @@ TEST_F(DeepSearchTest, TheExportFileItsHeaderAndTheExportId)
             EXPECT_EQ(fields.at(9), QStringLiteral("Q3 north"));
         }
     }
-    EXPECT_FALSE(DeepSearchState::Instance().ExportOpen);
+    EXPECT_FALSE(AnalysisFlags::Instance().g_bDeepSearchExportOpen);
     EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
                                        QStringLiteral("LastPageID")),
               QStringLiteral("12")) << "pages of runs without an export take no Page ID";
@@ -390,7 +386,7 @@ TEST_F(DeepSearchTest, CancelEndsTheWalkAndClosesTheFiles)
     Run(window);
     EXPECT_EQ(m_analysed, (QList<qint32>{1, 2, 3}));
     EXPECT_FALSE(GlobalModule::DeepSearch());
-    EXPECT_FALSE(DeepSearchState::Instance().ExportOpen);
+    EXPECT_FALSE(AnalysisFlags::Instance().g_bDeepSearchExportOpen);
     EXPECT_TRUE(GlobalModule::LastStatusText().isEmpty());
     EXPECT_EQ(m_shown.size(), 1) << "the warnings are shown after a cancel too";
     // The file is closed: it can be replaced at once.
@@ -412,14 +408,16 @@ TEST_F(DeepSearchTest, AFailingAnalysisLeavesTheExportClosedAndTheDeepSearchOver
         // with error handling off the failure reaches the caller
     }
     EXPECT_EQ(m_analysed, (QList<qint32>{1, 2}));
-    EXPECT_FALSE(DeepSearchState::Instance().ExportOpen);
+    EXPECT_FALSE(AnalysisFlags::Instance().g_bDeepSearchExportOpen);
     EXPECT_EQ(DeepSearchState::Instance().ExportFile, nullptr);
     EXPECT_FALSE(GlobalModule::DeepSearch());
+    EXPECT_FALSE(AnalysisFlags::Instance().g_bDeepSearchRunning);
     EXPECT_FALSE(window.pauseVisible);
     // No later analysis may write into the closed export.
     CAnalyzerInfo request;
     request.Page_SearchPosition = 1;
-    ModAnalyzer::ExportAnalysedPage(request, CCriticDocuments{}, 1, nullptr);
+    CCriticDocuments nothingMeasured;
+    ModAnalyzer::ExportAnalysedPage(request, nothingMeasured, 1, nullptr);
     EXPECT_EQ(CsvLines(PathIn(QStringLiteral("out.csv"))).filter(QStringLiteral("http://p2.test/")).size(), 0);
 }
 

@@ -1,5 +1,6 @@
 // The engines' own popularity figures refreshed at the end of a deep search.
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_documents.h"
 #include "critic/deep_search.h"
 #include "critic/deep_search_export.h"
 #include "critic/deep_search_state.h"
@@ -115,7 +116,7 @@ TEST_F(EnginePopularityTest, TheSwappedEngineIsRestoredWhenTheCountFails)
     CAnalyzerInfo request;
     request.Page_SearchEngine = QStringLiteral("Alpha");
     request.LinkPopEngine = QStringLiteral("Lycos");
-    const CCriticDocuments docs;
+    CCriticDocuments docs;
     DeepSearchExport rows(request, docs, 1);
     try {
         rows.DoExportForDeepSearch(nullptr);

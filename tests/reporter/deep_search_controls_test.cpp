@@ -6,7 +6,8 @@
 
 #include "core/file.h"
 #include "core/run_state.h"
-#include "critic/critic_page_model.h"
+#include "critic/analysis_flags.h"
+#include "critic/analyzer_info.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
 #include "platform/common_procs.h"
@@ -47,6 +48,7 @@ protected:
     {
         ReporterMissionTest::SetUp();
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         const qint16 index = MissionModule::TakeMissionSlot();
         m_window = std::make_unique<ControlledWindow>(index);
         m_window->Init(index, false);
@@ -64,7 +66,7 @@ protected:
         SetKeywords(QStringLiteral("blue widgets\r\nred gadgets"));
         m_window->Elements().SetText(QStringLiteral("txtTopPages"), QStringLiteral("3"));
         ModAnalyzer::SetAnalyzePageHook([this](CAnalyzerInfo& request, const QString&) {
-            DeepSearchState::Instance().PageSkipped = false;
+            AnalysisFlags::Instance().g_bAnalysisSkipped = false;
             m_analysed << request.Page_SearchEngine + QLatin1Char(' ') + request.Page_SearchKeywords + QLatin1Char(' ') +
                               QString::number(request.Page_SearchPosition);
             return QString();
@@ -82,6 +84,7 @@ protected:
         m_window.reset();
         GlobalModule::SetDeepSearch(false);
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         ReporterMissionTest::TearDown();
     }
 
@@ -211,6 +214,7 @@ TEST_F(DeepSearchControlsTest, TheExportFileAndKeywordQuestionsSettleTheDeepSear
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         Prompts().Clear();
         QDir(PathIn(QStringLiteral("export"))).removeRecursively();
         const QString folder = PathIn(QStringLiteral("export")) + QLatin1Char('/');

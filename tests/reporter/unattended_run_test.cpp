@@ -8,7 +8,8 @@
 
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
-#include "critic/critic_page_model.h"
+#include "critic/analysis_flags.h"
+#include "critic/analyzer_info.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
 #include "missions/report_file_names.h"
@@ -162,6 +163,7 @@ struct DeepSearchHookReset {
         ModAnalyzer::SetAnalyzePageHook({});
         GlobalModule::SetDeepSearch(false);
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
     }
 };
 
@@ -390,7 +392,7 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
     const auto csvFiles = [&deep] { return QDir(deep).entryList({QStringLiteral("pages_*.csv")}, QDir::Files); };
     QStringList analysed;
     ModAnalyzer::SetAnalyzePageHook([&analysed](CAnalyzerInfo& request, const QString&) {
-        DeepSearchState::Instance().PageSkipped = false;
+        AnalysisFlags::Instance().g_bAnalysisSkipped = false;
         analysed << request.Page_SearchEngine + QLatin1Char('|') + request.Page_SearchKeywords + QLatin1Char('|') +
                         QString::number(request.Page_SearchPosition);
         ExportMeasuredPage(request);
@@ -423,6 +425,7 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         Schedule();
         // The deep search as the start's confirmation leaves it for an unattended run.
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         DeepSearchState::Instance().ExportAnswer = DeepSearchState::AnswerAppend;
         GlobalModule::SetDeepSearch(true);
 
@@ -446,7 +449,7 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         // The deep search took the top three pages of each search, in the order of the lists.
         EXPECT_EQ(analysed, pages);
         EXPECT_FALSE(GlobalModule::DeepSearch());
-        EXPECT_FALSE(DeepSearchState::Instance().ExportOpen);
+        EXPECT_FALSE(AnalysisFlags::Instance().g_bDeepSearchExportOpen);
         // Its CSV: the header, then 19 fields a row, every row of a page under one Page ID of its own.
         ASSERT_EQ(csvFiles().size(), 1) << QDir(deep).entryList().join(QLatin1Char(' ')).toStdString();
         const QString csv = deep + QLatin1Char('/') + csvFiles().first();
@@ -650,9 +653,10 @@ TEST_F(UnattendedRunTest, AWindowlessRunWithTheDeepSearchOnAnalysesTheTopPagesOf
     WriteMission(mission);
     Schedule();
     DeepSearchState::Reset();
+    AnalysisFlags::Reset();
     QStringList analysed;
     ModAnalyzer::SetAnalyzePageHook([&analysed](CAnalyzerInfo& request, const QString&) {
-        DeepSearchState::Instance().PageSkipped = false;
+        AnalysisFlags::Instance().g_bAnalysisSkipped = false;
         analysed << request.Page_SearchEngine + QLatin1Char('|') + request.Page_SearchKeywords + QLatin1Char('|') +
                         QString::number(request.Page_SearchPosition) + QLatin1Char('|') + request.Page_URLIn;
         return QString();

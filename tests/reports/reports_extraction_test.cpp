@@ -293,7 +293,7 @@ TEST_F(ExtractionStepTest, AnalysisMissionsWriteTopPagesLists)
                            item(QStringLiteral("http://www.example.com/c"), QStringLiteral("C"), QStringLiteral("<i>[yesterday]</i>")),
                            QStringLiteral("<li class=\"r\">no title http://d.test/ <i>[never]</i></li>")})});
     Extract();
-    const QString list = PathIn(QStringLiteral("RodeZaraziDownloads3/SearchResults/Test_Engine/blue_widgets.dta"));
+    const QString list = PathIn(QStringLiteral("RodeZaraziDownloads3/SearchResults/TestEngine/blue_widgets.dta"));
     const QString yesterday = GlobalModule::FormatDateTimeText(
         CommonProcs::TextToDate(GlobalModule::FormatDateTimeText(OleDate::FromDateTime(m_clock->Now()) - 1, 0)), 0);
     const QString feb20 = GlobalModule::FormatDateTimeText(CommonProcs::TextToDate(QStringLiteral("2026-02-20")), 0);

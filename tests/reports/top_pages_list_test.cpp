@@ -57,4 +57,33 @@ TEST_F(TopPagesListTest, RecordsAreWrittenAsBarSeparatedLinesAndReadBack)
     EXPECT_EQ(title.title, QStringLiteral("t|with|bars"));
 }
 
+// Short names name the per-engine folders of the lists and the analysis
+// files: the writer and every reader go through this one routine.
+TEST(TopPagesShortNameTest, NamesOfEnginesUrlsAndPaths)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {QStringLiteral("AltaVista"), QStringLiteral("AltaVista")},
+        {QStringLiteral("  Google  "), QStringLiteral("Google")},
+        {QStringLiteral("http://www.example.com/products/"), QStringLiteral("products")},
+        {QStringLiteral("http://www.example.com"), QStringLiteral("wwwexamplecom")}, // host, two dots: no dots
+        {QStringLiteral("http://example.com"), QStringLiteral("example.com")},        // one dot stays
+        {QStringLiteral("http://www.example.com/a.b.htm?x=1&y=2"), QStringLiteral("abhtmx1y2")},
+        {QStringLiteral("C:\\Sites\\mine\\index.htm"), QStringLiteral("index.htm")},
+        {QStringLiteral("C:\\Sites\\mine\\my.old page.htm"), QStringLiteral("myoldpagehtm")},
+        {QStringLiteral("Open Directory/Web"), QStringLiteral("OpenDirectoryWeb")},
+        {QStringLiteral("%"), QStringLiteral("%")}, // nothing left: the text itself
+        // Never empty, a folder's own name, a separator or a control character.
+        {QString(), QStringLiteral("_")},
+        {QStringLiteral("   "), QStringLiteral("_")},
+        {QStringLiteral("."), QStringLiteral("_.")},
+        {QStringLiteral(".."), QStringLiteral("_..")},
+        {QStringLiteral("/"), QStringLiteral("_")},
+        {QStringLiteral("//"), QStringLiteral("__")},
+        {QStringLiteral("http://x.test/.."), QStringLiteral("http:__x.test_..")}, // the dots go: the whole text
+        {QStringLiteral("a\tb\x01" "c"), QStringLiteral("a_b_c")},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ModAnalyzer::MakeShortName(text), expected) << text.toStdString();
+}
+
 } // namespace

@@ -1,20 +1,26 @@
 #include "tests/support/measured_page.h"
 
-#include "critic/critic_page_model.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_analyzer.h"
+#include "critic/critic_area_types.h"
 #include "critic/mod_analyzer.h"
 
 #include <QString>
 
+void FillMeasuredPage(CCriticDocuments& docs, int titleWords, int bodyWords)
+{
+    CCriticDocument& main = docs.MainDocument();
+    main.Areas().Item(CriticArea::Title)->Details().Add()->WordCount = float(titleWords);
+    CCriticDocumentAreaDetail* body = main.Areas().Item(CriticArea::BodyText)->Details().Add();
+    body->WordCount = float(bodyWords);
+    body->InBody = true;
+}
+
 void ExportMeasuredPage(CAnalyzerInfo& request, int titleWords, int bodyWords)
 {
-    CCriticDocuments docs;
-    CCriticDocumentArea& title = docs.MainDocument.Areas.Item(CriticArea::Title);
-    title.AvgWordCount = float(titleWords);
-    title.Details = {{0, 0, float(titleWords), 0}};
-    CCriticDocumentArea& body = docs.MainDocument.Areas.Item(CriticArea::BodyText);
-    body.AvgWordCount = float(bodyWords);
-    body.Details = {{0, 0, float(bodyWords), 0}};
+    CCriticAnalyzer analyzer;
+    FillMeasuredPage(analyzer.Documents(), titleWords, bodyWords);
     request.Page_FilePath_Name = QStringLiteral("pages/") + QString::number(request.Page_SearchPosition) +
                                  QStringLiteral(".htm");
-    ModAnalyzer::ExportAnalysedPage(request, docs, 2, nullptr);
+    ModAnalyzer::ExportAnalysedPage(request, analyzer.Documents(), 2, nullptr);
 }

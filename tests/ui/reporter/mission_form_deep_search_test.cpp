@@ -6,7 +6,10 @@
 
 #include "core/file.h"
 #include "core/status_line.h"
-#include "critic/critic_page_model.h"
+#include "critic/analysis_flags.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_analyzer.h"
+#include "tests/support/measured_page.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
 #include "platform/common_procs.h"
@@ -42,6 +45,7 @@ protected:
     {
         MissionWindowTest::SetUp();
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         m_export = PathIn(QStringLiteral("deep/export.csv"));
         QDir().mkpath(QFileInfo(m_export).absolutePath());
         CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"), QStringLiteral("ExportforSearch"),
@@ -54,6 +58,7 @@ protected:
         Drop();
         GlobalModule::SetDeepSearch(false);
         DeepSearchState::Reset();
+        AnalysisFlags::Reset();
         MissionWindowTest::TearDown();
     }
 
@@ -67,7 +72,7 @@ protected:
     // title of 120 words and a body of 300.
     QString Analyze(CAnalyzerInfo& request)
     {
-        DeepSearchState::Instance().PageSkipped = false;
+        AnalysisFlags::Instance().g_bAnalysisSkipped = false;
         QPushButton* pause = Button("CmdDeepSearchPause");
         m_seen << PageSeen{request.Page_SearchPosition, pause->isVisible(), pause->isEnabled(),
                            Button("StartButton")->isEnabled(), Window().CurrentTab()};
@@ -77,13 +82,9 @@ protected:
             m_pauseAfterPress = pause->isEnabled();
             m_startAfterPress = Button("StartButton")->isEnabled();
         }
-        CCriticDocuments docs;
-        CCriticDocumentArea& title = docs.MainDocument.Areas.Item(CriticArea::Title);
-        title.AvgWordCount = 120;
-        title.Details = {{0, 0, 120, 0}};
-        CCriticDocumentArea& body = docs.MainDocument.Areas.Item(CriticArea::BodyText);
-        body.AvgWordCount = 300;
-        body.Details = {{0, 0, 300, 0}};
+        CCriticAnalyzer analyzer;
+        CCriticDocuments& docs = analyzer.Documents();
+        FillMeasuredPage(docs, 120, 300);
         request.Page_FilePath_Name = PathIn(QStringLiteral("pages/%1.htm").arg(request.Page_SearchPosition));
         ModAnalyzer::ExportAnalysedPage(request, docs, 2, nullptr);
         return {};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "critic/critic_documents.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+struct CAnalyzerInfo;
+
+// The engine of one analysis run: it owns the run's page model and knows the
+// search phrase's word count and whether the phrase is exact.
+class CCriticAnalyzer {
+public:
+    CCriticAnalyzer();
+    CCriticAnalyzer(const CCriticAnalyzer&) = delete;
+    CCriticAnalyzer& operator=(const CCriticAnalyzer&) = delete;
+
+    CCriticDocuments& Documents() { return m_Documents; }
+
+    // Words of the search phrase (at least 1, at most 51).
+    qint16 SearchWordCount() const { return m_SearchWordCount; }
+    void SetSearchWordCount(qint16 count);
+    // The phrase was entered in double quotes.
+    bool IsExactPhrase() const { return m_IsExactPhrase; }
+    void SetIsExactPhrase(bool exact) { m_IsExactPhrase = exact; }
+
+    static QString AreaTypeName(qint32 areaType);
+
+    // The request the run analyses (not owned; may be null).
+    void SetRequest(const CAnalyzerInfo* request) { m_request = request; }
+    // The words of the search phrase (at most 51).
+    QStringList SearchWords() const { return m_asSearchWords; }
+    void SetSearchWords(const QStringList& words) { m_asSearchWords = words.mid(0, 51); }
+
+    // ---- text runs before they are counted ----
+
+    // Markup and punctuation become blanks, while every occurrence of a
+    // search word (found case-blind) is kept as the page wrote it; the words
+    // end up separated by single blanks. Empty once the run is cancelled.
+    QString PreProcess(const QString& text) const;
+    // Takes the request's noise words (case-sensitive, whole words) and, when
+    // a small-word size is set, the small words out of the text, counting
+    // them on the document.
+    void RemoveNoiseWords(CCriticDocument& doc, QString& text);
+
+    // ---- text runs into words ----
+
+    // Where the HTML scan stands when it hands a run over.
+    struct ScanFlags {
+        bool m_bInHead = false;
+        bool m_bInBody = false;
+        bool m_bInMetaKeywords = false;
+        bool m_bInMetaDescription = false;
+        bool m_bInTitle = false;
+        bool m_bInLinkText = false;
+        bool m_bInUrl = false;
+        bool m_bInAlt = false;
+        bool m_bInComment = false;
+        bool m_bInInputHidden = false;
+        bool m_bHeadingText = false;
+    };
+    ScanFlags Scan;
+
+    // The search phrase as matched (upper-cased by the set-up unless the run
+    // is case-sensitive); its words become the search words.
+    QString SearchPhrase() const { return m_sSearchPhrase; }
+    void SetSearchPhrase(const QString& phrase);
+    void SetPartialMatch(bool partial) { m_bPartialMatch = partial; }
+    void SetCaseSensitive(bool caseSensitive) { m_bCaseSensitive = caseSensitive; }
+
+    // Records one text run of the document: the area the scan flags (or
+    // searchType, when above 0) name gets a run with its words, full and
+    // partial keyword matches, word positions with prominence points and
+    // keyword repeats. Body text is collected and recorded as one run by the
+    // closing call (endOfDocument).
+    void ParseString(CCriticDocument& doc, QString stringin, qint32 searchType, bool endOfDocument);
+
+private:
+    struct DocumentCounts {
+        float words = 0;         // the document's words outside Url and totals areas
+        qint64 bodySpaces = -1;  // blanks of AccumBodyText; -1 while it is empty
+    };
+    struct RunMatches {
+        float full = 0;
+        float partial = 0;
+    };
+    RunMatches CountMatches(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules) const;
+    void PlaceWords(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules, bool counted) const;
+    qint32 LongestRepeat(const QString& text, const QString& phrase) const;
+
+    CCriticDocuments m_Documents;
+    qint16 m_SearchWordCount = 1;
+    bool m_IsExactPhrase = false;
+    const CAnalyzerInfo* m_request = nullptr;
+    QStringList m_asSearchWords;
+    QStringList m_asNoiseWords;
+    bool m_noiseWordsRead = false;
+    QString m_sSearchPhrase;
+    bool m_bPartialMatch = false;
+    bool m_bCaseSensitive = false;
+    QHash<const CCriticDocument*, DocumentCounts> m_counts;
+};

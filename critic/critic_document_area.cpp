@@ -1,0 +1,144 @@
+#include "critic/critic_document_area.h"
+
+#include "critic/critic_area_types.h"
+#include "critic/critic_document.h"
+#include "critic/critic_documents.h"
+
+CCriticDocumentAreaDetails& CCriticDocumentArea::Details()
+{
+    if (!m_oDetails) {
+        m_oDetails = std::make_unique<CCriticDocumentAreaDetails>();
+        m_oDetails->SetParent(this);
+    }
+    return *m_oDetails;
+}
+
+const QList<std::shared_ptr<CCriticDocumentAreaDetail>>& CCriticDocumentArea::Runs() const
+{
+    static const QList<std::shared_ptr<CCriticDocumentAreaDetail>> none;
+    return m_oDetails ? m_oDetails->All() : none;
+}
+
+bool CCriticDocumentArea::InAverage() const
+{
+    return m_lParentPtr && (m_lParentPtr->DocumentType() & CriticDocumentType::Average);
+}
+
+qint32 CCriticDocumentArea::GroupSize() const
+{
+    if (!m_lParentPtr || !m_lParentPtr->Documents())
+        return 0;
+    const qint32 type = m_lParentPtr->DocumentType();
+    if (type & CriticDocumentType::Comparison)
+        return qint32(m_lParentPtr->Documents()->ComparisonDocuments().size());
+    if (type & CriticDocumentType::TopXX)
+        return qint32(m_lParentPtr->Documents()->TopXXDocuments().size());
+    return 0;
+}
+
+float CCriticDocumentArea::WordCount() const
+{
+    float sum = 0;
+    for (const auto& run : Runs())
+        sum += run->WordCount;
+    return sum;
+}
+
+float CCriticDocumentArea::MatchSum(float CCriticDocumentAreaDetail::*count) const
+{
+    const auto& runs = Runs();
+    if (m_lAreaType == CriticArea::BodyText && !runs.isEmpty())
+        return (*runs.last()).*count;
+    float sum = 0;
+    for (const auto& run : runs)
+        sum += (*run).*count;
+    return sum;
+}
+
+float CCriticDocumentArea::FullMatchCount() const
+{
+    return MatchSum(&CCriticDocumentAreaDetail::FullMatchCount);
+}
+
+float CCriticDocumentArea::PartialMatchCount() const
+{
+    return MatchSum(&CCriticDocumentAreaDetail::PartialMatchCount);
+}
+
+float CCriticDocumentArea::Frequency() const
+{
+    const auto& runs = Runs();
+    if (runs.isEmpty())
+        return 0;
+    if (InAverage()) {
+        float sum = 0;
+        for (const auto& run : runs)
+            sum += run->FullMatchCount + run->PartialMatchCount;
+        return sum;
+    }
+    return runs.last()->PartialMatchCount + runs.last()->FullMatchCount;
+}
+
+float CCriticDocumentArea::AvgWordCount() const
+{
+    if (!InAverage())
+        return WordCount();
+    const qint32 size = GroupSize();
+    return size > 0 ? WordCount() / float(size) : 0;
+}
+
+float CCriticDocumentArea::AvgFrequency() const
+{
+    if (!InAverage())
+        return Frequency();
+    const qint32 size = GroupSize();
+    return size > 0 ? Frequency() / float(size) : 0;
+}
+
+float CCriticDocumentArea::Weight() const
+{
+    const float words = WordCount();
+    if (words > 0)
+        return float(m_lParentPtr ? m_lParentPtr->SearchWordCount() : 1) * Frequency() / words;
+    return 0;
+}
+
+float CCriticDocumentArea::AvgWeight() const
+{
+    if (!InAverage())
+        return Weight();
+    const float words = AvgWordCount();
+    if (words == 0)
+        return 0;
+    return float(m_lParentPtr->SearchWordCount()) * AvgFrequency() / words;
+}
+
+float CCriticDocumentArea::Prominence() const
+{
+    const auto& runs = Runs();
+    if (runs.isEmpty())
+        return 0;
+    if (!InAverage())
+        return runs.last()->Prominence();
+    float sum = 0;
+    for (const auto& run : runs)
+        sum += run->Prominence();
+    const qint32 size = GroupSize();
+    return size > 0 ? sum / float(size) : sum;
+}
+
+qint32 CCriticDocumentArea::DetailsWithKeywordsCount() const
+{
+    qint32 count = 0;
+    for (const auto& run : Runs())
+        count += run->FullMatchCount > 0 ? 1 : 0;
+    return count;
+}
+
+qint32 CCriticDocumentArea::DetailsWithPartialKeywordsCount() const
+{
+    qint32 count = 0;
+    for (const auto& run : Runs())
+        count += run->PartialMatchCount > 0 ? 1 : 0;
+    return count;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "critic/critic_word_position.h"
+
+#include <memory>
+#include <vector>
+
+// The keyword word positions of one text run, in order.
+class CCriticWordPositions {
+public:
+    // Places position (a new one when null) at index + 1 counted from 1:
+    // before the position there, or at the end when the list is shorter or
+    // index + 1 is below 1. Returns the position placed.
+    CCriticWordPosition* Add(std::unique_ptr<CCriticWordPosition> position = nullptr, qint32 index = -1);
+    // The position at index counted from 0; a missing one is made by
+    // appending positions up to index. Null for a negative index.
+    CCriticWordPosition* Item(qint32 index);
+    // The last position while its FirstCharPosition is 0, else a new one at the end.
+    CCriticWordPosition* NextUnusedItem();
+    // The last position; a new one when the list is empty.
+    CCriticWordPosition* LastItem();
+    qint32 Count() const { return static_cast<qint32>(m_colPositions.size()); }
+    // Removes the position at index counted from 0 (none outside the list).
+    void Remove(qint32 index);
+    // Orders the positions by FirstCharPosition; equal ones keep their order.
+    void Sort();
+
+    const std::vector<std::unique_ptr<CCriticWordPosition>>& All() const { return m_colPositions; }
+
+private:
+    std::vector<std::unique_ptr<CCriticWordPosition>> m_colPositions;
+};

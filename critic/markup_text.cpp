@@ -1,0 +1,63 @@
+#include "critic/markup_text.h"
+
+namespace CriticMarkup {
+
+QString EntitiesToBlanks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text.at(i) == u'&') {
+            // Only 7 characters ahead: a page of lone "&" stays linear.
+            const qsizetype last = std::min(size - 1, i + 7);
+            qsizetype semicolon = -1;
+            for (qsizetype j = i + 1; j <= last; ++j) {
+                if (text.at(j) == u';') {
+                    semicolon = j;
+                    break;
+                }
+            }
+            if (semicolon >= 0) {
+                out.append(u' ');
+                i = semicolon;
+                continue;
+            }
+        }
+        out.append(text.at(i));
+    }
+    return out;
+}
+
+QString TagsToBlanks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype open = text.indexOf(u'<'); open >= 0; open = text.indexOf(u'<', from)) {
+        const qsizetype close = text.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;
+        out.append(QStringView(text).mid(from, open - from));
+        out.append(u' ');
+        from = close + 1;
+    }
+    out.append(QStringView(text).mid(from));
+    return out;
+}
+
+QString CollapseBlanks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u' ' && (out.isEmpty() || out.back() == u' '))
+            continue;
+        out.append(c);
+    }
+    if (!out.isEmpty() && out.back() == u' ')
+        out.chop(1);
+    return out;
+}
+
+} // namespace CriticMarkup

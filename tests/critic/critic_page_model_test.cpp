@@ -1,0 +1,327 @@
+// The page model of an analysis: documents, areas in their order, text runs,
+// keyword word positions, and the figures read from them.
+#include "critic/critic_analyzer.h"
+#include "critic/critic_area_types.h"
+#include "platform/app_error.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<qint32> PageModelAreaTypes(const CCriticDocumentAreas& areas)
+{
+    QList<qint32> types;
+    for (const auto& area : areas.All())
+        types << area->AreaType();
+    return types;
+}
+
+QList<qint32> PageModelTypesOf(const QList<CCriticDocumentArea*>& areas)
+{
+    QList<qint32> types;
+    for (const CCriticDocumentArea* area : areas)
+        types << area->AreaType();
+    return types;
+}
+
+// A run of words words with full matches and keyword words at the given word
+// numbers (a word at number p of a run of W words has W - p points).
+CCriticDocumentAreaDetail* PageModelRun(CCriticDocument& doc, qint32 areaType, float words, float full,
+                                        std::initializer_list<qint32> keywordWords = {}, float partial = 0)
+{
+    CCriticDocumentAreaDetail* run = doc.Areas().Item(areaType)->Details().Add();
+    run->WordCount = words;
+    run->FullMatchCount = full;
+    run->PartialMatchCount = partial;
+    for (const qint32 word : keywordWords) {
+        CCriticWordPosition* position = run->WordPositions().Add();
+        position->SetWordPosition(word);
+        position->SetProminencePoints(qint32(words) - word);
+    }
+    return run;
+}
+
+TEST(CriticPageModelTest, AreasStandInTheirOrderAndAskingMakesThem)
+{
+    CCriticAnalyzer analyzer;
+    CCriticDocumentAreas& areas = analyzer.Documents().MainDocument().Areas();
+    areas.Item(CriticArea::Url);
+    areas.Item(CriticArea::Title);
+    EXPECT_EQ(PageModelAreaTypes(areas), (QList<qint32>{CriticArea::Title, CriticArea::Url}));
+    EXPECT_FALSE(areas.ItemExists(CriticArea::Heading));
+    // Every kind a scanned page holds, asked for in the reverse order.
+    const QList<qint32> scanned = {CriticArea::InputHidden,
+                                   CriticArea::Title,
+                                   CriticArea::MetaKeywords,
+                                   CriticArea::MetaDescription,
+                                   CriticArea::Heading,
+                                   CriticArea::LinkText,
+                                   CriticArea::Url,
+                                   CriticArea::Alt,
+                                   CriticArea::Comment,
+                                   CriticArea::BodyText,
+                                   CriticArea::MetaKeywords | CriticArea::PromTotals,
+                                   CriticArea::MetaDescription | CriticArea::PromTotals,
+                                   CriticArea::Title | CriticArea::PromTotals,
+                                   CriticArea::LinkText | CriticArea::PromTotals,
+                                   CriticArea::Url | CriticArea::PromTotals,
+                                   CriticArea::Alt | CriticArea::PromTotals,
+                                   CriticArea::Comment | CriticArea::PromTotals,
+                                   CriticArea::InputHidden | CriticArea::PromTotals,
+                                   CriticArea::Heading | CriticArea::PromTotals};
+    CCriticDocument* top = analyzer.Documents().NewDocument(CriticDocumentType::TopXX);
+    for (auto it = scanned.rbegin(); it != scanned.rend(); ++it)
+        top->Areas().Item(*it);
+    EXPECT_EQ(PageModelAreaTypes(top->Areas()), scanned);
+    EXPECT_EQ(top->Areas().Item(CriticArea::Url)->Parent(), top);
+    EXPECT_EQ(CCriticAnalyzer::AreaTypeName(CriticArea::Url | CriticArea::PromTotals), QStringLiteral("Url PROM TOTALS"));
+    EXPECT_EQ(CCriticAnalyzer::AreaTypeName(512), QString());
+
+    // Dropping Body Text and Title (Body Text has no totals area); the sign bit and bit 30 drop nothing.
+    top->Areas().RemoveItems(-1 & ~(CriticArea::BodyText | CriticArea::Title) & ~0x3fffffff);
+    EXPECT_EQ(top->Areas().Count(), scanned.size());
+    analyzer.Documents().RemoveAreaItems(CriticArea::BodyText | CriticArea::Title);
+    EXPECT_FALSE(top->Areas().ItemExists(CriticArea::Title | CriticArea::PromTotals));
+    EXPECT_FALSE(top->Areas().ItemExists(CriticArea::BodyText));
+    EXPECT_EQ(top->Areas().Count(), scanned.size() - 3);
+}
+
+TEST(CriticPageModelTest, HeadAndBodyAreasFollowTheLastRuns)
+{
+    struct Case {
+        const char* name;
+        QList<qint32> withRunsInHead; // areas with one run lying in the head
+        QList<qint32> withoutRuns;
+        QList<qint32> head;
+        QList<qint32> body;
+    };
+    const QList<Case> cases = {
+        {"a heading without runs ends the head",
+         {CriticArea::Title, CriticArea::LinkText},
+         {CriticArea::Heading, CriticArea::MetaDescription},
+         {CriticArea::Title, CriticArea::MetaDescription},
+         {CriticArea::Heading}},
+        {"a hidden input without runs stands first and ends the head at once",
+         {CriticArea::Title},
+         {CriticArea::InputHidden, CriticArea::BodyText},
+         {},
+         {CriticArea::InputHidden, CriticArea::BodyText}},
+        {"areas whose runs lie in the head join the head",
+         {CriticArea::Title, CriticArea::Heading, CriticArea::Comment},
+         {},
+         {CriticArea::Title, CriticArea::Heading, CriticArea::Comment},
+         {}},
+    };
+    for (const Case& c : cases) {
+        CCriticDocuments docs;
+        CCriticDocument& doc = docs.MainDocument();
+        for (const qint32 type : c.withRunsInHead)
+            doc.Areas().Item(type)->Details().Add()->InHead = true;
+        for (const qint32 type : c.withoutRuns)
+            doc.Areas().Item(type);
+        doc.Areas().Item(CriticArea::Title | CriticArea::PromTotals)->Details().Add()->InBody = true;
+        EXPECT_EQ(PageModelTypesOf(doc.DocHeadAreas()), c.head) << c.name;
+        EXPECT_EQ(PageModelTypesOf(doc.DocBodyAreas()), c.body) << c.name;
+        EXPECT_TRUE(doc.Areas().HasAreasInDocBody()) << c.name; // the totals area's run counts
+    }
+    // A hidden input in the body is no body area for HasAreasInDocBody.
+    CCriticDocuments docs;
+    docs.MainDocument().Areas().Item(CriticArea::InputHidden)->Details().Add()->InBody = true;
+    EXPECT_FALSE(docs.MainDocument().Areas().HasAreasInDocBody());
+    EXPECT_FALSE(docs.MainDocument().Areas().HasAreasInDocHead());
+}
+
+TEST(CriticPageModelTest, DocumentsAreMadeByTypeAndCarryTheSearchWords)
+{
+    CCriticAnalyzer analyzer;
+    CCriticDocuments& docs = analyzer.Documents();
+    docs.SetSearchWords(QStringLiteral("blue Widgets"));
+    EXPECT_EQ(docs.NewDocument(CriticDocumentType::Main), nullptr);
+    EXPECT_EQ(docs.MainDocumentIfAny(), nullptr);
+    CCriticDocument* first = docs.NewDocument(CriticDocumentType::TopXX);
+    CCriticDocument* second = docs.NewDocument(CriticDocumentType::TopXX);
+    ASSERT_EQ(docs.TopXXDocuments().size(), 2u);
+    EXPECT_EQ(docs.TopXXDocuments()[0].get(), first);
+    EXPECT_EQ(docs.TopXXDocuments()[1].get(), second);
+    EXPECT_EQ(first->Parent(), &analyzer);
+    EXPECT_EQ(first->Documents(), &docs);
+    EXPECT_EQ(first->DocumentType(), CriticDocumentType::TopXX);
+
+    docs.SetIsCaseSensitive(false);
+    EXPECT_EQ(first->SearchWords(), QStringLiteral("BLUE WIDGETS"));
+    EXPECT_EQ(docs.MainDocument().SearchWords(), QStringLiteral("BLUE WIDGETS")); // made afterwards
+    EXPECT_EQ(docs.MainDocument().DocumentType(), CriticDocumentType::Main);
+    docs.SetSearchWords(QStringLiteral("red"));
+    EXPECT_EQ(second->SearchWords(), QStringLiteral("red")); // a later phrase is stored as given
+
+    // Enumeration: main, comparison, three top-N pages and their average.
+    docs.NewDocument(CriticDocumentType::Comparison);
+    docs.NewDocument(CriticDocumentType::TopXX);
+    const QList<CCriticDocument*> all = docs.Enumerate();
+    ASSERT_EQ(all.size(), 6);
+    EXPECT_EQ(all[0], &docs.MainDocument());
+    EXPECT_EQ(all[1]->DocumentType(), CriticDocumentType::Comparison);
+    EXPECT_EQ(all[4], docs.TopXXDocuments()[2].get());
+    EXPECT_EQ(all[5]->DocumentType(), CriticDocumentType::TopXX + CriticDocumentType::Average);
+    EXPECT_THROW(docs.AverageDocument(CriticDocumentType::Main), AppError);
+}
+
+TEST(CriticPageModelTest, RunsAndPositionsArePlacedByIndex)
+{
+    CCriticDocuments docs;
+    CCriticDocumentArea* area = docs.MainDocument().Areas().Item(CriticArea::Heading);
+    CCriticDocumentAreaDetails& runs = area->Details();
+    runs.Add()->WordCount = 1;
+    runs.Add()->WordCount = 2;
+    std::shared_ptr<CCriticDocumentAreaDetail> placed;
+    qint32 index = 0; // raised to 1: before the first run
+    runs.Add(placed, index)->WordCount = 3;
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(placed->Parent(), area);
+    std::shared_ptr<CCriticDocumentAreaDetail> appended;
+    qint32 beyond = 7; // past the end: appended
+    runs.Add(appended, beyond)->WordCount = 4;
+    QList<float> words;
+    for (const auto& run : runs.All())
+        words << run->WordCount;
+    EXPECT_EQ(words, (QList<float>{3, 1, 2, 4}));
+    EXPECT_EQ(runs.Item(9)->WordCount, 0); // a new run at the end
+    EXPECT_EQ(runs.Count(), 5);
+    runs.Remove(1);
+    EXPECT_EQ(runs.Item(0)->WordCount, 1);
+
+    CCriticWordPositions positions;
+    EXPECT_EQ(positions.Item(-1), nullptr);
+    CCriticWordPosition* fourth = positions.Item(3);
+    EXPECT_EQ(positions.Count(), 4);
+    EXPECT_EQ(positions.LastItem(), fourth);
+    EXPECT_EQ(positions.NextUnusedItem(), fourth);
+    EXPECT_EQ(positions.NextUnusedItem(), fourth);
+    fourth->SetFirstCharPosition(40);
+    EXPECT_NE(positions.NextUnusedItem(), fourth);
+    positions.Item(4)->SetFirstCharPosition(7);
+    positions.Sort();
+    QList<qint32> chars;
+    for (const auto& position : positions.All())
+        chars << position->FirstCharPosition();
+    EXPECT_EQ(chars, (QList<qint32>{0, 0, 0, 7, 40}));
+}
+
+TEST(CriticPageModelTest, RunWeightAndProminence)
+{
+    struct Case {
+        const char* name;
+        qint16 phraseWords;
+        bool exact;
+        float words;
+        float full;
+        float partial;
+        std::initializer_list<qint32> keywordWords;
+        float weight;
+        float prominence;
+    };
+    const Case cases[] = {
+        {"two-word phrase once in 10 words", 2, false, 10, 1, 0, {1, 2}, 0.2f, 1.0f},
+        {"no match", 2, false, 10, 0, 0, {}, 0, 0},
+        {"no words", 2, false, 0, 1, 0, {}, 0, 0},
+        {"one word at word 3 of 5", 1, false, 5, 1, 0, {3}, 0.2f, 0.5f},
+        {"two-word phrase at the end", 2, false, 10, 1, 0, {9, 10}, 0.2f, 1.0f / 17.0f},
+        {"exact phrase: a step per match", 3, true, 10, 2, 0, {1, 2}, 0.6f, 1.0f},
+        {"a partial match", 1, false, 4, 0, 1, {2}, 0.25f, 2.0f / 3.0f},
+        {"an unplaced position is passed over", 1, false, 10, 2, 0, {1, 10, 2}, 0.2f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        CCriticAnalyzer analyzer;
+        analyzer.SetSearchWordCount(c.phraseWords);
+        analyzer.SetIsExactPhrase(c.exact);
+        CCriticDocumentAreaDetail* run = PageModelRun(analyzer.Documents().MainDocument(), CriticArea::BodyText,
+                                                      c.words, c.full, c.keywordWords, c.partial);
+        EXPECT_FLOAT_EQ(run->Weight(), c.weight) << c.name;
+        EXPECT_FLOAT_EQ(run->Prominence(), c.prominence) << c.name;
+    }
+}
+
+TEST(CriticPageModelTest, AreaFiguresOfARealAndOfAnAverageDocument)
+{
+    CCriticAnalyzer analyzer;
+    CCriticDocuments& docs = analyzer.Documents();
+    CCriticDocument& main = docs.MainDocument();
+    for (const float full : {5.f, 5.f, 3.f})
+        PageModelRun(main, CriticArea::Heading, 20, full);
+    const CCriticDocumentArea* heading = main.Areas().Find(CriticArea::Heading);
+    EXPECT_FLOAT_EQ(heading->Frequency(), 3); // the last run
+    EXPECT_FLOAT_EQ(heading->FullMatchCount(), 13);
+    EXPECT_FLOAT_EQ(heading->Weight(), 3.f / 60.f);
+    EXPECT_EQ(heading->DetailsWithKeywordsCount(), 3);
+
+    // Three top pages of 100, 200 and 300 body words with 1, 2 and 6 matches.
+    const float bodies[][2] = {{100, 1}, {200, 2}, {300, 6}};
+    for (const auto& body : bodies) {
+        CCriticDocument* top = docs.NewDocument(CriticDocumentType::TopXX);
+        PageModelRun(*top, CriticArea::BodyText, body[0], body[1], {1});
+        PageModelRun(*top, CriticArea::Url, 3, 0);
+    }
+    const std::unique_ptr<CCriticDocument> average = docs.AverageDocument(CriticDocumentType::TopXX);
+    const CCriticDocumentArea* body = average->Areas().Find(CriticArea::BodyText);
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->WordCount(), 600);
+    EXPECT_FLOAT_EQ(body->AvgWordCount(), 200);
+    EXPECT_FLOAT_EQ(body->Frequency(), 9);
+    EXPECT_FLOAT_EQ(body->AvgFrequency(), 3);
+    EXPECT_FLOAT_EQ(body->AvgWeight(), 3.f / 200.f);
+    // One keyword word first on each page: 1, 199 of the best 397 points, 299 of 1779.
+    EXPECT_FLOAT_EQ(body->Prominence(), (1.f + 199.f / 397.f + 299.f / 1779.f) / 3.f);
+    EXPECT_FLOAT_EQ(average->AvgWordCount(), 200); // the Url area is left out
+    EXPECT_EQ(average->DetailsCount(), 6);
+    // The runs stay their pages' own.
+    EXPECT_EQ(body->Runs().first()->Parent(), docs.TopXXDocuments()[0]->Areas().Find(CriticArea::BodyText));
+}
+
+TEST(CriticPageModelTest, DocumentProminenceAddsAreaValuesRoundedToThreeDecimals)
+{
+    CCriticAnalyzer analyzer;
+    CCriticDocument& main = analyzer.Documents().MainDocument();
+    PageModelRun(main, CriticArea::BodyText, 4, 1, {3});                            // 1/3
+    PageModelRun(main, CriticArea::MetaKeywords | CriticArea::PromTotals, 5, 1, {3}); // 2/4
+    PageModelRun(main, CriticArea::Url | CriticArea::PromTotals, 5, 1, {1});          // left out
+    PageModelRun(main, CriticArea::Title, 5, 1, {1});                                 // not a totals area
+    EXPECT_FLOAT_EQ(main.Prominence(), 0.833f);
+    CCriticDocument* top = analyzer.Documents().NewDocument(CriticDocumentType::TopXX);
+    PageModelRun(*top, CriticArea::BodyText, 17, 1, {16}); // exactly 0.0625: the tie goes to the even digit
+    EXPECT_FLOAT_EQ(top->Prominence(), 0.062f);
+    // Frequencies: Body Text 1, the Meta Keywords and Url totals 1 each.
+    EXPECT_FLOAT_EQ(main.AvgFrequency(), 3);
+    EXPECT_FLOAT_EQ(main.FullMatchCount(), 2); // Body Text and Title runs
+    EXPECT_EQ(main.UniqueAreasCount(), 2);
+}
+
+TEST(CriticPageModelTest, PagePropertySummariesAndRepeats)
+{
+    struct Case {
+        int having;
+        int of;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {1, 3, QStringLiteral("33.3%")}, {2, 3, QStringLiteral("66.7%")},   {1, 16, QStringLiteral("6.3%")},
+        {1, 7, QStringLiteral("14.3%")}, {1, 200, QStringLiteral("0.5%")},  {3, 3, QStringLiteral("100.0%")},
+        {0, 4, QStringLiteral("0.0%")},  {1, 1, QStringLiteral("Yes")},     {0, 0, QStringLiteral("No")},
+    };
+    for (const Case& c : cases) {
+        CCriticDocuments docs;
+        for (int i = 0; i < c.of; ++i)
+            docs.NewDocument(CriticDocumentType::TopXX)->HasFrames = i < c.having ? 40000 : 0;
+        EXPECT_EQ(docs.UsesFrames(CriticDocumentType::TopXX), c.text) << c.having << " of " << c.of;
+    }
+    CCriticDocuments docs;
+    docs.MainDocument().HasFrames = 1;
+    EXPECT_EQ(docs.UsesFrames(CriticDocumentType::Main), QStringLiteral("Yes"));
+    EXPECT_EQ(docs.UsesFrames(5), QStringLiteral("No"));
+    EXPECT_EQ(docs.UsesFrames(CriticDocumentType::Comparison), QStringLiteral("No"));
+    docs.MainDocument().Areas().Item(CriticArea::Title | CriticArea::PromTotals)->Details().Add()->KeywordRepeatCount = 4;
+    EXPECT_EQ(docs.MaxKeywordRepeat(CriticDocumentType::Main), QStringLiteral("4"));
+    EXPECT_EQ(docs.MaxKeywordRepeat(5), QStringLiteral("0"));
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// Text runs before they are counted: markup and punctuation out, search
+// words kept as written, noise words and small words out.
+#include "critic/analysis_flags.h"
+#include "critic/analyzer_info.h"
+#include "critic/critic_analyzer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextRunNormalisationTest, MarkupAndPunctuationBecomeBlanks)
+{
+    struct Case {
+        QString text;
+        QStringList searchWords;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Tom&amp;Jerry"), {}, QStringLiteral("Tom Jerry")},
+        {QStringLiteral("a&thinsp;b"), {}, QStringLiteral("a b")},
+        {QStringLiteral("a&epsilon;b"), {}, QStringLiteral("a epsilon b")},
+        {QStringLiteral("don't 'quoted' e-mail well - known"), {}, QStringLiteral("don't quoted e-mail well known")},
+        {QStringLiteral("call AT&T now"), {QStringLiteral("at&t")}, QStringLiteral("call AT&T now")},
+        {QStringLiteral("call AT&T now"), {}, QStringLiteral("call AT T now")},
+        {QStringLiteral("AT&T-branded"), {QStringLiteral("at&t")}, QStringLiteral("AT&T-branded")},
+        {QStringLiteral("price: $15.99"), {}, QStringLiteral("price 15 99")},
+        {QStringLiteral("r\u00e9sum\u00e9 \u2022 one\u2014two"), {}, QStringLiteral("r\u00e9sum\u00e9 one two")},
+        {QStringLiteral("<b>&nbsp;</b><br/>&amp;"), {}, QString()},
+        {QStringLiteral("x <b unclosed"), {}, QStringLiteral("x b unclosed")},
+        {QStringLiteral("C++ and c++"), {QStringLiteral("c"), QStringLiteral("C++")}, QStringLiteral("C++ and c++")},
+    };
+    for (const Case& c : cases) {
+        CCriticAnalyzer analyzer;
+        analyzer.SetSearchWords(c.searchWords);
+        EXPECT_EQ(analyzer.PreProcess(c.text), c.expected) << c.text.toStdString();
+    }
+    AnalysisFlags::Instance().g_bCancelAnalysis = true;
+    EXPECT_EQ(CCriticAnalyzer().PreProcess(QStringLiteral("words")), QString());
+    AnalysisFlags::Reset();
+}
+
+TEST(TextRunNormalisationTest, NoiseWordsAndSmallWordsAreTakenOutAndCounted)
+{
+    struct Case {
+        QString noiseWords;
+        qint32 smallSize;
+        QStringList searchWords;
+        QString text;
+        QString expected;
+        qint32 counted;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("the\r\n of \r\n\r\n"), 0, {}, QStringLiteral("the art of war"), QStringLiteral("art war"), 2},
+        {QStringLiteral("the"), 0, {}, QStringLiteral("theatre The"), QStringLiteral("theatre The"), 0},
+        {QStringLiteral("car"), 0, {}, QStringLiteral("the cars"), QStringLiteral("the cars"), 0},
+        {QStringLiteral("the"), 0, {}, QStringLiteral("the\r\nthe\rend\n"), QStringLiteral("end"), 2},
+        {QString(), 2, {}, QStringLiteral("it is a big deal"), QStringLiteral("big deal"), 0},
+        {QString(), 2, {QStringLiteral("a+")}, QStringLiteral("A+ grade"), QStringLiteral("+ grade"), 1},
+    };
+    for (const Case& c : cases) {
+        CAnalyzerInfo request;
+        request.NoiseWordList = c.noiseWords;
+        request.NoiseWordSize = c.smallSize;
+        CCriticAnalyzer analyzer;
+        analyzer.SetRequest(&request);
+        analyzer.SetSearchWords(c.searchWords);
+        CCriticDocument& doc = analyzer.Documents().MainDocument();
+        QString text = analyzer.PreProcess(c.text);
+        if (c.text.contains(u'\r') || c.text.contains(u'\n'))
+            text = c.text; // line breaks reach the noise words as they stand
+        analyzer.RemoveNoiseWords(doc, text);
+        EXPECT_EQ(text, c.expected) << c.text.toStdString();
+        EXPECT_EQ(doc.NoiseWordCount, c.counted) << c.text.toStdString();
+    }
+    // The list is read once per run: a later change to the request has no effect.
+    CAnalyzerInfo request;
+    request.NoiseWordList = QStringLiteral("of");
+    CCriticAnalyzer analyzer;
+    analyzer.SetRequest(&request);
+    QString first = QStringLiteral("best of all");
+    analyzer.RemoveNoiseWords(analyzer.Documents().MainDocument(), first);
+    request.NoiseWordList = QStringLiteral("all");
+    QString second = QStringLiteral("best of all");
+    analyzer.RemoveNoiseWords(analyzer.Documents().MainDocument(), second);
+    EXPECT_EQ(second, QStringLiteral("best all"));
+}
+
+} // namespace
