@@ -144,6 +144,60 @@ TEST_F(ExtractionStepTest, PositionsSponsoredAndExcludedListings)
     EXPECT_EQ(UrlFound(QStringLiteral("/\\TopPos")), QStringLiteral("1"));
 }
 
+// The stored address of a listing is the page's link: cut from the record
+// before any %-escape is decoded, character references decoded once; a
+// redirect wrapper gives its target, decoded once where the definition asks.
+TEST_F(ExtractionStepTest, ListingAddressesAreThePagesLinks)
+{
+    struct Case {
+        const char* href;    // as the page writes it
+        const char* stored;  // the listing's address
+        const char* shown;   // the link of the listing text
+    };
+    const Case cases[] = {
+        {"http://www.example.com/p?version=C%20200&amp;x=1", "www.example.com/p?version=C%20200&x=1",
+         "http://www.example.com/p?version=C%20200&amp;x=1"},
+        {"http://www.example.com/say%22hi%22", "www.example.com/say%22hi%22", "http://www.example.com/say%22hi%22"},
+        {"http://www.example.com/a%3Eb", "www.example.com/a%3Eb", "http://www.example.com/a%3Eb"},
+        {"https://www.example.com/Kleinger%C3%A4te", "https://www.example.com/Kleinger%C3%A4te",
+         "https://www.example.com/Kleinger%C3%A4te"},
+        {"http://www.example.com/r?a=1&#38;b=2", "www.example.com/r?a=1&b=2", "http://www.example.com/r?a=1&amp;b=2"},
+    };
+    const auto search = AddSearch(Engine, QStringLiteral("escapes"), 1, 1);
+    QStringList records;
+    for (const Case& c : cases)
+        records << Item(QStringLiteral("r"), QString::fromUtf8(c.href), QStringLiteral("Kleinger%C3%A4te"));
+    SaveResultPages(*search, {Page(records)});
+    const auto matches = Extract();
+    ASSERT_EQ(matches.size(), std::size(cases));
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        EXPECT_EQ(matches.at(i)->Url(), QString::fromUtf8(cases[i].stored)) << cases[i].href;
+        EXPECT_EQ(matches.at(i)->Position(), i + 1);
+        // The listing text: its link as the page wrote it, its words decoded.
+        EXPECT_EQ(matches.at(i)->SearchResult(),
+                  QStringLiteral("\r\n<a href=\"%1\">Kleinger\u00e4te</a> about Kleinger\u00e4te")
+                      .arg(QString::fromUtf8(cases[i].shown)));
+    }
+    // The top-position store keeps the same address.
+    EXPECT_EQ(UrlFound(QStringLiteral("https://www.example.com/Kleinger%C3%A4te/\\TopPos")), QStringLiteral("4"));
+
+    // A redirect wrapper: its target is the listing, decoded once.
+    Define(Engine, QStringLiteral("URLStartString"), QStringLiteral("/url?q="));
+    Define(Engine, QStringLiteral("StripURLEnd"), QStringLiteral("&amp;sa="));
+    Define(Engine, QStringLiteral("LinkCGIDecode"), QStringLiteral("1"));
+    m_form.DomainText = QStringLiteral("example.com");
+    SaveResultPages(*search,
+                    {Page({Item(QStringLiteral("r"),
+                                QStringLiteral("/url?q=https://www.example.com/Kleinger%25C3%25A4te%3Fa%3D1%26b%3D2&amp;sa=U"),
+                                QStringLiteral("K")),
+                           Item(QStringLiteral("r"), QStringLiteral("/url?q=http://shop.example.com/C%2520200&amp;sa=U"),
+                                QStringLiteral("S"))})});
+    const auto wrapped = Extract();
+    ASSERT_EQ(wrapped.size(), 2);
+    EXPECT_EQ(wrapped.at(0)->Url(), QStringLiteral("https://www.example.com/Kleinger%C3%A4te?a=1&b=2"));
+    EXPECT_EQ(wrapped.at(1)->Url(), QStringLiteral("http://shop.example.com/C%20200"));
+}
+
 TEST_F(ExtractionStepTest, TopPositionsKeepTheBestAndTheDayItWasReached)
 {
     const auto search = AddSearch(Engine, QStringLiteral("k"), 1, 1);
