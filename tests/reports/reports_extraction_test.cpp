@@ -12,6 +12,8 @@
 #include "reports/reports.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
 #include "reports/reports_url_match.h"
 #include "reports/reports_url_matches.h"
 #include "platform/common_procs.h"
@@ -196,6 +198,34 @@ TEST_F(ExtractionStepTest, ListingAddressesAreThePagesLinks)
     ASSERT_EQ(wrapped.size(), 2);
     EXPECT_EQ(wrapped.at(0)->Url(), QStringLiteral("https://www.example.com/Kleinger%C3%A4te?a=1&b=2"));
     EXPECT_EQ(wrapped.at(1)->Url(), QStringLiteral("http://shop.example.com/C%20200"));
+}
+
+// A search that read fewer listings than the mission asks for (its paging
+// ended after seven) is "not in the first 7", not in the first 30.
+TEST_F(ExtractionStepTest, ASearchThatReadFewerListingsIsNotInTheFirstOfThose)
+{
+    Mission().SearchMatches = 30;
+    Define(Engine, QStringLiteral("RecordsReturned"), QStringLiteral("7"));
+    const auto shortSearch = AddSearch(Engine, QStringLiteral("short"), 1, 1);
+    const auto fullSearch = AddSearch(Engine, QStringLiteral("full"), 1, 2);
+    auto listings = [](int count) {
+        QStringList records;
+        for (int i = 1; i <= count; ++i)
+            records << Item(QStringLiteral("r"), QStringLiteral("http://o%1.test/").arg(i), QStringLiteral("O"));
+        return records;
+    };
+    SaveResultPages(*shortSearch, {Page(listings(7))});
+    SaveResultPages(*fullSearch, {Page(listings(7)), Page(listings(7)), Page(listings(7)), Page(listings(7)),
+                                  Page(listings(7))});
+    Extract();
+    ASSERT_TRUE(m_reports->CreateEngineSummaryReport());
+    QHash<QString, qint32> scanned;
+    for (const auto& row : m_reports->Results()->NewEnum())
+        scanned.insert(row->Keyword(), row->MatchesScanned());
+    EXPECT_EQ(scanned.value(QStringLiteral("short")), 7);
+    EXPECT_EQ(scanned.value(QStringLiteral("full")), 30);
+    EXPECT_EQ(shortSearch->ListingsScanned(30), 7);
+    EXPECT_EQ(fullSearch->ListingsScanned(30), 30);
 }
 
 TEST_F(ExtractionStepTest, TopPositionsKeepTheBestAndTheDayItWasReached)
