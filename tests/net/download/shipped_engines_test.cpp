@@ -36,6 +36,7 @@
 #include <QJsonObject>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -82,6 +83,11 @@ struct EngineCase {
     QString manifest = QStringLiteral("serp/pages.txt"); // the pages that answer
     QString name = engine; // the case's name
 };
+
+void PrintTo(const EngineCase& c, std::ostream* os)
+{
+    *os << c.name.toStdString();
+}
 
 const QList<EngineCase>& Cases()
 {
