@@ -114,7 +114,7 @@ bool ReportSettingsModel::IsCompanyLogoValid()
     if (GlobalModule::UnattendedRun())
         return false;
     const QString text = CommonModule::GetLocalizedString(
-        9743, QStringLiteral("%1\\rLogo graphic file does not exist.  Please verify path and file name. If the value you "
+        9743, QStringLiteral("%1\\r\\nLogo graphic file does not exist.  Please verify path and file name. If the value you "
                              "entered is the URL to your logo, you need to preface it with 'HTTP://' for it to be valid."));
     Prompt::Message(CommonProcs::FillPlaceholders(text, {QStringLiteral("%1"), logo}), PromptButtons::Ok,
                     PromptIcon::Exclamation, CommonModule::GetLocalizedString(9744, QStringLiteral("Invalid Path")));

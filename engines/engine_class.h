@@ -118,6 +118,16 @@ public:
     // Records the report driver skipped because of the page-analysis markers.
     qint16 CriticSkippedRecords() const { return m_CriticSkippedRecords; }
     void SetCriticSkippedRecords(qint16 value) { m_CriticSkippedRecords = value; }
+    // The listings the reports read from the search's saved pages (0 until
+    // they are read): fewer than NumMatches when the search ended early.
+    qint16 ListingsRead() const { return m_ListingsRead; }
+    void SetListingsRead(qint16 value) { m_ListingsRead = value; }
+    // The listings a "not in the first N" of this search counts: those read
+    // when fewer than asked, else the number asked (asked).
+    qint32 ListingsScanned(qint32 asked) const
+    {
+        return m_ListingsRead > 0 && m_ListingsRead < asked ? m_ListingsRead : asked;
+    }
     // Added to the start index of every result page (engine value PatternStartAtAdjust).
     qint16 StartAtAdjust() const { return m_StartAtAdjust; }
     void SetStartAtAdjust(qint16 value) { m_StartAtAdjust = value; }
@@ -406,6 +416,7 @@ private:
     bool m_CriticExcludePageRecord = false;
     bool m_CriticIncludeRecords = false;
     qint16 m_CriticSkippedRecords = 0;
+    qint16 m_ListingsRead = 0;
     qint16 m_StartAtAdjust = 0;
     QString m_URLUniqueString;
     QString m_SearchURL;

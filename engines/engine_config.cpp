@@ -1,5 +1,7 @@
 #include "engines/engine_config.h"
 
+#include "engines/definition_messages.h"
+
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
 #include "services/custom_config.h"
@@ -8,6 +10,7 @@
 #include "core/common_module.h"
 #include "services/compat.h"
 #include "platform/prompt.h"
+#include "platform/trace_log.h"
 
 namespace {
 
@@ -96,7 +99,10 @@ QString CEngineConfig::GetText(const QString& sName, const QString& sDefault)
 
 QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
 {
-    const auto cached = m_values.constFind(sName);
+    // A value is kept with the default it was read with: a key the engine
+    // lacks reads as each caller's own default.
+    const QString valueKey = SharedKey(sName, sDefault);
+    const auto cached = m_values.constFind(valueKey);
     if (cached != m_values.constEnd())
         return cached.value();
 
@@ -145,28 +151,31 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
             return value;
         if (engine == QLatin1String("Custom"))
             return ReadCustom(QStringLiteral("CustomNoMatchesFound"));
-        const QString text = CommonModule::GetLocalizedString(
-            12804, QStringLiteral("ERROR: NoMatchesFound entry was not found in the sc_eng2.cfg for %1."));
-        Prompt::Message(CommonProcs::ReplaceText(text, QStringLiteral("%1"), engine), PromptButtons::Ok,
+        const QString text = EngineDefinitions::MissingKeyMessage(
+            engine, QStringLiteral("NoMatchesFound"),
+            CommonModule::GetLocalizedString(12804, QStringLiteral("Until it is there, a page of this engine that "
+                                                                   "finds nothing cannot be told from a page in "
+                                                                   "another format.")));
+        TraceLog::Instance().Note(text);
+        Prompt::Message(text, PromptButtons::Ok,
                         PromptIcon::Exclamation,
                         CommonModule::GetLocalizedString(12805, QStringLiteral("Missing Datafile value")));
         return QStringLiteral("No Matches Found");
     }
 
     QHash<QString, QVariant>& shared = SharedValuesOf(engine);
-    const QString sharedKey = SharedKey(sName, sDefault);
-    const auto known = shared.constFind(sharedKey);
+    const auto known = shared.constFind(valueKey);
     if (known != shared.constEnd()) {
         MakeRoom(m_values);
-        m_values.insert(sName, known.value());
+        m_values.insert(valueKey, known.value());
         return known.value();
     }
     bool fromStoreAlone = true;
     const QVariant value = ReadValue(sName, sDefault, &fromStoreAlone);
     MakeRoom(m_values);
-    m_values.insert(sName, value);
+    m_values.insert(valueKey, value);
     if (fromStoreAlone)
-        SharedValuesOf(engine).insert(sharedKey, value);
+        SharedValuesOf(engine).insert(valueKey, value);
     return value;
 }
 

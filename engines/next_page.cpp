@@ -1,5 +1,6 @@
 #include "engines/next_page.h"
 
+#include "services/cached_engine_value.h"
 #include "services/global_stores.h"
 #include "core/file.h"
 #include "engines/engine_class.h"
@@ -375,6 +376,45 @@ void TakeNextRequest(PageJudgement& judge, qint32 position)
         a.nextPage = false;
 }
 
+// True when the page is the last of the results: it holds the engine's
+// no-matches text, or fewer record beginnings than a page of listings. A page
+// whose listings the definition gives no way to count counts as the last.
+bool IsLastResultPage(const PageJudgement& judge)
+{
+    const QString& pack = judge.engineKey;
+    const QString noMatches = URLModule::CachedEngineText(pack, pack + QStringLiteral("NoMatchesFound"));
+    for (const QString& line : ListLines(noMatches, false)) {
+        if (judge.Contains(Upper(MissionModule::ExpandCharCodes(line))))
+            return true;
+    }
+    const qint32 perPage = judge.search.RecordsReturnedAtATime();
+    const QStringList begins = ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")), false);
+    if (perPage <= 0 || begins.isEmpty())
+        return true;
+    qint32 count = 0;
+    for (const QString& rawLine : begins) {
+        const QString line = Upper(MissionModule::ExpandCharCodes(rawLine)).trimmed();
+        if (line.isEmpty())
+            continue;
+        for (qsizetype at = judge.Find(line); at >= 0 && count < perPage; at = judge.Find(line, at + line.size()))
+            ++count;
+    }
+    return count < perPage;
+}
+
+// A page that ends the paging before the last page of the results names the
+// key that ended it.
+void NoteStoppedPaging(PageJudgement& judge, qint32 position)
+{
+    auto& a = judge.args;
+    if (a.nextPage || judge.search.NextPage().isEmpty())
+        return;
+    if (position > 0)
+        a.pagingStopKey = QStringLiteral("NextPageExtractCode");
+    else if (!IsLastResultPage(judge))
+        a.pagingStopKey = QStringLiteral("NextPageString");
+}
+
 // The record count starts again on a page that shows a reset marker.
 void TakeResetMarker(PageJudgement& judge, const QString& resetIn)
 {
@@ -397,8 +437,10 @@ void StopWhenDomainListed(PageJudgement& judge)
         return;
     CEngineConfig config;
     config.Initialize(judge.engineKey);
-    if (URLModule::GetUrlStartPositionInUpper(judge.UpperPage(), Upper(a.domainName), config, false, false) != 0)
+    if (URLModule::GetUrlStartPositionInUpper(judge.UpperPage(), Upper(a.domainName), config, false, false) != 0) {
         a.nextPage = false;
+        a.pagingStopKey.clear(); // stopped on purpose
+    }
 }
 
 // A page is complete when an end-of-page marker stands in its last 110 characters.
@@ -467,6 +509,7 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
     if (ServersBusy(judge))
         return false;
     TakeNextRequest(judge, position);
+    NoteStoppedPaging(judge, position);
     TakeResetMarker(judge, resetIn);
     StopWhenDomainListed(judge);
     if (!IsComplete(judge))
@@ -487,6 +530,7 @@ bool Run(EngineClass& search, const QString* pageText, NextPageArgs& args)
     args.retry = false;
     args.referrerOnParse = false;
     args.failureMessage.clear();
+    args.pagingStopKey.clear();
     try {
         if (args.cookiePage) {
             args.parsePatternFlag = false;

@@ -35,6 +35,12 @@ struct NextPageArgs {
     bool retry = false;           // try the same request again later
     bool referrerOnParse = false; // IncludeReferrerOnParsePattern
     QString failureMessage;
+    // The page offers no further page although it is not the last page of
+    // the results (it holds a full page of listings and no no-matches text):
+    // the definition key that ended the paging there ("NextPageString": no
+    // next-page marker on the page; "NextPageExtractCode": the marker stands
+    // but no address was taken from it). Empty otherwise.
+    QString pagingStopKey;
 };
 
 // Judges the page just received for the search (read from its LocalFileName

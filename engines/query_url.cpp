@@ -1,8 +1,10 @@
 #include "engines/query_url.h"
 
-#include "core/company_info.h"
+#include <algorithm>
+
 #include "services/cached_engine_value.h"
 #include "services/custom_config.h"
+#include "engines/definition_messages.h"
 #include "engines/engine_class.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -159,11 +161,11 @@ QString GetURLPattern(EngineClass& ThisEngine, qint16 PatternKind, qint16 bNextP
                 pattern = critic;
         }
         if (pattern.isEmpty()) {
-            const QString text = CommonProcs::FillPlaceholders(
+            const QString text = EngineDefinitions::MissingKeyMessage(
+                pack, QStringLiteral("Pattern"),
                 CommonModule::GetLocalizedString(
-                    1327, QStringLiteral("The URL pattern for %1 could not be retrieved from the Reporter "
-                                         "configuration file. Please contact %2 for an updated file.")),
-                {QStringLiteral("%1"), pack, QStringLiteral("%2"), CCompanyInfo::Instance().Company()});
+                    12982, QStringLiteral("No search of this engine can be made until the key is there.")));
+            TraceLog::Instance().Note(text);
             Prompt::Message(text, PromptButtons::Ok, PromptIcon::Critical,
                             CommonModule::GetLocalizedString(1328, QStringLiteral("Engine URL Not Found")));
         }
@@ -314,6 +316,37 @@ QString BuildURLForSearchEngine(EngineClass& ThisEngine, const SearchURLArgs& ar
         trace.ReportOrRethrow(error);
         return result;
     }
+}
+
+QString AnyPageSearchNotSupported(const QString& pack)
+{
+    const QString own = Value(pack, "URLAnyPageSearchNotSupported20");
+    if (!own.isEmpty() || pack == QLatin1String("Custom"))
+        return own;
+    if (!Value(pack, "DomainSearchPrefix").isEmpty() || !Value(pack, "URLPrefix").isEmpty() ||
+        Truth(Value(pack, "UseURLUniqueText", QStringLiteral("0"))))
+        return {};
+    return CommonModule::GetLocalizedString(
+               12983, QStringLiteral("%1 is not supported for this search: its engine definition gives neither "
+                                     "DomainSearchPrefix nor URLPrefix."))
+        .replace(QStringLiteral("%1"), EngineDefinitions::EngineName(pack));
+}
+
+QString UnfilledPlaceholder(const QString& address)
+{
+    qsizetype at = address.indexOf(QLatin1Char('^'));
+    while (at >= 0) {
+        const qsizetype end = address.indexOf(QLatin1Char('^'), at + 1);
+        if (end < 0)
+            return {};
+        const QStringView name = QStringView(address).mid(at + 1, end - at - 1);
+        const bool word = !name.isEmpty() && name.at(0).isLetter() &&
+                          std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (word)
+            return address.mid(at, end - at + 1);
+        at = end;
+    }
+    return {};
 }
 
 } // namespace URLModule

@@ -52,6 +52,16 @@ QString BuildURLForSearchEngine(EngineClass& ThisEngine, const SearchURLArgs& ar
 // the "Engine URL Not Found" message and gives the empty text when there is none.
 QString GetURLPattern(EngineClass& ThisEngine, qint16 PatternKind, qint16 bNextPage);
 
+// Why the engine is not asked whether any page of a site is indexed: its own
+// URLAnyPageSearchNotSupported20 text, or, when its definition gives neither
+// DomainSearchPrefix nor URLPrefix (nor UseURLUniqueText), the program's own
+// text, since the query would carry no search term. Empty when the engine
+// supports the search.
+QString AnyPageSearchNotSupported(const QString& pack);
+
+// The first "^Name^" placeholder the address still holds; empty when none.
+QString UnfilledPlaceholder(const QString& address);
+
 // True when the text names a web page (one of the web-page file patterns, in
 // any letter case).
 bool IsWebPageName(const QString& text);

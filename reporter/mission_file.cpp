@@ -424,7 +424,8 @@ void ReadKeys(MissionDataType& m, const Reader& in)
     m.RetryNumber = in.Int16(Key("RetryNumber"), 3);
     m.RetryTime = in.Int16(Key("RetryTime"), 15);
     m.CheckUpdate = in.Int16(Key("CheckUpdate"), 0);
-    m.PreviousRunDate = in.Date(Key("PreviousRunDate"), OleDate::FromDateTime(QDateTime::currentDateTime()));
+    // A mission that never ran has no previous run.
+    m.PreviousRunDate = in.Date(Key("PreviousRunDate"), 0);
     m.LastDataRec = in.Int32(Key("LastDataRec"), 1);
     m.chkTrend = in.Int16(Key("chkTrend"), 1);
     m.chkConcise = in.Int16(Key("chkConcise"), 1);

@@ -219,7 +219,9 @@ void MissionFormModel::Init(qint16 missionIndex, bool newMission)
         ApplyEntryRetries();
         // Whether the run looks for an update follows the check's due date;
         // it is no change of the mission.
-        m_elements.SetCheck(QStringLiteral("UpdateCheck"), UpdateCheckDue() ? 1 : 0);
+        m_ownCheckUpdate = Record().CheckUpdate;
+        m_shownUpdateCheck = UpdateCheckDue() ? 1 : 0;
+        m_elements.SetCheck(QStringLiteral("UpdateCheck"), m_shownUpdateCheck);
         m_elements.DataChanged = false;
         RefreshView();
     } catch (const AppError& error) {
@@ -336,6 +338,10 @@ void MissionFormModel::ClearInvalidExportDates()
 void MissionFormModel::FormToMissionData(MissionDataType& mission)
 {
     MissionModule::FormToMissionData(m_elements, mission);
+    // The box shows whether the check is due; the mission keeps its own value
+    // unless the person changed the box.
+    if (mission.CheckUpdate == m_shownUpdateCheck)
+        mission.CheckUpdate = m_ownCheckUpdate;
     // An unattended entry's retries hold for its run only.
     if (m_entryRetries) {
         mission.RetryNumber = m_ownRetryNumber;

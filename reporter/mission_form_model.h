@@ -198,6 +198,9 @@ private:
     bool m_entryRetries = false;
     qint16 m_ownRetryNumber = 0;
     qint16 m_ownRetryTime = 0;
+    // The update-check box as the load set it, and the mission's own value.
+    qint16 m_shownUpdateCheck = 0;
+    qint16 m_ownCheckUpdate = 0;
 
     qint16 m_missionIndex;
     MissionElements m_elements;

@@ -1,4 +1,5 @@
 #include "reporter/mission_run.h"
+#include "engines/definition_messages.h"
 
 #include "core/common_module.h"
 #include "core/company_info.h"
@@ -97,9 +98,12 @@ void MissionRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>& 
 
 void MissionRun::Download1_DownloadError(const std::shared_ptr<EngineClass>& Search, const QString& Description)
 {
-    (void)Search;
     (void)Description;
     if (Download1.SearchType() != Download::SearchKind::Reporter)
+        return;
+    // A search whose engine definition is at fault says so itself; it tells
+    // nothing of the connection.
+    if (Search && !EngineDefinitions::MissingPatternFault(Search->PackName()).isEmpty())
         return;
     const qint32 count = GlobalModule::FailedSearchCount() + 1;
     GlobalModule::SetFailedSearchCount(static_cast<qint16>(count));
@@ -124,9 +128,9 @@ void MissionRun::Download1_DownloadError(const std::shared_ptr<EngineClass>& Sea
                          "Connection Settings window.  Ask your network admistrator for the HTTP proxy name and port "
                          "or view Options and Proxy Settings in your Browser to find the HTTP Proxy.");
     const QString message =
-        Text(9726, "All SEARCHES have failed so far!  This may be caused from:\\r")
+        Text(9726, "All SEARCHES have failed so far!  This may be caused from:\\r\\n")
         + Text(9727, "a) Your Internet connection is not active. Verify you have a TCP/IP connection by running your "
-                     "browser and going to a website.\\r")
+                     "browser and going to a website.\\r\\n")
         + proxyLine + QLatin1Char(' ')
         + CommonProcs::FillPlaceholders(Text(9730, "Call %1 if the problem persists!"),
                                         {QStringLiteral("%1"), CCompanyInfo::Instance().Company()})

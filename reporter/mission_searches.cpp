@@ -1,5 +1,6 @@
 #include "reporter/mission_searches.h"
 
+#include "engines/query_url.h"
 #include "core/common_module.h"
 #include "core/status_line.h"
 #include "missions/iengine_list.h"
@@ -239,7 +240,7 @@ MissionSearches::BuildResult MissionSearches::BuildSearches(EngineCollection& wo
         const qint32 first = working.Count() + 1;
 
         // Domain searches: is any page of the user's site indexed?
-        if (m_Window.SearchAnyPageCheck() == 1 && CachedText(key, "URLAnyPageSearchNotSupported20").isEmpty()) {
+        if (m_Window.SearchAnyPageCheck() == 1 && URLModule::AnyPageSearchNotSupported(key).isEmpty()) {
             const bool stripWWW = NumberOf(Cached(key, "StripWWWFromDomain", 0)) > 0;
             for (QString domain : domains) {
                 if (stripWWW && StartsWithWWW(domain))

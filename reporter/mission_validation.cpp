@@ -406,7 +406,7 @@ bool MissionCheck::CheckResultsFolderCharacters()
     const QString folder = Text("ResultsDirText");
     if (!folder.isEmpty() && !CommonProcs::CheckPath(CommonProcs::PlatformPath(folder))) {
         if (m_unattended)
-            Log(Localized(12056, "%1\\rOutput directory is invalid.  Please correct it and try again.")
+            Log(Localized(12056, "%1\\r\\nOutput directory is invalid.  Please correct it and try again.")
                     .replace(QLatin1String("%1"), folder));
         m_window.ShowTab(IMissionWindow::TabOptions, IMissionWindow::SubtabArchive,
                          Visible() ? QStringLiteral("ResultsDirText") : QString());
@@ -484,7 +484,7 @@ bool MissionCheck::CheckExportFile()
         if (opened && !existed)
             QFile::remove(path);
         if (!opened) {
-            f.message = Localized(9746, "%1\\r\\rInvalid path.").replace(QLatin1String("%1"), name) + QLatin1Char(' ')
+            f.message = Localized(9746, "%1\\r\\n\\r\\nInvalid path.").replace(QLatin1String("%1"), name) + QLatin1Char(' ')
                         + Localized(9719, "Please verify and try again.");
             return Fail(f);
         }
@@ -513,7 +513,7 @@ bool MissionCheck::CheckDomainsAgainstKeywords()
             continue;
         if (!allowed && keywordsUpper.contains(CommonModule::ToUpperCase(domain))) {
             Failure f;
-            f.message = Localized(9752, "%1\\r\\rPlease remove the domain name from the keyword list box. It's not "
+            f.message = Localized(9752, "%1\\r\\n\\r\\nPlease remove the domain name from the keyword list box. It's not "
                                         "necessary to include domains or URLs in the keyword list.")
                             .replace(QLatin1String("%1"), domain);
             f.title = Localized(9753, "Invalid Keyword");

@@ -313,7 +313,7 @@ bool MissionCheck::CheckResultsFolder()
     const QString path = CommonProcs::PlatformPath(folder);
 
     Failure invalid;
-    invalid.message = Localized(12056, "%1\\rOutput directory is invalid.  Please correct it and try again.")
+    invalid.message = Localized(12056, "%1\\r\\nOutput directory is invalid.  Please correct it and try again.")
                           .replace(QLatin1String("%1"), folder);
     invalid.title = Localized(7002, "Invalid Directory");
     invalid.tab = IMissionWindow::TabOptions;

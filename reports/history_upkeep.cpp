@@ -239,7 +239,9 @@ bool SaveHistory(const MissionDataType& mission, CReportsResults& results,
 
         for (const auto& row : results) {
             row->SetRunDate(mission.LastRunDate);
-            row->SetMatchesScanned(mission.SearchMatches);
+            // A search that read fewer listings keeps its own number.
+            if (row->MatchesScanned() <= 0 || row->MatchesScanned() > mission.SearchMatches)
+                row->SetMatchesScanned(mission.SearchMatches);
         }
 
         // The latest-run file holds this run's rows, a search this run could

@@ -123,6 +123,15 @@ public:
     bool IsExcludedRecord(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig);
     // The record as the reports show it (strip rules, tags, percent escapes).
     QString CleanRecord(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig);
+    // CleanRecord without its last step: the %-escapes stay as the page wrote
+    // them, so that a listing's address is cut from the record before any is
+    // decoded.
+    QString CleanRecordKeepingEscapes(EngineClass& search, const QString& record, bool sponsored,
+                                      CEngineConfig& engineConfig);
+    // The last step of CleanRecord: unless the engine's LinkCGIDecode is 0,
+    // the %-escapes of the text between tags are decoded; the tags (and the
+    // addresses they hold) stay as the page wrote them.
+    static QString DecodeListingEscapes(const QString& text, CEngineConfig& engineConfig);
     // "%" and two (or, at the end, one) hexadecimal digits decoded as a Latin-1 character.
     static QString DecodePercentEscapes(const QString& text);
     // True when the URL lies on one of the user's domains (the window's domain

@@ -185,6 +185,7 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
             bool trackedSeen = false;
             bool outputPrefixUsed = false;
             std::shared_ptr<CReportsKeywordMatch> lastListing;
+            QList<std::shared_ptr<CReportsKeywordMatch>> searchMatches;
             qint32 mark = ClockMark();
             qint32 nextStart = 1;
             bool leftNormally = true;
@@ -207,7 +208,10 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                     YieldIfDue(mark);
                     continue;
                 }
-                record = CleanRecord(search, record, sponsored, engineConfig);
+                // The listing's address is cut before any %-escape is decoded:
+                // a decoded "%20", "%22" or "%3E" would end it early.
+                const QString cleaned = CleanRecordKeepingEscapes(search, record, sponsored, engineConfig);
+                record = DecodeListingEscapes(cleaned, engineConfig);
                 failureText = record;
                 if (recordStart == 0 || recordStart == content.size())
                     break;
@@ -216,14 +220,14 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                 ++positionCount;
 
                 const QString linkTarget =
-                    critic ? URLModule::ExtractLinkURL(record, engineConfig, sponsored, QString(), QString(), false, false)
+                    critic ? URLModule::ExtractLinkURL(cleaned, engineConfig, sponsored, QString(), QString(), false, false)
                            : QString();
                 const qint32 urlStart =
-                    URLModule::GetUrlStartPosition(record, m_sTrackedDomains, engineConfig, sponsored, false);
+                    URLModule::GetUrlStartPosition(cleaned, m_sTrackedDomains, engineConfig, sponsored, false);
                 QString listingUrl;
                 if (urlStart > 0)
                     listingUrl = CompleteUrlPrefix(URLModule::ExtractLinkURL(
-                        record.mid(urlStart - 1), engineConfig, sponsored, QString(), QString(), true, false));
+                        cleaned.mid(urlStart - 1), engineConfig, sponsored, QString(), QString(), true, false));
 
                 while (nextMarker >= 0 && nextMarker + markerUpper.size() <= nextStart) {
                     ++pages;
@@ -251,6 +255,7 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                 match->SetIsSponsoredListing(sponsored);
                 match->SetDetailLink(detailLink);
                 m_oKeywordMatches->Add(match);
+                searchMatches << match;
                 UpdateUrlFound(urlFoundStore, *match);
                 matchAdded = true;
                 lastListing = match;
@@ -264,6 +269,14 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
                         WriteTopPagesRecord(topPages.get(), search, record, linkTarget, engineConfig);
                 }
                 YieldIfDue(mark);
+            }
+            // A search that read fewer listings than the mission asks for
+            // is "not in the first" of those it read.
+            search.SetListingsRead(static_cast<qint16>(positionCount));
+            const qint32 scanned = search.ListingsScanned(Mission().SearchMatches);
+            if (scanned < Mission().SearchMatches) {
+                for (const std::shared_ptr<CReportsKeywordMatch>& match : searchMatches)
+                    match->SetMatchesScanned(static_cast<qint16>(scanned));
             }
             if (leftNormally && outputPrefixUsed && lastListing)
                 lastListing->SetSearchResult(

@@ -5,9 +5,9 @@
 #include "services/global_stores.h"
 #include "core/run_state.h"
 #include "missions/ireport_settings.h"
-#include "core/company_info.h"
 #include "core/html_char_encoding.h"
 #include "services/cached_engine_value.h"
+#include "engines/definition_messages.h"
 #include "engines/engine_config.h"
 #include "engines/mission_text.h"
 #include "platform/common_procs.h"
@@ -266,13 +266,23 @@ QString CReports::FormatErrorMessage(const EngineClass& search, const QString& l
                                      "re-run the reports.")) +
             QStringLiteral("<BR>");
     IReportSettings* settings = m_frmMission ? m_frmMission->ReportSettings() : nullptr;
+    // The second cause names the engine, the keys and the file to correct,
+    // and claims nothing that did not happen: no report leaves the machine.
+    const QString pack = CommonProcs::EngineKey(search.EngineName());
+    const QString definitionCause =
+        CommonProcs::FillPlaceholders(
+            CommonModule::GetLocalizedString(
+                1324, QStringLiteral("2) %1 may have changed the format of its result pages, so that the record "
+                                     "markers of its engine definition (the keys %2RecordBegin and %2RecordEnd in "
+                                     "%3) no longer fit them. Correct them there and run the mission again.")),
+            {QStringLiteral("%1"), search.EngineName(), QStringLiteral("%2"), pack, QStringLiteral("%3"),
+             EngineDefinitions::DefinitionsFile()});
     if (settings && settings->SuppressMentionOfSerpcompass()) {
-        text += CommonModule::GetLocalizedString(
-                    1322, QStringLiteral("2) %1 may have changed its HTML output format recently in a way which "
-                                         "affects the reporting software.  The reporting software manufacturer has "
-                                         "already been notified electronically of this problem.  Corrected reporting "
-                                         "should resume soon."))
-                    .replace(QStringLiteral("%1"), engine) +
+        // Reports for a client name no file of this machine.
+        text += HtmlText(CommonModule::GetLocalizedString(
+                             1322, QStringLiteral("2) %1 may have changed the format of its result pages in a way "
+                                                  "its engine definition does not read yet."))
+                             .replace(QStringLiteral("%1"), search.EngineName())) +
                 QStringLiteral("<BR><BR>");
     } else {
         text += QStringLiteral("<!--ACTUAL PAGE (ERROR) -->");
@@ -284,21 +294,7 @@ QString CReports::FormatErrorMessage(const EngineClass& search, const QString& l
                                                                           "problems in the search.  If so, try the "
                                                                           "search again.")),
                     {QStringLiteral("{BEGINTAG}"), pageLink, QStringLiteral("{ENDTAG}"), QStringLiteral("</A>")}) +
-                QStringLiteral("<BR>");
-        const QString mailLink = QStringLiteral("<a href=\"mailto:") +
-                                 HtmlAttribute(CCompanyInfo::Instance().HelpEmail()) + QStringLiteral("\">");
-        QString support = CommonModule::GetLocalizedString(
-            1324, QStringLiteral("2) %1 may have changed its HTML output format recently in a way which affects "
-                                 "Serpcompass's ability to find the results it expects. This error has already been "
-                                 "recorded on Serpcompass's server and the appropriate personnel were e-mailed by the "
-                                 "server automatically!  In the meantime, make sure you have the latest update of "
-                                 "Serpcompass installed by checking for an update on the Serpcompass Help menu.  If "
-                                 "the error persists for more than a day or two, e-mail {BEGINTAG}product "
-                                 "support{ENDTAG}.  We try to correct all compatibility problems asap."));
-        support.replace(QStringLiteral("%1"), engine);
-        text += CommonProcs::ReplacePairs(
-                    support, {QStringLiteral("{BEGINTAG}"), mailLink, QStringLiteral("{ENDTAG}"), QStringLiteral("</a>")}) +
-                QStringLiteral("</a><BR><BR>");
+                QStringLiteral("<BR>") + HtmlText(definitionCause) + QStringLiteral("<BR><BR>");
     }
     if (GlobalModule::Switches().gbDesignMode)
         text += QStringLiteral("<BR>") + HtmlText(search.SearchURL()) + QStringLiteral("<BR>");
@@ -320,6 +316,12 @@ bool CReports::IsExcludedRecord(EngineClass& search, const QString& record, bool
 }
 
 QString CReports::CleanRecord(EngineClass& search, const QString& record, bool sponsored, CEngineConfig& engineConfig)
+{
+    return DecodeListingEscapes(CleanRecordKeepingEscapes(search, record, sponsored, engineConfig), engineConfig);
+}
+
+QString CReports::CleanRecordKeepingEscapes(EngineClass& search, const QString& record, bool sponsored,
+                                            CEngineConfig& engineConfig)
 {
     QString bare = record;
     bare.remove(QLatin1Char('\r'));
@@ -381,10 +383,53 @@ QString CReports::CleanRecord(EngineClass& search, const QString& record, bool s
     if (!NonZero(engineConfig.GetValue(QStringLiteral("DontStripHTMLTags"), QStringLiteral("0"))) &&
         !m_bDontStripHTMLTags)
         text = Reports1::StripTagsExcept(text, m_asEngineStripExcludedTags);
-
-    if (NonZero(engineConfig.GetValue(QStringLiteral("LinkCGIDecode"), QStringLiteral("-1"))))
-        text = DecodePercentEscapes(text);
     return text;
+}
+
+QString CReports::DecodeListingEscapes(const QString& text, CEngineConfig& engineConfig)
+{
+    if (!text.contains(QLatin1Char('%')) ||
+        !NonZero(engineConfig.GetValue(QStringLiteral("LinkCGIDecode"), QStringLiteral("-1"))))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        // A tag: "<" and a letter, "/" or "!", up to its ">" outside quotes.
+        const qsizetype open = text.indexOf(QLatin1Char('<'), at);
+        qsizetype tagEnd = -1;
+        if (open >= 0 && open + 1 < text.size()) {
+            const QChar next = text.at(open + 1);
+            if (next.isLetter() || next == u'/' || next == u'!') {
+                QChar quote;
+                for (qsizetype i = open + 1; i < text.size(); ++i) {
+                    const QChar c = text.at(i);
+                    if (!quote.isNull()) {
+                        if (c == quote)
+                            quote = QChar();
+                    } else if (c == u'"' || c == u'\'') {
+                        quote = c;
+                    } else if (c == u'>') {
+                        tagEnd = i + 1;
+                        break;
+                    }
+                }
+            }
+        }
+        if (open < 0) {
+            result += DecodePercentEscapes(text.mid(at));
+            break;
+        }
+        if (tagEnd < 0) {
+            result += DecodePercentEscapes(text.mid(at, open + 1 - at));
+            at = open + 1;
+            continue;
+        }
+        result += DecodePercentEscapes(text.mid(at, open - at));
+        result += QStringView(text).mid(open, tagEnd - open);
+        at = tagEnd;
+    }
+    return result;
 }
 
 QString CReports::DecodePercentEscapes(const QString& text)

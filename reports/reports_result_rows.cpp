@@ -409,7 +409,9 @@ bool CReports::CreateEngineSummaryReport()
             row->SetPagesFound(m.PagesFound());
             row->SetIsFromUserDomain(m.IsFromUserDomain());
             row->SetIsSponsoredListing(m.IsSponsoredListing());
-            row->SetMatchesScanned(static_cast<qint16>(n));
+            // A search that read fewer listings than asked counts those.
+            const qint32 read = m.MatchesScanned() > 0 && m.MatchesScanned() < n ? m.MatchesScanned() : n;
+            row->SetMatchesScanned(static_cast<qint16>(read));
             row->SetPosition(0, m.Position());
             row->SetPosition(1, m.Position() == -1 ? qint16(-1) : m.PositionExcludingSponsored());
             row->SetUrl(m.PagesFound() ? m.Url() : QStringLiteral("No pages found."));

@@ -1,5 +1,6 @@
 #include "reports/reports_url_verification_report.h"
 
+#include "engines/query_url.h"
 #include "core/case_fold.h"
 #include "core/common_module.h"
 #include "core/data_store.h"
@@ -387,7 +388,7 @@ void CReportsUrlVerificationReport::HandleSearch(EngineClass& search, Stores& st
     const MissionDataType& mission = Mission();
     const QString key = Key(name);
 
-    const QString anyText = EngineValue(key, QStringLiteral("URLAnyPageSearchNotSupported20"));
+    const QString anyText = URLModule::AnyPageSearchNotSupported(key);
     if (mission.SearchURLsCheck2 == 1 && !anyText.isEmpty() && !engine->Note) {
         engine->Note = std::make_unique<EngineNote>();
         engine->Note->HasDomain = true;

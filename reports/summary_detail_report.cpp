@@ -1,4 +1,5 @@
 #include "reports/summary_detail_report.h"
+#include "engines/query_url.h"
 #include "reports/summary_detail_prefetch.h"
 
 #include "core/run_state.h"
@@ -428,7 +429,7 @@ void SummaryDetailReport::EngineKeywordsSummary(const Node& node, ReportOutput& 
             row.Set(QStringLiteral("KeywordBookmark"),
                     KeywordBookmark(QLatin1String("KEY"), search->PackName(), search->PackKeyword()));
             row.Set(QStringLiteral("Keyword"), search->Keyword());
-            row.Set(QStringLiteral("MatchesScanned"), matches);
+            row.Set(QStringLiteral("MatchesScanned"), search->ListingsScanned(matches));
             WalkRow(std::move(row), node, out);
             if (CancelRequested())
                 return;
@@ -856,7 +857,10 @@ bool SummaryDetailReport::UrlsOrDomainsSearched(bool testValue)
 
 bool SummaryDetailReport::UrlSearchSupported(const QString& valueName, const QString& fieldName, bool testValue)
 {
-    const QString message = EngineValue(EngineKeyOf(EngineName()), valueName);
+    const QString key = EngineKeyOf(EngineName());
+    const QString message = valueName == QLatin1String("URLAnyPageSearchNotSupported20")
+                                ? URLModule::AnyPageSearchNotSupported(key)
+                                : EngineValue(key, valueName);
     if (message.isEmpty() != testValue)
         return false;
     // A second use in one row gives the row the same field again.

@@ -220,7 +220,7 @@ void Download::Pause(bool bPause, bool bForcedPause)
                 s.job->SetDownloadingLinkedFiles(false);
                 s.job->LinkedFileList().RemoveAll();
                 if (!s.moreAfterLinked) {
-                    d->Complete(s, QStringLiteral("Completed"));
+                    d->Complete(s, s.completion);
                     continue;
                 }
                 s.bNextPage = -1;

@@ -8,6 +8,7 @@
 #include "core/file_helpers.h"
 #include "core/run_state.h"
 #include "engines/cookies.h"
+#include "engines/definition_messages.h"
 #include "engines/engine_patterns.h"
 #include "engines/login_form.h"
 #include "engines/request_urls.h"
@@ -17,9 +18,11 @@
 #include "net/download/engine_pattern_table.h"
 #include "net/download/linked_files.h"
 #include "platform/app_identity.h"
+#include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/file_saver.h"
 #include "platform/text_codec.h"
+#include "platform/trace_log.h"
 #include "services/cached_engine_value.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
@@ -331,6 +334,8 @@ void Download::Private::ReporterResultPage(Job& s)
         job.SetRecordsReturnedSoFar(static_cast<qint16>(job.RecordsReturnedSoFar() + job.RecordsReturnedAtATime()));
     const bool more =
         args.nextPage && job.RecordsReturnedSoFar() < job.NumMatches() && job.RecordsReturnedAtATime() > 0;
+    if (!more && !args.pagingStopKey.isEmpty() && job.RecordsReturnedSoFar() < job.NumMatches())
+        NoteShortPaging(s, args.pagingStopKey);
 
     if (job.DownloadLinkedFiles() && !job.LinkedFileTags().isEmpty()) {
         CFileLinks links = LinkedFiles::ParseTags(job.LinkedFileTags());
@@ -710,6 +715,25 @@ void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const Q
         return;
     }
     Complete(s, QStringLiteral("Completed"));
+}
+
+void Download::Private::NoteShortPaging(Job& s, const QString& key)
+{
+    EngineClass& job = *s.job;
+    const QString text =
+        key == QLatin1String("NextPageExtractCode")
+            ? CommonModule::GetLocalizedString(
+                  12985, QStringLiteral("Paging ended after page %1 of %2 for \"%3\": the page links to a next page, "
+                                        "but the key %4 took no address from it (%5)."))
+            : CommonModule::GetLocalizedString(
+                  12986, QStringLiteral("Paging ended after page %1 of %2 for \"%3\": the page holds a full page of "
+                                        "listings but not the next-page marker of the key %4 (%5)."));
+    const QString status = CommonProcs::FillPlaceholders(
+        text, {QStringLiteral("%1"), QString::number(job.nCurrPage()), QStringLiteral("%2"), job.EngineName(),
+               QStringLiteral("%3"), job.Keyword().isEmpty() ? job.Url() : job.Keyword(), QStringLiteral("%4"),
+               job.PackName() + key, QStringLiteral("%5"), EngineDefinitions::DefinitionsFile()});
+    TraceLog::Instance().Note(QStringLiteral("Download: ") + status);
+    s.completion = status;
 }
 
 void Download::Private::AfterPage(Job& s, bool more)

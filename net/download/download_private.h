@@ -210,6 +210,9 @@ public:
         // The search has its last page and waits for its results file to
         // close before its completion is announced.
         bool closing = false;
+        // The status of the search's completion line: "Completed", or what
+        // ended its paging before the depth asked.
+        QString completion = QStringLiteral("Completed");
     };
 
     struct Flight {
@@ -245,6 +248,9 @@ public:
     void AfterPage(Job& s, bool more);
     void Requeue(Job& s);
     void Complete(Job& s, const QString& status);
+    // A search whose paging ended before the depth asked on a page that is
+    // not the last of the results: the trace and its completion line say so.
+    void NoteShortPaging(Job& s, const QString& key);
     // Completes the search once the writer has closed its results file.
     void CompleteWhenWritten(Job& s);
     // Completes at once the searches whose results files are closing.

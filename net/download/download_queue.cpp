@@ -267,7 +267,7 @@ void Download::Private::Complete(Job& s, const QString& status)
 void Download::Private::CompleteWhenWritten(Job& s)
 {
     if (!s.results) {
-        Complete(s, QStringLiteral("Completed"));
+        Complete(s, s.completion);
         return;
     }
     // The writer closes the file while the control goes on with other
@@ -298,7 +298,7 @@ void Download::Private::CompleteClosed(Job& s)
 {
     s.closing = false;
     --closingJobs;
-    Complete(s, QStringLiteral("Completed"));
+    Complete(s, s.completion);
 }
 
 void Download::Private::FinishClosings()
@@ -345,6 +345,7 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
     job->RedirectedUrlHistory().RemoveAll();
     s.linked.clear();
     s.freshAttempt = true;
+    s.completion = QStringLiteral("Completed");
     s.bNextPage = 0;
     s.failedAtMs = NowMs();
     const qint32 allowed = job->PatternRunInProgress() ? qMax<qint32>(job->PatternRetries(), 0) : qMax(q.m_RetryCount, 0);

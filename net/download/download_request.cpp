@@ -5,6 +5,10 @@
 
 #include "net/download/download_private.h"
 
+#include "engines/query_url.h"
+#include "core/common_module.h"
+#include "engines/definition_messages.h"
+#include "platform/common_procs.h"
 #include "engines/cookies.h"
 #include "engines/macro_language.h"
 #include "engines/mission_text.h"
@@ -195,7 +199,23 @@ void Download::Private::StartPage(Job& s)
 
     const QString request = job->SearchURL();
     if (request.trimmed().isEmpty()) {
-        AttemptFailed(s, QStringLiteral("No request address"));
+        // A definition without a query address is not mended by asking again.
+        const QString fault = EngineDefinitions::MissingPatternFault(job->PackName());
+        AttemptFailed(s, fault.isEmpty() ? QStringLiteral("No request address") : fault, !fault.isEmpty());
+        return;
+    }
+    // No request leaves with a placeholder of the definition left in it.
+    const QString placeholder = URLModule::UnfilledPlaceholder(request);
+    if (!placeholder.isEmpty()) {
+        AttemptFailed(s,
+                      CommonProcs::FillPlaceholders(
+                          CommonModule::GetLocalizedString(
+                              12984, QStringLiteral("The request of %1 was not sent: its address leaves %2 unfilled "
+                                                    "(keys %3Pattern, %3DomainSearchPrefix and %3URLPrefix in %4).")),
+                          {QStringLiteral("%1"), job->EngineName(), QStringLiteral("%2"), placeholder,
+                           QStringLiteral("%3"), job->PackName(), QStringLiteral("%4"),
+                           EngineDefinitions::DefinitionsFile()}),
+                      true);
         return;
     }
     const bool parsing = job->ParsePattern() || (q.m_SearchType == SearchKind::Submission && job->ParseForCookie());

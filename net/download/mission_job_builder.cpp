@@ -1,5 +1,7 @@
 #include "net/download/mission_job_builder.h"
 
+#include "engines/definition_messages.h"
+
 #include "services/global_stores.h"
 #include "missions/iengine_list.h"
 #include "services/cached_engine_value.h"
@@ -87,9 +89,11 @@ QString MakeKey(const QString& text, int mode)
 
 void ShowMissingNextPage(const QString& pack)
 {
-    const QString text = CommonModule::GetLocalizedString(
-        9600, QStringLiteral("Error: NextPageString was not found in the engine configuration file for %1."));
-    Prompt::Message(CommonProcs::ReplaceText(text, QStringLiteral("%1"), pack), PromptButtons::Ok,
+    const QString text = EngineDefinitions::MissingKeyMessage(
+        pack, QStringLiteral("NextPageString"),
+        CommonModule::GetLocalizedString(9600, QStringLiteral("Until it is there, a further result page is asked for "
+                                                              "only where a page reads \"Next Page\".")));
+    Prompt::Message(text, PromptButtons::Ok,
                     PromptIcon::Exclamation,
                     CommonModule::GetLocalizedString(9601, QStringLiteral("Missing Data File Value")));
 }

@@ -89,13 +89,17 @@ TEST_F(EngineLookupsTest, GenericRulesOfTheNamedSettings)
     EXPECT_EQ(gamma.GetText(QStringLiteral("URLStartChar")), QStringLiteral("\""));
     EXPECT_EQ(gamma.GetText(QStringLiteral("EndOfPageString")), QStringLiteral("</SOAP-ENV:Envelope>"));
     EXPECT_EQ(gamma.GetValue(QStringLiteral("StopNotFoundAtFirstPage")).toDouble(), 0.0);
-    // A cached name answers with its first value whatever the default.
+    // A name the engine lacks answers each reader's own default (LinkCGIDecode
+    // is read with -1 for listing texts and with 0 for listing addresses).
     EXPECT_EQ(gamma.GetText(QStringLiteral("SoapUrlBegin"), QStringLiteral("x")), QStringLiteral("<URL>"));
     EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("first")), QStringLiteral("first"));
-    EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("second")), QStringLiteral("first"));
+    EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("second")), QStringLiteral("second"));
+    EXPECT_EQ(gamma.GetValue(QStringLiteral("LinkCGIDecode"), QStringLiteral("-1")).toDouble(), -1.0);
+    EXPECT_EQ(gamma.GetValue(QStringLiteral("LinkCGIDecode")).toDouble(), 0.0);
     // Binding again to the same engine keeps the values; another engine forgets them.
+    EngineConfig().Set(QStringLiteral("GammaSoapUnknown1"), QStringLiteral("stored"));
     gamma.Initialize(QStringLiteral("GammaSoap"));
-    EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("third")), QStringLiteral("first"));
+    EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("first")), QStringLiteral("first"));
     gamma.Initialize(QStringLiteral("AlphaSearch"));
     EXPECT_EQ(gamma.SearchEngine(), QStringLiteral("AlphaSearch"));
     EXPECT_EQ(gamma.GetText(QStringLiteral("Unknown1"), QStringLiteral("third")), QStringLiteral("third"));
@@ -191,8 +195,8 @@ TEST_F(EngineLookupsTest, NoMatchesFoundAndItsWarning)
     EXPECT_EQ(missing.GetText(QStringLiteral("NoMatchesFound")), QStringLiteral("No Matches Found"));
     EXPECT_EQ(missing.GetText(QStringLiteral("NoMatchesFound")), QStringLiteral("No Matches Found"));
     ASSERT_EQ(m_prompt->QuestionCount(), 2); // on every such look-up
-    EXPECT_EQ(m_prompt->Questions().at(0).text,
-              QStringLiteral("ERROR: NoMatchesFound entry was not found in the sc_eng2.cfg for GammaSoapX."));
+    EXPECT_TRUE(m_prompt->Questions().at(0).text.startsWith(
+        QStringLiteral("The definition of the engine GammaSoapX has no key GammaSoapXNoMatchesFound in ")));
     EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("Missing Datafile value"));
 }
 

@@ -1,6 +1,8 @@
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
+#include "engines/definition_messages.h"
 #include "engines/engine_class.h"
+#include "engines/engine_config.h"
 #include "engines/query_url.h"
 #include "platform/config_store.h"
 #include "services/reporter_run_state.h"
@@ -247,9 +249,57 @@ TEST_F(QueryUrlTest, PatternPhaseDeepSearchAndMissingPatterns)
     EngineClass none = Job("NoSuchEngine");
     EXPECT_EQ(BuildURLForSearchEngine(none, Keyword(QStringLiteral("x"))), QString());
     ASSERT_EQ(m_prompt->QuestionCount(), 1);
-    EXPECT_TRUE(m_prompt->Questions().at(0).text.startsWith(
-        QStringLiteral("The URL pattern for NoSuchEngine could not be retrieved from the Reporter configuration file.")));
     EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("Engine URL Not Found"));
+}
+
+// A broken definition of a user's engine: each message names the engine, the
+// key and the file to correct, and the right spelling of a misspelled key.
+TEST_F(QueryUrlTest, BrokenDefinitionsAreNamedByEngineKeyAndFile)
+{
+    const QString file = EngineDefinitions::DefinitionsFile();
+    ASSERT_FALSE(file.isEmpty());
+    EngineConfig().Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Alpha Search,Kestrel Find"));
+    struct Case {
+        const char* key;   // the key the definition holds (the query address)
+        const char* value;
+        const char* said;  // what the message says between the file and the last sentence
+    };
+    const QString noKey = QStringLiteral("The definition of the engine Kestrel Find has no key KestrelFindPattern in ");
+    const QString last = QStringLiteral(" No search of this engine can be made until the key is there.");
+    const Case cases[] = {
+        {"KestrelFindRecordBegin", "<li>", "."},
+        {"Kestrel FindPattern", "http://k.test/?q=^SearchTerm^",
+         ": the file writes it as Kestrel FindPattern, but every key of Kestrel Find begins with KestrelFind (the "
+         "engine's name without blanks and punctuation)."},
+        {"Kestrel-FindPattern", "http://k.test/?q=^SearchTerm^",
+         ": the file writes it as Kestrel-FindPattern, but every key of Kestrel Find begins with KestrelFind (the "
+         "engine's name without blanks and punctuation)."},
+    };
+    for (const Case& c : cases) {
+        EngineConfig().Set(QString::fromUtf8(c.key), QString::fromUtf8(c.value));
+        URLModule::ClearCachedEngineValues();
+        const int before = m_prompt->QuestionCount();
+        EngineClass job = Job("KestrelFind");
+        EXPECT_EQ(BuildURLForSearchEngine(job, Keyword(QStringLiteral("x"))), QString()) << c.key;
+        ASSERT_EQ(m_prompt->QuestionCount(), before + 1) << c.key;
+        EXPECT_EQ(m_prompt->Questions().at(before).text, noKey + file + QString::fromUtf8(c.said) + last) << c.key;
+        // The download's failure line says the same.
+        EXPECT_EQ(EngineDefinitions::MissingPatternFault(QStringLiteral("KestrelFind")),
+                  noKey + file + QString::fromUtf8(c.said) + last);
+        EngineConfig().Delete(QString::fromUtf8(c.key));
+    }
+
+    // No NoMatchesFound: named the same way.
+    const int before = m_prompt->QuestionCount();
+    CEngineConfig config;
+    config.Initialize(QStringLiteral("KestrelFind"));
+    config.GetText(QStringLiteral("NoMatchesFound"));
+    ASSERT_EQ(m_prompt->QuestionCount(), before + 1);
+    EXPECT_EQ(m_prompt->Questions().at(before).text,
+              QStringLiteral("The definition of the engine Kestrel Find has no key KestrelFindNoMatchesFound in ") +
+                  file +
+                  QStringLiteral(". Until it is there, a page of this engine that finds nothing cannot be told from a "
+                                 "page in another format."));
 }
 
 TEST_F(QueryUrlTest, WithTheCustomEngineConfigured)

@@ -1,6 +1,7 @@
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
 #include "services/custom_config.h"
+#include "engines/definition_messages.h"
 #include "engines/engine_class.h"
 #include "engines/engine_patterns.h"
 #include "net/download/mission_job_builder.h"
@@ -193,7 +194,10 @@ TEST_F(SearchJobsTest, MatchesLinkedFilesAndPagingFallbacks)
     EXPECT_EQ(Add(QStringLiteral("Delta Legacy"), QStringLiteral("y"))->NextPage(), QStringLiteral("Next Page"));
     ASSERT_EQ(m_prompt->QuestionCount(), 2);
     EXPECT_EQ(m_prompt->Questions().at(0).text,
-              QStringLiteral("Error: NextPageString was not found in the engine configuration file for DeltaLegacy."));
+              QStringLiteral("The definition of the engine Delta Legacy has no key DeltaLegacyNextPageString in ") +
+                  EngineDefinitions::DefinitionsFile() +
+                  QStringLiteral(". Until it is there, a further result page is asked for only where a page reads "
+                                 "\"Next Page\"."));
     EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("Missing Data File Value"));
 
     // An engine that reads its form on every query.

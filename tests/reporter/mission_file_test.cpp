@@ -108,7 +108,7 @@ TEST_F(MissionFileTest, AFileWithoutKeysLoadsWithEveryDefault)
         EXPECT_EQ(m.ReportsRowHighlightColorA, QStringLiteral("F0F0F0"));
         EXPECT_EQ(m.SMTPtemplate, MissionModule::DefaultEmailTemplate());
         EXPECT_FALSE(m.txtVLDataStoreLocation.isEmpty());
-        EXPECT_GT(m.PreviousRunDate, 0);
+        EXPECT_EQ(m.PreviousRunDate, 0); // never ran: no previous run
     }
 }
 

@@ -222,6 +222,11 @@ TEST_F(MissionFormModelTest, SavingWritesTheWindowAndMarksItUnchanged)
     EXPECT_TRUE(saved.PickedEnginesDetailError.isEmpty());
     EXPECT_EQ(saved.SearchMatches, 40);
     EXPECT_EQ(Prompts().QuestionCount(), 0);
+    // The mission never ran: saving gives it no previous run, and the update
+    // check the window ticks because one is due is not the mission's choice.
+    EXPECT_EQ(window.Elements().Check(QStringLiteral("UpdateCheck")), 1);
+    EXPECT_EQ(saved.PreviousRunDate, 0);
+    EXPECT_EQ(saved.CheckUpdate, 0);
 }
 
 TEST_F(MissionFormModelTest, ANewMissionGetsTheNextIdentifierAndTheLastDomains)

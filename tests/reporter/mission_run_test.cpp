@@ -314,6 +314,34 @@ TEST_F(MissionRunTest, PauseTwiceOnAnIdleControlShowsTheCounts)
 
 // ---------------------------------------------------------------- events
 
+// Searches that fail because their engine's definition gives no query
+// address tell nothing of the connection: they bring no warning about it. The
+// warning itself breaks its lines.
+TEST_F(MissionRunTest, ADefinitionFaultIsNoReasonToDoubtTheConnection)
+{
+    m_run->Download1.SetSearchType(Download::SearchKind::Reporter);
+    m_window.Simultaneous = QStringLiteral("1");
+    auto broken = std::make_shared<EngineClass>();
+    broken->SetPackName(QStringLiteral("KestrelFind"));
+    GlobalModule::SetFailedSearchCount(0);
+    m_prompt->Clear();
+    for (int i = 1; i <= 3; ++i)
+        m_run->Download1_DownloadError(broken, QStringLiteral("no address"));
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+
+    auto job = std::make_shared<EngineClass>();
+    m_prompt->QueueAnswer(PromptAnswer::No);
+    m_prompt->QueueAnswer(PromptAnswer::No);
+    for (int i = 1; i <= 2; ++i)
+        m_run->Download1_DownloadError(job, QStringLiteral("refused"));
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    const QString text = m_prompt->Questions().first().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("All SEARCHES have failed so far!  This may be caused from:\r\na) Your "
+                                               "Internet connection is not active.")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("\\r")));
+}
+
 TEST_F(MissionRunTest, FailureWarningOnlyAtTheErrorThatReachesSimultaneousPlusOne)
 {
     struct Case {

@@ -88,6 +88,7 @@ LinkSearchEngines=Lynx
 MainPage=http://alpha.test/
 Pattern=http://alpha.test/s?q=^SearchTerm^&n=^NumMatches^
 NextPageString=Next
+DomainSearchPrefix=site:
 
 [Bravo]
 MainPage=http://bravo.test/
@@ -223,6 +224,10 @@ TEST_F(MissionSearchesTest, DomainSearchesQuoteEachDomainAndStripWWWWhereTheEngi
     }
 
     Define(QStringLiteral("Alpha"), "URLAnyPageSearchNotSupported20", QStringLiteral("1"));
+    EXPECT_TRUE(Build().isEmpty());
+    // Without a prefix for the search the engine cannot be asked either.
+    Define(QStringLiteral("Alpha"), "URLAnyPageSearchNotSupported20", QString());
+    Define(QStringLiteral("Alpha"), "DomainSearchPrefix", QString());
     EXPECT_TRUE(Build().isEmpty());
 }
 

@@ -179,7 +179,7 @@ TEST_F(MissionValidationTest, EachRefusedStepShowsItsBoxAndFieldOrLogsItsRowUnat
          QString(), QStringLiteral("Invalid Path"), 5, 2, QStringLiteral("txtExportFileName"),
          QStringLiteral("Invalid export file path.")},
         {"domain in the keywords", set("KeywordBasket1.KeywordsControl", QStringLiteral("rank of EXAMPLE.com")),
-         QStringLiteral("example.com\\r\\rPlease remove the domain name from the keyword list box. It's not necessary "
+         QStringLiteral("example.com\r\n\r\nPlease remove the domain name from the keyword list box. It's not necessary "
                         "to include domains or URLs in the keyword list."),
          QStringLiteral("Invalid Keyword"), 2, 0, QString(), QStringLiteral("Domain name must be removed from keyword list.")},
         {"a domain twice", set("cmbDomainName", QStringLiteral("Site.com,site.com")),
@@ -250,9 +250,9 @@ TEST_F(MissionValidationTest, EachRefusedStepShowsItsBoxAndFieldOrLogsItsRowUnat
          QStringLiteral("Required Field"), 5, 4, QStringLiteral("ResultsDirText"),
          QStringLiteral("The Results Directory field is blank.")},
         {"results folder the root, which Start would empty", set("ResultsDirText", QStringLiteral("/")),
-         QStringLiteral("/\\rOutput directory is invalid.  Please correct it and try again."),
+         QStringLiteral("/\r\nOutput directory is invalid.  Please correct it and try again."),
          QStringLiteral("Invalid Directory"), 5, 1, QString(),
-         QStringLiteral("/\\rOutput directory is invalid.  Please correct it and try again.")},
+         QStringLiteral("/\r\nOutput directory is invalid.  Please correct it and try again.")},
         {"retry 0", set("RetryText", QStringLiteral("0")), QStringLiteral("The Retry Number is invalid.") + correct,
          invalidField, 7, 0, QStringLiteral("RetryText"), QStringLiteral("The Retry Number is invalid.")},
         {"wait blank", set("WaitText", QString()), QStringLiteral("The Wait Time is invalid.") + correct, invalidField, 7,

@@ -12,6 +12,8 @@
 #include "reports/reports.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
+#include "reports/reports_result.h"
+#include "reports/reports_results.h"
 #include "reports/reports_url_match.h"
 #include "reports/reports_url_matches.h"
 #include "platform/common_procs.h"
@@ -142,6 +144,88 @@ TEST_F(ExtractionStepTest, PositionsSponsoredAndExcludedListings)
     EXPECT_EQ(UrlFound(QStringLiteral("www.example.com/\\TopPos")), QStringLiteral("4"));
     EXPECT_EQ(UrlFound(QStringLiteral("www.example.com/\\TopPosDate")), QStringLiteral("2026-03-02"));
     EXPECT_EQ(UrlFound(QStringLiteral("/\\TopPos")), QStringLiteral("1"));
+}
+
+// The stored address of a listing is the page's link: cut from the record
+// before any %-escape is decoded, character references decoded once; a
+// redirect wrapper gives its target, decoded once where the definition asks.
+TEST_F(ExtractionStepTest, ListingAddressesAreThePagesLinks)
+{
+    struct Case {
+        const char* href;    // as the page writes it
+        const char* stored;  // the listing's address
+        const char* shown;   // the link of the listing text
+    };
+    const Case cases[] = {
+        {"http://www.example.com/p?version=C%20200&amp;x=1", "www.example.com/p?version=C%20200&x=1",
+         "http://www.example.com/p?version=C%20200&amp;x=1"},
+        {"http://www.example.com/say%22hi%22", "www.example.com/say%22hi%22", "http://www.example.com/say%22hi%22"},
+        {"http://www.example.com/a%3Eb", "www.example.com/a%3Eb", "http://www.example.com/a%3Eb"},
+        {"https://www.example.com/Kleinger%C3%A4te", "https://www.example.com/Kleinger%C3%A4te",
+         "https://www.example.com/Kleinger%C3%A4te"},
+        {"http://www.example.com/r?a=1&#38;b=2", "www.example.com/r?a=1&b=2", "http://www.example.com/r?a=1&amp;b=2"},
+    };
+    const auto search = AddSearch(Engine, QStringLiteral("escapes"), 1, 1);
+    QStringList records;
+    for (const Case& c : cases)
+        records << Item(QStringLiteral("r"), QString::fromUtf8(c.href), QStringLiteral("Kleinger%C3%A4te"));
+    SaveResultPages(*search, {Page(records)});
+    const auto matches = Extract();
+    ASSERT_EQ(matches.size(), std::size(cases));
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        EXPECT_EQ(matches.at(i)->Url(), QString::fromUtf8(cases[i].stored)) << cases[i].href;
+        EXPECT_EQ(matches.at(i)->Position(), i + 1);
+        // The listing text: its link as the page wrote it, its words decoded.
+        EXPECT_EQ(matches.at(i)->SearchResult(),
+                  QStringLiteral("\r\n<a href=\"%1\">Kleinger\u00e4te</a> about Kleinger\u00e4te")
+                      .arg(QString::fromUtf8(cases[i].shown)));
+    }
+    // The top-position store keeps the same address.
+    EXPECT_EQ(UrlFound(QStringLiteral("https://www.example.com/Kleinger%C3%A4te/\\TopPos")), QStringLiteral("4"));
+
+    // A redirect wrapper: its target is the listing, decoded once.
+    Define(Engine, QStringLiteral("URLStartString"), QStringLiteral("/url?q="));
+    Define(Engine, QStringLiteral("StripURLEnd"), QStringLiteral("&amp;sa="));
+    Define(Engine, QStringLiteral("LinkCGIDecode"), QStringLiteral("1"));
+    m_form.DomainText = QStringLiteral("example.com");
+    SaveResultPages(*search,
+                    {Page({Item(QStringLiteral("r"),
+                                QStringLiteral("/url?q=https://www.example.com/Kleinger%25C3%25A4te%3Fa%3D1%26b%3D2&amp;sa=U"),
+                                QStringLiteral("K")),
+                           Item(QStringLiteral("r"), QStringLiteral("/url?q=http://shop.example.com/C%2520200&amp;sa=U"),
+                                QStringLiteral("S"))})});
+    const auto wrapped = Extract();
+    ASSERT_EQ(wrapped.size(), 2);
+    EXPECT_EQ(wrapped.at(0)->Url(), QStringLiteral("https://www.example.com/Kleinger%C3%A4te?a=1&b=2"));
+    EXPECT_EQ(wrapped.at(1)->Url(), QStringLiteral("http://shop.example.com/C%20200"));
+}
+
+// A search that read fewer listings than the mission asks for (its paging
+// ended after seven) is "not in the first 7", not in the first 30.
+TEST_F(ExtractionStepTest, ASearchThatReadFewerListingsIsNotInTheFirstOfThose)
+{
+    Mission().SearchMatches = 30;
+    Define(Engine, QStringLiteral("RecordsReturned"), QStringLiteral("7"));
+    const auto shortSearch = AddSearch(Engine, QStringLiteral("short"), 1, 1);
+    const auto fullSearch = AddSearch(Engine, QStringLiteral("full"), 1, 2);
+    auto listings = [](int count) {
+        QStringList records;
+        for (int i = 1; i <= count; ++i)
+            records << Item(QStringLiteral("r"), QStringLiteral("http://o%1.test/").arg(i), QStringLiteral("O"));
+        return records;
+    };
+    SaveResultPages(*shortSearch, {Page(listings(7))});
+    SaveResultPages(*fullSearch, {Page(listings(7)), Page(listings(7)), Page(listings(7)), Page(listings(7)),
+                                  Page(listings(7))});
+    Extract();
+    ASSERT_TRUE(m_reports->CreateEngineSummaryReport());
+    QHash<QString, qint32> scanned;
+    for (const auto& row : m_reports->Results()->NewEnum())
+        scanned.insert(row->Keyword(), row->MatchesScanned());
+    EXPECT_EQ(scanned.value(QStringLiteral("short")), 7);
+    EXPECT_EQ(scanned.value(QStringLiteral("full")), 30);
+    EXPECT_EQ(shortSearch->ListingsScanned(30), 7);
+    EXPECT_EQ(fullSearch->ListingsScanned(30), 30);
 }
 
 TEST_F(ExtractionStepTest, TopPositionsKeepTheBestAndTheDayItWasReached)

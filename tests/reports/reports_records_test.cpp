@@ -2,6 +2,7 @@
 // filter, percent escapes, the user-domain and competitor tests, the change
 // texts, and the failure text of a page in an unexpected format.
 #include "services/global_stores.h"
+#include "platform/app_identity.h"
 #include "services/cached_engine_value.h"
 #include "engines/engine_config.h"
 #include "platform/config_store.h"
@@ -233,7 +234,24 @@ TEST_F(RecordsTest, FailureTextKeepsOutsideTextInert)
     const QString plain = m_reports->FormatErrorMessage(m_search, QStringLiteral("/r/f.htm"), QStringLiteral("URL"));
     EXPECT_FALSE(plain.contains(QStringLiteral("<A NAME=")));
     EXPECT_FALSE(plain.contains(QStringLiteral("ACTUAL PAGE")));
-    EXPECT_TRUE(plain.contains(QStringLiteral("2) Test Engine may have changed its HTML output format recently")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("2) Test Engine may have changed the format of its result pages")));
+}
+
+// The failure text names the engine, its record keys and the file to correct
+// them in, and claims no report that was never sent.
+TEST_F(RecordsTest, FailureTextNamesTheKeysAndTheFileToCorrect)
+{
+    const QString text = m_reports->FormatErrorMessage(m_search, QStringLiteral("/r/f.htm"), QStringLiteral("KEYWORDS"));
+    const QString file = GlobalModule::EngineConfig().FileName().isEmpty()
+                             ? AppIdentity::Instance().EngineConfigFile()
+                             : GlobalModule::EngineConfig().FileName();
+    EXPECT_TRUE(text.contains(QStringLiteral("2) Test Engine may have changed the format of its result pages, so that "
+                                             "the record markers of its engine definition (the keys "
+                                             "TestEngineRecordBegin and TestEngineRecordEnd in ") +
+                              file + QStringLiteral(") no longer fit them.")))
+        << text.toStdString();
+    for (const char* claim : {"Serpcompass", "e-mail", "recorded on", "notified"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(claim), Qt::CaseInsensitive)) << claim;
 }
 
 TEST_F(RecordsTest, CleaningARecord)

@@ -95,6 +95,8 @@ void ReportFixtureRun::ConfigureEngines()
     engines.Set(alpha + QStringLiteral("EngineBulletin"),
                 QStringLiteral("Alpha changed its <b>result pages</b>.<script>alert('bulletin')</script>"));
     engines.Set(alpha + QStringLiteral("SubmitterName"), QStringLiteral("Alpha Submit"));
+    // Alpha finds the pages of a site ("site:"); without a prefix it could not.
+    engines.Set(alpha + QStringLiteral("DomainSearchPrefix"), QStringLiteral("site:"));
     engines.Set(beta + QStringLiteral("RecordsReturned"), 20);
     engines.Set(beta + QStringLiteral("MainPage"), QStringLiteral("beta.example/find"));
     engines.Set(beta + QStringLiteral("URLSearchNotSupported20"),
@@ -102,6 +104,7 @@ void ReportFixtureRun::ConfigureEngines()
     engines.Set(beta + QStringLiteral("URLAnyPageSearchNotSupported20"),
                 QStringLiteral("Beta/Find does not count the pages of a site."));
     engines.Set(gamma + QStringLiteral("RecordsReturned"), 10);
+    engines.Set(gamma + QStringLiteral("DomainSearchPrefix"), QStringLiteral("site:"));
     engines.Set(gamma + QStringLiteral("MainPage"), QStringLiteral("https://gamma.example/"));
     engines.Set(gamma + QStringLiteral("EngineDisabled"), QStringLiteral("Gamma is out of service."));
     engines.Set(QStringLiteral("URLNOTFOUNDMSG"),

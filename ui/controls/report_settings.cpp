@@ -323,7 +323,7 @@ void ReportSettings::cmdLogo_Click()
         return;
     if (!QFileInfo(chosen).isFile()) {
         const QString text = Text(
-            9844, QStringLiteral("%1\\rInvalid path or file name. Please select a valid graphic/logo file."));
+            9844, QStringLiteral("%1\\r\\nInvalid path or file name. Please select a valid graphic/logo file."));
         Prompt::Message(CommonProcs::FillPlaceholders(text, {QStringLiteral("%1"), chosen}), PromptButtons::Ok,
                         PromptIcon::Exclamation, Text(9744, QStringLiteral("Invalid Path")));
         return;

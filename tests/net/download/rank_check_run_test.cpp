@@ -9,6 +9,9 @@
 #include "services/cached_engine_value.h"
 #include "services/custom_config.h"
 #include "engines/engine_config.h"
+#include "platform/trace_log.h"
+#include "engines/query_url.h"
+#include "engines/definition_messages.h"
 #include "engines/engine_patterns.h"
 #include "net/download/mission_job_builder.h"
 #include "engines/result_extraction.h"
@@ -240,3 +243,154 @@ TEST_F(RankCheckRunTest, ASearchWhoseFormCannotBeReadGoesOnWithTheStoredPattern)
 }
 
 } // namespace
+
+namespace {
+
+// A made-up engine on short.test whose result pages hold seven listings.
+void DefineShortEngine(const QString& nextPageString, const QString& nextPageExtractCode)
+{
+    ConfigStore& config = GlobalModule::EngineConfig();
+    const QList<std::pair<const char*, QString>> keys = {
+        {"Pattern", QStringLiteral("http://short.test/find?q=^SearchTerm^")},
+        {"TermSeparator", QStringLiteral("+")},
+        {"RecordsReturned", QStringLiteral("7")},
+        {"NextPageString", nextPageString},
+        {"NextPageExtractCode", nextPageExtractCode},
+        {"OutputBeginString", QStringLiteral("<ol>")},
+        {"OutputEndString", QStringLiteral("</ol>")},
+        {"RecordBegin", QStringLiteral("<li class=\"r\">")},
+        {"RecordEnd", QStringLiteral("</li>")},
+        {"NoMatchesFound", QStringLiteral("Nothing found for")},
+        {"EndOfPageString", QStringLiteral("</html>")},
+    };
+    // Without the custom engine: its form would stand for every engine.
+    GlobalModule::SetCustomConfigExists(false);
+    for (const auto& [key, value] : keys)
+        config.Set(QStringLiteral("ShortEngine") + QLatin1String(key), value);
+    const QString list = config.Get(QStringLiteral("EngineList@Opal400")).toString();
+    if (!list.contains(QLatin1String("Short Engine")))
+        config.Set(QStringLiteral("EngineList@Opal400"), list + QStringLiteral(",Short Engine"));
+    URLModule::ClearCachedEngineValues();
+}
+
+QByteArray ShortPage(int listings)
+{
+    QByteArray page = "<html><body><ol>";
+    for (int i = 1; i <= listings; ++i)
+        page += "<li class=\"r\"><a href=\"http://site" + QByteArray::number(i) + ".test/\">Site " +
+                QByteArray::number(i) + "</a></li>";
+    return page + "</ol><a class=\"next\" href=\"/find?q=blue+widgets&amp;p=2\">Next page</a></body></html>";
+}
+
+} // namespace
+
+// A search that ends before the listings asked for, on a page that is not the
+// last of the results, says so in the trace and in its line of the run (which
+// the Log report shows), naming engine, keyword and the key; the last page of
+// the results ends the search quietly.
+TEST_F(RankCheckRunTest, PagingThatEndsEarlyNamesTheEngineTheKeywordAndTheKey)
+{
+    const QString file = EngineDefinitions::DefinitionsFile();
+    const QString start = QStringLiteral("Paging ended after page 1 of Short Engine for \"blue widgets\": ");
+    struct Case {
+        const char* nextPageString;
+        const char* extractCode;
+        int listings;
+        QString status; // of the search's line
+    };
+    const Case cases[] = {
+        {"Next page", "id=\"no-such-link\"", 7,
+         start + QStringLiteral("the page links to a next page, but the key ShortEngineNextPageExtractCode took no "
+                                "address from it (") + file + QStringLiteral(").")},
+        {"Further results", "", 7,
+         start + QStringLiteral("the page holds a full page of listings but not the next-page marker of the key "
+                                "ShortEngineNextPageString (") + file + QStringLiteral(").")},
+        // Five of seven: the last page of the results.
+        {"Further results", "", 5, QStringLiteral("Completed")},
+    };
+    m_form.Matches = QStringLiteral("30");
+    for (const Case& c : cases) {
+        DefineShortEngine(QString::fromUtf8(c.nextPageString), QString::fromUtf8(c.extractCode));
+        const QByteArray page = ShortPage(c.listings);
+        m_engine.Answer(QStringLiteral("http://short.test/find?q=blue+widgets"),
+                        [page](const LocalSearchEngine::Request&) {
+                            LocalSearchEngine::Response response;
+                            response.body = page;
+                            return response;
+                        });
+        m_engine.ClearHits();
+        m_download.ProgressListBox().Clear();
+        TraceLog::Instance().ClearRecent();
+        EngineCollection searches;
+        m_builder.AddNewSearchEngine(searches, QStringLiteral("Short Engine"), QStringLiteral("blue widgets"), QString(),
+                                     1, QStringLiteral("ShortEngine"));
+        ASSERT_EQ(searches.Count(), 1);
+        ASSERT_TRUE(RunToEnd(searches));
+        EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://short.test/")), 1) << c.nextPageString;
+        const QStringList lines = m_download.ProgressListBox().Lines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().startsWith(c.status + QStringLiteral(": Short Engine"))) << lines.first().toStdString();
+        const bool traced = TraceLog::Instance().RecentLines().join(QLatin1Char('\n')).contains(start);
+        EXPECT_EQ(traced, c.status != QLatin1String("Completed")) << c.nextPageString;
+    }
+}
+
+// The check whether any page of a site is indexed: an engine whose definition
+// gives neither DomainSearchPrefix nor URLPrefix is "not supported" for it,
+// and no request leaves with a placeholder of the definition unfilled.
+TEST_F(RankCheckRunTest, NoRequestLeavesWithAnUnfilledPlaceholder)
+{
+    DefineShortEngine(QStringLiteral("Next page"), QString());
+    m_form.AnyPageCheck = 1;
+    const QString file = EngineDefinitions::DefinitionsFile();
+    struct Case {
+        const char* prefix;     // DomainSearchPrefix
+        const char* pattern;
+        const char* keyword;
+        const char* url;
+        const char* sent;       // the request, or "" when none leaves
+        const char* notSupported;
+    };
+    const Case cases[] = {
+        {"", "http://short.test/find?q=^SearchTerm^", "", "\"example.com\"", "",
+         "Short Engine is not supported for this search: its engine definition gives neither DomainSearchPrefix "
+         "nor URLPrefix."},
+        {"site:", "http://short.test/find?q=^SearchTerm^", "", "\"example.com\"",
+         "http://short.test/find?q=site:\"example.com\"", ""},
+        {"site:", "http://short.test/find?q=^SearchTerm^&region=^Region^", "blue widgets", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        GlobalModule::EngineConfig().Set(QStringLiteral("ShortEngineDomainSearchPrefix"), QString::fromUtf8(c.prefix));
+        GlobalModule::EngineConfig().Set(QStringLiteral("ShortEnginePattern"), QString::fromUtf8(c.pattern));
+        URLModule::ClearCachedEngineValues();
+        EXPECT_EQ(URLModule::AnyPageSearchNotSupported(QStringLiteral("ShortEngine")), QString::fromUtf8(c.notSupported));
+        m_engine.ClearHits();
+        m_download.FailedListBox().Clear();
+        EngineCollection searches;
+        m_builder.AddNewSearchEngine(searches, QStringLiteral("Short Engine"), QString::fromUtf8(c.keyword),
+                                     QString::fromUtf8(c.url), 1, QStringLiteral("ShortEngine"));
+        ASSERT_TRUE(RunToEnd(searches));
+        QStringList asked;
+        for (const LocalSearchEngine::Hit& hit : m_engine.Hits())
+            asked << hit.url;
+        EXPECT_FALSE(asked.join(QLatin1Char(' ')).contains(QLatin1Char('^'))) << asked.join(QLatin1Char(' ')).toStdString();
+        if (*c.sent) {
+            ASSERT_FALSE(asked.isEmpty());
+            for (const QString& url : asked)
+                EXPECT_EQ(url, QString::fromUtf8(c.sent));
+            continue;
+        }
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char(' ')).toStdString();
+        const QStringList failed = m_download.FailedListBox().Lines();
+        ASSERT_EQ(failed.size(), 1);
+        const QString placeholder = *c.keyword ? QStringLiteral("^Region^") : QStringLiteral("^SearchTerm^");
+        EXPECT_TRUE(failed.first().startsWith(QStringLiteral("The request of Short Engine was not sent: its address "
+                                                             "leaves ") +
+                                              placeholder +
+                                              QStringLiteral(" unfilled (keys ShortEnginePattern, "
+                                                             "ShortEngineDomainSearchPrefix and ShortEngineURLPrefix "
+                                                             "in ") +
+                                              file + QStringLiteral(").")))
+            << failed.first().toStdString();
+    }
+}

@@ -5,9 +5,11 @@
 // requests with the saved pages and follows each page's own next-page link
 // (the page follower of the real control), the pages are saved into the
 // results file as the control saves them, ExtractContentFromFile reads them
-// back, and the listings, their pages and their addresses are compared with
-// the organic listings of expected.json. The report driver's keyword-match
-// extraction then finds a tracked domain at its known position.
+// back, and the report driver cuts and cleans the listings as a run does:
+// every listing's page, position and stored address is compared with the
+// organic listings of expected.json, and a tracked domain is found at its
+// known position. Google's pages are read a second time with answer and
+// snippet blocks inserted (pages-blocks.txt): none of them is a listing.
 
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
@@ -26,14 +28,15 @@
 #include "engines/engine_patterns.h"
 #include "tests/support/fake_download.h"
 #include "tests/support/fake_mission_form.h"
-#include "tests/support/listings.h"
 #include "tests/support/report_run_test.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -44,9 +47,10 @@ QString ShippedDefinitionsPath()
     return QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/../../data/engines40.cfg");
 }
 
-// The organic listings of an engine's saved pages, "p<page> <address>", in
-// the order of expected.json's ranks.
-QStringList ExpectedListings(const QString& folder)
+// The organic listings of an engine's saved pages, "p<page> <position>
+// <address>", in the order of expected.json's ranks; the hosts of their
+// addresses in hosts.
+QStringList ExpectedListings(const QString& folder, QStringList* hosts = nullptr)
 {
     QFile file(FixturePath(QStringLiteral("serp/expected.json")));
     if (!file.open(QIODevice::ReadOnly))
@@ -59,9 +63,11 @@ QStringList ExpectedListings(const QString& folder)
             // A listing is stored as the rank check keeps it: an http address
             // without its scheme, an https one with it.
             QString link = result.toObject().value(QStringLiteral("link")).toString();
+            if (hosts && !hosts->contains(QUrl(link).host()))
+                *hosts << QUrl(link).host();
             if (link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
                 link = link.mid(7);
-            listings << QStringLiteral("p%1 %2").arg(page).arg(link);
+            listings << QStringLiteral("p%1 %2 %3").arg(page).arg(listings.size() + 1).arg(link);
         }
     }
     return listings;
@@ -74,7 +80,14 @@ struct EngineCase {
     QString trackedDomain; // a domain listed once, at trackedPosition on trackedPage
     qint16 trackedPosition;
     qint16 trackedPage;
+    QString manifest = QStringLiteral("serp/pages.txt"); // the pages that answer
+    QString name = engine; // the case's name
 };
+
+void PrintTo(const EngineCase& c, std::ostream* os)
+{
+    *os << c.name.toStdString();
+}
 
 const QList<EngineCase>& Cases()
 {
@@ -95,7 +108,17 @@ const QList<EngineCase>& Cases()
           QStringLiteral("https://duckduckgo.com/?page=3&q=test%20keyword")},
          QStringLiteral("www.zipjob.com"), 38, 3},
     };
-    return cases;
+    static const QList<EngineCase> all = [] {
+        QList<EngineCase> list = cases;
+        // Google's pages with a featured snippet and "People also ask"
+        // answers inserted: the same listings at the same positions.
+        EngineCase blocks = cases.at(1);
+        blocks.manifest = QStringLiteral("serp/pages-blocks.txt");
+        blocks.name = QStringLiteral("GoogleWithAnswerAndSnippetBlocks");
+        list << blocks;
+        return list;
+    }();
+    return all;
 }
 
 class ShippedEnginesTest : public ReportRunTest, public ::testing::WithParamInterface<EngineCase> {
@@ -154,7 +177,7 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
 
     // ---- the search, built from the shipped definition, and its three pages
     FakeMissionForm missionForm;
-    FakeDownload download(FixturePath(QStringLiteral("serp/pages.txt")));
+    FakeDownload download(FixturePath(c.manifest));
     MissionJobBuilder builder{missionForm, download};
     missionForm.Picker.Engines = {c.engine};
     missionForm.Picker.Selected = missionForm.Picker.Engines;
@@ -187,45 +210,48 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
     EXPECT_TRUE(download.Failed().isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(job->nCurrPage(), 3);
 
-    // ---- the listings read back from the results file
+    // ---- the listings the report driver cuts, cleans and stores
     if (HttpsListingProbe(pack) != QLatin1String("https://site.test/a"))
         GTEST_SKIP() << "waits for https listing addresses to be found and kept with their scheme (got \""
                      << HttpsListingProbe(pack).toStdString() << "\")";
-    CEngineConfig config;
-    config.Initialize(pack);
-    const QString extracted = MissionModule::ExtractContentFromFile(*job, job->LocalFileName(), config);
-    ASSERT_TRUE(extracted.contains(MissionModule::PageStartMarker)) << extracted.left(200).toStdString();
     // Advertisements (expected.json's "ads", and DuckDuckGo's sponsored
-    // listing on page 3) are not organic listings: the definitions exclude them.
-    const QStringList listings = Listings(extracted, *job, config);
-    const QStringList expected = ExpectedListings(c.folder);
+    // listing on page 3) are not organic listings: the definitions exclude
+    // them. Every listed host is tracked (the tracked domain as the user's,
+    // the others as competitors), so the run stores every listing's address.
+    QStringList hosts;
+    const QStringList expected = ExpectedListings(c.folder, &hosts);
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(listings, expected);
-
-    // ---- the report driver ranks the tracked domain
+    hosts.removeAll(c.trackedDomain);
     m_form.DomainText = c.trackedDomain;
-    m_form.CompetitorText.clear();
+    m_form.CompetitorText = hosts.join(QStringLiteral(", "));
     m_form.Searches.Add(job, job->IDString());
     CReports reports;
     ASSERT_TRUE(reports.Init(&m_form));
     ASSERT_TRUE(reports.CreateSummaryDetailReports());
     const auto matches = reports.KeywordMatches()->Matches(QString(), QString(), false)->Items();
-    EXPECT_EQ(matches.size(), expected.size());
+    QStringList stored;
     QList<std::shared_ptr<CReportsKeywordMatch>> tracked;
     for (const auto& match : matches) {
-        if (!match->Url().isEmpty())
+        stored << QStringLiteral("p%1 %2 %3").arg(match->Page()).arg(match->Position()).arg(match->Url());
+        EXPECT_FALSE(match->IsSponsoredListing()) << match->Url().toStdString();
+        if (match->IsFromUserDomain())
             tracked << match;
+        // The listing text begins with the listing, not with the markup around it.
+        EXPECT_FALSE(match->SearchResult().trimmed().startsWith(QLatin1String("class=")))
+            << match->SearchResult().left(80).toStdString();
     }
+    EXPECT_EQ(stored, expected);
+
+    // ---- the report driver ranks the tracked domain
     ASSERT_EQ(tracked.size(), 1);
     EXPECT_EQ(tracked.first()->Position(), c.trackedPosition);
     EXPECT_EQ(tracked.first()->Page(), c.trackedPage);
-    EXPECT_FALSE(tracked.first()->IsSponsoredListing());
     EXPECT_TRUE(tracked.first()->Url().contains(c.trackedDomain)) << tracked.first()->Url().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(RealPages, ShippedEnginesTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<EngineCase>& caseInfo) {
-                             return caseInfo.param.engine.toStdString();
+                             return caseInfo.param.name.toStdString();
                          });
 
 } // namespace
