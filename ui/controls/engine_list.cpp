@@ -425,7 +425,8 @@ void EngineList::SetSelectedItem(const QString& item)
     }
     for (int i = 0; i < 2; ++i) {
         TreeList* tree = m_trees[static_cast<size_t>(i)];
-        const qint32 row = tree->FindItem(item);
+        // The engine's own row, never a row of an engine another one reaches.
+        const qint32 row = tree->FindRootItem(item);
         if (row < 0)
             continue;
         SetEngineGeo(i + 1);

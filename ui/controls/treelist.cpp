@@ -283,8 +283,9 @@ void TreeList::ToggleSelection(qint32 row)
             m_model.ToggleChecked(parent);
             MarkBufferStale();
             DrawItems(0, 0);
-            if (m_model.Selected(parent))
-                emit Checked(parent);
+            // Raised both ways: a host that keeps its own selection must see
+            // the parent cleared as well as ticked.
+            emit Checked(parent);
             return;
         }
     }

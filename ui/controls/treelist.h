@@ -57,6 +57,8 @@ public:
     qint32 Count() const { return m_model.Count(); }
     qint32 NewIndex() const { return m_model.NewIndex(); }
     qint32 FindItem(const QString& Description) const { return m_model.FindItem(Description); }
+    // The first root item with exactly that text; -1 when none.
+    qint32 FindRootItem(const QString& Description) const { return m_model.FindItem(Description, true); }
     QString List(qint32 Index) const { return m_model.List(Index); }
     bool ItemIsOnRoot(qint32 Index) const;
     bool Selected(qint32 Index) const { return m_model.Selected(Index); }

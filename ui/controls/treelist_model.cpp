@@ -77,10 +77,10 @@ bool TreeListModel::ItemOnLastParentBranch(qint32 row) const
     return true;
 }
 
-qint32 TreeListModel::FindItem(const QString& description) const
+qint32 TreeListModel::FindItem(const QString& description, bool rootsOnly) const
 {
     for (qint32 i = 0; i < Count(); ++i) {
-        if (m_items[i].text == description)
+        if (m_items[i].text == description && (!rootsOnly || m_items[i].parentKey.isEmpty()))
             return i;
     }
     return -1;

@@ -58,7 +58,7 @@ public:
     bool ItemOnLastParentBranch(qint32 row) const;
 
     // Look-ups: first match, exact comparison; -1 when none.
-    qint32 FindItem(const QString& description) const;
+    qint32 FindItem(const QString& description, bool rootsOnly = false) const;
     qint32 LookupItemIndex(const QString& itemKey) const;
     QString List(qint32 index) const { return IsItem(index) ? m_items[index].text : QString(); }
     // True for a root item; False also for an index outside the items.

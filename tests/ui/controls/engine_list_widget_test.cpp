@@ -179,6 +179,16 @@ TEST_F(EngineListWidgetTest, SelectAllChecksTheShownRowsAndCautionsOnceEveryEngi
     EXPECT_EQ(CheckedRows(m_picker->Tree(1)), QStringList({"Cirrus", "Dune", "Fjord"}));
 }
 
+TEST_F(EngineListWidgetTest, SelectAllOnAnEmptyListCautionsAboutNothing)
+{
+    QString none;
+    m_picker->InitEngines(none, {}, kTypes);
+    Show();
+    ASSERT_EQ(m_picker->TotalItemCount(), 0);
+    QTest::mouseClick(m_picker->SelectAllButton(0), Qt::LeftButton);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+}
+
 TEST_F(EngineListWidgetTest, ATabChangeRaisesClickAndOnlyThePersonsRaisesStateChanged)
 {
     Load();
