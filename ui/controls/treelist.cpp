@@ -650,8 +650,8 @@ void TreeList::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    const qint32 delta = event->angleDelta().y();
-    m_scroll->setValue(WheelValue(m_scroll->value(), delta, m_scroll->minimum(), m_scroll->maximum()));
+    const qint32 rows = m_wheel.Take(event->angleDelta().y());
+    m_scroll->setValue(WheelValue(m_scroll->value(), rows, m_scroll->minimum(), m_scroll->maximum()));
     event->accept();
 }
 

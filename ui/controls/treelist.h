@@ -3,6 +3,7 @@
 #include "ui/controls/text_measurer.h"
 #include "ui/controls/treelist_layout.h"
 #include "ui/controls/treelist_model.h"
+#include "ui/controls/wheel_rows.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -173,6 +174,7 @@ private:
     bool m_lastScrollVisible = false;
     bool m_pressed = false;
     bool m_releaseEndsDoubleClick = false;
+    WheelRows m_wheel;
     qint32 m_helpContextID = 0;
     qint32 m_rowHeight = 0;
     qint32 m_visibleRows = 0;

@@ -502,12 +502,23 @@ TEST_F(TreeListWidgetTest, TheWheelScrollsOnlyWhenSupported)
         int delta;
         qint32 to;
     };
-    for (const Case c : {Case{5, 120, 3}, Case{5, -120, 7}, Case{5, 30, 4}, Case{10, 30, 10}, Case{1, 120, 0},
-                         Case{14, -120, 15}}) {
+    for (const Case c : {Case{5, 120, 3}, Case{5, -120, 7}, Case{1, 120, 0}, Case{14, -120, 15}}) {
         list->SetTopIndex(c.from);
         Wheel(c.delta);
         EXPECT_EQ(list->TopRow(), c.to) << c.from << " " << c.delta;
     }
+    // A touchpad's small steps add up: four of -15 move one row down, and
+    // two half notches one row up.
+    list->SetTopIndex(5);
+    for (const int delta : {-15, -15, -15})
+        Wheel(delta);
+    EXPECT_EQ(list->TopRow(), 5);
+    Wheel(-15);
+    EXPECT_EQ(list->TopRow(), 6);
+    Wheel(30);
+    EXPECT_EQ(list->TopRow(), 6);
+    Wheel(30);
+    EXPECT_EQ(list->TopRow(), 5);
 }
 
 // Records the regions a widget is asked to paint.
