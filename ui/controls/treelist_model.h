@@ -100,6 +100,11 @@ private:
     void InsertRow(qint32 row, qint32 index);
     void AddToDisplay(qint32 index);
     void NoteRootOrder(qint32 row);
+    // Expands every parent in one pass over the rows; false (nothing done)
+    // where the one-by-one expansion must decide.
+    bool ExpandAllInOnePass();
+    // The rows become these; the current row follows the item given.
+    void ReplaceRows(QList<qint32> rows, qint32 currentItem);
 
     QList<TreeListItem> m_items;
     QList<qint32> m_rows;                         // item shown on each display row

@@ -457,47 +457,63 @@ void KeywordBasket::KeywordsEdited()
 {
     if (m_showing)
         return;
-    // The box's text is read once a keystroke: the model's change handling
-    // and the showing below both use this copy.
+    // The box's text is read and normalised once a keystroke: the model's
+    // change handling and the showing below both use these copies.
     m_editedBoxText = BoxText(m_txtKeywords);
+    m_editedText = KeywordBasketModel::NormaliseText(m_editedBoxText, &m_editRemoved);
     m_boxTextKnown = true;
-    m_model.KeywordsTextEdited(m_editedBoxText);
-    ShowText();
+    m_textShownInEdit = false;
+    m_model.KeywordsTextEdited(m_editedText);
+    if (!m_textShownInEdit)
+        ShowText();
     m_boxTextKnown = false;
     m_editedBoxText.clear();
+    m_editedText.clear();
 }
 
 void KeywordBasket::ShowText()
 {
-    QString shown = m_model.Text();
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString box = m_boxTextKnown ? m_editedBoxText : BoxText(m_txtKeywords);
-    if (box != shown) {
-        m_showing = true;
-        // Keep the person's place: characters the keywords cannot hold are
-        // taken out before it, and a text cut to seven lines ends sooner.
-        const int position = m_txtKeywords->textCursor().position();
-        qsizetype removed = 0;
-        bool anyRemoved = false;
-        for (qsizetype i = 0; i < box.size(); ++i) {
-            if (RemovedFromKeywords(box.at(i))) {
-                anyRemoved = true;
-                if (i < position)
-                    ++removed;
-            }
-        }
-        m_txtKeywords->setPlainText(shown);
-        QTextCursor cursor = m_txtKeywords->textCursor();
-        cursor.setPosition(int(qMin<qsizetype>(position - removed, shown.size())));
-        m_txtKeywords->setTextCursor(cursor);
-        m_showing = false;
-        if (m_boxTextKnown) {
-            m_editedBoxText = shown;
-            if (anyRemoved)
-                NoteRemovedCharacters();
-        }
+    m_textShownInEdit = true;
+    // While the person edits, the box shows the model's text unless
+    // something was taken out or the model cut the text.
+    const bool edited = m_boxTextKnown;
+    if (!edited || m_editRemoved || m_model.Text() != m_editedText) {
+        QString shown = m_model.Text();
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString box = edited ? m_editedBoxText : BoxText(m_txtKeywords);
+        if (box != shown)
+            RewriteBox(box, shown);
     }
     m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+}
+
+void KeywordBasket::RewriteBox(const QString& box, const QString& shown)
+{
+    m_showing = true;
+    // Keep the person's place: characters the keywords cannot hold are
+    // taken out before it, and a text cut to seven lines ends sooner.
+    const int position = m_txtKeywords->textCursor().position();
+    qsizetype removed = 0;
+    bool anyRemoved = false;
+    for (qsizetype i = 0; i < box.size(); ++i) {
+        if (RemovedFromKeywords(box.at(i))) {
+            anyRemoved = true;
+            if (i < position)
+                ++removed;
+        }
+    }
+    m_txtKeywords->setPlainText(shown);
+    QTextCursor cursor = m_txtKeywords->textCursor();
+    cursor.setPosition(int(qMin<qsizetype>(position - removed, shown.size())));
+    m_txtKeywords->setTextCursor(cursor);
+    m_showing = false;
+    if (m_boxTextKnown) {
+        m_editedBoxText = shown;
+        m_editedText = m_model.Text();
+        m_editRemoved = false;
+        if (anyRemoved)
+            NoteRemovedCharacters();
+    }
 }
 
 void KeywordBasket::NoteRemovedCharacters()

@@ -146,6 +146,8 @@ private:
     // Tells the person, in the status line, that characters a keyword cannot
     // hold were taken out of what they typed or pasted.
     void NoteRemovedCharacters();
+    // The box shows this text (LF line ends) in place of what it holds.
+    void RewriteBox(const QString& box, const QString& shown);
     void ShowItems();
     void ShowEntry();
     void ShowOptions();
@@ -160,7 +162,10 @@ private:
     KeywordBasketLayout::Geometry m_geometry; // the children's places, twips
     bool m_showing = false; // the control is showing the model: no handler runs
     QString m_editedBoxText; // the box's text while an edit is handled
+    QString m_editedText;    // the same, normalised as the model keeps it
+    bool m_editRemoved = false; // normalising it took characters out
     bool m_boxTextKnown = false;
+    bool m_textShownInEdit = false;
 
     QLabel* m_lblComment = nullptr;
     QLabel* m_lblInfoGen1 = nullptr;
