@@ -117,6 +117,23 @@ bool HasCaption(const QWidget* widget)
 
 int Shortfall(const QWidget* widget)
 {
+    const int own = OwnShortfall(widget);
+    if (!widget || widget->isWindow())
+        return own;
+    // The room is what the ancestors leave of the widget.
+    QRect shown = widget->rect();
+    for (const QWidget* at = widget; !at->isWindow() && at->parentWidget(); at = at->parentWidget()) {
+        shown.translate(at->pos());
+        shown &= at->parentWidget()->rect();
+    }
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (label && label->wordWrap())
+        return own + std::max(0, widget->height() - shown.height());
+    return own + std::max(0, widget->width() - shown.width());
+}
+
+int OwnShortfall(const QWidget* widget)
+{
     if (!widget || widget->isWindow())
         return 0;
     if (const auto* label = qobject_cast<const QLabel*>(widget))
@@ -136,7 +153,21 @@ void GrowToText(QWidget* widget)
     if (const QWidget* parent = widget->parentWidget(); parent && parent->layout()
                                                         && parent->layout()->indexOf(widget) >= 0)
         return;
-    const int shortfall = Shortfall(widget);
+    // A frame placed after its children holds those whose captions grew.
+    if (qobject_cast<QGroupBox*>(widget) && !widget->layout()) {
+        int right = widget->width();
+        int bottom = widget->height();
+        for (const QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isHidden() || child->isWindow() || !HasCaption(child) || child->x() >= widget->width()
+                || child->y() >= widget->height())
+                continue;
+            right = std::max(right, child->geometry().right() + 1);
+            bottom = std::max(bottom, child->geometry().bottom() + 1);
+        }
+        if (right > widget->width() || bottom > widget->height())
+            widget->resize(right, bottom);
+    }
+    const int shortfall = OwnShortfall(widget);
     if (shortfall <= 0)
         return;
     QRect geometry = widget->geometry();
@@ -151,6 +182,21 @@ void GrowToText(QWidget* widget)
         geometry.setWidth(geometry.width() + shortfall);
     }
     widget->setGeometry(geometry);
+    // The frames around it grow to hold it. Other containers arrange their
+    // parts on every resize and are left as they are.
+    for (QWidget* child = widget; QWidget* parent = child->parentWidget(); child = parent) {
+        if (!qobject_cast<QGroupBox*>(parent) || parent->isWindow() || parent->layout())
+            break;
+        const QRect inner = child->geometry();
+        const int width = std::max(parent->width(), inner.right() + 1);
+        const int height = std::max(parent->height(), inner.bottom() + 1);
+        if (width == parent->width() && height == parent->height())
+            break;
+        if (const QWidget* above = parent->parentWidget(); above && above->layout()
+                                                            && above->layout()->indexOf(parent) >= 0)
+            break;
+        parent->resize(width, height);
+    }
 }
 
 void GrowAll(QWidget* window)

@@ -12,11 +12,15 @@ class QWidget;
 namespace CaptionFit {
 
 // The pixels the widget's caption lacks across (or, for a label that wraps,
-// down); 0 when it fits or the widget shows no caption of its own.
+// down) in the room its ancestors leave it; 0 when it fits or the widget
+// shows no caption of its own.
 int Shortfall(const QWidget* widget);
+// The same within the widget's own size.
+int OwnShortfall(const QWidget* widget);
 // True when the widget shows a caption Shortfall measures.
 bool HasCaption(const QWidget* widget);
-// Grows the widget by its shortfall.
+// Grows the widget by its own shortfall, and the frames around it so that
+// they hold it.
 void GrowToText(QWidget* widget);
 // Grows the widget and every child widget that is shown by its shortfall.
 void GrowAll(QWidget* window);
