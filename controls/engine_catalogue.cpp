@@ -639,7 +639,7 @@ bool EngineCatalogue::SelectAll(int tree)
     const QString application = QStringLiteral("Application");
     const QString key = QStringLiteral("SelectAllEnginePrompt");
     if (CommonProcs::ReadSetting(ini, application, key, QStringLiteral("0")).trimmed().toDouble() == 0
-        && SelectedCount() >= TotalItemCount() && !SubmitterLimitVisible) {
+        && TotalItemCount() > 0 && SelectedCount() >= TotalItemCount() && !SubmitterLimitVisible) {
         const QString prompt = QStringLiteral("You have selected all ") + QString::number(TotalItemCount())
             + QStringLiteral(" engines.  While Serpcompass is very efficient, it could still take awhile to query all of "
                              "these engines.  Consider selecting only the engines that best fit your target market to "

@@ -2,6 +2,7 @@
 
 #include "core/case_fold.h"
 
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/localizer.h"
 #include "platform/screen_helper.h"
@@ -43,7 +44,7 @@ bool InIDE()
 
 QString ProgramIconResource()
 {
-    return QStringLiteral(":/icons/rankwright.png");
+    return AppIdentity::Instance().ProgramDataFile(QStringLiteral("icons/rankwright.png"));
 }
 
 } // namespace CommonModule

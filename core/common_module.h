@@ -51,7 +51,7 @@ bool InIDE();
 
 // SetFormIcon, which gives a window the program's icon, is in ui/form_icon.h.
 
-// The resource path of the program's icon.
+// The path of the program's icon among the program's data.
 QString ProgramIconResource();
 
 } // namespace CommonModule

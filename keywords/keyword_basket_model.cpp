@@ -89,25 +89,49 @@ void KeywordBasketModel::SetSettingsReader(SettingsReader reader)
     m_settingsReader = std::move(reader);
 }
 
-QString KeywordBasketModel::NormaliseText(const QString& text)
+QString KeywordBasketModel::NormaliseText(const QString& text, bool* removed)
 {
-    QString result;
-    result.reserve(text.size() + text.size() / 16);
+    if (removed)
+        *removed = false;
+    // The text is read through its array and copied in runs: it is read on
+    // every keystroke in the keyword box, which may hold 100,000 keywords.
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
+    qsizetype i = 0;
+    // Most texts need nothing: CR LF line ends and no other control character.
+    for (; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c >= 32 && c != 127)
+            continue;
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (i == size)
+        return text;
+    QString result;
+    result.reserve(size + size / 16);
+    const QChar* chars = text.constData();
+    qsizetype start = 0;
+    for (; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c >= 32 && c != 127)
+            continue;
+        result.append(chars + start, i - start);
+        start = i + 1;
         if (c == u'\r') {
             result += kCrLf;
-            if (i + 1 < size && text.at(i + 1) == u'\n')
-                ++i;
+            if (i + 1 < size && data[i + 1] == u'\n')
+                start = ++i + 1;
         } else if (c == u'\n') {
             result += kCrLf;
-        } else if (c.unicode() < 32 || c.unicode() == 127) {
-            continue;
-        } else {
-            result += c;
+        } else if (removed) {
+            *removed = true;
         }
     }
+    result.append(chars + start, size - start);
     return result;
 }
 

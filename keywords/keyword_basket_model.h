@@ -140,8 +140,9 @@ public:
     // The clear command: asks, then clears (answer Yes).
     void ClearCommand();
 
-    // Line ends made CR LF (LF and lone CR), other control characters removed.
-    static QString NormaliseText(const QString& text);
+    // Line ends made CR LF (LF and lone CR), other control characters removed;
+    // *removed tells whether any was.
+    static QString NormaliseText(const QString& text, bool* removed = nullptr);
 
 signals:
     // The keywords or the options changed (the host marks its mission changed).

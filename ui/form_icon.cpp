@@ -2,6 +2,7 @@
 
 #include "core/common_module.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QWidget>
@@ -16,8 +17,12 @@ void SetFormIcon(QWidget* window)
     if (!QFile::exists(resource))
         return;
     const QIcon icon(resource);
-    if (!icon.isNull())
-        window->setWindowIcon(icon);
+    if (icon.isNull())
+        return;
+    window->setWindowIcon(icon);
+    // Every other window, child window and dialog takes it too.
+    if (qApp)
+        QApplication::setWindowIcon(icon);
 }
 
 } // namespace CommonModule

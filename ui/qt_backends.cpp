@@ -3,6 +3,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
 #include "platform/screen_helper.h"
+#include "ui/caption_fit.h"
 #include "ui/qt_file_dialog_backend.h"
 #include "ui/qt_prompt_backend.h"
 #include "ui/qt_screen_backend.h"
@@ -18,6 +19,7 @@ void Install()
     FileDialogs::SetDefaultBackend([] { return std::make_shared<QtFileDialogBackend>(); });
     ScreenHelper::Instance().Initialise(std::make_shared<QtScreenBackend>());
     Validate::InstallApplicationBeep();
+    CaptionFit::InstallForApplication();
 }
 
 } // namespace QtBackends

@@ -1,5 +1,7 @@
 #include "ui/twips.h"
 
+#include "ui/caption_fit.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -86,6 +88,8 @@ void Place(QWidget* widget, double left, double top, double width, double height
         return;
     const QScreen* screen = ScreenOf(widget);
     widget->setGeometry(ToPixels(left, top, width, height, DpiX(screen), DpiY(screen)));
+    // The designed size is the least: a caption it would cut grows the control.
+    CaptionFit::GrowToText(widget);
 }
 
 void Resize(QWidget* widget, double width, double height)

@@ -42,7 +42,9 @@ QRect ToPixels(double left, double top, double width, double height, double logi
 QRect ToPixels(double left, double top, double width, double height);
 
 // Places a widget at a designed position and size in twips, using the dpi of
-// the screen the widget is on (the primary screen before it is shown).
+// the screen the widget is on (the primary screen before it is shown). A
+// caption the designed size would cut grows the control to its text
+// (CaptionFit); the designed size is the least.
 void Place(QWidget* widget, double left, double top, double width, double height);
 // Resizes a widget to a designed size in twips.
 void Resize(QWidget* widget, double width, double height);

@@ -425,7 +425,8 @@ void EngineList::SetSelectedItem(const QString& item)
     }
     for (int i = 0; i < 2; ++i) {
         TreeList* tree = m_trees[static_cast<size_t>(i)];
-        const qint32 row = tree->FindItem(item);
+        // The engine's own row, never a row of an engine another one reaches.
+        const qint32 row = tree->FindRootItem(item);
         if (row < 0)
             continue;
         SetEngineGeo(i + 1);
@@ -524,7 +525,10 @@ void EngineList::ShowEngineInfo(const QString& engine, const QString& childEngin
     m_syncing = true;
     const EngineInfoLines& lines = m_panel.ShowEngineInfo(engine, childEngine);
     m_fraSiteInfo->setTitle(lines.caption);
-    m_lblInfoType->setText(lines.type);
+    // The engine's type is a value, not a caption: cut to its line, the tip holds all of it.
+    const QString type = CutTextToFit(lines.type, m_lblInfoType->width());
+    m_lblInfoType->setText(type);
+    m_lblInfoType->setToolTip(type == lines.type ? QString() : lines.type);
     m_lblInfoDomain->setToolTip(lines.domainIsLink ? lines.domain : QString());
     m_lblInfoDomain->setText(lines.domainIsLink ? CutTextToFit(lines.domain, m_lblInfoDomain->width()) : lines.domain);
     SetLink(m_lblInfoDomain, lines.domainIsLink);

@@ -1,5 +1,7 @@
 #include "ui/controls/key_codes.h"
 
+#include "platform/text_codec.h"
+
 #include <QKeyEvent>
 
 namespace KeyCodes {
@@ -77,8 +79,13 @@ qint16 KeyAsciiOf(const QKeyEvent& event)
     const QChar c = text.at(0);
     if (c.unicode() < 256)
         return static_cast<qint16>(c.unicode());
-    const QByteArray latin = QString(c).toLatin1();
-    return latin.isEmpty() ? 0 : static_cast<qint16>(static_cast<unsigned char>(latin.at(0)));
+    // A character of Windows-1252 beyond Latin-1 (the euro sign, curly quotes)
+    // has its byte there; any other (Greek, Cyrillic, ...) keeps its own
+    // UTF-16 code, which is no ANSI code, so no search takes it for "?".
+    const QByteArray ansi = TextCodec::Encode(QString(c), TextCodec::Windows1252);
+    if (ansi.size() == 1 && ansi.at(0) != '?')
+        return static_cast<qint16>(static_cast<unsigned char>(ansi.at(0)));
+    return static_cast<qint16>(c.unicode());
 }
 
 } // namespace KeyCodes

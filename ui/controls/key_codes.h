@@ -17,7 +17,9 @@ namespace KeyCodes {
 qint16 KeyCodeOf(const QKeyEvent& event);
 qint16 ShiftOf(Qt::KeyboardModifiers modifiers);
 qint16 ButtonOf(Qt::MouseButtons buttons);
-// The typed character as the platform's ANSI code (0 when none).
+// The typed character as the platform's ANSI (Windows-1252) code; a
+// character that has none gives its UTF-16 code, read as a signed 16-bit
+// number (never 0 and never a code 1 … 255); 0 when no character was typed.
 qint16 KeyAsciiOf(const QKeyEvent& event);
 
 } // namespace KeyCodes

@@ -709,7 +709,8 @@ void MultiList::keyPressEvent(QKeyEvent* event)
     qint16 shift = KeyCodes::ShiftOf(event->modifiers());
     if (keyCode != 0)
         m_host->KeyDown(keyCode, shift);
-    if (IsListKey(keyCode)) {
+    const bool listKey = IsListKey(keyCode);
+    if (listKey) {
         if (keyCode == Keys::Space) {
             ToggleSelection(CurrentIndex());
         } else if (const auto target = KeyTarget(keyCode, CurrentIndex(), Count(), m_rows.fullRows)) {
@@ -720,7 +721,15 @@ void MultiList::keyPressEvent(QKeyEvent* event)
     const qint16 keyAscii = KeyCodes::KeyAsciiOf(*event);
     if (keyAscii != 0)
         m_model.KeyPress(keyAscii);
-    event->accept();
+    // The list keeps its own keys and printable characters; every other key
+    // (Enter, Escape, Tab, F1, shortcuts) goes on to the window, so that its
+    // default and cancel buttons and its commands answer.
+    const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint()
+                           && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+    if (listKey || printable)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MultiList::mousePressEvent(QMouseEvent* event)
@@ -898,7 +907,7 @@ void MultiList::mouseDoubleClickEvent(QMouseEvent* event)
 void MultiList::wheelEvent(QWheelEvent* event)
 {
     ReleaseToolTip();
-    const qint32 delta = event->angleDelta().y();
-    m_vScroll->setValue(WheelTopRow(m_vScroll->value(), m_vScroll->maximum(), delta));
+    const qint32 rows = m_wheel.Take(event->angleDelta().y());
+    m_vScroll->setValue(WheelTopRow(m_vScroll->value(), m_vScroll->maximum(), rows));
     event->accept();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/controls/multilist_layout.h"
 #include "ui/controls/multilist_model.h"
+#include "ui/controls/wheel_rows.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -255,6 +256,7 @@ private:
     bool m_headerDown = false;
     qint32 m_resizeColumn = -1;
     qint32 m_resizeLeft = 0;
+    WheelRows m_wheel;
     std::unique_ptr<ToolTips> m_toolTips;
     QString m_lastToolTip;
 };

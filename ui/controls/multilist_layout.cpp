@@ -204,9 +204,9 @@ double DraggedColumnWidth(double x, qint32 resizeLeft)
     return right - resizeLeft;
 }
 
-qint32 WheelTopRow(qint32 position, qint32 maximum, qint32 delta)
+qint32 WheelTopRow(qint32 position, qint32 maximum, qint32 rows)
 {
-    qint32 v = Nint(position - delta / 60.0);
+    qint32 v = position - rows;
     if (v < 1)
         v = 1;
     if (v > maximum)

@@ -107,8 +107,8 @@ qint32 MouseOverColumn(double x, const std::vector<qint32>& edges);
 // A dragged column's new width: never narrower than 20 px.
 double DraggedColumnWidth(double x, qint32 resizeLeft);
 
-// The top row after a wheel turn of delta (120 a notch, positive away from the user).
-qint32 WheelTopRow(qint32 position, qint32 maximum, qint32 delta);
+// The top row after a wheel turn of rows toward the top (WheelRows), within 1 … maximum.
+qint32 WheelTopRow(qint32 position, qint32 maximum, qint32 rows);
 
 // Key codes of the keys the list handles itself.
 namespace Keys {

@@ -283,8 +283,9 @@ void TreeList::ToggleSelection(qint32 row)
             m_model.ToggleChecked(parent);
             MarkBufferStale();
             DrawItems(0, 0);
-            if (m_model.Selected(parent))
-                emit Checked(parent);
+            // Raised both ways: a host that keeps its own selection must see
+            // the parent cleared as well as ticked.
+            emit Checked(parent);
             return;
         }
     }
@@ -649,8 +650,8 @@ void TreeList::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    const qint32 delta = event->angleDelta().y();
-    m_scroll->setValue(WheelValue(m_scroll->value(), delta, m_scroll->minimum(), m_scroll->maximum()));
+    const qint32 rows = m_wheel.Take(event->angleDelta().y());
+    m_scroll->setValue(WheelValue(m_scroll->value(), rows, m_scroll->minimum(), m_scroll->maximum()));
     event->accept();
 }
 

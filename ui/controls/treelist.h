@@ -3,6 +3,7 @@
 #include "ui/controls/text_measurer.h"
 #include "ui/controls/treelist_layout.h"
 #include "ui/controls/treelist_model.h"
+#include "ui/controls/wheel_rows.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -57,6 +58,8 @@ public:
     qint32 Count() const { return m_model.Count(); }
     qint32 NewIndex() const { return m_model.NewIndex(); }
     qint32 FindItem(const QString& Description) const { return m_model.FindItem(Description); }
+    // The first root item with exactly that text; -1 when none.
+    qint32 FindRootItem(const QString& Description) const { return m_model.FindItem(Description, true); }
     QString List(qint32 Index) const { return m_model.List(Index); }
     bool ItemIsOnRoot(qint32 Index) const;
     bool Selected(qint32 Index) const { return m_model.Selected(Index); }
@@ -171,6 +174,7 @@ private:
     bool m_lastScrollVisible = false;
     bool m_pressed = false;
     bool m_releaseEndsDoubleClick = false;
+    WheelRows m_wheel;
     qint32 m_helpContextID = 0;
     qint32 m_rowHeight = 0;
     qint32 m_visibleRows = 0;

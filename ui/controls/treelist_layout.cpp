@@ -133,10 +133,10 @@ qint32 ClampTopRow(qint32 topRow, qint32 displayCount, qint32 pageRows)
     return std::clamp(topRow, 0, ScrollMaximum(displayCount, pageRows));
 }
 
-qint32 WheelValue(qint32 value, qint32 delta, qint32 minimum, qint32 maximum)
+qint32 WheelValue(qint32 value, qint32 rows, qint32 minimum, qint32 maximum)
 {
-    const double wanted = std::nearbyint(value - delta / 60.0); // the default rounding: halves to even
-    return static_cast<qint32>(std::clamp(wanted, static_cast<double>(minimum), static_cast<double>(maximum)));
+    const qint64 wanted = static_cast<qint64>(value) - rows;
+    return static_cast<qint32>(std::clamp<qint64>(wanted, minimum, std::max(minimum, maximum)));
 }
 
 QString FitText(const QString& text, qint32 width, const TextMeasurer& measurer, const QFont& font)

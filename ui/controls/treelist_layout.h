@@ -99,9 +99,9 @@ bool HitsCheckBox(qint32 x, qint32 left);
 // The largest top row, and a top row brought into range.
 qint32 ScrollMaximum(qint32 displayCount, qint32 pageRows);
 qint32 ClampTopRow(qint32 topRow, qint32 displayCount, qint32 pageRows);
-// The scroll value after a wheel turn of delta (120 a notch, forward
-// positive): value − delta / 60, halves to even, within minimum … maximum.
-qint32 WheelValue(qint32 value, qint32 delta, qint32 minimum, qint32 maximum);
+// The scroll value after a wheel turn of rows toward the top (WheelRows):
+// value − rows, within minimum … maximum.
+qint32 WheelValue(qint32 value, qint32 rows, qint32 minimum, qint32 maximum);
 
 // The text as a row shows it in width pixels: a leading blank, and when it is
 // too wide, cut at the end and "..." appended.

@@ -77,10 +77,10 @@ bool TreeListModel::ItemOnLastParentBranch(qint32 row) const
     return true;
 }
 
-qint32 TreeListModel::FindItem(const QString& description) const
+qint32 TreeListModel::FindItem(const QString& description, bool rootsOnly) const
 {
     for (qint32 i = 0; i < Count(); ++i) {
-        if (m_items[i].text == description)
+        if (m_items[i].text == description && (!rootsOnly || m_items[i].parentKey.isEmpty()))
             return i;
     }
     return -1;
@@ -139,6 +139,8 @@ qint32 TreeListModel::ToggleExpansion(qint32 row)
 
 void TreeListModel::ExpandAll()
 {
+    if (ExpandAllInOnePass())
+        return;
     for (qint32 i = 0; i < Count(); ++i) {
         if (m_items[i].expanded)
             continue;
@@ -152,15 +154,112 @@ void TreeListModel::ExpandAll()
 
 void TreeListModel::CollapseAll()
 {
-    for (qint32 i = 0; i < Count(); ++i) {
-        if (!m_items[i].expanded)
+    // One pass over the rows gives what collapsing the parents one by one in
+    // item order gives: each branch's run of child rows goes, a current row
+    // inside a run moves to its parent, and any other stays on its item.
+    const qint32 currentItem = ItemAtRow(m_currentRow);
+    qint32 currentParent = -1;
+    QList<qint32> rows;
+    rows.reserve(m_rows.size());
+    for (qint32 r = 0; r < DisplayCount();) {
+        const qint32 item = m_rows[r];
+        rows.append(item);
+        ++r;
+        const TreeListItem& entry = m_items[item];
+        if (!entry.parentKey.isEmpty() || !entry.expanded || !entry.hasChildren)
             continue;
-        const qint32 row = m_items[i].hasChildren ? RowOfItem(i) : -1;
-        if (row >= 0)
-            ToggleExpansion(row);
-        else
+        while (r < DisplayCount() && m_items[m_rows[r]].parentKey == entry.itemKey) {
+            m_shown[m_rows[r]] = false;
+            if (m_rows[r] == currentItem)
+                currentParent = item;
+            ++r;
+        }
+    }
+    for (qint32 i = 0; i < Count(); ++i) {
+        // A shown child that has children of its own keeps its mark: a
+        // toggle of a child row changes nothing.
+        if (!(m_items[i].hasChildren && !m_items[i].parentKey.isEmpty() && m_shown[i]))
             m_items[i].expanded = false;
     }
+    ReplaceRows(std::move(rows), currentParent >= 0 ? currentParent : currentItem);
+}
+
+void TreeListModel::ReplaceRows(QList<qint32> rows, qint32 currentItem)
+{
+    m_rows = std::move(rows);
+    m_rowOfValidBelow = 0;
+    if (currentItem >= 0) {
+        const qint32 row = RowOfItem(currentItem);
+        if (row >= 0)
+            m_currentRow = row;
+    }
+}
+
+bool TreeListModel::ExpandAllInOnePass()
+{
+    // The branches are built in one pass when every child to be shown goes
+    // in by the text rule: no child asks for a row of its own, and every
+    // parent is the first item with its key.
+    for (const qint32 item : std::as_const(m_rows)) {
+        const TreeListItem& entry = m_items[item];
+        if (!entry.parentKey.isEmpty() || entry.expanded || !entry.hasChildren)
+            continue;
+        if (LookupItemIndex(entry.itemKey) != item)
+            return false;
+        for (const qint32 child : m_childrenOf.value(entry.itemKey)) {
+            if (child > item && !m_shown[child] && m_items[child].position >= 0)
+                return false;
+        }
+    }
+    const qint32 currentItem = ItemAtRow(m_currentRow);
+    const auto byText = [this](qint32 a, qint32 b) { return m_items[a].text < m_items[b].text; };
+    QList<qint32> rows;
+    rows.reserve(m_rows.size());
+    QList<qint32> branch;
+    QList<qint32> incoming;
+    QList<qint32> merged;
+    for (qint32 r = 0; r < DisplayCount();) {
+        const qint32 item = m_rows[r];
+        rows.append(item);
+        ++r;
+        const TreeListItem& entry = m_items[item];
+        if (!entry.parentKey.isEmpty() || entry.expanded || !entry.hasChildren)
+            continue;
+        // The branch as shown: the child rows up to the next root row. Each
+        // child goes before the first row with a greater text.
+        branch.clear();
+        while (r < DisplayCount() && IsChildRow(r))
+            branch.append(m_rows[r++]);
+        incoming.clear();
+        for (const qint32 child : m_childrenOf.value(entry.itemKey)) {
+            if (child > item && !m_shown[child]) {
+                m_shown[child] = true;
+                incoming.append(child);
+            }
+        }
+        if (std::is_sorted(branch.cbegin(), branch.cend(), byText)) {
+            // A sorted branch stays sorted, later children after equal texts.
+            std::stable_sort(incoming.begin(), incoming.end(), byText);
+            merged.resize(branch.size() + incoming.size());
+            std::merge(branch.cbegin(), branch.cend(), incoming.cbegin(), incoming.cend(), merged.begin(), byText);
+            rows.append(merged);
+        } else {
+            for (const qint32 child : std::as_const(incoming)) {
+                const auto at = std::find_if(branch.cbegin(), branch.cend(),
+                                             [&](qint32 row) { return m_items[row].text > m_items[child].text; });
+                branch.insert(at, child);
+            }
+            rows.append(branch);
+        }
+    }
+    for (qint32 i = 0; i < Count(); ++i) {
+        // A shown child that has children of its own keeps its mark: a
+        // toggle of a child row changes nothing.
+        if (!(m_items[i].hasChildren && !m_items[i].parentKey.isEmpty() && m_shown[i]))
+            m_items[i].expanded = true;
+    }
+    ReplaceRows(std::move(rows), currentItem);
+    return true;
 }
 
 TreeListModel::ExpansionState TreeListModel::ListExpansionState() const

@@ -58,7 +58,7 @@ public:
     bool ItemOnLastParentBranch(qint32 row) const;
 
     // Look-ups: first match, exact comparison; -1 when none.
-    qint32 FindItem(const QString& description) const;
+    qint32 FindItem(const QString& description, bool rootsOnly = false) const;
     qint32 LookupItemIndex(const QString& itemKey) const;
     QString List(qint32 index) const { return IsItem(index) ? m_items[index].text : QString(); }
     // True for a root item; False also for an index outside the items.
@@ -100,6 +100,11 @@ private:
     void InsertRow(qint32 row, qint32 index);
     void AddToDisplay(qint32 index);
     void NoteRootOrder(qint32 row);
+    // Expands every parent in one pass over the rows; false (nothing done)
+    // where the one-by-one expansion must decide.
+    bool ExpandAllInOnePass();
+    // The rows become these; the current row follows the item given.
+    void ReplaceRows(QList<qint32> rows, qint32 currentItem);
 
     QList<TreeListItem> m_items;
     QList<qint32> m_rows;                         // item shown on each display row

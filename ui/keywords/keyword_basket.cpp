@@ -2,6 +2,7 @@
 
 #include "keywords/ikeyword_basket_dialogs.h"
 #include "keywords/keyword_list_store.h"
+#include "core/status_line.h"
 #include "platform/app_identity.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
@@ -23,6 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
+#include <QValidator>
+
+#include <functional>
 
 namespace {
 
@@ -50,14 +54,53 @@ const QString kTextE =
 // The dark blue of the caution frame and its link.
 const QColor kDarkBlue(0, 0, 192);
 
-// The keyword box's text with CR LF line ends (the box keeps paragraphs).
+// The keyword box's text as it stands, one LF a line end (the box keeps paragraphs).
 QString BoxText(const QPlainTextEdit* box)
 {
     QString text = box->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
-    return KeywordBasketModel::NormaliseText(text);
+    return text;
 }
+
+// What a keyword cannot hold (the model removes it): control characters
+// other than the line ends, tab included.
+bool RemovedFromKeywords(QChar c)
+{
+    return (c.unicode() < 32 && c != u'\n' && c != u'\r') || c.unicode() == 127;
+}
+
+// Takes what a keyword cannot hold out of the entry box as it is typed or
+// pasted, before the box shows it, and has the basket say so.
+class EntryValidator : public QValidator {
+public:
+    EntryValidator(std::function<void()> removed, QObject* parent)
+        : QValidator(parent), m_removed(std::move(removed))
+    {
+    }
+    State validate(QString& input, int& pos) const override
+    {
+        qsizetype kept = 0;
+        int before = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (RemovedFromKeywords(input.at(i)) || input.at(i) == u'\n' || input.at(i) == u'\r') {
+                if (i < pos)
+                    ++before;
+                continue;
+            }
+            input[kept++] = input.at(i);
+        }
+        if (kept != input.size()) {
+            input.truncate(kept);
+            pos -= before;
+            m_removed();
+        }
+        return Acceptable;
+    }
+
+private:
+    std::function<void()> m_removed;
+};
 
 // "Search for these keywords/phrases": checked, unchecked or grey (a value
 // the host sets). A click on a grey box checks it; a click never makes it grey.
@@ -269,14 +312,13 @@ void KeywordBasket::Build()
 
     // The person's actions go to the model; the control then shows the model.
     m_txtKeywords->installEventFilter(this);
-    connect(m_txtKeywords, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing)
-            m_model.KeywordsTextEdited(BoxText(m_txtKeywords));
-    });
+    connect(m_txtKeywords, &QPlainTextEdit::textChanged, this, &KeywordBasket::KeywordsEdited);
     m_txtEnterKeyword->installEventFilter(this);
+    m_txtEnterKeyword->setValidator(new EntryValidator([this] { NoteRemovedCharacters(); }, m_txtEnterKeyword));
     connect(m_txtEnterKeyword, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!m_showing)
-            m_model.EntryTextEdited(text);
+        if (m_showing)
+            return;
+        m_model.EntryTextEdited(text);
     });
     m_lstKeywords->installEventFilter(this);
     connect(m_lstKeywords, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -411,22 +453,72 @@ QWidget* KeywordBasket::Child(const QString& name) const
 
 // ---- showing the model ----
 
+void KeywordBasket::KeywordsEdited()
+{
+    if (m_showing)
+        return;
+    // The box's text is read and normalised once a keystroke: the model's
+    // change handling and the showing below both use these copies.
+    m_editedBoxText = BoxText(m_txtKeywords);
+    m_editedText = KeywordBasketModel::NormaliseText(m_editedBoxText, &m_editRemoved);
+    m_boxTextKnown = true;
+    m_textShownInEdit = false;
+    m_model.KeywordsTextEdited(m_editedText);
+    if (!m_textShownInEdit)
+        ShowText();
+    m_boxTextKnown = false;
+    m_editedBoxText.clear();
+    m_editedText.clear();
+}
+
 void KeywordBasket::ShowText()
 {
-    const QString text = m_model.Text();
-    if (BoxText(m_txtKeywords) != text) {
-        m_showing = true;
-        QString shown = text;
+    m_textShownInEdit = true;
+    // While the person edits, the box shows the model's text unless
+    // something was taken out or the model cut the text.
+    const bool edited = m_boxTextKnown;
+    if (!edited || m_editRemoved || m_model.Text() != m_editedText) {
+        QString shown = m_model.Text();
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        // Keep the person's place where the text only got shorter (the cut to seven lines).
-        const int position = m_txtKeywords->textCursor().position();
-        m_txtKeywords->setPlainText(shown);
-        QTextCursor cursor = m_txtKeywords->textCursor();
-        cursor.setPosition(qMin(position, int(shown.size())));
-        m_txtKeywords->setTextCursor(cursor);
-        m_showing = false;
+        const QString box = edited ? m_editedBoxText : BoxText(m_txtKeywords);
+        if (box != shown)
+            RewriteBox(box, shown);
     }
     m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+}
+
+void KeywordBasket::RewriteBox(const QString& box, const QString& shown)
+{
+    m_showing = true;
+    // Keep the person's place: characters the keywords cannot hold are
+    // taken out before it, and a text cut to seven lines ends sooner.
+    const int position = m_txtKeywords->textCursor().position();
+    qsizetype removed = 0;
+    bool anyRemoved = false;
+    for (qsizetype i = 0; i < box.size(); ++i) {
+        if (RemovedFromKeywords(box.at(i))) {
+            anyRemoved = true;
+            if (i < position)
+                ++removed;
+        }
+    }
+    m_txtKeywords->setPlainText(shown);
+    QTextCursor cursor = m_txtKeywords->textCursor();
+    cursor.setPosition(int(qMin<qsizetype>(position - removed, shown.size())));
+    m_txtKeywords->setTextCursor(cursor);
+    m_showing = false;
+    if (m_boxTextKnown) {
+        m_editedBoxText = shown;
+        m_editedText = m_model.Text();
+        m_editRemoved = false;
+        if (anyRemoved)
+            NoteRemovedCharacters();
+    }
+}
+
+void KeywordBasket::NoteRemovedCharacters()
+{
+    GlobalModule::SetStatus(QStringLiteral("Tabs and control characters were removed from the keywords."));
 }
 
 void KeywordBasket::ShowItems()

@@ -140,6 +140,14 @@ private:
     void Relayout();
     QWidget* Child(const QString& name) const;
     void ShowText();
+    // The person edited the keyword box: the model takes the text, and the
+    // box then shows what the model holds.
+    void KeywordsEdited();
+    // Tells the person, in the status line, that characters a keyword cannot
+    // hold were taken out of what they typed or pasted.
+    void NoteRemovedCharacters();
+    // The box shows this text (LF line ends) in place of what it holds.
+    void RewriteBox(const QString& box, const QString& shown);
     void ShowItems();
     void ShowEntry();
     void ShowOptions();
@@ -153,6 +161,11 @@ private:
     std::unique_ptr<KeywordBasketCommands> m_commands;
     KeywordBasketLayout::Geometry m_geometry; // the children's places, twips
     bool m_showing = false; // the control is showing the model: no handler runs
+    QString m_editedBoxText; // the box's text while an edit is handled
+    QString m_editedText;    // the same, normalised as the model keeps it
+    bool m_editRemoved = false; // normalising it took characters out
+    bool m_boxTextKnown = false;
+    bool m_textShownInEdit = false;
 
     QLabel* m_lblComment = nullptr;
     QLabel* m_lblInfoGen1 = nullptr;

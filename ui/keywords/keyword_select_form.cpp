@@ -6,6 +6,7 @@
 #include "ui/twips.h"
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,15 +72,33 @@ void KeywordSelectForm::ShowItems()
 {
     m_showing = true;
     const QStringList& items = m_model.Items();
-    if (m_lstKeywords->count() != items.size()) {
+    const int count = int(items.size());
+    if (m_lstKeywords->count() != count) {
         m_lstKeywords->clear();
         m_lstKeywords->addItems(items);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            QListWidgetItem* item = m_lstKeywords->item(i);
+            if (item->text() != items.at(i))
+                item->setText(items.at(i));
+        }
     }
-    for (int i = 0; i < items.size(); ++i) {
-        QListWidgetItem* item = m_lstKeywords->item(i);
-        item->setText(items.at(i));
-        item->setSelected(m_model.IsSelected(i));
+    // The selection in one step, each run of selected rows one range: item by
+    // item, every step would weigh all the ranges before it.
+    QItemSelection selection;
+    QAbstractItemModel* model = m_lstKeywords->model();
+    for (int i = 0; i < count;) {
+        if (!m_model.IsSelected(i)) {
+            ++i;
+            continue;
+        }
+        int last = i;
+        while (last + 1 < count && m_model.IsSelected(last + 1))
+            ++last;
+        selection.select(model->index(i, 0), model->index(last, 0));
+        i = last + 1;
     }
+    m_lstKeywords->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     m_chkIncludeQuotes->setChecked(m_model.IncludeQuotes());
     m_cmdToggleSelection->setText(m_model.ToggleCaption());
     m_showing = false;
@@ -97,8 +116,14 @@ void KeywordSelectForm::lstKeywords_Click()
     if (m_showing)
         return;
     TraceScope trace("frmKeywordSelect", "Sub lstKeywords_Click");
-    for (int i = 0; i < m_lstKeywords->count(); ++i)
-        m_model.SetSelected(i, m_lstKeywords->item(i)->isSelected());
+    // The list's selection read once, range by range.
+    QList<bool> selected(m_lstKeywords->count(), false);
+    for (const QItemSelectionRange& range : m_lstKeywords->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected[row] = true;
+    }
+    for (int i = 0; i < int(selected.size()); ++i)
+        m_model.SetSelected(i, selected.at(i));
     m_cmdToggleSelection->setText(m_model.ToggleCaption());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/trace_log.h"
 #include "shell/settings_file.h"
 #include "ui/controls/image_list.h"
+#include "ui/form_icon.h"
 #include "ui/controls/status_bar.h"
 #include "ui/shell/abort_form.h"
 #include "ui/shell/app_globals.h"
@@ -106,6 +107,7 @@ MainMDIForm::MainMDIForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainMDIForm"));
     setWindowTitle(AppIdentity::Instance().DisplayName());
+    CommonModule::SetFormIcon(this);
     // The side bar's and tool bar's right clicks are their own; no tool-bar menu.
     setContextMenuPolicy(Qt::NoContextMenu);
     CommonModule::GetScreen().SetMousePointer(11);

@@ -1,16 +1,47 @@
 #include "ui/shell/shell_pictures.h"
 
+#include "platform/app_identity.h"
 #include "ui/controls/image_list.h"
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QStringList>
 
 namespace ShellPictures {
 
+QString IconName(const QString& key)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("New"), QStringLiteral("document-new")},
+        {QStringLiteral("Open"), QStringLiteral("document-open")},
+        {QStringLiteral("Save"), QStringLiteral("document-save")},
+        {QStringLiteral("Start"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("Pause"), QStringLiteral("media-playback-pause")},
+        {QStringLiteral("Stop"), QStringLiteral("media-playback-stop")},
+        {QStringLiteral("Results"), QStringLiteral("document-print-preview")},
+        {QStringLiteral("Help"), QStringLiteral("help-browser")},
+        {QStringLiteral("Mission Manager"), QStringLiteral("folder")},
+        {QStringLiteral("Reporter"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("Scheduler"), QStringLiteral("appointment-new")},
+        {QStringLiteral("Application"), QStringLiteral("preferences-system")},
+        {QStringLiteral("Connection"), QStringLiteral("network-wired")},
+        {QStringLiteral("Add New"), QStringLiteral("list-add")},
+    };
+    return names.value(key);
+}
+
 QPixmap Picture(const QString& key, int size)
 {
+    if (const QString name = IconName(key); !name.isEmpty()) {
+        const QIcon shipped(AppIdentity::Instance().ProgramDataFile(QStringLiteral("icons/") + name
+                                                                     + QStringLiteral(".png")));
+        const QIcon icon = QIcon::fromTheme(name, shipped);
+        if (!icon.isNull())
+            return icon.pixmap(size, size);
+    }
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

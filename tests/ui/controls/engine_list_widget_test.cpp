@@ -179,6 +179,16 @@ TEST_F(EngineListWidgetTest, SelectAllChecksTheShownRowsAndCautionsOnceEveryEngi
     EXPECT_EQ(CheckedRows(m_picker->Tree(1)), QStringList({"Cirrus", "Dune", "Fjord"}));
 }
 
+TEST_F(EngineListWidgetTest, SelectAllOnAnEmptyListCautionsAboutNothing)
+{
+    QString none;
+    m_picker->InitEngines(none, {}, kTypes);
+    Show();
+    ASSERT_EQ(m_picker->TotalItemCount(), 0);
+    QTest::mouseClick(m_picker->SelectAllButton(0), Qt::LeftButton);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+}
+
 TEST_F(EngineListWidgetTest, ATabChangeRaisesClickAndOnlyThePersonsRaisesStateChanged)
 {
     Load();
@@ -232,9 +242,12 @@ TEST_F(EngineListWidgetTest, PartsStandWhereTheLayoutPassPutsThem)
     Show();
     const EngineListLayout::Result& r = m_picker->LastLayout();
     EXPECT_EQ(r.columnWidth, 3857);
-    EXPECT_EQ(m_picker->SiteInfoFrame()->geometry(),
-              Twips::ToPixels(r.siteInfoFrame.left(), r.siteInfoFrame.top(), r.siteInfoFrame.width(),
-                              r.siteInfoFrame.height(), 96, 96));
+    // The designed size is the least: the frame may grow to hold a caption.
+    const QRect designed = Twips::ToPixels(r.siteInfoFrame.left(), r.siteInfoFrame.top(), r.siteInfoFrame.width(),
+                                           r.siteInfoFrame.height(), 96, 96);
+    EXPECT_EQ(m_picker->SiteInfoFrame()->geometry().topLeft(), designed.topLeft());
+    EXPECT_GE(m_picker->SiteInfoFrame()->width(), designed.width());
+    EXPECT_GE(m_picker->SiteInfoFrame()->height(), designed.height());
     EXPECT_EQ(m_picker->SelectInfoLabel()->geometry().top(), Twips::TwipsToPixelsY(4950, 96));
 
     // The extra line and the hidden sort frame take effect at the next pass.

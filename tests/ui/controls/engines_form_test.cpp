@@ -1,5 +1,6 @@
 #include "ui/controls/engines_form.h"
 
+#include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/scripted_prompt.h"
 #include "services/custom_config.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -188,6 +190,59 @@ TEST_F(EnginesFormTest, FinishedHandsBackTheCheckedEnginesAndCancelOrTheCloseBox
         EXPECT_EQ(EnginesForm::ChooseEngines(nullptr, selection, {}, "Submit 'a.htm' to which engines:"), c.result);
         EXPECT_EQ(selection, QString::fromUtf8(c.after));
     }
+}
+
+// A double click on a row of an engine that Hub reaches toggles Hub itself:
+// the ticks shown and the engines handed back agree both ways.
+TEST_F(EnginesFormTest, DoubleClicksOnReachedRowsToggleTheirEngineOnScreenAndInTheChoice)
+{
+    const struct {
+        const char* start;
+        QList<qint32> doubleClickedRows; // display rows of the US/Global tree
+        const char* ticked;
+        const char* after;
+    } cases[] = {
+        // Rows: 0 Apex, 1 Bolt, 2 Hub, 3-5 what Hub reaches (Apex, Bolt, Cirrus).
+        {"Apex,Hub", {3}, "Apex", "Apex"},
+        {"Apex,Hub", {5}, "Apex", "Apex"},
+        {"Apex,Hub", {3, 4}, "Apex,Hub", "Apex,Hub"},
+        {"Apex", {4}, "Apex,Hub", "Apex,Hub"},
+        {"Apex", {4, 3}, "Apex", "Apex"},
+        {"Apex", {0}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        QString selection = QString::fromUtf8(c.start);
+        WhenShown([&](EnginesForm& form) {
+            TreeList* tree = form.Picker()->Tree(0);
+            ASSERT_EQ(tree->Model().DisplayCount(), 6);
+            for (const qint32 row : c.doubleClickedRows) {
+                const QPoint at(tree->width() / 2, 2 + row * tree->RowHeight() + tree->RowHeight() / 2);
+                QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+                QTest::mouseDClick(tree, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(tree, Qt::LeftButton, {}, at);
+            }
+            EXPECT_EQ(CheckedRows(tree).join(u','), QString::fromUtf8(c.ticked));
+            Click(form.FinishedButton());
+        });
+        EXPECT_TRUE(EnginesForm::ChooseEngines(nullptr, selection, {}, "Submit 'a.htm' to which engines:"));
+        EXPECT_EQ(selection, QString::fromUtf8(c.after));
+    }
+}
+
+// Engine Properties for an engine that another engine reaches, and whose row
+// comes after that engine's: the panel of the engine asked for.
+TEST_F(EnginesFormTest, ShowEnginesShowsTheEngineAskedForNotARowItIsReachedOn)
+{
+    GlobalModule::EngineConfig().Set(CommonProcs::EngineKey("Bolt") + "SubmitterName", "Apex");
+    GlobalModule::ResetSubmitterNameTable();
+    WhenShown([](EnginesForm& form) {
+        EngineList* picker = form.Picker();
+        EXPECT_EQ(picker->SelectedItem(), "Bolt");
+        EXPECT_EQ(picker->SiteInfoFrame()->title(), "Properties for Bolt");
+        EXPECT_TRUE(picker->Tree(0)->ItemIsOnRoot(picker->Tree(0)->CurrentIndex()));
+    });
+    EnginesForm::ShowEngines(nullptr, "http://site.example/a.htm", "Submitter Engines:", "Bolt");
 }
 
 TEST_F(EnginesFormTest, TheSelectAllBoxAsksAndItAndThePreferredMarksAreStoredAfterCancelToo)

@@ -228,21 +228,20 @@ TEST(MultiListLayout, HeaderHitTests)
     EXPECT_EQ(DraggedColumnWidth(60.5, 4), 56.0);
 }
 
-TEST(MultiListLayout, WheelMovesTwoRowsANotch)
+TEST(MultiListLayout, TheWheelMovesTheTopRowWithinItsRange)
 {
     struct Case {
         qint32 position;
         qint32 maximum;
-        qint32 delta;
+        qint32 rows;
         qint32 top;
     };
     const Case cases[] = {
-        {5, 16, -120, 7}, {5, 6, -120, 6}, {5, 16, 120, 3}, {2, 16, 120, 1},
-        {4, 16, 30, 4},   {5, 16, 30, 4},  {1, 1, -120, 1},
+        {5, 16, -2, 7}, {5, 6, -2, 6}, {5, 16, 2, 3}, {2, 16, 2, 1}, {4, 16, 0, 4}, {1, 1, -2, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.position << " by " << c.delta);
-        EXPECT_EQ(WheelTopRow(c.position, c.maximum, c.delta), c.top);
+        SCOPED_TRACE(testing::Message() << c.position << " by " << c.rows);
+        EXPECT_EQ(WheelTopRow(c.position, c.maximum, c.rows), c.top);
     }
 }
 

@@ -259,11 +259,18 @@ TEST_F(MultiListWidgetTest, TheWheelMovesTwoRowsANotch)
     wheel(120);
     wheel(120);
     EXPECT_EQ(list->TopRow(), 3);
+    // A touchpad's small steps add up: four of -15 move one row down, and
+    // two half notches one row up.
     list->VerticalScrollBar()->setValue(5);
+    for (const int delta : {-15, -15, -15})
+        wheel(delta);
+    EXPECT_EQ(list->TopRow(), 5);
+    wheel(-15);
+    EXPECT_EQ(list->TopRow(), 6);
     wheel(30);
-    EXPECT_EQ(list->TopRow(), 4);
+    EXPECT_EQ(list->TopRow(), 6);
     wheel(30);
-    EXPECT_EQ(list->TopRow(), 4); // nint(3.5) = 4: no move
+    EXPECT_EQ(list->TopRow(), 5);
     before.clear();
     wheel(120 * 10);
     EXPECT_EQ(list->TopRow(), 1);

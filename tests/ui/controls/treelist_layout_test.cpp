@@ -1,5 +1,6 @@
 #include "ui/controls/text_measurer.h"
 #include "ui/controls/treelist_layout.h"
+#include "ui/controls/wheel_rows.h"
 #include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
@@ -167,16 +168,41 @@ TEST(TreeListLayoutTest, RowsFitAndHitTestsAnswerTheRowDrawnUnderThePointer)
     EXPECT_EQ(RowsRight(220, false, 17), 218);
 }
 
-TEST(TreeListLayoutTest, TheWheelMovesTwoRowsANotchAndHalvesGoToEven)
+TEST(TreeListLayoutTest, TheWheelMovesTheScrollValueWithinItsRange)
 {
     struct Case {
         qint32 value;
-        qint32 delta;
+        qint32 rows;
         qint32 result;
     };
-    for (const Case c : {Case{5, 120, 3}, Case{5, -120, 7}, Case{5, 30, 4}, Case{10, 30, 10}, Case{10, -30, 10},
-                         Case{9, -30, 10}, Case{1, 120, 0}, Case{14, -120, 15}, Case{5, 240, 1}}) {
-        EXPECT_EQ(WheelValue(c.value, c.delta, 0, 15), c.result) << c.value << " " << c.delta;
+    for (const Case c : {Case{5, 2, 3}, Case{5, -2, 7}, Case{5, 0, 5}, Case{1, 2, 0}, Case{14, -2, 15}, Case{5, 4, 1}})
+        EXPECT_EQ(WheelValue(c.value, c.rows, 0, 15), c.result) << c.value << " " << c.rows;
+}
+
+// The steps of a wheel and of a touchpad, turn after turn: whole rows at 60
+// units a row, the rest kept for the next turn of the same way.
+TEST(TreeListLayoutTest, WheelStepsAddUpToRowsAndCarryWhatIsLeft)
+{
+    struct Case {
+        const char* name;
+        QList<qint32> deltas;
+        QList<qint32> rows;
+    };
+    const Case cases[] = {
+        {"notches", {120, -120, 240}, {2, -2, 4}},
+        {"touchpad down", {-15, -15, -15, -15, -15, -15, -15, -15}, {0, 0, 0, -1, 0, 0, 0, -1}},
+        {"touchpad up", {15, 30, 15, 45}, {0, 0, 1, 0}},
+        {"half notches", {30, 30, 30}, {0, 1, 0}},
+        {"a turn back starts afresh", {-45, 30, 30}, {0, 0, 1}},
+        {"a fine wheel", {-8, -8, -8, -8, -8, -8, -8, -8}, {0, 0, 0, 0, 0, 0, 0, -1}},
+        {"notch and a half", {-90, -30}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        WheelRows wheel;
+        QList<qint32> rows;
+        for (const qint32 delta : c.deltas)
+            rows << wheel.Take(delta);
+        EXPECT_EQ(rows, c.rows) << c.name;
     }
 }
 

@@ -226,6 +226,60 @@ TEST(TreeListModelTest, ExpansionStateSummarisesTheParents)
     EXPECT_FALSE(model.Item(2).expanded);
 }
 
+// Expanding or collapsing all parents at once gives the rows, the marks and
+// the current row that toggling each parent's row in item order gives, over
+// random trees: repeated texts, children added late or before their parent,
+// roots placed among children, branches half open, any current row.
+TEST(TreeListModelTest, ExpandAndCollapseAllMatchTogglingEachParentInTurn)
+{
+    QRandomGenerator random(37);
+    const QStringList texts = {"a", "b", "B", "c", "c", "d"};
+    for (int round = 0; round < 400; ++round) {
+        TreeListModel all;
+        TreeListModel each;
+        const int items = 2 + int(random.bounded(14));
+        QStringList keys;
+        for (int i = 0; i < items; ++i) {
+            const QString text = texts.at(int(random.bounded(texts.size())));
+            const bool child = !keys.isEmpty() && random.bounded(3) != 0;
+            const QString key = QString("k%1").arg(i);
+            const QString parent = child ? keys.at(int(random.bounded(keys.size()))) : QString();
+            const qint32 position = !child && random.bounded(6) == 0 ? qint32(random.bounded(4)) : -1;
+            const bool expanded = random.bounded(2) != 0;
+            for (TreeListModel* model : {&all, &each})
+                model->AddItem(text, position, child ? key + "c" : key, parent, false, false, expanded);
+            if (!child)
+                keys << key;
+            else if (random.bounded(8) == 0)
+                keys << key + "c"; // a parent key that names a child
+        }
+        const qint32 current = qint32(random.bounded(all.DisplayCount() + 1)) - 1;
+        all.SetCurrentRow(current);
+        each.SetCurrentRow(current);
+        const bool expand = round % 2 == 0;
+        if (expand)
+            all.ExpandAll();
+        else
+            all.CollapseAll();
+        for (qint32 i = 0; i < each.Count(); ++i) {
+            if (each.Item(i).expanded == expand)
+                continue;
+            const qint32 row = each.ItemHasChildren(i) ? each.RowOfItem(i) : -1;
+            if (row >= 0)
+                each.ToggleExpansion(row);
+        }
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Rows(all), Rows(each));
+        EXPECT_EQ(all.CurrentRow(), each.CurrentRow());
+        for (qint32 i = 0; i < each.Count(); ++i) {
+            if (each.ItemHasChildren(i) && each.RowOfItem(i) >= 0) {
+                EXPECT_EQ(all.Item(i).expanded, each.Item(i).expanded) << i;
+            }
+            EXPECT_EQ(all.RowOfItem(i), each.RowOfItem(i)) << i;
+        }
+    }
+}
+
 TEST(TreeListModelTest, ChecksLookUpsAndClear)
 {
     TreeListModel model;

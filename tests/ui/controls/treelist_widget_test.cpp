@@ -378,7 +378,7 @@ TEST_F(TreeListWidgetTest, DoubleClicksOnTextToggleTheItemOrTheSharedParent)
     EXPECT_EQ(checks.at(0).at(0).toInt(), 3);
     EXPECT_TRUE(list->Selected(3));
 
-    // c2 (row 2): the parent p toggles; Checked only when p becomes checked.
+    // c2 (row 2): the parent p toggles, and Checked tells of it both ways.
     DoubleClick(RowPoint(2));
     EXPECT_TRUE(list->Selected(0));
     EXPECT_FALSE(list->Selected(2));
@@ -386,7 +386,8 @@ TEST_F(TreeListWidgetTest, DoubleClicksOnTextToggleTheItemOrTheSharedParent)
     EXPECT_EQ(checks.at(1).at(0).toInt(), 0);
     DoubleClick(RowPoint(2));
     EXPECT_FALSE(list->Selected(0));
-    EXPECT_EQ(checks.count(), 2);
+    ASSERT_EQ(checks.count(), 3);
+    EXPECT_EQ(checks.at(2).at(0).toInt(), 0);
     EXPECT_EQ(list->Text(), "p");
     EXPECT_EQ(list->ChildEngineName(), "c2");
 
@@ -394,11 +395,11 @@ TEST_F(TreeListWidgetTest, DoubleClicksOnTextToggleTheItemOrTheSharedParent)
     list->SetParentChildrenUnifiedSelection(false);
     DoubleClick(RowPoint(1));
     EXPECT_TRUE(list->Selected(1));
-    EXPECT_EQ(checks.at(2).at(0).toInt(), 1);
+    EXPECT_EQ(checks.at(3).at(0).toInt(), 1);
     DoubleClick(RowPoint(2));
     EXPECT_FALSE(list->Selected(2));
     EXPECT_FALSE(list->Selected(0));
-    EXPECT_EQ(checks.count(), 3);
+    EXPECT_EQ(checks.count(), 4);
     EXPECT_EQ(list->Text(), "c2");
     EXPECT_EQ(list->ChildEngineName(), "");
 }
@@ -501,12 +502,23 @@ TEST_F(TreeListWidgetTest, TheWheelScrollsOnlyWhenSupported)
         int delta;
         qint32 to;
     };
-    for (const Case c : {Case{5, 120, 3}, Case{5, -120, 7}, Case{5, 30, 4}, Case{10, 30, 10}, Case{1, 120, 0},
-                         Case{14, -120, 15}}) {
+    for (const Case c : {Case{5, 120, 3}, Case{5, -120, 7}, Case{1, 120, 0}, Case{14, -120, 15}}) {
         list->SetTopIndex(c.from);
         Wheel(c.delta);
         EXPECT_EQ(list->TopRow(), c.to) << c.from << " " << c.delta;
     }
+    // A touchpad's small steps add up: four of -15 move one row down, and
+    // two half notches one row up.
+    list->SetTopIndex(5);
+    for (const int delta : {-15, -15, -15})
+        Wheel(delta);
+    EXPECT_EQ(list->TopRow(), 5);
+    Wheel(-15);
+    EXPECT_EQ(list->TopRow(), 6);
+    Wheel(30);
+    EXPECT_EQ(list->TopRow(), 6);
+    Wheel(30);
+    EXPECT_EQ(list->TopRow(), 5);
 }
 
 // Records the regions a widget is asked to paint.

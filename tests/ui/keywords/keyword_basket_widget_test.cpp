@@ -1,5 +1,7 @@
 #include "ui/keywords/keyword_basket.h"
 
+#include "core/status_line.h"
+
 #include "platform/app_identity.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
@@ -167,6 +169,49 @@ TEST_F(KeywordBasketWidgetTest, PastingTenThousandLinesCountsThemWhateverTheLine
         EXPECT_FALSE(text.contains(QStringLiteral("\n\n")));
         EXPECT_EQ(text.count(u'\r'), text.count(u'\n'));
         delete basket;
+    }
+}
+
+// Texts with characters a keyword cannot hold, pasted into the keyword box
+// and into the entry box: both boxes show exactly what the basket keeps, the
+// person's place stays behind what they typed, and the status line says what
+// was taken out.
+TEST_F(KeywordBasketWidgetTest, TheBoxesShowTheKeywordsAsKeptWithoutTabsOrControlCharacters)
+{
+    const QString note = QStringLiteral("Tabs and control characters were removed from the keywords.");
+    const struct {
+        QString pasted;
+        QString kept; // CR LF line ends
+        bool noted;
+    } cases[] = {
+        {QStringLiteral("red\tshoes"), QStringLiteral("redshoes"), true},
+        {QStringLiteral("a\001b\nc\177"), QStringLiteral("ab\r\nc"), true},
+        {QStringLiteral("col 1\tcol 2\ncol 3"), QStringLiteral("col 1col 2\r\ncol 3"), true},
+        {QStringLiteral("plain\nlines"), QStringLiteral("plain\r\nlines"), false},
+        {QStringLiteral("\u0431\u0435\u0433"), QStringLiteral("\u0431\u0435\u0433"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        GlobalModule::SetStatus(QString());
+        KeywordBasket* text = Make(0);
+        text->show();
+        Paste(text->txtKeywords(), c.pasted);
+        EXPECT_EQ(text->Model().Text(), c.kept);
+        EXPECT_EQ(text->txtKeywords()->toPlainText(), QString(c.kept).replace(kCrLf, QStringLiteral("\n")));
+        EXPECT_EQ(text->txtKeywords()->textCursor().position(), text->txtKeywords()->toPlainText().size());
+        EXPECT_EQ(GlobalModule::LastStatusText(), c.noted ? note : QString());
+        delete text;
+
+        GlobalModule::SetStatus(QString());
+        KeywordBasket* entry = Make(2);
+        entry->show();
+        const QString line = c.pasted.section(u'\n', 0, 0);
+        Paste(entry->txtEnterKeyword(), line);
+        const QString keptLine = c.kept.section(kCrLf, 0, 0);
+        EXPECT_EQ(entry->Model().EntryText(), keptLine);
+        EXPECT_EQ(entry->txtEnterKeyword()->text(), keptLine);
+        EXPECT_EQ(entry->txtEnterKeyword()->cursorPosition(), keptLine.size());
+        delete entry;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "keywords/keyword_list_store.h"
 #include "keywords/word_tracker_mgr.h"
+#include "platform/clock.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 #include "services/global_stores.h"
@@ -221,6 +222,69 @@ TEST_F(KeywordDialogsTest, TheManagerWithNoListsOffersNeitherSelectNorDelete)
         QTest::keyClick(form, Qt::Key_Escape);
     });
     EXPECT_EQ(KeywordListMgrForm::ShowKWManager(store), QString());
+}
+
+// Keys typed into the manager's list, as a person types them: letters find a
+// list, letters of other scripts only end the typed text, Enter selects the
+// current list and Escape closes the window.
+TEST_F(KeywordDialogsTest, TheManagersListAnswersKeysAndLeavesEnterAndEscapeToTheWindow)
+{
+    auto clock = std::make_shared<ManualClock>();
+    Clock::SetInstance(clock);
+    KeywordListStore store;
+    ASSERT_TRUE(store.Open());
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4));
+    for (const QString& name : {QStringLiteral("?help"), QStringLiteral("Alpha"), QStringLiteral("Beta")})
+        ASSERT_TRUE(store.SaveList(name, name + QStringLiteral(" keyword"), KeywordBasketModel::SourceTyped, when));
+
+    const struct {
+        QString typed;       // characters typed; "|" is a pause that starts the typed text afresh
+        int key;             // then this key; Qt::Key_unknown: none
+        const char* current; // the current list afterwards; nullptr: the window has closed
+        const char* result;  // what the manager hands back once closed
+    } cases[] = {
+        {QStringLiteral("b"), Qt::Key_unknown, "Beta", ""},
+        {QStringLiteral("b|\u03b2"), Qt::Key_unknown, "Beta", ""},  // Greek beta after a pause
+        {QStringLiteral("b|\u0431"), Qt::Key_unknown, "Beta", ""},  // Cyrillic be after a pause
+        {QStringLiteral("\u0431a"), Qt::Key_unknown, "Alpha", ""},  // the typed text starts again
+        {QString(), Qt::Key_Return, nullptr, "?help"},
+        {QStringLiteral("a"), Qt::Key_Enter, nullptr, "Alpha"},
+        {QStringLiteral("b"), Qt::Key_Escape, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        WhenOpen<KeywordListMgrForm>([&c, clock](KeywordListMgrForm* form) {
+            MultiList* list = form->mlstKeywordLists();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            EXPECT_EQ(QApplication::focusWidget(), list);
+            EXPECT_EQ(list->Item(1, 1), QStringLiteral("?help"));
+            if (QApplication::focusWidget() != list) {
+                form->reject();
+                return;
+            }
+            for (const QChar ch : c.typed) {
+                if (ch == u'|') {
+                    clock->Advance(1000);
+                    continue;
+                }
+                const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(ch), Qt::NoModifier);
+            }
+            if (c.key != Qt::Key_unknown)
+                QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(c.key));
+            if (c.current) {
+                EXPECT_EQ(list->Item(list->CurrentIndex(), 1), QString::fromUtf8(c.current));
+                form->reject();
+            } else {
+                EXPECT_FALSE(form->isVisible());
+                if (form->isVisible())
+                    form->reject();
+            }
+        });
+        clock->Advance(1000);
+        EXPECT_EQ(KeywordListMgrForm::ShowKWManager(store), QString::fromUtf8(c.result));
+    }
+    Clock::SetInstance(nullptr);
 }
 
 TEST_F(KeywordDialogsTest, CredentialsFaceFollowsTheSwitchAndStoresOnlyOnOk)

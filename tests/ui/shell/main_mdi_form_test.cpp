@@ -1,5 +1,6 @@
 #include "tests/ui/shell/main_window_fixture.h"
 
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/screen_helper.h"
 #include "shell/settings_file.h"
@@ -9,6 +10,9 @@
 #include "tests/support/peer_process.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMdiSubWindow>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QTest>
@@ -378,3 +382,38 @@ TEST_F(MainWindowTest, OpenChooserFollowsTheSynchronisedWindowsNewCommand)
 }
 
 } // namespace
+
+// The tool bar's buttons show the desktop's icons, or the copies the program
+// ships, each its own; the main window and the windows it opens carry the
+// program's icon.
+TEST_F(MainWindowTest, ToolbarButtonsAndWindowsCarryIcons)
+{
+    const auto image = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage(); };
+    const struct {
+        qint32 button;
+        const char* name;
+    } buttons[] = {{1, "document-new"},         {2, "document-open"},        {3, "document-save"},
+                   {4, "media-playback-start"}, {5, "media-playback-pause"}, {6, "media-playback-stop"},
+                   {7, "document-print-preview"}, {8, "help-browser"}};
+    QList<QImage> seen;
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        const QIcon icon = Form().Toolbar()->Button(b.button)->icon();
+        ASSERT_FALSE(icon.isNull());
+        const QIcon expected = QIcon::fromTheme(
+            QString::fromLatin1(b.name),
+            QIcon(AppIdentity::Instance().ProgramDataFile(QStringLiteral("icons/%1.png").arg(QLatin1String(b.name)))));
+        EXPECT_EQ(image(icon), image(expected));
+        EXPECT_FALSE(seen.contains(image(icon)));
+        seen << image(icon);
+    }
+    const QImage program(AppIdentity::Instance().ProgramDataFile(QStringLiteral("icons/rankwright.png")));
+    ASSERT_FALSE(program.isNull());
+    EXPECT_EQ(image(Form().windowIcon()), image(QIcon(QPixmap::fromImage(program))));
+    auto* child = new FakeChild();
+    Form().ShowChildForm(child);
+    QCoreApplication::processEvents();
+    auto* frame = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(image(frame->windowIcon()), image(Form().windowIcon()));
+}

@@ -1,0 +1,249 @@
+// Every window the program opens, as it opens it, walked with its children:
+// no shown label, button, check box, option button or frame whose caption is
+// wider than the room it is given, at 96 dpi in the fonts the set-up
+// installs. A picture of each window goes under the build folder.
+#include "app/mission_file_commands.h"
+#include "app/mission_module.h"
+#include "app/program_services.h"
+#include "app/shutdown.h"
+#include "app/window_factory.h"
+#include "core/run_state.h"
+#include "platform/clock.h"
+#include "services/global_stores.h"
+#include "shell/settings_file.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/scripted_dialogs.h"
+#include "ui/caption_fit.h"
+#include "ui/controls/engines_form.h"
+#include "ui/shell/main_mdi_form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString CaptionOf(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(widget))
+        return box->title();
+    return {};
+}
+
+// Captions still cut, by the room their container leaves them rather than by
+// their own size: the keyword basket's import options and check boxes at the
+// right edge of the basket on the Reporter's Keywords tab and its last list
+// button, and the engine
+// picker's information panel and preferred-list box where a dialog gives the
+// picker less room than its layout pass plans. They wait for a layout of
+// those two controls; any other cut caption fails the check.
+const QStringList kStillCut = {
+    QStringLiteral("optImportMethod0"), QStringLiteral("optImportMethod1"), QStringLiteral("optImportMethod2"),
+    QStringLiteral("chkSearchKeywords"), QStringLiteral("chkCaseSensitive"), QStringLiteral("chkPartialMatches"),
+    QStringLiteral("cmdClearList"),
+    QStringLiteral("fraSiteInfo"), QStringLiteral("chkPreferred"), QStringLiteral("lblSubmittingIncludes"),
+};
+
+// The captions of the window's shown children that their room cuts.
+QStringList CutCaptions(const QWidget* window)
+{
+    QStringList cut;
+    for (const QWidget* child : window->findChildren<QWidget*>()) {
+        if (!child->isVisible() || !CaptionFit::HasCaption(child) || kStillCut.contains(child->objectName()))
+            continue;
+        const int shortfall = CaptionFit::Shortfall(child);
+        if (shortfall > 0)
+            cut << QStringLiteral("%1 \"%2\" lacks %3 px").arg(child->objectName(), CaptionOf(child)).arg(shortfall);
+    }
+    return cut;
+}
+
+void Picture(QWidget* window, const QString& name)
+{
+    const QString folder = QStringLiteral(RANKWRIGHT_BINARY_DIR "/screenshots/windows");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+}
+
+// Checks a window and, page by page, each tab page it holds; one picture each.
+void CheckWindow(QWidget* window, const QString& name)
+{
+    ASSERT_NE(window, nullptr) << name.toStdString();
+    QApplication::processEvents();
+    const QStringList cut = CutCaptions(window);
+    EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ":\n" << cut.join(u'\n').toStdString();
+    Picture(window, name);
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        if (!bar->isVisible() || qobject_cast<QMdiArea*>(bar->parentWidget()))
+            continue;
+        const int first = bar->currentIndex();
+        for (int page = 0; page < bar->count(); ++page) {
+            if (!bar->isTabEnabled(page) || page == first)
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+            QApplication::processEvents();
+            const QString pageName = name + QStringLiteral("-tab%1").arg(page + 1);
+            const QStringList pageCut = CutCaptions(window);
+            EXPECT_TRUE(pageCut.isEmpty()) << pageName.toStdString() << ":\n" << pageCut.join(u'\n').toStdString();
+            Picture(window, pageName);
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(first).center());
+    }
+}
+
+// Checks each page of a wizard as a person goes through it: every empty box
+// shown gets a plain answer, then "Next >" until it is gone or greyed.
+void CheckWizard(QWidget* wizard, const QString& name)
+{
+    for (int page = 1; page <= 10; ++page) {
+        CheckWindow(wizard, name + QStringLiteral("-page%1").arg(page));
+        for (QLineEdit* box : wizard->findChildren<QLineEdit*>()) {
+            if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && box->text().isEmpty())
+                QTest::keyClicks(box, QStringLiteral("www.example.com"));
+        }
+        for (QPlainTextEdit* box : wizard->findChildren<QPlainTextEdit*>()) {
+            if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && box->toPlainText().isEmpty())
+                QTest::keyClicks(box, QStringLiteral("red shoes"));
+        }
+        QPushButton* next = nullptr;
+        for (QPushButton* button : wizard->findChildren<QPushButton*>()) {
+            if (button->isVisible() && button->text().remove(u'&').trimmed() == QStringLiteral("Next >"))
+                next = button;
+        }
+        if (!next || !next->isEnabled())
+            return;
+        // A Next that opens another wizard of its own: that one is gone through too.
+        const QPointer<QWidget> self(wizard);
+        QTimer::singleShot(0, [self, name] {
+            QWidget* now = QApplication::activeModalWidget();
+            if (!now || now == self)
+                return;
+            CheckWizard(now, name + QStringLiteral("-next"));
+            if (QApplication::activeModalWidget() == now)
+                now->close();
+        });
+        QTest::mouseClick(next, Qt::LeftButton);
+        if (!self || !self->isVisible())
+            return;
+        QApplication::processEvents();
+    }
+}
+
+// Checks the modal window that the step opens, then closes it.
+void CheckModal(const QString& name, const std::function<void()>& open, bool wizard = false)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        seen = window != nullptr;
+        if (!window)
+            return;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        if (wizard)
+            CheckWizard(window, name);
+        else
+            CheckWindow(window, name);
+        if (QApplication::activeModalWidget() == window)
+            window->close();
+    });
+    open();
+    EXPECT_TRUE(seen) << name.toStdString();
+}
+
+class WindowTextFitTest : public ScriptedDialogsTest {
+protected:
+    void SetUp() override
+    {
+        ScriptedDialogsTest::SetUp();
+        Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 20), QTime(9, 0))));
+        GlobalModule::ResetRunState();
+        GlobalModule::ResetGlobalState();
+        GlobalModule::SetExitHook([](int) {});
+        // A start that checked for updates today and shows neither the start
+        // page nor the about box by itself.
+        SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
+        SettingsFile::CheckUpdate::LastCheckForAllUpdates.Write(QStringLiteral("2026-03-20"));
+        SettingsFile::Settings::ShowStartPage.Write(QStringLiteral("FALSE"));
+        SettingsFile::Settings::ShowAbout.Write(QStringLiteral("FALSE"));
+        m_window = std::make_unique<MainMDIForm>();
+        ProgramServices::Install(*m_window);
+        MissionFileCommands::Install(*m_window);
+        MissionModule::Main(*m_window, m_window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        WindowFactory::Instance().Clear();
+        GlobalModule::SetExitHook({});
+        GlobalModule::ResetRunState();
+        GlobalModule::ResetGlobalState();
+        Clock::SetInstance(nullptr);
+        ScriptedDialogsTest::TearDown();
+    }
+
+    QMdiSubWindow* ActiveChild() const { return m_window->findChild<QMdiArea*>()->activeSubWindow(); }
+
+    std::unique_ptr<MainMDIForm> m_window;
+};
+
+TEST_F(WindowTextFitTest, EveryWindowTheProgramOpensGivesEachCaptionItsRoom)
+{
+    ASSERT_EQ(qRound(QApplication::primaryScreen()->logicalDotsPerInchX()), 96);
+    CheckWindow(m_window.get(), QStringLiteral("main-window"));
+
+    // The chooser of File > New, Quick Start of a new Reporter mission, and
+    // the Reporter's full mission window.
+    ASSERT_TRUE(WindowFactory::Instance().OpenWindow(QStringLiteral("frmNewMission")));
+    QApplication::processEvents();
+    ASSERT_NE(ActiveChild(), nullptr);
+    CheckWindow(ActiveChild(), QStringLiteral("new-mission"));
+    ActiveChild()->close();
+    CheckModal(
+        QStringLiteral("quick-start"),
+        [] { WindowFactory::Instance().OpenWindow(QStringLiteral("NewMission"), {1}); }, true);
+    QApplication::processEvents();
+    for (QMdiSubWindow* child : m_window->findChild<QMdiArea*>()->subWindowList())
+        child->close();
+    ASSERT_TRUE(WindowFactory::Instance().OpenWindow(QStringLiteral("CreateNewMission")));
+    QApplication::processEvents();
+    ASSERT_NE(ActiveChild(), nullptr);
+    CheckWindow(ActiveChild(), QStringLiteral("reporter-mission"));
+
+    // The engine dialogs and the about box.
+    CheckModal(QStringLiteral("select-engines"),
+               [] { WindowFactory::Instance().OpenWindow(QStringLiteral("frmSelectEngines")); });
+    CheckModal(QStringLiteral("submitter-engines"), [] {
+        QString selection;
+        EnginesForm::ChooseEngines(nullptr, selection, {}, QStringLiteral("Submit 'index.htm' to which engines:"));
+    });
+    m_window->ShowAboutForm(true, true, false, false);
+    QApplication::processEvents();
+    QWidget* about = QApplication::activeWindow();
+    ASSERT_NE(about, m_window.get());
+    CheckWindow(about, QStringLiteral("about"));
+    m_window->ShowAboutForm(false, false, false, false);
+}
+
+} // namespace
