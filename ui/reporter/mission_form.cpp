@@ -288,9 +288,13 @@ void MissionForm::cmdBack_Click()
 
 void MissionForm::cmdHelp_Click()
 {
-    const int topic = HelpTopic(CurrentTab());
-    SetHelpContextID(topic);
     ShowHelp();
+}
+
+void MissionForm::ShowHelp()
+{
+    SetHelpContextID(HelpTopic(CurrentTab()));
+    ChildWindow::ShowHelp();
 }
 
 void MissionForm::TabChanged(int tab)
