@@ -107,6 +107,36 @@ bool WaitUntil(const std::function<bool()>& condition, int realMs = 60000)
     return true;
 }
 
+// Makes the window the active one, as a person's click on it does. Test input
+// carries no time stamp of the window system, so a window manager that guards
+// against focus stealing is asked for it.
+bool MakeActive(QWidget* window)
+{
+    if (QTest::qWaitForWindowActive(window, 1000))
+        return true;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Puts the focus into the control as a click into it does, once its window
+// is the active one; false when the focus does not arrive there.
+bool FocusOn(QWidget* control)
+{
+    if (!MakeActive(control->window()))
+        return false;
+    control->setFocus(Qt::MouseFocusReason);
+    return WaitUntil([control] { return QApplication::focusWidget() == control; }, 5000);
+}
+
+// Where a key goes: the focused control; the control meant when the window
+// system has put the focus nowhere in the program (a window manager may hold it
+// back from test input).
+QWidget* KeyTarget(QWidget* meant)
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr ? focused : meant;
+}
+
 // Runs the person's part on the modal dialog of type T once it is open.
 template <typename T>
 void WhenOpen(std::function<void(T*)> act)
@@ -119,7 +149,12 @@ void WhenOpen(std::function<void(T*)> act)
             return;
         poll->stop();
         poll->deleteLater();
+        // Keys go where the window system puts the focus: into the active window.
+        EXPECT_TRUE(MakeActive(dialog));
         act(dialog);
+        // A step that failed leaves no modal window to wait for.
+        if (::testing::Test::HasFailure() && dialog->isVisible())
+            dialog->close();
     });
     poll->start();
 }
@@ -344,11 +379,11 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
     WhenOpen<ExpressMissionForm>([this](ExpressMissionForm* wizard) {
         QTest::mouseClick(wizard->cmdNext, Qt::LeftButton); // Quick Start
         ASSERT_EQ(wizard->CurrentPage(), 1);
-        wizard->txtDomainName->setFocus();
+        ASSERT_TRUE(FocusOn(wizard->txtDomainName));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("widgetworks.test"));
         QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
         ASSERT_EQ(wizard->CurrentPage(), 2);
-        wizard->txtKeyword->setFocus();
+        ASSERT_TRUE(FocusOn(wizard->txtKeyword));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("blue widgets"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("widget repair"));
@@ -406,6 +441,7 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
     ChooseMenuItem(running, QStringLiteral("HelpMenu"), QStringLiteral("mnuHelpCommands1"));
     EXPECT_FALSE(BrowserShowing(QStringLiteral("index.htm")).isEmpty()) << "Help > Contents showed nothing";
     Main().MdiArea()->setActiveSubWindow(running->SubWindow());
+    MakeActive(m_window.get());
     running->Control(QStringLiteral("StartButton"))->setFocus();
     // The topic of the tab shown, as the help service finds its page.
     const QString topic = QUrl::fromLocalFile(HelpService::PagePath(Main().HelpFile(), HelpService::ShowTopic,
@@ -416,7 +452,7 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
     for (WebBrowserForm* browser : before)
         QObject::connect(browser->Browser(), &BrowserView::NavigateComplete, browser,
                          [&navigated](const BrowserView::Page& page) { navigated.append(page.address); });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QTest::keyClick(KeyTarget(running), Qt::Key_F1);
     EXPECT_TRUE(WaitUntil([&] {
         for (WebBrowserForm* browser : Children<WebBrowserForm>()) {
             if (!before.contains(browser) && browser->Browser()->LocationURL() == topic)
@@ -438,9 +474,9 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
     QTest::mouseClick(basket->cmdSaveList(), Qt::LeftButton);
     auto* box = basket->findChild<QPlainTextEdit*>(QStringLiteral("txtKeywords"));
     ASSERT_NE(box, nullptr);
-    box->setFocus();
+    FocusOn(box);
     box->selectAll();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClick(KeyTarget(box), Qt::Key_Delete);
     EXPECT_TRUE(basket->KeywordsControlText().isEmpty());
     WhenOpen<KeywordListMgrForm>([](KeywordListMgrForm* form) {
         EXPECT_EQ(form->mlstKeywordLists()->Count(), 1);
