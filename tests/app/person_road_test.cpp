@@ -380,13 +380,13 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
         QTest::mouseClick(wizard->cmdNext, Qt::LeftButton); // Quick Start
         ASSERT_EQ(wizard->CurrentPage(), 1);
         ASSERT_TRUE(FocusOn(wizard->txtDomainName));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("widgetworks.test"));
+        QTest::keyClicks(KeyTarget(wizard->txtDomainName), QStringLiteral("widgetworks.test"));
         QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
         ASSERT_EQ(wizard->CurrentPage(), 2);
         ASSERT_TRUE(FocusOn(wizard->txtKeyword));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("blue widgets"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("widget repair"));
+        QTest::keyClicks(KeyTarget(wizard->txtKeyword), QStringLiteral("blue widgets"));
+        QTest::keyClick(KeyTarget(wizard->txtKeyword), Qt::Key_Return);
+        QTest::keyClicks(KeyTarget(wizard->txtKeyword), QStringLiteral("widget repair"));
         QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
         ASSERT_EQ(wizard->CurrentPage(), 3);
         EXPECT_EQ(wizard->lstEngine->Count(), 1);

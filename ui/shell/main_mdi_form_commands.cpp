@@ -204,6 +204,12 @@ QMdiSubWindow* MainMDIForm::ShowChildForm(ChildWindow* frm)
     if (!sub->isMaximized())
         sub->show();
     m_mdiArea->setActiveSubWindow(sub);
+    // The focus goes into the new window even while the main window is not the
+    // active one (a dialog just closed): when the window system activates the
+    // main window again, the window with the focus becomes the active child,
+    // so the new window stays in front of the one the dialog was opened from.
+    QWidget* inner = frm->focusWidget();
+    (inner != nullptr ? inner : static_cast<QWidget*>(frm))->setFocus(Qt::OtherFocusReason);
     return sub;
 }
 
