@@ -10,18 +10,17 @@
 #include "shell/save_as_name.h"
 #include "shell/settings_file.h"
 
-#include <QFileInfo>
 
 namespace {
 
 const QString Module = QStringLiteral("MainMDIForm");
 
-// The last folder used while there is one, else the missions folder: a
-// dialog never starts in the folder the program happened to be started from.
+// The last folder used once there is one, else the missions folder: a dialog
+// never starts in the folder the program happened to be started from.
 QString LastOrMissionFolder()
 {
     const QString last = GlobalModule::LastDir();
-    if (!last.trimmed().isEmpty() && QFileInfo(last).isDir())
+    if (!last.trimmed().isEmpty())
         return last;
     return GlobalModule::DefaultMissionFolder();
 }
