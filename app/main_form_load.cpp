@@ -161,7 +161,8 @@ void BackupReminder()
         CommonProcs::FillPlaceholders(
             QStringLiteral("It has been %1 days since you made a backup of your Serpcompass files. It is recommended "
                            "that you make regular backups of your files in case of hard disk or system failure. Would "
-                           "you like to backup now?"),
+                           "you like to backup now?")
+                .replace(QStringLiteral("Serpcompass"), AppIdentity::Instance().DisplayName()),
             {QStringLiteral("%1"), QString::number(days)});
     if (Prompt::Message(text, PromptButtons::YesNo, PromptIcon::Exclamation, QStringLiteral("Backup Recommended")) ==
         PromptAnswer::Yes)

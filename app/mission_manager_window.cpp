@@ -7,6 +7,7 @@
 #include "ui/shell/browser_launch.h"
 #include "ui/mission_manager/mission_manager_form.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/shell/mdi_children.h"
 
 #include <QPointer>
 
@@ -58,14 +59,18 @@ void Install()
     WindowFactory::Instance().RegisterWindow(QStringLiteral("frmMissionManager"), [](const QVariantList& args) {
         QPointer<frmMissionManager>& window = Window();
         MainMDIForm* main = MainMDIForm::Instance();
-        if (window.isNull()) {
+        const bool made = window.isNull();
+        if (made)
             window = new frmMissionManager(Host());
-            if (main != nullptr)
-                main->ShowChildForm(window);
-        }
         window->ShowMissionList(args.value(0).toInt());
-        if (main != nullptr)
+        // A new window goes into the main window once; one that is there
+        // already comes to the front.
+        if (main == nullptr)
+            return;
+        if (made || window->SubWindow() == nullptr)
             main->ShowChildForm(window);
+        else
+            MdiChildren::Activate(window);
     });
 }
 

@@ -5,9 +5,14 @@
 #include "app/mission_windows.h"
 #include "app/shell_windows.h"
 #include "app/shutdown.h"
+#include "net/connection/connection_policy.h"
 #include "platform/common_procs.h"
+#include "platform/trace_log.h"
 #include "reporter/running_missions.h"
+#include "shell/help_service.h"
 #include "shell/mru_list.h"
+#include "shell/update_log_mgr.h"
+#include "ui/shell/browser_launch.h"
 #include "ui/reporter/retry_mission_form.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/shell/recent_files_menu.h"
@@ -31,11 +36,28 @@ void Install(MainMDIForm& window)
     services.terminateProgram = [](QObject* fromForm) { return GlobalModule::TerminateProgram(fromForm, true, true); };
     services.launchScheduler = [] { return GlobalModule::LaunchScheduler(); };
     services.loadRecentFiles = [&window](const QString& settingsFile) {
-        MruList::Instance().Load(settingsFile);
+        MruList& list = MruList::Instance();
+        list.Load(settingsFile);
         RecentFilesMenu::Attach(&window);
+        // Every change is written at once, so a crash or a killed program
+        // keeps the files opened before it.
+        static QMetaObject::Connection saving;
+        QObject::disconnect(saving);
+        saving = QObject::connect(&list, &MruList::Changed, &list,
+                                  [&list, settingsFile] { list.Save(settingsFile); });
     };
     services.saveRecentFiles = [] { MruList::Instance().Save(CommonProcs::SettingsFile()); };
     services.attachRecentFiles = &RecentFilesMenu::Attach;
+    services.showHelp = [](const QString& helpFile, qint32 command, qint32 context) {
+        if (!HelpService::Instance().Show(helpFile, command, context))
+            TraceLog::Instance().Note(
+                QStringLiteral("Help %1 of %2 (command %3): no page to show").arg(context).arg(helpFile).arg(command));
+    };
+    services.openURL = [](const QString& url, bool openNew, bool activateWindow) {
+        return NetscapeDDEModule::OpenURL(url, openNew, activateWindow);
+    };
+    services.insureConnection = [](bool dontDisplayDialog) { return ConnectionPolicy::InsureConnection(dontDisplayDialog); };
+    services.logUpdateEvent = [](const QString& text) { CUpdateLogMgr().LogEvent(text); };
     window.SetServices(std::move(services));
 }
 

@@ -4,6 +4,7 @@
 #include "app/scheduler_retry_events.h"
 #include "app/shutdown.h"
 #include "app/window_factory.h"
+#include "platform/app_identity.h"
 #include "core/common_module.h"
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
@@ -63,8 +64,9 @@ std::shared_ptr<IMissionWindowHandle> OpenLinkMission(int index, const QString& 
 {
     if (!GlobalModule::IsLinkComponentAvailable()) {
         FailEntry(index, entry,
-                  QStringLiteral("Anchor Sentry is not installed. Please click on Anchor Sentry in Serpcompass to "
-                                 "download and install it."));
+                  QStringLiteral("Anchor Sentry is not installed. Please click on Anchor Sentry in %1 to "
+                                 "download and install it.")
+                      .arg(AppIdentity::Instance().DisplayName()));
         return nullptr;
     }
     GlobalModule::SetStatus(QStringLiteral("Loading Mission..."));

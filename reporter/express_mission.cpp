@@ -79,10 +79,14 @@ void ExpressMission::SetExpressMissionType(qint32 type)
 
 bool ExpressMission::CheckIfTemplateFileExists()
 {
-    // A bare name lies in the program data folder.
-    const QString path = m_templateName.contains(QLatin1Char('/'))
-                             ? m_templateName
-                             : AppIdentity::Instance().ProgramDataFile(m_templateName);
+    // A bare name is the user's own template in the user data folder (the
+    // engines it offers changed there), else the one shipped in the program data.
+    QString path = m_templateName;
+    if (!m_templateName.contains(QLatin1Char('/'))) {
+        path = AppIdentity::Instance().UserDataFile(m_templateName);
+        if (!Exists(path))
+            path = AppIdentity::Instance().ProgramDataFile(m_templateName);
+    }
     if (Exists(path)) {
         m_templateFile = path;
         return true;

@@ -659,7 +659,8 @@ QString DefaultEmailTemplate()
 
 QString GetDefaultDataFolder()
 {
-    const QString folder = CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), QStringLiteral("My Serpcompass"));
+    const QString folder = CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(),
+                                                 QStringLiteral("My ") + AppIdentity::Instance().DisplayName());
     QDir().mkpath(folder);
     return folder;
 }

@@ -77,8 +77,8 @@ QString StripHttpFromDomain(const QString& sDomain);
 // text line gets an empty one.
 QList<QPair<QString, QString>> SearchUrlPairs(const MissionDataType& mission);
 
-// The folder of the reporting-database data by default: "My Serpcompass" in the
-// user data folder, made when missing.
+// The folder of the reporting-database data by default: "My " and the
+// product's name in the user data folder, made when missing.
 QString GetDefaultDataFolder();
 // A new mission GUID text, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 QString CreateMissionGuid();

@@ -166,6 +166,8 @@ void MissionRun::StartButton_Click()
             bool continueFlag = GlobalModule::UnattendedRun();
             StartMission(continueFlag);
         } else {
+            if (m_nStartMs >= 0 && Clock::Instance().MonotonicMs() - m_nStartMs < m_nDoubleClickMs)
+                return;
             m_dLastStopTime = now;
             m_Window.SetStartStopEnabled(false);
             StopMission();
@@ -262,6 +264,7 @@ void MissionRun::StartMission(bool& continueFlag)
     TraceScope trace(Module, QStringLiteral("Sub StartMission"), {{QStringLiteral("bContinue"), continueFlag}});
     bool locked = false;
     m_bOutcomeLogged = false;
+    m_nStartMs = Clock::Instance().MonotonicMs();
     try {
         // 2. Only one mission runs at a time.
         if (!m_Window.CriticInvokedMission() && RunningMissions::IsMissionRunning(!GlobalModule::UnattendedRun())) {

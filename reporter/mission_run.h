@@ -139,6 +139,10 @@ public:
     // "" while none ended, else the status written.
     QString LastOutcome() const { return m_sLastOutcome; }
 
+    // The double-click time of the desktop in milliseconds (a window sets it;
+    // 0 without one): a Stop that follows a start more quickly is the second
+    // click of a double click on Start, and is not taken.
+    void SetDoubleClickMs(qint64 ms) { m_nDoubleClickMs = ms; }
     // The beep of an ignored Start (tests count it); empty: none.
     void SetBeep(std::function<void()> beep) { m_Beep = std::move(beep); }
     // Ends the program when a person stops an unattended run and answers Yes
@@ -168,6 +172,9 @@ private:
     std::unique_ptr<MissionDeliverySteps> m_DeliverySteps;
     std::unique_ptr<IMissionDelivery> m_OwnDelivery;
     std::function<void()> m_Beep;
+    qint64 m_nDoubleClickMs = 0;
+    // When the last start began, on the clock's monotonic scale (-1: none).
+    qint64 m_nStartMs = -1;
     std::function<void()> m_TerminateProgram;
     bool m_bRunning = false;
     bool m_bStopping = false;

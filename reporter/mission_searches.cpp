@@ -452,7 +452,8 @@ bool MissionSearches::RunQueries()
         ConfigureDownload();
 
         YieldToEvents();
-        m_Download.Run(m_Jobs.MasterSearchList);
+        // A run lists and logs its own searches only.
+        m_Download.Run(m_Jobs.MasterSearchList, true);
         return true;
     } catch (const std::exception& error) {
         trace.ReportOrRethrow(error);

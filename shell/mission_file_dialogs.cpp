@@ -10,9 +10,20 @@
 #include "shell/save_as_name.h"
 #include "shell/settings_file.h"
 
+
 namespace {
 
 const QString Module = QStringLiteral("MainMDIForm");
+
+// The last folder used once there is one, else the missions folder: a dialog
+// never starts in the folder the program happened to be started from.
+QString LastOrMissionFolder()
+{
+    const QString last = GlobalModule::LastDir();
+    if (!last.trimmed().isEmpty())
+        return last;
+    return GlobalModule::DefaultMissionFolder();
+}
 
 // Shows the dialogs through FileDialogs: the start folder (with the proposed
 // name) and the filter; the entry the dialog started on is the one it closes on.
@@ -101,8 +112,8 @@ QString GetOpenFilename(const std::optional<QString>& initialDir, const std::opt
         if (initialDir)
             request.startFolder = *initialDir;
         else
-            request.startFolder = GlobalModule::UseLastDir() ? GlobalModule::LastDir()
-                                                             : GlobalModule::DefaultMissionFolder();
+            request.startFolder =
+                GlobalModule::UseLastDir() ? LastOrMissionFolder() : GlobalModule::DefaultMissionFolder();
         request.filter = filterString.value_or(DefaultOpenFilter());
         bool ok = false;
         const int stored = SettingsFile::Application::OpenFileType.Text().trimmed().toInt(&ok);
@@ -137,7 +148,7 @@ QString GetSaveAsFilename(const QString& initialFilename)
     request.filterIndex = 1;
     request.fileMustExist = false;
     if (GlobalModule::UseLastDir()) {
-        request.startFolder = GlobalModule::LastDir();
+        request.startFolder = LastOrMissionFolder();
     } else {
         const QString folder = CommonProcs::FolderPart(proposed);
         request.startFolder = folder.isEmpty() ? GlobalModule::DefaultMissionFolder() : folder;

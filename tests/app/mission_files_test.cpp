@@ -104,16 +104,19 @@ TEST_F(DialogsTest, OpenDialogTakesWhatTheCallerGives)
         bool useLastDir;
         QString startFolder;
         bool mustExist;
+        QString lastDir = QStringLiteral("/last/");
     } cases[] = {
         {std::nullopt, false, false, QStringLiteral("/default"), false},
         {std::nullopt, true, true, QStringLiteral("/last/"), true},
+        // No folder used yet: the missions folder, not the working folder.
+        {std::nullopt, true, true, QStringLiteral("/default"), true, QString()},
         {QString(), std::nullopt, true, QString(), true},
         {QStringLiteral("/given"), std::nullopt, true, QStringLiteral("/given"), true},
     };
     for (const auto& c : cases) {
         dialogs->requests.clear();
         GlobalModule::SetDefaultMissionFolder(QStringLiteral("/default"));
-        GlobalModule::SetLastDir(QStringLiteral("/last/"));
+        GlobalModule::SetLastDir(c.lastDir);
         GlobalModule::SetUseLastDir(c.useLastDir);
         MissionFileDialogs::GetOpenFilename(c.initialDir, QStringLiteral("exe"), QStringLiteral("Programs|*.exe"),
                                             c.fileExists, QStringLiteral("Pick one"));

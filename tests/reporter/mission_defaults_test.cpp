@@ -94,7 +94,7 @@ TEST_F(MissionDefaultsTest, ANewMissionStartsWithTheWindowsDefaultsUnchangedAndU
         EXPECT_EQ(form.Text(QString::fromLatin1(box)), QString::fromLatin1(text)) << box;
     EXPECT_EQ(form.Text(QStringLiteral("txtTallyhawkCustomReportGuid")), QStringLiteral("Most Recent Searches by Entry Page (All)"));
     const QString dataFolder = form.Text(QStringLiteral("txtVLDataStoreLocation"));
-    EXPECT_TRUE(dataFolder.endsWith(QStringLiteral("My Serpcompass")));
+    EXPECT_TRUE(dataFolder.endsWith(QStringLiteral("My Rankwright")));
     EXPECT_EQ(form.Text(QStringLiteral("txtExportSCAsSecondaryDataLocation")), dataFolder);
     EXPECT_EQ(form.Text(QStringLiteral("lblMissionGUID")).size(), 38);
 

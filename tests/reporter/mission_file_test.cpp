@@ -207,7 +207,7 @@ TEST_F(MissionFileTest, SlowSearchSwitchOverridesTheFile)
 TEST_F(MissionFileTest, TheDefaultDataFolderIsMadeOnceAndEveryMissionGetsItsOwnGuid)
 {
     const QString expected =
-        CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), QStringLiteral("My Serpcompass"));
+        CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), QStringLiteral("My Rankwright"));
     ASSERT_TRUE(expected.startsWith(Home()));
     QDir(expected).removeRecursively();
     const QString first = MissionModule::GetDefaultDataFolder();

@@ -252,7 +252,6 @@ TEST_F(MissionRunFlowTest, AnInterruptedRunIsOfferedAndItsCompletedSearchesSkipp
         GlobalModule::SetCurrentMissionIndex(0);
         GlobalModule::SetUnattendedRun(c.unattended);
 
-        const qsizetype linesBefore = m_run->Download1.ProgressListBox().Lines().size();
         m_run->StartButton_Click();
         ASSERT_TRUE(RunUntilIdle());
 
@@ -261,8 +260,9 @@ TEST_F(MissionRunFlowTest, AnInterruptedRunIsOfferedAndItsCompletedSearchesSkipp
             EXPECT_TRUE(m_prompt->Questions().first().text.startsWith(QStringLiteral("The last run on ")));
         }
         EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
-        const QString progress =
-            m_run->Download1.ProgressListBox().Lines().mid(linesBefore).join(QLatin1Char('\n'));
+        // Each run lists its own searches only: the line of a skipped search
+        // never stays for the next run.
+        const QString progress = m_run->Download1.ProgressListBox().Lines().join(QLatin1Char('\n'));
         EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://beta.test/find")) == 0, c.skipped) << progress.toStdString();
         EXPECT_EQ(progress.contains(done + QStringLiteral(": Using Data from Previous Run")), c.skipped);
         GlobalModule::SetUnattendedRun(false);

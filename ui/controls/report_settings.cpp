@@ -2,6 +2,7 @@
 
 #include "core/common_module.h"
 #include "core/run_state.h"
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
@@ -121,7 +122,10 @@ void ReportSettings::BuildBasicPane()
     m_label6 = MakeLabel(pane, Text(25225, QStringLiteral("Your Company Name:")), "Label6");
     m_txtCompanyName = new QLineEdit(pane);
     m_txtCompanyName->setObjectName(QStringLiteral("txtCompanyName"));
-    m_chkSuppressSerpcompass = new QCheckBox(Text(25222, QStringLiteral("Suppress mention of Serpcompass")), pane);
+    m_chkSuppressSerpcompass = new QCheckBox(
+        Text(25222, QStringLiteral("Suppress mention of Serpcompass"))
+            .replace(QStringLiteral("Serpcompass"), AppIdentity::Instance().DisplayName()),
+        pane);
     m_chkSuppressSerpcompass->setObjectName(QStringLiteral("chkSuppressSerpcompass"));
     m_chkSuppressTips = new QCheckBox(Text(25218, QStringLiteral("Suppress tips && recommendations")), pane);
     m_chkSuppressTips->setObjectName(QStringLiteral("chkSuppressTips"));

@@ -205,6 +205,8 @@ KeywordBasket::KeywordBasket(QWidget* parent)
     connect(&m_model, &KeywordBasketModel::OptionsChanged, this, &KeywordBasket::ShowOptions);
     connect(qApp, &QApplication::focusChanged, this, &KeywordBasket::FocusChanged);
     Twips::Resize(this, 8160, 5715);
+    // The layout of the model's type until the host sets one.
+    InitializeControl();
     ShowText();
     ShowOptions();
 }

@@ -95,6 +95,9 @@ public:
     void AddRecentFile(const QString& fileName) override { MruList::Instance().Add(fileName); }
     void SetDataChanged(bool changed) override { MissionFormModel::SetDataChanged(changed); }
     void Unload() override { MissionFormModel::Unload(); }
+    // The run's "view the results" (asked or always) shows them in the browser
+    // as the window's Results button does.
+    void ResultsButton_Click() override { m_form.ResultsButton_Click(); }
 
 private:
     MissionForm& m_form;
@@ -135,6 +138,7 @@ MissionForm::MissionForm(QWidget* parent)
     BindDeepSearchControls();
     BindExportControls();
     new SendNowButton(*this);
+    m_run->SetDoubleClickMs(QApplication::doubleClickInterval());
     m_model->SetView(this);
     // The window sees every key before its controls do.
     for (QWidget* child : findChildren<QWidget*>())
@@ -284,9 +288,13 @@ void MissionForm::cmdBack_Click()
 
 void MissionForm::cmdHelp_Click()
 {
-    const int topic = HelpTopic(CurrentTab());
-    SetHelpContextID(topic);
     ShowHelp();
+}
+
+void MissionForm::ShowHelp()
+{
+    SetHelpContextID(HelpTopic(CurrentTab()));
+    ChildWindow::ShowHelp();
 }
 
 void MissionForm::TabChanged(int tab)
@@ -428,7 +436,7 @@ void MissionForm::mnuMissionViewResults_Click()
 
 void MissionForm::ResultsButton_Click()
 {
-    m_model->ResultsButton_Click();
+    m_model->MissionFormModel::ResultsButton_Click();
     const QString shown = m_model->ResultsShown();
     if (!shown.isEmpty()) {
         NetscapeDDEModule::OpenMissionResultsFile(QUrl::fromLocalFile(shown).toString(), this, true, HelpTopic(7), QString());

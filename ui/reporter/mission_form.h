@@ -120,6 +120,8 @@ public slots:
     void cmdNext_Click();
     void cmdBack_Click();
     void cmdHelp_Click();
+    // F1 and the Help menu's topic: the help of the tab shown.
+    void ShowHelp() override;
     void cmdCancel_Click();
     void StartButton_Click();
     void ResultsButton_Click();

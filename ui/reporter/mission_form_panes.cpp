@@ -138,6 +138,8 @@ void MissionForm::BuildWindow()
     QWidget* keywords = Pane(QStringLiteral("picTabPane(2)"), 120);
     m_keywordBasket = new KeywordBasket;
     m_keywordBasket->setObjectName(QStringLiteral("KeywordBasket1"));
+    // A basket without stored properties: the Reporter's layout.
+    m_keywordBasket->InitProperties();
     keywords->layout()->addWidget(m_keywordBasket);
     m_panes->addWidget(keywords);
     // 3. URL Verification

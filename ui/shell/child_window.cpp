@@ -168,6 +168,7 @@ void ChildWindow::BuildStandardMenus(const StandardMenus& options)
             &QAction::triggered, this, [] { OnMain([](MainMDIForm& m) { m.TileVerticalMenu_Click(); }); });
     connect(AddMenuItem(window, QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("&Arrange Icons")),
             &QAction::triggered, this, [] { OnMain([](MainMDIForm& m) { m.ArrangeIconsMenu_Click(); }); });
+    connect(window, &QMenu::aboutToShow, this, [window] { OnMain([window](MainMDIForm& m) { m.FillWindowList(window); }); });
 
     QMenu* help = AddMenu(QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
     const char* const helpItems[] = {"&Contents", "&Index", "&Download Latest Update...", "&View Product Download Log",

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,7 +60,14 @@ bool ListMenuBar::AddGroup(const QString& key, const QString& name, const QStrin
     group.title->setToolTip(caption);
     group.title->setObjectName(QStringLiteral("group:") + key);
     group.title->setFlat(false);
-    group.page = new QWidget(this);
+    // A page with more items than the bar has room for scrolls, so the bar
+    // never holds the main window at a height of its own.
+    group.scroller = new QScrollArea(this);
+    group.scroller->setObjectName(QStringLiteral("page:") + key);
+    group.scroller->setFrameShape(QFrame::NoFrame);
+    group.scroller->setWidgetResizable(true);
+    group.scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    group.page = new QWidget(group.scroller);
     group.items = new QVBoxLayout(group.page);
     group.items->setContentsMargins(2, 4, 2, 4);
     group.items->setSpacing(6);
@@ -67,13 +75,14 @@ bool ListMenuBar::AddGroup(const QString& key, const QString& name, const QStrin
     // Titles and pages stay in adding order, above the final stretch.
     const int at = m_layout->count() - 1;
     m_layout->insertWidget(at, group.title);
-    m_layout->insertWidget(at + 1, group.page, 1);
+    group.scroller->setWidget(group.page);
+    m_layout->insertWidget(at + 1, group.scroller, 1);
     connect(group.title, &QPushButton::clicked, this, [this, key] { OpenGroup(key); });
     m_groups.append(group);
     if (m_groups.size() == 1)
         OpenGroup(key);
     else
-        group.page->hide();
+        group.scroller->hide();
     return true;
 }
 
@@ -102,7 +111,7 @@ void ListMenuBar::OpenGroup(const QString& key)
         return;
     m_open = key;
     for (Group& group : m_groups)
-        group.page->setVisible(group.key == key);
+        group.scroller->setVisible(group.key == key);
 }
 
 QString ListMenuBar::OpenGroupKey() const

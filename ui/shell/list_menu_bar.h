@@ -8,6 +8,7 @@
 class ImageList;
 class QToolButton;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // The side bar of the main window: groups of large picture buttons, one group
@@ -61,6 +62,7 @@ private:
         QString name;
         QString caption;
         QPushButton* title = nullptr;
+        QScrollArea* scroller = nullptr;
         QWidget* page = nullptr;
         QVBoxLayout* items = nullptr;
         QList<QToolButton*> buttons;

@@ -287,24 +287,7 @@ void MainMDIForm::BuildMenus()
             &QAction::triggered, this, &MainMDIForm::ArrangeIconsMenu_Click);
     // The open child windows follow the commands.
     AddItem(window, QStringLiteral("WindowListSep"), QStringLiteral("-"));
-    connect(window, &QMenu::aboutToShow, this, [this, window] {
-        for (QAction* action : window->actions()) {
-            if (action->property("rwWindowListItem").toBool())
-                window->removeAction(action), action->deleteLater();
-        }
-        const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
-        for (qsizetype i = 0; i < subs.size(); ++i) {
-            QMdiSubWindow* sub = subs.at(i);
-            QAction* item = window->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
-            item->setProperty("rwWindowListItem", true);
-            item->setCheckable(true);
-            item->setChecked(sub == m_mdiArea->activeSubWindow());
-            connect(item, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
-                if (sub)
-                    m_mdiArea->setActiveSubWindow(sub);
-            });
-        }
-    });
+    connect(window, &QMenu::aboutToShow, this, [this, window] { FillWindowList(window); });
 
     QMenu* help = AddMenu(QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
     const QList<QPair<qint32, QString>> helpItems = {
@@ -506,6 +489,32 @@ void MainMDIForm::InitToolbar(bool bVisible)
         trace.ReportOrRethrow(error);
     } catch (const std::exception& error) {
         trace.ReportOrRethrow(error);
+    }
+}
+
+void MainMDIForm::FillWindowList(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->property("rwWindowListItem").toBool()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    if (!subs.isEmpty() && !menu->actions().isEmpty() && !menu->actions().constLast()->isSeparator()) {
+        QAction* separator = menu->addSeparator();
+        separator->setProperty("rwWindowListItem", true);
+    }
+    for (qsizetype i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow* sub = subs.at(i);
+        QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+        item->setProperty("rwWindowListItem", true);
+        item->setCheckable(true);
+        item->setChecked(sub == m_mdiArea->activeSubWindow());
+        connect(item, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                m_mdiArea->setActiveSubWindow(sub);
+        });
     }
 }
 

@@ -87,6 +87,9 @@ public:
     // A menu item or title of the main window by name (nullptr when missing).
     QAction* Item(const QString& name) const;
     QMenu* NewPopup() const { return m_mnuNewPopup; }
+    // Lists the open child windows at the end of a Window menu (the main
+    // window's or a child's), the active one checked; a choice activates it.
+    void FillWindowList(QMenu* menu);
     QMenu* ListMenuPopup() const { return m_mnuListMenuPopup; }
 
     // Shows the tool bar (building it the first time) or hides it.

@@ -199,11 +199,32 @@ QMdiSubWindow* MainMDIForm::ShowChildForm(ChildWindow* frm)
     AppGlobals::Instance().AddForm(frm);
     sub->adjustSize();
     sub->resize(wantedSize + (sub->size() - frm->size()));
-    sub->move(wanted);
+    // A window whose place another frame holds already moves on by a title
+    // bar, down and to the right, so that no window hides another exactly.
+    const int step = qMax(16, sub->height() - frm->height());
+    QPoint place = wanted;
+    const QList<QMdiSubWindow*> others = m_mdiArea->subWindowList();
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const QMdiSubWindow* other : others) {
+            if (other != sub && other->isVisible() && !other->isMaximized() && other->pos() == place) {
+                place += QPoint(step, step);
+                taken = true;
+                break;
+            }
+        }
+    }
+    sub->move(place);
     InitChildForm(frm);
     if (!sub->isMaximized())
         sub->show();
     m_mdiArea->setActiveSubWindow(sub);
+    // The focus goes into the new window even while the main window is not the
+    // active one (a dialog just closed): when the window system activates the
+    // main window again, the window with the focus becomes the active child,
+    // so the new window stays in front of the one the dialog was opened from.
+    QWidget* inner = frm->focusWidget();
+    (inner != nullptr ? inner : static_cast<QWidget*>(frm))->setFocus(Qt::OtherFocusReason);
     return sub;
 }
 

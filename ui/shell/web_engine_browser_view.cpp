@@ -1,6 +1,9 @@
 #include "ui/shell/web_engine_browser_view.h"
 
+#include "platform/app_identity.h"
 #include "platform/file_dialogs.h"
+#include "platform/prompt.h"
+#include "ui/shell/desktop_browser_view.h"
 #include "ui/shell/web_engine_runtime.h"
 
 #include <QAction>
@@ -11,6 +14,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace {
 
@@ -34,6 +39,16 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget* parent) : BrowserView(parent
     WebEngineRuntime::Track(m_view);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebEngineBrowserView::LoadFinished);
     connect(page, &QWebEnginePage::linkHovered, this, &BrowserView::StatusTextChange);
+    // A page process that cannot start or dies is said, not passed over.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                Prompt::Message(QStringLiteral("The built-in browser could not show the page: its page process "
+                                               "ended (exit code %1).")
+                                    .arg(exitCode),
+                                PromptButtons::Ok, PromptIcon::Exclamation, AppIdentity::Instance().DisplayName());
+            });
     QAction* back = page->action(QWebEnginePage::Back);
     QAction* forward = page->action(QWebEnginePage::Forward);
     connect(back, &QAction::changed, this, [this, back] { emit CommandStateChange(CommandBack, back->isEnabled()); });
@@ -166,5 +181,15 @@ std::unique_ptr<BrowserView> CreateBrowserView(QWidget* parent)
 {
     if (Factory())
         return Factory()(parent);
-    return std::make_unique<WebEngineBrowserView>(parent);
+    const QString problem = WebEngineRuntime::StartProblem();
+    if (problem.isEmpty())
+        return std::make_unique<WebEngineBrowserView>(parent);
+    // Said once a run; the pages still reach the person through the desktop.
+    static bool told = false;
+    if (!std::exchange(told, true))
+        Prompt::Message(QStringLiteral("The built-in browser cannot start: %1.\n\nReports and pages open in your own "
+                                       "web browser instead.")
+                            .arg(problem),
+                        PromptButtons::Ok, PromptIcon::Exclamation, AppIdentity::Instance().DisplayName());
+    return std::make_unique<DesktopBrowserView>(parent, problem);
 }

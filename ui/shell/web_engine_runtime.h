@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -10,6 +13,15 @@ class QWebEngineView;
 // helper process outlives the program.
 namespace WebEngineRuntime {
 
+// The Chromium flags WebEngine starts with: the ones given (the environment's
+// QTWEBENGINE_CHROMIUM_FLAGS), "--disable-gpu" without a display, and
+// "--no-sandbox" when, and only when, the process runs as the superuser
+// (Chromium ends a process of the superuser whose sandbox is on). A flag given
+// already is not added twice.
+QByteArray ChromiumFlags(const QByteArray& given, bool offscreen, bool superuser);
+// Why WebEngine cannot start on this machine (its helper program is missing);
+// empty when it can.
+QString StartProblem();
 // The profile every browser view uses; starts WebEngine on first use.
 QWebEngineProfile* Profile();
 // True once WebEngine started and was not released since.

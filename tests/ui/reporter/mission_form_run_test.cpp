@@ -23,6 +23,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 class MissionFormRunTest : public MissionWindowTest {
 protected:
@@ -121,4 +124,31 @@ TEST_F(MissionFormRunTest, AStartedRunWithEmailOnMailsItsReportsThroughTheWindow
     ASSERT_EQ(peer.MessageCount(), 1);
     EXPECT_EQ(peer.Envelope(1).value(QStringLiteral("rcpt_tos")).toArray(), QJsonArray({"owner@example.com"}));
     EXPECT_EQ(Window().Model().Elements().Text(QStringLiteral("lblEmailStatus")), QStringLiteral("Succeeded"));
+}
+
+// A double click on Start starts the run and leaves it going: the second click
+// comes within the desktop's double-click time and is not taken as a Stop. A
+// Stop after that time stops the run.
+TEST_F(MissionFormRunTest, ADoubleClickOnStartLeavesTheRunGoing)
+{
+    Open(WriteMission(QStringLiteral("Widgets.mis"), [](MissionDataType& m) {
+        m.SearchMatches = 10;
+        m.TimeOut = 30;
+        m.ParallelSearches = 1;
+    }));
+    Click(QStringLiteral("chkSummary"));
+    auto* start = qobject_cast<QPushButton*>(Window().Control(QStringLiteral("StartButton")));
+    ASSERT_NE(start, nullptr);
+    // Two clicks with no time between them on the clock.
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(Window().Run().IsRunning());
+    EXPECT_EQ(Window().StartButtonCaption(), QStringLiteral("&Stop"));
+    EXPECT_TRUE(start->isEnabled());
+
+    m_clock->Advance(QApplication::doubleClickInterval());
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(Window().StartButtonCaption(), QStringLiteral("&Start"));
+    EXPECT_TRUE(Window().Run().Download1.RunCancelled());
 }

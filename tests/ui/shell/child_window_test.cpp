@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -242,6 +243,42 @@ TEST_F(MainWindowTest, WindowCommandsArrangeTheChildren)
     MainItem("TileHorizMenu")->trigger();
     EXPECT_EQ(a->SubWindow()->geometry().left(), b->SubWindow()->geometry().left());
     EXPECT_NE(a->SubWindow()->geometry().top(), b->SubWindow()->geometry().top());
+}
+
+} // namespace
+
+namespace {
+
+// A second window does not open exactly over the first, and a child window's
+// own Window menu lists the open windows as the main window's does.
+TEST_F(MainWindowTest, NewWindowsCascadeAndEveryWindowMenuListsTheWindows)
+{
+    // Windows open in their normal size.
+    SettingsFile::Application::NormalizeForms.Write(QStringLiteral("1"));
+    FakeChild* first = Open(new FakeChild(MissionItems()));
+    first->setWindowTitle(QStringLiteral("First"));
+    FakeChild* second = Open(new FakeChild(MissionItems()));
+    second->setWindowTitle(QStringLiteral("Second"));
+    EXPECT_NE(first->SubWindow()->pos(), second->SubWindow()->pos());
+    EXPECT_GT(second->SubWindow()->pos().y(), first->SubWindow()->pos().y());
+
+    QMenu* menu = second->Menu(QStringLiteral("mnuWindow"));
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(10, 10));
+    menu->hide();
+    QStringList listed;
+    for (QAction* action : menu->actions()) {
+        if (action->isCheckable())
+            listed << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 First"), QStringLiteral("&2 Second *")}));
+    // Showing the menu again lists them once.
+    menu->popup(QPoint(10, 10));
+    menu->hide();
+    int count = 0;
+    for (QAction* action : menu->actions())
+        count += action->isCheckable() ? 1 : 0;
+    EXPECT_EQ(count, 2);
 }
 
 } // namespace

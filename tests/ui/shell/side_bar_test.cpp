@@ -227,3 +227,19 @@ TEST_F(MainWindowTest, SchedulerThatCannotStartIsReported)
 }
 
 } // namespace
+
+namespace {
+
+// A side bar with more items than room scrolls: the main window can still be
+// made as short as a small screen needs.
+TEST_F(MainWindowTest, AFullSideBarDoesNotHoldTheMainWindowTall)
+{
+    for (int i = 0; i < 12; ++i)
+        Form().AddSideBarItem(QStringLiteral("Tools"), QStringLiteral("Tool %1").arg(i), QStringLiteral("Tool %1").arg(i), 1);
+    Form().resize(900, 480);
+    QCoreApplication::processEvents();
+    EXPECT_LE(Form().height(), 480);
+    EXPECT_LT(Form().minimumSizeHint().height(), 480);
+}
+
+} // namespace

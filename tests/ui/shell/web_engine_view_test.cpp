@@ -1,5 +1,6 @@
 #include "app/start_page.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_child_process.h"
 #include "ui/shell/browser_view.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -159,6 +161,60 @@ TEST_F(WebEngineViewTest, HelperProcessesEndWithTheProgram)
         },
         10000);
     EXPECT_TRUE(allGone);
+}
+
+// The flags WebEngine starts with: the sandbox is off for the superuser
+// only (Chromium ends such a process otherwise), the GPU off without a display.
+TEST(WebEngineFlagsTest, TheSandboxIsOffForTheSuperuserOnly)
+{
+    struct Case {
+        const char* given;
+        bool offscreen;
+        bool superuser;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", false, false, ""},
+        {"", false, true, "--no-sandbox"},
+        {"", true, false, "--disable-gpu"},
+        {"", true, true, "--disable-gpu --no-sandbox"},
+        {"--lang=de", false, true, "--lang=de --no-sandbox"},
+        {" --no-sandbox  --disable-gpu ", true, true, "--no-sandbox --disable-gpu"},
+        {"--no-sandbox", false, false, "--no-sandbox"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WebEngineRuntime::ChromiumFlags(c.given, c.offscreen, c.superuser), QByteArray(c.expected))
+            << "given \"" << c.given << "\", offscreen " << c.offscreen << ", superuser " << c.superuser;
+}
+
+class BrowserStartTest : public ScriptedDialogsTest {};
+
+// A browser that cannot start is said in a message; the window stays and
+// hands its pages to the desktop's browser.
+TEST_F(BrowserStartTest, AMissingHelperIsSaidAndTheProgramGoesOn)
+{
+    const QByteArray before = qgetenv("QTWEBENGINE_PROCESS_PATH");
+    const QString missing = PathIn(QStringLiteral("no-such/QtWebEngineProcess"));
+    qputenv("QTWEBENGINE_PROCESS_PATH", missing.toLocal8Bit());
+    EXPECT_TRUE(WebEngineRuntime::StartProblem().contains(missing));
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QPointer<WebBrowserForm> form = new WebBrowserForm();
+    form->show();
+    if (before.isEmpty())
+        qunsetenv("QTWEBENGINE_PROCESS_PATH");
+    else
+        qputenv("QTWEBENGINE_PROCESS_PATH", before);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(Prompts().Questions().at(0).text.startsWith(QStringLiteral("The built-in browser cannot start: ")));
+    ASSERT_NE(form->Browser(), nullptr);
+    QWidget* shown = form->Browser()->Widget();
+    ASSERT_NE(shown, nullptr);
+    auto* said = qobject_cast<QLabel*>(shown);
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->text().contains(QStringLiteral("Pages open in your own web browser")));
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(WebEngineRuntime::StartProblem().isEmpty());
+    delete form.data();
 }
 
 } // namespace
