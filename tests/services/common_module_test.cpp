@@ -98,11 +98,11 @@ TEST(CommonModule, ScreenIconAndEnvironment)
     EXPECT_TRUE(screen.Initialised());
     EXPECT_EQ(&screen, &ScreenHelper::Instance());
 
-    // The program has no icon among its resources yet: the window is left alone.
+    // The program's icon is shipped with its data: a window takes it.
     QWidget window;
-    ASSERT_FALSE(QFile::exists(CommonModule::ProgramIconResource()));
+    ASSERT_TRUE(QFile::exists(CommonModule::ProgramIconResource()));
     CommonModule::SetFormIcon(&window);
-    EXPECT_FALSE(window.testAttribute(Qt::WA_SetWindowIcon));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_SetWindowIcon));
     CommonModule::SetFormIcon(nullptr);
 }
 
