@@ -8,6 +8,10 @@ TestChildProcess::TestChildProcess(const QList<QPair<QString, QString>>& environ
     : m_atEnd(atEnd)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The child runs the one test its filter names, whichever part of a
+    // sharded run its parent belongs to.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     for (const auto& [name, value] : environment)
         env.insert(name, value);
     m_process.setProcessEnvironment(env);
