@@ -5,6 +5,7 @@
 #include "reports/summary_detail_report.h"
 
 #include "missions/htm_extension.h"
+#include "reports/report_escaping.h"
 #include "engines/url_helpers.h"
 #include "platform/common_procs.h"
 
@@ -60,4 +61,12 @@ void SummaryDetailReport::AppendJumpId(QString& to, const QString& engine, const
         if (units[i] == u'"')
             units[i] = u'`';
     }
+}
+
+QString SummaryDetailReport::SearchErrorAnchor(const QString& engine, const QString& keyword)
+{
+    return QStringLiteral("<A NAME=\"")
+        + ReportEscaping::HtmlAttribute(QStringLiteral("URLERROR")
+                                        + CommonProcs::MakeKey(engine, CommonProcs::EngineKeyMode) + keyword)
+        + QStringLiteral("\"></A>");
 }

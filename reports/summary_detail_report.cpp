@@ -1,5 +1,4 @@
 #include "reports/summary_detail_report.h"
-#include "engines/query_url.h"
 #include "reports/summary_detail_prefetch.h"
 
 #include "core/run_state.h"
@@ -536,11 +535,7 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
             const qsizetype at = RowField(node, QStringLiteral("KeywordMatch"));
             const CReportsKeywordMatch* listing = at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
             if (listing != nullptr && listing->StatusCode() == StatusError)
-                anchor = QStringLiteral("<A NAME=\"")
-                    + ReportEscaping::HtmlAttribute(QStringLiteral("URLERROR")
-                                                    + CommonProcs::MakeKey(listing->Engine(), CommonProcs::EngineKeyMode)
-                                                    + listing->Keyword())
-                    + QStringLiteral("\"></A>");
+                anchor = SearchErrorAnchor(listing->Engine(), listing->Keyword());
         }
         // Without a link class to add, the listing goes straight to the page.
         if (out && node.LinkClass().isEmpty()) {
@@ -843,88 +838,6 @@ bool SummaryDetailReport::IfConditionAt(qint32 code, Node& node, bool& holds)
         return false;
     }
     return true;
-}
-
-bool SummaryDetailReport::UrlsOrDomainsSearched(bool testValue)
-{
-    const bool searched = SearchURLsCheck() == 1 || SearchURLsCheck2() == 1;
-    if (searched != testValue)
-        return false;
-    if (!CurrentRow())
-        return true;
-    return !(SearchKeywordsCheck() != 0 && EngineDisabled(EngineKeyOf(EngineName())));
-}
-
-bool SummaryDetailReport::UrlSearchSupported(const QString& valueName, const QString& fieldName, bool testValue)
-{
-    const QString key = EngineKeyOf(EngineName());
-    const QString message = valueName == QLatin1String("URLAnyPageSearchNotSupported20")
-                                ? URLModule::AnyPageSearchNotSupported(key)
-                                : EngineValue(key, valueName);
-    if (message.isEmpty() != testValue)
-        return false;
-    // A second use in one row gives the row the same field again.
-    if (ReportRow* row = CurrentRow())
-        row->SetHtml(fieldName, ReportEscaping::SanitizeListingHtml(message));
-    return true;
-}
-
-bool SummaryDetailReport::AllUrlsFound()
-{
-    const QString engine = EngineName();
-    const QString key = EngineKeyOf(engine);
-    if (EngineDisabled(key) || !EngineValue(key, QStringLiteral("URLSearchNotSupported20")).isEmpty())
-        return false;
-    if (engine.isEmpty() || SearchURLsCheck() == 0)
-        return false;
-    for (const std::shared_ptr<EngineClass>& search : Searches()) {
-        if (search->Url().isEmpty() || !SameName(search->EngineName(), engine))
-            continue;
-        const std::shared_ptr<CReportsUrlMatch> match = UrlMatches().LookupMatch(engine, search->Url());
-        if (!match || match->StatusCode() == StatusError)
-            return false;
-    }
-    return true;
-}
-
-bool SummaryDetailReport::UrlSearchFailed()
-{
-    const QString engine = EngineName();
-    if (engine.isEmpty() || (SearchURLsCheck() == 0 && SearchURLsCheck2() == 0))
-        return false;
-    for (const std::shared_ptr<EngineClass>& search : Searches()) {
-        if (search->Url().isEmpty() || !SameName(search->EngineName(), engine))
-            continue;
-        if (!IsSearchSuccessful(*search))
-            return true;
-    }
-    return false;
-}
-
-bool SummaryDetailReport::UrlsNeedSubmitting()
-{
-    const QString engine = EngineName();
-    const QString key = EngineKeyOf(engine);
-    if (EngineDisabled(key) || !EngineValue(key, QStringLiteral("URLSearchNotSupported20")).isEmpty())
-        return false;
-    // The nested test of a failed URL search, as a directive of our own
-    // without a file: it writes nothing, and a failure counts as no failed search.
-    Node failedTest;
-    failedTest.SetNodeType(Node::IfNode);
-    failedTest.SetCondition(QStringLiteral("UrlSearchFailed"));
-    failedTest.SetName(QStringLiteral("UrlSearchFailed"));
-    failedTest.SetTestValue(QStringLiteral("True"));
-    if (ProcessIfNode(failedTest, nullptr))
-        return false;
-    if (engine.isEmpty() || SearchURLsCheck() == 0)
-        return false;
-    for (const std::shared_ptr<EngineClass>& search : Searches()) {
-        if (search->Url().isEmpty() || !SameName(search->EngineName(), engine))
-            continue;
-        if (!UrlMatches().LookupMatch(engine, search->Url()))
-            return true;
-    }
-    return false;
 }
 
 bool SummaryDetailReport::KeywordMatchesFound()

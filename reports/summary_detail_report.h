@@ -82,6 +82,9 @@ public:
     static QString AddCasePrefix(const QString& text);
     // lead + packName + KeywordAnchorText(packKeyword), made in one piece.
     static QString KeywordBookmark(QLatin1String lead, const QString& packName, const QString& packKeyword);
+    // The anchor on a failed search's Detail entry that the error links of the
+    // other reports point to: "URLERROR", the engine's key and the keyword.
+    static QString SearchErrorAnchor(const QString& engine, const QString& keyword);
     // KeywordBookmark appended to the text.
     static void AppendKeywordBookmark(QString& to, QLatin1String lead, const QString& packName,
                                       const QString& packKeyword);
