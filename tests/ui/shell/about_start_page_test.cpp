@@ -17,7 +17,9 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -213,7 +215,11 @@ TEST_F(StartPageTest, ASilentServerGivesWayToTheLocalCopyAfterFortyFiveSecondsOf
     page.Show(server.Url(QStringLiteral("/silent")));
     ASSERT_TRUE(QTest::qWaitFor([this] { return server.Requests().size() == 1; }, 5000));
     clock->Advance(StartPage::TestTimeoutMs - 1);
-    QTest::qWait(600);
+    // Two looks of the page at the clock, so one came after the advance.
+    QTimer* clockCheck = page.findChild<QTimer*>();
+    ASSERT_NE(clockCheck, nullptr);
+    QSignalSpy looks(clockCheck, &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looks.size() >= 2; }, 5000));
     EXPECT_TRUE(page.Testing());
     EXPECT_TRUE(shown.isEmpty());
     clock->Advance(1);

@@ -86,9 +86,16 @@ TEST_F(WebEngineViewTest, TheShippedStartPageRenders)
             return qRed(header) == 0x42 && qGreen(header) == 0x4d && qBlue(header) == 0x63;
         },
         20000);
-    // The page's pictures may come a moment after its text.
-    QTest::qWait(500);
-    picture = form->grab().toImage();
+    // The page's pictures may come a moment after its text: the picture is
+    // taken once two grabs in a row agree (or after five seconds).
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(
+        [&] {
+            const QImage next = form->grab().toImage();
+            const bool same = next == picture;
+            picture = next;
+            return same;
+        },
+        5000);
     QDir().mkpath(QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts"));
     picture.save(QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts/start_page.png"));
     EXPECT_TRUE(painted) << "the page's header band never showed";
