@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class QObject;
+class IReportSettings;
 
 // The request of one analysis.
 struct CAnalyzerInfo {
@@ -28,7 +28,7 @@ struct CAnalyzerInfo {
     QString LinkPopEngine;
     QString NoiseWordList;    // the user's noise words, one a line (CR LF)
     qint32 NoiseWordSize = 0; // words up to this size are small words; 0: none
-    QObject* ReportSettings = nullptr;
+    IReportSettings* ReportSettings = nullptr; // the requesting window's report settings (not owned)
 
     // ---- the rest of the request ----
     bool HideComparisonStatistics = false; // the report shows only the comparison pages' averages
