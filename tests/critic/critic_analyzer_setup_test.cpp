@@ -5,6 +5,7 @@
 #include "critic/analysis_flags.h"
 #include "critic/analyzer_info.h"
 #include "critic/critic_analyzer.h"
+#include "critic/critic_area_types.h"
 #include "critic/last_modified_marker.h"
 #include "platform/app_error.h"
 #include "platform/app_identity.h"
@@ -115,6 +116,26 @@ TEST_F(AnalyzerSetUpTest, PhraseBecomesWordsMatchingOptionsAndStatisticsStore)
         EXPECT_EQ(info.Page_PartialMatch, c.partial ? 1 : 0);
         CDataStore* stores[] = {&GlobalModule::EngineKB(), &GlobalModule::EngineKBPt(), &GlobalModule::EngineKBSg()};
         EXPECT_EQ(analyzer.Statistics(), stores[c.store]);
+    }
+}
+
+// The empty word of a doubled blank divides the matches but matches nothing,
+// also with partial matching, where every place would otherwise be a part of a word.
+TEST_F(AnalyzerSetUpTest, EmptyWordOfThePhraseMatchesNothing)
+{
+    for (const qint32 partial : {0, 1}) {
+        CAnalyzerInfo info;
+        info.Page_SearchKeywords = QStringLiteral("red  car");
+        info.Page_PartialMatch = partial;
+        CCriticAnalyzer analyzer;
+        analyzer.SetInfo(&info);
+        analyzer.SetUpRun();
+        analyzer.Documents().SetIsCaseSensitive(false);
+        CCriticDocument& doc = analyzer.Documents().MainDocument();
+        analyzer.ParseString(doc, QStringLiteral("a red car"), CriticArea::Title, false);
+        const CCriticDocumentAreaDetail* run = doc.Areas().Item(CriticArea::Title)->Details().LastItem();
+        EXPECT_FLOAT_EQ(run->FullMatchCount, 2.0f / 3.0f) << partial;
+        EXPECT_FLOAT_EQ(run->PartialMatchCount, 0.0f) << partial;
     }
 }
 
