@@ -102,10 +102,10 @@ void CCriticAnalyzer::SetUpRun()
     // Every blank ends a word, so two blanks in a row, or a blank at the end,
     // give an empty word that counts all the same.
     QStringList words;
-    for (const QString& piece : m_sSearchPhrase.split(u' ')) {
+    for (const QString& segment : m_sSearchPhrase.split(u' ')) {
         if (words.size() == WordSlots)
             break;
-        words << ModAnalyzer::TrimSpaces(piece);
+        words << ModAnalyzer::TrimSpaces(segment);
     }
     m_asSearchWords = words;
     m_nLastWordIndex = qint16(words.size() - 1);

@@ -26,8 +26,8 @@ bool FindMarker(const QString& text, qsizetype& start, qsizetype& dateEnd)
 QStringList Items(const QString& text, QChar delimiter)
 {
     QStringList items;
-    for (const QString& piece : text.split(delimiter, Qt::SkipEmptyParts)) {
-        const QString item = piece.trimmed();
+    for (const QString& segment : text.split(delimiter, Qt::SkipEmptyParts)) {
+        const QString item = segment.trimmed();
         if (!item.isEmpty())
             items << item;
     }
