@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class QObject;
+class IReportSettings;
 
 // The request of one analysis.
 struct CAnalyzerInfo {
@@ -28,5 +28,17 @@ struct CAnalyzerInfo {
     QString LinkPopEngine;
     QString NoiseWordList;    // the user's noise words, one a line (CR LF)
     qint32 NoiseWordSize = 0; // words up to this size are small words; 0: none
-    QObject* ReportSettings = nullptr;
+    IReportSettings* ReportSettings = nullptr; // the requesting window's report settings (not owned)
+
+    // ---- the rest of the request ----
+    bool HideComparisonStatistics = false; // the report shows only the comparison pages' averages
+    bool HideTopXXStatistics = false;      // the report shows only the top pages' averages
+    qint32 Page_CaseSensitive = 0;         // 1: keywords match in their own letter case
+    bool ScanTopXX = false;                // check the top pages and let the user confirm them
+    bool QuoteshavebeenQuestioned = false;
+    QString Page_Date;                     // the analysed page's own date, as the analysis finds it
+    QString Index_Date;
+    bool Page_NotUsed = false;
+    bool DontAskCaseSensitive = false;
+    qint32 AnalysisAreasExcluded = 0;      // area types dropped before the report
 };

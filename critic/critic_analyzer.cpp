@@ -16,5 +16,8 @@ void CCriticAnalyzer::SetSearchWordCount(qint16 count)
 
 QString CCriticAnalyzer::AreaTypeName(qint32 areaType)
 {
+    // The totals mark is named even beside a kind that has no name.
+    if (areaType & CriticArea::PromTotals)
+        return CriticArea::AreaTypeName(areaType & ~CriticArea::PromTotals) + QStringLiteral(" PROM TOTALS");
     return CriticArea::AreaTypeName(areaType);
 }

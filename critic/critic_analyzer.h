@@ -1,11 +1,13 @@
 #pragma once
 
+#include "critic/critic_comparison_pages.h"
 #include "critic/critic_documents.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+class CDataStore;
 struct CAnalyzerInfo;
 
 // The engine of one analysis run: it owns the run's page model and knows the
@@ -76,6 +78,63 @@ public:
     // closing call (endOfDocument).
     void ParseString(CCriticDocument& doc, QString stringin, qint32 searchType, bool endOfDocument);
 
+    // ---- run set-up and look-ups ----
+
+    // The request of the run (m_oInfo); the set-up and the run change some
+    // of its fields, and the changes stay. Set it before SetUpRun.
+    void SetInfo(CAnalyzerInfo* info);
+    CAnalyzerInfo* Info() const { return m_oInfo; }
+
+    // Resets the run-wide flags a run starts with and turns the request into
+    // the search phrase, its words, the matching options and the engine
+    // statistics store. Called once, at the start of the run.
+    void SetUpRun();
+
+    // The page loader: the file's text ("" when it is missing) with "&lt; "
+    // (any letter case) turned into a blank, the entities decoded and the
+    // Last-Modified marker taken out; its date goes to dModified (0 without
+    // one). Always true.
+    bool LoadPageText(const QString& sFile, QString& sText, qint32& nLength, double& dModified) const;
+    // The page being scanned, as LoadPageText gave it.
+    QString& PageText() { return m_sPageText; }
+    qint32& PageLength() { return m_nPageLength; }
+
+    // Whether the loaded page (PageText) is one to analyse as the main page:
+    // false for a page of fewer than 20 characters once trimmed, for a page
+    // holding a not-found text within its first 499 characters, and, while a
+    // deep search runs, for a page without the exact phrase.
+    bool IsValidPage() const;
+    // The page holds one of the not-found texts ("NotFoundMsgs" of the
+    // analysis configuration, each ended by "|", letter case ignored) at one
+    // of its first 499 characters. An empty entry matches nothing.
+    static bool HasNotFoundText(const QString& pageText);
+
+    // The phrase's word at the index written in the text (0 to 50; "" past
+    // the last word); another index raises an error.
+    QString SearchWord(const QString& index) const;
+    // False when the request asks for a summarised report.
+    bool PrintDetail() const;
+    // The engine definition keeps the request's engine out of deep-search
+    // rows ("DontDoDeepSearch"); computed once.
+    bool IsDeepSearchSuppressed() const;
+    // The request's engine has the region China or Japan; computed once.
+    bool IsAsianEngine() const;
+
+    // The engine statistics store of the run (m_oStatistics): for a phrase of
+    // two or more words "sekb_40.dat" when it is exact, else "sekb_40pt.dat";
+    // for one word "sekb_40sg.dat". Null before the set-up.
+    CDataStore* Statistics() const { return m_oStatistics; }
+    static CDataStore& StatisticsStoreFor(qint32 lastWordIndex, bool exactPhrase);
+    // Before the report: the advice rules' cursor on their first record, the
+    // statistics store chosen again and its cursor on the record of the
+    // request's engine (on none when the store lacks it, which is no error).
+    void PrepareReportStores();
+
+    // The top pages of the run, read from the top-pages list, and that list's path.
+    CCriticComparisonPages& TopPages() { return m_oTopPages; }
+    QString TopPagesListFile() const { return m_sTopPagesListFile; }
+    void SetTopPagesListFile(const QString& path) { m_sTopPagesListFile = path; }
+
 private:
     struct DocumentCounts {
         float words = 0;         // the document's words outside Url and totals areas
@@ -100,4 +159,17 @@ private:
     bool m_bPartialMatch = false;
     bool m_bCaseSensitive = false;
     QHash<const CCriticDocument*, DocumentCounts> m_counts;
+
+    // ---- run set-up and look-ups ----
+    CAnalyzerInfo* m_oInfo = nullptr;
+    CCriticComparisonPages m_oTopPages;
+    qint16 m_nLastWordIndex = 0;
+    QString m_sPageText;
+    qint32 m_nPageLength = 0;
+    CDataStore* m_oStatistics = nullptr;
+    QString m_sTopPagesListFile;
+    mutable bool m_bDeepSearchSuppressed = false;
+    mutable bool m_bDeepSearchSuppressedKnown = false;
+    mutable bool m_bAsianEngine = false;
+    mutable bool m_bAsianEngineKnown = false;
 };

@@ -177,6 +177,10 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDet
         return matches;
     }
     for (const QString& word : m_asSearchWords) {
+        // An empty word (a doubled or trailing blank of the phrase) counts as
+        // a word of the phrase but is found nowhere.
+        if (word.isEmpty())
+            continue;
         for (qsizetype s = text.indexOf(word); s >= 0; s = text.indexOf(word, s + 1)) {
             if (flags.g_bCancelAnalysis)
                 return matches;

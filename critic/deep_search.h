@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-class QObject;
+class IReportSettings;
 
 // What the deep search asks of the Reporter mission window (or of the host of
 // a window-less run).
@@ -21,7 +21,7 @@ public:
     virtual void SetStartEnabled(bool enabled) = 0;
     // "Run Link Popularity" is ticked.
     virtual bool LinkPopularityChecked() const = 0;
-    virtual QObject* ReportSettings() const { return nullptr; }
+    virtual IReportSettings* ReportSettings() const { return nullptr; }
     // The main window minimised (true) or back to its normal state (false).
     virtual void SetMainWindowMinimized(bool minimized) = 0;
     // Makes sure the Internet can be reached (no dial-up dialog during a deep search).

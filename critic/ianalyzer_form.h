@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class IKeywordBasket;
+
 // What other windows call of the page-analysis window (frmAnalyzer): the
 // Mission Manager's Rirodi Analysis command opens one for a page file.
 class IAnalyzerForm {
@@ -14,4 +16,24 @@ public:
     // The page box: the page name or local file to analyse.
     virtual QString TextPage() const = 0;
     virtual void SetTextPage(const QString& text) = 0;
+
+    // ---- what the analysis run reaches of the window ----
+
+    // The window is shown on the screen.
+    virtual bool Visible() const { return false; }
+    // The window's keyword control; null when it has none.
+    virtual IKeywordBasket* KeywordBasket1() { return nullptr; }
+
+    // The analysis window whose run is under way: its Start sets it before the
+    // run and clears it afterwards (a window that closes clears it too). Null
+    // while no window runs an analysis, as during a deep search.
+    static IAnalyzerForm* RunningForm() { return RunningFormSlot(); }
+    static void SetRunningForm(IAnalyzerForm* form) { RunningFormSlot() = form; }
+
+private:
+    static IAnalyzerForm*& RunningFormSlot()
+    {
+        static IAnalyzerForm* form = nullptr;
+        return form;
+    }
 };

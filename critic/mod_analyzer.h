@@ -65,4 +65,12 @@ using PopularityCountHook = std::function<bool(CAnalyzerInfo& request, const QSt
                                                PopularityFigures& figures, CDataStore* statistics)>;
 void SetPopularityCountHook(PopularityCountHook hook);
 
+// ---- file presence ----
+
+// Whether the file is in the folder (the folder's closing separator and a
+// separator in front of the name count once; the name's letter case is
+// ignored when the exact spelling is missing). With ShowErrorMsg a missing
+// file is also reported to the user as one to restore by reinstalling.
+bool CheckForExistance(const QString& pathnamein, const QString& filenamein, bool ShowErrorMsg);
+
 } // namespace ModAnalyzer

@@ -3,9 +3,9 @@
 #include "core/file.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
-#include "services/web_page_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace ModAnalyzer {
 
@@ -38,9 +38,13 @@ QString MakeShortName(const QString& text)
 {
     QString name = TrimBlanks(text);
     if (!name.isEmpty()) {
+        // A local path of this platform names its folders with "/" as well.
+        const bool localPath = name.startsWith(u'/') && !name.startsWith(QLatin1String("//"));
         if (name.endsWith(u'/') || name.endsWith(u'\\'))
             name.chop(1);
         name = name.mid(name.lastIndexOf(u'\\') + 1);
+        if (localPath)
+            name = name.mid(name.lastIndexOf(u'/') + 1);
         if (name.contains(u':') || name.contains(QLatin1String("//")))
             name = name.mid(name.lastIndexOf(u'/') + 1);
         else
@@ -90,22 +94,14 @@ QString TopPagesListPath(const QString& engineName, const QString& keyword)
 
 namespace {
 
-bool NamesAFile(const QString& address)
+// The address names a host and nothing after it: no path, query or fragment.
+bool HasNoPath(const QString& address)
 {
-    const QString tail = address.right(15).toUpper();
-    if (tail.contains(u'='))
-        return true;
-    const QStringList patterns = GlobalModule::WebpageExtensions().split(u';');
-    for (const QString& item : patterns) {
-        QString pattern = item.trimmed().toUpper();
-        if (pattern.isEmpty())
-            break; // an empty item ends the list
-        if (pattern.startsWith(u'*'))
-            pattern.remove(0, 1);
-        if (!pattern.isEmpty() && tail.contains(pattern))
-            return true;
-    }
-    return false;
+    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return false;
+    const QStringView rest = QStringView(address).mid(scheme + 3);
+    return !rest.isEmpty() && !rest.contains(u'/') && !rest.contains(u'?') && !rest.contains(u'#');
 }
 
 QString WithoutTags(QString title)
@@ -144,7 +140,9 @@ void PrintCriticRecord(CFile* file, const QString& URLin, const QString& sAnalys
         address.truncate(end);
     if (address.isEmpty())
         return;
-    if (!address.endsWith(u'/') && !NamesAFile(address))
+    // Only a bare host gets its "/": a path is kept as the engine listed it,
+    // since /dir and /dir/ may be two pages.
+    if (HasNoPath(address))
         address += u'/';
     QString analysis = OneLine(sAnalysisURL);
     if (analysis.isEmpty())
@@ -173,12 +171,19 @@ TopPageLine SplitTopPageLine(const QString& line)
     return result;
 }
 
-QStringList ReadTopPagesList(const QString& path, int maxLines)
+QStringList ReadTopPagesList(const QString& path, int maxLines, QString* errorText)
 {
     QStringList lines;
-    QFile file(path);
-    if (maxLines <= 0 || !file.open(QIODevice::ReadOnly))
+    if (errorText)
+        errorText->clear();
+    if (maxLines <= 0)
         return lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorText && QFileInfo::exists(path))
+            *errorText = file.errorString();
+        return lines;
+    }
     while (lines.size() < maxLines && !file.atEnd()) {
         QByteArray bytes = file.readLine();
         while (bytes.endsWith('\n') || bytes.endsWith('\r'))

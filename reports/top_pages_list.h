@@ -11,7 +11,8 @@ class CFile;
 namespace ModAnalyzer {
 
 // A short name for an engine name, a URL or a file path that can stand in a
-// file or folder name: a path keeps its file name, a URL its last path part
+// file or folder name: a path keeps its file name (a local path beginning
+// with "/" as well as one with "\\"), a URL its last path part
 // (or its host); with two or more dots every dot goes (a.b.htm gives abhtm,
 // index.htm stays); blanks and "%", "?", "=", "&", ":" go. When nothing is
 // left the trimmed text itself serves. Separators and control characters
@@ -31,8 +32,8 @@ QString TopPagesListPath(const QString& engineName, const QString& keyword);
 // analysis link, the number of records skipped before it, the index date and
 // the page title, separated by "|", ended by CR LF, in UTF-8. The address gets
 // "http://" when it has no scheme (leading slashes dropped), loses trailing
-// characters of codes up to 46 and gets a "/" unless it names a file (its last
-// 15 characters hold "=" or a web-page extension); an empty analysis link is
+// characters of codes up to 46 and, when it is a bare host without path,
+// query or fragment, gets a "/"; an empty analysis link is
 // the address; the title loses its tags and writes "|" as "{A:124}". Line
 // breaks inside a value become blanks. Nothing without a file.
 void PrintCriticRecord(CFile* file, const QString& URLin, const QString& sAnalysisURL, qint16 SkippedRecords,
@@ -51,7 +52,8 @@ struct TopPageLine {
 TopPageLine SplitTopPageLine(const QString& line);
 
 // At most maxLines lines of the list from its start (UTF-8, without their
-// line ends); empty when the file is missing or cannot be read.
-QStringList ReadTopPagesList(const QString& path, int maxLines);
+// line ends); empty when the file is missing or cannot be read. errorText
+// says why a file that is there could not be opened ("" otherwise).
+QStringList ReadTopPagesList(const QString& path, int maxLines, QString* errorText = nullptr);
 
 } // namespace ModAnalyzer

@@ -21,13 +21,20 @@ TEST_F(TopPagesListTest, RecordsAreWrittenAsBarSeparatedLinesAndReadBack)
         {QStringLiteral("www.example.com"), QString(), QStringLiteral("Home"),
          QStringLiteral("http://www.example.com/|http://www.example.com/|3|2026-01-02|Home")},
         {QStringLiteral("//example.com/dir"), QStringLiteral("http://cache.test/x"), QString(),
-         QStringLiteral("http://example.com/dir/|http://cache.test/x|3|2026-01-02|")},
+         QStringLiteral("http://example.com/dir|http://cache.test/x|3|2026-01-02|")},
         {QStringLiteral("http://example.com/q?id=7"), QString(), QStringLiteral("a <b>bold</b> | b"),
          QStringLiteral("http://example.com/q?id=7|http://example.com/q?id=7|3|2026-01-02|a bold {A:124} b")},
         {QStringLiteral("HTTPS://example.com/page.html"), QString(), QStringLiteral("x < y"),
          QStringLiteral("HTTPS://example.com/page.html|HTTPS://example.com/page.html|3|2026-01-02|x < y")},
         {QStringLiteral("example.com/dir-. "), QString(), QStringLiteral("t\r\nu"),
-         QStringLiteral("http://example.com/dir/|http://example.com/dir/|3|2026-01-02|t  u")},
+         QStringLiteral("http://example.com/dir|http://example.com/dir|3|2026-01-02|t  u")},
+        // Only a bare host gets a "/": /blog/post and /blog/post/ may be two pages.
+        {QStringLiteral("HTTPS://Example.com"), QString(), QString(),
+         QStringLiteral("HTTPS://Example.com/|HTTPS://Example.com/|3|2026-01-02|")},
+        {QStringLiteral("http://example.com/blog/post/"), QString(), QString(),
+         QStringLiteral("http://example.com/blog/post/|http://example.com/blog/post/|3|2026-01-02|")},
+        {QStringLiteral("http://example.com?q=1"), QString(), QString(),
+         QStringLiteral("http://example.com?q=1|http://example.com?q=1|3|2026-01-02|")},
     };
     const QString path = PathIn(QStringLiteral("list.dta"));
     CFile file;
@@ -81,6 +88,10 @@ TEST(TopPagesShortNameTest, NamesOfEnginesUrlsAndPaths)
         {QStringLiteral("//"), QStringLiteral("__")},
         {QStringLiteral("http://x.test/.."), QStringLiteral("http:__x.test_..")}, // the dots go: the whole text
         {QStringLiteral("a\tb\x01" "c"), QStringLiteral("a_b_c")},
+        // A local path of this platform keeps its file name as one with "\\" does.
+        {QStringLiteral("/home/me/RodeZaraziDownloads3/example/index.htm"), QStringLiteral("index.htm")},
+        {QStringLiteral("/home/me/pages/my.old page.htm"), QStringLiteral("myoldpagehtm")},
+        {QStringLiteral("/home/me/site/"), QStringLiteral("site")},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ModAnalyzer::MakeShortName(text), expected) << text.toStdString();

@@ -1,0 +1,26 @@
+#include "critic/results_file_names.h"
+
+#include "critic/page_cache_names.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "reports/top_pages_list.h"
+
+namespace ModAnalyzer {
+
+QString ResultsFolder(const QString& domainName)
+{
+    return CommonProcs::JoinPath(
+        CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), QStringLiteral("RodeZaraziResults")),
+        MakeShortDomainName(domainName));
+}
+
+QString ResultsFileName(const QString& pageFile)
+{
+    QString name = MakeShortName(pageFile);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    return name + QStringLiteral(".htm");
+}
+
+} // namespace ModAnalyzer
