@@ -82,6 +82,8 @@ public:
     // The bytes of the site's plain page (/page.html) and its 400 KB page.
     static QByteArray PageSitePlainPage();
     static QByteArray PageSiteLargePage();
+    // The link count the site's link-popularity engine gives a domain; empty when none.
+    static QByteArray PageSiteLinkCount(const QString& site);
 
 private:
     Response PageSite(const QUrl& url);

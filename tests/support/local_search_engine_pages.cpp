@@ -28,6 +28,19 @@ QDateTime LocalSearchEngine::PageSiteModified()
     return QDateTime(QDate(1994, 11, 6), QTime(8, 49, 37), QTimeZone::utc());
 }
 
+QByteArray LocalSearchEngine::PageSiteLinkCount(const QString& site)
+{
+    static const QHash<QString, QByteArray> counts{
+        {QStringLiteral("www.alpha.test"), "1,234,567"},
+        {QStringLiteral("compare.test"), "89"},
+        {QStringLiteral("a&b.test"), "42"},
+        {QStringLiteral("http://site1.test/page.html"), "300"},
+        {QStringLiteral("http://site2.test/"), "501"},
+        {QStringLiteral("no count.test"), "many"},
+    };
+    return counts.value(site);
+}
+
 QByteArray LocalSearchEngine::PageSitePlainPage()
 {
     return "<html><head><title>Plain page</title></head>\n"
@@ -60,11 +73,26 @@ QByteArray LocalSearchEngine::PageSiteLargePage()
 //   /charset/lying        Windows-1252 bytes, the header claiming utf-8
 //   /modified/rfc1123, /modified/rfc850, /modified/asctime
 //                         the plain page with PageSiteModified() as Last-Modified in that form
+// The link-popularity engine on links.pages.test:
+//   /links?site=D         "... of about <b>COUNT</b> pages linking to D" with the count of
+//                         PageSiteLinkCount(D); a domain without a count is not found (404)
+//   /alexa?site=D         the count of D in a table cell, wrapped in a link
 LocalSearchEngine::Response LocalSearchEngine::PageSite(const QUrl& url)
 {
     const QString path = url.path();
     const QUrlQuery query(url);
     const int hits = ++m_pageSiteHits[url.host() + path];
+    if (url.host() == QLatin1String("links.pages.test")) {
+        const QString site = query.queryItemValue(QStringLiteral("site"), QUrl::FullyDecoded);
+        const QByteArray count = PageSiteLinkCount(site);
+        if (count.isEmpty())
+            return Response::Text("<html><body>No such site</body></html>", 404, "text/html");
+        if (path == QLatin1String("/alexa"))
+            return PageSiteHtml("<html><body><table><tr><td>Sites linking in</td><td><a href=\"/x\">" + count +
+                                "</a></td></tr></table></body></html>");
+        return PageSiteHtml("<html><body><p>Results 1 - 10 of about <b>" + count + "</b> pages linking to " +
+                            site.toHtmlEscaped().toUtf8() + ".</p><p>Next: about <b>99</b> more.</p></body></html>");
+    }
     if (path == QLatin1String("/page.html"))
         return PageSiteHtml(PageSitePlainPage());
     if (path == QLatin1String("/hops")) {
