@@ -73,6 +73,7 @@ QByteArray LocalSearchEngine::PageSiteLargePage()
 //   /charset/lying        Windows-1252 bytes, the header claiming utf-8
 //   /modified/rfc1123, /modified/rfc850, /modified/asctime
 //                         the plain page with PageSiteModified() as Last-Modified in that form
+// soft.pages.test answers every address with a page that says it found none (status 200).
 // The link-popularity engine on links.pages.test:
 //   /links?site=D         "... of about <b>COUNT</b> pages linking to D" with the count of
 //                         PageSiteLinkCount(D); a domain without a count is not found (404)
@@ -82,6 +83,8 @@ LocalSearchEngine::Response LocalSearchEngine::PageSite(const QUrl& url)
     const QString path = url.path();
     const QUrlQuery query(url);
     const int hits = ++m_pageSiteHits[url.host() + path];
+    if (url.host() == QLatin1String("soft.pages.test"))
+        return PageSiteHtml("<html><body>\n<p>We could not find that page.</p>\n</body></html>\n");
     if (url.host() == QLatin1String("links.pages.test")) {
         const QString site = query.queryItemValue(QStringLiteral("site"), QUrl::FullyDecoded);
         const QByteArray count = PageSiteLinkCount(site);
