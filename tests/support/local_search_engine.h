@@ -85,8 +85,12 @@ public:
     // The link count the site's link-popularity engine gives a domain; empty when none.
     static QByteArray PageSiteLinkCount(const QString& site);
 
+    // Page n of the top-pages site (top.pages.test/page/n).
+    static QByteArray TopSiteLivePage(int n);
+
 private:
     Response PageSite(const QUrl& url);
+    static Response TopPageSite(const QString& path);
     QHash<QString, int> m_pageSiteHits;
 
     Response Handle(const Request& request);

@@ -28,6 +28,45 @@ QDateTime LocalSearchEngine::PageSiteModified()
     return QDateTime(QDate(1994, 11, 6), QTime(8, 49, 37), QTimeZone::utc());
 }
 
+QByteArray LocalSearchEngine::TopSiteLivePage(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    return "<html><head><title>Garden Tools " + number + " for Sale</title></head>\r\n"
+           "<body><p>The best garden tools, number " + number + ".</p></body></html>\r\n";
+}
+
+LocalSearchEngine::Response LocalSearchEngine::TopPageSite(const QString& path)
+{
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    const int n = path.mid(slash + 1).toInt();
+    const QString kind = path.left(slash);
+    if (kind == QLatin1String("/page"))
+        return PageSiteHtml(TopSiteLivePage(n));
+    if (kind == QLatin1String("/copy")) {
+        QByteArray copy = TopSiteLivePage(n);
+        copy.replace("\r\n", "\n");
+        copy.replace(" garden ", " <font color=red>garden</font> ");
+        return PageSiteHtml("<html><body><div>Engine banner: this is our copy</div><!--page-->" + copy);
+    }
+    if (kind == QLatin1String("/other"))
+        return PageSiteHtml("<!--page--><html><head><title>Garden Tools " + QByteArray::number(n) +
+                            " for Sale</title></head><body><p>Last year's garden tools.</p></body></html>");
+    if (kind == QLatin1String("/nomarker"))
+        return PageSiteHtml(TopSiteLivePage(n));
+    if (path == QLatin1String("/nokeyword"))
+        return PageSiteHtml("<html><head><title>Kitchen</title></head><body>Pots and pans only.</body></html>");
+    if (path == QLatin1String("/reversed"))
+        return PageSiteHtml("<html><head><title>Tools</title></head><body>Tools for the garden.</body></html>");
+    if (path == QLatin1String("/soft404"))
+        return PageSiteHtml("<html><body>Sorry, the page cannot be found.</body></html>");
+    if (path == QLatin1String("/late404"))
+        return PageSiteHtml("<html><body><p>" + QByteArray(600, 'x') +
+                            " garden tools</p>Sorry, the page cannot be found.</body></html>");
+    if (path == QLatin1String("/blank"))
+        return PageSiteHtml(QByteArray(40, ' ') + "tiny");
+    return Response::Text("<html><body>no such page on the site</body></html>", 404, "text/html");
+}
+
 QByteArray LocalSearchEngine::PageSiteLinkCount(const QString& site)
 {
     static const QHash<QString, QByteArray> counts{
@@ -73,6 +112,15 @@ QByteArray LocalSearchEngine::PageSiteLargePage()
 //   /charset/lying        Windows-1252 bytes, the header claiming utf-8
 //   /modified/rfc1123, /modified/rfc850, /modified/asctime
 //                         the plain page with PageSiteModified() as Last-Modified in that form
+// The top pages of an engine and the engine's stored copies, on top.pages.test:
+//   /page/N               live page N (title "Garden Tools N for Sale", CR LF line ends)
+//   /copy/N               the engine's copy of page N: a banner, "<!--page-->", then page N
+//                         with LF line ends and "garden" as <font color=red>garden</font>
+//   /other/N              a copy that differs from page N; /nomarker/N a copy without "<!--page-->"
+//   /nokeyword            a page without the keyword; /reversed "tools for the garden"
+//   /soft404              a page that says it cannot be found, status 200; /late404 the
+//                         same words after 600 characters of text
+//   /blank                40 blanks and "tiny"
 // soft.pages.test answers every address with a page that says it found none (status 200).
 // The link-popularity engine on links.pages.test:
 //   /links?site=D         "... of about <b>COUNT</b> pages linking to D" with the count of
@@ -83,6 +131,8 @@ LocalSearchEngine::Response LocalSearchEngine::PageSite(const QUrl& url)
     const QString path = url.path();
     const QUrlQuery query(url);
     const int hits = ++m_pageSiteHits[url.host() + path];
+    if (url.host() == QLatin1String("top.pages.test"))
+        return TopPageSite(path);
     if (url.host() == QLatin1String("soft.pages.test"))
         return PageSiteHtml("<html><body>\n<p>We could not find that page.</p>\n</body></html>\n");
     if (url.host() == QLatin1String("links.pages.test")) {
