@@ -3,7 +3,6 @@
 #include "core/file.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
-#include "services/web_page_files.h"
 
 #include <QFile>
 
@@ -90,22 +89,13 @@ QString TopPagesListPath(const QString& engineName, const QString& keyword)
 
 namespace {
 
-bool NamesAFile(const QString& address)
+// An address of a host alone ("http://example.com"): it gets "/" as its path.
+// A path of its own stays as written: /blog/post and /blog/post/ are two pages.
+bool HasNoPath(const QString& address)
 {
-    const QString tail = address.right(15).toUpper();
-    if (tail.contains(u'='))
-        return true;
-    const QStringList patterns = GlobalModule::WebpageExtensions().split(u';');
-    for (const QString& item : patterns) {
-        QString pattern = item.trimmed().toUpper();
-        if (pattern.isEmpty())
-            break; // an empty item ends the list
-        if (pattern.startsWith(u'*'))
-            pattern.remove(0, 1);
-        if (!pattern.isEmpty() && tail.contains(pattern))
-            return true;
-    }
-    return false;
+    CommonProcs::AddressParts parts;
+    return CommonProcs::SplitAddress(address, parts) && parts.hasAuthority && parts.path.isEmpty() &&
+           !parts.hasQuery && !parts.hasFragment;
 }
 
 QString WithoutTags(QString title)
@@ -144,7 +134,7 @@ void PrintCriticRecord(CFile* file, const QString& URLin, const QString& sAnalys
         address.truncate(end);
     if (address.isEmpty())
         return;
-    if (!address.endsWith(u'/') && !NamesAFile(address))
+    if (!address.endsWith(u'/') && HasNoPath(address))
         address += u'/';
     QString analysis = OneLine(sAnalysisURL);
     if (analysis.isEmpty())

@@ -31,9 +31,8 @@ QString TopPagesListPath(const QString& engineName, const QString& keyword);
 // analysis link, the number of records skipped before it, the index date and
 // the page title, separated by "|", ended by CR LF, in UTF-8. The address gets
 // "http://" when it has no scheme (leading slashes dropped), loses trailing
-// characters of codes up to 46 and gets a "/" unless it names a file (its last
-// 15 characters hold "=" or a web-page extension); an empty analysis link is
-// the address; the title loses its tags and writes "|" as "{A:124}". Line
+// characters of codes up to 46 and gets "/" as its path when it has none (a
+// path of its own stays as written); an empty analysis link is the address; the title loses its tags and writes "|" as "{A:124}". Line
 // breaks inside a value become blanks. Nothing without a file.
 void PrintCriticRecord(CFile* file, const QString& URLin, const QString& sAnalysisURL, qint16 SkippedRecords,
                        const QString& IndexDate, const QString& PageTitle);

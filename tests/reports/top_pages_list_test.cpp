@@ -21,13 +21,15 @@ TEST_F(TopPagesListTest, RecordsAreWrittenAsBarSeparatedLinesAndReadBack)
         {QStringLiteral("www.example.com"), QString(), QStringLiteral("Home"),
          QStringLiteral("http://www.example.com/|http://www.example.com/|3|2026-01-02|Home")},
         {QStringLiteral("//example.com/dir"), QStringLiteral("http://cache.test/x"), QString(),
-         QStringLiteral("http://example.com/dir/|http://cache.test/x|3|2026-01-02|")},
+         QStringLiteral("http://example.com/dir|http://cache.test/x|3|2026-01-02|")},
+        {QStringLiteral("http://example.com/blog/post/"), QString(), QString(),
+         QStringLiteral("http://example.com/blog/post/|http://example.com/blog/post/|3|2026-01-02|")},
         {QStringLiteral("http://example.com/q?id=7"), QString(), QStringLiteral("a <b>bold</b> | b"),
          QStringLiteral("http://example.com/q?id=7|http://example.com/q?id=7|3|2026-01-02|a bold {A:124} b")},
         {QStringLiteral("HTTPS://example.com/page.html"), QString(), QStringLiteral("x < y"),
          QStringLiteral("HTTPS://example.com/page.html|HTTPS://example.com/page.html|3|2026-01-02|x < y")},
         {QStringLiteral("example.com/dir-. "), QString(), QStringLiteral("t\r\nu"),
-         QStringLiteral("http://example.com/dir/|http://example.com/dir/|3|2026-01-02|t  u")},
+         QStringLiteral("http://example.com/dir|http://example.com/dir|3|2026-01-02|t  u")},
     };
     const QString path = PathIn(QStringLiteral("list.dta"));
     CFile file;
@@ -45,7 +47,7 @@ TEST_F(TopPagesListTest, RecordsAreWrittenAsBarSeparatedLinesAndReadBack)
         EXPECT_EQ(fields.fields, 5);
         EXPECT_EQ(fields.skippedRecords, QStringLiteral("3"));
     }
-    EXPECT_EQ(ModAnalyzer::SplitTopPageLine(lines.at(2)).title, QStringLiteral("a bold {A:124} b"));
+    EXPECT_EQ(ModAnalyzer::SplitTopPageLine(lines.at(3)).title, QStringLiteral("a bold {A:124} b"));
     EXPECT_EQ(ModAnalyzer::ReadTopPagesList(path, 2).size(), 2);
     EXPECT_TRUE(ModAnalyzer::ReadTopPagesList(PathIn(QStringLiteral("missing.dta")), 5).isEmpty());
 
