@@ -28,8 +28,15 @@ namespace {
 
 class PageDownloadStatusRecorder : public GlobalModule::StatusLineWriter {
 public:
-    void SetStatus(const QString& text, double, double, bool, bool) override { texts << text; }
+    void SetStatus(const QString& text, double, double, bool, bool) override
+    {
+        texts << text;
+        // A person pressing Stop while this text shows.
+        if (!cancelOn.isEmpty() && text.startsWith(cancelOn))
+            AnalysisFlags::Instance().g_bCancelAnalysis = true;
+    }
     QStringList texts;
+    QString cancelOn;
 };
 
 // One call's results.
@@ -369,6 +376,21 @@ TEST_F(PageDownloadTest, ACancelledRunDownloadsNothing)
     AnalysisFlags::Instance().g_bCancelAnalysis = true;
     EXPECT_FALSE(Get(QStringLiteral("http://pages.test/page.html")).answer);
     EXPECT_EQ(m_engine.Hits().size(), 0);
+
+    // Stopped while the status names the page (before the request) or while it arrives (after it).
+    struct Case {
+        const char* status;
+        int hits;
+    };
+    for (const Case& c : {Case{"Downloading...", 0}, Case{"Receiving ", 1}, Case{"Search Redirected....", 1}}) {
+        SCOPED_TRACE(c.status);
+        AnalysisFlags::Instance().g_bCancelAnalysis = false;
+        AnalysisFlags::Instance().g_bDownloadAllFresh = true;
+        m_engine.ClearHits();
+        m_status->cancelOn = QLatin1String(c.status);
+        EXPECT_FALSE(Get(QStringLiteral("http://pages.test/hops?n=2")).answer);
+        EXPECT_EQ(m_engine.Hits().size(), c.hits);
+    }
     EXPECT_TRUE(AnalysisFlags::Instance().g_bConnectionChecked);
     EXPECT_TRUE(ModAnalyzer::UpdateCheckOffered());
 }
