@@ -8,6 +8,7 @@
 #include "critic/mod_analyzer.h"
 #include "critic/page_download.h"
 #include "engines/mission_text.h"
+#include "net/connection/http_page_client.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -208,7 +209,7 @@ bool CountLinkPopularity(CAnalyzerInfo& request, const QString& queryLink, Popul
     TraceScope trace(kModule, QStringLiteral("Function GetPopularityCount"),
                      {{QStringLiteral("Page_DomainName"), request.Page_DomainName},
                       {QStringLiteral("Page_SearchEngine"), request.Page_SearchEngine},
-                      {QStringLiteral("stringin"), queryLink}});
+                      {QStringLiteral("stringin"), CHttpClient::UrlForLog(queryLink)}});
     GlobalModule::SetStatus(
         CommonModule::GetLocalizedString(12526, QStringLiteral("Computing Link popularity score.")) +
             QStringLiteral("..."),

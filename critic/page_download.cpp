@@ -9,6 +9,7 @@
 #include "critic/page_decoder.h"
 #include "net/connection/dial_up_not_found.h"
 #include "net/connection/establish_connection.h"
+#include "net/connection/http_page_client.h"
 #include "net/connection/page_charset.h"
 #include "platform/app_error.h"
 #include "platform/clock.h"
@@ -275,7 +276,7 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                        bool* PageNotFound)
 {
     TraceScope trace(kModule, QStringLiteral("Function GetDownloadedFile"),
-                     {{QStringLiteral("UrlToDownload"), UrlToDownload},
+                     {{QStringLiteral("UrlToDownload"), CHttpClient::UrlForLog(UrlToDownload)},
                       {QStringLiteral("MainPageDomain"), MainPageDomain},
                       {QStringLiteral("RetryDownload"), RetryDownload},
                       {QStringLiteral("ReuseTodaysDownload"), ReuseTodaysDownload},
