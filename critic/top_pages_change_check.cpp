@@ -9,6 +9,7 @@
 #include "critic/critic_comparison_page.h"
 #include "critic/critic_comparison_pages.h"
 #include "critic/last_modified_marker.h"
+#include "critic/mod_analyzer.h"
 #include "critic/page_decoder.h"
 #include "critic/page_download.h"
 #include "engines/mission_text.h"
@@ -49,17 +50,6 @@ QString WithLfLineEnds(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-QString TrimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // The live page's title as the check compares it.
@@ -263,7 +253,7 @@ void TopPagesChangeCheck::CheckForChangeIndicators(CCriticComparisonPages& pages
                 return;
 
             m_loader(page.FilePath, m_sPageText, page.ModifiedDate);
-            if (TrimSpaces(m_sPageText).size() < 20) {
+            if (ModAnalyzer::TrimSpaces(m_sPageText).size() < 20) {
                 page.SetReason(CCriticComparisonPage::InvalidDownload);
                 continue;
             }
