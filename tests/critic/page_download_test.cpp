@@ -177,7 +177,9 @@ TEST_F(PageDownloadTest, ErrorAnswersLeaveTheNotFoundPageAndSaySo)
     const PageDownloadOutcome again = Get(QStringLiteral("http://pages.test/empty-404"));
     EXPECT_TRUE(again.notFound);
     EXPECT_EQ(Hits(QStringLiteral("/empty-404")), 2);
-    // A page that merely mentions the words is no not-found page.
+    // The page with its charset mark is the not-found page too; a page that merely mentions the words is not.
+    EXPECT_TRUE(ModAnalyzer::IsNotFoundPage("<html><head><meta charset=\"utf-8\"></head><body>404 Not Found</body>"
+                                            "</html><!-- Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT -->"));
     EXPECT_FALSE(ModAnalyzer::IsNotFoundPage("<html><head><title>x</title></head><body>404 Not Found</body></html>"));
 }
 
