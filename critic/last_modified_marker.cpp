@@ -5,68 +5,115 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QTime>
 
 namespace ModAnalyzer {
 
 namespace {
 
-const QString MarkerStart = QStringLiteral("<!-- Last-Modified: ");
-const QString MarkerEnd = QStringLiteral(" -->");
+const QString kMarkerStart = QStringLiteral("<!-- Last-Modified: ");
+const QString kMarkerEnd = QStringLiteral(" -->");
 
-// Where the marker begins and where its date ends; false without a complete marker.
-bool FindMarker(const QString& text, qsizetype& start, qsizetype& dateEnd)
+QStringList SplitAtSpaces(const QString& text)
 {
-    start = text.indexOf(MarkerStart);
-    if (start < 0)
-        return false;
-    dateEnd = text.indexOf(MarkerEnd, start + MarkerStart.size());
-    return dateEnd >= 0;
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QStringList Items(const QString& text, QChar delimiter)
+// The positions of the marker's date text: from (after the start) and the
+// end's place; false when either part is missing.
+bool FindMarker(const QString& text, qsizetype& start, qsizetype& dateFrom, qsizetype& end)
 {
-    QStringList items;
-    for (const QString& segment : text.split(delimiter, Qt::SkipEmptyParts)) {
-        const QString item = segment.trimmed();
-        if (!item.isEmpty())
-            items << item;
-    }
-    return items;
+    start = text.indexOf(kMarkerStart);
+    if (start < 0)
+        return false;
+    dateFrom = start + kMarkerStart.size();
+    end = text.indexOf(kMarkerEnd, dateFrom);
+    return end >= 0;
+}
+
+bool ToNumber(const QString& text, int& value)
+{
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok;
 }
 
 } // namespace
 
+QString GetLastModifiedHeader(const QString& headerBlock)
+{
+    static const QString name = QStringLiteral("Last-Modified: ");
+    const qsizetype at = headerBlock.indexOf(name);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + name.size();
+    const qsizetype lineEnd = headerBlock.indexOf(QStringLiteral("\r\n"), from);
+    const QString value = headerBlock.mid(from, lineEnd < 0 ? -1 : lineEnd - from).trimmed();
+    if (value.isEmpty())
+        return {};
+
+    const bool fourthIsSpace = value.size() > 3 && value.at(3) == QLatin1Char(' ');
+    if (fourthIsSpace || !value.endsWith(QLatin1String("GMT"), Qt::CaseInsensitive)) {
+        // asctime: "Sun Nov  6 08:49:37 1994"
+        const QStringList items = SplitAtSpaces(value);
+        if (items.size() != 5 && items.size() != 6)
+            return {};
+        QString day = items.at(2);
+        if (day.size() == 1)
+            day.prepend(QLatin1Char('0'));
+        return items.at(0) + QStringLiteral(", ") + day + QLatin1Char(' ') + items.at(1) + QLatin1Char(' ') +
+               items.at(4) + QLatin1Char(' ') + items.at(3) + QStringLiteral(" GMT");
+    }
+    if (value.size() > 3 && value.at(3) == QLatin1Char(','))
+        return value; // RFC 1123 already
+
+    // RFC 850: "Sunday, 06-Nov-94 08:49:37 GMT"
+    QString plain = value;
+    plain.remove(QLatin1Char(','));
+    plain.replace(QLatin1Char('-'), QLatin1Char(' '));
+    const QStringList items = SplitAtSpaces(plain);
+    if (items.size() != 6)
+        return {};
+    int year = 0;
+    const QString century = ToNumber(items.at(3), year) && year >= 85 ? QStringLiteral("19") : QStringLiteral("20");
+    return items.at(0).left(3) + QStringLiteral(", ") + items.at(1) + QLatin1Char(' ') + items.at(2) +
+           QLatin1Char(' ') + century + items.at(3) + QLatin1Char(' ') + items.at(4) + QStringLiteral(" GMT");
+}
+
 void AddLastModifiedMarker(QString& text, const QString& date)
 {
-    text += MarkerStart + date + MarkerEnd;
+    text += kMarkerStart + date + kMarkerEnd;
 }
 
 double LookupLastModifiedDate(const QString& Buffer)
 {
     qsizetype start = 0;
-    qsizetype dateEnd = 0;
-    if (!FindMarker(Buffer, start, dateEnd))
+    qsizetype from = 0;
+    qsizetype end = 0;
+    if (!FindMarker(Buffer, start, from, end))
         return 0;
-    const qsizetype dateStart = start + MarkerStart.size();
-    const QStringList items = Items(Buffer.mid(dateStart, dateEnd - dateStart), u' ');
+    const QStringList items = SplitAtSpaces(Buffer.mid(from, end - from));
     if (items.size() != 6)
         return 0;
-    bool yearOk = false;
-    bool dayOk = false;
-    const int year = items.at(3).toInt(&yearOk);
-    const int day = items.at(1).toInt(&dayOk);
-    const QDate date(year, GlobalModule::MonthFromAbbreviation(items.at(2)), day);
-    if (!yearOk || !dayOk || !date.isValid())
+    int year = 0;
+    int day = 0;
+    const int month = GlobalModule::MonthFromAbbreviation(items.at(2));
+    if (!ToNumber(items.at(3), year) || !ToNumber(items.at(1), day))
+        return 0;
+    const QDate date(year, month, day);
+    if (!date.isValid())
         return 0;
     double answer = OleDate::FromDateAndTime(date);
-    const QStringList time = items.at(4).split(u':');
+    const QStringList time = items.at(4).split(QLatin1Char(':'));
     if (time.size() == 3) {
-        bool ok[3] = {false, false, false};
-        const int hours = time.at(0).toInt(&ok[0]);
-        const int minutes = time.at(1).toInt(&ok[1]);
-        const int seconds = time.at(2).toInt(&ok[2]);
-        if (ok[0] && ok[1] && ok[2])
-            answer += (hours * 3600.0 + minutes * 60.0 + seconds) / 86400.0;
+        int hours = 0;
+        int minutes = 0;
+        int seconds = 0;
+        if (ToNumber(time.at(0), hours) && ToNumber(time.at(1), minutes) && ToNumber(time.at(2), seconds)) {
+            const QTime moment(hours, minutes, seconds);
+            if (moment.isValid())
+                answer = OleDate::FromDateAndTime(date, moment);
+        }
     }
     return answer;
 }
@@ -74,9 +121,10 @@ double LookupLastModifiedDate(const QString& Buffer)
 void RemoveLastModifiedMarker(QString& text)
 {
     qsizetype start = 0;
-    qsizetype dateEnd = 0;
-    if (FindMarker(text, start, dateEnd))
-        text.remove(start, dateEnd + MarkerEnd.size() - start);
+    qsizetype from = 0;
+    qsizetype end = 0;
+    if (FindMarker(text, start, from, end))
+        text.remove(start, end + kMarkerEnd.size() - start);
 }
 
 } // namespace ModAnalyzer

@@ -2,23 +2,26 @@
 
 #include <QString>
 
-// The marker comment that the page download writes at the end of a cached
-// page, "<!-- Last-Modified: " + the server's date in the RFC 1123 form
-// ("Tue, 15 Nov 1994 08:12:31 GMT") + " -->", and how the page loader reads it
-// back and takes it out again.
+// The Last-Modified date a cached page carries: the page download writes it
+// at the end of the page as the comment "<!-- Last-Modified: <date> -->",
+// and the page loader reads it back and takes it out again.
 namespace ModAnalyzer {
 
-// Appends the marker with the date to the text.
+// The Last-Modified date of a header block (status line, then one
+// "Name: value" line each, ended by CR LF) in the RFC 1123 form
+// ("Sun, 06 Nov 1994 08:49:37 GMT"); the RFC 850 and asctime forms are turned
+// into it. Empty when the header is missing or its value cannot be read.
+QString GetLastModifiedHeader(const QString& headerBlock);
+
+// Appends the marker comment with the date to the text.
 void AddLastModifiedMarker(QString& text, const QString& date);
 
-// The date and time of the first marker of the buffer as a system date (the
-// clock time as written, no time-zone conversion); 0 when there is no
-// complete marker or its date cannot be read. A time that cannot be read
-// leaves the date alone.
+// The date and time of the text's marker as a system date (no time-zone
+// conversion); 0 without a marker. A date that cannot be read wholly answers
+// what was read of it (the day without its time), without a report.
 double LookupLastModifiedDate(const QString& Buffer);
 
-// Takes the first complete marker out of the text; a text without one stays
-// as it is.
+// Takes the marker out of the text; a text without one stays as it is.
 void RemoveLastModifiedMarker(QString& text);
 
 } // namespace ModAnalyzer

@@ -38,6 +38,7 @@ bool HasMultipleWords(QString& text)
 #include "critic/analyzer_info.h"
 #include "critic/deep_search_export.h"
 #include "critic/deep_search_state.h"
+#include "critic/link_popularity.h"
 #include "platform/trace_log.h"
 
 namespace ModAnalyzer {
@@ -116,7 +117,7 @@ bool GetPopularityCount(CAnalyzerInfo& request, const QString& queryLink, Popula
 {
     if (CountHook())
         return CountHook()(request, queryLink, figures, statistics);
-    return false;
+    return CountLinkPopularity(request, queryLink, figures, statistics);
 }
 
 void SetPopularityCountHook(PopularityCountHook hook)

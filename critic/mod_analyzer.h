@@ -57,8 +57,8 @@ struct PopularityFigures {
 };
 // Reads the link count of the request's domain through the query link (its
 // "{DOMAINNAME...}" placeholder replaced by Page_DomainName); true when it
-// could read the count. Until the page analysis is built in, the installed
-// hook answers; without one the answer is false.
+// could read the count (CountLinkPopularity, critic/link_popularity.h). An
+// installed hook answers instead (tests of the callers).
 bool GetPopularityCount(CAnalyzerInfo& request, const QString& queryLink, PopularityFigures& figures,
                         CDataStore* statistics);
 using PopularityCountHook = std::function<bool(CAnalyzerInfo& request, const QString& queryLink,

@@ -94,14 +94,13 @@ QString TopPagesListPath(const QString& engineName, const QString& keyword)
 
 namespace {
 
-// The address names a host and nothing after it: no path, query or fragment.
+// An address of a host alone ("http://example.com"): it gets "/" as its path.
+// A path of its own stays as written: /blog/post and /blog/post/ are two pages.
 bool HasNoPath(const QString& address)
 {
-    const qsizetype scheme = address.indexOf(QLatin1String("://"));
-    if (scheme < 0)
-        return false;
-    const QStringView rest = QStringView(address).mid(scheme + 3);
-    return !rest.isEmpty() && !rest.contains(u'/') && !rest.contains(u'?') && !rest.contains(u'#');
+    CommonProcs::AddressParts parts;
+    return CommonProcs::SplitAddress(address, parts) && parts.hasAuthority && parts.path.isEmpty() &&
+           !parts.hasQuery && !parts.hasFragment;
 }
 
 QString WithoutTags(QString title)
@@ -140,9 +139,7 @@ void PrintCriticRecord(CFile* file, const QString& URLin, const QString& sAnalys
         address.truncate(end);
     if (address.isEmpty())
         return;
-    // Only a bare host gets its "/": a path is kept as the engine listed it,
-    // since /dir and /dir/ may be two pages.
-    if (HasNoPath(address))
+    if (!address.endsWith(u'/') && HasNoPath(address))
         address += u'/';
     QString analysis = OneLine(sAnalysisURL);
     if (analysis.isEmpty())

@@ -72,6 +72,7 @@ struct DialUpNotFound::Job : public IHttpXComNotify {
     qint32 sizeLimit = 0;
     QString body;
     bool keepGauge = false;
+    bool noFollow = false;
 
     HttpResponse response;
     bool finished = false;
@@ -113,7 +114,8 @@ const HttpResponse& DialUpNotFound::LastResponse() const
 bool DialUpNotFound::DownloadFile(const QString& sURLin, const QString& sLocalFilein, qint32 nTimeoutin,
                                   const QString& sUserDescriptionin, bool bEmulateNetscapein, qint32 GaugeMaximumin,
                                   bool DisplayAbortFormin, QString& HeaderReturned, const QString& Enginenamein,
-                                  bool DoGUnzipin, qint32 lCriticSizeLimit, const QString& sBodyIn)
+                                  bool DoGUnzipin, qint32 lCriticSizeLimit, const QString& sBodyIn,
+                                  bool bNoFollowin)
 {
     TraceScope trace(QStringLiteral("DialUpNotFound"), QStringLiteral("Function DownloadFile"),
                      {{QStringLiteral("sURLin"), CHttpClient::UrlForLog(sURLin)},
@@ -124,7 +126,8 @@ bool DialUpNotFound::DownloadFile(const QString& sURLin, const QString& sLocalFi
                       {QStringLiteral("Enginenamein"), Enginenamein},
                       {QStringLiteral("DoGUnzipin"), DoGUnzipin},
                       {QStringLiteral("lCriticSizeLimit"), lCriticSizeLimit},
-                      {QStringLiteral("sBodyIn"), sBodyIn}});
+                      {QStringLiteral("sBodyIn"), sBodyIn},
+                      {QStringLiteral("bNoFollowin"), bNoFollowin}});
     m_bAbortForSize = false;
     HeaderReturned.clear();
     m_job = std::make_unique<Job>();
@@ -139,6 +142,7 @@ bool DialUpNotFound::DownloadFile(const QString& sURLin, const QString& sLocalFi
     m_job->sizeLimit = lCriticSizeLimit;
     m_job->body = sBodyIn;
     m_job->keepGauge = KeepStatusGauge;
+    m_job->noFollow = bNoFollowin;
 
     bool success = false;
     if (DisplayAbortFormin) {
@@ -190,7 +194,7 @@ qint32 DialUpNotFound::Run()
     if (job.timeoutSeconds > 0)
         request.timeoutMs = qint64(double(job.timeoutSeconds) * TimeOutFactor() * 1000.0);
     request.sizeLimit = job.sizeLimit > 0 ? job.sizeLimit : 0;
-    request.followRedirects = true;
+    request.followRedirects = !job.noFollow;
     request.proxy = ProxySettings::Current();
     request.bodySink = &sink;
 

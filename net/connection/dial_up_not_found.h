@@ -26,14 +26,16 @@ public:
     // 0: the transfer stops once that many bytes arrived and keeps them, and the unpacked
     // file is cut at as many (m_bAbortForSize either way); 0: the program's size limit
     // (TransferLimits) holds instead. nTimeoutin 0: the program's time-out. Redirects are
-    // followed (at most 10, only to http and https).
+    // followed (at most 10, only to http and https) unless bNoFollowin: then a redirect
+    // answer comes back as it stands, its Location in HeaderReturned and its body (if any)
+    // in the file, for callers that follow redirects themselves.
     // True when the transfer finished and at least one body byte was written, whatever
     // the HTTP status; False after "Connection Error: %1" in the status line otherwise.
     bool DownloadFile(const QString& sURLin, const QString& sLocalFilein, qint32 nTimeoutin,
                       const QString& sUserDescriptionin, bool bEmulateNetscapein,
                       qint32 GaugeMaximumin, bool DisplayAbortFormin, QString& HeaderReturned,
                       const QString& Enginenamein = {}, bool DoGUnzipin = false,
-                      qint32 lCriticSizeLimit = 0, const QString& sBodyIn = {});
+                      qint32 lCriticSizeLimit = 0, const QString& sBodyIn = {}, bool bNoFollowin = false);
 
     // The download loop (the cancel box's worker): -1 when the file was downloaded, else 0.
     qint32 Run() override;

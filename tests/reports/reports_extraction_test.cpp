@@ -383,6 +383,7 @@ TEST_F(ExtractionStepTest, AnalysisMissionsWriteTopPagesLists)
     const QString feb20 = GlobalModule::FormatDateTimeText(CommonProcs::TextToDate(QStringLiteral("2026-02-20")), 0);
     const QStringList expected = {
         QStringLiteral("http://a.test/|http://c.test/a|0|") + feb20 + QStringLiteral("|A"),
+        // The listed address keeps its own path: /c is not /c/.
         QStringLiteral("http://www.example.com/c|http://www.example.com/c|2|") + yesterday + QStringLiteral("|C"),
         QStringLiteral("http://|http://|2||"),
     };

@@ -183,6 +183,8 @@ LocalSearchEngine::Response LocalSearchEngine::Handle(const Request& request)
         return answer.value()(request);
     const QUrl url(hit.url);
     const QString host = url.host();
+    if (host == QLatin1String("pages.test") || host.endsWith(QLatin1String(".pages.test")))
+        return PageSite(url);
     if (host.endsWith(QLatin1String("gen.test")) || host == QLatin1String("127.0.0.1")) {
         if (url.path() == QLatin1String("/search"))
             return Generated(url);

@@ -2,6 +2,7 @@
 
 #include "tests/support/local_http_server.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,6 +30,8 @@
 //    address http://127.0.0.1:<port>): /search as a generated engine, and
 //    /hang and /error500 as on the trouble host (hits carry the absolute
 //    address);
+//  - the page-analysis site on any host under "pages.test"
+//    (local_search_engine_pages.cpp, addresses in PageSite's comment);
 //  - anything else: 404.
 // Answers can be replaced per address with Answer().
 class LocalSearchEngine : public QObject {
@@ -73,7 +76,23 @@ public:
 
     LocalHttpServer& Server() { return m_server; }
 
+    // ---- the page-analysis site ----
+    // The moment every Last-Modified answer of the site names (UTC).
+    static QDateTime PageSiteModified();
+    // The bytes of the site's plain page (/page.html) and its 400 KB page.
+    static QByteArray PageSitePlainPage();
+    static QByteArray PageSiteLargePage();
+    // The link count the site's link-popularity engine gives a domain; empty when none.
+    static QByteArray PageSiteLinkCount(const QString& site);
+
+    // Page n of the top-pages site (top.pages.test/page/n).
+    static QByteArray TopSiteLivePage(int n);
+
 private:
+    Response PageSite(const QUrl& url);
+    static Response TopPageSite(const QString& path);
+    QHash<QString, int> m_pageSiteHits;
+
     Response Handle(const Request& request);
     Response Replay(const QString& method, const QString& url, const QString& body);
     static Response Trouble(const QUrl& url);

@@ -82,6 +82,18 @@ TEST_F(DialUpNotFoundTest, DownloadsIntoTheFileAndHandsBackTheHeader)
     EXPECT_EQ(ReadFile(Target()), QByteArray("status 404"));
 }
 
+TEST_F(DialUpNotFoundTest, WithoutFollowingARedirectComesBackAsItStands)
+{
+    DialUpNotFound downloader;
+    QString header;
+    ASSERT_TRUE(downloader.DownloadFile(m_server.Url(QStringLiteral("/redirect/relative")), Target(), 30, {}, true, 0,
+                                        false, header, {}, false, 0, {}, true));
+    EXPECT_TRUE(header.startsWith(QStringLiteral("HTTP/1.1 302 ")));
+    EXPECT_TRUE(header.contains(QStringLiteral("\r\nLocation: landing\r\n")));
+    EXPECT_EQ(ReadFile(Target()), QByteArray("moved"));
+    EXPECT_EQ(m_server.RequestCount(QStringLiteral("/redirect/landing")), 0);
+}
+
 TEST_F(DialUpNotFoundTest, ConnectionErrorsFailAndLeaveTheOldFile)
 {
     const QString file = WriteFile(QStringLiteral("downloads/keep.htm"), "old page");
