@@ -13,6 +13,7 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
@@ -34,6 +35,8 @@ struct ShutdownState {
     bool saved = false;
     bool silentHangUp = false;
     GlobalModule::ExitHook exitHook;
+    // FileSaver::FailedSaves() when the program started (or the state was reset).
+    qint64 failedSavesBefore = 0;
 };
 
 ShutdownState& State()
@@ -208,7 +211,10 @@ bool TerminateProgram(QObject* FromForm, bool ForceSave, bool OfferHangUp)
         return false;
     }
 
-    EndProcess(0);
+    // A save that failed meanwhile (a store here, a mission, a report or a row
+    // of the scheduler's log during the runs) was told where it happened; the
+    // exit code tells it too.
+    EndProcess(FileSaver::FailedSaves() > state.failedSavesBefore ? 1 : 0);
     return true;
 }
 
@@ -242,6 +248,7 @@ void ResetShutdownState()
 {
     State().inProgress = false;
     State().saved = false;
+    State().failedSavesBefore = FileSaver::FailedSaves();
 }
 
 } // namespace GlobalModule
