@@ -214,8 +214,13 @@ bool TerminateProgram(QObject* FromForm, bool ForceSave, bool OfferHangUp)
     // A save that failed meanwhile (a store here, a mission, a report or a row
     // of the scheduler's log during the runs) was told where it happened; the
     // exit code tells it too.
-    EndProcess(FileSaver::FailedSaves() > state.failedSavesBefore ? 1 : 0);
+    EndProcess(SavesExitCode());
     return true;
+}
+
+int SavesExitCode()
+{
+    return FileSaver::FailedSaves() > State().failedSavesBefore ? 1 : 0;
 }
 
 void SetExitHook(ExitHook hook)

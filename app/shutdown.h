@@ -27,6 +27,9 @@ bool TerminateProgram(QObject* FromForm, bool ForceSave = true, bool OfferHangUp
 using ExitHook = std::function<void(int exitCode)>;
 // Replaces the exit hook (tests); an empty hook restores the default.
 void SetExitHook(ExitHook hook);
+// The exit code of a program that ends of its own accord: 1 when a save failed
+// since the program started (or the state was last reset), else 0.
+int SavesExitCode();
 // Ends the process through the exit hook. Without clean-up (a refused second
 // instance) the default leaves at once through _exit, not std::exit.
 void EndProcess(int exitCode, bool withoutCleanUp = false);

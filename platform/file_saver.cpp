@@ -95,6 +95,37 @@ qint64 ModifiedMs(const struct stat& info)
     return qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
 }
 
+bool& UnnamedAllowed()
+{
+    static bool allowed = true;
+    return allowed;
+}
+
+// A fresh temporary name beside the target: its name, a dot and six letters or digits.
+QByteArray TemporaryName(const QByteArray& target)
+{
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = target + '.';
+    for (int i = 0; i < FileSaver::TemporaryTailLength; ++i)
+        name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    return name;
+}
+
+// Writes every byte to fd; 0, or the error.
+int WriteAll(int fd, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why)
 {
     const auto failed = [why](const QString& reason) {
@@ -117,38 +148,63 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why)
     const QByteArray encoded = QFile::encodeName(target);
     struct stat old {};
     const bool hadFile = ::stat(encoded.constData(), &old) == 0;
-    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray temporary;
+    // Private until it is whole; the old file's permissions are put on it before the rename.
+    const mode_t mode = hadFile ? 0600 : 0666;
+
+    // Where the file system allows, the new content is written to a file
+    // without a name, which a kill leaves nowhere; it gets its temporary name
+    // only once whole, just before the rename. Elsewhere the temporary file is
+    // named from the start. Either way it is locked before it has a name.
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = encoded + '.';
-        for (int i = 0; i < FileSaver::TemporaryTailLength; ++i)
-            temporary += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
-        // Private until it is whole; the old file's permissions are put on it before the rename.
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, hadFile ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return failed(ErrorText(errno));
+    bool unnamed = false;
+    if (UnnamedAllowed()) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        unnamed = fd >= 0;
     }
-    if (fd < 0)
-        return failed(QStringLiteral("no free temporary name beside %1").arg(target));
+    QByteArray temporary;
+    if (!unnamed) {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temporary = TemporaryName(encoded);
+            fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            if (fd < 0 && errno != EEXIST)
+                return failed(ErrorText(errno));
+        }
+        if (fd < 0)
+            return failed(QStringLiteral("no free temporary name beside %1").arg(target));
+    }
     LockTemporary(fd);
 
     const auto discard = [&](int error) {
-        ::unlink(temporary.constData());
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
         ::close(fd);
         return failed(ErrorText(error));
     };
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return discard(n < 0 ? errno : ENOSPC);
-        done += n;
-    }
+    if (const int error = WriteAll(fd, bytes); error != 0)
+        return discard(error);
     if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0)
         return discard(errno);
+    if (unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary = TemporaryName(encoded);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            const int error = errno;
+            temporary.clear();
+            if (error != EEXIST) {
+                // No way to give the file a name here: saved again the named way.
+                ::close(fd);
+                UnnamedAllowed() = false;
+                const bool saved = SaveWhole(path, bytes, why);
+                UnnamedAllowed() = true;
+                return saved;
+            }
+        }
+        if (temporary.isEmpty())
+            return discard(EEXIST);
+    }
     // Renamed while still locked, so the name never shows an unlocked whole file.
     if (::rename(temporary.constData(), encoded.constData()) != 0)
         return discard(errno);
@@ -206,6 +262,11 @@ bool Save(const QString& path, const QByteArray& bytes, QString* why)
     return true;
 }
 
+void SetUnnamedTemporaryFiles(bool allowed)
+{
+    UnnamedAllowed() = allowed;
+}
+
 qint64 FailedSaves()
 {
     return g_failedSaves.load();
@@ -239,7 +300,7 @@ int RemoveLeftovers(const QString& path, qint64 minimumAgeSeconds)
         return 0;
     const qint64 nowMs = Clock::Instance().Now().toMSecsSinceEpoch();
     const auto oldEnough = [&](const struct stat& info) {
-        return nowMs - ModifiedMs(info) >= minimumAgeSeconds * 1000;
+        return minimumAgeSeconds <= 0 || nowMs - ModifiedMs(info) >= minimumAgeSeconds * 1000;
     };
     int removed = 0;
     for (const QString& candidate : mine) {

@@ -5,10 +5,11 @@
 
 class QSaveFile;
 
-// The one way every file of user data is saved whole: written under a temporary
-// name in the same folder ("<name>." and six letters or digits) and renamed over
-// the old file. The saver holds an flock lock on its temporary file until the
-// rename, so another instance tells a live save from what a killed one left.
+// The one way every file of user data is saved whole: written to a temporary
+// file in the same folder (named "<name>." and six letters or digits) and
+// renamed over the old file. The saver holds an flock lock on its temporary
+// file until the rename, so another instance tells a live save from what a
+// killed one left.
 // Qt 6.4's
 // QSaveFile::commit() answers true when the bytes it still buffers fail to reach
 // a full disk at its closing flush, and the old file is then replaced by an empty
@@ -23,10 +24,17 @@ bool Commit(QSaveFile& file, QString* why = nullptr);
 
 // Saves the bytes as the whole of the file at `path`: a temporary file beside
 // it, created afresh and locked, written whole, given the old file's
-// permissions and renamed over it. A link is saved through to the file it names.
+// permissions and renamed over it. Where the file system has files without a
+// name (O_TMPFILE), the temporary file is written without one and named only
+// once whole, so a kill while writing leaves nothing behind; elsewhere it is
+// named from its creation. A link is saved through to the file it names.
 // False, with `why`, when the file cannot be created, written or renamed; the
 // old file then stays as it was.
 bool Save(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+
+// False: every temporary file is named from its creation, as on a file
+// system without files without a name (tests of that way).
+void SetUnnamedTemporaryFiles(bool allowed);
 
 constexpr int TemporaryTailLength = 6;
 // How long a temporary file must have been left alone before it is taken for
@@ -39,8 +47,8 @@ bool IsTemporaryNameOf(const QString& candidate, const QString& savedFileName);
 
 // Removes what saves of the file at `path` killed part-way left beside it: files
 // with a temporary name of that very file, regular, this user's own, last
-// written at least minimumAgeSeconds before Clock::Instance().Now(), and not
-// locked by a live save. Each is removed only while its lock is held and the
+// written at least minimumAgeSeconds before Clock::Instance().Now() (any age
+// when it is 0 or less), and not locked by a live save. Each is removed only while its lock is held and the
 // name still names the file locked (same device and inode). The number
 // removed. The folder is read again only after it changed, so opening many
 // files of one folder costs one reading.

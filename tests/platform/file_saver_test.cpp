@@ -119,6 +119,9 @@ TEST(FileSaverChild, SavesOnEachLineOfItsInput)
     const QString path = qEnvironmentVariable(SaverChildVariable);
     if (path.isEmpty())
         return; // only ever run as the other instance
+    // The way of file systems without files without a name: the temporary
+    // file has its name while it is written.
+    FileSaver::SetUnnamedTemporaryFiles(false);
     const QByteArray bytes(SavedBytes, 'n');
     QFile in;
     ASSERT_TRUE(in.open(stdin, QIODevice::ReadOnly));
