@@ -27,17 +27,28 @@ QString ErrorText(int error)
 }
 
 // The bytes left of a temporary file's name after the saved file's own name
-// and its dot: six letters or digits.
+// and its dot: six letters or digits, among them a digit, a capital and a
+// small letter. A name a person gives a copy ("Site.mis.backup", ".old123",
+// ".BACKUP") is never taken for one.
 bool IsTemporaryTail(QStringView tail)
 {
     if (tail.size() != FileSaver::TemporaryTailLength)
         return false;
+    bool digit = false;
+    bool upper = false;
+    bool lower = false;
     for (const QChar c : tail) {
         const char16_t u = c.unicode();
-        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')))
+        if (u >= 'a' && u <= 'z')
+            lower = true;
+        else if (u >= 'A' && u <= 'Z')
+            upper = true;
+        else if (u >= '0' && u <= '9')
+            digit = true;
+        else
             return false;
     }
-    return true;
+    return digit && upper && lower;
 }
 
 // Holds the temporary file's lock for the rest of the save: another instance
@@ -101,14 +112,18 @@ bool& UnnamedAllowed()
     return allowed;
 }
 
-// A fresh temporary name beside the target: its name, a dot and six letters or digits.
+// A fresh temporary name beside the target: its name, a dot and six letters
+// or digits of the kind IsTemporaryTail takes.
 QByteArray TemporaryName(const QByteArray& target)
 {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = target + '.';
-    for (int i = 0; i < FileSaver::TemporaryTailLength; ++i)
-        name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
-    return name;
+    QByteArray tail;
+    do {
+        tail.clear();
+        for (int i = 0; i < FileSaver::TemporaryTailLength; ++i)
+            tail += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    } while (!IsTemporaryTail(QString::fromLatin1(tail)));
+    return target + '.' + tail;
 }
 
 // Writes every byte to fd; 0, or the error.

@@ -6,15 +6,14 @@
 class QSaveFile;
 
 // The one way every file of user data is saved whole: written to a temporary
-// file in the same folder (named "<name>." and six letters or digits) and
-// renamed over the old file. The saver holds an flock lock on its temporary
-// file until the rename, so another instance tells a live save from what a
-// killed one left.
-// Qt 6.4's
-// QSaveFile::commit() answers true when the bytes it still buffers fail to reach
-// a full disk at its closing flush, and the old file is then replaced by an empty
-// one; these helpers flush first and check, so a failed write leaves the old file
-// as it was and answers false.
+// file in the same folder (named "<name>." and six letters and digits, at least
+// one digit, one capital and one small letter among them) and renamed over the
+// old file. The saver holds an flock lock on its temporary file until the
+// rename, so another instance tells a live save from what a killed one left.
+// Qt 6.4's QSaveFile::commit() answers true when the bytes it still buffers
+// fail to reach a full disk at its closing flush, and the old file is then
+// replaced by an empty one; these helpers flush first and check, so a failed
+// write leaves the old file as it was and answers false.
 namespace FileSaver {
 
 // Flushes the file's buffered bytes, checks that every write reached the disk,

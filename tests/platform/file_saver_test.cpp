@@ -143,9 +143,12 @@ TEST_F(FileSaverLeftoverTest, OnlyOldUnlockedTemporaryFilesOfThatVeryFileGoWhenI
     const QString outside = MakeAgedFile(PathIn(QStringLiteral("elsewhere/kept")), old);
 
     const QStringList gone = {MakeAgedFile(PathIn(QStringLiteral("Site.mis.Ab3dE9")), old),
-                              MakeAgedFile(PathIn(QStringLiteral("Site.mis.zzzzzz")), old)};
+                              MakeAgedFile(PathIn(QStringLiteral("Site.mis.0000zZ")), old)};
     QStringList kept = {MakeAgedFile(PathIn(QStringLiteral("Site.mis.Qw8rT2")), young),   // a save may be about to lock it
                         MakeAgedFile(PathIn(QStringLiteral("Site.mis.ab-d_9")), old),     // no temporary name
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.backup")), old),     // a person's copies
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.old123")), old),
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.BACK99")), old),
                         MakeAgedFile(PathIn(QStringLiteral("Site.mis.Ab3dE")), old),      // five letters
                         MakeAgedFile(PathIn(QStringLiteral("Site.mis.Ab3dE9x")), old),    // seven
                         MakeAgedFile(PathIn(QStringLiteral("site.mis.Ab3dE9")), old),     // another file's
