@@ -51,26 +51,12 @@ QString CaptionOf(const QWidget* widget)
     return {};
 }
 
-// Captions still cut, by the room their container leaves them rather than by
-// their own size: the keyword basket's import options and check boxes at the
-// right edge of the basket on the Reporter's Keywords tab and its last list
-// button, and the engine
-// picker's information panel and preferred-list box where a dialog gives the
-// picker less room than its layout pass plans. They wait for a layout of
-// those two controls; any other cut caption fails the check.
-const QStringList kStillCut = {
-    QStringLiteral("optImportMethod0"), QStringLiteral("optImportMethod1"), QStringLiteral("optImportMethod2"),
-    QStringLiteral("chkSearchKeywords"), QStringLiteral("chkCaseSensitive"), QStringLiteral("chkPartialMatches"),
-    QStringLiteral("cmdClearList"),
-    QStringLiteral("fraSiteInfo"), QStringLiteral("chkPreferred"), QStringLiteral("lblSubmittingIncludes"),
-};
-
 // The captions of the window's shown children that their room cuts.
 QStringList CutCaptions(const QWidget* window)
 {
     QStringList cut;
     for (const QWidget* child : window->findChildren<QWidget*>()) {
-        if (!child->isVisible() || !CaptionFit::HasCaption(child) || kStillCut.contains(child->objectName()))
+        if (!child->isVisible() || !CaptionFit::HasCaption(child))
             continue;
         const int shortfall = CaptionFit::Shortfall(child);
         if (shortfall > 0)

@@ -133,11 +133,15 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Build();
     void InitializeControl();
     void Relayout();
+    // Gives each caption in the frames its room in this platform's fonts: the
+    // designed places grown to the captions' text, the frames to what they hold.
+    void FitFrames();
     QWidget* Child(const QString& name) const;
     void ShowText();
     // The person edited the keyword box: the model takes the text, and the
@@ -160,6 +164,7 @@ private:
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<KeywordBasketCommands> m_commands;
     KeywordBasketLayout::Geometry m_geometry; // the children's places, twips
+    QHash<QWidget*, QRect> m_designed;        // the frames' children as designed, pixels
     bool m_showing = false; // the control is showing the model: no handler runs
     QString m_editedBoxText; // the box's text while an edit is handled
     QString m_editedText;    // the same, normalised as the model keeps it
