@@ -15,11 +15,15 @@
 #include "tests/support/scripted_dialogs.h"
 #include "ui/caption_fit.h"
 #include "ui/controls/engines_form.h"
+#include "ui/mission_manager/mission_manager_form.h"
+#include "ui/shell/list_menu_bar.h"
 #include "ui/shell/main_mdi_form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +65,38 @@ QStringList CutCaptions(const QWidget* window)
         const int shortfall = CaptionFit::Shortfall(child);
         if (shortfall > 0)
             cut << QStringLiteral("%1 \"%2\" lacks %3 px").arg(child->objectName(), CaptionOf(child)).arg(shortfall);
+        // Nor do the lines of a label lie over a control or caption beside it.
+        if (!qobject_cast<const QLabel*>(child))
+            continue;
+        for (const QWidget* other : child->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != child && other->isVisible() && !other->isWindow()
+                && (CaptionFit::HasCaption(other) || !qobject_cast<const QLabel*>(other))
+                && child->geometry().intersects(other->geometry()))
+                cut << QStringLiteral("%1 \"%2\" lies over %3").arg(child->objectName(), CaptionOf(child),
+                                                                      other->objectName());
+        }
     }
+    return cut;
+}
+
+// The side bar draws its titles and items itself (lines under a picture):
+// each group is opened as a person does, and every line of every shown
+// caption is measured against the room the bar gives it.
+QStringList SideBarCuts(ListMenuBar& bar)
+{
+    QStringList cut;
+    const QString first = bar.OpenGroupKey();
+    for (const QString& group : bar.GroupKeys()) {
+        QTest::mouseClick(bar.GroupButton(group), Qt::LeftButton);
+        QApplication::processEvents();
+        if (const int lack = bar.GroupCaptionShortfall(group); lack > 0)
+            cut << QStringLiteral("group \"%1\" lacks %2 px").arg(bar.GroupCaption(group)).arg(lack);
+        for (const QString& item : bar.ItemKeys(group)) {
+            if (const int lack = bar.ItemCaptionShortfall(item); lack > 0)
+                cut << QStringLiteral("item \"%1\" lacks %2 px").arg(bar.ItemCaption(item)).arg(lack);
+        }
+    }
+    QTest::mouseClick(bar.GroupButton(first), Qt::LeftButton);
     return cut;
 }
 
@@ -198,6 +233,34 @@ TEST_F(WindowTextFitTest, EveryWindowTheProgramOpensGivesEachCaptionItsRoom)
 {
     ASSERT_EQ(qRound(QApplication::primaryScreen()->logicalDotsPerInchX()), 96);
     CheckWindow(m_window.get(), QStringLiteral("main-window"));
+    const QStringList sideBarCut = SideBarCuts(*m_window->SideBar());
+    EXPECT_TRUE(sideBarCut.isEmpty()) << sideBarCut.join(u'\n').toStdString();
+
+    // The Mission Manager as the side bar's Reporter opens it, with a saved
+    // mission listed. Its least size (866 pixels across) is wider than the
+    // main window on the test's screen of 800 by 800: the main window is made
+    // as large as on a common display first.
+    m_window->showNormal();
+    m_window->resize(1280, 900);
+    QApplication::processEvents();
+    const QString missions = GlobalModule::DefaultMissionFolder();
+    QDir().mkpath(missions);
+    QFile saved(QDir(missions).filePath(QStringLiteral("widgets.mis")));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    QFile demo(QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/../../data/demo/demo-short.mis"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    saved.write(demo.readAll());
+    saved.close();
+    QToolButton* reporter = m_window->SideBar()->ItemButton(QStringLiteral("Reporter"));
+    ASSERT_NE(reporter, nullptr);
+    QTest::mouseClick(reporter, Qt::LeftButton);
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> opened = m_window->findChild<QMdiArea*>()->subWindowList();
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_NE(qobject_cast<frmMissionManager*>(opened.first()->widget()), nullptr);
+    CheckWindow(opened.first(), QStringLiteral("mission-manager"));
+    opened.first()->close();
+    QApplication::processEvents();
 
     // The chooser of File > New, Quick Start of a new Reporter mission, and
     // the Reporter's full mission window.
