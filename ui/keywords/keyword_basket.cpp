@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QValidator>
 #include <QtMath>
@@ -324,6 +325,12 @@ void KeywordBasket::Build()
 
     // The person's actions go to the model; the control then shows the model.
     m_txtKeywords->installEventFilter(this);
+    connect(m_txtKeywords->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        ++m_pendingEdits;
+        m_editPosition = position;
+        m_editRemovedChars = removed;
+        m_editAddedChars = added;
+    });
     connect(m_txtKeywords, &QPlainTextEdit::textChanged, this, &KeywordBasket::KeywordsEdited);
     m_txtEnterKeyword->installEventFilter(this);
     m_txtEnterKeyword->setValidator(new EntryValidator([this] { NoteRemovedCharacters(); }, m_txtEnterKeyword));
@@ -550,6 +557,8 @@ void KeywordBasket::KeywordsEdited()
 {
     if (m_showing)
         return;
+    if (EditLines())
+        return;
     // The box's text is read and normalised once a keystroke: the model's
     // change handling and the showing below both use these copies.
     m_editedBoxText = BoxText(m_txtKeywords);
@@ -562,11 +571,73 @@ void KeywordBasket::KeywordsEdited()
     m_boxTextKnown = false;
     m_editedBoxText.clear();
     m_editedText.clear();
+    NoteBoxShowsModel();
+}
+
+bool KeywordBasket::EditLines()
+{
+    // One edit of a Reporter box whose blocks are the model's lines; the
+    // Page Builder's box of seven lines is read whole.
+    if (m_pendingEdits != 1 || !m_blocksAreLines || m_model.LayoutType() != KeywordBasketModel::ReporterLayout)
+        return false;
+    const QTextDocument* document = m_txtKeywords->document();
+    const int blocks = document->blockCount();
+    const int lastPosition = document->characterCount() - 1;
+    const QTextBlock first = document->findBlock(std::clamp(m_editPosition, 0, lastPosition));
+    const QTextBlock last = document->findBlock(std::clamp(m_editPosition + m_editAddedChars, 0, lastPosition));
+    if (!first.isValid() || !last.isValid() || last.blockNumber() < first.blockNumber())
+        return false;
+    const int firstLine = first.blockNumber();
+    const int newLines = last.blockNumber() - firstLine + 1;
+    const int oldLines = newLines - (blocks - m_shownBlocks);
+    // The touched lines as the model keeps them; one that holds a character
+    // the model takes out, or a line break of its own, needs the whole text.
+    QString lines;
+    for (QTextBlock block = first;; block = block.next()) {
+        const QString text = block.text();
+        for (const QChar c : text) {
+            if (RemovedFromKeywords(c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return false;
+        }
+        if (block != first)
+            lines += QStringLiteral("\r\n");
+        lines += text;
+        if (block == last)
+            break;
+    }
+    // Where those lines stood before the edit: the box counts one character
+    // a line end, the model two.
+    const int regionEnd = last.position() + last.length() - 1;
+    const int oldLength = regionEnd - m_editAddedChars + m_editRemovedChars - first.position();
+    if (oldLines < 1 || oldLength < 0)
+        return false;
+    m_linesEdit = true;
+    const bool taken = m_model.KeywordLinesEdited(qsizetype(first.position()) + firstLine,
+                                                  qsizetype(oldLength) + (oldLines - 1), lines);
+    m_linesEdit = false;
+    if (!taken)
+        return false;
+    m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+    m_pendingEdits = 0;
+    m_shownBlocks = blocks;
+    return true;
+}
+
+void KeywordBasket::NoteBoxShowsModel()
+{
+    m_pendingEdits = 0;
+    m_shownBlocks = m_txtKeywords->document()->blockCount();
+    m_blocksAreLines = m_shownBlocks == m_model.Text().count(u'\n') + 1;
 }
 
 void KeywordBasket::ShowText()
 {
     m_textShownInEdit = true;
+    // An edit of lines: the box shows what the model took already.
+    if (m_linesEdit) {
+        m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+        return;
+    }
     // While the person edits, the box shows the model's text unless
     // something was taken out or the model cut the text.
     const bool edited = m_boxTextKnown;
@@ -578,6 +649,8 @@ void KeywordBasket::ShowText()
             RewriteBox(box, shown);
     }
     m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+    if (!edited)
+        NoteBoxShowsModel();
 }
 
 void KeywordBasket::RewriteBox(const QString& box, const QString& shown)

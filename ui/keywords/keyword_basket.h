@@ -147,6 +147,13 @@ private:
     // The person edited the keyword box: the model takes the text, and the
     // box then shows what the model holds.
     void KeywordsEdited();
+    // The incremental form of KeywordsEdited for one edit of the box whose
+    // blocks are the model's lines: only the lines the edit touched are read
+    // and handed to the model. False when the edit needs the whole text.
+    bool EditLines();
+    // Notes that the box now shows the model's text: its block count, and
+    // whether its blocks are the model's lines one for one.
+    void NoteBoxShowsModel();
     // Tells the person, in the status line, that characters a keyword cannot
     // hold were taken out of what they typed or pasted.
     void NoteRemovedCharacters();
@@ -171,6 +178,15 @@ private:
     bool m_editRemoved = false; // normalising it took characters out
     bool m_boxTextKnown = false;
     bool m_textShownInEdit = false;
+    // The edits of the box since it last showed the model's text (the
+    // document's contentsChange), the last one's place, and its blocks then.
+    int m_pendingEdits = 0;
+    int m_editPosition = 0;
+    int m_editRemovedChars = 0;
+    int m_editAddedChars = 0;
+    int m_shownBlocks = 1;
+    bool m_blocksAreLines = true;
+    bool m_linesEdit = false; // the model is taking an edit of lines
 
     QLabel* m_lblComment = nullptr;
     QLabel* m_lblInfoGen1 = nullptr;
