@@ -1,7 +1,9 @@
 // Every window the program opens, as it opens it, walked with its children:
 // no shown label, button, check box, option button or frame whose caption is
-// wider than the room it is given, at 96 dpi in the fonts the set-up
-// installs. A picture of each window goes under the build folder.
+// wider than the room it is given, no label whose lines lie over another
+// control, and no line of the side bar's own captions wider than its room, at
+// 96 dpi in the fonts the set-up installs. A picture of each window goes under
+// the build folder.
 #include "app/mission_file_commands.h"
 #include "app/mission_module.h"
 #include "app/program_services.h"
@@ -15,7 +17,9 @@
 #include "tests/support/scripted_dialogs.h"
 #include "ui/caption_fit.h"
 #include "ui/controls/engines_form.h"
+#include "ui/keywords/keyword_basket.h"
 #include "ui/mission_manager/mission_manager_form.h"
+#include "ui/reporter/mission_form.h"
 #include "ui/shell/list_menu_bar.h"
 #include "ui/shell/main_mdi_form.h"
 
@@ -279,6 +283,15 @@ TEST_F(WindowTextFitTest, EveryWindowTheProgramOpensGivesEachCaptionItsRoom)
     QApplication::processEvents();
     ASSERT_NE(ActiveChild(), nullptr);
     CheckWindow(ActiveChild(), QStringLiteral("reporter-mission"));
+    // The keyword-list manager of the Keywords tab's Open Keyword List.
+    auto* form = qobject_cast<MissionForm*>(ActiveChild()->widget());
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->oTab(), Qt::LeftButton, {}, form->oTab()->tabRect(1).center());
+    CheckModal(QStringLiteral("keyword-lists"),
+               [form] { QTest::mouseClick(form->KeywordBasket1()->cmdLoadList(), Qt::LeftButton); });
+    // The Wordtracker settings of the Tools menu.
+    CheckModal(QStringLiteral("wordtracker-settings"),
+               [] { WindowFactory::Instance().OpenWindow(QStringLiteral("EditWordTracker")); });
 
     // The engine dialogs and the about box.
     CheckModal(QStringLiteral("select-engines"),
