@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/stack.h"
 #include "critic/critic_documents.h"
+#include "critic/hidden_colour_reading.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 struct CAnalyzerInfo;
 
@@ -76,6 +79,33 @@ public:
     // closing call (endOfDocument).
     void ParseString(CCriticDocument& doc, QString stringin, qint32 searchType, bool endOfDocument);
 
+    // ---- hidden colour and capitals ----
+
+    // The hidden-colour check of one text (a tag as the scan upper-cases it,
+    // or the collected text as written): the tag's background colour is kept
+    // while the tag is open, and a text colour equal to the background in
+    // force counts 1 on the document's HasHiddenText. Colours are compared as
+    // written.
+    void checkforbgcolor(CCriticDocument& doc, const QString& strin);
+    // Some word of the text (its first, or one after a blank) begins with a
+    // capital A to Z.
+    static bool CheckforUCase(const QString& strin);
+    // The colours of the open tags, innermost last (empty when none are kept).
+    QStringList OpenBackgrounds() const;
+
+    // ---- HTML scanning ----
+
+    // The page the scan reads, as the page loader left it.
+    QString PageText() const { return m_sPageText; }
+    void SetPageText(const QString& text);
+    // Text runs collected since the last hand-over, each followed by a blank.
+    QString PendingText() const { return m_sPendingText; }
+    void ClearPendingText() { m_sPendingText.clear(); }
+    // Cuts the page text into the document's areas and page properties,
+    // handing its runs to ParseString in page order. The caller closes the
+    // document with ParseString(doc, {}, 1, true).
+    void ParseMainLoop(CCriticDocument& doc);
+
 private:
     struct DocumentCounts {
         float words = 0;         // the document's words outside Url and totals areas
@@ -100,4 +130,40 @@ private:
     bool m_bPartialMatch = false;
     bool m_bCaseSensitive = false;
     QHash<const CCriticDocument*, DocumentCounts> m_counts;
+
+    // ---- hidden colour and capitals ----
+    void CheckColours(CCriticDocument& doc, const HiddenColourReading& reading);
+    std::unique_ptr<CStack> m_oBgColorStack;
+    std::unique_ptr<CStack> m_oColorTagStack;
+
+    // ---- HTML scanning ----
+    struct ScanPiece;
+    bool ReadPiece(ScanPiece& piece);
+    void Flush(CCriticDocument& doc);
+    void CollectRun(CCriticDocument& doc, const QString& run);
+    void ScanComment(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanHeadingStart(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanHiddenInput(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanOption(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanMeta(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanTitle(CCriticDocument& doc);
+    void ScanScript(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanAnchor(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanAlt(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanLanguage(CCriticDocument& doc, const ScanPiece& piece);
+    qsizetype FindInPage(qint32 slot, QLatin1StringView text, qsizetype from);
+    QString m_sPageText;
+    qint32 m_nPageLength = 0;
+    qint32 m_nScanPos = 1;
+    QString m_sPendingText;
+    bool m_bInAnchor = false;
+    bool m_bInHeading = false;
+    QString m_sHeadingEndTag;
+    QString m_sPageUpper;           // the page upper-cased unit for unit, for the scan's tests
+    HiddenColourReading m_pending;  // the colour check's reading of m_sPendingText
+    struct PageSearch {
+        qsizetype from = -1;
+        qsizetype at = -1;
+    };
+    PageSearch m_pageSearches[6];   // the last answer of each search of the page, reused while it holds
 };
