@@ -3,6 +3,8 @@
 #include "critic/critic_analyzer.h"
 #include "critic/hidden_colour_reading.h"
 
+#include "tests/support/qstring_printer.h"
+
 #include <gtest/gtest.h>
 
 namespace {
