@@ -98,6 +98,9 @@ const std::vector<BenchPage>& Pages()
         list.push_back(MakePage("unclosed script", Repeated(QStringLiteral("<script>x ")), false));
         list.push_back(MakePage("unclosed style", Repeated(QStringLiteral("<style>x ")), false));
         list.push_back(MakePage("frames", Repeated(QStringLiteral("<frame src=a>x ")), false));
+        list.push_back(MakePage("unended NOFRAMES", QStringLiteral("<frame>x ").repeated(60000) +
+                                                        QStringLiteral("<noframes") + QString(PageSize / 2, u'x'),
+                                false));
         list.push_back(MakePage("open comment",
                                 QStringLiteral("<p>x</p><!--") + Repeated(QStringLiteral("x <a href=y>z</a> ")), false));
         list.push_back(MakePage("open <%",
@@ -268,7 +271,7 @@ void PrintSideBySide()
 
 void AllPages(benchmark::internal::Benchmark* bench)
 {
-    for (int p = 0; p < 15; ++p)
+    for (int p = 0; p < 16; ++p)
         bench->Args({p, 1});
     bench->Args({0, 3});
     bench->Args({1, 3});
@@ -277,7 +280,7 @@ void AllPages(benchmark::internal::Benchmark* bench)
 } // namespace
 
 BENCHMARK(BM_ScanAndWords)->Apply(AllPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GumboParse)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GumboParse)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -165,5 +165,5 @@ private:
         qsizetype from = -1;
         qsizetype at = -1;
     };
-    PageSearch m_pageSearches[6];   // the last answer of each search of the page, reused while it holds
+    PageSearch m_pageSearches[7];   // the last answer of each search of the page, reused while it holds
 };

@@ -10,7 +10,17 @@
 namespace {
 
 // The searches of the page whose last answer is kept.
-enum PageSearchSlot : qint32 { OpenSlot, CloseSlot, TitleEndSlot, StyleEndSlot, ScriptEndSlot, NoFramesSlot };
+// Each kind keeps a slot of its own: searches of one slot only go forward.
+enum PageSearchSlot : qint32 {
+    OpenSlot,
+    CloseSlot,
+    TitleEndSlot,
+    StyleEndSlot,
+    ScriptEndSlot,
+    NoFramesSlot,
+    NoFramesCloseSlot,
+    PageSearchSlots
+};
 
 QString TrimBlanks(QStringView text)
 {
@@ -74,6 +84,7 @@ qsizetype CCriticAnalyzer::FindInPage(qint32 slot, QLatin1StringView text, qsize
     // Every search of one kind goes forward through the page: an answer stays
     // true for any later start up to the place found (or anywhere after a
     // failed search), so no stretch of the page is searched twice.
+    static_assert(PageSearchSlots == sizeof(m_pageSearches) / sizeof(m_pageSearches[0]));
     PageSearch& search = m_pageSearches[slot];
     if (search.from >= 0 && from >= search.from && (search.at < 0 || from <= search.at))
         return search.at;
@@ -212,7 +223,7 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 // The frame definitions up to the NOFRAMES content are passed over.
                 const qsizetype noFrames = FindInPage(NoFramesSlot, QLatin1StringView("<NOFRAME"), m_nScanPos - 1);
                 if (noFrames >= 0) {
-                    const qsizetype close = FindInPage(CloseSlot, QLatin1StringView(">"), noFrames + 8);
+                    const qsizetype close = FindInPage(NoFramesCloseSlot, QLatin1StringView(">"), noFrames + 8);
                     if (close >= 0)
                         m_nScanPos = qint32(close + 2);
                 }

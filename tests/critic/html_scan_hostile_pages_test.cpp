@@ -97,6 +97,13 @@ TEST(HtmlScanHostilePagesTest, OneMegabytePagesGiveTheirRulesCounts)
         {"frames without NOFRAMES",
          [](qsizetype* n) { return HostileRepeat(QStringLiteral("<frame src=a>x "), n); },
          [](qsizetype n) { return QStringLiteral("words %1 | frames %2").arg(n - 1).arg(n); }},
+        {"frames before a NOFRAMES tag that never ends",
+         [](qsizetype* n) {
+             QString page = QStringLiteral("<frame>x ").repeated(60000);
+             *n = 60000;
+             return page + QStringLiteral("<noframes") + QString(HostileSize / 2, u'x');
+         },
+         [](qsizetype n) { return QStringLiteral("words %1 | frames %1").arg(n); }},
         {"a comment without end takes the rest",
          [](qsizetype* n) {
              *n = 0;
