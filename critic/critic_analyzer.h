@@ -137,20 +137,20 @@ private:
     std::unique_ptr<CStack> m_oColorTagStack;
 
     // ---- HTML scanning ----
-    struct ScanPiece;
-    bool ReadPiece(ScanPiece& piece);
+    struct ScanChunk;
+    bool ReadChunk(ScanChunk& chunk);
     void Flush(CCriticDocument& doc);
     void CollectRun(CCriticDocument& doc, const QString& run);
-    void ScanComment(CCriticDocument& doc, const ScanPiece& piece);
-    void ScanHeadingStart(CCriticDocument& doc, const ScanPiece& piece);
-    void ScanHiddenInput(CCriticDocument& doc, const ScanPiece& piece);
-    void ScanOption(CCriticDocument& doc, const ScanPiece& piece);
-    void ScanMeta(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanComment(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanHeadingStart(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanOption(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanMeta(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanTitle(CCriticDocument& doc);
-    void ScanScript(CCriticDocument& doc, const ScanPiece& piece);
-    void ScanAnchor(CCriticDocument& doc, const ScanPiece& piece);
-    void ScanAlt(CCriticDocument& doc, const ScanPiece& piece);
-    void ScanLanguage(CCriticDocument& doc, const ScanPiece& piece);
+    void ScanScript(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanAlt(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanLanguage(CCriticDocument& doc, const ScanChunk& chunk);
     qsizetype FindInPage(qint32 slot, QLatin1StringView text, qsizetype from);
     QString m_sPageText;
     qint32 m_nPageLength = 0;

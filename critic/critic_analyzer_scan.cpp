@@ -1,4 +1,4 @@
-// The HTML scan: a page cut into pieces (tags, comments, text runs) that fill
+// The HTML scan: a page cut into chunks (tags, comments, text runs) that fill
 // the areas and page properties of a document.
 #include "core/case_fold.h"
 #include "critic/analysis_flags.h"
@@ -64,9 +64,9 @@ QString HeadingNumber(const QString& text)
 
 } // namespace
 
-// One piece of the page: where it lies (0-based, its last unit included) and
+// One chunk of the page: where it lies (0-based, its last unit included) and
 // its text with blanks trimmed, as written and upper-cased.
-struct CCriticAnalyzer::ScanPiece {
+struct CCriticAnalyzer::ScanChunk {
     qsizetype start = 0;
     qsizetype end = 0;
     QString text;
@@ -93,7 +93,7 @@ qsizetype CCriticAnalyzer::FindInPage(qint32 slot, QLatin1StringView text, qsize
     return search.at;
 }
 
-bool CCriticAnalyzer::ReadPiece(ScanPiece& piece)
+bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
 {
     const qsizetype length = std::min<qsizetype>(m_nPageLength, m_sPageText.size());
     // Where a missing end marker is taken to be.
@@ -104,7 +104,7 @@ bool CCriticAnalyzer::ReadPiece(ScanPiece& piece)
         const qsizetype at = m_nScanPos - 1;
         const qsizetype open = FindInPage(OpenSlot, QLatin1StringView("<"), at);
         qsizetype end = 0;
-        qsizetype cutTo = 0; // the last unit of the piece
+        qsizetype cutTo = 0; // the last unit of the chunk
         if (open != at) {
             if (open < 0) {
                 end = FindInPage(CloseSlot, QLatin1StringView(">"), at + 1);
@@ -135,12 +135,12 @@ bool CCriticAnalyzer::ReadPiece(ScanPiece& piece)
             cutTo = end;
             m_nScanPos = qint32(end + 2);
         }
-        piece.start = at;
-        piece.end = end;
-        piece.text = TrimBlanks(QStringView(m_sPageText).mid(at, cutTo - at + 1));
-        if (piece.text.isEmpty())
+        chunk.start = at;
+        chunk.end = end;
+        chunk.text = TrimBlanks(QStringView(m_sPageText).mid(at, cutTo - at + 1));
+        if (chunk.text.isEmpty())
             continue;
-        piece.upper = CaseFold::ToUpper(QStringView(piece.text));
+        chunk.upper = CaseFold::ToUpper(QStringView(chunk.text));
         return true;
     }
 }
@@ -188,13 +188,13 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
         }
 
         bool cancelled = false;
-        ScanPiece piece;
-        while (ReadPiece(piece)) {
+        ScanChunk chunk;
+        while (ReadChunk(chunk)) {
             if (ScanCancelled()) {
                 cancelled = true;
                 break;
             }
-            const QString& u = piece.upper;
+            const QString& u = chunk.upper;
             auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
             bool endOfPage = false;
             if (has("<HTML")) {
@@ -210,13 +210,13 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 m_bInHeading = false;
                 m_sHeadingEndTag.clear();
             } else if (has("<!--")) {
-                ScanComment(doc, piece);
+                ScanComment(doc, chunk);
             } else if (has("<H")) {
                 if (has("<HEAD")) {
                     doc.HasHeadTag = true;
                     Scan.m_bInHead = true;
                 } else {
-                    ScanHeadingStart(doc, piece);
+                    ScanHeadingStart(doc, chunk);
                 }
             } else if (has("<FRAME")) {
                 ++doc.HasFrames;
@@ -232,14 +232,14 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
             } else if (has("<INPUT")) {
                 Flush(doc);
                 checkforbgcolor(doc, u);
-                ScanHiddenInput(doc, piece);
+                ScanHiddenInput(doc, chunk);
             } else if (has("<OPTION")) {
                 Flush(doc);
                 checkforbgcolor(doc, u);
-                ScanOption(doc, piece);
+                ScanOption(doc, chunk);
             } else if (has("<META")) {
                 Flush(doc);
-                ScanMeta(doc, piece);
+                ScanMeta(doc, chunk);
             } else if (has("<TITLE")) {
                 Flush(doc);
                 ScanTitle(doc);
@@ -250,25 +250,25 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                     m_nScanPos = qint32(end + 9);
             } else if (has("<SCRIPT")) {
                 checkforbgcolor(doc, u);
-                ScanScript(doc, piece);
+                ScanScript(doc, chunk);
             } else if (has("<BODY")) {
                 doc.HasBodyTag = true;
                 Scan.m_bInHead = false;
                 Scan.m_bInBody = true;
                 checkforbgcolor(doc, u);
             } else if (has("<A") || has("<!A")) {
-                ScanAnchor(doc, piece);
+                ScanAnchor(doc, chunk);
             } else if (has("</A")) {
                 Scan.m_bInLinkText = m_bInAnchor;
                 Flush(doc);
                 Scan.m_bInLinkText = false;
                 m_bInAnchor = false;
             } else if (has("<IMG") || has("<!IMG")) {
-                ScanAlt(doc, piece);
+                ScanAlt(doc, chunk);
             } else if (has("LANGUAGE=") || has("LANGUAGE =")) {
-                ScanLanguage(doc, piece);
-            } else if (!piece.text.startsWith(u'<')) {
-                CollectRun(doc, piece.text);
+                ScanLanguage(doc, chunk);
+            } else if (!chunk.text.startsWith(u'<')) {
+                CollectRun(doc, chunk.text);
             } else {
                 endOfPage = has("</HTML>");
                 if (!endOfPage)
@@ -296,11 +296,11 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
     m_sPageUpper.clear();
 }
 
-void CCriticAnalyzer::ScanComment(CCriticDocument& doc, const ScanPiece& piece)
+void CCriticAnalyzer::ScanComment(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const qsizetype open = piece.upper.indexOf(QLatin1StringView("<!--"));
+    const qsizetype open = chunk.upper.indexOf(QLatin1StringView("<!--"));
     if (open > 0) {
-        m_sPendingText += piece.text.left(open);
+        m_sPendingText += chunk.text.left(open);
         m_sPendingText += u' ';
     }
     if (m_bInHeading)
@@ -309,15 +309,15 @@ void CCriticAnalyzer::ScanComment(CCriticDocument& doc, const ScanPiece& piece)
     if (m_bInHeading)
         Scan.m_bHeadingText = false;
     Scan.m_bInComment = true;
-    const qsizetype close = piece.text.indexOf(QLatin1StringView("-->"), open + 4);
+    const qsizetype close = chunk.text.indexOf(QLatin1StringView("-->"), open + 4);
     if (close >= 0)
-        ParseString(doc, TrimBlanks(QStringView(piece.text).mid(open + 4, close - open - 4)), 0, false);
+        ParseString(doc, TrimBlanks(QStringView(chunk.text).mid(open + 4, close - open - 4)), 0, false);
     Scan.m_bInComment = false;
 }
 
-void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanPiece& piece)
+void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    QString upper = piece.upper;
+    QString upper = chunk.upper;
     upper.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
     const qsizetype after = upper.indexOf(QLatin1StringView("<H")) + 2;
     qsizetype end = upper.indexOf(u' ', after);
@@ -334,9 +334,9 @@ void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanPiece& pi
     m_sHeadingEndTag = QStringLiteral("</H") + number;
 }
 
-void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanPiece& piece)
+void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = piece.upper;
+    const QString& u = chunk.upper;
     qsizetype after = -1;
     for (const char* form : {"TYPE=HIDDEN", "TYPE = HIDDEN", "TYPE=\"HIDDEN\"", "TYPE = \"HIDDEN\""}) {
         const QLatin1StringView type(form);
@@ -359,13 +359,13 @@ void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanPiece& pie
     if (close < 0)
         return;
     Scan.m_bInInputHidden = true;
-    ParseString(doc, piece.text.mid(open + 1, close - open - 1), 0, false);
+    ParseString(doc, chunk.text.mid(open + 1, close - open - 1), 0, false);
     Scan.m_bInInputHidden = false;
 }
 
-void CCriticAnalyzer::ScanOption(CCriticDocument& doc, const ScanPiece& piece)
+void CCriticAnalyzer::ScanOption(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = piece.upper;
+    const QString& u = chunk.upper;
     qsizetype start = u.indexOf(QLatin1StringView("VALUE="), 7);
     if (start >= 0) {
         start += 6;
@@ -379,12 +379,12 @@ void CCriticAnalyzer::ScanOption(CCriticDocument& doc, const ScanPiece& piece)
     const qsizetype close = u.indexOf(u'>', start);
     if (close < 0)
         return;
-    ParseString(doc, piece.text.mid(start, close - start), 0, false);
+    ParseString(doc, chunk.text.mid(start, close - start), 0, false);
 }
 
-void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanPiece& piece)
+void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = piece.upper;
+    const QString& u = chunk.upper;
     auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
     if (has("\"DESCRIPTION\"") || has("'DESCRIPTION'") || has("NAME=DESCRIPTION")) {
         Scan.m_bInMetaDescription = true;
@@ -402,7 +402,7 @@ void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanPiece& piece)
         start += 9;
     }
     if (start >= 0) {
-        QString value = piece.text.mid(start);
+        QString value = chunk.text.mid(start);
         if (value.startsWith(u'"')) {
             const qsizetype close = value.indexOf(u'"', 1);
             if (close >= 0)
@@ -433,13 +433,13 @@ void CCriticAnalyzer::ScanTitle(CCriticDocument& doc)
     Scan.m_bInTitle = false;
 }
 
-void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanPiece& piece)
+void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanChunk& chunk)
 {
     const qsizetype end = FindInPage(ScriptEndSlot, QLatin1StringView("</SCRIPT"), m_nScanPos - 1);
     if (end < 0)
         return;
     m_nScanPos = qint32(end + 10);
-    const QString& u = piece.upper;
+    const QString& u = chunk.upper;
     auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
     if (has(" SRC="))
         return;
@@ -451,9 +451,9 @@ void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanPiece& piece)
         ++doc.HasJava;
 }
 
-void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanPiece& piece)
+void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = piece.upper;
+    const QString& u = chunk.upper;
     if (m_bInHeading)
         Scan.m_bHeadingText = true;
     const qsizetype tag = u.indexOf(QLatin1StringView("<A"));
@@ -482,15 +482,15 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanPiece& piece)
         while (end < u.size() && u.at(end) != u'"' && u.at(end) != u'\'' && u.at(end) != u'>')
             ++end;
         Scan.m_bInUrl = true;
-        ParseString(doc, TrimBlanks(QStringView(piece.text).mid(start, end - start)), 0, false);
+        ParseString(doc, TrimBlanks(QStringView(chunk.text).mid(start, end - start)), 0, false);
         Scan.m_bInUrl = false;
     }
-    ScanAlt(doc, piece);
+    ScanAlt(doc, chunk);
 }
 
-void CCriticAnalyzer::ScanAlt(CCriticDocument& doc, const ScanPiece& piece)
+void CCriticAnalyzer::ScanAlt(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = piece.upper;
+    const QString& u = chunk.upper;
     qsizetype at = u.indexOf(QLatin1StringView("ALT="));
     if (at < 0)
         at = u.indexOf(QLatin1StringView("ALT ="));
@@ -510,18 +510,18 @@ void CCriticAnalyzer::ScanAlt(CCriticDocument& doc, const ScanPiece& piece)
     if (close < 0)
         close = u.indexOf(other, open + 1);
     if (close >= 0)
-        ParseString(doc, TrimBlanks(QStringView(piece.text).mid(open + 1, close - open - 1)), 0, false);
+        ParseString(doc, TrimBlanks(QStringView(chunk.text).mid(open + 1, close - open - 1)), 0, false);
     Scan.m_bInAlt = false;
 }
 
-void CCriticAnalyzer::ScanLanguage(CCriticDocument& doc, const ScanPiece& piece)
+void CCriticAnalyzer::ScanLanguage(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    checkforbgcolor(doc, piece.upper);
-    const qsizetype next = FindInPage(OpenSlot, QLatin1StringView("<"), piece.end + 1);
+    checkforbgcolor(doc, chunk.upper);
+    const qsizetype next = FindInPage(OpenSlot, QLatin1StringView("<"), chunk.end + 1);
     if (next < 0)
         return;
     m_nScanPos = qint32(next + 1);
-    const QString& u = piece.upper;
+    const QString& u = chunk.upper;
     if (u.contains(QLatin1StringView("JSCRIPT")))
         ++doc.HasJScript;
     else if (u.contains(QLatin1StringView("VBSCRIPT")) || u.contains(QLatin1StringView("VBS")))

@@ -178,12 +178,12 @@ TEST(HtmlScanHostilePagesTest, OneMegabytePagesGiveTheirRulesCounts)
     }
 }
 
-// Random pages from the pieces hostile pages are made of. A page scanned
+// Random pages from the chunks hostile pages are made of. A page scanned
 // after another in the same analyzer must give what it gives alone: nothing
 // of one page's scan (stacks, searches, flags) may reach the next.
 TEST(HtmlScanHostilePagesTest, SeededRandomMixesScanAloneAndInTurnAlike)
 {
-    const QStringList pieces = {
+    const QStringList chunks = {
         QStringLiteral("<title>"), QStringLiteral("</title>"), QStringLiteral("<script>"),
         QStringLiteral("</script>"), QStringLiteral("<style>"), QStringLiteral("</style>"),
         QStringLiteral("<frame>"), QStringLiteral("<noframes>"), QStringLiteral("<!--"), QStringLiteral("-->"),
@@ -210,7 +210,7 @@ TEST(HtmlScanHostilePagesTest, SeededRandomMixesScanAloneAndInTurnAlike)
     for (int p = 0; p < pages; ++p) {
         QString page;
         while (page.size() < pageSize)
-            page += pieces[random.bounded(qint32(pieces.size()))];
+            page += chunks[random.bounded(qint32(chunks.size()))];
         mixes << page;
     }
     CCriticAnalyzer inTurn;

@@ -1,4 +1,4 @@
-// The HTML scan: pieces of a page into areas, in hand-over order, and the
+// The HTML scan: chunks of a page into areas, in hand-over order, and the
 // page properties it records.
 #include "critic/analysis_flags.h"
 #include "critic/critic_analyzer.h"
@@ -89,7 +89,7 @@ struct ScanCase {
     QString summary;
 };
 
-TEST(HtmlScanTest, PiecesIntoAreasInHandOverOrder)
+TEST(HtmlScanTest, TagsAndRunsIntoAreasInHandOverOrder)
 {
     const QList<ScanCase> cases = {
         {"inline tags never end a run",
