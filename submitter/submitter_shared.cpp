@@ -2,6 +2,7 @@
 
 #include "engines/results_file_naming.h"
 #include "platform/common_procs.h"
+#include "services/html_escaping.h"
 
 namespace SubmitterShared {
 
@@ -82,6 +83,13 @@ bool IsWebAddress(const QString& address)
     const QString trimmed = address.trimmed();
     return trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
            trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+QString LogInErrorText(const QString& templateText, const QString& engineName, const QString& signUpURL)
+{
+    const QString address = IsWebAddress(signUpURL) ? HtmlEscaping::HtmlAttribute(signUpURL.trimmed()) : QString();
+    return CommonProcs::FillPlaceholders(templateText, {QStringLiteral("%1"), HtmlEscaping::HtmlText(engineName),
+                                                        QStringLiteral("%2"), address});
 }
 
 } // namespace SubmitterShared

@@ -36,4 +36,9 @@ QString SplitAlias(const QString& entry, bool afterMarker);
 // Whether the address may be offered as a link to a person: http or https.
 bool IsWebAddress(const QString& address);
 
+// A log-in failure text for the report: every "%1" the engine's name and every
+// "%2" its sign-up address, both made inert for HTML; an address that is not
+// http or https is left out.
+QString LogInErrorText(const QString& templateText, const QString& engineName, const QString& signUpURL);
+
 } // namespace SubmitterShared
