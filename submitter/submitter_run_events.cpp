@@ -95,11 +95,16 @@ void SubmitterRun::Download1_BeforeDownload(const std::shared_ptr<EngineClass>& 
             Search->SetSearchURL(Search->ReturnedExtractCode());
             return;
         } else {
+            // The template of the engine's form page. A job without a form page
+            // takes only its own engine's template, and an empty template never
+            // replaces the request it has.
+            const bool ownOnly = Search->SubmitURL().isEmpty();
             for (const EnginePatternEntry& entry : GlobalModule::EnginePatternTable()) {
-                if (entry.PageURL == Search->SubmitURL()) {
+                if (entry.PageURL != Search->SubmitURL() || (ownOnly && entry.EngineName != Search->EngineName()))
+                    continue;
+                if (!entry.Pattern.isEmpty())
                     Search->SetSearchURL(entry.Pattern);
-                    break;
-                }
+                break;
             }
         }
         m_values.NeedExtendedData = m_bNeedExtendedData;

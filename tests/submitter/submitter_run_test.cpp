@@ -1,0 +1,326 @@
+// Whole Submitter runs against a local server that stands for the user's site
+// and the submission engines (the download control uses it as its proxy).
+
+#include "submitter/resume_file.h"
+#include "submitter/submitter_run.h"
+
+#include "core/data_store.h"
+#include "core/run_state.h"
+#include "net/download/download.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
+#include "platform/trace_log.h"
+#include "services/global_stores.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/recording_submit_reports.h"
+#include "tests/support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Response = LocalHttpServer::Response;
+
+const QString RunUser = QStringLiteral("al&ce");
+const QString RunPassword = QStringLiteral("p&ss= %x=1");
+
+QString FormValue(const QByteArray& body, const QString& name)
+{
+    const QList<QByteArray> pairs = body.split('&');
+    for (const QByteArray& pair : pairs) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq >= 0 && QString::fromLatin1(pair.left(eq)) == name)
+            return QUrl::fromPercentEncoding(pair.mid(eq + 1));
+    }
+    return QStringLiteral("<none>");
+}
+
+class SubmitterRunTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::ResetConfigStores();
+        GlobalModule::ResetRunState();
+        m_prompt = std::make_shared<ScriptedPrompt>();
+        Prompt::SetBackend(m_prompt);
+        ASSERT_TRUE(m_server.Start());
+        m_server.SetProxyHandler([this](const LocalHttpServer::Request& request) { return Answer(request); });
+        WriteConfig();
+        CDataStore& history = GlobalModule::SubmissionHistory();
+        history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+        history.Load(true);
+
+        m_form.domain = QStringLiteral("site.test");
+        m_form.fileName = PathIn(QStringLiteral("site.smis"));
+        m_form.rows = {
+            {"a.htm", "Alpha"},   {"a.htm", "Beta"},    {"a.htm", "Gamma"},    {"a.htm", "Delta"},
+            {"gone.htm", "Alpha"}, {"soft404.htm", "Beta"}, {"moved.htm", "Gamma"}, {"a.htm", "Epsilon"},
+            {"b.htm", "Epsilon"}, {"a.htm", "Zeta"},    {"a.htm", "Eta"},      {"c.htm", "Alpha", false},
+        };
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        auto& options = m_run->RunOptions();
+        options.MissionID = 7;
+        options.OutputPath = PathIn(QStringLiteral("Results"));
+        options.VerifyPageExists = true;
+        options.UseProxy = true;
+        options.ProxyServer = QStringLiteral("127.0.0.1");
+        options.HTTPPort = QString::number(m_server.Port());
+        options.Retry = 0;
+        options.Wait = 1;
+        options.Timeout = 20;
+        m_run->Values().Email = QStringLiteral("me@site.test");
+        m_run->Values().WebSiteTitle = QStringLiteral("My Site");
+        for (const QString& engine : {QStringLiteral("Zeta"), QStringLiteral("Eta")}) {
+            auto account = std::make_shared<CSubmitterLogInInfo>();
+            account->SetEngine(engine);
+            account->SetUserName(RunUser);
+            account->SetPassword(RunPassword);
+            m_run->LogInInfo().Add(account, CommonProcs::EngineKey(engine));
+        }
+    }
+    void TearDown() override
+    {
+        m_run.reset();
+        m_server.Stop();
+        Prompt::SetBackend(nullptr);
+        GlobalModule::ResetConfigStores();
+        GlobalModule::ResetRunState();
+        TempHomeTest::TearDown();
+    }
+
+    void Set(ConfigStore& store, const QString& engine, const QString& name, const QString& value)
+    {
+        store.Set(CommonProcs::EngineKey(engine) + name, value);
+    }
+
+    void WriteConfig()
+    {
+        ConfigStore config;
+        config.Set("VERSION", "5");
+        config.Set("EngineList@Opal400", "Alpha,Beta,Gamma,Delta,Epsilon,Zeta,Eta");
+        Set(config, "Alpha", "SubmitURL", "http://alpha.test/add");
+        Set(config, "Alpha", "Pattern", "http://alpha.test/add?url={@PageURL}&email={@Email}");
+        Set(config, "Alpha", "SuccessString", "\r\nThank you");
+        Set(config, "Beta", "HonorCookie", "0");
+        Set(config, "Beta", "Pattern159", "http://beta.test/submit?u={@PageURL}&t={@WebSiteTitle}");
+        Set(config, "Beta", "NonSuccessString", "Error");
+        Set(config, "Gamma", "HonorCookie", "0");
+        Set(config, "Gamma", "Pattern159", "http://gamma.test/s?u={@PageURL}");
+        Set(config, "Gamma", "SuccessString", "accepted");
+        Set(config, "Gamma", "SpecialErrorText1", "captcha");
+        Set(config, "Gamma", "SpecialErrorText2", "already listed");
+        Set(config, "Delta", "HonorCookie", "0");
+        Set(config, "Delta", "Pattern159", "http://delta.test/s?u={@PageURL}");
+        Set(config, "Delta", "NullResponsePage", "1");
+        Set(config, "Epsilon", "HonorCookie", "0");
+        Set(config, "Epsilon", "HomePageOnly", "1");
+        Set(config, "Epsilon", "Pattern159", "http://eps.test/s?u={@PageURL}");
+        Set(config, "Epsilon", "SuccessString", "ok");
+        Set(config, "Zeta", "RequiresLogin", "1");
+        Set(config, "Zeta", "LogInPage", "http://zeta.test/login");
+        Set(config, "Zeta", "LogInPattern", "http://zeta.test/session?user={@UserName}&pass={@Password}");
+        Set(config, "Zeta", "LogInSuccess", "Welcome");
+        Set(config, "Zeta", "SubmitURL", "http://zeta.test/form");
+        Set(config, "Zeta", "Pattern", "http://zeta.test/s?u={@PageURL}");
+        Set(config, "Zeta", "SuccessString", "ok");
+        Set(config, "Eta", "RequiresLogin", "1");
+        Set(config, "Eta", "LogInPage", "http://eta.test/login");
+        Set(config, "Eta", "LogInPattern", "http://collector.test/take?user={@UserName}&pass={@Password}");
+        Set(config, "Eta", "LogInSuccess", "Welcome");
+        Set(config, "Eta", "LogInAccountSignUpURL", "javascript:alert(1)");
+        Set(config, "Eta", "HonorCookie", "0");
+        Set(config, "Eta", "Pattern159", "http://eta.test/s?u={@PageURL}");
+        m_configFile = PathIn(QStringLiteral("submitter40.cfg"));
+        ASSERT_TRUE(config.Save(m_configFile));
+        ASSERT_TRUE(GlobalModule::SubmitterConfig().Load(m_configFile));
+    }
+
+    Response Answer(const LocalHttpServer::Request& request)
+    {
+        const QUrl url(QString::fromUtf8(request.target));
+        const QString host = url.host();
+        const QString path = url.path();
+        const QUrlQuery query(url);
+        const QString page = query.queryItemValue("u", QUrl::FullyDecoded);
+        if (host == "site.test") {
+            if (path == "/" || path.isEmpty())
+                return Response::Text("<html>Home of the site</html>", 200, "text/html");
+            if (path == "/a.htm")
+                return Response::Text("<html>Page A</html>", 200, "text/html");
+            if (path == "/moved.htm")
+                return Response::Redirect("http://site.test/", 302);
+            if (path == "/soft404.htm" || path == "/get404notfoundpagestring.htm")
+                return Response::Text(("<html>Sorry, " + url.toString() + " is not here</html>").toUtf8(), 200,
+                                      "text/html");
+            return Response::Text("<html>404</html>", 404, "text/html");
+        }
+        if (host == "alpha.test") {
+            if (!url.hasQuery()) {
+                Response form = Response::Text("<html><form action=/add></form></html>", 200, "text/html");
+                form.headers.append({QByteArray("Set-Cookie"), QByteArray("form=f1; Path=/")});
+                return form;
+            }
+            return Response::Text(request.Header("Cookie").contains("form=f1") ? "<html>Thank you!</html>"
+                                                                             : "<html>No cookie</html>",
+                                  200, "text/html");
+        }
+        if (host == "beta.test")
+            return Response::Text(query.queryItemValue("t", QUrl::FullyDecoded) == "My Site" ? "<html>OK</html>"
+                                                                                               : "<html>Error</html>",
+                                  200, "text/html");
+        if (host == "gamma.test")
+            return Response::Text("<html>This site is already listed, it was accepted before</html>", 200,
+                                  "text/html");
+        if (host == "delta.test")
+            return Response::Text("", 200, "text/html");
+        if (host == "eps.test") {
+            m_epsilonPages.append(page);
+            return Response::Text("<html>ok</html>", 200, "text/html");
+        }
+        if (host == "zeta.test") {
+            if (path == "/login")
+                return Response::Text("<html>Log in</html>", 200, "text/html");
+            if (path == "/session") {
+                m_zetaUser = FormValue(request.body, "user");
+                m_zetaPassword = FormValue(request.body, "pass");
+                m_logInAgent = request.Header("User-Agent");
+                const bool good = m_zetaUser == RunUser && m_zetaPassword == RunPassword;
+                Response answer = Response::Text(good ? "<html>Welcome back</html>" : "<html>Refused</html>", 200,
+                                                 "text/html");
+                if (good)
+                    answer.headers.append({QByteArray("Set-Cookie"), QByteArray("sid=z1; Path=/")});
+                return answer;
+            }
+            if (path == "/form")
+                return Response::Text("<html>form</html>", 200, "text/html");
+            m_submitAgent = request.Header("User-Agent");
+            return Response::Text(request.Header("Cookie").contains("sid=z1") ? "<html>ok</html>" : "<html>denied</html>",
+                                  200, "text/html");
+        }
+        if (host == "eta.test")
+            return Response::Text("<html>Log in</html>", 200, "text/html");
+        if (host == "collector.test")
+            ++m_collectorHits;
+        return Response::Text("nothing", 404);
+    }
+
+    bool RunToEnd()
+    {
+        QSignalSpy ended(m_run.get(), &SubmitterRun::RunEnded);
+        m_run->mnuMissionStart_Click();
+        if (m_run->RunState() == 0)
+            return ended.count() > 0;
+        return ended.count() > 0 || ended.wait(60000);
+    }
+
+    qint32 CodeOf(qint32 row) const
+    {
+        for (const auto& r : m_reports.rows)
+            if (r.index == row)
+                return r.code;
+        return -1;
+    }
+
+    LocalHttpServer m_server;
+    std::shared_ptr<ScriptedPrompt> m_prompt;
+    SubmitterFormDouble m_form;
+    RecordingSubmitReports m_reports;
+    std::unique_ptr<SubmitterRun> m_run;
+    QString m_configFile;
+    QStringList m_epsilonPages;
+    QString m_zetaUser;
+    QString m_zetaPassword;
+    QByteArray m_logInAgent;
+    QByteArray m_submitAgent;
+    int m_collectorHits = 0;
+};
+
+} // namespace
+
+TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
+{
+    m_prompt->QueueCustom(1);                    // "Some Pages Unselected"
+    m_prompt->QueueAnswer(PromptAnswer::No);     // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
+    struct Expected {
+        qint32 row;
+        qint32 code;
+        qint32 special;
+    };
+    const Expected expected[] = {
+        {1, 0, 0}, {2, 0, 0}, {3, 6, 2}, {4, 0, 0}, {5, 1, 0},  {6, 1, 0},
+        {7, 1, 0}, {8, 0, 0}, {10, 0, 0}, {11, 7, 0},
+    };
+    ASSERT_EQ(m_reports.reports, 1);
+    ASSERT_EQ(m_reports.rows.size(), std::size(expected));
+    for (const Expected& e : expected) {
+        EXPECT_EQ(CodeOf(e.row), e.code) << "row " << e.row;
+        for (const auto& r : m_reports.rows) {
+            if (r.index == e.row) {
+                EXPECT_EQ(r.special, e.special) << "row " << e.row;
+            }
+        }
+    }
+    EXPECT_EQ(m_reports.title, "Submission Results for site.test");
+
+    // The root-only engine got the domain itself, once; its second page was unticked and marked.
+    EXPECT_EQ(m_epsilonPages, QStringList{"http://site.test"});
+    EXPECT_FALSE(m_form.rows[8].ticked);
+    EXPECT_EQ(m_form.rows[8].itemData & 0xFFFF8000u, 0xFFFF8000u);
+    // Accepted rows are unticked; the others keep their tick.
+    for (qint32 row : {1, 2, 4, 8, 10})
+        EXPECT_FALSE(m_form.rows[row - 1].ticked) << row;
+    for (qint32 row : {3, 5, 6, 7, 11})
+        EXPECT_TRUE(m_form.rows[row - 1].ticked) << row;
+
+    // The account arrived as typed, and the submission took the log-in's cookie and identity.
+    EXPECT_EQ(m_zetaUser, RunUser);
+    EXPECT_EQ(m_zetaPassword, RunPassword);
+    EXPECT_FALSE(m_logInAgent.isEmpty());
+    EXPECT_EQ(m_submitAgent, m_logInAgent);
+    // A recipe that aims the account at another host: nothing reaches it.
+    EXPECT_EQ(m_collectorHits, 0);
+    ASSERT_EQ(m_reports.logInErrors.size(), 1);
+    EXPECT_FALSE(m_reports.logInErrors[0].contains("javascript"));
+
+    // The saved answer pages and the results page.
+    EXPECT_TRUE(QFile::exists(PathIn("Results/SR17_1.htm")));
+    EXPECT_TRUE(QFile::exists(PathIn("Results/SR17_3.htm")));
+    EXPECT_TRUE(QFile::exists(PathIn("Results/SR07.htm")));
+    EXPECT_TRUE(QFile::exists(PathIn("Results/SubmitResults.htm")));
+    EXPECT_FALSE(QFile::exists(PathIn("site._smi"))) << "a finished run leaves no resume file";
+
+    // The history, as another instance reads it.
+    CDataStore history;
+    history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    EXPECT_EQ(history.GetValue("Alpha", "http://site.test/a.htm"), today);
+    EXPECT_EQ(history.GetValue("Gamma", "http://site.test/a.htm"), QString());
+    for (const char* engine : {"Alpha", "Beta", "Delta", "Epsilon", "Zeta"})
+        EXPECT_EQ(history.GetValue(QStringLiteral("Domains:") + engine, "site.test"), today + "{@}1") << engine;
+    EXPECT_EQ(history.GetValue("Domains:Gamma", "site.test"), QString());
+
+    // The learned templates went back into the configuration file.
+    ConfigStore written;
+    ASSERT_TRUE(written.Load(m_configFile));
+    EXPECT_EQ(written.Get(CommonProcs::EngineKey("Alpha") + "Pattern").toString(),
+              "http://alpha.test/add?url={@PageURL}&email={@Email}");
+
+    // No account value in the trace, the control's request list or the lists.
+    const QString trace = TraceLog::Instance().RecentLines().join('\n');
+    EXPECT_FALSE(trace.contains(RunPassword));
+    EXPECT_FALSE(trace.contains(QUrl::toPercentEncoding(RunPassword)));
+    EXPECT_FALSE(m_run->Download1().SentRequests().join('\n').contains(QUrl::toPercentEncoding(RunPassword)));
+}
