@@ -11,6 +11,8 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/ole_date.h"
+#include "core/scheduler_log.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 #include "platform/trace_log.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -91,6 +94,7 @@ protected:
     {
         m_run.reset();
         m_server.Stop();
+        Clock::SetInstance(nullptr);
         Prompt::SetBackend(nullptr);
         GlobalModule::ResetConfigStores();
         GlobalModule::ResetRunState();
@@ -323,4 +327,85 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
     EXPECT_FALSE(trace.contains(RunPassword));
     EXPECT_FALSE(trace.contains(QUrl::toPercentEncoding(RunPassword)));
     EXPECT_FALSE(m_run->Download1().SentRequests().join('\n').contains(QUrl::toPercentEncoding(RunPassword)));
+}
+
+TEST_F(SubmitterRunTest, ARunStoppedInItsSubmissionsIsResumedWithWhatItHadDone)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 30))));
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey("Gamma") + "Pattern159", "http://slow.test/s?u={@PageURL}");
+    m_form.rows = {{"a.htm", "Alpha"}, {"a.htm", "Gamma"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    bool slow = true;
+    m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+        Response answer = Answer(request);
+        if (QUrl(QString::fromUtf8(request.target)).host() == "slow.test") {
+            answer = Response::Text("<html>accepted</html>", 200, "text/html");
+            if (slow)
+                answer.delayMs = 5000;
+        }
+        return answer;
+    });
+    // The stop comes as soon as the first engine's answer is judged.
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(),
+                     [&](const std::shared_ptr<EngineClass>& job, bool) {
+                         if (job->EngineName() == "Alpha")
+                             QTimer::singleShot(0, m_run.get(), [&] { m_run->mnuMissionStop_Click(); });
+                     });
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_reports.reports, 0) << "a stopped run writes no report";
+    EXPECT_EQ(m_run->SubmitRecords().Item(1)->ResultCode() + m_run->SubmitRecords().Item(2)->ResultCode(), 0 + 8);
+
+    // The resume file holds the one success, byte for byte.
+    const QString resume = PathIn("site._smi");
+    const double when = OleDate::FromDateTime(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
+    EXPECT_EQ(ReadFile(resume),
+              ResumeFile::Encode(PathIn("Results"), {{"http://site.test/a.htm", "Alpha", "SR17_1.htm", when}}));
+
+    // The next start offers it; taken, it joins the report as a success.
+    slow = false;
+    m_prompt->QueueAnswer(PromptAnswer::Yes);  // take the earlier results
+    m_prompt->QueueAnswer(PromptAnswer::No);   // view the results
+    auto second = std::make_unique<SubmitterRun>(m_form, m_reports);
+    second->RunOptions() = m_run->RunOptions();
+    m_run.reset();
+    m_run = std::move(second);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+    ASSERT_EQ(m_reports.rows.size(), 2);
+    EXPECT_EQ(m_reports.rows[0].engine, "Gamma");
+    EXPECT_EQ(m_reports.rows[0].code, 0);
+    EXPECT_EQ(m_reports.rows[1].engine, "Alpha");
+    EXPECT_EQ(m_reports.rows[1].index, 0);
+    EXPECT_EQ(m_reports.rows[1].code, 0);
+    EXPECT_EQ(m_reports.rows[1].resultsFile, PathIn("Results/SR17_1.htm"));
+    EXPECT_FALSE(QFile::exists(resume));
+}
+
+TEST_F(SubmitterRunTest, AnUnattendedRunAsksNothingLogsItsRowsAndNeverDeletesAnotherMissionsReport)
+{
+    GlobalModule::SetUnattendedRun(true);
+    GlobalModule::SetMissionFiles({m_form.fileName});
+    GlobalModule::MutableSwitches().gbRerun = true;
+    m_run->RunOptions().VerifyPageExists = true;
+
+    // Another mission's report in the folder: the run refuses and says so.
+    QDir().mkpath(PathIn("Results"));
+    const QString other = WriteFile("Results/SR0Z.htm", "<html>another mission</html>");
+    ASSERT_FALSE(RunToEnd());
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+    const QString log = QString::fromUtf8(ReadFile(GlobalModule::SchedulerLogFile()));
+    EXPECT_TRUE(log.contains("Failed")) << log.toStdString();
+    EXPECT_EQ(GlobalModule::MissionFiles(), QStringList{QString()}) << "the entry is cleared";
+
+    QFile::remove(other);
+    GlobalModule::SetMissionFiles({m_form.fileName});
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->QuestionCount(), 0) << "no box reaches a person";
+    EXPECT_EQ(m_reports.reports, 1);
+    // Unattended, the root-only engine's second page is still dropped, without a box.
+    EXPECT_FALSE(m_form.rows[8].ticked);
+    EXPECT_TRUE(QString::fromUtf8(ReadFile(GlobalModule::SchedulerLogFile())).contains("Completed"));
+    EXPECT_TRUE(GlobalModule::RerunNeeded()) << "some pages were not submitted";
+    EXPECT_EQ(GlobalModule::MissionFiles(), QStringList{QString()});
 }
