@@ -1,6 +1,7 @@
 #pragma once
 
 #include "submitter/isubmit_reports.h"
+#include "submitter/isubmitter_run.h"
 #include "submitter/resume_file.h"
 #include "submitter/submission_counts.h"
 #include "submitter/submission_values.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 class Download;
+class ILoginDialog;
 class ISubmitterForm;
 
 using LogInInfoCollection = CCollectionExOf<std::shared_ptr<CSubmitterLogInInfo>>;
@@ -27,7 +29,7 @@ using LogInInfoCollection = CCollectionExOf<std::shared_ptr<CSubmitterLogInInfo>
 // of its one download control (0 page check, 1 log-in, 2 submission), the
 // jobs, the records of their outcomes, the daily counts and the resume file.
 // The window gives it the mission's options and values before Start.
-class SubmitterRun : public QObject {
+class SubmitterRun : public QObject, public ISubmitterRun {
     Q_OBJECT
 
 public:
@@ -69,12 +71,17 @@ public:
     CDataStore& MissionStore() { return m_oMissionStore; }
     Download& Download1() { return *m_Download1; }
 
+    // The dialog that asks for engine accounts (the window's frmLogin).
+    void SetLoginDialog(ILoginDialog* dialog) { m_loginDialog = dialog; }
+
     // The commands.
-    void mnuMissionStart_Click();
-    void mnuMissionStop_Click();
+    void mnuMissionStart_Click() override;
+    void mnuMissionStop_Click() override;
+    bool AskEngineLogIn(const QString& sEngine, bool bNoDefaults) override;
+    bool EnsureEngineLogIn(const QString& sEngine) override;
 
     // 0 idle, 1 running, 2 paused.
-    qint32 RunState() const { return m_nRunState; }
+    qint32 RunState() const override { return m_nRunState; }
     void SetState(qint32 nState, bool bEnablePause);
 
     // The steps, public for the window and the tests.
@@ -162,6 +169,7 @@ private:
     double m_dLastRunDate = 0.0;
 
     Download* m_Download1 = nullptr;
+    ILoginDialog* m_loginDialog = nullptr;
     QTimer tmrRunMission;
     // Log-in jobs whose request would have carried the account elsewhere.
     QSet<QString> m_withdrawnLogIns;
