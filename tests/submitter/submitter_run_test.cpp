@@ -20,12 +20,14 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/recording_submit_reports.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_child_process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrlQuery>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -408,4 +410,71 @@ TEST_F(SubmitterRunTest, AnUnattendedRunAsksNothingLogsItsRowsAndNeverDeletesAno
     EXPECT_TRUE(QString::fromUtf8(ReadFile(GlobalModule::SchedulerLogFile())).contains("Completed"));
     EXPECT_TRUE(GlobalModule::RerunNeeded()) << "some pages were not submitted";
     EXPECT_EQ(GlobalModule::MissionFiles(), QStringList{QString()});
+}
+
+namespace {
+
+const char* const RunChildVariable = "RW_SUBMITTER_CHILD_HISTORY";
+
+// Ten submissions of one domain to two engines, on pages of its own prefix.
+void TwoEngineRows(SubmitterFormDouble& form, const QString& prefix)
+{
+    form.rows.clear();
+    for (int i = 1; i <= 5; ++i)
+        for (const char* engine : {"Alpha", "Beta"})
+            form.rows.append({QStringLiteral("%1%2.htm").arg(prefix).arg(i), engine});
+}
+
+} // namespace
+
+TEST_F(SubmitterRunTest, TwoInstancesRunningOneDomainCountEverySubmissionAndKeepEveryDate)
+{
+    if (qEnvironmentVariableIsSet(RunChildVariable))
+        GTEST_SKIP();
+    const QString historyFile = AppIdentity::Instance().SubmissionHistoryFile();
+    TestChildProcess child({{QString::fromLatin1(RunChildVariable), historyFile}},
+                           QStringLiteral("SubmitterRunTest.ConcurrentChild*"));
+    ASSERT_TRUE(child.WaitFor("ready\n")) << child.Output().toStdString();
+    TwoEngineRows(m_form, "p");
+    m_run->RunOptions().VerifyPageExists = false;
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    child.Send("go\n");
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(child.WaitFor("done\n")) << child.Output().toStdString();
+    ASSERT_TRUE(child.Finish());
+
+    CDataStore history;
+    history.SetFileName(historyFile);
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}10");
+    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), today + "{@}10");
+    for (const char* prefix : {"p", "q"})
+        for (int i = 1; i <= 5; ++i)
+            for (const char* engine : {"Alpha", "Beta"})
+                EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/%1%2.htm").arg(prefix).arg(i)), today)
+                    << prefix << i << engine;
+}
+
+TEST_F(SubmitterRunTest, ConcurrentChild)
+{
+    if (!qEnvironmentVariableIsSet(RunChildVariable))
+        GTEST_SKIP();
+    CDataStore& history = GlobalModule::SubmissionHistory();
+    history.Clear();
+    history.SetFileName(qEnvironmentVariable(RunChildVariable));
+    history.Load(true);
+    TwoEngineRows(m_form, "q");
+    m_run->RunOptions().VerifyPageExists = false;
+    m_prompt->QueueAnswer(PromptAnswer::No);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_reports.rows.size(), 10);
+    for (const auto& row : m_reports.rows)
+        EXPECT_EQ(row.code, 0) << row.url.toStdString();
+    std::printf("done\n");
+    std::fflush(stdout);
 }
