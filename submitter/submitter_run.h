@@ -99,6 +99,8 @@ public:
     EngineCollection& LogInJobs() { return m_colLogInJobs; }
     const QList<EngineCount>& EngineCounts() const { return m_aEngineCounts; }
     const CProgress& Progress() const { return m_Progress; }
+    // Time spent judging and recording finished jobs (DownloadComplete), for measurements.
+    qint64 CompletionNs() const { return m_completionNs; }
     // The mission's page check was switched off by the run (a server that does not allow it).
     bool VerifyPageExists() const { return m_options.VerifyPageExists; }
 
@@ -177,4 +179,5 @@ private:
     QStringList m_ownTempFiles;
     // The end-of-run bookkeeping ran for this run.
     bool m_bEnded = false;
+    qint64 m_completionNs = 0;
 };

@@ -17,7 +17,9 @@
 #include "services/global_stores.h"
 #include "services/submitter_log_in_cfg.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QUrl>
 #include <cmath>
 
@@ -118,6 +120,9 @@ void SubmitterRun::Download1_BeforeDownload(const std::shared_ptr<EngineClass>& 
 
 void SubmitterRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>& Search, bool bSuccess)
 {
+    QElapsedTimer spent;
+    spent.start();
+    const auto account = qScopeGuard([&] { m_completionNs += spent.nsecsElapsed(); });
     TraceScope trace(QStringLiteral("FRMSUBMITTER.FRM"), QStringLiteral("SUB DOWNLOAD1_DOWNLOADCOMPLETE"));
     try {
         const Download::SearchKind kind = m_Download1->SearchType();
