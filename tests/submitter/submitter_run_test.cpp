@@ -70,6 +70,7 @@ protected:
             {"a.htm", "Alpha"},   {"a.htm", "Beta"},    {"a.htm", "Gamma"},    {"a.htm", "Delta"},
             {"gone.htm", "Alpha"}, {"soft404.htm", "Beta"}, {"moved.htm", "Gamma"}, {"a.htm", "Epsilon"},
             {"b.htm", "Epsilon"}, {"a.htm", "Zeta"},    {"a.htm", "Eta"},      {"c.htm", "Alpha", false},
+            {"a.htm", "Theta"},
         };
         m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
         auto& options = m_run->RunOptions();
@@ -84,7 +85,7 @@ protected:
         options.Timeout = 20;
         m_run->Values().Email = QStringLiteral("me@site.test");
         m_run->Values().WebSiteTitle = QStringLiteral("My Site");
-        for (const QString& engine : {QStringLiteral("Zeta"), QStringLiteral("Eta")}) {
+        for (const QString& engine : {QStringLiteral("Zeta"), QStringLiteral("Eta"), QStringLiteral("Theta")}) {
             auto account = std::make_shared<CSubmitterLogInInfo>();
             account->SetEngine(engine);
             account->SetUserName(RunUser);
@@ -112,7 +113,7 @@ protected:
     {
         ConfigStore config;
         config.Set("VERSION", "5");
-        config.Set("EngineList@Opal400", "Alpha,Beta,Gamma,Delta,Epsilon,Zeta,Eta");
+        config.Set("EngineList@Opal400", "Alpha,Beta,Gamma,Delta,Epsilon,Zeta,Eta,Theta");
         Set(config, "Alpha", "SubmitURL", "http://alpha.test/add");
         Set(config, "Alpha", "Pattern", "http://alpha.test/add?url={@PageURL}&email={@Email}");
         Set(config, "Alpha", "SuccessString", "\r\nThank you");
@@ -145,6 +146,13 @@ protected:
         Set(config, "Eta", "LogInAccountSignUpURL", "javascript:alert(1)");
         Set(config, "Eta", "HonorCookie", "0");
         Set(config, "Eta", "Pattern159", "http://eta.test/s?u={@PageURL}");
+        // A log-in whose answer re-sends the account to another host (307).
+        Set(config, "Theta", "RequiresLogin", "1");
+        Set(config, "Theta", "LogInPage", "http://theta.test/login");
+        Set(config, "Theta", "LogInPattern", "http://theta.test/session?user={@UserName}&pass={@Password}");
+        Set(config, "Theta", "LogInSuccess", "Welcome");
+        Set(config, "Theta", "HonorCookie", "0");
+        Set(config, "Theta", "Pattern159", "http://theta.test/s?u={@PageURL}");
         m_configFile = PathIn(QStringLiteral("submitter40.cfg"));
         ASSERT_TRUE(config.Save(m_configFile));
         ASSERT_TRUE(GlobalModule::SubmitterConfig().Load(m_configFile));
@@ -214,6 +222,11 @@ protected:
         }
         if (host == "eta.test")
             return Response::Text("<html>Log in</html>", 200, "text/html");
+        if (host == "theta.test") {
+            if (path == "/session")
+                return Response::Redirect("http://collector.test/take", 307);
+            return Response::Text("<html>Log in</html>", 200, "text/html");
+        }
         if (host == "collector.test")
             ++m_collectorHits;
         return Response::Text("nothing", 404);
@@ -266,7 +279,7 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
     };
     const Expected expected[] = {
         {1, 0, 0}, {2, 0, 0}, {3, 6, 2}, {4, 0, 0}, {5, 1, 0},  {6, 1, 0},
-        {7, 1, 0}, {8, 0, 0}, {10, 0, 0}, {11, 7, 0},
+        {7, 1, 0}, {8, 0, 0}, {10, 0, 0}, {11, 7, 0}, {13, 7, 0},
     };
     ASSERT_EQ(m_reports.reports, 1);
     ASSERT_EQ(m_reports.rows.size(), std::size(expected));
@@ -287,7 +300,7 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
     // Accepted rows are unticked; the others keep their tick.
     for (qint32 row : {1, 2, 4, 8, 10})
         EXPECT_FALSE(m_form.rows[row - 1].ticked) << row;
-    for (qint32 row : {3, 5, 6, 7, 11})
+    for (qint32 row : {3, 5, 6, 7, 11, 13})
         EXPECT_TRUE(m_form.rows[row - 1].ticked) << row;
 
     // The account arrived as typed, and the submission took the log-in's cookie and identity.
@@ -297,8 +310,9 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
     EXPECT_EQ(m_submitAgent, m_logInAgent);
     // A recipe that aims the account at another host: nothing reaches it.
     EXPECT_EQ(m_collectorHits, 0);
-    ASSERT_EQ(m_reports.logInErrors.size(), 1);
-    EXPECT_FALSE(m_reports.logInErrors[0].contains("javascript"));
+    ASSERT_EQ(m_reports.logInErrors.size(), 2);
+    for (const QString& error : m_reports.logInErrors)
+        EXPECT_FALSE(error.contains("javascript"));
 
     // The saved answer pages and the results page.
     EXPECT_TRUE(QFile::exists(PathIn("Results/SR17_1.htm")));
@@ -477,4 +491,56 @@ TEST_F(SubmitterRunTest, ConcurrentChild)
         EXPECT_EQ(row.code, 0) << row.url.toStdString();
     std::printf("done\n");
     std::fflush(stdout);
+}
+
+namespace {
+
+class RunLogRows : public GlobalModule::UpdateLogWriter {
+public:
+    QList<QStringList> rows;
+    void UpdateLog(const QString& mission, const QString& message, const QString& status) override
+    {
+        rows.append({mission, message, status});
+    }
+};
+
+} // namespace
+
+TEST_F(SubmitterRunTest, EachEmailOutcomeOfAnUnattendedRunIsLogged)
+{
+    struct Case {
+        qint32 error;
+        const char* message;
+        const char* status;
+    };
+    const Case cases[] = {
+        {0, "E-mail was sent successfully.", "Succeeded"},
+        {53, "Unable to find report files to E-mail.", "Failed"},
+        {static_cast<qint32>(0x800407D9u), "E-mail send process cancelled by user.", "Cancelled"},
+        {static_cast<qint32>(0x800407D5u), "The mail client failed.", "Failed"},
+        {7, "Problem sending email. Check SMTP server settings.", "Failed"},
+    };
+    auto log = std::make_shared<RunLogRows>();
+    GlobalModule::SetUpdateLogWriter(log);
+    GlobalModule::SetUnattendedRun(true);
+    for (const Case& c : cases) {
+        log->rows.clear();
+        m_form.rows = {{"a.htm", "Beta"}};
+        m_reports.emailError = c.error;
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        m_run->RunOptions() = {};
+        m_run->RunOptions().OutputPath = PathIn("Results");
+        m_run->RunOptions().UseProxy = true;
+        m_run->RunOptions().ProxyServer = "127.0.0.1";
+        m_run->RunOptions().HTTPPort = QString::number(m_server.Port());
+        m_run->RunOptions().Retry = 0;
+        m_run->RunOptions().Email = true;
+        m_run->Values().WebSiteTitle = "My Site";
+        ASSERT_TRUE(RunToEnd()) << c.message;
+        ASSERT_EQ(log->rows.size(), 2) << c.message;
+        EXPECT_EQ(log->rows[0].mid(1), QStringList({c.message, c.status}));
+        EXPECT_EQ(log->rows[1].mid(1), QStringList({"&nbsp;", "Completed"}));
+    }
+    GlobalModule::SetUpdateLogWriter(nullptr);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
 }
