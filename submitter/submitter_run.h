@@ -91,6 +91,12 @@ public:
     void SetSubmissionResult(qint32 row, qint32 code, qint32 special);
     void ShowRunStatus(const QString& text);
     QString GetSubmitResultFilename(qint32 nType, double dateTime, qint32 nSearchID) const;
+    // An answer page's name in the archive of the run made at dateTime
+    // (SR1<id>_<n>.htm becomes SR3<id>_<stamp>_<n>.htm).
+    static QString GetArchiveFilename(const QString& sFile, double dateTime);
+    // Archives the previous run's report (and its answer pages with
+    // ArchiveResults) and purges archives older than ArchiveDays.
+    void ArchivePreviousResults();
     // The run's outcome records, log-in results and the mission's jobs.
     const CSubmitterRecords& SubmitRecords() const { return m_SubmitRecords; }
     const LoginResultCollection& LoginResults() const { return m_LoginResults; }

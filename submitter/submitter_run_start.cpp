@@ -152,6 +152,8 @@ bool SubmitterRun::StartImpl()
     GlobalModule::SetLastReportFile(GetSubmitResultFilename(0, 0, -1));
     if (!CheckResultsFolder())
         return false;
+    if (m_options.Archive)
+        ArchivePreviousResults();
 
     // What other instances counted since start-up counts against today's limits.
     GlobalModule::SubmissionHistory().Refresh();
