@@ -51,6 +51,10 @@ public:
         qint32 MaxSubmitDelay = 0;
         bool Email = false;          // chkEmail
         bool HideSerpcompass = false;
+        // chkSkipRanking, txtRankPosition, txtRankDays.
+        bool SkipRanking = false;
+        QString RankPosition = QStringLiteral("10");
+        QString RankDays = QStringLiteral("30");
         // The connection settings ProxyServer and HTTPPort, used when the
         // connection preference is "DEDICATED" (or given by a test).
         QString ProxyServer;
@@ -141,7 +145,8 @@ private:
     void RecordSuccess(const EngineClass& search);
     void RemoveRecommendation(const EngineClass& search);
     void LogInComplete(EngineClass& search, bool bSuccess);
-    void AddSubmitJob(qint32 row, const QString& url, const QString& page, const QString& engine);
+    std::shared_ptr<EngineClass> MakeSubmitJob(qint32 row, const QString& url, const QString& page,
+                                               const QString& engine) const;
     void RemoveSubmitJob(const QString& key);
     QString RowUrl(qint32 row, bool addScheme) const;
     void LogScheduled(const QString& message, const QString& status);

@@ -2,6 +2,7 @@
 
 #include "submitter/isubmitter_form.h"
 #include "submitter/mod_submitter.h"
+#include "submitter/submission_skip_checks.h"
 #include "submitter/submitter_shared.h"
 
 #include "core/common_module.h"
@@ -65,7 +66,8 @@ std::shared_ptr<EngineClass> CheckJob(const QString& keyword, const QString& sea
 
 } // namespace
 
-void SubmitterRun::AddSubmitJob(qint32 row, const QString& urlText, const QString& page, const QString& engine)
+std::shared_ptr<EngineClass> SubmitterRun::MakeSubmitJob(qint32 row, const QString& urlText, const QString& page,
+                                                         const QString& engine) const
 {
     auto job = std::make_shared<EngineClass>();
     const QString pack = CommonProcs::EngineKey(engine);
@@ -130,7 +132,7 @@ void SubmitterRun::AddSubmitJob(qint32 row, const QString& urlText, const QStrin
     const QString disable = Cfg(key("DisablePostMethod"), QStringLiteral("False"));
     job->SetDisablePostMethod(disable.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
                               Compat::Val(disable) != 0);
-    m_colSubmitJobs.Add(job, job->IDString());
+    return job;
 }
 
 bool SubmitterRun::CreateSubmitLists()
@@ -171,6 +173,8 @@ bool SubmitterRun::CreateSubmitLists()
             }
         }
 
+        SubmissionSkipChecks checks({m_options.SkipRanking, m_options.RankPosition, m_options.RankDays});
+        bool cancelled = false;
         QString dropped;
         QString lastChecked;
         bool anyChecked = false;
@@ -200,8 +204,9 @@ bool SubmitterRun::CreateSubmitLists()
                         keep = false;
                     }
                 }
+                const QString page =
+                    keep ? SubmitterShared::MakeSubmissionURL(urlText, flags, domain, true) : QString();
                 if (keep) {
-                    const QString page = SubmitterShared::MakeSubmissionURL(urlText, flags, domain, true);
                     if (m_options.VerifyPageExists && (!anyChecked || urlText != lastChecked)) {
                         anyChecked = true;
                         lastChecked = urlText;
@@ -209,7 +214,20 @@ bool SubmitterRun::CreateSubmitLists()
                         check->SetRedirectionURL(DomainUrl(domain) + QLatin1Char('/'));
                         m_colPageCheckJobs.Add(check, check->IDString());
                     }
-                    AddSubmitJob(row, urlText, page, engine);
+                    auto job = MakeSubmitJob(row, urlText, page, engine);
+                    const SubmissionSkipChecks::Outcome outcome = checks.Check(engine, page);
+                    if (outcome == SubmissionSkipChecks::Outcome::Cancel) {
+                        cancelled = true;
+                        break;
+                    }
+                    if (outcome == SubmissionSkipChecks::Outcome::Skip) {
+                        m_form.SetRowSelected(row, false);
+                        keep = false;
+                    } else {
+                        m_colSubmitJobs.Add(job, job->IDString());
+                    }
+                }
+                if (keep) {
                     bool counted = false;
                     for (EngineCount& entry : m_aEngineCounts) {
                         if (entry.EngineName == engine) {
@@ -228,6 +246,10 @@ bool SubmitterRun::CreateSubmitLists()
                                         row, rows);
         }
 
+        if (cancelled) {
+            GlobalModule::ClearStatus();
+            return false;
+        }
         if (!dropped.isEmpty() && !GlobalModule::UnattendedRun() &&
             Compat::Val(IniFile::ReadValue(CommonProcs::SettingsFile(), QStringLiteral("Submitter"),
                                       QStringLiteral("WarnPagesDropped"), QStringLiteral("1"))) != 0) {

@@ -523,9 +523,11 @@ TEST_F(SubmitterRunTest, EachEmailOutcomeOfAnUnattendedRunIsLogged)
     auto log = std::make_shared<RunLogRows>();
     GlobalModule::SetUpdateLogWriter(log);
     GlobalModule::SetUnattendedRun(true);
+    int page = 0;
     for (const Case& c : cases) {
         log->rows.clear();
-        m_form.rows = {{"a.htm", "Beta"}};
+        // A page of its own each time: a page submitted today would be dropped as a duplicate.
+        m_form.rows = {{QStringLiteral("p%1.htm").arg(++page), "Beta"}};
         m_reports.emailError = c.error;
         m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
         m_run->RunOptions() = {};
