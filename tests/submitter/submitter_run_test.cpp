@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QUrlQuery>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -545,4 +546,37 @@ TEST_F(SubmitterRunTest, EachEmailOutcomeOfAnUnattendedRunIsLogged)
     }
     GlobalModule::SetUpdateLogWriter(nullptr);
     EXPECT_EQ(m_prompt->QuestionCount(), 0);
+}
+
+TEST_F(SubmitterRunTest, ASubmissionAnsweredWithA500IsSentAgainAfterTheWaitAndAccepted)
+{
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    Clock::SetInstance(clock);
+    m_form.rows = {{"a.htm", "Beta"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().Retry = 1;
+    m_run->RunOptions().Wait = 15;
+    int tries = 0;
+    m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+        if (QUrl(QString::fromUtf8(request.target)).host() == "beta.test" && ++tries == 1)
+            return Response::Text("<html>busy</html>", 500, "text/html");
+        return Answer(request);
+    });
+    m_prompt->QueueAnswer(PromptAnswer::No);
+    QSignalSpy ended(m_run.get(), &SubmitterRun::RunEnded);
+    m_run->mnuMissionStart_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_run->Download1().FailedCount() == 1; }, 20000));
+    EXPECT_EQ(tries, 1);
+    // Not before the wait is over on the program's clock.
+    clock->Advance(14000);
+    m_run->Download1().Poll();
+    EXPECT_EQ(m_run->Download1().RunningCount(), 0);
+    EXPECT_EQ(m_run->Download1().FailedCount(), 1);
+    clock->Advance(1000);
+    m_run->Download1().Poll();
+    EXPECT_EQ(m_run->Download1().RunningCount(), 1);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(20000));
+    EXPECT_EQ(tries, 2);
+    ASSERT_EQ(m_reports.rows.size(), 1);
+    EXPECT_EQ(m_reports.rows[0].code, 0);
 }
