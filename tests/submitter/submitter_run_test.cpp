@@ -16,6 +16,7 @@
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 #include "platform/trace_log.h"
+#include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/recording_submit_reports.h"
@@ -268,6 +269,19 @@ protected:
 
 TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
 {
+    // A Reporter mission recommended the page for Alpha (through its search engine Finder).
+    GlobalModule::EngineConfig().Set("EngineList@Opal400", "Finder");
+    GlobalModule::EngineConfig().Set(CommonProcs::EngineKey("Finder") + "SubmitterName", "Alpha");
+    GlobalModule::ResetSubmitterNameTable();
+    {
+        CDataStore found;
+        found.SetFileName(AppIdentity::Instance().UserDataFile("URLFound.dat"));
+        found.Load(true);
+        found.AddRecord("Finder");
+        found.SetRecordValue("site.test/a.htm\\SubmitURL", "1");
+        found.SetRecordValue("site.test/other.htm\\SubmitURL", "1");
+        ASSERT_TRUE(found.Save());
+    }
     m_prompt->QueueCustom(1);                    // "Some Pages Unselected"
     m_prompt->QueueAnswer(PromptAnswer::No);     // view the results
     ASSERT_TRUE(RunToEnd());
@@ -332,6 +346,13 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
     for (const char* engine : {"Alpha", "Beta", "Delta", "Epsilon", "Zeta"})
         EXPECT_EQ(history.GetValue(QStringLiteral("Domains:") + engine, "site.test"), today + "{@}1") << engine;
     EXPECT_EQ(history.GetValue("Domains:Gamma", "site.test"), QString());
+
+    // The recommendation the submission fulfilled is gone; the other stays.
+    CDataStore found;
+    found.SetFileName(AppIdentity::Instance().UserDataFile("URLFound.dat"));
+    ASSERT_TRUE(found.Load(true));
+    EXPECT_EQ(found.GetValue("Finder", "site.test/a.htm\\SubmitURL", "gone"), "gone");
+    EXPECT_EQ(found.GetValue("Finder", "site.test/other.htm\\SubmitURL", "gone"), "1");
 
     // The learned templates went back into the configuration file.
     ConfigStore written;
