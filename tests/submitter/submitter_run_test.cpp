@@ -19,6 +19,7 @@
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/recording_submit_reports.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_child_process.h"
@@ -72,7 +73,7 @@ protected:
             {"a.htm", "Alpha"},   {"a.htm", "Beta"},    {"a.htm", "Gamma"},    {"a.htm", "Delta"},
             {"gone.htm", "Alpha"}, {"soft404.htm", "Beta"}, {"moved.htm", "Gamma"}, {"a.htm", "Epsilon"},
             {"b.htm", "Epsilon"}, {"a.htm", "Zeta"},    {"a.htm", "Eta"},      {"c.htm", "Alpha", false},
-            {"a.htm", "Theta"},
+            {"a.htm", "Theta"},   {"a.htm", "Iota"},    {"a.htm", "Kappa"},
         };
         m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
         auto& options = m_run->RunOptions();
@@ -115,7 +116,15 @@ protected:
     {
         ConfigStore config;
         config.Set("VERSION", "5");
-        config.Set("EngineList@Opal400", "Alpha,Beta,Gamma,Delta,Epsilon,Zeta,Eta,Theta");
+        config.Set("EngineList@Opal400", "Alpha,Beta,Gamma,Delta,Epsilon,Zeta,Eta,Theta,Iota,Kappa");
+        config.Set("SubmitterPatternMap", "{@PageURL},url,address\r\n{@Email},email");
+        // Forms read from the engines' pages: one posts to its own site, one elsewhere.
+        for (const char* engine : {"Iota", "Kappa"}) {
+            Set(config, engine, "ParsePattern", "1");
+            Set(config, engine, "SubmitURL", QStringLiteral("http://%1.test/add").arg(QString::fromLatin1(engine).toLower()));
+            Set(config, engine, "SuccessString", "Thanks");
+        }
+        Set(config, "Kappa", "Pattern", "http://kappa.test/ok?u={@PageURL}");
         Set(config, "Alpha", "SubmitURL", "http://alpha.test/add");
         Set(config, "Alpha", "Pattern", "http://alpha.test/add?url={@PageURL}&email={@Email}");
         Set(config, "Alpha", "SuccessString", "\r\nThank you");
@@ -224,6 +233,20 @@ protected:
         }
         if (host == "eta.test")
             return Response::Text("<html>Log in</html>", 200, "text/html");
+        if (host == "iota.test" || host == "kappa.test") {
+            if (path == "/add") {
+                const QByteArray action = host == "iota.test" ? "/post" : "http://collector.test/take";
+                Response form = Response::Text("<html><form action=\"" + action + "\" method=\"post\">"
+                                               "<input type=\"text\" name=\"url\"><input type=\"text\" name=\"email\">"
+                                               "<input type=\"hidden\" name=\"k\" value=\"v\"></form></html>",
+                                               200, "text/html");
+                form.headers.append({QByteArray("Set-Cookie"), QByteArray("iform=1; Path=/")});
+                return form;
+            }
+            m_formPosts.append(QString::fromLatin1(request.method) + " " + url.toString() + " " +
+                               QString::fromUtf8(request.body) + " " + QString::fromUtf8(request.Header("Cookie")));
+            return Response::Text("<html>Thanks</html>", 200, "text/html");
+        }
         if (host == "theta.test") {
             if (path == "/session")
                 return Response::Redirect("http://collector.test/take", 307);
@@ -258,6 +281,7 @@ protected:
     std::unique_ptr<SubmitterRun> m_run;
     QString m_configFile;
     QStringList m_epsilonPages;
+    QStringList m_formPosts;
     QString m_zetaUser;
     QString m_zetaPassword;
     QByteArray m_logInAgent;
@@ -294,7 +318,7 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
     };
     const Expected expected[] = {
         {1, 0, 0}, {2, 0, 0}, {3, 6, 2}, {4, 0, 0}, {5, 1, 0},  {6, 1, 0},
-        {7, 1, 0}, {8, 0, 0}, {10, 0, 0}, {11, 7, 0}, {13, 7, 0},
+        {7, 1, 0}, {8, 0, 0}, {10, 0, 0}, {11, 7, 0}, {13, 7, 0}, {14, 0, 0}, {15, 0, 0},
     };
     ASSERT_EQ(m_reports.reports, 1);
     ASSERT_EQ(m_reports.rows.size(), std::size(expected));
@@ -347,6 +371,13 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
         EXPECT_EQ(history.GetValue(QStringLiteral("Domains:") + engine, "site.test"), today + "{@}1") << engine;
     EXPECT_EQ(history.GetValue("Domains:Gamma", "site.test"), QString());
 
+    // The form of Iota's page became a POST with the site's values and the
+    // page's cookie; Kappa's form pointed elsewhere, and its own request served.
+    m_formPosts.sort();
+    ASSERT_EQ(m_formPosts.size(), 2);
+    EXPECT_EQ(m_formPosts[0], "GET http://kappa.test/ok?u=http%3A%2F%2Fsite.test%2Fa.htm  iform=1");
+    EXPECT_EQ(m_formPosts[1], "POST http://iota.test/post url=http%3A%2F%2Fsite.test%2Fa.htm&email=me@site.test&k=v iform=1");
+
     // The recommendation the submission fulfilled is gone; the other stays.
     CDataStore found;
     found.SetFileName(AppIdentity::Instance().UserDataFile("URLFound.dat"));
@@ -359,6 +390,10 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
     ASSERT_TRUE(written.Load(m_configFile));
     EXPECT_EQ(written.Get(CommonProcs::EngineKey("Alpha") + "Pattern").toString(),
               "http://alpha.test/add?url={@PageURL}&email={@Email}");
+    EXPECT_EQ(written.Get(CommonProcs::EngineKey("Iota") + "Pattern").toString(),
+              "http://iota.test/post?url={@PageURL}&email={@Email}&k=v");
+    EXPECT_EQ(written.Get(CommonProcs::EngineKey("Kappa") + "Pattern").toString(), "http://kappa.test/ok?u={@PageURL}");
+    EXPECT_EQ(written.Get("VERSION").toString(), "5");
 
     // No account value in the trace, the control's request list or the lists.
     const QString trace = TraceLog::Instance().RecentLines().join('\n');
