@@ -3,14 +3,18 @@
 // and the failure is told.
 #include "core/data_store.h"
 #include "core/scheduler_log.h"
+#include "platform/app_error.h"
+#include "platform/charts/series_chart.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_file.h"
+#include "reporter/mission_state.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "services/mission_data.h"
+#include "services/text_files.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -69,6 +73,9 @@ TEST_F(FullDiskTest, EverySaveAnswersFalseLeavesTheOldFileAndTellsOfIt)
     const QString mission = PathIn(QStringLiteral("Site.mis"));
     const QString backup = PathIn(QStringLiteral("Site.BAK"));
     const QString history = PathIn(QStringLiteral("History3-7.dat"));
+    const QString chartFile = PathIn(QStringLiteral("Trend-1.png"));
+    const QString page = PathIn(QStringLiteral("page.htm"));
+    const QString resume = CMissionState::StateFileName(mission);
 
     MissionDataType site;
     site.DomainName = QStringLiteral("www.example.com");
@@ -93,6 +100,44 @@ TEST_F(FullDiskTest, EverySaveAnswersFalseLeavesTheOldFileAndTellsOfIt)
         rowsOf(200, rows);
         CReportsDataFile file;
         return file.OpenDataFile(history) && file.WriteResultsData(rows);
+    };
+
+    // A chart is built and saved as the reports save theirs: wider is bigger.
+    const auto saveChart = [&](int width) {
+        SeriesChart chart;
+        chart.AddDataSeries(QStringLiteral("1,4,2,8,5,7"), QStringLiteral("positions"));
+        chart.SetAxisSeries(QStringLiteral("a,b,c,d,e,f"));
+        chart.SetWidth(width);
+        chart.SetHeight(width / 2);
+        chart.BuildImage();
+        try {
+            chart.SaveImage(chartFile);
+            return true;
+        } catch (const AppError& error) {
+            TraceLog::Instance().Note(error.Description());
+            return false;
+        }
+    };
+    const auto writePage = [&](int size) {
+        try {
+            GlobalModule::WriteTextFile(page, QStringLiteral("<html>%1</html>").arg(QString(size, QLatin1Char('p'))));
+            return true;
+        } catch (const AppError& error) {
+            TraceLog::Instance().Note(error.Description());
+            return false;
+        }
+    };
+    // The run's resume file (here of a paused run) is written when its state
+    // is let go, with the searches completed so far.
+    const auto leaveResumeFile = [&](int searches) {
+        {
+            QStringList done;
+            for (int i = 0; i < searches; ++i)
+                done << QStringLiteral("Engine %1 keyword").arg(i);
+            CMissionState state;
+            state.CreatePauseState(0, mission, site, done);
+        }
+        return TempHomeTest::ReadFile(resume).contains("Engine 199 keyword");
     };
 
     const QList<Kind> kinds = {
@@ -126,6 +171,12 @@ TEST_F(FullDiskTest, EverySaveAnswersFalseLeavesTheOldFileAndTellsOfIt)
          QStringLiteral("History3-7.dat")},
         {"a history file appended to", {history}, [&] { writeHistory(2); }, appendHistory,
          QStringLiteral("History3-7.dat")},
+        {"a chart of a report", {chartFile}, [&] { saveChart(200); }, [&] { return saveChart(2000); },
+         QStringLiteral("Trend-1.png")},
+        {"a page or text file", {page}, [&] { writePage(10); }, [&] { return writePage(50000); },
+         QStringLiteral("page.htm")},
+        {"the resume file of a run", {resume}, [&] { leaveResumeFile(2); }, [&] { return leaveResumeFile(200); },
+         QStringLiteral("resume file")},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
