@@ -1,0 +1,46 @@
+#include "integrations/tallyhawk_logon_settings.h"
+
+#include "platform/common_procs.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString Section = QStringLiteral("Settings");
+
+QString Read(const char* key, const QString& defaultText)
+{
+    return CommonProcs::ReadSetting(CommonProcs::SettingsFile(), Section, QLatin1String(key), defaultText);
+}
+
+} // namespace
+
+TallyhawkLogonSettings TallyhawkLogonSettings::ReadFromIni()
+{
+    TallyhawkLogonSettings settings;
+    const QString stored = Read("thwklogonsetting", QStringLiteral("0")).trimmed();
+    static const QRegularExpression number(QStringLiteral("^[+-]?\\d+(\\.0*)?$"));
+    if (number.match(stored).hasMatch()) {
+        const int value = stored.section(QLatin1Char('.'), 0, 0).toInt();
+        if (value >= 0 && value <= 2)
+            settings.choice = static_cast<qint16>(value);
+    }
+    settings.serverName = Read("servername", QString());
+    settings.port = Read("port", QString());
+    return settings;
+}
+
+void TallyhawkLogonSettings::WriteToIni(qint16 choice, const QString& serverName, const QString& port)
+{
+    const QString file = CommonProcs::SettingsFile();
+    CommonProcs::WriteSetting(file, Section, QStringLiteral("thwklogonsetting"), QString::number(choice));
+    CommonProcs::WriteSetting(file, Section, QStringLiteral("servername"), serverName);
+    CommonProcs::WriteSetting(file, Section, QStringLiteral("port"), port);
+}
+
+QString TallyhawkLogonSettings::SaveRefusal(qint16 choice, const QString& serverName, const QString& port)
+{
+    if (choice == 2 && (serverName.isEmpty() || port.isEmpty()))
+        return QStringLiteral("Please enter Server and Port to logon to Tallyhawk Reporting Software.");
+    return {};
+}
