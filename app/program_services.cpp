@@ -3,6 +3,7 @@
 #include "app/launch_scheduler.h"
 #include "app/mission_manager_window.h"
 #include "app/mission_windows.h"
+#include "app/settings_windows.h"
 #include "app/shell_windows.h"
 #include "app/shutdown.h"
 #include "net/connection/connection_policy.h"
@@ -25,6 +26,7 @@ void Install(MainMDIForm& window)
     ReporterPrompts::Install();
     ShellWindows::Install();
     MissionManagerWindow::Install();
+    SettingsWindows::Install();
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is
