@@ -6,6 +6,8 @@
 #include "app/settings_windows.h"
 #include "app/shell_windows.h"
 #include "app/shutdown.h"
+#include "integrations/analytics_export.h"
+#include "integrations/tallyhawk_connection.h"
 #include "net/connection/connection_policy.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
@@ -27,6 +29,8 @@ void Install(MainMDIForm& window)
     ShellWindows::Install();
     MissionManagerWindow::Install();
     SettingsWindows::Install();
+    // The stored analytics connections; the export dialog and the connection editor are not built yet.
+    AnalyticsExport::Register({nullptr, [] { return std::make_unique<cTallyhawkConnection>(); }, nullptr});
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is
