@@ -1,4 +1,8 @@
+#include "keywords/word_tracker_mgr.h"
 #include "platform/app_identity.h"
+#include "platform/config_store.h"
+#include "platform/string_cipher.h"
+#include "tests/support/keyword_research_peer.h"
 #include "platform/common_procs.h"
 #include "services/custom_config.h"
 #include "services/global_stores.h"
@@ -28,12 +32,14 @@ protected:
     void SetUp() override
     {
         SettingsWindowsTest::SetUp();
+        GlobalModule::ResetConfigStores();
         GlobalModule::SetWebPageEditorFallbacks({});
     }
     void TearDown() override
     {
         GlobalModule::RestoreWebPageEditorFallbacks();
         GlobalModule::ResetCustomConfig();
+        GlobalModule::ResetConfigStores();
         SettingsWindowsTest::TearDown();
     }
     frmSettings* Open()
@@ -297,6 +303,54 @@ TEST_F(SettingsFormTest, TheMenuBringsTheOneWindowForwardAndHelpFollowsTheTab)
     EXPECT_EQ(helps, (QList<qint32>{1100, 511}));
     Click(form, "cmdCancel");
     EXPECT_EQ(Stored("Application", "ReporterPath"), QStringLiteral("<none>")) << "Cancel writes nothing";
+}
+
+// Tab 5 against the keyword-research service: the full version asks the
+// service on OK; a refusal is told and the values stay stored either way.
+TEST_F(SettingsFormTest, TheKeywordResearchTabChecksTheCredentialsWithTheService)
+{
+    const QString partner = QStringLiteral("Pa55partner7Xq");
+    KeywordResearchPeer peer;
+    ASSERT_TRUE(peer.Start());
+    peer.SetPartnerPassword(partner);
+    peer.AddMember(QStringLiteral("shop"), QStringLiteral("right pass"), {});
+    GlobalModule::AppConfig().Set(QStringLiteral("WordTrackerHost"), peer.BaseUrl());
+    GlobalModule::AppConfig().Set(QStringLiteral("WordTrackerPartnerPassword"),
+                                  StringCipher::Encipher(partner, StringCipher::ConfigPassPhrase()));
+    CWordTrackerMgr::RequestOptions options;
+    options.caFile = LocalHttpServer::CertificateFile();
+    options.timeoutMs = 10000;
+    CWordTrackerMgr::SetDefaultRequestOptions(options);
+
+    for (const char* password : {"wrong pass", "right pass"}) {
+        SCOPED_TRACE(password);
+        frmSettings* form = Open();
+        ASSERT_NE(form, nullptr);
+        TypeInto(form->Control<QLineEdit>("TextDefaultMissionPath"), PathIn(QStringLiteral("m")));
+        ClickTab(form, 5);
+        if (!form->Control<QCheckBox>("chkUseCredentials")->isChecked()) {
+            EXPECT_FALSE(form->Control<QLineEdit>("txtUserName")->isEnabled());
+            Click(form, "chkUseCredentials");
+            EXPECT_EQ(QApplication::focusWidget(), form->Control<QLineEdit>("txtUserName")) << "checking moves to the user name";
+        }
+        TypeInto(form->Control<QLineEdit>("txtUserName"), QStringLiteral("shop"));
+        TypeInto(form->Control<QLineEdit>("txtPassword"), QLatin1String(password));
+        const bool refused = QByteArray(password) == "wrong pass";
+        if (refused)
+            Prompts().QueueAnswer(PromptAnswer::Ok);
+        Click(form, "cmdOK");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(SettingsWindows::Settings(), nullptr);
+        EXPECT_EQ(Prompts().QuestionCount(), 1) << "one refusal in all";
+        EXPECT_EQ(Prompts().Questions().value(0).text,
+                  QStringLiteral("Wordtracker Log in failed. Please check your user name and password."));
+        const CWordTrackerMgr stored;
+        EXPECT_EQ(stored.UserName(), QStringLiteral("shop"));
+        EXPECT_EQ(stored.Password(), QLatin1String(password));
+        EXPECT_TRUE(stored.UseFullVersion());
+    }
+    EXPECT_FALSE(peer.Requests().isEmpty());
+    CWordTrackerMgr::SetDefaultRequestOptions({});
 }
 
 } // namespace
