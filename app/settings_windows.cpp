@@ -1,6 +1,7 @@
 #include "app/settings_windows.h"
 
 #include "app/window_factory.h"
+#include "ui/integrations/tallyhawk_logon_settings_form.h"
 #include "ui/settings/backup_form.h"
 #include "ui/settings/google_api_form.h"
 #include "ui/settings/settings_form.h"
@@ -52,6 +53,10 @@ void Install()
     });
     factory.RegisterWindow(QStringLiteral("frmBackup"),
                            [] { ShowOnce<frmBackup>(BackupWindow(), [] { return new frmBackup(); }); });
+    factory.RegisterWindow(QStringLiteral("frmTallyhawkLogonSettings"), [] {
+        frmTallyhawkLogonSettings dialog(MainMDIForm::Instance());
+        dialog.exec();
+    });
     factory.RegisterWindow(QStringLiteral("frmGoogleAPI"), [] {
         frmGoogleAPI dialog(MainMDIForm::Instance());
         dialog.exec();

@@ -2,7 +2,7 @@
 
 #include "platform/common_procs.h"
 
-#include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -19,11 +19,13 @@ TallyhawkLogonSettings TallyhawkLogonSettings::ReadFromIni()
 {
     TallyhawkLogonSettings settings;
     const QString stored = Read("thwklogonsetting", QStringLiteral("0")).trimmed();
-    static const QRegularExpression number(QStringLiteral("^[+-]?\\d+(\\.0*)?$"));
-    if (number.match(stored).hasMatch()) {
-        const int value = stored.section(QLatin1Char('.'), 0, 0).toInt();
-        if (value >= 0 && value <= 2)
-            settings.choice = static_cast<qint16>(value);
+    bool number = false;
+    const double value = stored.toDouble(&number);
+    if (number && std::isfinite(value)) {
+        // Halves go to the even neighbour.
+        const double whole = std::nearbyint(value);
+        if (whole >= 0 && whole <= 2)
+            settings.choice = static_cast<qint16>(whole);
     }
     settings.serverName = Read("servername", QString());
     settings.port = Read("port", QString());
