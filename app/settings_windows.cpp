@@ -1,6 +1,8 @@
 #include "app/settings_windows.h"
 
 #include "app/window_factory.h"
+#include "integrations/ikvd_import.h"
+#include "ui/integrations/kvd_import_form.h"
 #include "ui/integrations/tallyhawk_logon_settings_form.h"
 #include "ui/settings/backup_form.h"
 #include "ui/settings/google_api_form.h"
@@ -57,6 +59,8 @@ void Install()
         frmTallyhawkLogonSettings dialog(MainMDIForm::Instance());
         dialog.exec();
     });
+    // The keyword basket's analytics import.
+    RegisterKvdImport([] { return std::make_unique<frmKVDImport>(MainMDIForm::Instance()); });
     factory.RegisterWindow(QStringLiteral("frmGoogleAPI"), [] {
         frmGoogleAPI dialog(MainMDIForm::Instance());
         dialog.exec();
