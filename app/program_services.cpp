@@ -16,6 +16,7 @@
 #include "shell/mru_list.h"
 #include "shell/update_log_mgr.h"
 #include "ui/shell/browser_launch.h"
+#include "ui/integrations/kvd_keyword_form.h"
 #include "ui/reporter/retry_mission_form.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/shell/recent_files_menu.h"
@@ -29,8 +30,9 @@ void Install(MainMDIForm& window)
     ShellWindows::Install();
     MissionManagerWindow::Install();
     SettingsWindows::Install();
-    // The stored analytics connections; the export dialog and the connection editor are not built yet.
-    AnalyticsExport::Register({nullptr, [] { return std::make_unique<cTallyhawkConnection>(); }, nullptr});
+    // The stored analytics connections and their editor; the export dialog is not built yet.
+    AnalyticsExport::Register({nullptr, [] { return std::make_unique<cTallyhawkConnection>(); },
+                               [] { return std::make_unique<frmKVDKeyword>(); }});
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is
