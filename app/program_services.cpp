@@ -3,8 +3,11 @@
 #include "app/launch_scheduler.h"
 #include "app/mission_manager_window.h"
 #include "app/mission_windows.h"
+#include "app/settings_windows.h"
 #include "app/shell_windows.h"
 #include "app/shutdown.h"
+#include "integrations/analytics_export.h"
+#include "integrations/tallyhawk_connection.h"
 #include "net/connection/connection_policy.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
@@ -13,6 +16,7 @@
 #include "shell/mru_list.h"
 #include "shell/update_log_mgr.h"
 #include "ui/shell/browser_launch.h"
+#include "ui/integrations/kvd_keyword_form.h"
 #include "ui/reporter/retry_mission_form.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/shell/recent_files_menu.h"
@@ -25,6 +29,10 @@ void Install(MainMDIForm& window)
     ReporterPrompts::Install();
     ShellWindows::Install();
     MissionManagerWindow::Install();
+    SettingsWindows::Install();
+    // The stored analytics connections and their editor; the export dialog is not built yet.
+    AnalyticsExport::Register({nullptr, [] { return std::make_unique<cTallyhawkConnection>(); },
+                               [] { return std::make_unique<frmKVDKeyword>(); }});
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is

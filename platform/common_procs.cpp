@@ -42,6 +42,13 @@ bool CommonProcs::WriteSetting(const QString& file, const QString& section, cons
     return IniFile::WriteValue(path, section, key, value);
 }
 
+bool CommonProcs::WriteSection(const QString& file, const QString& section,
+                               const QList<std::pair<QString, QString>>& keys)
+{
+    const QString path = file.isEmpty() ? SettingsFile() : PlatformPath(file);
+    return IniFile::WriteSection(path, section, keys);
+}
+
 QString CommonProcs::ReadConnectionSetting(const QString& name, const QString& defaultValue)
 {
     return ReadSetting(SettingsFile(), ConnectingSection, name, defaultValue);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 class QWidget;
 class CustomMessageBox;
 
@@ -29,6 +31,11 @@ public:
     // Stores the value under the key (file, folder and section made when missing). False on failure.
     static bool WriteSetting(const QString& file, const QString& section, const QString& key,
                              const QString& value);
+    // Replaces the whole section by the keys given, in their order, in one atomic write of the
+    // file (the Windows profile call that writes a section). False, with the file as it was,
+    // when a name cannot be stored or the file cannot be written.
+    static bool WriteSection(const QString& file, const QString& section,
+                             const QList<std::pair<QString, QString>>& keys);
     // The connection setting (section "Connecting" of the settings file), or the default.
     static QString ReadConnectionSetting(const QString& name, const QString& defaultValue = {});
     // Stores a connection setting in section "Connecting" of the settings file.

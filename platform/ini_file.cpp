@@ -301,6 +301,47 @@ bool IniFile::RemoveSection(const QString& section)
     return removed;
 }
 
+bool IniFile::ReplaceSection(const QString& section, const QList<std::pair<QString, QString>>& keys)
+{
+    const QString sectionName = section.trimmed();
+    if (sectionName.isEmpty() || HasLineBreak(sectionName) || sectionName.contains(QLatin1Char(']')))
+        return false;
+    QStringList lines;
+    lines.append(QLatin1Char('[') + sectionName + QLatin1Char(']'));
+    for (const auto& [key, value] : keys) {
+        const QString keyName = key.trimmed();
+        if (keyName.isEmpty() || HasLineBreak(keyName) || keyName.contains(QLatin1Char('=')) ||
+            keyName.startsWith(QLatin1Char(';')) || keyName.startsWith(QLatin1Char('[')))
+            return false;
+        QString stored = value;
+        stored.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        stored.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        stored.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lines.append(keyName + QLatin1Char('=') + stored);
+    }
+    int at = SectionLine(sectionName);
+    if (at >= 0) {
+        // The blank lines that end the first part stay after the new keys.
+        int end = SectionEnd(at);
+        while (end > at + 1 && m_lines.at(end - 1).trimmed().isEmpty())
+            --end;
+        m_lines.erase(m_lines.begin() + at, m_lines.begin() + end);
+        for (int later = SectionLine(sectionName); later >= 0; later = SectionLine(sectionName)) {
+            if (later < at)
+                break;
+            m_lines.erase(m_lines.begin() + later, m_lines.begin() + SectionEnd(later));
+        }
+        // Parts after the first were removed above; one before it cannot be (the first is first).
+        for (int i = 0; i < lines.size(); ++i)
+            m_lines.insert(at + i, lines.at(i));
+        return true;
+    }
+    if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+        m_lines.append(QString());
+    m_lines.append(lines);
+    return true;
+}
+
 QStringList IniFile::Sections() const
 {
     QStringList names;
@@ -357,6 +398,18 @@ QString IniFile::ReadValue(const QString& path, const QString& section, const QS
         it = cache.insert(path, entry);
     }
     return it->file.Value(section, key, defaultValue);
+}
+
+bool IniFile::WriteSection(const QString& path, const QString& section,
+                           const QList<std::pair<QString, QString>>& keys)
+{
+    IniFile file(path);
+    if (!file.Load())
+        return false;
+    if (!file.ReplaceSection(section, keys))
+        return false;
+    ReadCache().remove(path);
+    return file.Save();
 }
 
 bool IniFile::WriteValue(const QString& path, const QString& section, const QString& key,

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // An INI file with the semantics of Windows profile files.
 //
 // Sections and keys are compared without regard to letter case. A section
@@ -41,6 +43,10 @@ public:
     bool RemoveKey(const QString& section, const QString& key);
     // Removes the section with its keys and comments inside it. True when it existed.
     bool RemoveSection(const QString& section);
+    // Replaces the whole section (every part of it) by the keys given, in their order, where
+    // its first part stood (at the end when it is new). False, with nothing changed, when a
+    // name cannot be stored (the rules of SetValue).
+    bool ReplaceSection(const QString& section, const QList<std::pair<QString, QString>>& keys);
 
     // Section names in file order, each once (first spelling).
     QStringList Sections() const;
@@ -56,6 +62,9 @@ public:
                              const QString& defaultValue = {});
     static bool WriteValue(const QString& path, const QString& section, const QString& key,
                            const QString& value);
+    // Loads, replaces the section and saves in one atomic write.
+    static bool WriteSection(const QString& path, const QString& section,
+                             const QList<std::pair<QString, QString>>& keys);
 
 private:
     // Index of the header line of the first section of that name, -1 when none.

@@ -168,6 +168,7 @@ public:
     QStringList URLList() const override { return m_elements.Entries(QStringLiteral("lstURLs")); }
     QString GetUniqueText(const QString& url) const override { return m_elements.GetUniqueText(url); }
     bool ReenterSimultaneous() const override { return m_bReenterSimultaneous; }
+    void SetReenterSimultaneous(bool reenter) { m_bReenterSimultaneous = reenter; }
     bool CriticInvokedMission() const override;
     QString LastRunCaption() const override { return Text("LastRunLabel"); }
     // Without a browser, notes in the trace log the menu report it would open

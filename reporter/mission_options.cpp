@@ -8,6 +8,7 @@
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_defaults.h"
+#include "settings/simultaneous_value_warning.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/new_mission.h"
 #include "services/url_checks.h"
@@ -309,6 +310,15 @@ bool MissionOptions::MatchesText_LostFocus()
                                     "you."),
                     PromptButtons::Ok, PromptIcon::Exclamation, Localized(3228, "Warning"));
     return true;
+}
+
+bool MissionOptions::SimulText_LostFocus()
+{
+    if (GlobalModule::UnattendedRun() || LeadingNumber(m_form.Elements().Text(QStringLiteral("SimulText"))) <= 8)
+        return false;
+    const bool reenter = OrderModule::WarnSimultaneousValueChange(1);
+    m_form.SetReenterSimultaneous(reenter);
+    return reenter;
 }
 
 namespace MissionModule {

@@ -50,6 +50,10 @@ public:
     void EngineList1_EngineSelected();
     // Warning 9865 when more than 500 matches are to be scanned. True when shown.
     bool MatchesText_LostFocus();
+    // More than 8 simultaneous downloads (outside unattended runs): the warning's answer
+    // becomes the window's request to re-enter the value. True when the value is to be
+    // re-entered (the window shows the box again).
+    bool SimulText_LostFocus();
 
     // ---- the results folder
     // Every key typed into ResultsDirText (and the folder button) makes the

@@ -172,3 +172,38 @@ TEST_F(IniFileTest, ConnectionSettingsLiveInSectionConnecting)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IniFileTest, ASectionReplaceTakesEveryPartInPlaceInOneWriteAndRefusesBadNamesWhole)
+{
+    const QString path = PathIn(QStringLiteral("replace.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Before]\r\nA=1\r\n\r\n[THServerShortcut]\r\nOld1=x\r\nOld2=y\r\n\r\n[After]\r\nB=2\r\n"
+               "[thservershortcut]\r\nOld3=z\r\n");
+    file.close();
+    const QList<std::pair<QString, QString>> keys = {{QStringLiteral("Z"), QStringLiteral("last")},
+                                                     {QStringLiteral("A"), QStringLiteral("a=b;c")}};
+    ASSERT_TRUE(CommonProcs::WriteSection(path, QStringLiteral("THServerShortcut"), keys));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[Before]\r\nA=1\r\n\r\n[THServerShortcut]\r\nZ=last\r\nA=a=b;c\r\n\r\n"
+                                         "[After]\r\nB=2\r\n"));
+    file.close();
+
+    // A key that cannot be stored leaves the whole file as it was.
+    const QByteArray before = ReadFile(path);
+    EXPECT_FALSE(CommonProcs::WriteSection(path, QStringLiteral("THServerShortcut"),
+                                           {{QStringLiteral("ok"), QStringLiteral("1")},
+                                            {QStringLiteral("bad=key"), QStringLiteral("2")}}));
+    EXPECT_EQ(ReadFile(path), before);
+
+    // A new section goes to the end; an empty list leaves its header alone.
+    ASSERT_TRUE(CommonProcs::WriteSection(path, QStringLiteral("New"), {}));
+    EXPECT_TRUE(ReadFile(path).endsWith("B=2\r\n\r\n[New]\r\n"));
+    EXPECT_EQ(CommonProcs::ReadSetting(path, QStringLiteral("THServerShortcut"), QStringLiteral("Old3"),
+                                       QStringLiteral("gone")),
+              QStringLiteral("gone"));
+}
+
+} // namespace

@@ -330,6 +330,9 @@ void MissionForm::FocusMoved(QObject* control, bool gained)
         SetResultsDefault();
     } else if (name == QLatin1String("MatchesText")) {
         m_options->MatchesText_LostFocus();
+    } else if (name == QLatin1String("SimulText")) {
+        if (m_options->SimulText_LostFocus())
+            ShowTab(IMissionWindow::TabOptions, IMissionWindow::SubtabGeneralOptions, QStringLiteral("SimulText"));
     }
 }
 

@@ -519,3 +519,36 @@ TEST_F(MissionFormControlsTest, TheLanguagesFontReachesOnlyTheDateLabels)
     EXPECT_EQ(Window().Control(QStringLiteral("MatchesText"))->font(), before);
     EXPECT_EQ(Window().font(), before);
 }
+
+namespace {
+
+// Leaving the simultaneous-downloads box above 8 asks whether to keep the
+// value; re-entering it brings the box back, and its tick switches the
+// warning off for good; 8 never asks.
+TEST_F(MissionFormControlsTest, MoreThanEightSimultaneousDownloadsWarnOnLeavingTheBox)
+{
+    Open(WriteMission(QStringLiteral("Site.mis")));
+    Prompts().Clear();
+    TypeInto(QStringLiteral("SimulText"), QStringLiteral("8"));
+    QTest::keyClick(Window().Control(QStringLiteral("SimulText")), Qt::Key_Tab);
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+
+    TypeInto(QStringLiteral("SimulText"), QStringLiteral("9"));
+    Prompts().QueueCustom(2, 1);
+    QTest::keyClick(Window().Control(QStringLiteral("SimulText")), Qt::Key_Tab);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("WARNING"));
+    EXPECT_TRUE(Window().Model().ReenterSimultaneous());
+    EXPECT_EQ(QApplication::focusWidget(), Window().Control(QStringLiteral("SimulText")));
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
+                                       QStringLiteral("ReporterSimulSurpress")),
+              QStringLiteral("True"));
+    // Switched off: the next value above 8 is taken without a word; typing drops the request.
+    TypeInto(QStringLiteral("SimulText"), QStringLiteral("12"));
+    EXPECT_FALSE(Window().Model().ReenterSimultaneous());
+    QTest::keyClick(Window().Control(QStringLiteral("SimulText")), Qt::Key_Tab);
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_FALSE(Window().Model().ReenterSimultaneous());
+}
+
+} // namespace

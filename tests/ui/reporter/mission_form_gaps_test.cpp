@@ -233,6 +233,9 @@ TEST_F(MissionFormMainWindowTest, TheToolBarAndTheCloseBoxFollowTheWindowsRun)
 // select all, copy and moving about type nothing and pass.
 TEST_F(MissionFormKeyFilterTest, NumericBoxesFilterTypedAndPastedKeysThroughTheSharedValidation)
 {
+    // Values above 8 in the simultaneous box ask their own question (tested on its own).
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
+                              QStringLiteral("ReporterSimulSurpress"), QStringLiteral("True"));
     int beeps = 0;
     Validate::SetBeepHook([&beeps] { ++beeps; });
     Open(WriteMission(QStringLiteral("Site.mis")));

@@ -292,6 +292,9 @@ TEST_F(MissionFormTest, TheTitleIsProposedFromTheDomainsAtATabChangeUnlessTyped)
 
 TEST_F(MissionFormTest, NumericBoxesTakeDigitsOnlyAndAltDigitSelectsATabFromAnyField)
 {
+    // Values above 8 in the simultaneous box ask their own question (tested on its own).
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
+                              QStringLiteral("ReporterSimulSurpress"), QStringLiteral("True"));
     Open(WriteMission(QStringLiteral("Site.mis")));
     for (const char* box : {"SimulText", "TimeoutText", "MatchesText", "RetryText", "WaitText"}) {
         SCOPED_TRACE(box);

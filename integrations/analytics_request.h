@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+// The requests of the analytics server's export service: the profile list of
+// an account, the top keywords or phrases of a report, and one day's
+// entry-page data. Each is a GET of <server>/kvd/bin/KVDExport with its keys in
+// a fixed order; every value is percent-encoded except the relative date
+// macros, which are held encoded; the log-in values go enciphered
+// (AnalyticsCipher). Answers are XML, read after their comments are removed.
+// No URL, log-in value or answer is written to the trace.
+class AnalyticsRequest {
+public:
+    // Where a connection's requests go: the hosted service's export host (the product
+    // configuration's TallyhawkExportHost, port 80) for a connection with an account,
+    // else the server and port given ("https://" before the server: https). "" when
+    // the hosted host is not set up or no server is given: nothing is sent.
+    static QString BaseUrl(const QString& account, const QString& server, const QString& port);
+    // The text told when there is nowhere to send a request.
+    static QString NoServerText();
+
+    static QString ProfileListQuery(const QString& user, const QString& password, const QString& accountAlias);
+    static QString KeywordReportQuery(const QString& profile, const QString& report, const QString& dateRangeMacro,
+                                      const QString& user, const QString& password, const QString& accountAlias,
+                                      const QString& maxItems);
+    static QString EntryPageQuery(const QString& profile, const QString& report, const QDate& day, const QString& user,
+                                  const QString& password, const QString& accountAlias, const QString& maxItems,
+                                  const QString& templateName, bool partialDays);
+    // The template of a keyword report: "_internal_sco.wct" for the two known reports, else "default".
+    static QString KeywordTemplate(const QString& report);
+    // The relative date ranges: caption and macro as sent, in the order they are listed.
+    static const QList<std::pair<QString, QString>>& DateRanges();
+    // The known reports: caption and identifier.
+    static const QList<std::pair<QString, QString>>& Reports();
+
+    // Downloads the request (base URL and query); "" when the server could not be reached.
+    static QString Fetch(const QString& url);
+    static QString ConnectionFailureText();
+
+    // The answer without its comments ("<!--" to the next "-->"); an unterminated one stays.
+    static QString RemoveComments(const QString& answer);
+
+    struct Profiles {
+        bool found = false;
+        QList<std::pair<QString, QString>> profiles; // identifier, name
+        QString message;                            // when not found, or none listed
+    };
+    static Profiles ReadProfiles(const QString& answer);
+    struct Keywords {
+        bool found = false;
+        QStringList keywords;
+        QString message; // when not found
+    };
+    static Keywords ReadKeywords(const QString& answer);
+
+    // The box text of a server's message: the heading and its first 100 characters, then "...".
+    static QString ServerMessageText(const QString& message);
+    // Appends the message to "thimport.err" in the user data folder, framed by empty lines.
+    static bool AppendFailureLog(const QString& message);
+};

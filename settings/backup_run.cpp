@@ -1,0 +1,428 @@
+#include "settings/backup_run.h"
+
+#include "core/common_module.h"
+#include "core/status_line.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/ole_date.h"
+#include "platform/clock.h"
+#include "platform/prompt.h"
+#include "platform/trace_log.h"
+#include "services/version_specific_info.h"
+#include "shell/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+const QString Module = QStringLiteral("frmBackup");
+const QString CheckAccess = QStringLiteral(
+    "Please ensure that the file you are copying is not in use and that the destination drive/folder you entered is "
+    "valid, accessible, and that you have access rights to it. See Troubleshooting for more help.");
+
+QString Join(const QString& folder, const QString& name)
+{
+    return CommonProcs::JoinPath(CommonProcs::PlatformPath(folder), name);
+}
+
+bool IsLink(const QString& path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+// A temporary file beside the target, owner-only, removed unless kept.
+std::unique_ptr<QTemporaryFile> TemporaryBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    auto file = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                                 + QStringLiteral(".XXXXXX"));
+    if (!file->open())
+        return nullptr;
+    return file;
+}
+
+bool RenameOver(const QString& from, const QString& to, QString* why)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (why != nullptr)
+            *why = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void ShowMessage(const QString& text, const QString& title, PromptIcon icon)
+{
+    Prompt::Message(text, PromptButtons::Ok, icon, title);
+}
+
+} // namespace
+
+BackupRun::BackupRun(BackupChoices choices) : m_choices(std::move(choices)) {}
+
+QStringList BackupRun::UserFiles()
+{
+    const AppIdentity& identity = AppIdentity::Instance();
+    return {identity.SettingsFile(),
+            modVersionSpecificInfo::GetUserConfigFile(),
+            identity.UserDataFile(QStringLiteral("scconfig40.cfg")),
+            identity.SubmissionHistoryFile(),
+            identity.UserDataFile(QStringLiteral("scdata40.dat")),
+            identity.UserDataFile(QStringLiteral("UploadQueue.dat"))};
+}
+
+QString BackupRun::FolderBackupName(const QString& missionFolder)
+{
+    QString name = missionFolder;
+    while (name.endsWith(QLatin1Char('\\')) || (name.size() > 1 && name.endsWith(QLatin1Char('/'))))
+        name.chop(1);
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    if (name.startsWith(QLatin1Char(':')))
+        name.remove(0, 1);
+    name = CommonProcs::FileNamePart(CommonProcs::PlatformPath(name));
+    // The root folder of this platform has no name of its own.
+    if (name.isEmpty() || name == QLatin1String("/"))
+        name = QStringLiteral("root");
+    return name;
+}
+
+bool BackupRun::CopyWhole(const QString& source, const QString& target, QString* why)
+{
+    if (IsLink(target)) {
+        if (why != nullptr)
+            *why = QStringLiteral("the target is a symbolic link");
+        return false;
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (why != nullptr)
+            *why = in.errorString();
+        return false;
+    }
+    std::unique_ptr<QTemporaryFile> out = TemporaryBeside(target);
+    if (!out) {
+        if (why != nullptr)
+            *why = QStringLiteral("no temporary file can be made beside the target");
+        return false;
+    }
+    QByteArray block;
+    for (;;) {
+        block = in.read(1 << 16);
+        if (block.isEmpty())
+            break;
+        if (out->write(block) != block.size()) {
+            if (why != nullptr)
+                *why = out->errorString();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        if (why != nullptr)
+            *why = in.errorString();
+        return false;
+    }
+    if (!out->flush() || ::fsync(out->handle()) != 0) {
+        if (why != nullptr)
+            *why = out->errorString().isEmpty() ? QStringLiteral("the copy could not be written") : out->errorString();
+        return false;
+    }
+    if (!RenameOver(out->fileName(), target, why))
+        return false;
+    out->setAutoRemove(false);
+    return true;
+}
+
+bool BackupRun::WriteZip(const QStringList& files, const QString& archivePath, QString* why)
+{
+    if (IsLink(archivePath)) {
+        if (why != nullptr)
+            *why = QStringLiteral("the archive is a symbolic link");
+        return false;
+    }
+    std::unique_ptr<QTemporaryFile> temporary = TemporaryBeside(archivePath);
+    if (!temporary) {
+        if (why != nullptr)
+            *why = QStringLiteral("no temporary file can be made beside the archive");
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(temporary->fileName());
+    temporary->close();
+    int error = 0;
+    zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr) {
+        if (why != nullptr)
+            *why = QStringLiteral("the archive cannot be made (%1)").arg(error);
+        return false;
+    }
+    for (const QString& file : files) {
+        // Each entry is the file's bare name: never a folder, "..", or an absolute path.
+        const QString name = CommonProcs::FileNamePart(file);
+        const QFileInfo info(file);
+        if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String(".") || !info.isFile()) {
+            zip_discard(archive);
+            if (why != nullptr)
+                *why = QStringLiteral("%1 cannot be read").arg(file);
+            return false;
+        }
+        zip_source_t* source = zip_source_file(archive, QFile::encodeName(file).constData(), 0, -1);
+        if (source == nullptr
+            || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            if (source != nullptr)
+                zip_source_free(source);
+            if (why != nullptr)
+                *why = QString::fromUtf8(zip_strerror(archive));
+            zip_discard(archive);
+            return false;
+        }
+    }
+    if (zip_close(archive) != 0) {
+        if (why != nullptr)
+            *why = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        return false;
+    }
+    // libzip wrote its own file under the temporary name: owner-only before it takes the archive's place.
+    QFile::setPermissions(temporary->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!RenameOver(temporary->fileName(), archivePath, why))
+        return false;
+    temporary->setAutoRemove(false);
+    return true;
+}
+
+bool BackupRun::EnsureFolder(const QString& folder)
+{
+    const QString path = CommonProcs::PlatformPath(folder);
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        TraceLog::Instance().Note(QStringLiteral("frmBackup: %1 is a symbolic link: nothing is written there").arg(path));
+        return false;
+    }
+    if (info.isDir())
+        return true;
+    if (!QDir().mkdir(path)) {
+        TraceLog::Instance().Note(QStringLiteral("frmBackup: the folder %1 cannot be made").arg(path));
+        return false;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+bool BackupRun::BackupFile(const QString& sFile, const QString& sDestPath, bool bSilent)
+{
+    TraceScope trace(Module, QStringLiteral("BackupFile"),
+                     {{QStringLiteral("sFile"), sFile}, {QStringLiteral("sDestPath"), sDestPath}});
+    const QString source = CommonProcs::PlatformPath(sFile);
+    const QString target = Join(sDestPath, CommonProcs::FileNamePart(source));
+    if (!CommonProcs::FileExists(source))
+        return true;
+    GlobalModule::SetStatus(QStringLiteral("Copying %1...").arg(source));
+    CommonProcs::YieldEvents();
+    QString why;
+    if (CopyWhole(source, target, &why))
+        return true;
+    const QString message = QStringLiteral("An error occurred while attempting to copy to %1: ").arg(target)
+                            + QStringLiteral("\r\n") + why + QStringLiteral("\r\n\r\n") + CheckAccess;
+    if (!bSilent)
+        ShowMessage(message, QStringLiteral("File Copy Error"), PromptIcon::Critical);
+    return false;
+}
+
+bool BackupRun::BackupFileCollection(const QStringList& colFiles, const QString& sDestPath, bool bZipFiles,
+                                     const QString& sZipName)
+{
+    TraceScope trace(Module, QStringLiteral("BackupFileCollection"),
+                     {{QStringLiteral("sDestPath"), sDestPath}, {QStringLiteral("bZipFiles"), bZipFiles},
+                      {QStringLiteral("sZipName"), sZipName}});
+    if (colFiles.isEmpty())
+        return false;
+    if (!bZipFiles) {
+        for (const QString& file : colFiles) {
+            if (!BackupFile(file, sDestPath, false))
+                return false;
+        }
+        return true;
+    }
+    const QString archive = Join(sDestPath, sZipName + QStringLiteral(".zip"));
+    for (const QString& file : colFiles)
+        GlobalModule::SetStatus(QStringLiteral("Copying %1...").arg(file));
+    CommonProcs::YieldEvents();
+    QString why;
+    if (WriteZip(colFiles, archive, &why))
+        return true;
+    TraceLog::Instance().Note(QStringLiteral("frmBackup: %1: %2").arg(archive, why));
+    ShowMessage(QStringLiteral("Unable to create zip file %1.").arg(archive), QStringLiteral("Zip Operation Failed"),
+                PromptIcon::Critical);
+    return false;
+}
+
+bool BackupRun::BackupMissions(const QString& sMissionFolder, const QString& sDestPath, bool bZipMissions,
+                               bool bBackupHistoryFiles, bool bZipHistoryFiles)
+{
+    TraceScope trace(Module, QStringLiteral("BackupMissions"),
+                     {{QStringLiteral("sMissionFolder"), sMissionFolder}, {QStringLiteral("sDestPath"), sDestPath}});
+    const QString first = FolderBackupName(sMissionFolder);
+    QString name = first;
+    for (int n = 1; m_usedNames.contains(name, Qt::CaseInsensitive); ++n)
+        name = first + QString::number(n);
+    m_usedNames.append(name);
+
+    const QString missions = Join(sDestPath, QStringLiteral("Missions"));
+    const QString backupFolder = Join(missions, name);
+    if (!EnsureFolder(missions) || !EnsureFolder(backupFolder))
+        return false;
+    const QString folder = CommonProcs::PlatformPath(sMissionFolder);
+    QStringList files;
+    CommonProcs::ListFiles(folder, files, QStringLiteral("*.mis"));
+    if (bBackupHistoryFiles) {
+        for (const QString& mission : std::as_const(files)) {
+            CommonProcs::YieldEvents();
+            if (!BackupMissionHistoryFiles(mission, backupFolder, bZipHistoryFiles))
+                return false;
+        }
+    }
+    for (const char* mask : {"*.smis", "*.gmis", "*.cmis", "*.tgf", "*.snm"})
+        CommonProcs::ListFiles(folder, files, QLatin1String(mask));
+    return BackupFileCollection(files, backupFolder, bZipMissions, name);
+}
+
+bool BackupRun::BackupMissionHistoryFiles(const QString& sMission, const QString& sDestPath, bool bZipFiles)
+{
+    TraceScope trace(Module, QStringLiteral("BackupMissionHistoryFiles"),
+                     {{QStringLiteral("sMission"), sMission}, {QStringLiteral("sDestPath"), sDestPath}});
+    ConfigStore mission;
+    if (!mission.Load(sMission, QString()))
+        return false;
+    const QString output = mission.Get(QStringLiteral("OutputPath"), QString()).toString();
+    if (output.isEmpty())
+        return true;
+    GlobalModule::SetStatus(QStringLiteral("Backing up History files for %1").arg(sMission));
+    QStringList files;
+    CommonProcs::ListFiles(CommonProcs::PlatformPath(output), files, QStringLiteral("*.dat"));
+    if (files.isEmpty())
+        return true;
+    const QString name = CommonProcs::StripExtension(CommonProcs::FileNamePart(sMission));
+    const QString folder = Join(sDestPath, name);
+    if (!EnsureFolder(folder))
+        return false;
+    return BackupFileCollection(files, folder, bZipFiles, name);
+}
+
+bool BackupRun::BackupSchedulerMissionLists(const QString& sDestPath)
+{
+    TraceScope trace(Module, QStringLiteral("BackupSchedulerMissionLists"), {{QStringLiteral("sDestPath"), sDestPath}});
+    const QString target = Join(sDestPath, QStringLiteral("SchedulerMissionListFiles"));
+    const QString ini = AppIdentity::Instance().SchedulerIniFile();
+    const int count = static_cast<int>(
+        CommonProcs::ReadSetting(ini, QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QStringLiteral("0"))
+            .trimmed()
+            .toDouble());
+    QStringList lists;
+    for (int i = 1; i <= count; ++i) {
+        const QString line =
+            CommonProcs::ReadSetting(ini, QStringLiteral("Event") + QString::number(i), QStringLiteral("CommandLine"), {});
+        const qsizetype start = line.indexOf(QLatin1String("START("), 0, Qt::CaseInsensitive);
+        if (start < 0)
+            continue;
+        const qsizetype end = line.indexOf(QLatin1Char(')'), start + 6);
+        if (end < 0)
+            continue;
+        int position = -1;
+        const QString item = CommonProcs::NextToken(line.mid(start + 6, end - start - 6), position, QStringLiteral(","));
+        if (CommonModule::ToUpperCase(item).endsWith(QLatin1String(".TXT")) && !lists.contains(item))
+            lists.append(item);
+    }
+    if (lists.isEmpty())
+        return true;
+    if (!EnsureFolder(target))
+        return false;
+    return BackupFileCollection(lists, target, false, QString());
+}
+
+bool BackupRun::Run()
+{
+    TraceScope trace(Module, QStringLiteral("cmdBackup_Click"));
+    const QString destination = m_choices.destination;
+    bool failed = false;
+    bool done = false;
+    bool chosen = false;
+    const QString dest = CommonProcs::PlatformPath(destination);
+    if (destination.isEmpty()) {
+        ShowMessage(CommonModule::GetLocalizedString(6301, QStringLiteral("Please enter the drive or folder to backup to.")),
+                    CommonModule::GetLocalizedString(6302, QStringLiteral("Enter Backup Drive")), PromptIcon::Exclamation);
+    } else if (IsLink(CommonProcs::StripTrailingSeparator(dest))) {
+        ShowMessage(QStringLiteral("The backup folder %1 is a symbolic link. Please select the folder itself.").arg(dest),
+                    CommonModule::GetLocalizedString(4839, QStringLiteral("Directory Creation Error")),
+                    PromptIcon::Exclamation);
+    } else if (!CommonProcs::CreateFolders(dest)) {
+        ShowMessage(QStringLiteral("Unable to Create Directory: %1").arg(destination)
+                        + QStringLiteral("\r\n\r\nPlease be sure you entered a valid drive or network path, and, that "
+                                         "you have sufficient rights to create folders and write files to the new "
+                                         "folder."),
+                    CommonModule::GetLocalizedString(4839, QStringLiteral("Directory Creation Error")),
+                    PromptIcon::Exclamation);
+    } else if (m_choices.missionFiles && m_choices.folders.isEmpty()) {
+        ShowMessage(QStringLiteral("You've elected to backup your mission files but haven't selected any folders.  Please "
+                                   "select folders by first clicking on 'Mission Files' in the Backup Select area, then "
+                                   "clicking on 'Add' in the options area."),
+                    QStringLiteral("Please Select Mission Folders"), PromptIcon::Exclamation);
+    } else {
+        if (!failed && m_choices.userFiles) {
+            chosen = true;
+            GlobalModule::SetStatus(CommonModule::GetLocalizedString(6303, QStringLiteral("Backing up your settings and data files...")));
+            failed = !BackupFileCollection(UserFiles(), dest, false, QString());
+        }
+        if (!failed && m_choices.missionFiles) {
+            chosen = true;
+            m_usedNames.clear();
+            for (const auto& [folder, ticked] : std::as_const(m_choices.folders)) {
+                if (!ticked)
+                    continue;
+                if (!BackupMissions(folder, dest, m_choices.zipMissions, m_choices.historyFiles, m_choices.zipHistory)) {
+                    failed = true;
+                    break;
+                }
+            }
+        }
+        if (!failed && m_choices.scheduler) {
+            chosen = true;
+            GlobalModule::SetStatus(QStringLiteral("Backing up Scheduler..."));
+            failed = !BackupFile(AppIdentity::Instance().SchedulerIniFile(), dest, false)
+                     || !BackupSchedulerMissionLists(dest);
+        }
+        if (!failed && !chosen) {
+            ShowMessage(QStringLiteral("You must select something to backup! See the list of backup elements in the left pane."),
+                        QStringLiteral("Nothing Selected"), PromptIcon::Exclamation);
+        } else if (!failed) {
+            const QString recover = AppIdentity::Instance().ProgramDataFile(QStringLiteral("Recover.txt"));
+            QString why;
+            if (!QFileInfo(recover).isFile())
+                ShowMessage(QStringLiteral("Error copying '%1' to '%2' - Source does not exist.").arg(recover, dest),
+                            QStringLiteral("Error Copying File"), PromptIcon::Critical);
+            else if (!CopyWhole(recover, Join(dest, QStringLiteral("Recover.txt")), &why))
+                TraceLog::Instance().Note(QStringLiteral("frmBackup: Recover.txt: %1").arg(why));
+            ShowMessage(QStringLiteral("Backup succeeded! Please see the file Recover.txt in the backup drive/folder for "
+                                       "instructions on restoring a backup."),
+                        QStringLiteral("Backup Complete"), PromptIcon::Information);
+            SettingsFile::Backup::LastBackupDate.Write(
+                CommonProcs::DateToText(OleDate::FromDateTime(QDateTime(Clock::Instance().Now().date(), QTime(0, 0))),
+                                        false));
+            done = true;
+        }
+    }
+    if (failed)
+        ShowMessage(QStringLiteral("Backup Failed! If the problem persists, please contact %1's technical support for "
+                                   "assistance.")
+                        .arg(AppIdentity::Instance().DisplayName()),
+                    QStringLiteral("Backup Failed"), PromptIcon::Exclamation);
+    GlobalModule::ClearStatus();
+    return done;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+// What the backup window hands a run: the destination as typed, the ticked
+// elements, the mission folders with their ticks, and the two zip options.
+struct BackupChoices {
+    QString destination;
+    bool userFiles = false;     // element 0
+    bool missionFiles = false;  // element 1
+    bool historyFiles = false;  // element 2
+    bool scheduler = false;     // element 3
+    QList<std::pair<QString, bool>> folders;
+    bool zipMissions = true;
+    bool zipHistory = true;
+};
+
+// One press of "Backup Now": copies (or zips) the user files, the mission
+// files of the ticked folders with their history files, and the scheduler's
+// list with the mission lists its events name into the destination, copies
+// the restore note and records the day of the backup.
+//
+// Every copy and archive is written under a temporary name beside its target,
+// owner-only, and renamed over the old one only once it is whole, so each file
+// of the last backup stays whole, old or new, whatever fails. Nothing is
+// written through a symbolic link: a destination, a folder or a target that is
+// a link is refused.
+class BackupRun {
+public:
+    explicit BackupRun(BackupChoices choices);
+
+    // Runs the backup and shows its messages; true when it succeeded.
+    bool Run();
+
+    // The routines of a run (each true on success; a false fails the run).
+    bool BackupFile(const QString& sFile, const QString& sDestPath, bool bSilent);
+    bool BackupFileCollection(const QStringList& colFiles, const QString& sDestPath, bool bZipFiles,
+                              const QString& sZipName);
+    bool BackupMissions(const QString& sMissionFolder, const QString& sDestPath, bool bZipMissions,
+                        bool bBackupHistoryFiles, bool bZipHistoryFiles);
+    bool BackupMissionHistoryFiles(const QString& sMission, const QString& sDestPath, bool bZipFiles);
+    bool BackupSchedulerMissionLists(const QString& sDestPath);
+
+    // The six user files, in the order they are copied.
+    static QStringList UserFiles();
+    // The name a mission folder is backed up under, before numbering ("C:\" gives "C").
+    static QString FolderBackupName(const QString& missionFolder);
+
+    // Writes an archive of the files (each under its bare name) to archivePath through a
+    // temporary file; false, with the old archive kept, when any file cannot be read or
+    // the archive cannot be written.
+    static bool WriteZip(const QStringList& files, const QString& archivePath, QString* why = nullptr);
+    // Copies a file the same way; false with the old target kept on any failure.
+    static bool CopyWhole(const QString& source, const QString& target, QString* why = nullptr);
+
+private:
+    // Makes the folder (one level) unless it exists; false when it cannot, or when it
+    // (or the destination) is a symbolic link.
+    bool EnsureFolder(const QString& folder);
+
+    BackupChoices m_choices;
+    QStringList m_usedNames;
+};

@@ -1,0 +1,121 @@
+#include "integrations/analytics_cipher.h"
+#include "integrations/kvd_keyword_import.h"
+#include "integrations/tallyhawk_connection.h"
+#include "platform/app_identity.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KvdKeywordImportTest : public ScriptedDialogsTest {
+protected:
+    void SetUp() override
+    {
+        ScriptedDialogsTest::SetUp();
+        ASSERT_TRUE(m_peer.Start());
+        m_peer.Route(QStringLiteral("/kvd/bin/KVDExport"), [this](const LocalHttpServer::Request&) {
+            return LocalHttpServer::Response::Text(m_answer, 200, "text/xml");
+        });
+        cTallyhawkConnection connections;
+        const std::pair<cTallyhawkConnection::Field, QString> fields[] = {
+            {cTallyhawkConnection::Name, QStringLiteral("Shop")},
+            {cTallyhawkConnection::Account, QString()},
+            {cTallyhawkConnection::Server, QStringLiteral("127.0.0.1")},
+            {cTallyhawkConnection::Port, QString::number(m_peer.Port())},
+            {cTallyhawkConnection::User, QStringLiteral("owner")},
+            {cTallyhawkConnection::Pass, QStringLiteral("s3cret")},
+            {cTallyhawkConnection::Profile, QStringLiteral("shop-profile")},
+        };
+        for (const auto& [field, value] : fields)
+            connections.SetNew(field, value);
+        connections.AddNew();
+        ASSERT_TRUE(connections.Save());
+    }
+    QString FailureLog() const
+    {
+        return QString::fromUtf8(ReadFile(AppIdentity::Instance().UserDataFile(QStringLiteral("thimport.err"))));
+    }
+
+    LocalHttpServer m_peer;
+    QByteArray m_answer;
+};
+
+TEST_F(KvdKeywordImportTest, TheChoicesAreCheckedInOrderAndTheMaximumByItsRule)
+{
+    struct Case {
+        const char* connection;
+        const char* date;
+        const char* report;
+        const char* max;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Today", "Search Keywords", "20", "Please select a Tallyhawk Report Connection or create a new one"},
+        {"Shop", "", "", "x", "Please provide a Date Range."},
+        {"Shop", "Today", "", "x", "Please select a valid report."},
+        {"Shop", "Today", "r", "0", "Please provide a valid number (1-9999) for the 'Max number of keywords' field."},
+        {"Gone", "Today", "r", "5", "Connection \"Gone\" does not exist. Please enter applicable information to restore "
+                                    "this connection."},
+    };
+    for (const Case& c : cases) {
+        Prompts().Clear();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        const KvdKeywordImport::Outcome outcome = KvdKeywordImport::Import(
+            QLatin1String(c.connection), QLatin1String(c.date), QLatin1String(c.report), QLatin1String(c.max));
+        EXPECT_FALSE(outcome.closes);
+        ASSERT_EQ(Prompts().QuestionCount(), 1) << c.message;
+        EXPECT_EQ(Prompts().Questions().at(0).text, QLatin1String(c.message));
+    }
+    EXPECT_EQ(m_peer.RequestCount(QStringLiteral("/kvd/bin/KVDExport")), 0);
+    for (const char* good : {"20", "1", "9999", "*", "1.5"})
+        EXPECT_TRUE(KvdKeywordImport::ValidMaximum(QLatin1String(good))) << good;
+    for (const char* bad : {"0", "10000", "-5", "word", "", "0.5", "**"})
+        EXPECT_FALSE(KvdKeywordImport::ValidMaximum(QLatin1String(bad))) << bad;
+}
+
+TEST_F(KvdKeywordImportTest, AnImportGathersTheTablesKeywordsOrTellsTheServersAnswer)
+{
+    m_answer = "<x><Report><Chapter><Contents><Table><Row><Data>red shoes</Data></Row><!-- a note -->"
+               "<Row><Data>TrimmedEntry</Data><Data>blue shoes</Data></Row></Table></Contents></Chapter></Report></x>";
+    KvdKeywordImport::Outcome outcome =
+        KvdKeywordImport::Import(QStringLiteral("Shop"), QStringLiteral("Last 30 Days"), QStringLiteral("my report&1"),
+                                 QStringLiteral("*"));
+    EXPECT_TRUE(outcome.closes);
+    EXPECT_EQ(outcome.keywords, QStringLiteral("red shoes\r\nblue shoes\r\n"));
+    const LocalHttpServer::Request& sent = m_peer.Requests().last();
+    EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("report"), QUrl::FullyDecoded), QStringLiteral("my report&1"));
+    EXPECT_FALSE(sent.query.hasQueryItem(QStringLiteral("template")));
+    EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("profile")), QStringLiteral("shop-profile"));
+    EXPECT_FALSE(sent.target.contains("s3cret") || sent.target.contains("owner"));
+    EXPECT_EQ(AnalyticsCipher().Decrypt(sent.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded)),
+              QStringLiteral("s3cret"));
+
+    // Only "TrimmedEntry": no keywords, and the dialog closes.
+    m_answer = "<x><Report><Chapter><Contents><Table><Row><Data>TrimmedEntry</Data></Row></Table></Contents></Chapter></Report></x>";
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    outcome = KvdKeywordImport::Import(QStringLiteral("Shop"), QStringLiteral("Today"), QStringLiteral("Search Phrases"),
+                                       QStringLiteral("20"));
+    EXPECT_TRUE(outcome.closes);
+    EXPECT_TRUE(outcome.keywords.isEmpty());
+    EXPECT_EQ(Prompts().Questions().last().text, QStringLiteral("This report contains no keywords"));
+    EXPECT_EQ(m_peer.Requests().last().query.queryItemValue(QStringLiteral("template")), QStringLiteral("_internal_sco.wct"));
+
+    // Two server errors: two entries in the failure log; the dialog stays open.
+    m_answer = "<x><Error><Description>Invalid login</Description></Error></x>";
+    for (int i = 0; i < 2; ++i) {
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        outcome = KvdKeywordImport::Import(QStringLiteral("Shop"), QStringLiteral("Today"), QStringLiteral("Search Keywords"),
+                                           QStringLiteral("20"));
+        EXPECT_FALSE(outcome.closes);
+    }
+    EXPECT_EQ(Prompts().Questions().last().text,
+              QStringLiteral("The following message was returned from the Tallyhawk server:\r\n\r\nInvalid login..."));
+    EXPECT_EQ(FailureLog(), QStringLiteral("\r\nInvalid login\r\n\r\n\r\nInvalid login\r\n\r\n"));
+}
+
+} // namespace

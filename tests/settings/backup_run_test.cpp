@@ -1,0 +1,323 @@
+#include "core/status_line.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "services/version_specific_info.h"
+#include "settings/backup_run.h"
+#include "shell/settings_file.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
+
+namespace {
+
+// One entry of an archive as libzip reads it back.
+struct BackupZipEntry {
+    QString name;
+    quint64 size;
+    quint32 crc;
+    QByteArray bytes;
+};
+
+QList<BackupZipEntry> ReadBackupZip(const QString& path)
+{
+    QList<BackupZipEntry> entries;
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (archive == nullptr)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
+        QByteArray bytes(static_cast<qsizetype>(stat.size), '\0');
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        const zip_int64_t read = file ? zip_fread(file, bytes.data(), stat.size) : -1;
+        if (file)
+            zip_fclose(file);
+        if (read != static_cast<zip_int64_t>(stat.size))
+            bytes = "<unreadable>";
+        entries.append({QString::fromUtf8(stat.name), stat.size, stat.crc, bytes});
+    }
+    zip_close(archive);
+    return entries;
+}
+
+quint32 Crc(const QByteArray& bytes)
+{
+    return static_cast<quint32>(crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
+}
+
+// Every file under a folder (relative paths) with its bytes.
+QMap<QString, QByteArray> Tree(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files.insert(QDir(folder).relativeFilePath(path), file.readAll());
+    }
+    return files;
+}
+
+class BackupRunTest : public ScriptedDialogsTest {
+protected:
+    void SetUp() override
+    {
+        ScriptedDialogsTest::SetUp();
+        modVersionSpecificInfo::ResetUserConfigFile();
+        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        Clock::SetInstance(m_clock);
+        const AppIdentity& identity = AppIdentity::Instance();
+        CommonProcs::WriteSetting(identity.SettingsFile(), QStringLiteral("Application"), QStringLiteral("Version"),
+                                  QStringLiteral("4"));
+        WriteFile(QStringLiteral("scuser40.cfg"), "user");
+        WriteFile(QStringLiteral("scconfig40.cfg"), "config");
+        WriteFile(QStringLiteral("subhist40.dat"), "history of submissions");
+        // No scdata40.dat and no UploadQueue.dat: passed over.
+        m_work = PathIn(QStringLiteral("work/Missions"));
+        Mission(m_work + QStringLiteral("/Shoes.mis"), PathIn(QStringLiteral("results/Shoes")));
+        Mission(m_work + QStringLiteral("/Hats.mis"), QString());
+        WriteFile(QStringLiteral("work/Missions/site.smis"), "submitter mission");
+        WriteFile(QStringLiteral("results/Shoes/History3-x.dat"), QByteArray(5000, 'h'));
+        WriteFile(QStringLiteral("results/Shoes/Visibility.dat"), "visibility");
+        m_other = PathIn(QStringLiteral("e/Missions"));
+        Mission(m_other + QStringLiteral("/Other.mis"), QString());
+        m_third = PathIn(QStringLiteral("f/Old/missions"));
+        WriteFile(QStringLiteral("f/Old/missions/t.tgf"), "tags");
+        WriteFile(QStringLiteral("lists/Daily.txt"), "Shoes.mis\n");
+        const QString scheduler = identity.SchedulerIniFile();
+        const auto event = [&](int n, const QString& line) {
+            CommonProcs::WriteSetting(scheduler, QStringLiteral("Event%1").arg(n), QStringLiteral("CommandLine"), line);
+        };
+        CommonProcs::WriteSetting(scheduler, QStringLiteral("Globals"), QStringLiteral("MaxEventID"), QStringLiteral("3"));
+        event(1, QStringLiteral("rankwright start(") + PathIn(QStringLiteral("lists/Daily.txt")) + QStringLiteral(",MIN)"));
+        event(2, QStringLiteral("rankwright START(") + m_work + QStringLiteral("/Shoes.mis)"));
+        event(3, QStringLiteral("rankwright START(") + PathIn(QStringLiteral("lists/Daily.txt")) + QStringLiteral(")"));
+        m_dest = PathIn(QStringLiteral("backup/here"));
+    }
+    void TearDown() override
+    {
+        Clock::SetInstance(nullptr);
+        ScriptedDialogsTest::TearDown();
+    }
+    static void Mission(const QString& path, const QString& output)
+    {
+        ConfigStore store;
+        store.Set(QStringLiteral("OutputPath"), output);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(store.Save(path));
+    }
+    BackupChoices Everything(bool zip) const
+    {
+        BackupChoices choices;
+        choices.destination = m_dest;
+        choices.userFiles = choices.missionFiles = choices.historyFiles = choices.scheduler = true;
+        choices.folders = {{m_work, true}, {m_other, true}, {PathIn(QStringLiteral("unticked")), false}, {m_third, true}};
+        choices.zipMissions = choices.zipHistory = zip;
+        return choices;
+    }
+    QString LastBackupDate() const { return SettingsFile::Backup::LastBackupDate.Text(QStringLiteral("<none>")); }
+
+    std::shared_ptr<ManualClock> m_clock;
+    QString m_work, m_other, m_third, m_dest;
+};
+
+TEST_F(BackupRunTest, ACopiedBackupLaysOutEveryElementAndRecordsTheDay)
+{
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    ASSERT_TRUE(BackupRun(Everything(false)).Run());
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Backup Complete"));
+    const QMap<QString, QByteArray> tree = Tree(m_dest);
+    const QStringList expected = {
+        QStringLiteral("Missions/Missions/Hats.mis"),
+        QStringLiteral("Missions/Missions/Shoes.mis"),
+        QStringLiteral("Missions/Missions/Shoes/History3-x.dat"),
+        QStringLiteral("Missions/Missions/Shoes/Visibility.dat"),
+        QStringLiteral("Missions/Missions/site.smis"),
+        QStringLiteral("Missions/Missions1/Other.mis"),
+        QStringLiteral("Missions/missions2/t.tgf"),
+        QStringLiteral("Recover.txt"),
+        QStringLiteral("SchedulerMissionListFiles/Daily.txt"),
+        QStringLiteral("rankwright.ini"),
+        QStringLiteral("scconfig40.cfg"),
+        QStringLiteral("scheduler.ini"),
+        QStringLiteral("scuser40.cfg"),
+        QStringLiteral("subhist40.dat"),
+    };
+    EXPECT_EQ(tree.keys(), expected);
+    EXPECT_EQ(tree.value(QStringLiteral("Missions/Missions/Shoes/History3-x.dat")), QByteArray(5000, 'h'));
+    EXPECT_EQ(tree.value(QStringLiteral("subhist40.dat")), QByteArray("history of submissions"));
+    EXPECT_EQ(LastBackupDate(), QStringLiteral("2026-03-02"));
+    // Owner-only copies.
+    EXPECT_EQ(QFileInfo(m_dest + QStringLiteral("/scuser40.cfg")).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+}
+
+TEST_F(BackupRunTest, AZippedBackupHoldsBareNamesWithTheirSizesAndCrcs)
+{
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    ASSERT_TRUE(BackupRun(Everything(true)).Run());
+    const QList<BackupZipEntry> missions = ReadBackupZip(m_dest + QStringLiteral("/Missions/Missions/Missions.zip"));
+    QStringList names;
+    for (const BackupZipEntry& entry : missions) {
+        names << entry.name;
+        const QByteArray source = TempHomeTest::ReadFile(m_work + QLatin1Char('/') + entry.name);
+        EXPECT_EQ(entry.bytes, source) << entry.name.toStdString();
+        EXPECT_EQ(entry.size, static_cast<quint64>(source.size()));
+        EXPECT_EQ(entry.crc, Crc(source));
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Hats.mis"), QStringLiteral("Shoes.mis"), QStringLiteral("site.smis")}));
+    const QList<BackupZipEntry> history = ReadBackupZip(m_dest + QStringLiteral("/Missions/Missions/Shoes/Shoes.zip"));
+    ASSERT_EQ(history.size(), 2);
+    for (const BackupZipEntry& entry : history)
+        EXPECT_EQ(entry.crc, Crc(TempHomeTest::ReadFile(PathIn(QStringLiteral("results/Shoes/")) + entry.name)));
+    EXPECT_EQ(ReadBackupZip(m_dest + QStringLiteral("/Missions/missions2/missions2.zip")).size(), 1);
+}
+
+TEST_F(BackupRunTest, ALinkedDestinationIsRefusedWithNothingWritten)
+{
+    const QString elsewhere = PathIn(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    QDir().mkpath(PathIn(QStringLiteral("backup")));
+    ASSERT_TRUE(QFile::link(elsewhere, m_dest));
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    EXPECT_FALSE(BackupRun(Everything(false)).Run());
+    EXPECT_TRUE(Prompts().Questions().at(0).text.contains(QLatin1String("symbolic link")));
+    EXPECT_TRUE(Tree(elsewhere).isEmpty());
+    EXPECT_EQ(LastBackupDate(), QStringLiteral("<none>"));
+
+    // A copy whose target is a link is refused too, and the file it points at stays.
+    QFile::remove(m_dest);
+    QDir().mkpath(m_dest);
+    WriteFile(QStringLiteral("elsewhere/kept"), "kept");
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/kept"), m_dest + QStringLiteral("/scuser40.cfg")));
+    BackupChoices choices;
+    choices.destination = m_dest;
+    choices.userFiles = true;
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    EXPECT_FALSE(BackupRun(choices).Run());
+    EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("File Copy Error"));
+    EXPECT_EQ(Prompts().Questions().at(2).title, QStringLiteral("Backup Failed"));
+    EXPECT_EQ(TempHomeTest::ReadFile(elsewhere + QStringLiteral("/kept")), QByteArray("kept"));
+}
+
+TEST_F(BackupRunTest, AFailedRunKeepsTheLastBackupWholeAndItsDate)
+{
+    FullDisk disk(m_dest);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    ASSERT_TRUE(BackupRun(Everything(true)).Run());
+    const QMap<QString, QByteArray> first = Tree(m_dest);
+    ASSERT_FALSE(first.isEmpty());
+
+    // A fuller day on a full disk: every copy and archive fails.
+    m_clock->Advance(86400000);
+    WriteFile(QStringLiteral("scuser40.cfg"), QByteArray(200000, 'u'));
+    WriteFile(QStringLiteral("results/Shoes/Visibility.dat"), QByteArray(300000, 'v'));
+    disk.Fill();
+    m_allowSurprises = true;
+    EXPECT_FALSE(BackupRun(Everything(true)).Run());
+    disk.Free();
+    EXPECT_EQ(Tree(m_dest).keys(), first.keys()) << "no temporary file is left";
+    EXPECT_EQ(Tree(m_dest), first);
+    EXPECT_EQ(LastBackupDate(), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Backup Failed"));
+}
+
+// A status-line writer that removes a source file just as the run announces it.
+class VanishingWriter : public GlobalModule::StatusLineWriter {
+public:
+    explicit VanishingWriter(QString victim) : m_victim(std::move(victim)) {}
+    void SetStatus(const QString& text, double, double, bool, bool) override
+    {
+        if (text.contains(m_victim))
+            QFile::remove(m_victim);
+    }
+
+private:
+    QString m_victim;
+};
+
+TEST_F(BackupRunTest, ASourceThatVanishesFailsItsCopyOrArchiveAndKeepsTheOldOne)
+{
+    for (const bool zip : {false, true}) {
+        SCOPED_TRACE(zip ? "zipped" : "copied");
+        Mission(m_work + QStringLiteral("/Shoes.mis"), PathIn(QStringLiteral("results/Shoes")));
+        BackupChoices choices;
+        choices.destination = m_dest;
+        choices.missionFiles = true;
+        choices.folders = {{m_work, true}};
+        choices.zipMissions = zip;
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        ASSERT_TRUE(BackupRun(choices).Run());
+        const QMap<QString, QByteArray> first = Tree(m_dest);
+        GlobalModule::SetStatusLineWriter(std::make_shared<VanishingWriter>(m_work + QStringLiteral("/Shoes.mis")));
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        EXPECT_FALSE(BackupRun(choices).Run());
+        GlobalModule::SetStatusLineWriter(nullptr);
+        EXPECT_EQ(Prompts().Questions().at(Prompts().QuestionCount() - 2).title,
+                  zip ? QStringLiteral("Zip Operation Failed") : QStringLiteral("File Copy Error"));
+        EXPECT_EQ(Tree(m_dest), first);
+        QDir(m_dest).removeRecursively();
+    }
+}
+
+TEST_F(BackupRunTest, TheRunsMessagesBeforeAnythingIsCopied)
+{
+    struct Case {
+        const char* name;
+        BackupChoices choices;
+        const char* title;
+    };
+    BackupChoices empty;
+    BackupChoices nothing;
+    nothing.destination = m_dest;
+    BackupChoices noFolders = nothing;
+    noFolders.missionFiles = true;
+    BackupChoices cannotMake = nothing;
+    cannotMake.destination = QStringLiteral("/proc/no/backup");
+    cannotMake.userFiles = true;
+    BackupChoices noMissions = nothing;
+    noMissions.missionFiles = true;
+    noMissions.folders = {{PathIn(QStringLiteral("lists")), true}};
+    const Case cases[] = {
+        {"no destination", empty, "Enter Backup Drive"},
+        {"a destination that cannot be made", cannotMake, "Directory Creation Error"},
+        {"mission files without folders", noFolders, "Please Select Mission Folders"},
+        {"nothing ticked", nothing, "Nothing Selected"},
+        {"a folder without missions", noMissions, "Backup Failed"},
+    };
+    for (const Case& c : cases) {
+        Prompts().Clear();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        EXPECT_FALSE(BackupRun(c.choices).Run()) << c.name;
+        ASSERT_EQ(Prompts().QuestionCount(), 1) << c.name;
+        EXPECT_EQ(Prompts().Questions().at(0).title, QLatin1String(c.title)) << c.name;
+    }
+    EXPECT_EQ(LastBackupDate(), QStringLiteral("<none>"));
+    EXPECT_FALSE(QFile::exists(m_dest + QStringLiteral("/Recover.txt")));
+}
+
+TEST(BackupFolderNameTest, FolderNamesComeFromTheLastComponent)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\", "C"}, {"C:\\Work\\Missions\\", "Missions"}, {"/home/me/missions/", "missions"}, {"/", "root"}};
+    for (const auto& [folder, name] : cases)
+        EXPECT_EQ(BackupRun::FolderBackupName(QLatin1String(folder)), QLatin1String(name)) << folder;
+}
+
+} // namespace
