@@ -5,6 +5,7 @@
 #include "app/mission_windows.h"
 #include "app/shell_windows.h"
 #include "app/shutdown.h"
+#include "critic/report/reports_critic_report.h"
 #include "net/connection/connection_policy.h"
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
@@ -23,6 +24,7 @@ namespace ProgramServices {
 void Install(MainMDIForm& window)
 {
     ReporterPrompts::Install();
+    CReportsCriticReport::InstallAsWriter();
     ShellWindows::Install();
     MissionManagerWindow::Install();
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
