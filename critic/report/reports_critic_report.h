@@ -1,6 +1,7 @@
 #pragma once
 
 #include "critic/ireports_critic_report.h"
+#include "critic/report/advice_evaluation.h"
 #include "reports/report_writer.h"
 
 #include <QString>
@@ -96,6 +97,27 @@ public:
     // (0 when missing, not a number, or not finite).
     double EngineFigure(const QString& field) const;
 
+    // ---- the advice's figures and tests ----
+    // The figure a rule's half names for the main page: a page property (1
+    // or 0), a domain-name test, or an area statistic with its offset.
+    double GetStatistic(const AdviceRule& rule, const QString& areaWord, const QString& statisticField);
+    // The area type of an area word ("META KEYWORDS" 2 ...), 0 for none.
+    static qint32 AreaTypeFromName(const QString& name);
+    // Whether one of the rule's strings occurs in its kind of place of the
+    // page's source: 1 or 0 (value unchanged when the rule names none).
+    double CheckforStringinArea(const AdviceRule& rule, double value);
+    // False drops advice about an area the engine ignores or hardly uses.
+    bool CheckGenerateNoArea(const QString& ruleKey) const;
+    // Whether the request's engine has the attribute's value ("True" and
+    // "False": has a value, has none).
+    bool CheckEngineAttribute(const QString& attribute, const QString& expected, const QString& engine) const;
+    // ", and" before the last item of a list, for an English interface.
+    static QString JoinListWithAnd(const QString& text);
+    // The source of the analysed main page as the analysis read it, and its code page.
+    const QString& PageText();
+    qint32 PageCodePage();
+    QString FreeDomainName() const { return m_freeDomainName; }
+
     // ---- the inputs as the sections read them ----
     CAnalyzerInfo& Info() const;
     CCriticDocuments& DocProps() const;
@@ -113,6 +135,8 @@ protected:
     qint32 AlternateRowNumber() override;
 
 private:
+    friend class CriticAdviceSources;
+
     // ---- the values of the fixed tags ----
     QString MainPageLink() const;
     QString ComparisonPageLink() const;
@@ -152,4 +176,12 @@ private:
     QString m_outputFolder;
     qint32 m_areaNumber = 0;
     qint32 m_TopXLinkPopAvg = -1;
+
+    // ---- the advice ----
+    AdviceState m_adviceState;
+    bool m_insideOptional = false;
+    QString m_freeDomainName;
+    QString m_pageText;
+    qint32 m_codePage = -1;
+    bool m_pageTextRead = false;
 };
