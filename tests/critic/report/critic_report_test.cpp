@@ -12,6 +12,7 @@
 #include "critic/critic_document_areas.h"
 #include "critic/critic_documents.h"
 #include "critic/ireports_critic_report.h"
+#include "critic/report/knowledge_text.h"
 #include "critic/report/reports_critic_report.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -458,6 +459,127 @@ TEST_F(CriticReportTest, EveryThemeRendersInHeadlessChromium)
         EXPECT_TRUE(dom.contains(QStringLiteral("id=\"ComparisonList\"")));
         EXPECT_GT(QFileInfo(browser.Screenshot(path, QStringLiteral("critic_report_") + QString::fromLatin1(name))).size(),
                   10000);
+    }
+}
+
+// The shipped knowledge base is the build of its text, and its advice on
+// the fixture analysis reads as the golden page holds it.
+TEST_F(CriticReportTest, ShippedKnowledgeBaseAndItsAdvice)
+{
+    QFile text(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/knowledge/critic_40.txt"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    CDataStore fresh;
+    fresh.SetFileName(PathIn(QStringLiteral("fresh.dat")));
+    QString why;
+    ASSERT_TRUE(KnowledgeText::Build(QString::fromUtf8(text.readAll()), fresh, &why)) << why.toStdString();
+    ASSERT_TRUE(fresh.Save());
+    EXPECT_EQ(TempHomeTest::ReadFile(PathIn(QStringLiteral("fresh.dat"))),
+              TempHomeTest::ReadFile(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/critic_40.dat")))
+        << "data/critic_40.dat is not the build of data/knowledge/critic_40.txt";
+
+    ASSERT_TRUE(GlobalModule::CriticKBConfig().Load(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/pckb_40.cfg"), QString()));
+    GlobalModule::CriticKB().SetFileName(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/critic_40.dat"));
+    ASSERT_TRUE(GlobalModule::CriticKB().Load());
+    FillMainPage();
+    FillOtherPages();
+    m_info->Page_URLIn = QStringLiteral("http://widgets.example/cgi-bin/page?id=3");
+    m_info->Page_SearchEngine = QStringLiteral("Google");
+    const QString advice = RenderWith(Repeat("STATISTICALAVERAGESSUGGESTIONS", Tag("ItemValue") + QStringLiteral(". ") + Tag("Suggestion") + QLatin1Char('\n')) +
+                                      QStringLiteral("--\n") +
+                                      Repeat("PAGEANALYSISSUGGESTIONS", Tag("ItemValue") + QStringLiteral(". ") + Tag("Suggestion") + QLatin1Char('\n')) +
+                                      QStringLiteral("--\n") +
+                                      Repeat("GENERALSUGGESTIONS", Tag("ItemValue") + QStringLiteral(". ") + Tag("Suggestion") + QLatin1Char('\n')) +
+                                      Tag("CriticKBVersion") + QLatin1Char(' ') + Tag("CriticKBDate") + QLatin1Char(' ') + Tag("CriticConfigVersion"));
+    ExpectGolden(advice, kGoldenFolder, QStringLiteral("shipped_advice.golden"));
+    EXPECT_TRUE(advice.contains(QStringLiteral("1. No advice of this kind"))) << "no engine figures: no statistical advice";
+    EXPECT_TRUE(advice.contains(QStringLiteral("text in the colour of its background"))) << "hidden text counted twice is set";
+    EXPECT_TRUE(advice.contains(QStringLiteral("uses frames")));
+    EXPECT_TRUE(advice.endsWith(QStringLiteral("4.0.1 3/1/2026 4.0.1")));
+
+    // An engine the rules do not name: the no-engine text in every section.
+    m_info->Page_SearchEngine = QStringLiteral("eta");
+    const QString none = RenderWith(Repeat("PAGEANALYSISSUGGESTIONS", Tag("ItemValue") + Tag("Suggestion")) + QLatin1Char('|') +
+                                    Repeat("GENERALSUGGESTIONS", Tag("ItemValue") + Tag("Suggestion")));
+    const QString noEngine = QStringLiteral("1The knowledge base has no rules for eta, so the page was measured but no advice "
+                                            "is given. The tables below still compare it with the pages you chose.");
+    EXPECT_EQ(none, noEngine + QLatin1Char('|') + noEngine);
+}
+
+// The figures the rules measure on the main page.
+TEST_F(CriticReportTest, StatisticsOfTheMainPage)
+{
+    FillMainPage();
+    CCriticDocument& main = m_analyzer->Documents().MainDocument();
+    main.FirstAreaType = QStringLiteral("Title");
+    AddRun(main, 1 | (1 << 30), 120, 4, 2, 15);
+    GlobalModule::CriticKBConfig().Set(QStringLiteral("FreeDomainName"), QStringLiteral("freehost.example, other.example"));
+    CReportsCriticReport report;
+    report.Setinfo(m_info.get());
+    report.SetDocProps(&m_analyzer->Documents());
+    report.SetParent(m_analyzer.get());
+    struct Case {
+        const char* domain;
+        const char* area;
+        const char* statistic;
+        const char* special;
+        double expected;
+    };
+    const Case cases[] = {
+        {"widgets.example", "TITLE", "FREQUENCY+2", "", 3},
+        {"widgets.example", "BODY TEXT", "WORDS-5", "", 115},
+        {"widgets.example", "HIDDEN", "TEXT+5", "", 1},
+        {"widgets.example", "FRAMES", "", "", 1},
+        {"widgets.example", "META", "REFRESH", "", 0},
+        {"widgets.example", "PAGE", "WORDS", "", 134},
+        {"widgets.example", "PAGE", "OCCURANCE", "", 5},
+        {"widgets.example", "PAGE", "PROMINENCE", "", 0},
+        {"widgets.example", "TITLE", "WEIGHT", "", 0},
+        {"widgets.example", "HEAD", "TITLE", "ADJACENT", 1},
+        {"widgets.example", "HEAD", "BODY TEXT", "ADJACENT", 0},
+        {"widgets.example", "TITLE", "ANYTHING", "ADJACENT", 4},
+        {"www.blue-widgets.example", "DOMAIN NAME", "KEYWORDS", "", 5},
+        {"widgets.example/", "DOMAIN NAME", "SUB-DIRECTORY", "", 0},
+        {"widgets.example/shop/", "DOMAIN NAME", "SUB-DIRECTORY", "", 1},
+        {"widgets.example//", "DOMAIN NAME", "SUB-DIRECTORY", "", 1},
+        {"me.freehost.example/shop", "DOMAIN NAME", "SUB-DIRECTORY NOT FREE", "", 0},
+        {"me.other.example", "DOMAIN NAME", "FREE", "", 0},
+        {"me.freehost.example", "DOMAIN NAME", "FREE", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.area) + " " + c.statistic + " on " + c.domain);
+        m_info->Page_DomainName = QString::fromLatin1(c.domain);
+        AdviceRule rule;
+        rule.Statistic1 = QString::fromLatin1(c.statistic);
+        rule.SpecialExpressionID = QString::fromLatin1(c.special);
+        EXPECT_DOUBLE_EQ(report.GetStatistic(rule, QString::fromLatin1(c.area), QStringLiteral("Statistic1")), c.expected);
+    }
+    EXPECT_EQ(report.FreeDomainName(), QStringLiteral("freehost.example"));
+    EXPECT_EQ(CReportsCriticReport::AreaTypeFromName(QStringLiteral("meta keywords")), 2);
+    EXPECT_EQ(CReportsCriticReport::AreaTypeFromName(QStringLiteral("KEYWORDS")), 16384);
+    EXPECT_EQ(CReportsCriticReport::AreaTypeFromName(QStringLiteral("PAGE")), 0);
+    EXPECT_EQ(CReportsCriticReport::JoinListWithAnd(QStringLiteral("a, b, c")), QStringLiteral("a, b, and c"));
+    EXPECT_EQ(CReportsCriticReport::JoinListWithAnd(QStringLiteral("a, b")), QStringLiteral("a and b"));
+    EXPECT_EQ(CReportsCriticReport::JoinListWithAnd(QStringLiteral("a,b")), QStringLiteral("a and b"));
+
+    // The strings of a rule in the page's source.
+    m_info->Page_FilePath_Name = WriteFile(QStringLiteral("page.htm"),
+                                           "<html><head><TITLE>Blue WIDGETS</TITLE></head><body>"
+                                           "<h1>Intro</h1><a href=\"shop/list.PDF\">list</a> <a href=\"x.pdf.htm\">y</a></body></html>");
+    CReportsCriticReport pageReport;
+    pageReport.Setinfo(m_info.get());
+    struct StringCase {
+        const char* strings;
+        const char* area;
+        double expected;
+    };
+    for (const StringCase& c : {StringCase{"red|widgets", "TITLE", 1}, StringCase{"red|widgets", "BANNER", 0},
+                                StringCase{".pdf", "URL", 1}, StringCase{".htm", "URL", 1}, StringCase{".gif", "URL", 0},
+                                StringCase{"pdf", "URL", 1}, StringCase{"intro", "HEADING", 1}, StringCase{"", "TITLE", 7}}) {
+        SCOPED_TRACE(std::string(c.strings) + " in " + c.area);
+        AdviceRule rule;
+        rule.Statistic1 = QString::fromLatin1(c.strings);
+        rule.Compare1 = QString::fromLatin1(c.area);
+        EXPECT_DOUBLE_EQ(pageReport.CheckforStringinArea(rule, 7), c.expected);
     }
 }
 
