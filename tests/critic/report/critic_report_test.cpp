@@ -132,6 +132,14 @@ protected:
         }
     }
 
+    // The shipped knowledge base and analysis configuration.
+    static void LoadShippedKnowledge()
+    {
+        ASSERT_TRUE(GlobalModule::CriticKBConfig().Load(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/pckb_40.cfg"), QString()));
+        GlobalModule::CriticKB().SetFileName(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/critic_40.dat"));
+        ASSERT_TRUE(GlobalModule::CriticKB().Load());
+    }
+
     // Writes the report through the analysis run's hand-over.
     bool Write(const QString& path)
     {
@@ -193,6 +201,8 @@ QString If(const char* condition, const char* value, const QString& inner)
 // summarised: compared with golden files; an old report is replaced.
 TEST_F(CriticReportTest, BuiltInPagesOfAFullAndOfASummarisedAnalysis)
 {
+    LoadShippedKnowledge();
+    m_info->Page_SearchEngine = QStringLiteral("Google");
     FillMainPage();
     FillOtherPages();
     m_info->CompareToEngineStats = true;
@@ -218,6 +228,7 @@ TEST_F(CriticReportTest, BuiltInPagesOfAFullAndOfASummarisedAnalysis)
 
     CriticReportTest::TearDown();
     CriticReportTest::SetUp();
+    LoadShippedKnowledge();
     FillMainPage();
     m_info->Page_Summarize = 1;
     m_info->Page_URLIn.clear();
@@ -404,6 +415,7 @@ TEST_F(CriticReportTest, AreaTablesSummariesAndHeadings)
 // Outside text reaches the page inert: in the file and in a real browser.
 TEST_F(CriticReportTest, HostileInputStaysText)
 {
+    LoadShippedKnowledge();
     FillMainPage();
     FillOtherPages();
     m_info->Page_SearchKeywords = QStringLiteral("\"</script><img src=x onerror=\"document.title='owned'\">&");
@@ -445,6 +457,8 @@ TEST_F(CriticReportTest, EveryThemeRendersInHeadlessChromium)
 {
     if (!HeadlessChromium::Available())
         GTEST_SKIP() << "chromium is not installed";
+    LoadShippedKnowledge();
+    m_info->Page_SearchEngine = QStringLiteral("Google");
     FillMainPage();
     FillOtherPages();
     const HeadlessChromium browser(PathIn(QStringLiteral("chromium")));
@@ -477,9 +491,7 @@ TEST_F(CriticReportTest, ShippedKnowledgeBaseAndItsAdvice)
               TempHomeTest::ReadFile(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/critic_40.dat")))
         << "data/critic_40.dat is not the build of data/knowledge/critic_40.txt";
 
-    ASSERT_TRUE(GlobalModule::CriticKBConfig().Load(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/pckb_40.cfg"), QString()));
-    GlobalModule::CriticKB().SetFileName(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/critic_40.dat"));
-    ASSERT_TRUE(GlobalModule::CriticKB().Load());
+    LoadShippedKnowledge();
     FillMainPage();
     FillOtherPages();
     m_info->Page_URLIn = QStringLiteral("http://widgets.example/cgi-bin/page?id=3");
