@@ -207,6 +207,8 @@ bool AdviceEvaluation::ResolveValue(const QString& valueText, double& value, boo
             return Skip(QStringLiteral("the offset \"%1\" is no number").arg(offset));
         value += *number;
     }
+    if (std::fabs(value) > static_cast<double>(kInt32Limit))
+        return Skip(QStringLiteral("the threshold is too large"));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "critic/report/advice_expansion.h"
 
 #include "core/common_module.h"
+#include "critic/report/critic_anchor.h"
 #include "platform/common_procs.h"
 #include "reports/report_escaping.h"
 #include "services/compat.h"
@@ -43,8 +44,7 @@ AdviceExpansion::AdviceExpansion(const AdviceRule& rule, const AdviceEvaluation&
 
 QString AdviceExpansion::Anchor(const QString& address, const QString& linkHtml, bool allowRelative)
 {
-    return QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(address, allowRelative) + QStringLiteral("\">") +
-           linkHtml + QStringLiteral("</A>");
+    return CriticAnchor::Link(address, linkHtml, allowRelative);
 }
 
 QString AdviceExpansion::FixDecimals(double value)

@@ -9,6 +9,7 @@
 #include "critic/critic_document_area.h"
 #include "critic/critic_documents.h"
 #include "critic/mod_analyzer.h"
+#include "critic/report/critic_anchor.h"
 #include "critic/mod_analyzer_top_pages.h"
 #include "engines/url_helpers.h"
 #include "missions/ireport_settings.h"
@@ -274,14 +275,12 @@ CCriticComparisonPages& CReportsCriticReport::TopXPages()
 
 QString CReportsCriticReport::Anchor(const QString& address, const QString& linkHtml, bool allowRelative)
 {
-    return QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(address, allowRelative) + QStringLiteral("\">") +
-           linkHtml + QStringLiteral("</A>");
+    return CriticAnchor::Link(address, linkHtml, allowRelative);
 }
 
 QString CReportsCriticReport::QuotedAnchor(const QString& address, const QString& linkHtml, bool allowRelative)
 {
-    return QStringLiteral("<A HREF='") + ReportEscaping::LinkHref(address, allowRelative) + QStringLiteral("'>") +
-           linkHtml + QStringLiteral("</A>");
+    return CriticAnchor::Link(address, linkHtml, allowRelative, QLatin1Char('\''));
 }
 
 QString CReportsCriticReport::EngineStatistic(const QString& field, const QString& defaultValue) const

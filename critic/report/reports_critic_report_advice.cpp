@@ -19,6 +19,7 @@
 #include "critic/deep_search_export.h"
 #include "critic/mod_analyzer.h"
 #include "critic/report/advice_expansion.h"
+#include "critic/report/critic_anchor.h"
 #include "engines/results_file_naming.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
@@ -490,8 +491,7 @@ QString CriticAdviceSources::EngineLink(AdviceExpansion& expansion)
     }
     if (address.isEmpty())
         return text;
-    return QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(address) + QLatin1Char('"') + extra +
-           QLatin1Char('>') + text + QStringLiteral("</A>");
+    return CriticAnchor::Link(address, text, false, QLatin1Char('"'), extra);
 }
 
 void CriticAdviceSources::SubmissionLink(AdviceExpansion& expansion, const QString& stored, const QString& closing)

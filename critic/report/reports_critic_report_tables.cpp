@@ -14,6 +14,7 @@
 #include "critic/critic_document_areas.h"
 #include "critic/critic_documents.h"
 #include "critic/deep_search_export.h"
+#include "critic/report/critic_anchor.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
@@ -107,13 +108,13 @@ HelpLink HelpLinkOf(const QString& key)
     const QString address = GlobalModule::CriticKBConfig().Get(key, QString()).toString().trimmed();
     if (address.isEmpty())
         return {};
-    return {QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(address, true) + QStringLiteral("\">"),
+    return {CriticAnchor::Open(address, true),
             QStringLiteral("</A>")};
 }
 
 HelpLink JumpLink(const char* target)
 {
-    return {QStringLiteral("<A HREF=\"") + QString::fromLatin1(target) + QStringLiteral("\">"), QStringLiteral("</A>")};
+    return {CriticAnchor::Open(QString::fromLatin1(target), true), QStringLiteral("</A>")};
 }
 
 QString Fill(const QString& text, const QStringList& pairs)
