@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "critic/mod_analyzer.h"
 #include "reports/report_resources.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_template_mgr.h"
@@ -152,6 +153,7 @@ protected:
         handOver.CriticStatistics = m_statistics.get();
         handOver.TopXPages = m_topPages.get();
         handOver.InvalidMainFile = m_invalidMain;
+        handOver.TopXLinkPopAvg = m_topLinkPopAvg;
         handOver.ReportSettings = &m_settings;
         const bool written = ModAnalyzer::CreateCriticReport(handOver);
         ModAnalyzer::SetCriticReportMaker({});
@@ -178,6 +180,7 @@ protected:
     std::unique_ptr<CCriticComparisonPages> m_topPages;
     std::unique_ptr<CDataStore> m_statistics;
     bool m_invalidMain = false;
+    qint32 m_topLinkPopAvg = -1;
 };
 
 QString Repeat(const char* name, const QString& inner)
@@ -515,6 +518,62 @@ TEST_F(CriticReportTest, ShippedKnowledgeBaseAndItsAdvice)
     const QString noEngine = QStringLiteral("1The knowledge base has no rules for eta, so the page was measured but no advice "
                                             "is given. The tables below still compare it with the pages you chose.");
     EXPECT_EQ(none, noEngine + QLatin1Char('|') + noEngine);
+}
+
+// A knowledge base with a rule of every form, on a fixture analysis with
+// hostile engine settings: the advice and the help page it writes against
+// golden files, every outside value inert.
+TEST_F(CriticReportTest, EveryRuleFormOfAFixtureKnowledgeBase)
+{
+    QFile text(FixturePath(QStringLiteral("critic_report/every_form.txt")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    QString why;
+    ASSERT_TRUE(KnowledgeText::Build(QString::fromUtf8(text.readAll()), GlobalModule::CriticKB(), &why)) << why.toStdString();
+    FillMainPage();
+    FillOtherPages();
+    m_topLinkPopAvg = 12;
+    m_info->DoLinkPopularity = true;
+    m_info->Page_DomainName = QStringLiteral("me.freehost.example");
+    m_info->Page_URLIn = QStringLiteral("http://me.freehost.example/shop/products.htm");
+    m_info->Page_FilePath_Name = WriteFile(QStringLiteral("page.htm"),
+        "<html><head><meta charset=\"utf-8\"><TITLE>Blue Widgets</TITLE></head><frameset></frameset></html>");
+    const QString engine = CommonProcs::EngineKey(m_info->Page_SearchEngine);
+    ConfigStore& engines = GlobalModule::EngineConfig();
+    engines.Set(CommonProcs::EngineKey(m_info->Page_SearchEngine + QStringLiteral("Region")), QStringLiteral("us"));
+    engines.Set(CommonProcs::EngineKey(m_info->Page_SearchEngine + QStringLiteral("HomePageAffiliateLink")),
+                QStringLiteral("http://alpha.example/?ref=x'y"));
+    engines.Set(CommonProcs::EngineKey(m_info->Page_SearchEngine + QStringLiteral("PopularityLink")),
+                QStringLiteral("http://alpha.example/links?d={DOMAINNAME}"));
+    engines.Set(engine + QStringLiteral("Comments"), QStringLiteral("<script>alert(1)</script><b>bold</b> notes"));
+    engines.Set(engine + QStringLiteral("SubmitURL"), QStringLiteral("alpha.example/add?u='x'"));
+    GlobalModule::CriticKBSubConfig().Set(engine + QStringLiteral("SourceCrawler"),
+                                          QStringLiteral("<a href=\"http://crawl.example/\">Crawler</a>, Other Bot"));
+    GlobalModule::CriticKBSubConfig().Set(engine + QStringLiteral("SourceDirectory"), QStringLiteral("Dir One, Dir Two, Dir Three"));
+    GlobalModule::SubmitterConfig().Set(engine + QStringLiteral("SupportedCodePages"), QStringLiteral("1252\r\n65001"));
+    GlobalModule::CriticKBConfig().Set(QStringLiteral("FreeDomainName"), QStringLiteral("freehost.example,"));
+    GlobalModule::CriticKBConfig().Set(QStringLiteral("TitleHelp"), QStringLiteral("title-help.htm"));
+    m_statistics->AddRecord(QStringLiteral("Alpha Search"));
+    m_statistics->SetRecordValue(QStringLiteral("TITLE FREQUENCY"), QStringLiteral("10"));
+    m_statistics->SetRecordValue(QStringLiteral("TITLE FREQUENCY Certainty"), QStringLiteral("2"));
+    m_statistics->SetRecordValue(QStringLiteral("TITLE FREQUENCY StdDev"), QStringLiteral("6"));
+    ModAnalyzer::SetPopularityCountHook([](CAnalyzerInfo&, const QString& link, ModAnalyzer::PopularityFigures& figures, CDataStore*) {
+        figures.domain = QStringLiteral("<b>me.freehost.example</b>");
+        figures.linkCount = link.contains(QStringLiteral("alpha.example")) ? 42 : 0;
+        return true;
+    });
+    const QString section = Tag("ItemValue") + QStringLiteral(". ") + Tag("Suggestion") + QLatin1Char('\n');
+    const QString advice = RenderWith(Repeat("STATISTICALAVERAGESSUGGESTIONS", section) + QStringLiteral("--\n") +
+                                      Repeat("PAGEANALYSISSUGGESTIONS", section) + QStringLiteral("--\n") +
+                                      Repeat("GENERALSUGGESTIONS", section));
+    ModAnalyzer::SetPopularityCountHook({});
+    ExpectGolden(advice, kGoldenFolder, QStringLiteral("every_form.golden"));
+    const QString help = ReadText(PathIn(QStringLiteral("out/CRHlpABOUT TITLES.htm")));
+    ExpectGolden(help, kGoldenFolder, QStringLiteral("every_form_help.golden"));
+    for (const QString& hostile : {QStringLiteral("<script"), QStringLiteral("<b>me."), QStringLiteral("'x'"),
+                                   QStringLiteral("x'y")})
+        EXPECT_FALSE(advice.contains(hostile)) << hostile.toStdString();
+    EXPECT_TRUE(advice.contains(QStringLiteral("<b>bold</b> notes"))) << "the engine's own markup passes the sanitiser";
+    EXPECT_FALSE(advice.contains(QStringLiteral("Never shown")));
 }
 
 // The figures the rules measure on the main page.
