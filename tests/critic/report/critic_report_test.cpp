@@ -14,6 +14,8 @@
 #include "critic/ireports_critic_report.h"
 #include "critic/report/knowledge_text.h"
 #include "critic/report/reports_critic_report.h"
+#include "core/run_state.h"
+#include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -652,6 +654,25 @@ TEST_F(CriticReportTest, StatisticsOfTheMainPage)
         rule.Compare1 = QString::fromLatin1(c.area);
         EXPECT_DOUBLE_EQ(pageReport.CheckforStringinArea(rule, 7), c.expected);
     }
+}
+
+// The CHKCRITIC switch: off, no check file; on, each report appends its
+// suggestions to the same one.
+TEST_F(CriticReportTest, CheckSwitchAppendsTheSuggestionsToOneFile)
+{
+    LoadShippedKnowledge();
+    FillMainPage();
+    m_info->Page_SearchEngine = QStringLiteral("Google");
+    const QString check = AppIdentity::Instance().UserDataFolder() + QStringLiteral("/CriticCheck.htm");
+    const QString templateText = Repeat("GENERALSUGGESTIONS", Tag("Suggestion"));
+    RenderWith(templateText);
+    EXPECT_FALSE(QFileInfo::exists(check));
+    GlobalModule::MutableSwitches().gbCheckCritic = true;
+    RenderWith(templateText);
+    RenderWith(templateText);
+    GlobalModule::MutableSwitches().gbCheckCritic = false;
+    const QString lines = ReadText(check);
+    EXPECT_EQ(lines.count(QStringLiteral("Make sure Google knows your page")), 2) << lines.toStdString();
 }
 
 // A report that cannot reach its disk is no report: False, and no file.
