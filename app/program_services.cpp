@@ -6,6 +6,7 @@
 #include "app/settings_windows.h"
 #include "app/shell_windows.h"
 #include "app/shutdown.h"
+#include "critic/report/reports_critic_report.h"
 #include "integrations/analytics_export.h"
 #include "integrations/tallyhawk_connection.h"
 #include "net/connection/connection_policy.h"
@@ -27,6 +28,7 @@ namespace ProgramServices {
 void Install(MainMDIForm& window)
 {
     ReporterPrompts::Install();
+    CReportsCriticReport::InstallAsWriter();
     ShellWindows::Install();
     MissionManagerWindow::Install();
     SettingsWindows::Install();

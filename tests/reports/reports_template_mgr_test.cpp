@@ -293,8 +293,9 @@ TEST_F(ReportsTemplateMgrTest, ShippedLibraryListsCompleteThemesWithTheirFiles)
         EXPECT_FALSE(theme.Name.isEmpty());
         // Every theme names the same templates: those of the reports whose
         // templates ship (Menu, Listings and Detail, Engine, Keyword, URL/Keyword,
-        // Alert, Competitive, Trend, URL Verification, Log, Back-links), and no other.
-        const QList<qint32> shippedReports = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        // Alert, Competitive, Trend, URL Verification, Log, Back-links, the page
+        // analysis), and no other.
+        const QList<qint32> shippedReports = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
         for (qint32 report = 0; report < CReportsTemplateMgr::TemplateCount; ++report)
             EXPECT_EQ(m_manager.BuiltInTemplateId(theme.ThemeId, report),
                       shippedReports.contains(report) ? 101 + report : 0)
