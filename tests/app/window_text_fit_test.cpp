@@ -300,6 +300,20 @@ TEST_F(WindowTextFitTest, EveryWindowTheProgramOpensGivesEachCaptionItsRoom)
         QString selection;
         EnginesForm::ChooseEngines(nullptr, selection, {}, QStringLiteral("Submit 'index.htm' to which engines:"));
     });
+    // The settings windows of the Edit and File menus, and the dialogs they open.
+    for (const QString& name : {QStringLiteral("frmSettings"), QStringLiteral("frmBackup")}) {
+        ASSERT_TRUE(WindowFactory::Instance().OpenWindow(name));
+        QApplication::processEvents();
+        ASSERT_NE(ActiveChild(), nullptr) << name.toStdString();
+        CheckWindow(ActiveChild(), name);
+        ActiveChild()->close();
+        QApplication::processEvents();
+    }
+    CheckModal(QStringLiteral("search-api-key"),
+               [] { WindowFactory::Instance().OpenWindow(QStringLiteral("frmGoogleAPI")); });
+    CheckModal(QStringLiteral("analytics-logon"),
+               [] { WindowFactory::Instance().OpenWindow(QStringLiteral("frmTallyhawkLogonSettings")); });
+
     m_window->ShowAboutForm(true, true, false, false);
     QApplication::processEvents();
     QWidget* about = QApplication::activeWindow();
