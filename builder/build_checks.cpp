@@ -233,6 +233,18 @@ bool BuildPageCommand::CheckPageName()
              1, GeneratorControl::Page);
         return false;
     }
+    const auto unfit = [](const QString& n) {
+        bool control = false;
+        for (const QChar c : n)
+            control = control || c.unicode() < 32 || c.unicode() == 127;
+        return n == QStringLiteral(".") || n == QStringLiteral("..") || control || n.toUtf8().size() > 255;
+    };
+    const QString unfitText = QStringLiteral("Error\r\nThe page name is not a name a file can have: it must not be "
+                                             "\".\" or \"..\", hold control characters or be longer than 255 bytes.");
+    if (unfit(m_e.PageName.trimmed())) {
+        Fail(unfitText, caption, 1, GeneratorControl::Page);
+        return false;
+    }
     QString name = ModAnalyzer::MakeShortName(m_e.PageName.trimmed());
     m_e.PageName = name;
     m_form.EntriesChanged();
@@ -253,13 +265,8 @@ bool BuildPageCommand::CheckPageName()
             return false;
         }
     }
-    bool control = false;
-    for (const QChar c : name)
-        control = control || c.unicode() < 32 || c.unicode() == 127;
-    if (name == QStringLiteral(".") || name == QStringLiteral("..") || control || name.toUtf8().size() > 255) {
-        Fail(QStringLiteral("Error\r\nThe page name is not a name a file can have: it must not be \".\" or \"..\", "
-                            "hold control characters or be longer than 255 bytes."),
-             caption, 1, GeneratorControl::Page);
+    if (unfit(name)) {
+        Fail(unfitText, caption, 1, GeneratorControl::Page);
         return false;
     }
     return true;
