@@ -70,21 +70,21 @@ bool GeneratorMissionFile::Write(const GeneratorEntries& e, const QString& path)
         if (!line.isEmpty())
             store.Set(QStringLiteral("Keyword") + QString::number(++n), line);
     }
-    store.Set(QStringLiteral("AddPageToList"), qint16(e.AddPage));
+    store.Set(QStringLiteral("AddPageToList"), QVariant::fromValue<qint16>(e.AddPage));
     store.Set(QStringLiteral("Title"), e.Title);
     store.Set(QStringLiteral("Heading"), e.Heading);
-    store.Set(QStringLiteral("HeadingCheck"), qint16(e.HeadingCheck));
+    store.Set(QStringLiteral("HeadingCheck"), QVariant::fromValue<qint16>(e.HeadingCheck));
     store.Set(QStringLiteral("CompanyName"), e.CompanyName);
     store.Set(QStringLiteral("Body"), e.Body);
     store.Set(QStringLiteral("URL"), e.URL);
     store.Set(QStringLiteral("LinkingText"), e.LinkingText);
     store.Set(QStringLiteral("MetaKeywordTag"), e.MetaKeywordTag);
     const auto flag = [&store](const char* key, bool value) {
-        store.Set(QString::fromLatin1(key), qint16(value ? -1 : 0));
+        store.Set(QString::fromLatin1(key), QVariant::fromValue<qint16>(value ? -1 : 0));
     };
     flag("MetaKeywordCheckChanged", e.MetaKeywordCheckChanged);
-    store.Set(QStringLiteral("MetaKeyWordsCheck"), qint16(e.MetaKeywordCheck));
-    store.Set(QStringLiteral("MetaDescriptionCheck"), qint16(e.MetaDescriptionCheck));
+    store.Set(QStringLiteral("MetaKeyWordsCheck"), QVariant::fromValue<qint16>(e.MetaKeywordCheck));
+    store.Set(QStringLiteral("MetaDescriptionCheck"), QVariant::fromValue<qint16>(e.MetaDescriptionCheck));
     store.Set(QStringLiteral("MetaDescTag"), e.MetaDescTag);
     flag("MetaDescriptionCheckChanged", e.MetaDescriptionCheckChanged);
     flag("MetaKeywordsModified", e.MetaKeywordsModified);
