@@ -1,5 +1,6 @@
 #include "app/program_services.h"
 
+#include "app/generator_windows.h"
 #include "app/launch_scheduler.h"
 #include "app/mission_manager_window.h"
 #include "app/mission_windows.h"
@@ -25,6 +26,7 @@ void Install(MainMDIForm& window)
     ReporterPrompts::Install();
     ShellWindows::Install();
     MissionManagerWindow::Install();
+    GeneratorWindows::Install();
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is
