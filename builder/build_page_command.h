@@ -36,6 +36,11 @@ public:
     // The texts written for the Submitter under the domain in "scdata40.dat".
     static QString LastUsedValuesFile();
 
+    // Whether the build writes the last used values for the Submitter and the
+    // optimized-pages list (on unless a caller building many pages at once
+    // leaves them out).
+    void SetWriteStores(bool write) { m_writeStores = write; }
+
     // The after-build action that ran (1 view, 2 analyse, 3 tips, 4 continue).
     int Action() const { return m_action; }
 
@@ -68,4 +73,5 @@ private:
     QStringList m_aKeywords;
     QString m_pagePath;
     int m_action = 0;
+    bool m_writeStores = true;
 };

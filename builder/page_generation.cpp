@@ -195,7 +195,7 @@ BuildPageCommand::Outcome BuildPageCommand::Generate()
     m_form.StateChange(false);
     GlobalModule::SetStatus(QString());
     // A 1, once the page is there: the optimized-pages list.
-    if (m_e.AddPage != 0) {
+    if (m_writeStores && m_e.AddPage != 0) {
         CKeywords list;
         list.SetDomain(m_e.DomainName);
         for (int i = 0; i <= 3; ++i) {
@@ -205,7 +205,8 @@ BuildPageCommand::Outcome BuildPageCommand::Generate()
         list.Save();
     }
     // I 3.
-    RememberLastUsed();
+    if (m_writeStores)
+        RememberLastUsed();
     // I 4, I 5.
     m_form.ShowPane(1);
     if (m_e.DomainName.isEmpty())
