@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+struct CAnalyzerInfo;
 struct GeneratorEntries;
 
 // The Build Page command of the Page Builder (cmdStart_Click): the build
@@ -32,6 +33,9 @@ public:
     // The link URL check: keeps an http or https scheme, else puts "http://"
     // in front; false when the address is not valid (the user was told).
     static bool SetAndCheckURL(QString& strin);
+
+    // The page analysis's request for the built page at path.
+    static void FillAnalysisRequest(const GeneratorEntries& e, const QString& path, CAnalyzerInfo& request);
 
     // The texts written for the Submitter under the domain in "scdata40.dat".
     static QString LastUsedValuesFile();

@@ -8,6 +8,7 @@
 #include "builder/placeholder_fill.h"
 #include "core/common_module.h"
 #include "core/data_store.h"
+#include "critic/analyzer_info.h"
 #include "core/file_helpers.h"
 #include "core/status_line.h"
 #include "platform/clock.h"
@@ -44,6 +45,23 @@ bool SameFile(const QString& a, const QString& b)
 QString BuildPageCommand::LastUsedValuesFile()
 {
     return CommonProcs::LookUpFile(CommonProcs::JoinPath(GlobalModule::DataFolder(), QStringLiteral("scdata40.dat")));
+}
+
+void BuildPageCommand::FillAnalysisRequest(const GeneratorEntries& e, const QString& path, CAnalyzerInfo& request)
+{
+    request.Page_URLIn.clear();
+    request.Page_FilePath_Name = path;
+    request.Page_DomainName = e.DomainName.trimmed();
+    request.Page_OriginalLocation = path;
+    request.ComparisonPages.Clear();
+    const QString keywords = KeywordTexts::BasketKeywords(e.KeywordsText);
+    request.Page_SearchKeywords = keywords.section(QStringLiteral(", "), 0, 0).trimmed();
+    request.Page_SearchEngine = e.SearchEngine.trimmed();
+    request.Page_PartialMatch = 0;
+    request.Page_Summarize = 1;
+    request.CompareToEngineStats = true;
+    request.ActionChoice = 1;
+    request.AnalyzeRequest = 2;
 }
 
 QString BuildPageCommand::FirstFourKeywords() const

@@ -14,4 +14,14 @@ public:
     // The page box: the page name or local file to analyse.
     virtual QString TextPage() const = 0;
     virtual void SetTextPage(const QString& text) = 0;
+
+    // ---- the page builder's hand-off ----
+    // Fills the window from the request (page, domain, keyword, engine and
+    // options) and, when its AnalyzeRequest is 2, starts the analysis as the
+    // window's own Start does.
+    virtual void Analyze(const struct CAnalyzerInfo& request) { Q_UNUSED(request); Analyze(); }
+    // The window's mission file; empty when the analysis belongs to none.
+    virtual void SetMissionPath(const QString& path) { Q_UNUSED(path); }
+    // The keywords for the window's keyword basket, as one text (", " between them).
+    virtual void SetBasketKeywords(const QString& keywords) { Q_UNUSED(keywords); }
 };

@@ -8,6 +8,8 @@
 #include "builder/page_colors.h"
 #include "builder/template_files.h"
 #include "core/common_module.h"
+#include "critic/analyzer_info.h"
+#include "critic/ianalyzer_form.h"
 #include "core/status_line.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -53,6 +55,12 @@ QString Text(qint32 id, const QString& english)
 QString GeneratorSetting(const QString& key, const QString& defaultValue = {})
 {
     return CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Generator"), key, defaultValue);
+}
+
+std::function<IAnalyzerForm*()>& AnalyzerFormMaker()
+{
+    static std::function<IAnalyzerForm*()> maker;
+    return maker;
 }
 
 QString& EditorPathForTests()
@@ -842,10 +850,21 @@ void GeneratorForm::ViewPage(const QString& path)
     NetscapeDDEModule::OpenURL(path, false, true, nullptr, &parent, 0, true);
 }
 
+void GeneratorForm::SetAnalyzerFormMaker(std::function<IAnalyzerForm*()> maker)
+{
+    AnalyzerFormMaker() = std::move(maker);
+}
+
 void GeneratorForm::AnalyzeBuiltPage(const QString& path)
 {
-    Q_UNUSED(path);
-    // The page analysis window is not part of the program yet.
+    if (IAnalyzerForm* analyzer = AnalyzerFormMaker() ? AnalyzerFormMaker()() : nullptr) {
+        CAnalyzerInfo request;
+        BuildPageCommand::FillAnalysisRequest(m_entries, path, request);
+        analyzer->SetBasketKeywords(KeywordTexts::BasketKeywords(m_entries.KeywordsText));
+        analyzer->SetMissionPath(QString());
+        analyzer->Analyze(request);
+        return;
+    }
     Prompt::Message(Text(8700, QStringLiteral("This option is currently not available in this version.")),
                     PromptButtons::Ok, PromptIcon::Exclamation);
 }

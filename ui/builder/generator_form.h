@@ -5,9 +5,11 @@
 #include "ui/shell/child_window.h"
 
 #include <QHash>
+#include <functional>
 #include <array>
 
 class EngineList;
+class IAnalyzerForm;
 class KeywordBasket;
 class QButtonGroup;
 class QCheckBox;
@@ -76,6 +78,9 @@ public:
     int CurrentPane() const;
     // A control by its name (tests and the menus' look-ups).
     QWidget* Control(const QString& name) const;
+    // What makes a page-analysis window for the hand-off; without one the
+    // hand-off says the option is not available.
+    static void SetAnalyzerFormMaker(std::function<IAnalyzerForm*()> maker);
     // The program that Edit Now starts (tests point it at a stub).
     static void SetEditorPathForTests(const QString& path);
 

@@ -7,6 +7,8 @@
 #include "app/window_factory.h"
 #include "builder/build_page_command.h"
 #include "builder/template_files.h"
+#include "critic/analyzer_info.h"
+#include "critic/ianalyzer_form.h"
 #include "core/data_store.h"
 #include "reporter/running_missions.h"
 #include "services/global_stores.h"
@@ -323,4 +325,59 @@ TEST_F(GeneratorFormTest, EditNowHandsTheTemplateToTheEditorAsItsOneArgument)
     EXPECT_EQ(QString::fromUtf8(out.readAll()), strange + QLatin1Char('\n'));
     EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("pwned"))));
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
+}
+
+namespace {
+
+struct RecordingAnalyzer : IAnalyzerForm {
+    void Analyze() override {}
+    void Analyze(const CAnalyzerInfo& request) override
+    {
+        page = request.Page_FilePath_Name;
+        original = request.Page_OriginalLocation;
+        domain = request.Page_DomainName;
+        keyword = request.Page_SearchKeywords;
+        engine = request.Page_SearchEngine;
+        analyzeRequest = request.AnalyzeRequest;
+        summarize = request.Page_Summarize;
+        compare = request.CompareToEngineStats;
+    }
+    QString TextPage() const override { return {}; }
+    void SetTextPage(const QString&) override {}
+    void SetMissionPath(const QString& path) override { missionPath = path; }
+    void SetBasketKeywords(const QString& text) override { keywords = text; }
+
+    QString page, original, domain, keyword, engine, missionPath = QStringLiteral("unset"), keywords;
+    qint32 analyzeRequest = 0, summarize = 0;
+    bool compare = false;
+};
+
+} // namespace
+
+TEST_F(GeneratorFormTest, AnalyzeHandsTheBuiltPageToThePageAnalysisOrSaysItIsNotAvailable)
+{
+    GeneratorForm& form = OpenNew();
+    FillInAPage();
+    StartBuild();
+    const QString page = PathIn(QStringLiteral("out/widgets.htm"));
+    ASSERT_TRUE(QFile::exists(page));
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(QStringLiteral("CmdCritic"), 1);
+    EXPECT_EQ(Prompts().Questions().last().text, QStringLiteral("This option is currently not available in this version."));
+
+    RecordingAnalyzer analyzer;
+    GeneratorForm::SetAnalyzerFormMaker([&analyzer] { return &analyzer; });
+    Click(QStringLiteral("CmdCritic"), 1);
+    GeneratorForm::SetAnalyzerFormMaker({});
+    EXPECT_EQ(analyzer.page, page);
+    EXPECT_EQ(analyzer.original, page);
+    EXPECT_EQ(analyzer.domain, QStringLiteral("example.com"));
+    EXPECT_EQ(analyzer.keyword, QStringLiteral("blue widgets"));
+    EXPECT_EQ(analyzer.engine, QStringLiteral("Generic Search Engine"));
+    EXPECT_EQ(analyzer.analyzeRequest, 2);
+    EXPECT_EQ(analyzer.summarize, 1);
+    EXPECT_TRUE(analyzer.compare);
+    EXPECT_TRUE(analyzer.missionPath.isEmpty());
+    EXPECT_EQ(analyzer.keywords, QStringLiteral("blue widgets, cheap gadgets"));
+    (void)form;
 }
