@@ -11,7 +11,9 @@
 #include "critic/analyzer_info.h"
 #include "critic/ianalyzer_form.h"
 #include "core/status_line.h"
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
+#include "platform/custom_message_box.h"
 #include "platform/config_store.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
@@ -479,8 +481,33 @@ QWidget* GeneratorForm::Pane7()
              QStringLiteral("TxtFontcolor"), m_fontColor, m_fontColorCode);
     box->addStretch(1);
     connect(m_template, &QLineEdit::textEdited, this, &GeneratorForm::Edited);
-    for (QComboBox* list : {m_color, m_fontColor})
-        connect(list, &QComboBox::activated, this, &GeneratorForm::Edited);
+    for (QComboBox* list : {m_color, m_fontColor}) {
+        QLineEdit* code = list == m_color ? m_colorCode : m_fontColorCode;
+        connect(list, &QComboBox::activated, this, [this, list, code](int index) {
+            Edited();
+            WriteControls();
+            if (index != PageColors::CustomEntry)
+                return;
+            const int button = CommonProcs::CustomDialog().ShowCustom(
+                Text(4804, QStringLiteral("You may enter a custom HTML Hex Color code if one of the default colors does "
+                                          "not meet your needs.")),
+                Text(4805, QStringLiteral("Custom Code Entry Required")), 3,
+                {Text(4806, QStringLiteral("&Enter Code")), Text(4807, QStringLiteral("&View Chart of Color Codes")),
+                 Text(3220, QStringLiteral("&Cancel"))});
+            if (button == 2) {
+                OpenURL(GeneratorSetting(QStringLiteral("ColorChartPage"),
+                                         AppIdentity::Instance().ProgramDataFile(QStringLiteral("help/colour-chart.htm"))));
+            } else if (button == 3) {
+                list->setCurrentIndex(15);
+                Edited();
+                WriteControls();
+                list->setFocus();
+                return;
+            }
+            if (button == 1 || button == 2)
+                code->setFocus();
+        });
+    }
     for (QLineEdit* code : {m_colorCode, m_fontColorCode})
         connect(code, &QLineEdit::textEdited, this, &GeneratorForm::Edited);
     connect(static_cast<QPushButton*>(Control(QStringLiteral("CmdEdittemplate"))), &QPushButton::clicked, this,

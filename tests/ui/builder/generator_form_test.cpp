@@ -381,3 +381,29 @@ TEST_F(GeneratorFormTest, AnalyzeHandsTheBuiltPageToThePageAnalysisOrSaysItIsNot
     EXPECT_EQ(analyzer.keywords, QStringLiteral("blue widgets, cheap gadgets"));
     (void)form;
 }
+
+TEST_F(GeneratorFormTest, ACustomColourAsksForItsCodeAndCancelGoesBackToWhite)
+{
+    GeneratorForm& form = OpenNew();
+    PressPane(7);
+    auto* list = qobject_cast<QComboBox*>(form.Control(QStringLiteral("CmbFontColor")));
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    // Down to "White" with the keyboard, then once more to "CUSTOM COLOR";
+    // Cancel in the box that comes.
+    while (list->currentIndex() < 15)
+        QTest::keyClick(list, Qt::Key_Down);
+    Prompts().QueueCustom(3);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->currentIndex(), 15);
+    EXPECT_FALSE(form.Control(QStringLiteral("TxtFontcolor"))->isVisible());
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Custom Code Entry Required"));
+    // Enter Code: the code box shows and takes the focus.
+    Prompts().QueueCustom(1);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->currentIndex(), 16);
+    EXPECT_TRUE(form.Control(QStringLiteral("TxtFontcolor"))->isVisible());
+    EXPECT_EQ(Focused()->objectName(), QStringLiteral("TxtFontcolor"));
+}
