@@ -17,6 +17,7 @@
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -208,6 +209,32 @@ bool GeneratorMissionFile::Read(const QString& path, GeneratorEntries& out, bool
         EngineDefaults::GetDefaults(e, name, QString());
     }
     out = e;
+    return true;
+}
+
+bool GeneratorMissionFile::DeleteMission(GeneratorEntries& e)
+{
+    if (e.FileName.isEmpty()) {
+        Prompt::Message(Text(4943, QStringLiteral("Cannot delete this mission!\r\nIt has not yet been saved to disk.")),
+                        PromptButtons::Ok, PromptIcon::Exclamation, Text(8806, QStringLiteral("No Mission File")));
+        return false;
+    }
+    const QString question = Text(4944, QStringLiteral("Are you sure you want to permanently delete\r\n%1?\r\nThe mission "
+                                                       "window will also be closed."))
+                                 .replace(QStringLiteral("%1"), e.FileName);
+    if (Prompt::Message(question, PromptButtons::YesNo, PromptIcon::Question, Text(8808, QStringLiteral("Delete Mission")),
+                        2)
+        != PromptAnswer::Yes)
+        return false;
+    // QFile::remove takes away the directory entry itself: a link goes, its target stays.
+    const QFileInfo info(e.FileName);
+    if ((info.exists() || info.isSymLink()) && !QFile::remove(e.FileName)) {
+        Prompt::Message(QStringLiteral("The mission file %1 could not be deleted.").arg(e.FileName), PromptButtons::Ok,
+                        PromptIcon::Exclamation, Text(8808, QStringLiteral("Delete Mission")));
+        return false;
+    }
+    MruList::Instance().Remove(e.FileName);
+    e.MissionChanged = false;
     return true;
 }
 

@@ -24,6 +24,11 @@ public:
     // PromptToSaveMissionChanges: true when the answer was Yes.
     static bool PromptToSaveMissionChanges(IGeneratorForm& form);
 
+    // mnuFileDeleteMission_Click: asks, then removes exactly the mission file
+    // (a link itself, never what it points at) and takes it off the recent
+    // files. True when the file went and the window is to close.
+    static bool DeleteMission(GeneratorEntries& e);
+
     // The file name Save As proposes for a domain and a page name.
     static QString SaveAsProposal(const QString& domain, const QString& pageName);
     // The chosen path with ".gmis" in place of another extension; unchanged

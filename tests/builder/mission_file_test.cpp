@@ -7,6 +7,7 @@
 #include "platform/common_procs.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -262,4 +263,26 @@ TEST_F(GeneratorBuildTest, SaveAsAsksAgainWhenTheRenamedFileExistsAndASaveClears
     Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
     EXPECT_FALSE(GeneratorMissionFile::Save(fresh));
     EXPECT_TRUE(fresh.m_entries.MissionChanged);
+}
+
+TEST_F(GeneratorBuildTest, DeleteMissionRemovesExactlyItsFileAndNothingForANewMission)
+{
+    GeneratorEntries e;
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    EXPECT_FALSE(GeneratorMissionFile::DeleteMission(e));
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("No Mission File"));
+
+    const QString target = WriteFile(QStringLiteral("kept/real.gmis"), "kept\r\n");
+    const QString link = PathIn(QStringLiteral("linked.gmis"));
+    ASSERT_TRUE(QFile::link(target, link));
+    e.FileName = link;
+    e.MissionChanged = true;
+    Prompts().QueueAnswer(PromptAnswer::No);
+    EXPECT_FALSE(GeneratorMissionFile::DeleteMission(e));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    EXPECT_TRUE(GeneratorMissionFile::DeleteMission(e));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadFile(target), QByteArray("kept\r\n"));
+    EXPECT_FALSE(e.MissionChanged);
 }

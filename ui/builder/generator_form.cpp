@@ -553,8 +553,16 @@ void GeneratorForm::BuildMenus()
         save->setShortcut(QKeySequence::Save);
         auto* saveAs = new QAction(QStringLiteral("Save Mission &As..."), file);
         saveAs->setObjectName(QStringLiteral("mnuFileSaveAs"));
+        auto* remove = new QAction(QStringLiteral("&Delete Mission..."), file);
+        remove->setObjectName(QStringLiteral("mnuFileDeleteMission"));
         file->insertAction(first, save);
         file->insertAction(first, saveAs);
+        file->insertAction(first, remove);
+        connect(remove, &QAction::triggered, this, [this] {
+            ReadControls();
+            if (GeneratorMissionFile::DeleteMission(m_entries))
+                close();
+        });
         connect(save, &QAction::triggered, this, &GeneratorForm::mnuFileSave_Click);
         connect(saveAs, &QAction::triggered, this, &GeneratorForm::mnuFileSaveAs_Click);
     }
