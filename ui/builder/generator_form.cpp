@@ -1,5 +1,7 @@
 #include "ui/builder/generator_form.h"
 
+#include "ui/builder/generator_options_form.h"
+
 #include "builder/build_page_command.h"
 #include "builder/engine_defaults.h"
 #include "builder/generator_control_states.h"
@@ -276,8 +278,42 @@ QWidget* GeneratorForm::Pane2()
     };
     connect(m_engines, &EngineList::Click, this, engineChosen);
     connect(m_engines, &EngineList::EngineSelected, this, engineChosen);
-    for (QRadioButton* option : m_optDefault)
-        connect(option, &QRadioButton::clicked, this, &GeneratorForm::Edited);
+    connect(m_optDefault[1], &QRadioButton::clicked, this, &GeneratorForm::Edited);
+    connect(m_optDefault[0], &QRadioButton::clicked, this, [this] {
+        if (m_writing)
+            return;
+        if (Prompt::Message(Text(4949, QStringLiteral("Are you sure you want to restore the defaults?")),
+                            PromptButtons::YesNo, PromptIcon::Question, Text(4950, QStringLiteral("Restore Defaults")), 2)
+            == PromptAnswer::Yes) {
+            ReadControls();
+            QString engine = m_entries.SearchEngine;
+            EngineDefaults::GetDefaults(m_entries, engine, QString());
+        } else {
+            m_optDefault[1]->setChecked(true);
+        }
+        Edited();
+    });
+    connect(m_cmdOptions, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        if (m_entries.SearchEngine.isEmpty()) {
+            m_cmdOptions->setEnabled(false);
+            m_engines->setFocus();
+            return;
+        }
+        GeneratorOptionsForm dialog(m_entries, this);
+        dialog.SearchEngine = m_entries.SearchEngine.trimmed();
+        dialog.DefaultKeyword = KeywordTexts(m_entries).GetPrimaryKeyword();
+        if (m_entries.GeneratorOptions[0] == 0) {
+            QString engine = m_entries.SearchEngine;
+            EngineDefaults::GetDefaults(m_entries, engine, QString());
+        }
+        dialog.exec();
+        if (m_entries.GeneratorOptions[8] == 1) {
+            StateChange(true);
+            m_entries.GeneratorOptions[0] = 1;
+            m_entries.GeneratorOptions[8] = 0;
+        }
+    });
     return pane;
 }
 

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -406,4 +407,50 @@ TEST_F(GeneratorFormTest, ACustomColourAsksForItsCodeAndCancelGoesBackToWhite)
     EXPECT_EQ(list->currentIndex(), 16);
     EXPECT_TRUE(form.Control(QStringLiteral("TxtFontcolor"))->isVisible());
     EXPECT_EQ(Focused()->objectName(), QStringLiteral("TxtFontcolor"));
+}
+
+TEST_F(GeneratorFormTest, CustomSettingsAreMadeInTheOptionsDialogAndKeptByOk)
+{
+    GeneratorForm& form = OpenNew();
+    ChooseEngine(QStringLiteral("Generic Search Engine"));
+    Click(QStringLiteral("optDefault(1)"), 2);
+    ASSERT_TRUE(form.Control(QStringLiteral("cmdOptions"))->isEnabled());
+    bool seen = false;
+    // The dialog is answered once it is up: a timer that the press of
+    // "Options..." starts and that looks until the dialog is there.
+    QTimer looker;
+    looker.setInterval(0);
+    auto* optionsButton = qobject_cast<QPushButton*>(form.Control(QStringLiteral("cmdOptions")));
+    QObject::connect(optionsButton, &QPushButton::pressed, &looker, qOverload<>(&QTimer::start));
+    QObject::connect(&looker, &QTimer::timeout, &form, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr)
+            return;
+        looker.stop();
+        seen = dialog->objectName() == QLatin1String("frmGeneratorOptions");
+        SaveWidgetArtefact(*dialog, QStringLiteral("builder"), QStringLiteral("options-dialog"));
+        // Every box off: the question, answered No, keeps the dialog open.
+        for (int i = 1; i <= 7; ++i) {
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("ChkDefaults(%1)").arg(i));
+            if (box->isChecked() && box->isVisible())
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            else if (box->isChecked())
+                box->setChecked(false); // the hidden box of links, as a mission file may bring it
+        }
+        Prompts().QueueAnswer(PromptAnswer::No);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());
+        auto* meta = dialog->findChild<QCheckBox*>(QStringLiteral("ChkDefaults(1)"));
+        QTest::mouseClick(meta, Qt::LeftButton, {}, QPoint(6, meta->height() / 2));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    Click(QStringLiteral("cmdOptions"), 2);
+    EXPECT_TRUE(seen);
+    const auto& options = form.Entries().GeneratorOptions;
+    EXPECT_EQ(options[0], 1);
+    EXPECT_EQ(options[1], 1);
+    for (int i = 2; i <= 8; ++i)
+        EXPECT_EQ(options[i], 0) << i;
+    EXPECT_TRUE(form.Entries().MissionChanged);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("All Options Unchecked"));
 }
