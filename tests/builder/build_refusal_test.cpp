@@ -1,5 +1,6 @@
 #include "tests/builder/generator_test_form.h"
 
+#include "builder/engine_defaults.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 
@@ -231,4 +232,68 @@ TEST_F(GeneratorRefusalTest, AnEngineThePageBuilderDoesNotServeIsRefusedAndUnsel
     GlobalModule::EngineConfig().Set(key + QStringLiteral("Type"), QStringLiteral("2"));
     GlobalModule::EngineConfig().Set(key + QStringLiteral("RunGenerator"), QStringLiteral("1"));
     EXPECT_EQ(Build(), BuildPageCommand::Outcome::Built);
+}
+
+namespace {
+
+class WarningTestForm : public GeneratorTestForm {
+public:
+    bool InsureConnection() override { return m_connected; }
+    void OpenURL(const QString& url) override { m_calls << QStringLiteral("Open ") + url; }
+    bool m_connected = true;
+};
+
+} // namespace
+
+TEST_F(GeneratorRefusalTest, TheEngineWarningShowsOnceUntilSilencedAndOpensOnlyWebAddresses)
+{
+    CDataStore& store = GlobalModule::EngineKBPt();
+    store.FindRecord(QStringLiteral("Test Engine"));
+    store.SetRecordValue(QStringLiteral("GeneratorWarningName"), QStringLiteral("TestWarning"));
+    store.SetRecordValue(QStringLiteral("TestWarning"), QStringLiteral("Mind the engine."));
+    WarningTestForm form;
+    form.m_entries.KBStoreIsPhrase = true;
+    const QString engine = QStringLiteral("Test Engine");
+    const auto show = [&] { return EngineDefaults::ShowEngineWarning(form, engine); };
+
+    // Without an address: OK and "never again".
+    Prompts().QueueCustom(1);
+    EXPECT_FALSE(show());
+    EXPECT_EQ(Prompts().Questions().last().buttonTexts.size(), 2);
+    EXPECT_FALSE(show()); // the same engine twice in a row: once
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+
+    // With an address that is no web address: Tell Me More brings the two-button box.
+    store.SetRecordValue(QStringLiteral("TestWarningURL"), QStringLiteral("javascript:alert(1)"));
+    form.m_entries.WarnedEngine.clear();
+    Prompts().QueueCustom(2);
+    Prompts().QueueCustom(1);
+    EXPECT_FALSE(show());
+    EXPECT_EQ(Prompts().Questions().last().buttonTexts.size(), 2);
+    EXPECT_TRUE(form.m_calls.filter(QStringLiteral("Open")).isEmpty());
+
+    // A web address opens when connected; without a connection the user is told.
+    store.SetRecordValue(QStringLiteral("TestWarningURL"), QStringLiteral("https://example.com/why"));
+    form.m_entries.WarnedEngine.clear();
+    Prompts().QueueCustom(2);
+    EXPECT_TRUE(show());
+    EXPECT_EQ(form.m_calls.last(), QStringLiteral("Open https://example.com/why"));
+    form.m_entries.WarnedEngine.clear();
+    form.m_connected = false;
+    Prompts().QueueCustom(2);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    EXPECT_TRUE(show());
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("No Connection"));
+
+    // "Do Not Display This Message Again" silences the warning's name for good.
+    form.m_entries.WarnedEngine.clear();
+    Prompts().QueueCustom(3);
+    EXPECT_FALSE(show());
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Generator"),
+                                       QStringLiteral("DisableTestWarning")),
+              QStringLiteral("YES"));
+    form.m_entries.WarnedEngine.clear();
+    const int asked = Prompts().QuestionCount();
+    EXPECT_FALSE(show());
+    EXPECT_EQ(Prompts().QuestionCount(), asked);
 }
