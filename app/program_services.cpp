@@ -1,5 +1,6 @@
 #include "app/program_services.h"
 
+#include "app/generator_windows.h"
 #include "app/launch_scheduler.h"
 #include "app/mission_manager_window.h"
 #include "app/mission_windows.h"
@@ -35,6 +36,7 @@ void Install(MainMDIForm& window)
     // The stored analytics connections and their editor; the export dialog is not built yet.
     AnalyticsExport::Register({nullptr, [] { return std::make_unique<cTallyhawkConnection>(); },
                                [] { return std::make_unique<frmKVDKeyword>(); }});
+    GeneratorWindows::Install();
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is

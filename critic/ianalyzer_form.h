@@ -30,6 +30,16 @@ public:
     static IAnalyzerForm* RunningForm() { return RunningFormSlot(); }
     static void SetRunningForm(IAnalyzerForm* form) { RunningFormSlot() = form; }
 
+    // ---- the page builder's hand-off ----
+    // Fills the window from the request (page, domain, keyword, engine and
+    // options) and, when its AnalyzeRequest is 2, starts the analysis as the
+    // window's own Start does.
+    virtual void Analyze(const struct CAnalyzerInfo& request) { Q_UNUSED(request); Analyze(); }
+    // The window's mission file; empty when the analysis belongs to none.
+    virtual void SetMissionPath(const QString& path) { Q_UNUSED(path); }
+    // The keywords for the window's keyword basket, as one text (", " between them).
+    virtual void SetBasketKeywords(const QString& keywords) { Q_UNUSED(keywords); }
+
 private:
     static IAnalyzerForm*& RunningFormSlot()
     {

@@ -1,0 +1,8 @@
+#include "builder/igenerator_form.h"
+
+#include "builder/generator_entries.h"
+
+void IGeneratorForm::StateChange(bool changed)
+{
+    Entries().MissionChanged = changed;
+}
