@@ -74,7 +74,8 @@ bool MigrateSettingsEnds(const CommandLine& commandLine)
     Upgraded.Write(QStringLiteral("4.0"));
     if (!GlobalModule::UpgradeSwitch(commandLine))
         return false;
-    GlobalModule::EndProcess(0);
+    // An upgrade whose mark could not be written says so by its exit code.
+    GlobalModule::EndProcess(GlobalModule::SavesExitCode());
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
@@ -34,6 +35,8 @@ struct ShutdownState {
     bool saved = false;
     bool silentHangUp = false;
     GlobalModule::ExitHook exitHook;
+    // FileSaver::FailedSaves() when the program started (or the state was reset).
+    qint64 failedSavesBefore = 0;
 };
 
 ShutdownState& State()
@@ -208,8 +211,16 @@ bool TerminateProgram(QObject* FromForm, bool ForceSave, bool OfferHangUp)
         return false;
     }
 
-    EndProcess(0);
+    // A save that failed meanwhile (a store here, a mission, a report or a row
+    // of the scheduler's log during the runs) was told where it happened; the
+    // exit code tells it too.
+    EndProcess(SavesExitCode());
     return true;
+}
+
+int SavesExitCode()
+{
+    return FileSaver::FailedSaves() > State().failedSavesBefore ? 1 : 0;
 }
 
 void SetExitHook(ExitHook hook)
@@ -242,6 +253,7 @@ void ResetShutdownState()
 {
     State().inProgress = false;
     State().saved = false;
+    State().failedSavesBefore = FileSaver::FailedSaves();
 }
 
 } // namespace GlobalModule

@@ -9,7 +9,9 @@ class QObject;
 // window's placement, the last folder, the configuration stores, the recent
 // files), marks the run as ended normally, offers a downloaded program update
 // (started only when its signature verifies), and ends the process through the
-// exit hook.
+// exit hook: with exit code 1 when a save failed since the program started (a
+// store that could not be saved and the person, or an unattended run, chose to
+// exit anyway; a mission, report or log row of the runs), else 0.
 namespace GlobalModule {
 
 // FromForm: the window that asks (the placement written is always the main
@@ -25,6 +27,9 @@ bool TerminateProgram(QObject* FromForm, bool ForceSave = true, bool OfferHangUp
 using ExitHook = std::function<void(int exitCode)>;
 // Replaces the exit hook (tests); an empty hook restores the default.
 void SetExitHook(ExitHook hook);
+// The exit code of a program that ends of its own accord: 1 when a save failed
+// since the program started (or the state was last reset), else 0.
+int SavesExitCode();
 // Ends the process through the exit hook. Without clean-up (a refused second
 // instance) the default leaves at once through _exit, not std::exit.
 void EndProcess(int exitCode, bool withoutCleanUp = false);
@@ -34,7 +39,8 @@ void EndProcess(int exitCode, bool withoutCleanUp = false);
 bool SilentHangUp();
 void SetSilentHangUp(bool silent);
 
-// Clears the in-progress and saved marks (tests).
+// Clears the in-progress and saved marks, and counts the saves failed so far as
+// before the program started (tests).
 void ResetShutdownState();
 
 } // namespace GlobalModule

@@ -1,9 +1,11 @@
 // SaveHistory on a mission whose History3- file holds 2,000,000 records: the
 // appending path (the first run of a day) and the same-day path (a later run
-// of the day, which carries every other day's rows into a new file); and the
-// reading of such a history. The history is generated once per process.
+// of the day, which carries every other day's rows into a new file); the first
+// append of a run with and without the record of the chain found whole; and
+// the reading of such a history. The history is generated once per process.
 #include "platform/ole_date.h"
 #include "services/mission_data.h"
+#include "reports/data_file_chain_record.h"
 #include "reports/history_upkeep.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
@@ -94,6 +96,43 @@ void BM_SaveHistory(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(QFile(history).size());
 }
 BENCHMARK(BM_SaveHistory)->ArgName("sameDay")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first append of a run to the long history, as a new day's run makes
+// it: opened, the run's rows appended, closed. remembered=0: the chain of
+// counted records is walked from the first (a file nobody vouches for);
+// remembered=1: the side record that the previous close left vouches for the
+// file as it is, and the walk is skipped.
+void BM_FirstAppendOfARun(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    const bool remembered = state.range(0) != 0;
+    const QString history = fixture.dir.filePath(QStringLiteral("results/History3-append.dat"));
+    QFile::remove(history);
+    QFile::copy(fixture.source, history);
+    CReportsResults rows;
+    for (int i = 0; i < RowsPerRun; ++i)
+        FillRow(*rows.Add(), i, OleDate::FromDateAndTime(LastDay.addDays(1), QTime(9, 0)));
+    // A first run that leaves the record behind.
+    {
+        CReportsDataFile file;
+        file.OpenDataFile(history);
+        file.WriteResultsData(rows);
+    }
+    for (auto _ : state) {
+        if (!remembered) {
+            state.PauseTiming();
+            QFile::remove(DataFileChainRecord::RecordPathOf(history));
+            state.ResumeTiming();
+        }
+        CReportsDataFile file;
+        file.OpenDataFile(history);
+        benchmark::DoNotOptimize(file.WriteResultsData(rows));
+        file.CloseDataFile();
+    }
+    state.SetItemsProcessed(state.iterations() * RowsPerRun);
+    state.counters["bytes"] = static_cast<double>(QFile(history).size());
+}
+BENCHMARK(BM_FirstAppendOfARun)->ArgName("remembered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Reading the whole history, as the export and the Trend report do.
 void BM_ReadHistory(benchmark::State& state)

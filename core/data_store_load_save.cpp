@@ -100,9 +100,12 @@ bool CDataStore::LoadImpl(bool OpenForMultiUser, TraceScope& trace)
                                          m_sFileName),
                                Module);
         }
-        // Under the shared lock no save is under way (savers hold it alone):
-        // what a killed one left beside the file goes.
-        if (lock && lock->IsHeld() && FileLock::RemoveSaveLeftovers(m_sFileName) > 0)
+        // What a killed save left beside the file goes. Under the shared lock
+        // no save of this mode is under way (savers hold it alone), so the
+        // leftovers need not be old; without it, they must be.
+        const int leftovers = lock && lock->IsHeld() ? FileLock::RemoveSaveLeftovers(m_sFileName)
+                                                     : FileSaver::RemoveLeftovers(m_sFileName);
+        if (leftovers > 0)
             TraceLog::Instance().Note(
                 QStringLiteral("CDataStore.Load: temporary files a stopped save left beside %1 were removed.").arg(m_sFileName));
         if (!IsDataFile(m_sFileName))

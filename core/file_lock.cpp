@@ -2,12 +2,10 @@
 
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -100,20 +98,9 @@ FileLock::Outcome FileLock::Lock(Mode mode, qint64 startMs, bool tryOnce)
 
 int FileLock::RemoveSaveLeftovers(const QString& guardedFile)
 {
-    const QFileInfo guarded(guardedFile);
-    const QString prefix = guarded.fileName() + QLatin1Char('.');
-    int removed = 0;
-    const QFileInfoList candidates =
-        QDir(guarded.absolutePath()).entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo& candidate : candidates) {
-        const QString tail = candidate.fileName().mid(prefix.size());
-        const bool temporaryName = tail.size() == 6 && std::all_of(tail.cbegin(), tail.cend(), [](QChar c) {
-                                       return c.unicode() < 0x80 && c.isLetterOrNumber();
-                                   });
-        if (temporaryName && !candidate.isSymLink() && candidate.isFile() && QFile::remove(candidate.absoluteFilePath()))
-            ++removed;
-    }
-    return removed;
+    // No save under this lock is under way, but a save that does not take it
+    // (a single-user one) still holds the lock of its own temporary file.
+    return FileSaver::RemoveLeftovers(guardedFile, 0);
 }
 
 void FileLock::Release()

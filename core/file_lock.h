@@ -43,10 +43,10 @@ public:
     QString LockFile() const { return m_lockFile; }
 
     // Removes the temporary files that saves of the guarded file killed
-    // part-way left beside it ("<name>." and six letters or digits, regular
-    // files only); the number removed. Only for a caller that holds this lock
-    // on the guarded file, whose savers write under it alone: no save of it is
-    // then under way.
+    // part-way left beside it (FileSaver::RemoveLeftovers, whatever their
+    // age); the number removed. Only for a caller that holds this lock on the
+    // guarded file, whose savers write under it alone: no save of it is then
+    // under way, and one that does not take it holds its temporary file's lock.
     static int RemoveSaveLeftovers(const QString& guardedFile);
 
     // One attempt, without waiting.

@@ -296,6 +296,7 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
         if (outcome != FileLock::Outcome::Held) {
             TraceLog::Instance().Note(QStringLiteral("The scheduler log is in use; row not recorded: %1 | %2 | %3")
                                           .arg(sMission, sMessage, sStatus));
+            FileSaver::NoteFailedSave();
             return;
         }
 
@@ -307,6 +308,7 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
                 // Its rows cannot be carried over: keep the log as it is.
                 TraceLog::Instance().Note(QStringLiteral("The scheduler log cannot be read (%1); row not recorded: %2 | %3 | %4")
                                               .arg(old.errorString(), sMission, sMessage, sStatus));
+                FileSaver::NoteFailedSave();
                 return;
             }
             const QStringList oldLines = OldLines(old.readAll());
@@ -329,8 +331,12 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
         if (!FileSaver::Commit(file, &why))
             throw AppError(AppError::FileError, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why, Module);
     } catch (const AppError& error) {
+        // The row is lost: counted among the failed saves, so that the program
+        // does not end as if all went well.
+        FileSaver::NoteFailedSave();
         trace.Error(error);
     } catch (const std::exception& error) {
+        FileSaver::NoteFailedSave();
         trace.Error(error);
     }
 }

@@ -21,32 +21,37 @@ QStringList SplitLines(const QString& text)
     return text.split(kCrLf);
 }
 
-// The number of keywords of a CR LF text: blank lines between and after
-// keywords do not count, lines of spaces do, and blank lines at the very
-// beginning count as one keyword when a keyword follows them.
-int CountKeywords(const QString& text)
+// The number of lines of a CR LF text that hold something.
+int NonEmptyLines(QStringView text)
 {
     int nonEmpty = 0;
-    bool firstEmpty = false;
     qsizetype start = 0;
-    bool first = true;
     while (true) {
         const qsizetype end = text.indexOf(kCrLf, start);
-        const qsizetype length = (end < 0 ? text.size() : end) - start;
-        if (first)
-            firstEmpty = length == 0;
-        else if (length > 0)
+        if ((end < 0 ? text.size() : end) > start)
             ++nonEmpty;
-        if (first && length > 0)
-            ++nonEmpty;
-        first = false;
         if (end < 0)
             break;
         start = end + 2;
     }
+    return nonEmpty;
+}
+
+// The number of keywords of a CR LF text with that many lines that hold
+// something: blank lines between and after keywords do not count, lines of
+// spaces do, and blank lines at the very beginning count as one keyword when
+// a keyword follows them.
+int KeywordsOf(QStringView text, int nonEmpty)
+{
     if (nonEmpty == 0)
         return 0;
+    const bool firstEmpty = text.isEmpty() || text.startsWith(kCrLf);
     return nonEmpty + (firstEmpty ? 1 : 0);
+}
+
+int CountKeywords(const QString& text)
+{
+    return KeywordsOf(text, NonEmptyLines(text));
 }
 
 // Whether the text, trimmed of spaces, ends with CR LF (without copying it).
@@ -207,7 +212,7 @@ int KeywordBasketModel::KeywordCount() const
     TraceScope trace("KeywordBasket", "Property (Get) KeywordCount");
     if (m_layoutType == AnalysisLayout)
         return int(m_items.size());
-    return CountKeywords(m_text);
+    return KeywordsOf(m_text, m_nonEmptyLines);
 }
 
 void KeywordBasketModel::Clear()
@@ -233,7 +238,27 @@ void KeywordBasketModel::SetText(const QString& text)
     if (normalised == m_text)
         return;
     m_text = normalised;
+    m_nonEmptyLines = NonEmptyLines(m_text);
     RunTextChange();
+}
+
+bool KeywordBasketModel::KeywordLinesEdited(qsizetype start, qsizetype length, const QString& lines)
+{
+    // Whole lines: the range begins the text or follows a line end, and ends
+    // the text or comes before one.
+    const qsizetype end = start + length;
+    if (start < 0 || length < 0 || end > m_text.size())
+        return false;
+    if (start > 0 && (start < 2 || QStringView(m_text).mid(start - 2, 2) != kCrLf))
+        return false;
+    if (end < m_text.size() && QStringView(m_text).mid(end, 2) != kCrLf)
+        return false;
+    if (QStringView(m_text).mid(start, length) == lines)
+        return true;
+    m_nonEmptyLines += NonEmptyLines(lines) - NonEmptyLines(QStringView(m_text).mid(start, length));
+    m_text.replace(start, length, lines);
+    RunTextChange();
+    return true;
 }
 
 void KeywordBasketModel::RunTextChange()
@@ -252,6 +277,7 @@ void KeywordBasketModel::RunTextChange()
             cut += pieces.at(i);
         }
         m_text = cut;
+        m_nonEmptyLines = NonEmptyLines(m_text);
     }
     emit TextChanged();
     SetModified(true);

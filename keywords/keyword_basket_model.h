@@ -127,6 +127,12 @@ public:
     // The user edited txtKeywords to this text (the widget's own line ends
     // are converted); runs the change handling.
     void KeywordsTextEdited(const QString& text) { SetText(text); }
+    // The user edited whole lines of txtKeywords: the length characters of
+    // the text from start (where a line begins, up to where a line ends)
+    // now read lines (CR LF lines, normalised already). Runs the change
+    // handling as KeywordsTextEdited does, at the cost of those lines; false,
+    // changing nothing, when the range is no whole lines of the text.
+    bool KeywordLinesEdited(qsizetype start, qsizetype length, const QString& lines);
     // A key typed into txtKeywords (character code); false: the key is refused.
     bool KeywordsKeyPress(int characterCode);
     // The entry box: the user's edit, a key press (Enter appends the entry to
@@ -168,6 +174,7 @@ private:
     QString m_engine;
 
     QString m_text;
+    int m_nonEmptyLines = 0; // of m_text, for KeywordCount
     QString m_countCaption;
     QStringList m_items;
     QHash<QString, int> m_itemCounts; // how often each item text is listed

@@ -342,6 +342,8 @@ bool ConfigStore::Load(const QString& path, const QString& passPhrase, bool* ok,
     QString error;
     bool loaded = false;
     QFile file(path);
+    // What a save of this file killed part-way left beside it goes first.
+    FileSaver::RemoveLeftovers(path);
     if (path.isEmpty()) {
         error = QStringLiteral("No file name was given.");
     } else if (!QFileInfo::exists(path)) {

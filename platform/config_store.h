@@ -33,7 +33,8 @@
 // followed by the nonce and the crypto_secretbox_easy output, the key being
 // derived from the pass phrase by Argon2id (crypto_pwhash) with the salt.
 //
-// Files are written through QSaveFile, so a failed save never leaves half a file.
+// Files are written through FileSaver, so a failed save never leaves half a
+// file; a load first removes what a killed save of the file left beside it.
 class ConfigStore {
 public:
     ConfigStore() = default;

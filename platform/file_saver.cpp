@@ -1,6 +1,234 @@
 #include "platform/file_saver.h"
 
+#include "platform/clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<qint64> g_failedSaves{0};
+
+QString ErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The bytes left of a temporary file's name after the saved file's own name
+// and its dot: six letters or digits, among them a digit, a capital and a
+// small letter. A name a person gives a copy ("Site.mis.backup", ".old123",
+// ".BACKUP") is never taken for one.
+bool IsTemporaryTail(QStringView tail)
+{
+    if (tail.size() != FileSaver::TemporaryTailLength)
+        return false;
+    bool digit = false;
+    bool upper = false;
+    bool lower = false;
+    for (const QChar c : tail) {
+        const char16_t u = c.unicode();
+        if (u >= 'a' && u <= 'z')
+            lower = true;
+        else if (u >= 'A' && u <= 'Z')
+            upper = true;
+        else if (u >= '0' && u <= '9')
+            digit = true;
+        else
+            return false;
+    }
+    return digit && upper && lower;
+}
+
+// Holds the temporary file's lock for the rest of the save: another instance
+// that looks for what killed saves left tells a live save by it.
+void LockTemporary(int fd)
+{
+    if (fd < 0)
+        return;
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+}
+
+// The names in each folder that look like the temporary file of a save, as
+// they were when the folder last changed: a folder is read again only after an
+// entry was added or removed, so opening many files of one folder reads it once.
+struct FolderListing {
+    qint64 modifiedNs = -1;
+    qint64 inode = -1;
+    QStringList candidates;
+};
+
+QHash<QString, FolderListing>& Listings()
+{
+    static QHash<QString, FolderListing> listings;
+    return listings;
+}
+
+const QStringList& CandidatesIn(const QString& folder)
+{
+    FolderListing& listing = Listings()[folder];
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
+        listing = FolderListing{};
+        return listing.candidates;
+    }
+    const qint64 modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    if (listing.modifiedNs == modifiedNs && listing.inode == qint64(info.st_ino))
+        return listing.candidates;
+    listing.modifiedNs = modifiedNs;
+    listing.inode = qint64(info.st_ino);
+    listing.candidates.clear();
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const qsizetype dot = name.size() - FileSaver::TemporaryTailLength - 1;
+        if (dot > 0 && name.at(dot) == QLatin1Char('.') && IsTemporaryTail(QStringView(name).mid(dot + 1)))
+            listing.candidates << name;
+    }
+    return listing.candidates;
+}
+
+qint64 ModifiedMs(const struct stat& info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+bool& UnnamedAllowed()
+{
+    static bool allowed = true;
+    return allowed;
+}
+
+// A fresh temporary name beside the target: its name, a dot and six letters
+// or digits of the kind IsTemporaryTail takes.
+QByteArray TemporaryName(const QByteArray& target)
+{
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray tail;
+    do {
+        tail.clear();
+        for (int i = 0; i < FileSaver::TemporaryTailLength; ++i)
+            tail += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    } while (!IsTemporaryTail(QString::fromLatin1(tail)));
+    return target + '.' + tail;
+}
+
+// Writes every byte to fd; 0, or the error.
+int WriteAll(int fd, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
+bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why)
+{
+    const auto failed = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    // As QSaveFile does: a link is saved through to the file it names.
+    QString target = path;
+    QFileInfo existing(path);
+    if (existing.isSymLink() && !existing.symLinkTarget().isEmpty()) {
+        target = existing.symLinkTarget();
+        existing = QFileInfo(target);
+    }
+    if (existing.exists() && !existing.isFile())
+        return failed(QStringLiteral("%1 is not a regular file").arg(target));
+    if (existing.exists() && !existing.isWritable())
+        return failed(QStringLiteral("Existing file %1 is not writable").arg(target));
+
+    const QByteArray encoded = QFile::encodeName(target);
+    struct stat old {};
+    const bool hadFile = ::stat(encoded.constData(), &old) == 0;
+    // Private until it is whole; the old file's permissions are put on it before the rename.
+    const mode_t mode = hadFile ? 0600 : 0666;
+
+    // Where the file system allows, the new content is written to a file
+    // without a name, which a kill leaves nowhere; it gets its temporary name
+    // only once whole, just before the rename. Elsewhere the temporary file is
+    // named from the start. Either way it is locked before it has a name.
+    int fd = -1;
+    bool unnamed = false;
+    if (UnnamedAllowed()) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        unnamed = fd >= 0;
+    }
+    QByteArray temporary;
+    if (!unnamed) {
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temporary = TemporaryName(encoded);
+            fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            if (fd < 0 && errno != EEXIST)
+                return failed(ErrorText(errno));
+        }
+        if (fd < 0)
+            return failed(QStringLiteral("no free temporary name beside %1").arg(target));
+    }
+    LockTemporary(fd);
+
+    const auto discard = [&](int error) {
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        ::close(fd);
+        return failed(ErrorText(error));
+    };
+    if (const int error = WriteAll(fd, bytes); error != 0)
+        return discard(error);
+    if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return discard(errno);
+    if (unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary = TemporaryName(encoded);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            const int error = errno;
+            temporary.clear();
+            if (error != EEXIST) {
+                // No way to give the file a name here: saved again the named way.
+                ::close(fd);
+                UnnamedAllowed() = false;
+                const bool saved = SaveWhole(path, bytes, why);
+                UnnamedAllowed() = true;
+                return saved;
+            }
+        }
+        if (temporary.isEmpty())
+            return discard(EEXIST);
+    }
+    // Renamed while still locked, so the name never shows an unlocked whole file.
+    if (::rename(temporary.constData(), encoded.constData()) != 0)
+        return discard(errno);
+    if (::close(fd) != 0)
+        return failed(ErrorText(errno));
+    return true;
+}
+
+} // namespace
 
 namespace FileSaver {
 
@@ -9,8 +237,10 @@ bool Commit(QSaveFile& file, QString* why)
     if (!file.isOpen()) {
         if (why)
             *why = file.errorString().isEmpty() ? QStringLiteral("the file is not open") : file.errorString();
+        NoteFailedSave();
         return false;
     }
+    LockTemporary(file.handle());
     // A write refused earlier, or buffered bytes that do not reach the disk now,
     // leave the error set: the new content is discarded before the rename.
     const bool flushed = file.error() == QFileDevice::NoError && file.flush() && file.error() == QFileDevice::NoError;
@@ -20,11 +250,13 @@ bool Commit(QSaveFile& file, QString* why)
         file.commit(); // discards the temporary file; the old one is untouched
         if (why)
             *why = reason;
+        NoteFailedSave();
         return false;
     }
     if (!file.commit()) {
         if (why)
             *why = file.errorString();
+        NoteFailedSave();
         return false;
     }
     return true;
@@ -32,20 +264,87 @@ bool Commit(QSaveFile& file, QString* why)
 
 bool Save(const QString& path, const QByteArray& bytes, QString* why)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (path.isEmpty()) {
         if (why)
-            *why = file.errorString();
+            *why = QStringLiteral("No file name specified");
+        NoteFailedSave();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        if (why)
-            *why = file.errorString();
-        file.cancelWriting();
-        file.commit();
+    if (!SaveWhole(path, bytes, why)) {
+        NoteFailedSave();
         return false;
     }
-    return Commit(file, why);
+    return true;
+}
+
+void SetUnnamedTemporaryFiles(bool allowed)
+{
+    UnnamedAllowed() = allowed;
+}
+
+qint64 FailedSaves()
+{
+    return g_failedSaves.load();
+}
+
+void NoteFailedSave()
+{
+    ++g_failedSaves;
+}
+
+bool IsTemporaryNameOf(const QString& candidate, const QString& savedFileName)
+{
+    return candidate.size() == savedFileName.size() + 1 + TemporaryTailLength && candidate.startsWith(savedFileName)
+           && candidate.at(savedFileName.size()) == QLatin1Char('.')
+           && IsTemporaryTail(QStringView(candidate).mid(savedFileName.size() + 1));
+}
+
+int RemoveLeftovers(const QString& path, qint64 minimumAgeSeconds)
+{
+    if (path.isEmpty())
+        return 0;
+    const QFileInfo saved(path);
+    const QString folder = saved.absolutePath();
+    const QString name = saved.fileName();
+    QStringList mine;
+    for (const QString& candidate : CandidatesIn(folder)) {
+        if (IsTemporaryNameOf(candidate, name))
+            mine << candidate;
+    }
+    if (mine.isEmpty())
+        return 0;
+    const qint64 nowMs = Clock::Instance().Now().toMSecsSinceEpoch();
+    const auto oldEnough = [&](const struct stat& info) {
+        return minimumAgeSeconds <= 0 || nowMs - ModifiedMs(info) >= minimumAgeSeconds * 1000;
+    };
+    int removed = 0;
+    for (const QString& candidate : mine) {
+        const QByteArray leftover = QFile::encodeName(QDir(folder).filePath(candidate));
+        struct stat named {};
+        // Only a regular file of this user's own, never a link, left alone long
+        // enough that no save can still be about to lock it.
+        if (::lstat(leftover.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()
+            || !oldEnough(named))
+            continue;
+        const int fd = ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A live save holds the lock on its temporary file until its rename.
+        int rc;
+        do {
+            rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        struct stat opened {};
+        struct stat now {};
+        // Under the lock, the name must still be the very file that was
+        // looked at and locked (same device and inode).
+        if (rc == 0 && ::fstat(fd, &opened) == 0 && ::lstat(leftover.constData(), &now) == 0
+            && opened.st_dev == now.st_dev && opened.st_ino == now.st_ino && opened.st_dev == named.st_dev
+            && opened.st_ino == named.st_ino && oldEnough(opened) && ::unlink(leftover.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 } // namespace FileSaver

@@ -108,6 +108,8 @@ bool IniFile::Load()
     m_bom = false;
     m_crlf = false;
     m_endsWithNewline = true;
+    // What a save of this file killed part-way left beside it goes first.
+    FileSaver::RemoveLeftovers(m_path);
     QFile file(m_path);
     if (!file.exists())
         return true;

@@ -76,6 +76,8 @@ MissionRun::MissionRun(IMissionWindow& window, QObject* parent)
     connect(&Download1, &Download::OverrideDescription, this, &MissionRun::Download1_OverrideDescription, direct);
     connect(&Download1, &Download::EndRun, this, &MissionRun::Download1_EndRun, direct);
 
+    // A window opens at rest: its lists are those of the last run.
+    ShowListCaptions(true);
     m_Window.SetRunValues(this);
 }
 
@@ -438,15 +440,13 @@ void MissionRun::ChangeButtonState(bool NewButtonState)
                 m_sSaveFailure = MissionModule::LastSaveFailure();
             }
             m_Window.SetStartButtonCaption(Text(8767, "&Start"));
-            Download1.SetProgressCaption(Text(3701, "Last Search Status:"));
-            Download1.SetFailedCaption(Text(3700, "Last Failed Searches:"));
+            ShowListCaptions(true);
             m_Window.SetControlEnabled(QStringLiteral("ResultsButton"), true);
             m_Window.SetControlEnabled(QStringLiteral("cmdCancel"), true);
             m_Window.UpdateDeepSearchButtons();
         } else {
             m_Window.SetStartButtonCaption(Text(8786, "&Stop"));
-            Download1.SetProgressCaption(Text(9638, "Searches in Progress:"));
-            Download1.SetFailedCaption(Text(9639, "Failed searches pending retry:"));
+            ShowListCaptions(false);
             m_Window.SetControlEnabled(QStringLiteral("ResultsButton"), false);
             m_Window.SetControlEnabled(QStringLiteral("cmdCancel"), false);
         }
@@ -460,6 +460,17 @@ void MissionRun::ChangeButtonState(bool NewButtonState)
         m_Window.UpdateMenus();
     } catch (const std::exception& error) {
         trace.ReportOrRethrow(error);
+    }
+}
+
+void MissionRun::ShowListCaptions(bool idle)
+{
+    if (idle) {
+        Download1.SetProgressCaption(Text(3701, "Last Search Status:"));
+        Download1.SetFailedCaption(Text(3700, "Last Failed Searches:"));
+    } else {
+        Download1.SetProgressCaption(Text(9638, "Searches in Progress:"));
+        Download1.SetFailedCaption(Text(9639, "Failed searches pending retry:"));
     }
 }
 

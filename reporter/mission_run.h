@@ -88,6 +88,9 @@ public:
     // True: the idle look (and a save of a mission that has a file); false:
     // the running look.
     void ChangeButtonState(bool NewButtonState);
+    // The captions of the download control's two lists: those of the last
+    // run (idle) or those of the run going on.
+    void ShowListCaptions(bool idle);
     // Shows sMsg (empty: the download counts) with the run's gauge.
     void UpdateStatus(const QString& sMsg) override;
     // The text UpdateStatus shows for sMsg.

@@ -7,10 +7,12 @@
 #include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
+#include "reports/data_file_chain_record.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "services/compat.h"
 
+#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -363,12 +366,14 @@ void CReportsDataFile::DropBuffer()
 bool CReportsDataFile::OpenDataFile(const QString& sfilename)
 {
     TraceScope trace(kModule, QStringLiteral("Function OpenDataFile"), {{QStringLiteral("sfilename"), sfilename}});
+    // The file open until now is closed first, under its own path and count.
+    CloseDataFile();
     m_path = sfilename;
     m_ResultCount = 0;
     m_readPosition = 0;
-    CloseDataFile();
     m_countedEnd = -1;
     m_readIndex = 0;
+    m_readPastDamage = false;
     m_damaged = false;
     try {
         m_file = std::make_unique<CFile>();
@@ -429,15 +434,18 @@ bool CReportsDataFile::CreateReplacement(const QString& path)
     m_ResultCount = 0;
     m_readPosition = 0;
     m_readIndex = 0;
+    m_readPastDamage = false;
     m_damaged = false;
     auto file = std::make_unique<QSaveFile>(CommonProcs::PlatformPath(path));
     if (!file->open(QIODevice::WriteOnly)) {
+        FileSaver::NoteFailedSave();
         trace.Error(AppError(AppError::FileError,
                              QStringLiteral("Cannot create %1: %2").arg(path, file->errorString()), kModule));
         return false;
     }
     const QByteArray header = HeaderBytes(0);
     if (file->write(header) != header.size()) {
+        FileSaver::NoteFailedSave();
         trace.Error(AppError(AppError::FileError,
                              QStringLiteral("Error writing %1: %2").arg(path, file->errorString()), kModule));
         file->cancelWriting();
@@ -464,6 +472,16 @@ bool CReportsDataFile::CommitReplacement()
         file->cancelWriting();
         return false;
     }
+    // The new file is whole as written: the next append need not walk it,
+    // once the file at the path is seen to be the one written.
+    const int fd = ::open(QFile::encodeName(CommonProcs::PlatformPath(m_path)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char header[HeaderLength];
+        if (::pread(fd, header, sizeof header, 0) == HeaderLength
+            && QByteArray(header, sizeof header) == HeaderBytes(m_ResultCount) && ::lseek(fd, 0, SEEK_END) == m_writeEnd)
+            DataFileChainRecord::Remember(m_path, fd, m_ResultCount, m_writeEnd);
+        ::close(fd);
+    }
     return true;
 }
 
@@ -474,6 +492,13 @@ void CReportsDataFile::CloseDataFile()
         m_replacement.reset();
     }
     if (m_file) {
+        // A chain found whole (by an append, or by reading every counted
+        // record) with nothing behind it is remembered for the next opener.
+        if (m_open && !m_damaged && m_ResultCount > 0 && m_countedEnd > HeaderLength && m_fileLength == m_countedEnd) {
+            const int fd = m_file->Handle();
+            if (DataFileChainRecord::KnownEnd(m_path, fd, m_ResultCount) != m_countedEnd)
+                DataFileChainRecord::Remember(m_path, fd, m_ResultCount, m_countedEnd);
+        }
         m_file->CloseFile();
         m_file.reset();
     }
@@ -505,6 +530,10 @@ qint64 CReportsDataFile::FindCountedEnd()
 {
     if (m_ResultCount <= 0)
         return HeaderLength;
+    // A file exactly as it was when its chain was last found whole.
+    const qint64 known = DataFileChainRecord::KnownEnd(m_path, m_file->Handle(), m_ResultCount);
+    if (known >= HeaderLength && known <= m_fileLength)
+        return known;
     // The chain of counted records is walked from the first, so damage
     // anywhere in it is found before anything is added behind it. Passing a
     // record reads only its lengths, in large blocks.
@@ -657,9 +686,11 @@ void CReportsDataFile::WriteRecords()
         return;
     if (m_replacement) {
         if ((m_replacement->pos() != m_writeEnd && !m_replacement->seek(m_writeEnd)) ||
-            m_replacement->write(m_encoded.data(), size) != size)
+            m_replacement->write(m_encoded.data(), size) != size) {
+            FileSaver::NoteFailedSave();
             throw AppError(AppError::FileError,
                            QStringLiteral("Error writing %1: %2").arg(m_path, m_replacement->errorString()), kModule);
+        }
         m_writeEnd += size;
         m_encoded.clear();
         return;
@@ -684,6 +715,7 @@ void CReportsDataFile::WriteAt(qint64 offset, const char* data, qint64 size)
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             m_fileLength = qMax(m_fileLength, offset + done);
+            FileSaver::NoteFailedSave();
             throw AppError(AppError::FileError,
                            QStringLiteral("Error writing %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error))),
                            kModule);
@@ -800,6 +832,7 @@ bool CReportsDataFile::GetNextResult(CReportsResult& row)
     if (m_readPosition == 0) {
         m_readPosition = HeaderLength;
         m_readIndex = 0;
+        m_readPastDamage = false;
     }
     if (m_readPosition >= m_fileLength)
         return false;
@@ -832,6 +865,8 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
         // Reading goes on at the next record head behind the damage (the end
         // of the file when there is none), so the records after it are read.
         m_readPosition = NextRecordHead(recordStart + 1);
+        // Records read behind damage no longer tell where the counted ones end.
+        m_readPastDamage = true;
         throw AppError(AppError::FileError,
                        QStringLiteral("The data file %1 is damaged at byte %2: %3.")
                            .arg(m_path)
@@ -943,7 +978,7 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
     }
 
     ++m_readIndex;
-    if (m_readIndex == m_ResultCount && m_countedEnd < 0)
+    if (m_readIndex == m_ResultCount && m_countedEnd < 0 && !m_readPastDamage)
         m_countedEnd = m_readPosition;
     if (!badDate.isNull())
         throw AppError(Compat::TypeMismatchError,

@@ -37,8 +37,10 @@ class QSaveFile;
 // its last counted record, so records left uncounted by such a failure never
 // stand between the counted ones and the next append. That first append walks
 // the chain of counted records: a file that does not hold every record its
-// header counts whole, wherever the damage lies, is not appended to (IsDamaged). Every count
-// and length read from a file is bounded by the bytes left in it.
+// header counts whole, wherever the damage lies, is not appended to (IsDamaged).
+// A file whose chain was found whole when it was last closed, and that nobody
+// changed since, is not walked again (DataFileChainRecord). Every count and
+// length read from a file is bounded by the bytes left in it.
 //
 // A data file is either opened (OpenDataFile: read and append, locked against
 // other openers) or created as a replacement (CreateReplacement: written to a
@@ -153,6 +155,8 @@ private:
     qint64 m_writeEnd = 0;
     // Records read in sequence from the first (to learn m_countedEnd on the way).
     qint32 m_readIndex = 0;
+    // Reading has passed a damaged record since the first.
+    bool m_readPastDamage = false;
     bool m_damaged = false;
     // Bytes of the file from m_bufferStart, read ahead for the records.
     QByteArray m_buffer;

@@ -1,10 +1,12 @@
 // The executable rankwright-scheduler: starts the due scheduled missions.
 //
 //   rankwright-scheduler [run] [--now "yyyy-MM-dd HH:mm:ss" | --now <ISO 8601 with offset>]
-//       one pass over scheduler.ini; a second pass while one runs ends at once
+//       one pass over scheduler.ini; a second pass while one runs ends at once;
+//       exit code 1 when a file of the scheduler's own could not be saved
 //   rankwright-scheduler install | remove | status
 //       sets up, takes away or names what runs the pass every minute
 #include "platform/clock.h"
+#include "platform/file_saver.h"
 #include "platform/prompt.h"
 #include "scheduler/scheduler_application.h"
 #include "scheduler/scheduler_setup.h"
@@ -78,8 +80,12 @@ int main(int argc, char* argv[])
         }
         if (now.isValid())
             Clock::SetInstance(std::make_shared<PassClock>(now.toLocalTime()));
+        // A pass that could not keep what it wrote (its claim of an event, a
+        // retry event, a row of its log) says so on the standard error and
+        // ends with exit code 1.
+        const qint64 failedBefore = FileSaver::FailedSaves();
         SchedulerRun::RunDue(now);
-        return 0;
+        return FileSaver::FailedSaves() > failedBefore ? 1 : 0;
     }
     if (!arguments.isEmpty())
         return Usage();

@@ -4,6 +4,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/ini_file.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
@@ -172,8 +173,11 @@ void AddRetryEvent(const QString& commandLine)
         if (!ini.Save())
             throw AppError(AppError::FileError, QStringLiteral("The scheduler's file cannot be written: ") + path, Module);
     } catch (const AppError& error) {
+        // The retry event is not kept.
+        FileSaver::NoteFailedSave();
         trace.Error(error);
     } catch (const std::exception& error) {
+        FileSaver::NoteFailedSave();
         trace.Error(error);
     }
 }

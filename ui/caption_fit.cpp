@@ -17,6 +17,9 @@
 
 namespace {
 
+// The dynamic property of a container whose own layout pass fits its captions.
+constexpr const char* kArrangedByOwner = "rankwrightArrangedByOwner";
+
 // The caption as drawn: "&&" shows one "&", a single "&" marks the access key.
 QString ShownText(const QString& text)
 {
@@ -52,13 +55,13 @@ int LabelShortfall(const QLabel* label)
     return std::max(0, label->sizeHint().width() - label->width());
 }
 
-int ButtonShortfall(const QAbstractButton* button)
+// The pixels a button lacks for the caption at its present width (negative:
+// what it has to spare); 0 for a kind of button not measured.
+int ButtonLack(const QAbstractButton* button, const QString& text)
 {
-    if (button->text().isEmpty())
-        return 0;
     QStyleOptionButton option;
     option.initFrom(button);
-    option.text = button->text();
+    option.text = text;
     option.icon = button->icon();
     option.iconSize = button->iconSize();
     QStyle::SubElement contents = QStyle::SE_PushButtonContents;
@@ -69,12 +72,19 @@ int ButtonShortfall(const QAbstractButton* button)
     else if (!qobject_cast<const QPushButton*>(button))
         return 0;
     const QRect room = button->style()->subElementRect(contents, &option, button);
-    int needed = TextWidth(button, button->text());
+    int needed = TextWidth(button, text);
     if (!button->icon().isNull())
         needed += button->iconSize().width() + 4;
     if (contents == QStyle::SE_PushButtonContents)
         needed += 4; // the focus frame's inset on either side
-    return std::max(0, needed - room.width());
+    return needed - room.width();
+}
+
+int ButtonShortfall(const QAbstractButton* button)
+{
+    if (button->text().isEmpty())
+        return 0;
+    return std::max(0, ButtonLack(button, button->text()));
 }
 
 int GroupBoxShortfall(const QGroupBox* box)
@@ -145,10 +155,21 @@ int OwnShortfall(const QWidget* widget)
     return 0;
 }
 
+int NeededWidth(const QWidget* widget, const QString& caption)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        const QString text = caption.isNull() ? button->text() : caption;
+        return text.isEmpty() ? 0 : button->width() + ButtonLack(button, text);
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->sizeHint().width();
+    return widget ? widget->width() + OwnShortfall(widget) : 0;
+}
+
 void GrowToText(QWidget* widget)
 {
     // A widget in a layout is sized by the layout, which asks for its text.
-    if (!widget || widget->isWindow())
+    if (!widget || widget->isWindow() || IsArrangedByOwner(widget))
         return;
     if (const QWidget* parent = widget->parentWidget(); parent && parent->layout()
                                                         && parent->layout()->indexOf(widget) >= 0)
@@ -207,6 +228,22 @@ void GrowAll(QWidget* window)
         if (child->isVisibleTo(window))
             GrowToText(child);
     }
+}
+
+void SetArrangedByOwner(QWidget* container)
+{
+    if (container)
+        container->setProperty(kArrangedByOwner, true);
+}
+
+bool IsArrangedByOwner(const QWidget* widget)
+{
+    for (const QWidget* at = widget; at && !at->isWindow(); at = at->parentWidget()) {
+        const QWidget* parent = at->parentWidget();
+        if (parent && parent->property(kArrangedByOwner).toBool())
+            return true;
+    }
+    return false;
 }
 
 void InstallForApplication()

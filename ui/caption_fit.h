@@ -17,6 +17,9 @@ namespace CaptionFit {
 int Shortfall(const QWidget* widget);
 // The same within the widget's own size.
 int OwnShortfall(const QWidget* widget);
+// The width at which the widget's caption (or the one given, for a button
+// that changes its caption) fits across.
+int NeededWidth(const QWidget* widget, const QString& caption = {});
 // True when the widget shows a caption Shortfall measures.
 bool HasCaption(const QWidget* widget);
 // Grows the widget by its own shortfall, and the frames around it so that
@@ -26,5 +29,11 @@ void GrowToText(QWidget* widget);
 void GrowAll(QWidget* window);
 // From now on every caption is grown to its text when it is shown.
 void InstallForApplication();
+// The container arranges its own parts in a layout pass of its own, which
+// gives each caption its room: GrowToText leaves the container's children
+// (at any depth) as that pass placed them.
+void SetArrangedByOwner(QWidget* container);
+// True when a container above the widget, within its window, arranges it.
+bool IsArrangedByOwner(const QWidget* widget);
 
 } // namespace CaptionFit

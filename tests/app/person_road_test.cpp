@@ -47,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -374,6 +375,15 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
     EXPECT_EQ(earlier->FileName(), QDir(missions).filePath(QStringLiteral("widgets.mis")));
     // The recent files are written at once.
     EXPECT_TRUE(Read(AppIdentity::Instance().SettingsFile()).contains("widgets.mis"));
+    // Its Results tab names its two lists as a window at rest does.
+    ClickTab(earlier->oTab(), 6);
+    const auto* lastStatus = earlier->findChild<QLabel*>(QStringLiteral("lblProgress"));
+    const auto* lastFailed = earlier->findChild<QLabel*>(QStringLiteral("lblFailed"));
+    ASSERT_TRUE(lastStatus && lastFailed);
+    EXPECT_TRUE(lastStatus->isVisible());
+    EXPECT_EQ(lastStatus->text(), QStringLiteral("Last Search Status:"));
+    EXPECT_EQ(lastFailed->text(), QStringLiteral("Last Failed Searches:"));
+    ClickTab(earlier->oTab(), 0);
 
     // New: the chooser; its Reporter icon starts Quick Start.
     WhenOpen<ExpressMissionForm>([this](ExpressMissionForm* wizard) {

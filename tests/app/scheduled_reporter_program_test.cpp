@@ -1,7 +1,8 @@
 // The real program runs a scheduled Reporter mission with no window: started as
 // the scheduler starts it, in a fresh home holding the test engines, it
 // searches the local search-engine server (its proxy), writes the mission's
-// results and reports, logs the run "Completed" and ends with exit code 0.
+// results and reports, logs the run "Completed" and ends with exit code 0; a
+// run whose mission cannot be saved at its end ends with exit code 1.
 
 #include "core/scheduler_log.h"
 #include "net/connection/proxy_settings.h"
@@ -14,6 +15,7 @@
 #include "services/mission_data.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/local_search_engine.h"
 
 #include <QDir>
@@ -58,13 +60,13 @@ protected:
     QString Results() const { return PathIn(QStringLiteral("Results")); }
     QString MissionFile() const { return PathIn(QStringLiteral("widgets.mis")); }
 
-    void WriteMission()
+    void WriteMission(const QString& results = {}, const QString& file = {})
     {
         MissionDataType mission;
         mission.MissionID = 12;
         mission.MissionName = QStringLiteral("Widgets");
         mission.DomainName = QStringLiteral("site3.test");
-        mission.OutputPath = Results();
+        mission.OutputPath = results.isEmpty() ? Results() : results;
         mission.PickedEngines = {QStringLiteral("Kilo Find")};
         mission.OldEngineName = {QString()};
         mission.PickedEnginesDetailError = {QString()};
@@ -77,7 +79,7 @@ protected:
         mission.RetryTime = 1;
         mission.chkSummary = 1;
         mission.chkDetail = 1;
-        ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, MissionFile()));
+        ASSERT_TRUE(MissionModule::WriteMissionToFile(mission, file.isEmpty() ? MissionFile() : file));
     }
 
     // Runs the program with the arguments in the test's home and serves its
@@ -155,6 +157,31 @@ TEST_F(ScheduledReporterProgramTest, AScheduledMissionWithEveryReportMadeIsLogge
     const QDir results(Results());
     EXPECT_TRUE(results.exists(QStringLiteral("menu.htm"))) << results.entryList(QDir::Files).join(u' ').toStdString();
     EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("widgets._mi"))));
+}
+
+TEST_F(ScheduledReporterProgramTest, ARunWhoseMissionCannotBeSavedAtItsEndEndsWithExitCode1)
+{
+    // The mission lies on a full disk; its results and the log do not.
+    FullDisk disk(PathIn(QStringLiteral("missions")));
+    const QString missionFile = QDir(disk.Folder()).filePath(QStringLiteral("widgets.mis"));
+    WriteMission({}, missionFile);
+    const QByteArray mission = ReadFile(missionFile);
+    disk.Fill();
+    const bool ended = RunProgram({QStringLiteral("START(%1)").arg(missionFile), QStringLiteral("CLOSE"),
+                                   QStringLiteral("HIDELOG")});
+    disk.Free();
+    ASSERT_TRUE(ended) << m_program.readAllStandardError().toStdString();
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 1) << SchedulerPage().toStdString();
+    EXPECT_EQ(ReadFile(missionFile), mission);
+    if (disk.Mounted()) {
+        // The searches ran; the row tells why the run is not complete.
+        EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://kilo.gen.test/search")), 1);
+        const QString page = SchedulerPage();
+        EXPECT_EQ(page.count(QLatin1String("<tr class=\"blk_Font_11px\">")), 1) << page.toStdString();
+        EXPECT_TRUE(page.contains(QLatin1String("The mission file could not be saved: ") + missionFile)) << page.toStdString();
+        EXPECT_EQ(page.count(QLatin1String("&nbsp;Failed</td>")), 1) << page.toStdString();
+    }
 }
 
 } // namespace

@@ -207,10 +207,11 @@ TEST_F(ShutdownTest, AStoreThatCannotBeSavedAsksWhetherToExitAnyway)
     EXPECT_EQ(m_main.recentFilesSaved, 0); // nothing after the failed save
     EXPECT_EQ(CommonModule::GetScreen().MousePointer(), ScreenHelper::DefaultPointer);
 
-    // A later close runs the whole shutdown again; Yes ends the program.
+    // A later close runs the whole shutdown again; Yes ends the program, with
+    // exit code 1: the settings were lost.
     Prompts().QueueAnswer(PromptAnswer::Yes);
     EXPECT_TRUE(GlobalModule::TerminateProgram(nullptr, true, true));
-    EXPECT_EQ(m_exitCodes, QList<int>{0});
+    EXPECT_EQ(m_exitCodes, QList<int>{1});
     EXPECT_EQ(m_main.recentFilesSaved, 1);
 
     // Unattended: logged, and the program ends without asking.
@@ -218,7 +219,7 @@ TEST_F(ShutdownTest, AStoreThatCannotBeSavedAsksWhetherToExitAnyway)
     GlobalModule::SetUnattendedRun(true);
     EXPECT_TRUE(GlobalModule::TerminateProgram(nullptr, true, true));
     EXPECT_EQ(Prompts().QuestionCount(), 2);
-    EXPECT_EQ(m_exitCodes, (QList<int>{0, 0}));
+    EXPECT_EQ(m_exitCodes, (QList<int>{1, 1}));
 }
 
 // A close request that arrives while a question of the shutdown is on screen.

@@ -1,7 +1,9 @@
 // Every window the program opens, as it opens it, walked with its children:
 // no shown label, button, check box, option button or frame whose caption is
-// wider than the room it is given, at 96 dpi in the fonts the set-up
-// installs. A picture of each window goes under the build folder.
+// wider than the room it is given, no label whose lines lie over another
+// control, and no line of the side bar's own captions wider than its room, at
+// 96 dpi in the fonts the set-up installs. A picture of each window goes under
+// the build folder.
 #include "app/mission_file_commands.h"
 #include "app/mission_module.h"
 #include "app/program_services.h"
@@ -15,11 +17,17 @@
 #include "tests/support/scripted_dialogs.h"
 #include "ui/caption_fit.h"
 #include "ui/controls/engines_form.h"
+#include "ui/keywords/keyword_basket.h"
+#include "ui/mission_manager/mission_manager_form.h"
+#include "ui/reporter/mission_form.h"
+#include "ui/shell/list_menu_bar.h"
 #include "ui/shell/main_mdi_form.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,31 +59,48 @@ QString CaptionOf(const QWidget* widget)
     return {};
 }
 
-// Captions still cut, by the room their container leaves them rather than by
-// their own size: the keyword basket's import options and check boxes at the
-// right edge of the basket on the Reporter's Keywords tab and its last list
-// button, and the engine
-// picker's information panel and preferred-list box where a dialog gives the
-// picker less room than its layout pass plans. They wait for a layout of
-// those two controls; any other cut caption fails the check.
-const QStringList kStillCut = {
-    QStringLiteral("optImportMethod0"), QStringLiteral("optImportMethod1"), QStringLiteral("optImportMethod2"),
-    QStringLiteral("chkSearchKeywords"), QStringLiteral("chkCaseSensitive"), QStringLiteral("chkPartialMatches"),
-    QStringLiteral("cmdClearList"),
-    QStringLiteral("fraSiteInfo"), QStringLiteral("chkPreferred"), QStringLiteral("lblSubmittingIncludes"),
-};
-
 // The captions of the window's shown children that their room cuts.
 QStringList CutCaptions(const QWidget* window)
 {
     QStringList cut;
     for (const QWidget* child : window->findChildren<QWidget*>()) {
-        if (!child->isVisible() || !CaptionFit::HasCaption(child) || kStillCut.contains(child->objectName()))
+        if (!child->isVisible() || !CaptionFit::HasCaption(child))
             continue;
         const int shortfall = CaptionFit::Shortfall(child);
         if (shortfall > 0)
             cut << QStringLiteral("%1 \"%2\" lacks %3 px").arg(child->objectName(), CaptionOf(child)).arg(shortfall);
+        // Nor do the lines of a label lie over a control or caption beside it.
+        if (!qobject_cast<const QLabel*>(child))
+            continue;
+        for (const QWidget* other : child->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != child && other->isVisible() && !other->isWindow()
+                && (CaptionFit::HasCaption(other) || !qobject_cast<const QLabel*>(other))
+                && child->geometry().intersects(other->geometry()))
+                cut << QStringLiteral("%1 \"%2\" lies over %3").arg(child->objectName(), CaptionOf(child),
+                                                                      other->objectName());
+        }
     }
+    return cut;
+}
+
+// The side bar draws its titles and items itself (lines under a picture):
+// each group is opened as a person does, and every line of every shown
+// caption is measured against the room the bar gives it.
+QStringList SideBarCuts(ListMenuBar& bar)
+{
+    QStringList cut;
+    const QString first = bar.OpenGroupKey();
+    for (const QString& group : bar.GroupKeys()) {
+        QTest::mouseClick(bar.GroupButton(group), Qt::LeftButton);
+        QApplication::processEvents();
+        if (const int lack = bar.GroupCaptionShortfall(group); lack > 0)
+            cut << QStringLiteral("group \"%1\" lacks %2 px").arg(bar.GroupCaption(group)).arg(lack);
+        for (const QString& item : bar.ItemKeys(group)) {
+            if (const int lack = bar.ItemCaptionShortfall(item); lack > 0)
+                cut << QStringLiteral("item \"%1\" lacks %2 px").arg(bar.ItemCaption(item)).arg(lack);
+        }
+    }
+    QTest::mouseClick(bar.GroupButton(first), Qt::LeftButton);
     return cut;
 }
 
@@ -212,6 +237,34 @@ TEST_F(WindowTextFitTest, EveryWindowTheProgramOpensGivesEachCaptionItsRoom)
 {
     ASSERT_EQ(qRound(QApplication::primaryScreen()->logicalDotsPerInchX()), 96);
     CheckWindow(m_window.get(), QStringLiteral("main-window"));
+    const QStringList sideBarCut = SideBarCuts(*m_window->SideBar());
+    EXPECT_TRUE(sideBarCut.isEmpty()) << sideBarCut.join(u'\n').toStdString();
+
+    // The Mission Manager as the side bar's Reporter opens it, with a saved
+    // mission listed. Its least size (866 pixels across) is wider than the
+    // main window on the test's screen of 800 by 800: the main window is made
+    // as large as on a common display first.
+    m_window->showNormal();
+    m_window->resize(1280, 900);
+    QApplication::processEvents();
+    const QString missions = GlobalModule::DefaultMissionFolder();
+    QDir().mkpath(missions);
+    QFile saved(QDir(missions).filePath(QStringLiteral("widgets.mis")));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    QFile demo(QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/../../data/demo/demo-short.mis"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    saved.write(demo.readAll());
+    saved.close();
+    QToolButton* reporter = m_window->SideBar()->ItemButton(QStringLiteral("Reporter"));
+    ASSERT_NE(reporter, nullptr);
+    QTest::mouseClick(reporter, Qt::LeftButton);
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> opened = m_window->findChild<QMdiArea*>()->subWindowList();
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_NE(qobject_cast<frmMissionManager*>(opened.first()->widget()), nullptr);
+    CheckWindow(opened.first(), QStringLiteral("mission-manager"));
+    opened.first()->close();
+    QApplication::processEvents();
 
     // The chooser of File > New, Quick Start of a new Reporter mission, and
     // the Reporter's full mission window.
@@ -230,6 +283,15 @@ TEST_F(WindowTextFitTest, EveryWindowTheProgramOpensGivesEachCaptionItsRoom)
     QApplication::processEvents();
     ASSERT_NE(ActiveChild(), nullptr);
     CheckWindow(ActiveChild(), QStringLiteral("reporter-mission"));
+    // The keyword-list manager of the Keywords tab's Open Keyword List.
+    auto* form = qobject_cast<MissionForm*>(ActiveChild()->widget());
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->oTab(), Qt::LeftButton, {}, form->oTab()->tabRect(1).center());
+    CheckModal(QStringLiteral("keyword-lists"),
+               [form] { QTest::mouseClick(form->KeywordBasket1()->cmdLoadList(), Qt::LeftButton); });
+    // The Wordtracker settings of the Tools menu.
+    CheckModal(QStringLiteral("wordtracker-settings"),
+               [] { WindowFactory::Instance().OpenWindow(QStringLiteral("EditWordTracker")); });
 
     // The engine dialogs and the about box.
     CheckModal(QStringLiteral("select-engines"),

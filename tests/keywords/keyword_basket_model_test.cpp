@@ -101,6 +101,41 @@ TEST_F(KeywordBasketModelTest, KeywordsAndCountReadTheTextAsEachLayoutHoldsIt)
     }
 }
 
+// An edit of whole lines is taken at the cost of those lines; a range that
+// starts or ends inside a line, or runs past the text, changes nothing.
+TEST_F(KeywordBasketModelTest, AnEditOfWholeLinesIsTakenAndAnyOtherRangeRefused)
+{
+    const QString text = QStringLiteral("red\r\n\r\nblue\r\ngreen");
+    struct Case {
+        qsizetype start;
+        qsizetype length;
+        QString lines;
+        bool taken;
+        QString kept;
+        int count;
+    } cases[] = {
+        {7, 4, QStringLiteral("navy\r\nteal"), true, QStringLiteral("red\r\n\r\nnavy\r\nteal\r\ngreen"), 4},
+        {5, 0, QStringLiteral("pink"), true, QStringLiteral("red\r\npink\r\nblue\r\ngreen"), 4},
+        {0, 3, QString(), true, QStringLiteral("\r\n\r\nblue\r\ngreen"), 3}, // the blank first lines count once
+        {0, 18, QString(), true, QString(), 0},
+        {13, 5, QStringLiteral("lime"), true, QStringLiteral("red\r\n\r\nblue\r\nlime"), 3},
+        {8, 3, QStringLiteral("x"), false, text, 3},  // starts inside "blue"
+        {7, 2, QStringLiteral("x"), false, text, 3},  // ends inside "blue"
+        {6, 0, QStringLiteral("x"), false, text, 3},  // between CR and LF
+        {13, 6, QStringLiteral("x"), false, text, 3}, // past the end
+        {-1, 2, QStringLiteral("x"), false, text, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.length));
+        auto basket = Basket(kReporter);
+        basket->SetText(text);
+        EXPECT_EQ(basket->KeywordLinesEdited(c.start, c.length, c.lines), c.taken);
+        EXPECT_EQ(basket->Text(), c.kept);
+        EXPECT_EQ(basket->KeywordCount(), c.count);
+        EXPECT_EQ(basket->KeywordCountCaption(), QStringLiteral("%1 keywords/phrases").arg(c.count));
+    }
+}
+
 TEST_F(KeywordBasketModelTest, KeywordsWriteSplitsAtLineBreaksOrElseAtCommaSpace)
 {
     struct Case {

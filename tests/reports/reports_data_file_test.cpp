@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
+#include "reports/data_file_chain_record.h"
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
@@ -12,9 +13,14 @@
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 using namespace ResultsFileBytes;
 
@@ -543,4 +549,101 @@ TEST_F(ReportsDataFileTest, ARecordWithAnUnreadableDateIsPassedOver)
     ASSERT_TRUE(file.GetNextResult(row));
     EXPECT_EQ(row.Keyword(), "third");
     EXPECT_TRUE(file.AtEnd());
+}
+
+TEST_F(ReportsDataFileTest, AFileChangedSinceItsChainWasLastFoundWholeIsWalkedAgain)
+{
+    // An append remembers that the file's chain is whole, so the next opener
+    // need not walk it; a file changed meanwhile is walked whole again and its
+    // damage found.
+    const QString path = PathIn("History3-5.dat");
+    const auto appendThree = [&](CReportsDataFile& file) {
+        CReportsResults rows;
+        for (int i = 0; i < 3; ++i)
+            *rows.Add() = *SampleRow();
+        return file.WriteResultsData(rows);
+    };
+    const auto damageMiddle = [](QByteArray bytes) {
+        bytes.replace(bytes.size() / 2, 40, QByteArray(40, '\x7f'));
+        return bytes;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"40 bytes overwritten in place, the modification time set back an hour",
+         [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             const QByteArray damaged = damageMiddle(file.readAll());
+             file.seek(0);
+             file.write(damaged);
+             file.flush();
+             file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+         }},
+        {"a damaged copy of the same size renamed over it",
+         [&] {
+             const QString copy = WriteFile("History3-5.dat.copy", damageMiddle(ReadFile(path)));
+             ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        QFile::remove(path);
+        {
+            CReportsDataFile file;
+            ASSERT_TRUE(file.OpenDataFile(path));
+            ASSERT_TRUE(appendThree(file));
+        }
+        // Unchanged: appended to, and found whole again by the walk as by the record.
+        {
+            CReportsDataFile file;
+            ASSERT_TRUE(file.OpenDataFile(path));
+            ASSERT_TRUE(appendThree(file));
+            EXPECT_EQ(file.ResultCount(), 6);
+        }
+        CReportsDataFile walked;
+        ASSERT_TRUE(walked.OpenDataFile(path));
+        CReportsResults all;
+        EXPECT_TRUE(walked.ReadResultsData(all));
+        EXPECT_EQ(all.Count(), 6);
+        walked.CloseDataFile();
+        EXPECT_TRUE(QFileInfo::exists(DataFileChainRecord::RecordPathOf(path)));
+
+        change.make();
+        const QByteArray changed = ReadFile(path);
+        CReportsDataFile file;
+        ASSERT_TRUE(file.OpenDataFile(path));
+        EXPECT_FALSE(appendThree(file));
+        EXPECT_TRUE(file.IsDamaged());
+        file.CloseDataFile();
+        EXPECT_EQ(ReadFile(path), changed);
+    }
+}
+
+TEST_F(ReportsDataFileTest, RecordsReadBehindDamageDoNotVouchForTheChain)
+{
+    // A damaged second record, and a whole one behind it that a failed append
+    // left uncounted: reading every record reaches the count only by passing
+    // the damage, which must not make the file look whole to the next append.
+    Values other = SampleValues();
+    other.Keyword = "behind the damage";
+    QByteArray second = Record(2, SampleValues());
+    second.replace(2 + 2, 8, QByteArray(8, '\xff'));
+    const QByteArray bytes = Header(2) + Record(1, SampleValues()) + second + Record(3, other);
+    const QString path = WriteFile("History3-6.dat", bytes);
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    CReportsResult row;
+    int read = 0;
+    while (!file.AtEnd()) {
+        if (file.GetNextResult(row))
+            ++read;
+    }
+    EXPECT_EQ(read, 2);
+    EXPECT_FALSE(file.WriteNextResult(SampleRow()));
+    EXPECT_TRUE(file.IsDamaged());
+    file.CloseDataFile();
+    EXPECT_EQ(ReadFile(path), bytes);
 }

@@ -1,6 +1,6 @@
 // The real rankwright-scheduler run over a scheduler.ini on a full disk: the
 // pass cannot record that it takes the due event, so it starts nothing, leaves
-// the file as it was and says why.
+// the file as it was, says why and ends with exit code 1.
 #include "platform/app_identity.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_home.h"
@@ -79,4 +79,6 @@ TEST_F(SchedulerFullDiskTest, APassThatCannotRecordItsClaimStartsNothingAndLeave
     EXPECT_EQ(ReadFile(ini), before);
     EXPECT_FALSE(QFile::exists(starts));
     EXPECT_TRUE(errors.contains(QStringLiteral("The scheduler's file cannot be written: ") + ini)) << errors.toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
 }

@@ -206,6 +206,17 @@ TEST_F(SchedulerRunTest, AFailedStartIsAFailedRowOfTheLog)
     EXPECT_EQ(Value(QStringLiteral("Event1"), QStringLiteral("LastRun")), QStringLiteral("2026-03-10 09:30:00"));
 }
 
+TEST_F(SchedulerRunTest, APassWhoseRowCannotBeWrittenEndsWithExitCode1)
+{
+    // A failed start to log, and a log that cannot be written: a folder stands
+    // in its place.
+    QFile::remove(m_stub);
+    WriteIni(DailyEvent(QStringLiteral("09:00"), QStringLiteral("0"), QStringLiteral("MissionList=weekly.mis\n")));
+    ASSERT_TRUE(QDir().mkpath(AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"))));
+    EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:30:00")), 1);
+    EXPECT_EQ(Value(QStringLiteral("Event1"), QStringLiteral("LastRun")), QStringLiteral("2026-03-10 09:30:00"));
+}
+
 TEST_F(SchedulerRunTest, TheRetryEventRunsTheNextDayAMinuteLaterThenIsGone)
 {
     WriteIni(QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=Daily at 09:30 run sub.smis\n"

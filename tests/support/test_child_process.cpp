@@ -47,6 +47,8 @@ bool TestChildProcess::WaitFor(const QByteArray& line)
 void TestChildProcess::Send(const QByteArray& line)
 {
     m_process.write(line + '\n');
+    // Handed to the child now, not at the next wait of this process.
+    m_process.waitForBytesWritten(30000);
 }
 
 bool TestChildProcess::Finish()

@@ -32,6 +32,8 @@ public:
     // kill -9, and waits until it is gone.
     bool Kill();
     QString Output() const { return QString::fromLocal8Bit(m_output); }
+    // The child's process id (to stop and continue it).
+    qint64 ProcessId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;

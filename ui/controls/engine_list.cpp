@@ -1,6 +1,7 @@
 #include "ui/controls/engine_list.h"
 
 #include "core/common_module.h"
+#include "ui/caption_fit.h"
 #include "ui/controls/text_measurer.h"
 #include "ui/controls/treelist.h"
 #include "ui/twips.h"
@@ -14,6 +15,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,6 +58,8 @@ EngineList::EngineList(QWidget* parent)
     : QWidget(parent), m_measurer(std::make_shared<FontMetricsMeasurer>())
 {
     BuildControls();
+    // The layout pass below gives every caption of the picker its room.
+    CaptionFit::SetArrangedByOwner(this);
     WireModel();
     SyncFilters();
     ApplyMultiSelect();
@@ -160,6 +166,7 @@ void EngineList::BuildControls()
     QFont bold = m_lblSubmittingIncludes->font();
     bold.setBold(true);
     m_lblSubmittingIncludes->setFont(bold);
+    m_lblSubmittingIncludes->setWordWrap(true);
     m_lblInfoComments = MakeLabel(m_fraSiteInfo, QString(), "lblInfoComments");
     m_lblInfoComments->setWordWrap(true);
     m_chkSubmitOne = new QCheckBox(Text(24914, "Submit Only 1 URL per day per engine. "), m_fraSiteInfo);
@@ -603,7 +610,7 @@ void EngineList::resizeEvent(QResizeEvent* event)
     Relayout();
 }
 
-void EngineList::Relayout()
+EngineListLayout::Input EngineList::LayoutInput() const
 {
     EngineListLayout::Input input;
     input.width = Twips::PixelsToTwipsX(width());
@@ -615,11 +622,65 @@ void EngineList::Relayout()
     input.hideSortFrame = m_hideSortFrame;
     input.submittingIncludesVisible = !m_lblSubmittingIncludes->isHidden();
     input.submitOneVisible = !m_chkSubmitOne->isHidden();
-    for (size_t i = 0; i < input.siteInfoCaptionWidths.size(); ++i)
-        input.siteInfoCaptionWidths[i] =
-            Twips::PixelsToTwipsX(m_measurer->TextWidth(m_siteInfoCaptions[i]->text(), m_siteInfoCaptions[i]->font()));
+    for (size_t i = 0; i < input.siteInfoCaptionWidths.size(); ++i) {
+        const QLabel* caption = m_siteInfoCaptions[i];
+        input.siteInfoCaptionWidths[i] = Twips::PixelsToTwipsX(
+            std::max(m_measurer->TextWidth(caption->text(), caption->font()), caption->sizeHint().width()));
+    }
+    // The buttons' captions; the third reads "Collapse All" or "Expand All".
+    input.paneButtonWidths = {
+        Twips::PixelsToTwipsX(CaptionFit::NeededWidth(m_selectAll[0])),
+        Twips::PixelsToTwipsX(CaptionFit::NeededWidth(m_selectNone[0])),
+        m_model.MultiSelect && m_model.ShowSubmittingIncludes
+            ? Twips::PixelsToTwipsX(std::max(CaptionFit::NeededWidth(m_collapse[0], Text(425, "&Collapse All")),
+                                             CaptionFit::NeededWidth(m_collapse[0], Text(424, "&Expand All"))))
+            : 0.0,
+    };
+    const QLabel* heading = m_lblSubmittingIncludes;
+    input.submittingIncludesExtraHeight = [heading](double width) {
+        const int oneLine = heading->fontMetrics().height();
+        const int wrapped = heading->heightForWidth(Twips::TwipsToPixelsX(width));
+        return Twips::PixelsToTwipsY(std::max(0, wrapped - oneLine));
+    };
     input.twipsPerPixelX = Twips::PixelsToTwipsX(1);
     input.twipsPerPixelY = Twips::PixelsToTwipsY(1);
+    return input;
+}
+
+int EngineList::RoomNeeded() const
+{
+    EngineListLayout::Input input = LayoutInput();
+    input.submitLimitVisible = m_model.SubmitterLimitVisible;
+    input.submittingIncludesVisible = m_model.ShowSubmittingIncludes;
+    const EngineListLayout::Result r = EngineListLayout::Compute(input);
+    return static_cast<int>(std::ceil(r.neededHeight / Twips::PixelsToTwipsY(1)));
+}
+
+void EngineList::TakeRoomNeeded()
+{
+    const int more = RoomNeeded() - height();
+    if (more <= 0)
+        return;
+    const int bottom = geometry().bottom();
+    if (QWidget* host = parentWidget()) {
+        for (QWidget* sibling : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (sibling != this && !sibling->isWindow() && sibling->y() > bottom)
+                sibling->move(sibling->x(), sibling->y() + more);
+        }
+        if (host->isWindow()) {
+            const QSize grown(host->width(), host->height() + more);
+            if (host->minimumSize() == host->maximumSize())
+                host->setFixedSize(grown);
+            else
+                host->resize(grown);
+        }
+    }
+    resize(width(), height() + more);
+}
+
+void EngineList::Relayout()
+{
+    const EngineListLayout::Input input = LayoutInput();
     m_layout = EngineListLayout::Compute(input);
     const EngineListLayout::Result& r = m_layout;
 
@@ -663,8 +724,13 @@ void EngineList::Relayout()
         Place(m_cboSubmissionLimit, *r.submissionLimit);
     placeRow(m_siteInfoCaptions[3], m_lblInfoPopularity, r.popularityRow);
     placeRow(m_siteInfoCaptions[4], m_lblAlexaRating, r.rankingRow);
-    if (r.submittingIncludes)
-        PlaceAuto(m_lblSubmittingIncludes, *r.submittingIncludes);
+    if (r.submittingIncludes) {
+        // The heading wraps at the frame's width.
+        const int wrapWidth = Twips::TwipsToPixelsX(r.submittingIncludesWidth);
+        m_lblSubmittingIncludes->setGeometry(Twips::TwipsToPixelsX(r.submittingIncludes->x()),
+                                             Twips::TwipsToPixelsY(r.submittingIncludes->y()), wrapWidth,
+                                             m_lblSubmittingIncludes->heightForWidth(wrapWidth));
+    }
     Place(m_lblInfoComments, r.comments);
     if (r.submitOne)
         Place(m_chkSubmitOne, *r.submitOne);

@@ -129,6 +129,14 @@ public:
     QRadioButton* SortOption(EngineSortOrder order) const;
     // The last layout pass, in twips.
     const EngineListLayout::Result& LastLayout() const { return m_layout; }
+    // The least height in pixels at which the information panel holds every
+    // line that this form of the picker can show (the limit row, the reach
+    // heading) and its check boxes.
+    int RoomNeeded() const;
+    // For a host that places the picker by its designed size: the picker
+    // grows to RoomNeeded, what stands under it in the host moves down by as
+    // much, and a host window of fixed size grows with it.
+    void TakeRoomNeeded();
     // The engine the information panel shows.
     QString InfoEngine() const { return m_infoEngine; }
 
@@ -145,6 +153,7 @@ private:
     void BuildControls();
     void WireModel();
     void Relayout();
+    EngineListLayout::Input LayoutInput() const;
     void FillTree(int tree);
     void SyncCheckMarks();
     void SyncFilters();

@@ -29,14 +29,37 @@ Pane PlacePane(double tabWidth, double tabHeight, double treeTop, double buttonR
     const double treeHeight = paneHeight - (treeTop + buttonRoom + 6 * q);
     pane.tree = QRectF(6 * p, treeTop, treeWidth, treeHeight);
 
-    const double buttonWidth = std::min((treeWidth - 200) / 3, MaxButtonWidth);
+    // Each button takes the designed share, or what its caption needs while
+    // the row still fits under the tree: a wider one takes from those whose
+    // captions leave some of the share unused.
+    const double share = std::min((treeWidth - 200) / 3, MaxButtonWidth);
+    std::array<double, 3> widths{share, share, share};
+    double wanted = 0;
+    double spare = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const double need = input.paneButtonWidths[i];
+        wanted += std::max(0.0, need - share);
+        spare += std::max(0.0, share - need);
+    }
+    if (wanted > 0 && wanted <= spare + std::max(0.0, treeWidth - 198 - 3 * share)) {
+        double toTake = std::max(0.0, wanted - std::max(0.0, treeWidth - 198 - 3 * share));
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const double need = input.paneButtonWidths[i];
+            if (need > share) {
+                widths[i] = need;
+            } else if (toTake > 0 && spare > 0) {
+                const double given = std::min(toTake, (share - need) * (toTake / spare));
+                widths[i] = share - given;
+            }
+        }
+    }
     const double buttonTop = treeTop + treeHeight + 100;
-    pane.selectAll = QRectF(6 * p, buttonTop, buttonWidth, ButtonHeight);
+    pane.selectAll = QRectF(6 * p, buttonTop, widths[0], ButtonHeight);
     pane.selectNone = QRectF(pane.selectAll.left() + pane.selectAll.width() + 100, buttonTop,
-                             buttonWidth, ButtonHeight);
+                             widths[1], ButtonHeight);
     // The third button stands 98 to the right of the second, not 100.
     pane.collapseOrExpand = QRectF(pane.selectNone.left() + pane.selectNone.width() + 98,
-                                   buttonTop, buttonWidth, ButtonHeight);
+                                   buttonTop, widths[2], ButtonHeight);
     return pane;
 }
 
@@ -121,14 +144,22 @@ Result Compute(const Input& input)
     r.popularityRow = row();
     r.rankingRow = row();
 
+    const double boxWidth = G - 200;
     if (input.submittingIncludesVisible) {
         r.submittingIncludes = QPointF(100, rowTop);
-        rowTop += 175;
+        r.submittingIncludesWidth = boxWidth;
+        // A heading wider than the frame wraps, and the lines under it follow.
+        const double extra =
+            input.submittingIncludesExtraHeight ? std::max(0.0, input.submittingIncludesExtraHeight(boxWidth)) : 0;
+        rowTop += 175 + extra;
     }
     r.comments = QRectF(200, rowTop, G - 300, 225);
     rowTop += 225;
 
-    const double boxWidth = G - 200;
+    // Under the comments the two check boxes need this much of the frame,
+    // with the frame's bottom margin.
+    const double boxesBottom = rowTop + (input.submitOneVisible ? 450 : 225) + 100;
+    r.neededHeight = y + boxesBottom;
     if (K - 325 > rowTop + 225) {
         r.preferred = QRectF(100, K - 325, boxWidth, 225);
         r.submitOne = QRectF(100, K - 550, boxWidth, 225);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class TextMeasurer;
@@ -47,6 +48,14 @@ struct Input {
     // Widths in twips of the captions "Type:", "Domain:", "Submission Limit:"
     // and "Link Popularity:" ("Alexa Ranking:" is not measured).
     std::array<double, 4> siteInfoCaptionWidths{};
+    // The widths in twips that the captions of Select All, Deselect All and
+    // Collapse/Expand All need; a button gets at least that while the row
+    // fits the tree's width (0: the designed share).
+    std::array<double, 3> paneButtonWidths{};
+    // The height in twips that the reach heading ("Submitting here also gets
+    // you indexed in:") takes beyond its first line when wrapped at a width in
+    // twips; none: it keeps to one line.
+    std::function<double(double width)> submittingIncludesExtraHeight;
     double twipsPerPixelX = 15;
     double twipsPerPixelY = 15;
 };
@@ -97,9 +106,13 @@ struct Result {
     InfoRow popularityRow;
     InfoRow rankingRow;
     std::optional<QPointF> submittingIncludes;
+    double submittingIncludesWidth = 0; // the width the heading wraps at
     QRectF comments;
     std::optional<QRectF> submitOne; // left where it was when it follows the comments hidden
     QRectF preferred;
+    // The least height of the control at which the information frame holds
+    // each of its rows and check boxes.
+    double neededHeight = 0;
 };
 
 // The layout pass.

@@ -112,6 +112,8 @@ EnginesForm::EnginesForm(QWidget* parent)
     Twips::Place(m_cmdWhereOtherEngine, 1335, 4740 + 120, 2895, 375);
     Twips::Place(m_cmdCancel, 5520, 4740 + 120, 1215, 375);
     Twips::Place(m_cmdOK, 6855, 4740 + 120, 1215, 375);
+    // The picker's panel in this platform's fonts may want more than the designed height.
+    m_engineList->TakeRoomNeeded();
 
     // The stored select-all default, set without asking anything.
     m_loading = true;

@@ -52,6 +52,8 @@ SelectEnginesForm::SelectEnginesForm(QWidget* owner)
     Twips::Place(m_engineList, 120, 960, 8595, 3555);
     Twips::Place(m_cmdOK, 6060, 4620, 1215, 375);
     Twips::Place(m_cmdCancel, 7500, 4620, 1215, 375);
+    // The picker's panel in this platform's fonts may want more than the designed height.
+    m_engineList->TakeRoomNeeded();
 
     try {
         MissionEnginesUpdate::InitPicker(m_engineList->Catalogue());

@@ -1,5 +1,7 @@
 #include "ui/keywords/keyword_basket.h"
 
+#include "ui/caption_fit.h"
+
 #include "keywords/ikeyword_basket_dialogs.h"
 #include "keywords/keyword_list_store.h"
 #include "core/status_line.h"
@@ -23,8 +25,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QValidator>
+#include <QtMath>
+#include <algorithm>
 
 #include <functional>
 
@@ -311,9 +316,21 @@ void KeywordBasket::Build()
     Twips::Place(m_lblSpamCaution, 180, 320, 7355, 480);
     Twips::Place(m_lblSearchCommandments, 180, 840, 7355, 255);
     m_fraTwelveCommandments->hide();
+    for (QWidget* frame : {m_fraImportKeywords, m_fraReporter, m_fraCritic, m_fraKeywordListButtons}) {
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            m_designed.insert(child, child->geometry());
+    }
+    // Relayout and FitFrames give every caption its room.
+    CaptionFit::SetArrangedByOwner(this);
 
     // The person's actions go to the model; the control then shows the model.
     m_txtKeywords->installEventFilter(this);
+    connect(m_txtKeywords->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        ++m_pendingEdits;
+        m_editPosition = position;
+        m_editRemovedChars = removed;
+        m_editAddedChars = added;
+    });
     connect(m_txtKeywords, &QPlainTextEdit::textChanged, this, &KeywordBasket::KeywordsEdited);
     m_txtEnterKeyword->installEventFilter(this);
     m_txtEnterKeyword->setValidator(new EntryValidator([this] { NoteRemovedCharacters(); }, m_txtEnterKeyword));
@@ -420,6 +437,16 @@ void KeywordBasket::resizeEvent(QResizeEvent* event)
     Relayout();
 }
 
+void KeywordBasket::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Another font or style measures the captions afresh.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_geometry.clear();
+        Relayout();
+    }
+}
+
 void KeywordBasket::Relayout()
 {
     if (m_geometry.isEmpty()) {
@@ -430,6 +457,7 @@ void KeywordBasket::Relayout()
             r.setWidth(qRound(Twips::PixelsToTwipsX(label->sizeHint().width())));
             r.setHeight(qRound(Twips::PixelsToTwipsY(label->sizeHint().height())));
         }
+        FitFrames();
     }
     const auto wrapped = [this](const QString& name, int width) {
         auto* label = qobject_cast<QLabel*>(Child(name));
@@ -448,6 +476,76 @@ void KeywordBasket::Relayout()
     }
 }
 
+void KeywordBasket::FitFrames()
+{
+    // A caption's room: its designed place, as wide as its text needs.
+    const auto fitted = [this](QWidget* child) {
+        const QRect designed = m_designed.value(child, child->geometry());
+        child->setGeometry(designed);
+        return designed.adjusted(0, 0, CaptionFit::OwnShortfall(child), 0);
+    };
+    const auto twipsX = [](int pixels) { return qCeil(Twips::PixelsToTwipsX(pixels)); };
+    const auto twipsY = [](int pixels) { return qCeil(Twips::PixelsToTwipsY(pixels)); };
+    // A frame's designed size holds at least what stands in it.
+    const auto hold = [&](const QWidget* frame, int right, int bottom) {
+        QRect& r = m_geometry[frame->objectName()];
+        r.setWidth(std::max(r.width(), twipsX(right)));
+        r.setHeight(std::max(r.height(), twipsY(bottom)));
+    };
+
+    // The import sources and buttons as wide as their captions, the
+    // introduction wrapped over the frame's width and the rest below it.
+    QRect intro = m_designed.value(m_lblSelectInfo);
+    int right = std::max(Twips::TwipsToPixelsX(m_geometry.value(m_fraImportKeywords->objectName()).width()),
+                         intro.x() + intro.width());
+    QList<QPair<QWidget*, QRect>> below;
+    for (QWidget* child : {static_cast<QWidget*>(m_optImportMethod[0]), static_cast<QWidget*>(m_optImportMethod[1]),
+                           static_cast<QWidget*>(m_optImportMethod[2]), static_cast<QWidget*>(m_cmdImportKeywords),
+                           static_cast<QWidget*>(m_cmdKeywordHelp)}) {
+        const QRect r = fitted(child);
+        right = std::max(right, r.x() + r.width());
+        below.append({child, r});
+    }
+    intro.setWidth(right - intro.x());
+    intro.setHeight(m_lblSelectInfo->heightForWidth(intro.width()));
+    m_lblSelectInfo->setGeometry(intro);
+    const int shift = std::max(0, intro.y() + intro.height() - below.first().second.y());
+    int bottom = 0;
+    for (auto& [child, r] : below) {
+        r.translate(0, shift);
+        child->setGeometry(r);
+        bottom = std::max(bottom, r.y() + r.height());
+    }
+    hold(m_fraImportKeywords, right, bottom);
+
+    // The count and the search check box; the analysis options.
+    for (QWidget* frame : {m_fraReporter, m_fraCritic}) {
+        right = 0;
+        bottom = 0;
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect r = fitted(child);
+            child->setGeometry(r);
+            right = std::max(right, r.x() + r.width());
+            bottom = std::max(bottom, r.y() + r.height());
+        }
+        hold(frame, right, bottom);
+    }
+
+    // The list buttons share the widest caption's width; the arrangement
+    // puts them side by side in a frame three (or two) widths and 180 wide,
+    // so Save stands 120 after Open and Clear 60 after Save.
+    int buttonWidth = 0;
+    for (QPushButton* button : {m_cmdLoadList, m_cmdSaveList, m_cmdClearList})
+        buttonWidth = std::max(buttonWidth, fitted(button).width());
+    const int width = std::max(m_geometry.value(m_cmdLoadList->objectName()).width(), twipsX(buttonWidth));
+    QRect& load = m_geometry[m_cmdLoadList->objectName()];
+    load.setWidth(width);
+    QRect& save = m_geometry[m_cmdSaveList->objectName()];
+    save.setWidth(width);
+    save.moveLeft(load.x() + width + 120);
+    m_geometry[m_cmdClearList->objectName()].setWidth(width);
+}
+
 QWidget* KeywordBasket::Child(const QString& name) const
 {
     return findChild<QWidget*>(name);
@@ -458,6 +556,8 @@ QWidget* KeywordBasket::Child(const QString& name) const
 void KeywordBasket::KeywordsEdited()
 {
     if (m_showing)
+        return;
+    if (EditLines())
         return;
     // The box's text is read and normalised once a keystroke: the model's
     // change handling and the showing below both use these copies.
@@ -471,11 +571,73 @@ void KeywordBasket::KeywordsEdited()
     m_boxTextKnown = false;
     m_editedBoxText.clear();
     m_editedText.clear();
+    NoteBoxShowsModel();
+}
+
+bool KeywordBasket::EditLines()
+{
+    // One edit of a Reporter box whose blocks are the model's lines; the
+    // Page Builder's box of seven lines is read whole.
+    if (m_pendingEdits != 1 || !m_blocksAreLines || m_model.LayoutType() != KeywordBasketModel::ReporterLayout)
+        return false;
+    const QTextDocument* document = m_txtKeywords->document();
+    const int blocks = document->blockCount();
+    const int lastPosition = document->characterCount() - 1;
+    const QTextBlock first = document->findBlock(std::clamp(m_editPosition, 0, lastPosition));
+    const QTextBlock last = document->findBlock(std::clamp(m_editPosition + m_editAddedChars, 0, lastPosition));
+    if (!first.isValid() || !last.isValid() || last.blockNumber() < first.blockNumber())
+        return false;
+    const int firstLine = first.blockNumber();
+    const int newLines = last.blockNumber() - firstLine + 1;
+    const int oldLines = newLines - (blocks - m_shownBlocks);
+    // The touched lines as the model keeps them; one that holds a character
+    // the model takes out, or a line break of its own, needs the whole text.
+    QString lines;
+    for (QTextBlock block = first;; block = block.next()) {
+        const QString text = block.text();
+        for (const QChar c : text) {
+            if (RemovedFromKeywords(c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return false;
+        }
+        if (block != first)
+            lines += QStringLiteral("\r\n");
+        lines += text;
+        if (block == last)
+            break;
+    }
+    // Where those lines stood before the edit: the box counts one character
+    // a line end, the model two.
+    const int regionEnd = last.position() + last.length() - 1;
+    const int oldLength = regionEnd - m_editAddedChars + m_editRemovedChars - first.position();
+    if (oldLines < 1 || oldLength < 0)
+        return false;
+    m_linesEdit = true;
+    const bool taken = m_model.KeywordLinesEdited(qsizetype(first.position()) + firstLine,
+                                                  qsizetype(oldLength) + (oldLines - 1), lines);
+    m_linesEdit = false;
+    if (!taken)
+        return false;
+    m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+    m_pendingEdits = 0;
+    m_shownBlocks = blocks;
+    return true;
+}
+
+void KeywordBasket::NoteBoxShowsModel()
+{
+    m_pendingEdits = 0;
+    m_shownBlocks = m_txtKeywords->document()->blockCount();
+    m_blocksAreLines = m_shownBlocks == m_model.Text().count(u'\n') + 1;
 }
 
 void KeywordBasket::ShowText()
 {
     m_textShownInEdit = true;
+    // An edit of lines: the box shows what the model took already.
+    if (m_linesEdit) {
+        m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+        return;
+    }
     // While the person edits, the box shows the model's text unless
     // something was taken out or the model cut the text.
     const bool edited = m_boxTextKnown;
@@ -487,6 +649,8 @@ void KeywordBasket::ShowText()
             RewriteBox(box, shown);
     }
     m_lblKeywordCount->setText(m_model.KeywordCountCaption());
+    if (!edited)
+        NoteBoxShowsModel();
 }
 
 void KeywordBasket::RewriteBox(const QString& box, const QString& shown)

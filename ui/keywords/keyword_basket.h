@@ -133,16 +133,27 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Build();
     void InitializeControl();
     void Relayout();
+    // Gives each caption in the frames its room in this platform's fonts: the
+    // designed places grown to the captions' text, the frames to what they hold.
+    void FitFrames();
     QWidget* Child(const QString& name) const;
     void ShowText();
     // The person edited the keyword box: the model takes the text, and the
     // box then shows what the model holds.
     void KeywordsEdited();
+    // The incremental form of KeywordsEdited for one edit of the box whose
+    // blocks are the model's lines: only the lines the edit touched are read
+    // and handed to the model. False when the edit needs the whole text.
+    bool EditLines();
+    // Notes that the box now shows the model's text: its block count, and
+    // whether its blocks are the model's lines one for one.
+    void NoteBoxShowsModel();
     // Tells the person, in the status line, that characters a keyword cannot
     // hold were taken out of what they typed or pasted.
     void NoteRemovedCharacters();
@@ -160,12 +171,22 @@ private:
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<KeywordBasketCommands> m_commands;
     KeywordBasketLayout::Geometry m_geometry; // the children's places, twips
+    QHash<QWidget*, QRect> m_designed;        // the frames' children as designed, pixels
     bool m_showing = false; // the control is showing the model: no handler runs
     QString m_editedBoxText; // the box's text while an edit is handled
     QString m_editedText;    // the same, normalised as the model keeps it
     bool m_editRemoved = false; // normalising it took characters out
     bool m_boxTextKnown = false;
     bool m_textShownInEdit = false;
+    // The edits of the box since it last showed the model's text (the
+    // document's contentsChange), the last one's place, and its blocks then.
+    int m_pendingEdits = 0;
+    int m_editPosition = 0;
+    int m_editRemovedChars = 0;
+    int m_editAddedChars = 0;
+    int m_shownBlocks = 1;
+    bool m_blocksAreLines = true;
+    bool m_linesEdit = false; // the model is taking an edit of lines
 
     QLabel* m_lblComment = nullptr;
     QLabel* m_lblInfoGen1 = nullptr;

@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 const QString Module = QStringLiteral("frmExpressMission");
@@ -45,6 +48,22 @@ QLabel* WrappedLabel(QWidget* parent, const char* name, const QString& text)
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
+}
+
+// An introduction that this platform's font wraps to more lines than its
+// designed height holds pushes what stands under it down, keeping the designed
+// gap: the box under it gives up as much of its height, and the buttons
+// beside the box move with it. Nothing moves when the lines fit already.
+void FitIntroduction(QLabel* intro, QWidget* box, std::initializer_list<QWidget*> beside)
+{
+    const int needed = std::max(intro->height(), intro->heightForWidth(intro->width()));
+    const int more = intro->y() + needed + Twips::TwipsToPixelsY(45) - box->y();
+    intro->resize(intro->width(), needed);
+    if (more <= 0)
+        return;
+    box->setGeometry(box->x(), box->y() + more, box->width(), std::max(box->height() - more, box->minimumHeight()));
+    for (QWidget* widget : beside)
+        widget->move(widget->x(), widget->y() + more);
 }
 
 } // namespace
@@ -122,6 +141,7 @@ void ExpressMissionForm::BuildPages()
     Twips::Place(cmdMetaTag, 3855, 1080, 1440, 375);
     cmdClearAll = Named(new QPushButton(QStringLiteral("Clear &All"), Frame[2]), "cmdClearAll");
     Twips::Place(cmdClearAll, 3855, 1560, 1440, 375);
+    Label2->installEventFilter(this);
 
     // Step 3: engines.
     Label11 = WrappedLabel(Frame[3], "Label11",
@@ -135,6 +155,7 @@ void ExpressMissionForm::BuildPages()
     Twips::Place(cmdSelectAll, 3855, 1200, 1440, 375);
     cmdDeSelectAll = Named(new QPushButton(QStringLiteral("&Deselect All"), Frame[3]), "cmdDeSelectAll");
     Twips::Place(cmdDeSelectAll, 3855, 1680, 1440, 375);
+    Label11->installEventFilter(this);
 
     // Step 4: the summary; its boxes only show.
     Frame1 = Named(new QGroupBox(QStringLiteral("Summary"), Frame[4]), "Frame1");
@@ -458,5 +479,10 @@ bool ExpressMissionForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtDomainName && event->type() == QEvent::FocusOut)
         txtDomainName_LostFocus();
+    // A page's introduction takes its lines in the font it is shown in.
+    if (event->type() == QEvent::Show && watched == Label2)
+        FitIntroduction(Label2, txtKeyword, {cmdMetaTag, cmdClearAll});
+    if (event->type() == QEvent::Show && watched == Label11)
+        FitIntroduction(Label11, lstEngine, {cmdSelectAll, cmdDeSelectAll});
     return QDialog::eventFilter(watched, event);
 }

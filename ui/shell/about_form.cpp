@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString Module = QStringLiteral("AboutForm");
@@ -94,12 +96,23 @@ AboutForm::AboutForm(QWidget* mainWindow, bool Showbutton, bool AsTitleBox)
     m_picLogo->resize(logo.size());
     m_picLogo->move(width() - logo.width() - Twips::TwipsToPixelsX(LogoMargin), Twips::TwipsToPixelsY(LogoTop));
 
-    AddLabel(this, "lblNotice1", QStringLiteral("%1 is free software of its authors.").arg(product), true, 360, 3360);
-    AddLabel(this, "lblNotice2", QStringLiteral("Search engines' names and marks belong to their owners."), false,
-             360, 3540);
-    AddLabel(this, "lblNotice3", QStringLiteral("Use it within the terms of the engines you query."), false, 360, 3720);
-
-    AddBand(this, "Frame1", QColor(66, 77, 99), 80, 3960, 7125, 200);
+    QLabel* notices[] = {
+        AddLabel(this, "lblNotice1", QStringLiteral("%1 is free software of its authors.").arg(product), true, 360,
+                 3360),
+        AddLabel(this, "lblNotice2", QStringLiteral("Search engines' names and marks belong to their owners."), false,
+                 360, 3540),
+        AddLabel(this, "lblNotice3", QStringLiteral("Use it within the terms of the engines you query."), false, 360,
+                 3720),
+    };
+    QFrame* band = AddBand(this, "Frame1", QColor(66, 77, 99), 80, 3960, 7125, 200);
+    // The designed lines stand 180 twips apart, less than a line of this
+    // platform's font: the notices stand a whole line apart, the last one
+    // ending where the band begins.
+    int bottom = band->y();
+    for (int i = 2; i >= 0; --i) {
+        notices[i]->move(notices[i]->x(), std::min(notices[i]->y(), bottom - notices[i]->height()));
+        bottom = notices[i]->y();
+    }
     QFrame* lower = AddBand(this, "fraLower", QColor(132, 153, 133), 80, 4200, 7125, 855);
 
     m_chkTitle = new QCheckBox(CommonModule::GetLocalizedString(22903, QStringLiteral("Show Title Box on Startup")), lower);

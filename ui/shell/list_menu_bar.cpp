@@ -3,14 +3,35 @@
 #include "ui/controls/image_list.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const char* const ItemKeyProperty = "rwItemKey";
+const char* const CaptionProperty = "rwCaption";
+// The margins of an item's page on either side.
+constexpr int PageMargin = 2;
+
+// What a button's frame and the style keep of its width beside the text.
+int TextInset(const QAbstractButton* button)
+{
+    return 2 * button->fontMetrics().horizontalAdvance(u' ') + 8;
+}
+
+int WidestLine(const QString& text, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
 } // namespace
 
 ListMenuBar::ListMenuBar(QWidget* parent) : QWidget(parent)
@@ -30,6 +51,37 @@ ListMenuBar::ListMenuBar(QWidget* parent) : QWidget(parent)
 void ListMenuBar::SetImageList(const ImageList* images)
 {
     m_images = images;
+}
+
+void ListMenuBar::SetLeastWidth(int pixels)
+{
+    m_leastWidth = pixels;
+    FitWidth();
+}
+
+void ListMenuBar::FitWidth()
+{
+    if (m_leastWidth <= 0)
+        return;
+    const auto widestWord = [](const QString& caption, const QFontMetrics& metrics) {
+        int widest = 0;
+        for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        return widest;
+    };
+    // An item's word with the button's insets, the page's margins and a
+    // scroll bar beside it, for a page that holds more than the bar shows.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int wanted = m_leastWidth;
+    for (const Group& group : m_groups) {
+        wanted = std::max(wanted, widestWord(group.caption, group.title->fontMetrics()) + TextInset(group.title));
+        for (const QToolButton* button : group.buttons) {
+            wanted = std::max(wanted, widestWord(button->property(CaptionProperty).toString(), button->fontMetrics())
+                                          + TextInset(button) + 2 * PageMargin + scrollBar);
+        }
+    }
+    if (width() != wanted || minimumWidth() != wanted || maximumWidth() != wanted)
+        setFixedWidth(wanted);
 }
 
 ListMenuBar::Group* ListMenuBar::FindGroup(const QString& key)
@@ -55,8 +107,8 @@ bool ListMenuBar::AddGroup(const QString& key, const QString& name, const QStrin
     group.name = name;
     group.caption = caption;
     group.title = new QPushButton(this);
-    // A caption wider than the bar is shortened; the whole of it is the tool tip.
-    group.title->setText(group.title->fontMetrics().elidedText(caption, Qt::ElideRight, qMax(24, width() - 10)));
+    // A caption wider than the bar takes more lines (WrapCaptions).
+    group.title->setText(caption);
     group.title->setToolTip(caption);
     group.title->setObjectName(QStringLiteral("group:") + key);
     group.title->setFlat(false);
@@ -69,7 +121,7 @@ bool ListMenuBar::AddGroup(const QString& key, const QString& name, const QStrin
     group.scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     group.page = new QWidget(group.scroller);
     group.items = new QVBoxLayout(group.page);
-    group.items->setContentsMargins(2, 4, 2, 4);
+    group.items->setContentsMargins(PageMargin, 4, PageMargin, 4);
     group.items->setSpacing(6);
     group.items->addStretch(1);
     // Titles and pages stay in adding order, above the final stretch.
@@ -78,7 +130,11 @@ bool ListMenuBar::AddGroup(const QString& key, const QString& name, const QStrin
     group.scroller->setWidget(group.page);
     m_layout->insertWidget(at + 1, group.scroller, 1);
     connect(group.title, &QPushButton::clicked, this, [this, key] { OpenGroup(key); });
+    // The page's width (narrower while it scrolls) decides the captions' lines.
+    group.scroller->viewport()->installEventFilter(this);
     m_groups.append(group);
+    FitWidth();
+    WrapCaptions(m_groups.last());
     if (m_groups.size() == 1)
         OpenGroup(key);
     else
@@ -128,6 +184,7 @@ bool ListMenuBar::AddItem(const QString& groupKey, const QString& key, const QSt
     auto* button = new QToolButton(group->page);
     button->setObjectName(QStringLiteral("item:") + key);
     button->setProperty(ItemKeyProperty, key);
+    button->setProperty(CaptionProperty, caption);
     button->setText(caption);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
@@ -145,6 +202,8 @@ bool ListMenuBar::AddItem(const QString& groupKey, const QString& key, const QSt
     connect(button, &QToolButton::clicked, this, [this, key] { emit ItemClick(key); });
     group->items->insertWidget(group->items->count() - 1, button, 0, Qt::AlignHCenter);
     group->buttons.append(button);
+    FitWidth();
+    WrapCaptions(*group);
     return true;
 }
 
@@ -184,7 +243,7 @@ QStringList ListMenuBar::ItemKeys(const QString& groupKey) const
 QString ListMenuBar::ItemCaption(const QString& key) const
 {
     const QToolButton* button = ItemButton(key);
-    return button != nullptr ? button->text() : QString();
+    return button != nullptr ? button->property(CaptionProperty).toString() : QString();
 }
 
 QToolButton* ListMenuBar::ItemButton(const QString& key) const
@@ -204,8 +263,100 @@ QPushButton* ListMenuBar::GroupButton(const QString& key) const
     return group != nullptr ? group->title : nullptr;
 }
 
+QStringList ListMenuBar::CaptionLines(const QString& caption, const QFontMetrics& metrics, int room)
+{
+    QStringList lines;
+    QString line;
+    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= room; };
+    for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + u' ' + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines.append(line);
+        line.clear();
+        // A word wider than the room goes on over as many lines as it needs.
+        for (const QChar letter : word) {
+            if (!line.isEmpty() && !fits(line + letter)) {
+                lines.append(line);
+                line.clear();
+            }
+            line += letter;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+void ListMenuBar::WrapCaptions(Group& group)
+{
+    const int page = group.scroller->viewport()->width();
+    group.title->setText(
+        CaptionLines(group.caption, group.title->fontMetrics(), width() - TextInset(group.title)).join(u'\n'));
+    // A page that is not shown has no width of its own yet: its captions are
+    // broken when it is shown and takes its width.
+    if (group.scroller->isHidden())
+        return;
+    bool changed = false;
+    for (QToolButton* button : group.buttons) {
+        const int room = page - 2 * PageMargin - TextInset(button);
+        const QString text =
+            CaptionLines(button->property(CaptionProperty).toString(), button->fontMetrics(), room).join(u'\n');
+        if (button->text() != text) {
+            button->setText(text);
+            changed = true;
+        }
+    }
+    // The buttons take their new sizes at once, not at the next pass of the
+    // event loop.
+    if (changed)
+        group.items->activate();
+}
+
+int ListMenuBar::ItemCaptionShortfall(const QString& key) const
+{
+    const QToolButton* button = ItemButton(key);
+    if (button == nullptr)
+        return 0;
+    const QWidget* viewport = button->parentWidget() ? button->parentWidget()->parentWidget() : nullptr;
+    const int lack = WidestLine(button->text(), button->fontMetrics()) + TextInset(button) - button->width();
+    int past = 0;
+    if (viewport != nullptr) {
+        const QRect shown = QRect(button->mapTo(viewport, QPoint(0, 0)), button->size());
+        past = std::max(0, -shown.left()) + std::max(0, shown.right() + 1 - viewport->width());
+    }
+    return std::max(0, lack) + past;
+}
+
+int ListMenuBar::GroupCaptionShortfall(const QString& key) const
+{
+    const Group* group = FindGroup(key);
+    if (group == nullptr)
+        return 0;
+    const QPushButton* title = group->title;
+    const int lack = WidestLine(title->text(), title->fontMetrics()) + TextInset(title) - title->width();
+    const int past = std::max(0, title->geometry().right() + 1 - width()) + std::max(0, -title->x());
+    return std::max(0, lack) + past;
+}
+
+void ListMenuBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (Group& group : m_groups)
+        WrapCaptions(group);
+}
+
 bool ListMenuBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize) {
+        for (Group& group : m_groups) {
+            if (watched == group.scroller->viewport())
+                WrapCaptions(group);
+        }
+    }
     const QString key = watched->property(ItemKeyProperty).toString();
     if (!key.isEmpty() || watched->property(ItemKeyProperty).isValid()) {
         switch (event->type()) {

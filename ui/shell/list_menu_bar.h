@@ -8,6 +8,7 @@
 class ImageList;
 class QToolButton;
 class QPushButton;
+class QFontMetrics;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -22,6 +23,9 @@ public:
     explicit ListMenuBar(QWidget* parent = nullptr);
 
     void SetImageList(const ImageList* images);
+    // The bar's designed width: it is never narrower, and wider where a word
+    // of a caption needs it, so that captions break between words only.
+    void SetLeastWidth(int pixels);
 
     // Adds a group at the end; false when the key is taken. The first group is open.
     bool AddGroup(const QString& key, const QString& name, const QString& caption);
@@ -44,6 +48,15 @@ public:
     QToolButton* ItemButton(const QString& key) const;
     QPushButton* GroupButton(const QString& key) const;
 
+    // The lines a caption is drawn in across a room of the given pixels:
+    // broken between words, and a word wider than the room between letters.
+    static QStringList CaptionLines(const QString& caption, const QFontMetrics& metrics, int room);
+    // The pixels that the widest line of an item's (or a group title's)
+    // caption lacks in the room the bar gives it, with what of its button runs
+    // past the bar; 0 when all of it shows.
+    int ItemCaptionShortfall(const QString& key) const;
+    int GroupCaptionShortfall(const QString& key) const;
+
 signals:
     void ItemClick(const QString& key);
     void ItemRightClick(const QString& key);
@@ -55,6 +68,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Group {
@@ -67,6 +81,10 @@ private:
         QVBoxLayout* items = nullptr;
         QList<QToolButton*> buttons;
     };
+    // Breaks the captions of the group's title and items into the lines
+    // that its page's width holds.
+    void WrapCaptions(Group& group);
+    void FitWidth();
     Group* FindGroup(const QString& key);
     const Group* FindGroup(const QString& key) const;
 
@@ -74,4 +92,5 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QList<Group> m_groups;
     QString m_open;
+    int m_leastWidth = 0;
 };

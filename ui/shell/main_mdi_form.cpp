@@ -129,7 +129,7 @@ MainMDIForm::MainMDIForm(QWidget* parent) : QMainWindow(parent)
     connect(m_coolBar, &CoolBar::ButtonClicked, this, &MainMDIForm::CoolBarClicked);
 
     m_listMenuBar = new ListMenuBar(this);
-    m_listMenuBar->setFixedWidth(Twips::TwipsToPixelsX(1230));
+    m_listMenuBar->SetLeastWidth(Twips::TwipsToPixelsX(1230));
     m_listMenuBar->SetImageList(m_imageList.get());
     auto* sideDock = new QToolBar(this);
     sideDock->setObjectName(QStringLiteral("ListMenuBarDock"));

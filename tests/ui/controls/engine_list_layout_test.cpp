@@ -161,6 +161,62 @@ TEST(EngineListLayoutTest, TheInformationFrameStartsUnderTheShownFrames)
     }
 }
 
+TEST(EngineListLayoutTest, AButtonWhoseCaptionNeedsMoreThanItsShareTakesItFromTheOthers)
+{
+    // Width 7815: a tree of 3437, a share of (3437 - 200) / 3 = 1079; the row
+    // fits while the widths and the gaps of 198 add up to at most 3437.
+    const double share = (3437.0 - 200) / 3;
+    struct Case {
+        const char* what;
+        std::array<double, 3> needs;
+        std::array<double, 3> widths;
+    } cases[] = {
+        {"nothing measured", {0, 0, 0}, {share, share, share}},
+        {"all fit their share", {900, 1000, 1079}, {share, share, share}},
+        // It lacks 121, 2 of them free beside the row; the rest comes from the
+        // 300 and 200 the others spare.
+        {"the middle takes from both others in proportion to what they spare",
+         {779, 1200, 879}, {share - 300 * (1200 - share - 2) / 500, 1200, share - 200 * (1200 - share - 2) / 500}},
+        {"too little to spare: every button keeps its share", {1070, 1300, 1070}, {share, share, share}},
+    };
+    for (const Case& c : cases) {
+        Input input = Sized(7815, 5175);
+        input.paneButtonWidths = c.needs;
+        const Pane& g = Compute(input).global;
+        ASSERT_EQ(g.tree.width(), 3437) << c.what;
+        EXPECT_NEAR(g.selectAll.width(), c.widths[0], 0.5) << c.what;
+        EXPECT_NEAR(g.selectNone.width(), c.widths[1], 0.5) << c.what;
+        EXPECT_NEAR(g.collapseOrExpand.width(), c.widths[2], 0.5) << c.what;
+        // The row never runs past the tree.
+        EXPECT_LE(g.collapseOrExpand.right(), g.tree.right() + 0.5) << c.what;
+        EXPECT_NEAR(g.selectNone.left(), g.selectAll.right() + 100, 0.01) << c.what;
+    }
+}
+
+TEST(EngineListLayoutTest, AWrappedReachHeadingPushesTheLinesUnderItAndTheNeededHeightFollows)
+{
+    // The rows end at 1400 (no limit row); the frame starts at 2220.
+    Input input = Sized(7815, 3475);
+    input.submittingIncludesVisible = true;
+    Result r = Compute(input);
+    EXPECT_EQ(r.submittingIncludesWidth, 3857 - 200);
+    EXPECT_EQ(r.comments.top(), 1400 + 175);
+    // Comments to 1800, the two boxes and the margin of 100 under it.
+    EXPECT_EQ(r.neededHeight, 2220 + 1800 + 450 + 100);
+
+    // A heading that wraps to a second line of 210 twips at the frame's width.
+    input.submittingIncludesExtraHeight = [](double width) { return width < 4000 ? 210.0 : 0.0; };
+    r = Compute(input);
+    EXPECT_EQ(r.comments.top(), 1400 + 175 + 210);
+    EXPECT_EQ(r.neededHeight, 2220 + 1800 + 210 + 450 + 100);
+
+    // With the height needed, the last box ends 100 above the frame's bottom.
+    input.submitOneVisible = false;
+    input.height = Compute(input).neededHeight;
+    r = Compute(input);
+    EXPECT_EQ(r.preferred.bottom() + 100, r.siteInfoFrame.height());
+}
+
 TEST(EngineListLayoutTest, InformationRowsShareTheWidestOfFourCaptions)
 {
     Input input = Sized(7815, 5175);

@@ -23,10 +23,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -212,6 +216,67 @@ TEST_F(KeywordBasketWidgetTest, TheBoxesShowTheKeywordsAsKeptWithoutTabsOrContro
         EXPECT_EQ(entry->txtEnterKeyword()->text(), keptLine);
         EXPECT_EQ(entry->txtEnterKeyword()->cursorPosition(), keptLine.size());
         delete entry;
+    }
+}
+
+// A person's edits one after another in the box: typing, Enter and
+// Backspace at line ends, a selection over lines deleted, pastes of lines, a
+// pasted tab, a line break of Shift+Enter, all deleted. After each the basket
+// keeps what the box shows, with the count of its keywords.
+TEST_F(KeywordBasketWidgetTest, EditsOfSomeLinesKeepTheBoxTheKeywordsAndTheirCountTogether)
+{
+    KeywordBasket* basket = Make(0);
+    basket->show();
+    QPlainTextEdit* box = basket->txtKeywords();
+    box->setFocus();
+    basket->Model().SetText(QStringLiteral("red shoes\r\nblue shoes\r\ngreen hat"));
+    const auto placeAt = [box](int position, int anchor = -1) {
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(anchor < 0 ? position : anchor);
+        if (anchor >= 0)
+            cursor.setPosition(position, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+    };
+    const auto end = [box] { return box->document()->characterCount() - 1; };
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        QString kept;
+        int count;
+    } steps[] = {
+        {"a letter at the end of the second line", [&] { placeAt(20); QTest::keyClicks(box, QStringLiteral("s")); },
+         QStringLiteral("red shoes\r\nblue shoess\r\ngreen hat"), 3},
+        {"Enter at the end of the first line", [&] { placeAt(9); QTest::keyClick(box, Qt::Key_Return); },
+         QStringLiteral("red shoes\r\n\r\nblue shoess\r\ngreen hat"), 3},
+        {"Backspace joins the blank line again", [&] { QTest::keyClick(box, Qt::Key_Backspace); },
+         QStringLiteral("red shoes\r\nblue shoess\r\ngreen hat"), 3},
+        {"a selection over three lines deleted", [&] { placeAt(28, 4); QTest::keyClick(box, Qt::Key_Delete); },
+         QStringLiteral("red hat"), 1},
+        {"two lines pasted at the start", [&] { placeAt(0); Paste(box, QStringLiteral("one\ntwo\n")); },
+         QStringLiteral("one\r\ntwo\r\nred hat"), 3},
+        {"a blank first line counts once a keyword follows", [&] { placeAt(0); QTest::keyClick(box, Qt::Key_Return); },
+         QStringLiteral("\r\none\r\ntwo\r\nred hat"), 4},
+        {"a pasted tab is taken out", [&] { placeAt(end()); Paste(box, QStringLiteral("a\tb")); },
+         QStringLiteral("\r\none\r\ntwo\r\nred hatab"), 4},
+        {"Shift+Enter breaks the line too", [&] {
+             placeAt(end());
+             QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
+             QTest::keyClicks(box, QStringLiteral("z"));
+         },
+         QStringLiteral("\r\none\r\ntwo\r\nred hatab\r\nz"), 5},
+        {"a letter after it", [&] { placeAt(end()); QTest::keyClicks(box, QStringLiteral("y")); },
+         QStringLiteral("\r\none\r\ntwo\r\nred hatab\r\nzy"), 5},
+        {"all deleted", [&] { box->selectAll(); QTest::keyClick(box, Qt::Key_Delete); }, QString(), 0},
+        {"a letter into the empty box", [&] { QTest::keyClicks(box, QStringLiteral("x")); }, QStringLiteral("x"), 1},
+        {"undone", [&] { QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); }, QString(), 0},
+    };
+    for (const Step& step : steps) {
+        step.edit();
+        EXPECT_EQ(basket->Model().Text(), step.kept) << step.what;
+        EXPECT_EQ(QString(box->toPlainText()).replace(u'\n', kCrLf), step.kept) << step.what;
+        EXPECT_EQ(basket->KeywordCount(), step.count) << step.what;
+        EXPECT_EQ(basket->lblKeywordCount()->text(), QStringLiteral("%1 keywords/phrases").arg(step.count))
+            << step.what;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ui/shell/list_menu_bar.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -240,6 +241,42 @@ TEST_F(MainWindowTest, AFullSideBarDoesNotHoldTheMainWindowTall)
     QCoreApplication::processEvents();
     EXPECT_LE(Form().height(), 480);
     EXPECT_LT(Form().minimumSizeHint().height(), 480);
+}
+
+} // namespace
+
+namespace {
+
+// A caption is broken between words into lines the room holds; a word wider
+// than the room goes on over lines of its letters; nothing is lost.
+TEST(SideBarCaptionLinesTest, CaptionsBreakBetweenWordsAndLongWordsBetweenLetters)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const int x = metrics.horizontalAdvance(QStringLiteral("x"));
+    const int room = metrics.horizontalAdvance(QStringLiteral("Tallyhawk"));
+    struct Case {
+        QString caption;
+        int room;
+        QStringList lines;
+    } cases[] = {
+        {QStringLiteral("Reporter"), room, {QStringLiteral("Reporter")}},
+        {QStringLiteral("Tallyhawk Analytics"), room, {QStringLiteral("Tallyhawk"), QStringLiteral("Analytics")}},
+        {QStringLiteral("  Add   New  "), 1000, {QStringLiteral("Add New")}},
+        {QStringLiteral("xxxxx"), 2 * x, {QStringLiteral("xx"), QStringLiteral("xx"), QStringLiteral("x")}},
+        {QStringLiteral("a xxxxx"), 2 * x, {QStringLiteral("a"), QStringLiteral("xx"), QStringLiteral("xx"), QStringLiteral("x")}},
+        {QString(), room, {QString()}},
+        // Too narrow for one letter: one letter a line all the same.
+        {QStringLiteral("ab"), 0, {QStringLiteral("a"), QStringLiteral("b")}},
+    };
+    for (const Case& c : cases) {
+        const QStringList lines = ListMenuBar::CaptionLines(c.caption, metrics, c.room);
+        EXPECT_EQ(lines, c.lines) << c.caption.toStdString();
+        for (const QString& line : lines) {
+            if (line.size() > 1) {
+                EXPECT_LE(metrics.horizontalAdvance(line), c.room) << line.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,219 @@
+// What saves killed part-way leave beside a file is removed when the file is
+// next opened (an INI file, a configuration store or mission), and nothing
+// else: not a younger file, not a look-alike, not a link, not the temporary
+// file of a save that another instance has under way. The other instance is
+// this test program started again with RW_FILESAVER_CHILD set.
+#include "platform/clock.h"
+#include "platform/config_store.h"
+#include "platform/file_saver.h"
+#include "platform/ini_file.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_child_process.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* SaverChildVariable = "RW_FILESAVER_CHILD";
+// Enough that a save takes a while to write.
+constexpr qsizetype SavedBytes = 48 * 1024 * 1024;
+
+// A file of the folder made `ageSeconds` before now.
+QString MakeAgedFile(const QString& path, qint64 ageSeconds)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("half a save");
+    file.flush();
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+    return path;
+}
+
+// The temporary file of a save of `name` in the folder, when there is one.
+QString TemporaryFileOf(const QString& folder, const QString& name)
+{
+    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (FileSaver::IsTemporaryNameOf(entry, name))
+            return QDir(folder).filePath(entry);
+    }
+    return {};
+}
+
+bool LockedByOther(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return busy;
+}
+
+class FileSaverLeftoverTest : public TempHomeTest {
+protected:
+    // The clock that many seconds after the real now.
+    void MoveClockOn(qint64 seconds)
+    {
+        Clock::SetInstance(std::make_shared<ManualClock>(QDateTime::currentDateTime().addSecs(seconds)));
+    }
+};
+
+// The other instance: saves SavedBytes to the file on each line of its input.
+class SavingChild : public TestChildProcess {
+public:
+    explicit SavingChild(const QString& file)
+        : TestChildProcess({{QString::fromLatin1(SaverChildVariable), file}}, QStringLiteral("FileSaverChild.*"),
+                           AtEnd::Kill)
+    {
+    }
+
+    // Asks for a save and stops the child while its temporary file is being
+    // written and locked; the temporary file's path (empty when no save
+    // could be caught under way).
+    QString StopMidSave(const QString& folder, const QString& name)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            Send("save");
+            ++m_requested;
+            QElapsedTimer waited;
+            waited.start();
+            QString temporary;
+            while (temporary.isEmpty() && waited.elapsed() < 5000)
+                temporary = TemporaryFileOf(folder, name);
+            if (!temporary.isEmpty()) {
+                ::kill(pid_t(ProcessId()), SIGSTOP);
+                if (QFileInfo::exists(temporary) && LockedByOther(temporary))
+                    return temporary;
+                ::kill(pid_t(ProcessId()), SIGCONT);
+            }
+            if (!WaitForSave())
+                return {};
+        }
+        return {};
+    }
+    // Waits until the last save asked for has ended; true when it saved.
+    bool WaitForSave()
+    {
+        const QByteArray number = QByteArray::number(m_requested);
+        return WaitFor(QByteArrayLiteral("ed ") + number + '\n') && Output().contains(QStringLiteral("saved ") + number);
+    }
+
+private:
+    int m_requested = 0;
+};
+
+} // namespace
+
+TEST(FileSaverChild, SavesOnEachLineOfItsInput)
+{
+    const QString path = qEnvironmentVariable(SaverChildVariable);
+    if (path.isEmpty())
+        return; // only ever run as the other instance
+    // The way of file systems without files without a name: the temporary
+    // file has its name while it is written.
+    FileSaver::SetUnnamedTemporaryFiles(false);
+    const QByteArray bytes(SavedBytes, 'n');
+    QFile in;
+    ASSERT_TRUE(in.open(stdin, QIODevice::ReadOnly));
+    int saves = 0;
+    while (!in.readLine().isEmpty()) {
+        const bool saved = FileSaver::Save(path, bytes);
+        std::printf("%s %d\n", saved ? "saved" : "failed", ++saves);
+        std::fflush(stdout);
+    }
+}
+
+TEST_F(FileSaverLeftoverTest, OnlyOldUnlockedTemporaryFilesOfThatVeryFileGoWhenItIsNextOpened)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime::currentDateTime()));
+    const qint64 old = FileSaver::LeftoverAgeSeconds + 60;
+    const qint64 young = FileSaver::LeftoverAgeSeconds - 60;
+    const QString mission = WriteFile(QStringLiteral("Site.mis"), "RankwrightConfigStore 1\nDomainName=s:example.com\n");
+    QDir().mkpath(PathIn(QStringLiteral("elsewhere")));
+    const QString outside = MakeAgedFile(PathIn(QStringLiteral("elsewhere/kept")), old);
+
+    const QStringList gone = {MakeAgedFile(PathIn(QStringLiteral("Site.mis.Ab3dE9")), old),
+                              MakeAgedFile(PathIn(QStringLiteral("Site.mis.0000zZ")), old)};
+    QStringList kept = {MakeAgedFile(PathIn(QStringLiteral("Site.mis.Qw8rT2")), young),   // a save may be about to lock it
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.ab-d_9")), old),     // no temporary name
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.backup")), old),     // a person's copies
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.old123")), old),
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.BACK99")), old),
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.Ab3dE")), old),      // five letters
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.Ab3dE9x")), old),    // seven
+                        MakeAgedFile(PathIn(QStringLiteral("site.mis.Ab3dE9")), old),     // another file's
+                        MakeAgedFile(PathIn(QStringLiteral("Other.mis.Ab3dE9")), old),
+                        MakeAgedFile(PathIn(QStringLiteral("Site.mis.BAK")), old)};
+    ASSERT_TRUE(QFile::link(outside, PathIn(QStringLiteral("Site.mis.Lk5jH4"))));
+    kept << PathIn(QStringLiteral("Site.mis.Lk5jH4")) << outside;
+    ASSERT_TRUE(QDir().mkpath(PathIn(QStringLiteral("Site.mis.Dd4dD4"))));
+    kept << PathIn(QStringLiteral("Site.mis.Dd4dD4"));
+    // Locked by a save under way (another open file description, as another process's).
+    const QString locked = MakeAgedFile(PathIn(QStringLiteral("Site.mis.Lo9kEd")), old);
+    const int lockFd = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+    kept << locked;
+
+    ConfigStore store;
+    ASSERT_TRUE(store.Load(mission, QString()));
+    EXPECT_EQ(store.Get(QStringLiteral("DomainName")).toString(), QStringLiteral("example.com"));
+    for (const QString& path : gone)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path) || QFileInfo(path).isSymLink()) << path.toStdString();
+    ::close(lockFd);
+
+    // The same for an INI file; the young one goes once it is old enough.
+    const QString ini = WriteFile(QStringLiteral("rankwright.ini"), "[Application]\nLastDir=/srv\n");
+    const QString iniLeftover = MakeAgedFile(PathIn(QStringLiteral("rankwright.ini.Xy7uI8")), old);
+    IniFile settings(ini);
+    ASSERT_TRUE(settings.Load());
+    EXPECT_EQ(settings.Value(QStringLiteral("Application"), QStringLiteral("LastDir")), QStringLiteral("/srv"));
+    EXPECT_FALSE(QFileInfo::exists(iniLeftover));
+    MoveClockOn(FileSaver::LeftoverAgeSeconds);
+    ASSERT_TRUE(store.Load(mission, QString()));
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("Site.mis.Qw8rT2"))));
+    EXPECT_FALSE(QFileInfo::exists(locked)); // its lock is gone now
+}
+
+TEST_F(FileSaverLeftoverTest, ASaveKilledMidWayIsClearedAndOneUnderWayInAnotherProcessIsLeftAlone)
+{
+    const QString file = WriteFile(QStringLiteral("Site.mis"), "RankwrightConfigStore 1\nDomainName=s:old.example\n");
+    // The saver's temporary files are old by the clock from the start: only
+    // their locks tell a live save.
+    MoveClockOn(2 * FileSaver::LeftoverAgeSeconds);
+
+    {
+        SavingChild saver(file);
+        const QString underWay = saver.StopMidSave(Home(), QStringLiteral("Site.mis"));
+        ASSERT_FALSE(underWay.isEmpty()) << saver.Output().toStdString();
+        ConfigStore store;
+        ASSERT_TRUE(store.Load(file, QString()));
+        EXPECT_TRUE(QFileInfo::exists(underWay));
+        ::kill(pid_t(saver.ProcessId()), SIGCONT);
+        ASSERT_TRUE(saver.WaitForSave()) << saver.Output().toStdString();
+        EXPECT_EQ(QFileInfo(file).size(), SavedBytes);
+        EXPECT_FALSE(QFileInfo::exists(underWay));
+    }
+    {
+        SavingChild saver(file);
+        const QString killed = saver.StopMidSave(Home(), QStringLiteral("Site.mis"));
+        ASSERT_FALSE(killed.isEmpty()) << saver.Output().toStdString();
+        ASSERT_TRUE(saver.Kill());
+        EXPECT_TRUE(QFileInfo::exists(killed));
+        IniFile ini(file);
+        ASSERT_TRUE(ini.Load());
+        EXPECT_FALSE(QFileInfo::exists(killed));
+        EXPECT_EQ(QFileInfo(file).size(), SavedBytes); // the last whole save
+    }
+}
