@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QFileInfo;
@@ -70,6 +71,14 @@ public:
     bool Save(bool bOnlyTryToLockOnceThenFail = false, bool bAllowFailWithoutError = false);
     // True while the last Load left a data file unread that Save will not replace.
     bool LoadFailed() const { return m_bUnreadFile; }
+    // Multi-user mode: takes in what other instances saved since this store
+    // last read or wrote the file (under the read lock), without writing.
+    // False when the store is not in multi-user mode or the lock was refused.
+    bool Refresh();
+    // Save that applies change under the write lock, after the merge and
+    // before the write: a value computed from what the file holds now (a
+    // count to raise) loses nothing that another instance saved meanwhile.
+    bool SaveChanging(const std::function<void(CDataStore&)>& change, bool bAllowFailWithoutError = false);
 
     // ---- records ----
     void FirstRecord();
@@ -203,4 +212,6 @@ private:
     qint64 m_nDiskFileLength = 0;
     // The last Load found a data file that it could not read.
     bool m_bUnreadFile = false;
+    // The change of SaveChanging while it saves.
+    const std::function<void(CDataStore&)>* m_pSaveChange = nullptr;
 };

@@ -198,6 +198,8 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
         m_dDiskStoreTime = 0.0;
         MergeData(bAllowFailWithoutError);
     }
+    if (m_pSaveChange != nullptr)
+        (*m_pSaveChange)(*this);
 
     // A failure to write is reported unless the caller allows it to pass quietly.
     auto fail = [&](const AppError& error) {
@@ -254,6 +256,39 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
         m_nDiskFileLength = 0;
     }
     return true;
+}
+
+bool CDataStore::SaveChanging(const std::function<void(CDataStore&)>& change, bool bAllowFailWithoutError)
+{
+    m_pSaveChange = &change;
+    const bool saved = Save(false, bAllowFailWithoutError);
+    m_pSaveChange = nullptr;
+    return saved;
+}
+
+bool CDataStore::Refresh()
+{
+    TraceScope trace(Module, QStringLiteral("Function Refresh"));
+    if (!m_bMultiUser || m_sFileName.isEmpty())
+        return false;
+    try {
+        FileLock lock(m_sFileName);
+        const auto outcome = lock.Lock(FileLock::Mode::Shared, Clock::Instance().MonotonicMs());
+        if (outcome == FileLock::Outcome::Busy)
+            return false;
+        m_dDiskStoreTime = 0.0;
+        MergeData(true);
+        m_DiskRecords.clear();
+        // The store now holds what the file holds: the next merge counts from here.
+        if (m_dDiskStoreTime != 0.0) {
+            m_dStoreTime = m_dDiskStoreTime;
+            m_nFileLength = m_nDiskFileLength;
+        }
+        return true;
+    } catch (const std::exception& error) {
+        trace.Error(error);
+        return false;
+    }
 }
 
 bool CDataStore::IsDiskFileChanged(bool bAllowFailWithoutError)

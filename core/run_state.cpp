@@ -9,6 +9,7 @@ struct RunState {
     QList<GlobalModule::MissionToRun> missions;
     int currentMission = -1;
     GlobalModule::CommandLineSwitches switches;
+    bool rerunNeeded = false;
 };
 
 RunState& State()
@@ -125,6 +126,16 @@ const CommandLineSwitches& Switches()
 CommandLineSwitches& MutableSwitches()
 {
     return State().switches;
+}
+
+bool RerunNeeded()
+{
+    return State().rerunNeeded;
+}
+
+void SetRerunNeeded(bool needed)
+{
+    State().rerunNeeded = needed;
 }
 
 void ResetRunState()

@@ -70,6 +70,11 @@ struct CommandLineSwitches {
 const CommandLineSwitches& Switches();
 CommandLineSwitches& MutableSwitches();
 
+// gbRerunNeeded: a Submitter run of the scheduled list did not submit every
+// page; with RERUN, the start-up asks the scheduler for a one-time retry.
+bool RerunNeeded();
+void SetRerunNeeded(bool needed);
+
 // Every value of this file back to its start (tests).
 void ResetRunState();
 

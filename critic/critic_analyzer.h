@@ -1,11 +1,14 @@
 #pragma once
 
 #include "critic/critic_comparison_pages.h"
+#include "core/stack.h"
 #include "critic/critic_documents.h"
+#include "critic/hidden_colour_reading.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class CDataStore;
 struct CAnalyzerInfo;
@@ -97,9 +100,8 @@ public:
     // Last-Modified marker taken out; its date goes to dModified (0 without
     // one). Always true.
     bool LoadPageText(const QString& sFile, QString& sText, qint32& nLength, double& dModified) const;
-    // The page being scanned, as LoadPageText gave it.
-    QString& PageText() { return m_sPageText; }
-    qint32& PageLength() { return m_nPageLength; }
+    // The length of the page being scanned (PageText), in units.
+    qint32 PageLength() const { return m_nPageLength; }
 
     // Whether the loaded page (PageText) is one to analyse as the main page:
     // false for a page of fewer than 20 characters once trimmed, for a page
@@ -136,6 +138,33 @@ public:
     CCriticComparisonPages& TopPages() { return m_oTopPages; }
     QString TopPagesListFile() const { return m_sTopPagesListFile; }
     void SetTopPagesListFile(const QString& path) { m_sTopPagesListFile = path; }
+
+    // ---- hidden colour and capitals ----
+
+    // The hidden-colour check of one text (a tag as the scan upper-cases it,
+    // or the collected text as written): the tag's background colour is kept
+    // while the tag is open, and a text colour equal to the background in
+    // force counts 1 on the document's HasHiddenText. Colours are compared as
+    // written.
+    void checkforbgcolor(CCriticDocument& doc, const QString& strin);
+    // Some word of the text (its first, or one after a blank) begins with a
+    // capital A to Z.
+    static bool CheckforUCase(const QString& strin);
+    // The colours of the open tags, innermost last (empty when none are kept).
+    QStringList OpenBackgrounds() const;
+
+    // ---- HTML scanning ----
+
+    // The page the scan reads, as the page loader left it.
+    QString PageText() const { return m_sPageText; }
+    void SetPageText(const QString& text);
+    // Text runs collected since the last hand-over, each followed by a blank.
+    QString PendingText() const { return m_sPendingText; }
+    void ClearPendingText() { m_sPendingText.clear(); }
+    // Cuts the page text into the document's areas and page properties,
+    // handing its runs to ParseString in page order. The caller closes the
+    // document with ParseString(doc, {}, 1, true).
+    void ParseMainLoop(CCriticDocument& doc);
 
     // ---- the analysis run ----
 
@@ -182,14 +211,48 @@ private:
     CAnalyzerInfo* m_oInfo = nullptr;
     CCriticComparisonPages m_oTopPages;
     qint16 m_nLastWordIndex = 0;
-    QString m_sPageText;
-    qint32 m_nPageLength = 0;
     CDataStore* m_oStatistics = nullptr;
     QString m_sTopPagesListFile;
     mutable bool m_bDeepSearchSuppressed = false;
     mutable bool m_bDeepSearchSuppressedKnown = false;
     mutable bool m_bAsianEngine = false;
     mutable bool m_bAsianEngineKnown = false;
+
+    // ---- hidden colour and capitals ----
+    void CheckColours(CCriticDocument& doc, const HiddenColourReading& reading);
+    std::unique_ptr<CStack> m_oBgColorStack;
+    std::unique_ptr<CStack> m_oColorTagStack;
+
+    // ---- HTML scanning ----
+    struct ScanChunk;
+    bool ReadChunk(ScanChunk& chunk);
+    void Flush(CCriticDocument& doc);
+    void CollectRun(CCriticDocument& doc, const QString& run);
+    void ScanComment(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanHeadingStart(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanOption(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanMeta(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanTitle(CCriticDocument& doc);
+    void ScanScript(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanAlt(CCriticDocument& doc, const ScanChunk& chunk);
+    void ScanLanguage(CCriticDocument& doc, const ScanChunk& chunk);
+    qsizetype FindInPage(qint32 slot, QLatin1StringView text, qsizetype from);
+    QString m_sPageText;
+    qint32 m_nPageLength = 0;
+    qint32 m_nScanPos = 1;
+    QString m_sPendingText;
+    bool m_bInAnchor = false;
+    bool m_bInHeading = false;
+    QString m_sHeadingEndTag;
+    QString m_sPageUpper;           // the page upper-cased unit for unit, for the scan's tests
+    HiddenColourReading m_pending;  // the colour check's reading of m_sPendingText
+    struct PageSearch {
+        qsizetype from = -1;
+        qsizetype at = -1;
+    };
+    PageSearch m_pageSearches[7];   // the last answer of each search of the page, reused while it holds
 
     // ---- the analysis run ----
     enum class RunStep { Go, Cancelled, Report, Finish };
@@ -202,4 +265,5 @@ private:
     void ShowRunStatus(const QString& location, qint32 gauge);
     QString m_sResultsFile;
     QString m_sStatusText;
+    qint32 m_nGaugeMax = 1; // the gauge's end: comparison pages + top pages + 1
 };

@@ -1,6 +1,7 @@
 #include "engines/cookies.h"
 
 #include "platform/clock.h"
+#include "platform/common_procs.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -259,4 +260,31 @@ void CCookies::LoadCookieList(const QString& list)
         Add(fields.at(5), fields.at(6), domain, fields.at(2),
             fields.at(3).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
     }
+}
+
+bool FormTargetKeepsSite(const QString& target, const QString& pageUrl)
+{
+    const QUrl page(pageUrl.trimmed());
+    const QUrl form(CommonProcs::CombineUrl(pageUrl.trimmed(), target.trimmed()));
+    const QString scheme = form.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    if (page.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme != QLatin1String("https"))
+        return false;
+    const QString formHost = form.host().toLower();
+    const QString pageHost = page.host().toLower();
+    if (formHost.isEmpty() || pageHost.isEmpty())
+        return false;
+    if (formHost == pageHost)
+        return true;
+    if (IsIpAddress(formHost) || IsIpAddress(pageHost))
+        return false;
+    const psl_ctx_t* list = PublicSuffixes();
+    if (list == nullptr)
+        return false;
+    const QByteArray formName = PslName(formHost);
+    const QByteArray pageName = PslName(pageHost);
+    const char* formDomain = psl_registrable_domain(list, formName.constData());
+    const char* pageDomain = psl_registrable_domain(list, pageName.constData());
+    return formDomain != nullptr && pageDomain != nullptr && qstrcmp(formDomain, pageDomain) == 0;
 }

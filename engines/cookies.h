@@ -65,3 +65,9 @@ private:
     QList<Cookie> m_cookies;
     QList<Cookie> m_backup;
 };
+
+// Whether a form read from the page may stand for the engine: its target (made
+// absolute against the page) is an http or https address in the page's
+// registrable domain (the public-suffix rule; an IP address only itself), and
+// keeps https when the page is https.
+bool FormTargetKeepsSite(const QString& target, const QString& pageUrl);

@@ -669,7 +669,13 @@ void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const Q
                 Requeue(s);
                 return;
             }
-            if (!pattern.isEmpty()) {
+            if (!pattern.isEmpty() && !FormTargetKeepsSite(pattern, url)) {
+                // A form that would send the site's data elsewhere: the
+                // configured template serves instead.
+                TraceLog::Instance().Note(QStringLiteral("Download: the form of %1 points outside its site; the "
+                                                         "configured request is used")
+                                              .arg(job.EngineName()));
+            } else if (!pattern.isEmpty()) {
                 LogPattern(job, pattern);
                 GlobalModule::StoreFormPattern(job.SubmitURL(), pattern, codePage);
                 QString action;
@@ -697,6 +703,12 @@ void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const Q
         QString parse = cfg->ParsePattern();
         if (!parse.isEmpty())
             pattern = MissionModule::ParseSubmitterLoginPattern(file, job, parse, method);
+        if (!pattern.isEmpty() && !FormTargetKeepsSite(pattern, url)) {
+            TraceLog::Instance().Note(QStringLiteral("Download: the log-in form of %1 points outside its site; the "
+                                                     "configured request is used")
+                                          .arg(job.EngineName()));
+            pattern.clear();
+        }
         if (pattern.isEmpty())
             pattern = cfg->Pattern();
         if (!cfg->RequestMethod().isEmpty())

@@ -452,7 +452,9 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
         if (end >= 0)
             bytes.truncate(end + 7);
     }
-    if (insertBaseHref) {
+    // An empty answer stays empty: an engine may answer an accepted submission
+    // with an empty page, and the saved file must show that.
+    if (insertBaseHref && !bytes.isEmpty()) {
         const QByteArray base = "<BASE HREF=\"" + flight.url.toUtf8() + "\">";
         // The tag is found without regard to case in the bytes themselves, and
         // the page is copied once, with the base in its place.

@@ -212,15 +212,18 @@ TEST_F(AnalyzerSetUpTest, PageLoaderDecodesEntitiesAndTakesTheLastModifiedMarker
                   "<html><body>a &LT; b &lt;i&gt; &eacute;t&eacute; &lt;&amp;</body></html>"
                   "<!-- Last-Modified: Tue, 15 Nov 1994 08:12:31 GMT -->");
     CCriticAnalyzer analyzer;
+    QString text;
     qint32 length = -1;
     double modified = -1;
-    ASSERT_TRUE(analyzer.LoadPageText(path, analyzer.PageText(), analyzer.PageLength(), modified));
+    ASSERT_TRUE(analyzer.LoadPageText(path, text, length, modified));
+    analyzer.SetPageText(text);
+    EXPECT_EQ(length, text.size());
     const QString expected = QStringLiteral("<html><body>a  b <i> \u00e9t\u00e9 <&amp;</body></html>");
     EXPECT_EQ(analyzer.PageText(), expected);
     EXPECT_EQ(analyzer.PageLength(), expected.size());
     EXPECT_EQ(modified, OleDate::FromDateAndTime(QDate(1994, 11, 15), QTime(8, 12, 31)));
 
-    QString text = QStringLiteral("left");
+    text = QStringLiteral("left");
     EXPECT_TRUE(analyzer.LoadPageText(PathIn(QStringLiteral("missing.htm")), text, length, modified));
     EXPECT_EQ(text, QString());
     EXPECT_EQ(length, 0);
@@ -244,9 +247,11 @@ TEST_F(AnalyzerSetUpTest, PageLoaderReadsThePageInTheCharsetItsDownloadMarked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
         const QString path = WriteFile(QStringLiteral("charset.htm"), c.bytes);
+        QString text;
+        qint32 length = -1;
         double modified = -1;
-        ASSERT_TRUE(analyzer.LoadPageText(path, analyzer.PageText(), analyzer.PageLength(), modified));
-        EXPECT_TRUE(analyzer.PageText().contains(c.text)) << analyzer.PageText().toStdString();
+        ASSERT_TRUE(analyzer.LoadPageText(path, text, length, modified));
+        EXPECT_TRUE(text.contains(c.text)) << text.toStdString();
     }
 }
 
@@ -312,7 +317,7 @@ TEST_F(AnalyzerSetUpTest, MainPageValidity)
         CCriticAnalyzer analyzer;
         analyzer.SetInfo(&info);
         analyzer.SetUpRun();
-        analyzer.PageText() = c.page;
+        analyzer.SetPageText(c.page);
         EXPECT_EQ(analyzer.IsValidPage(), c.valid) << c.page.left(60).toStdString();
     }
 }
@@ -345,10 +350,11 @@ TEST_F(AnalyzerSetUpTest, ShippedNotFoundTextsMatchNoRealResultPage)
     for (const QString& engine : pages.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         for (const QString& name : QDir(pages.filePath(engine)).entryList({QStringLiteral("*.html")})) {
             CCriticAnalyzer analyzer;
+            QString text;
             qint32 length = 0;
             double modified = 0;
-            analyzer.LoadPageText(pages.filePath(engine + u'/' + name), analyzer.PageText(), length, modified);
-            EXPECT_FALSE(CCriticAnalyzer::HasNotFoundText(analyzer.PageText())) << engine.toStdString() << name.toStdString();
+            analyzer.LoadPageText(pages.filePath(engine + u'/' + name), text, length, modified);
+            EXPECT_FALSE(CCriticAnalyzer::HasNotFoundText(text)) << engine.toStdString() << name.toStdString();
             ++seen;
         }
     }

@@ -36,9 +36,14 @@ TestChildProcess::~TestChildProcess()
 
 bool TestChildProcess::WaitFor(const QByteArray& line)
 {
+    // What arrived while the caller ran an event loop of its own is read first:
+    // a child that has ended since then sends nothing more to wait for.
+    m_output += m_process.readAll();
     while (!m_output.contains(line)) {
-        if (!m_process.waitForReadyRead(30000))
-            return false;
+        if (!m_process.waitForReadyRead(30000)) {
+            m_output += m_process.readAll();
+            return m_output.contains(line);
+        }
         m_output += m_process.readAll();
     }
     return true;
@@ -54,7 +59,8 @@ void TestChildProcess::Send(const QByteArray& line)
 bool TestChildProcess::Finish()
 {
     m_process.closeWriteChannel();
-    const bool ended = m_process.waitForFinished(30000);
+    // A child that ended already (while the caller ran an event loop) has finished.
+    const bool ended = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(30000);
     m_output += m_process.readAll();
     return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }

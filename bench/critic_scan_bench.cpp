@@ -1,0 +1,298 @@
+// The page analysis's HTML scan and word stage over one document of about
+// 1 MB, beside gumbo merely parsing the same bytes:
+// - "real": the nine saved result pages of the real engines (tests/fixtures/serp/)
+//   one after another (each page's "</html>" left out, since it ends the scan),
+//   as the page loader hands them over;
+// - "inline": a synthetic page of dense inline tags;
+// each with a 1-word and a 3-word phrase. Then the hostile pages of the scan's
+// tests, each as a ratio to the real page's time per MB. At its end the program
+// runs them side by side (interleaved, medians of CPU time) and prints MB/s,
+// the ratio to gumbo and the rise of the process's peak resident memory
+// during one scan (VmHWM, reset through /proc/self/clear_refs before it).
+#include "core/html_char_encoding.h"
+#include "critic/critic_analyzer.h"
+#include "critic/critic_area_types.h"
+
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <gumbo.h>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype PageSize = 1024 * 1024;
+
+QString LoadedAsTheLoaderDoes(const QString& text)
+{
+    QString loaded = text;
+    loaded.replace(QStringLiteral("&lt; "), QStringLiteral(" "), Qt::CaseInsensitive);
+    return modHTMLCharEncoding::DecodeEntities(loaded);
+}
+
+QString RealPagesText()
+{
+    const char* const names[] = {"bing/page1",       "bing/page2",       "bing/page3",
+                                 "duckduckgo/page1", "duckduckgo/page2", "duckduckgo/page3",
+                                 "google/page1",     "google/page2",     "google/page3"};
+    QString all;
+    while (all.size() < PageSize) {
+        for (const char* name : names) {
+            QFile file(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/../tests/fixtures/serp/pages/%1.html")
+                           .arg(QLatin1StringView(name)));
+            if (!file.open(QIODevice::ReadOnly))
+                return {};
+            QString page = QString::fromUtf8(file.readAll());
+            page.remove(QStringLiteral("</html>"), Qt::CaseInsensitive);
+            all += page;
+        }
+    }
+    return all + QStringLiteral("</html>");
+}
+
+QString Repeated(const QString& unit)
+{
+    return unit.repeated((PageSize + unit.size() - 1) / unit.size());
+}
+
+QString InlinePageText()
+{
+    return QStringLiteral("<html><head><title>word text more</title></head><body>") +
+           Repeated(QStringLiteral("<p><b>word</b> <i>text</i><span class=\"s\">more</span><em>word</em> "
+                                   "<a href=\"/p/1.html\">text more</a><br><font color=\"#333\">word text</font>"
+                                   "<td>more</td><strong>text</strong></p>\r\n")) +
+           QStringLiteral("</body></html>");
+}
+
+struct BenchPage {
+    const char* name;
+    QString text;      // as the scan reads it
+    QByteArray bytes;  // what gumbo parses
+};
+
+BenchPage MakePage(const char* name, const QString& raw, bool loaded)
+{
+    return {name, loaded ? LoadedAsTheLoaderDoes(raw) : raw, raw.toUtf8()};
+}
+
+const std::vector<BenchPage>& Pages()
+{
+    static const std::vector<BenchPage> pages = [] {
+        std::vector<BenchPage> list;
+        list.push_back(MakePage("real", RealPagesText(), true));
+        list.push_back(MakePage("inline", InlinePageText(), false));
+        // The hostile pages of the scan's tests.
+        const QString nul(QChar(0));
+        const QString high(QChar(0xD800));
+        list.push_back(MakePage("nested fonts",
+                                QStringLiteral("<html><body><table><tr><td bgcolor=\"#ffffff\">") +
+                                    QStringLiteral("<font color=\"#FFFFFF\">x").repeated(100000) +
+                                    QStringLiteral("</td></tr></table></body></html>"),
+                                false));
+        list.push_back(MakePage("unclosed title", Repeated(QStringLiteral("<title>x ")), false));
+        list.push_back(MakePage("unclosed script", Repeated(QStringLiteral("<script>x ")), false));
+        list.push_back(MakePage("unclosed style", Repeated(QStringLiteral("<style>x ")), false));
+        list.push_back(MakePage("frames", Repeated(QStringLiteral("<frame src=a>x ")), false));
+        list.push_back(MakePage("unended NOFRAMES", QStringLiteral("<frame>x ").repeated(60000) +
+                                                        QStringLiteral("<noframes") + QString(PageSize / 2, u'x'),
+                                false));
+        list.push_back(MakePage("open comment",
+                                QStringLiteral("<p>x</p><!--") + Repeated(QStringLiteral("x <a href=y>z</a> ")), false));
+        list.push_back(MakePage("open <%",
+                                QStringLiteral("<p>x</p><%") + Repeated(QStringLiteral("x <h1>z</h1> -- >")), false));
+        list.push_back(MakePage("lone <", QStringLiteral("<p>x</p>") + QString(1000000, u'<') +
+                                              QStringLiteral("<b>x</b></html>"),
+                                false));
+        list.push_back(MakePage("lone < no >", QStringLiteral("<p>x</p>") + QStringLiteral("< x ").repeated(250000),
+                                false));
+        list.push_back(MakePage("lone &", QStringLiteral("<p>") + QString(1000000, u'&') + QStringLiteral("</p>x</html>"),
+                                false));
+        list.push_back(MakePage("1 MB address", QStringLiteral("<a href=\"http://") + QString(PageSize, u'x') +
+                                                    QStringLiteral("\">x</a></html>"),
+                                false));
+        list.push_back(MakePage("1 MB image text",
+                                QStringLiteral("<img alt=\"") + Repeated(QStringLiteral("x ")) + QStringLiteral("\">"),
+                                false));
+        list.push_back(MakePage("NUL, surrogates",
+                                Repeated(QStringLiteral("<b>x") + nul + QStringLiteral("x</b><td bgcolor=") + high +
+                                         QStringLiteral(" ><font color=") + high + QStringLiteral(" size=1>x") +
+                                         QStringLiteral("</font></td>") + QString::fromUtf8("\xff\xfe( ")) +
+                                    QStringLiteral("</html>"),
+                                false));
+        return list;
+    }();
+    return pages;
+}
+
+const char* const Phrases[] = {"KEYWORD", "TEST KEYWORD SEARCH"};
+const char* const InlinePhrases[] = {"WORD", "WORD TEXT MORE"};
+
+QString PhraseFor(const BenchPage& page, int words)
+{
+    const bool real = QLatin1StringView(page.name) == QLatin1StringView("real");
+    return QString::fromLatin1((real ? Phrases : InlinePhrases)[words == 1 ? 0 : 1]);
+}
+
+// One document scanned and closed, as the analysis run does for each page.
+float ScanAndWords(const BenchPage& page, const QString& phrase)
+{
+    CCriticAnalyzer analyzer;
+    analyzer.SetSearchPhrase(phrase);
+    analyzer.Documents().SetSearchWords(phrase);
+    CCriticDocument& doc = *analyzer.Documents().NewDocument(CriticDocumentType::TopXX);
+    analyzer.SetPageText(page.text);
+    analyzer.ParseMainLoop(doc);
+    analyzer.ParseString(doc, QString(), CriticArea::BodyText, true);
+    return doc.WordCount() + doc.FullMatchCount();
+}
+
+std::size_t GumboParse(const QByteArray& bytes)
+{
+    GumboOutput* output =
+        gumbo_parse_with_options(&kGumboDefaultOptions, bytes.constData(), static_cast<size_t>(bytes.size()));
+    const std::size_t children = output->root->v.element.children.length;
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return children;
+}
+
+void BM_ScanAndWords(benchmark::State& state)
+{
+    const BenchPage& page = Pages()[size_t(state.range(0))];
+    const QString phrase = PhraseFor(page, int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanAndWords(page, phrase));
+    state.SetLabel(std::string(page.name) + ", " + std::to_string(state.range(1)) + "-word phrase");
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.bytes.size());
+}
+
+void BM_GumboParse(benchmark::State& state)
+{
+    const BenchPage& page = Pages()[size_t(state.range(0))];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GumboParse(page.bytes));
+    state.SetLabel(page.name);
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.bytes.size());
+}
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time of one call: the mean over enough calls to last 20 ms, after one untimed.
+double TimeOf(const std::function<void()>& work)
+{
+    work();
+    int calls = 1;
+    while (true) {
+        const double start = CpuSeconds();
+        for (int i = 0; i < calls; ++i)
+            work();
+        const double spent = CpuSeconds() - start;
+        if (spent >= 20e-3)
+            return spent / calls;
+        calls *= 2;
+    }
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+qint64 StatusKb(const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// How far one call raises the process's peak resident memory, in kB.
+qint64 PeakRiseKb(const std::function<void()>& work)
+{
+    // Freed memory goes back to the system first, so that the rise is the call's own.
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 before = StatusKb("VmRSS:");
+    work();
+    return StatusKb("VmHWM:") - before;
+}
+
+void PrintSideBySide()
+{
+    const std::vector<BenchPage>& pages = Pages();
+    std::printf("\nside by side (CPU time, medians of 7 interleaved rounds; peak = rise of VmHWM in one scan):\n");
+    double plainPerMb = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const BenchPage& page = pages[p];
+        const double mb = double(page.bytes.size()) / 1e6;
+        for (const int words : {1, 3}) {
+            if (p >= 2 && words == 3)
+                break; // the hostile pages with the 1-word phrase only
+            const QString phrase = PhraseFor(page, words);
+            std::vector<double> scan;
+            std::vector<double> gumbo;
+            for (int round = 0; round < 7; ++round) {
+                scan.push_back(TimeOf([&] { benchmark::DoNotOptimize(ScanAndWords(page, phrase)); }));
+                gumbo.push_back(TimeOf([&] { benchmark::DoNotOptimize(GumboParse(page.bytes)); }));
+            }
+            const double s = Median(scan);
+            const double g = Median(gumbo);
+            const qint64 scanPeak = PeakRiseKb([&] { benchmark::DoNotOptimize(ScanAndWords(page, phrase)); });
+            const qint64 gumboPeak = PeakRiseKb([&] { benchmark::DoNotOptimize(GumboParse(page.bytes)); });
+            if (p == 0 && words == 1)
+                plainPerMb = s / mb;
+            std::printf("%-16s %d-word  %5.2f MB  scan %7.1f MB/s  gumbo %6.1f MB/s  scan/gumbo time %5.2f  "
+                        "peak scan %6lld kB gumbo %6lld kB",
+                        page.name, words, mb, mb / s, mb / g, s / g, static_cast<long long>(scanPeak),
+                        static_cast<long long>(gumboPeak));
+            if (p >= 2 && plainPerMb > 0)
+                std::printf("  time/MB x%.2f of real", (s / mb) / plainPerMb);
+            std::printf("\n");
+        }
+    }
+}
+
+void AllPages(benchmark::internal::Benchmark* bench)
+{
+    for (int p = 0; p < 16; ++p)
+        bench->Args({p, 1});
+    bench->Args({0, 3});
+    bench->Args({1, 3});
+}
+
+} // namespace
+
+BENCHMARK(BM_ScanAndWords)->Apply(AllPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GumboParse)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (Pages().front().text.isEmpty()) {
+        std::fprintf(stderr, "the saved result pages cannot be read\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSideBySide();
+    return 0;
+}

@@ -1,0 +1,531 @@
+// The HTML scan: a page cut into chunks (tags, comments, text runs) that fill
+// the areas and page properties of a document.
+#include "core/case_fold.h"
+#include "critic/analysis_flags.h"
+#include "critic/critic_analyzer.h"
+#include "critic/critic_area_types.h"
+#include "platform/common_procs.h"
+#include "platform/trace_log.h"
+
+namespace {
+
+// The searches of the page whose last answer is kept.
+// Each kind keeps a slot of its own: searches of one slot only go forward.
+enum PageSearchSlot : qint32 {
+    OpenSlot,
+    CloseSlot,
+    TitleEndSlot,
+    StyleEndSlot,
+    ScriptEndSlot,
+    NoFramesSlot,
+    NoFramesCloseSlot,
+    PageSearchSlots
+};
+
+QString TrimBlanks(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from).toString();
+}
+
+bool ScanCancelled()
+{
+    return AnalysisFlags::Instance().g_bCancelAnalysis;
+}
+
+// A heading number as the page wrote it ("2", "02", "+3", "1.5"), in its
+// shortest form; empty when the text is no number.
+QString HeadingNumber(const QString& text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= u'0' && text[i] <= u'9')
+            digits = true;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else
+            return {};
+    }
+    if (!digits)
+        return {};
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? QString::number(value, 'g', 15) : QString();
+}
+
+} // namespace
+
+// One chunk of the page: where it lies (0-based, its last unit included) and
+// its text with blanks trimmed, as written and upper-cased.
+struct CCriticAnalyzer::ScanChunk {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString text;
+    QString upper;
+};
+
+void CCriticAnalyzer::SetPageText(const QString& text)
+{
+    m_sPageText = text;
+    m_nPageLength = qint32(std::min<qsizetype>(text.size(), std::numeric_limits<qint32>::max()));
+}
+
+qsizetype CCriticAnalyzer::FindInPage(qint32 slot, QLatin1StringView text, qsizetype from)
+{
+    // Every search of one kind goes forward through the page: an answer stays
+    // true for any later start up to the place found (or anywhere after a
+    // failed search), so no stretch of the page is searched twice.
+    static_assert(PageSearchSlots == sizeof(m_pageSearches) / sizeof(m_pageSearches[0]));
+    PageSearch& search = m_pageSearches[slot];
+    if (search.from >= 0 && from >= search.from && (search.at < 0 || from <= search.at))
+        return search.at;
+    search.from = from;
+    search.at = m_sPageUpper.indexOf(text, from);
+    return search.at;
+}
+
+bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
+{
+    const qsizetype length = std::min<qsizetype>(m_nPageLength, m_sPageText.size());
+    // Where a missing end marker is taken to be.
+    const qsizetype fallback = length - 2;
+    while (true) {
+        if (m_nScanPos >= length - 1)
+            return false;
+        const qsizetype at = m_nScanPos - 1;
+        const qsizetype open = FindInPage(OpenSlot, QLatin1StringView("<"), at);
+        qsizetype end = 0;
+        qsizetype cutTo = 0; // the last unit of the chunk
+        if (open != at) {
+            if (open < 0) {
+                end = FindInPage(CloseSlot, QLatin1StringView(">"), at + 1);
+                if (end < 0)
+                    end = fallback;
+            } else {
+                end = open - 1;
+            }
+            cutTo = end;
+            m_nScanPos = qint32(end + 2);
+        } else if (QStringView(m_sPageText).mid(at, 2) == u"<%") {
+            end = m_sPageText.indexOf(QLatin1StringView("%>"), at + 2);
+            m_nScanPos = qint32((end < 0 ? fallback : end) + 3);
+            continue;
+        } else if (QStringView(m_sPageText).mid(at, 4) == u"<!--") {
+            end = m_sPageText.indexOf(QLatin1StringView("-->"), at + 4);
+            if (end < 0)
+                end = fallback;
+            m_nScanPos = qint32(end + 4);
+            const QStringView after = QStringView(m_sPageText).mid(at + 4);
+            if (after.startsWith(u" #include") || after.startsWith(u"#include"))
+                continue;
+            cutTo = std::min(end + 2, length - 1);
+        } else {
+            end = FindInPage(CloseSlot, QLatin1StringView(">"), at + 1);
+            if (end < 0)
+                end = fallback;
+            cutTo = end;
+            m_nScanPos = qint32(end + 2);
+        }
+        chunk.start = at;
+        chunk.end = end;
+        chunk.text = TrimBlanks(QStringView(m_sPageText).mid(at, cutTo - at + 1));
+        if (chunk.text.isEmpty())
+            continue;
+        chunk.upper = CaseFold::ToUpper(QStringView(chunk.text));
+        return true;
+    }
+}
+
+void CCriticAnalyzer::Flush(CCriticDocument& doc)
+{
+    // An empty hand-over records nothing, so it is not made.
+    if (!m_sPendingText.isEmpty())
+        ParseString(doc, m_sPendingText, 0, false);
+    m_sPendingText.clear();
+    m_pending.Clear();
+}
+
+void CCriticAnalyzer::CollectRun(CCriticDocument& doc, const QString& run)
+{
+    m_sPendingText += run;
+    m_sPendingText += u' ';
+    // The collected text's colour check reads only what this run added.
+    m_pending.Read(m_sPendingText);
+    CheckColours(doc, m_pending);
+}
+
+void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
+{
+    TraceScope trace(QStringLiteral("CCriticAnalyzer"), QStringLiteral("Sub ParseMainLoop"));
+    try {
+        Scan = {};
+        m_bInAnchor = false;
+        m_bInHeading = false;
+        m_nScanPos = 1;
+        m_sHeadingEndTag.clear();
+        m_pending.Clear();
+        for (PageSearch& search : m_pageSearches)
+            search = {};
+        m_sPageUpper = CaseFold::ToUpper(QStringView(m_sPageText));
+
+        if (!doc.AreasIfAny() || doc.AreasIfAny()->Count() == 0) {
+            using namespace CriticArea;
+            for (const qint32 type : {Title, MetaKeywords, MetaDescription, Heading, LinkText, Url, Alt, Comment,
+                                      BodyText})
+                doc.Areas().Item(type);
+            for (const qint32 type :
+                 {MetaKeywords, MetaDescription, Title, LinkText, Url, Alt, Comment, InputHidden, Heading})
+                doc.Areas().Item(type | PromTotals);
+        }
+
+        bool cancelled = false;
+        ScanChunk chunk;
+        while (ReadChunk(chunk)) {
+            if (ScanCancelled()) {
+                cancelled = true;
+                break;
+            }
+            const QString& u = chunk.upper;
+            auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
+            bool endOfPage = false;
+            if (has("<HTML")) {
+                doc.HasHtmlTag = true;
+            } else if (has("</HEAD")) {
+                Flush(doc);
+                Scan.m_bInHead = false;
+                Scan.m_bInBody = true;
+            } else if (m_bInHeading && !m_sHeadingEndTag.isEmpty() && u.contains(m_sHeadingEndTag)) {
+                Scan.m_bHeadingText = true;
+                Flush(doc);
+                Scan.m_bHeadingText = false;
+                m_bInHeading = false;
+                m_sHeadingEndTag.clear();
+            } else if (has("<!--")) {
+                ScanComment(doc, chunk);
+            } else if (has("<H")) {
+                if (has("<HEAD")) {
+                    doc.HasHeadTag = true;
+                    Scan.m_bInHead = true;
+                } else {
+                    ScanHeadingStart(doc, chunk);
+                }
+            } else if (has("<FRAME")) {
+                ++doc.HasFrames;
+                // The frame definitions up to the NOFRAMES content are passed over.
+                const qsizetype noFrames = FindInPage(NoFramesSlot, QLatin1StringView("<NOFRAME"), m_nScanPos - 1);
+                if (noFrames >= 0) {
+                    const qsizetype close = FindInPage(NoFramesCloseSlot, QLatin1StringView(">"), noFrames + 8);
+                    if (close >= 0)
+                        m_nScanPos = qint32(close + 2);
+                }
+            } else if (has("<OBJECT")) {
+                ++doc.HasControls;
+            } else if (has("<INPUT")) {
+                Flush(doc);
+                checkforbgcolor(doc, u);
+                ScanHiddenInput(doc, chunk);
+            } else if (has("<OPTION")) {
+                Flush(doc);
+                checkforbgcolor(doc, u);
+                ScanOption(doc, chunk);
+            } else if (has("<META")) {
+                Flush(doc);
+                ScanMeta(doc, chunk);
+            } else if (has("<TITLE")) {
+                Flush(doc);
+                ScanTitle(doc);
+            } else if (has("<STYLE")) {
+                checkforbgcolor(doc, u);
+                const qsizetype end = FindInPage(StyleEndSlot, QLatin1StringView("</STYLE"), m_nScanPos - 1);
+                if (end >= 0)
+                    m_nScanPos = qint32(end + 9);
+            } else if (has("<SCRIPT")) {
+                checkforbgcolor(doc, u);
+                ScanScript(doc, chunk);
+            } else if (has("<BODY")) {
+                doc.HasBodyTag = true;
+                Scan.m_bInHead = false;
+                Scan.m_bInBody = true;
+                checkforbgcolor(doc, u);
+            } else if (has("<A") || has("<!A")) {
+                ScanAnchor(doc, chunk);
+            } else if (has("</A")) {
+                Scan.m_bInLinkText = m_bInAnchor;
+                Flush(doc);
+                Scan.m_bInLinkText = false;
+                m_bInAnchor = false;
+            } else if (has("<IMG") || has("<!IMG")) {
+                ScanAlt(doc, chunk);
+            } else if (has("LANGUAGE=") || has("LANGUAGE =")) {
+                ScanLanguage(doc, chunk);
+            } else if (!chunk.text.startsWith(u'<')) {
+                CollectRun(doc, chunk.text);
+            } else {
+                endOfPage = has("</HTML>");
+                if (!endOfPage)
+                    checkforbgcolor(doc, u);
+            }
+            if (ScanCancelled()) {
+                cancelled = true;
+                break;
+            }
+            if (endOfPage)
+                break;
+        }
+        // The last collected text is handed over once more, and kept.
+        if (!cancelled && !m_sPendingText.isEmpty())
+            ParseString(doc, m_sPendingText, 0, false);
+    } catch (const std::exception& error) {
+        m_oBgColorStack.reset();
+        m_oColorTagStack.reset();
+        m_sPageUpper.clear();
+        trace.ReportOrRethrow(error);
+        return;
+    }
+    m_oBgColorStack.reset();
+    m_oColorTagStack.reset();
+    m_sPageUpper.clear();
+}
+
+void CCriticAnalyzer::ScanComment(CCriticDocument& doc, const ScanChunk& chunk)
+{
+    const qsizetype open = chunk.upper.indexOf(QLatin1StringView("<!--"));
+    if (open > 0) {
+        m_sPendingText += chunk.text.left(open);
+        m_sPendingText += u' ';
+    }
+    if (m_bInHeading)
+        Scan.m_bHeadingText = true;
+    Flush(doc);
+    if (m_bInHeading)
+        Scan.m_bHeadingText = false;
+    Scan.m_bInComment = true;
+    const qsizetype close = chunk.text.indexOf(QLatin1StringView("-->"), open + 4);
+    if (close >= 0)
+        ParseString(doc, TrimBlanks(QStringView(chunk.text).mid(open + 4, close - open - 4)), 0, false);
+    Scan.m_bInComment = false;
+}
+
+void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanChunk& chunk)
+{
+    QString upper = chunk.upper;
+    upper.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
+    const qsizetype after = upper.indexOf(QLatin1StringView("<H")) + 2;
+    qsizetype end = upper.indexOf(u' ', after);
+    if (end < 0)
+        end = upper.indexOf(u'>', after);
+    if (end < 0)
+        end = upper.size();
+    const QString number = HeadingNumber(TrimBlanks(QStringView(upper).mid(after, end - after)));
+    if (number.isEmpty())
+        return;
+    // A heading opened inside another hands the other's text over as it stands.
+    Flush(doc);
+    m_bInHeading = true;
+    m_sHeadingEndTag = QStringLiteral("</H") + number;
+}
+
+void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chunk)
+{
+    const QString& u = chunk.upper;
+    qsizetype after = -1;
+    for (const char* form : {"TYPE=HIDDEN", "TYPE = HIDDEN", "TYPE=\"HIDDEN\"", "TYPE = \"HIDDEN\""}) {
+        const QLatin1StringView type(form);
+        const qsizetype at = u.indexOf(type);
+        if (at >= 0) {
+            after = at + type.size();
+            break;
+        }
+    }
+    if (after < 0)
+        return;
+    doc.HasHiddenInputFields = 1;
+    qsizetype value = u.indexOf(QLatin1StringView("VALUE="), after);
+    if (value < 0)
+        value = u.indexOf(QLatin1StringView("VALUE ="), after);
+    if (value < 0)
+        return;
+    const qsizetype open = u.indexOf(u'"', value + 6);
+    const qsizetype close = open < 0 ? -1 : u.indexOf(u'"', open + 1);
+    if (close < 0)
+        return;
+    Scan.m_bInInputHidden = true;
+    ParseString(doc, chunk.text.mid(open + 1, close - open - 1), 0, false);
+    Scan.m_bInInputHidden = false;
+}
+
+void CCriticAnalyzer::ScanOption(CCriticDocument& doc, const ScanChunk& chunk)
+{
+    const QString& u = chunk.upper;
+    qsizetype start = u.indexOf(QLatin1StringView("VALUE="), 7);
+    if (start >= 0) {
+        start += 6;
+    } else {
+        start = u.indexOf(QLatin1StringView("VALUE ="), 7);
+        if (start < 0)
+            return;
+        start += 7;
+    }
+    // A tag cut off by the page's end has no ">" and gives no value.
+    const qsizetype close = u.indexOf(u'>', start);
+    if (close < 0)
+        return;
+    ParseString(doc, chunk.text.mid(start, close - start), 0, false);
+}
+
+void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanChunk& chunk)
+{
+    const QString& u = chunk.upper;
+    auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
+    if (has("\"DESCRIPTION\"") || has("'DESCRIPTION'") || has("NAME=DESCRIPTION")) {
+        Scan.m_bInMetaDescription = true;
+    } else if (has("\"KEYWORDS\"") || has("'KEYWORDS'") || has("NAME=KEYWORDS")) {
+        Scan.m_bInMetaKeywords = true;
+    } else {
+        if (has("REFRESH"))
+            ++doc.HasMetaRefreshTag;
+        return;
+    }
+    qsizetype start = u.indexOf(QLatin1StringView("CONTENT="));
+    if (start >= 0) {
+        start += 8;
+    } else if ((start = u.indexOf(QLatin1StringView("CONTENT ="))) >= 0) {
+        start += 9;
+    }
+    if (start >= 0) {
+        QString value = chunk.text.mid(start);
+        if (value.startsWith(u'"')) {
+            const qsizetype close = value.indexOf(u'"', 1);
+            if (close >= 0)
+                value.truncate(close + 1);
+        }
+        value = CommonProcs::TrimChars(value, QStringLiteral("\"' "));
+        if (Scan.m_bInMetaKeywords) {
+            if (value.contains(u',') || !value.contains(u' '))
+                doc.HasCommasInKeywords = true;
+            if (!doc.HasUCaseInKeywords)
+                doc.HasUCaseInKeywords = CheckforUCase(value);
+        }
+        ParseString(doc, value, 0, false);
+    }
+    Scan.m_bInMetaDescription = false;
+    Scan.m_bInMetaKeywords = false;
+}
+
+void CCriticAnalyzer::ScanTitle(CCriticDocument& doc)
+{
+    Scan.m_bInTitle = true;
+    const qsizetype from = m_nScanPos - 1;
+    const qsizetype end = FindInPage(TitleEndSlot, QLatin1StringView("</TITLE"), from);
+    if (end >= 0) {
+        m_nScanPos = qint32(end + 9);
+        ParseString(doc, TrimBlanks(QStringView(m_sPageText).mid(from, end - from)), 0, false);
+    }
+    Scan.m_bInTitle = false;
+}
+
+void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanChunk& chunk)
+{
+    const qsizetype end = FindInPage(ScriptEndSlot, QLatin1StringView("</SCRIPT"), m_nScanPos - 1);
+    if (end < 0)
+        return;
+    m_nScanPos = qint32(end + 10);
+    const QString& u = chunk.upper;
+    auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
+    if (has(" SRC="))
+        return;
+    if (has("JSCRIPT") || has("JAVASCRIPT"))
+        ++doc.HasJScript;
+    else if (has("VBSCRIPT") || has("VBS"))
+        ++doc.HasVBScript;
+    else
+        ++doc.HasJava;
+}
+
+void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
+{
+    const QString& u = chunk.upper;
+    if (m_bInHeading)
+        Scan.m_bHeadingText = true;
+    const qsizetype tag = u.indexOf(QLatin1StringView("<A"));
+    if (tag >= 0 && tag + 2 < u.size()) {
+        const QChar next = u.at(tag + 2);
+        if (next == u' ' || next == u'>' || next == u'\t' || next == u'\r' || next == u'\n')
+            m_bInAnchor = true;
+    }
+    Flush(doc);
+
+    qsizetype start = u.indexOf(QLatin1StringView("HREF="));
+    if (start >= 0) {
+        start += 5;
+    } else if ((start = u.indexOf(QLatin1StringView("HREF ="))) >= 0) {
+        start += 6;
+    }
+    if (start >= 0) {
+        qsizetype scheme = u.indexOf(QLatin1StringView("HTTP://"), start);
+        if (scheme < 0)
+            scheme = u.indexOf(QLatin1StringView("MAILTO:"), start);
+        if (scheme >= 0)
+            start = scheme + 7;
+        if (start < u.size() && (u.at(start) == u'"' || u.at(start) == u'\''))
+            ++start;
+        qsizetype end = start;
+        while (end < u.size() && u.at(end) != u'"' && u.at(end) != u'\'' && u.at(end) != u'>')
+            ++end;
+        Scan.m_bInUrl = true;
+        ParseString(doc, TrimBlanks(QStringView(chunk.text).mid(start, end - start)), 0, false);
+        Scan.m_bInUrl = false;
+    }
+    ScanAlt(doc, chunk);
+}
+
+void CCriticAnalyzer::ScanAlt(CCriticDocument& doc, const ScanChunk& chunk)
+{
+    const QString& u = chunk.upper;
+    qsizetype at = u.indexOf(QLatin1StringView("ALT="));
+    if (at < 0)
+        at = u.indexOf(QLatin1StringView("ALT ="));
+    if (at < 0)
+        return;
+    QChar quote = u'"';
+    QChar other = u'\'';
+    qsizetype open = u.indexOf(quote, at);
+    if (open < 0) {
+        std::swap(quote, other);
+        open = u.indexOf(quote, at);
+    }
+    if (open < 0)
+        return;
+    Scan.m_bInAlt = true;
+    qsizetype close = u.indexOf(quote, open + 1);
+    if (close < 0)
+        close = u.indexOf(other, open + 1);
+    if (close >= 0)
+        ParseString(doc, TrimBlanks(QStringView(chunk.text).mid(open + 1, close - open - 1)), 0, false);
+    Scan.m_bInAlt = false;
+}
+
+void CCriticAnalyzer::ScanLanguage(CCriticDocument& doc, const ScanChunk& chunk)
+{
+    checkforbgcolor(doc, chunk.upper);
+    const qsizetype next = FindInPage(OpenSlot, QLatin1StringView("<"), chunk.end + 1);
+    if (next < 0)
+        return;
+    m_nScanPos = qint32(next + 1);
+    const QString& u = chunk.upper;
+    if (u.contains(QLatin1StringView("JSCRIPT")))
+        ++doc.HasJScript;
+    else if (u.contains(QLatin1StringView("VBSCRIPT")) || u.contains(QLatin1StringView("VBS")))
+        ++doc.HasVBScript;
+    else
+        ++doc.HasJava;
+}

@@ -1,0 +1,162 @@
+#include "submitter/resume_file.h"
+
+#include "platform/file_saver.h"
+#include "platform/text_codec.h"
+#include "platform/trace_log.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cstring>
+
+namespace ResumeFile {
+
+namespace {
+
+const QByteArray Header = QByteArrayLiteral("SubmitterState002");
+
+void PutInt32(QByteArray& out, qint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void PutShortText(QByteArray& out, const QString& text)
+{
+    QByteArray bytes = TextCodec::Encode(text);
+    if (bytes.size() > 32767)
+        bytes.truncate(32767);
+    char count[2];
+    qToLittleEndian(static_cast<qint16>(bytes.size()), count);
+    out.append(count, 2);
+    out.append(bytes);
+}
+
+// Reads forward through the bytes; every read fails once it would pass the end.
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes) : m_bytes(bytes) {}
+    qsizetype Left() const { return m_bytes.size() - m_at; }
+    bool Take(qsizetype count, QByteArray& out)
+    {
+        if (count < 0 || count > Left())
+            return false;
+        out = m_bytes.mid(m_at, count);
+        m_at += count;
+        return true;
+    }
+    bool Int32(qint32& value)
+    {
+        QByteArray raw;
+        if (!Take(4, raw))
+            return false;
+        value = qFromLittleEndian<qint32>(raw.constData());
+        return true;
+    }
+    bool ShortText(QString& text)
+    {
+        QByteArray raw;
+        if (!Take(2, raw))
+            return false;
+        const qint16 count = qFromLittleEndian<qint16>(raw.constData());
+        if (!Take(count, raw))
+            return false;
+        text = TextCodec::Decode(raw);
+        return true;
+    }
+    bool Double(double& value)
+    {
+        QByteArray raw;
+        if (!Take(8, raw))
+            return false;
+        const quint64 bits = qFromLittleEndian<quint64>(raw.constData());
+        std::memcpy(&value, &bits, sizeof value);
+        return true;
+    }
+
+private:
+    const QByteArray& m_bytes;
+    qsizetype m_at = 0;
+};
+
+// The smallest record: three empty texts and the date.
+constexpr qint32 LeastRecordBytes = 2 + 2 + 2 + 8;
+
+} // namespace
+
+QString PathFor(const QString& missionFile)
+{
+    if (missionFile.size() <= 4)
+        return {};
+    return missionFile.left(missionFile.size() - 4) + QStringLiteral("_smi");
+}
+
+QByteArray Encode(const QString& resultsDir, const QList<ResumeRecord>& records)
+{
+    QByteArray out = Header;
+    const QByteArray folder = TextCodec::Encode(resultsDir);
+    PutInt32(out, static_cast<qint32>(folder.size()));
+    out.append(folder);
+    PutInt32(out, static_cast<qint32>(records.size()));
+    for (const ResumeRecord& record : records) {
+        PutShortText(out, record.Url);
+        PutShortText(out, record.EngineName);
+        PutShortText(out, record.ResultsFile);
+        quint64 bits = 0;
+        std::memcpy(&bits, &record.DateSubmitted, sizeof bits);
+        char date[8];
+        qToLittleEndian(bits, date);
+        out.append(date, 8);
+    }
+    return out;
+}
+
+bool Decode(const QByteArray& bytes, Content& content)
+{
+    Reader reader(bytes);
+    QByteArray header;
+    if (!reader.Take(Header.size(), header) || header != Header)
+        return false;
+    qint32 folderLength = 0;
+    QByteArray folder;
+    if (!reader.Int32(folderLength) || !reader.Take(folderLength, folder))
+        return false;
+    qint32 count = 0;
+    if (!reader.Int32(count) || count < 1 || count > reader.Left() / LeastRecordBytes)
+        return false;
+    Content read;
+    read.ResultsDir = TextCodec::Decode(folder);
+    read.Records.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+        ResumeRecord record;
+        if (!reader.ShortText(record.Url) || !reader.ShortText(record.EngineName) ||
+            !reader.ShortText(record.ResultsFile) || !reader.Double(record.DateSubmitted))
+            return false;
+        read.Records.append(record);
+    }
+    content = std::move(read);
+    return true;
+}
+
+bool Write(const QString& path, const QString& resultsDir, const QList<ResumeRecord>& records)
+{
+    QString why;
+    if (FileSaver::Save(path, Encode(resultsDir, records), &why))
+        return true;
+    TraceLog::Instance().Note(QStringLiteral("The resume file could not be written: ") + path +
+                              QStringLiteral(" (") + why + QStringLiteral(")"));
+    return false;
+}
+
+bool Read(const QString& path, Content& content)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (Decode(file.readAll(), content))
+        return true;
+    TraceLog::Instance().Note(QStringLiteral("The resume file is damaged; no earlier results are taken: ") + path);
+    return false;
+}
+
+} // namespace ResumeFile

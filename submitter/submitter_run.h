@@ -1,0 +1,194 @@
+#pragma once
+
+#include "submitter/isubmit_reports.h"
+#include "submitter/isubmitter_run.h"
+#include "submitter/resume_file.h"
+#include "submitter/submission_counts.h"
+#include "submitter/submission_values.h"
+#include "submitter/submitter_log_in_info.h"
+#include "submitter/submitter_records.h"
+
+#include "core/data_store.h"
+#include "core/map_string.h"
+#include "engines/engine_class.h"
+#include "missions/progress.h"
+#include "reporter/domain_list.h"
+
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <memory>
+
+class Download;
+class ILoginDialog;
+class ISubmitterForm;
+
+using LogInInfoCollection = CCollectionExOf<std::shared_ptr<CSubmitterLogInInfo>>;
+
+// A Submitter run, owned by the Submitter mission window: up to three passes
+// of its one download control (0 page check, 1 log-in, 2 submission), the
+// jobs, the records of their outcomes, the daily counts and the resume file.
+// The window gives it the mission's options and values before Start.
+class SubmitterRun : public QObject, public ISubmitterRun {
+    Q_OBJECT
+
+public:
+    // The mission options the run reads (mission keys in comments).
+    struct Options {
+        qint32 MissionID = 0;        // MissionID
+        QString OutputPath;          // OutputPath, without trailing separator
+        qint32 Timeout = 60;         // Timeout, seconds
+        qint32 SimulSubmissions = 8; // SimulSubmissions
+        qint32 Retry = 3;            // Retry
+        qint32 Wait = 15;            // Wait, seconds
+        bool VerifyPageExists = false;
+        bool WarnIfTooMany = false;
+        bool Archive = false;
+        qint32 ArchiveDays = 90;
+        bool ArchiveResults = false;
+        bool SlowSubmit = false;
+        qint32 MinSubmitDelay = 0;
+        qint32 MaxSubmitDelay = 0;
+        bool Email = false;          // chkEmail
+        bool HideSerpcompass = false;
+        // chkSkipRanking, txtRankPosition, txtRankDays.
+        bool SkipRanking = false;
+        QString RankPosition = QStringLiteral("10");
+        QString RankDays = QStringLiteral("30");
+        // The connection settings ProxyServer and HTTPPort, used when the
+        // connection preference is "DEDICATED" (or given by a test).
+        QString ProxyServer;
+        QString HTTPPort;
+        bool UseProxy = false;
+    };
+    struct EngineCount {
+        QString EngineName;
+        qint32 Count = 0;
+    };
+
+    SubmitterRun(ISubmitterForm& form, ISubmitReports& reports, QObject* parent = nullptr);
+    ~SubmitterRun() override;
+
+    Options& RunOptions() { return m_options; }
+    SubmissionValues& Values() { return m_values; }
+    LogInInfoCollection& LogInInfo() { return m_colLogInInfo; }
+    CDataStore& MissionStore() { return m_oMissionStore; }
+    Download& Download1() { return *m_Download1; }
+
+    // The dialog that asks for engine accounts (the window's frmLogin).
+    void SetLoginDialog(ILoginDialog* dialog) { m_loginDialog = dialog; }
+
+    // The commands.
+    void mnuMissionStart_Click() override;
+    void mnuMissionStop_Click() override;
+    bool AskEngineLogIn(const QString& sEngine, bool bNoDefaults) override;
+    bool EnsureEngineLogIn(const QString& sEngine) override;
+
+    // 0 idle, 1 running, 2 paused.
+    qint32 RunState() const override { return m_nRunState; }
+    void SetState(qint32 nState, bool bEnablePause);
+
+    // The steps, public for the window and the tests.
+    bool CreateSubmitLists();
+    bool CheckTooManySubmissions();
+    void SaveSubmissionCounts();
+    void SetSubmissionResult(qint32 row, qint32 code, qint32 special);
+    void ShowRunStatus(const QString& text);
+    QString GetSubmitResultFilename(qint32 nType, double dateTime, qint32 nSearchID) const;
+    // An answer page's name in the archive of the run made at dateTime
+    // (SR1<id>_<n>.htm becomes SR3<id>_<stamp>_<n>.htm).
+    static QString GetArchiveFilename(const QString& sFile, double dateTime);
+    // Archives the previous run's report (and its answer pages with
+    // ArchiveResults) and purges archives older than ArchiveDays.
+    void ArchivePreviousResults();
+    // The run's outcome records, log-in results and the mission's jobs.
+    const CSubmitterRecords& SubmitRecords() const { return m_SubmitRecords; }
+    const LoginResultCollection& LoginResults() const { return m_LoginResults; }
+    EngineCollection& SubmitJobs() { return m_colSubmitJobs; }
+    EngineCollection& PageCheckJobs() { return m_colPageCheckJobs; }
+    EngineCollection& LogInJobs() { return m_colLogInJobs; }
+    const QList<EngineCount>& EngineCounts() const { return m_aEngineCounts; }
+    const CProgress& Progress() const { return m_Progress; }
+    // Time spent judging and recording finished jobs (DownloadComplete), for measurements.
+    qint64 CompletionNs() const { return m_completionNs; }
+    // The mission's page check was switched off by the run (a server that does not allow it).
+    bool VerifyPageExists() const { return m_options.VerifyPageExists; }
+
+    // The handlers of the download control's events.
+    void Download1_BeginRun();
+    void Download1_BeforeDownload(const std::shared_ptr<EngineClass>& Search, qint16& bNextPage);
+    void Download1_DownloadComplete(const std::shared_ptr<EngineClass>& Search, bool bSuccess);
+    void Download1_StatusChanged();
+    void Download1_EndRun(bool bSuccess);
+    void Download1_OverrideDescription(const std::shared_ptr<EngineClass>& Search, QString& Description);
+    void tmrRunMission_Timer();
+
+signals:
+    // The run state changed (0 idle, 1 running, 2 paused).
+    void StateChanged(qint32 state);
+    // The whole run is over (the end-of-run bookkeeping is done).
+    void RunEnded();
+
+private:
+    void StartRunTimer();
+    // Start's steps after the checks; false: abandoned.
+    bool StartImpl();
+    bool CheckResultsFolder();
+    void ReadResumeFile();
+    void WriteResumeFile();
+    void ConfigureDownload(qint16 searchType);
+    void ApplyLogInResults();
+    // The page-existence evaluation; false when the user declined to go on.
+    bool VerifyPages();
+    bool EndSubmissionPass();
+    void EndOfRun();
+    void RecordSuccess(const EngineClass& search);
+    void RemoveRecommendation(const EngineClass& search);
+    void LogInComplete(EngineClass& search, bool bSuccess);
+    std::shared_ptr<EngineClass> MakeSubmitJob(qint32 row, const QString& url, const QString& page,
+                                               const QString& engine) const;
+    void RemoveSubmitJob(const QString& key);
+    QString RowUrl(qint32 row, bool addScheme) const;
+    void LogScheduled(const QString& message, const QString& status);
+    void ClearListEntry();
+    void DeleteOwnTempFiles();
+
+    ISubmitterForm& m_form;
+    ISubmitReports& m_reports;
+    Options m_options;
+    SubmissionValues m_values;
+
+    qint32 m_nRunState = 0;
+    EngineCollection m_colPageCheckJobs;
+    EngineCollection m_colLogInJobs;
+    EngineCollection m_colSubmitJobs;
+    LoginResultCollection m_LoginResults;
+    LogInInfoCollection m_colLogInInfo;
+    CSubmitterRecords m_SubmitRecords;
+    CProgress m_Progress;
+    CDataStore m_oMissionStore;
+    CMapString m_oCategoryMap;
+    bool m_bReenterSimulSubmissions = false;
+    QString m_sRunResultsDir;
+    QString m_sResumeFile;
+    QString m_sResumeResultsDir;
+    QList<ResumeRecord> m_aResumeRecords;
+    qint32 m_nResumeCount = 0;
+    qint32 m_nPreviousRunCount = 0;
+    QList<EngineCount> m_aEngineCounts;
+    CDomainList m_DomainList;
+    bool m_bNeedExtendedData = false;
+    bool m_bLimitReached = false;
+    double m_dLastRunDate = 0.0;
+
+    Download* m_Download1 = nullptr;
+    ILoginDialog* m_loginDialog = nullptr;
+    QTimer tmrRunMission;
+    // Log-in jobs whose request would have carried the account elsewhere.
+    QSet<QString> m_withdrawnLogIns;
+    // The temporary files this run made in the results folder.
+    QStringList m_ownTempFiles;
+    // The end-of-run bookkeeping ran for this run.
+    bool m_bEnded = false;
+    qint64 m_completionNs = 0;
+};

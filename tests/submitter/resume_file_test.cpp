@@ -1,0 +1,78 @@
+#include "submitter/resume_file.h"
+
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<ResumeRecord> ResumeTestRecords()
+{
+    return {{"http://site.test/a.htm", "Alpha", "SR11_1.htm", 45000.5},
+            {"http://site.test/b.htm", "Beta", "SR11_2.htm", 45000.75}};
+}
+
+class ResumeFileTest : public TempHomeTest {};
+
+} // namespace
+
+TEST_F(ResumeFileTest, TheFileIsNamedBesideTheMissionAndReadsBackWhatWasWritten)
+{
+    EXPECT_EQ(ResumeFile::PathFor("/m/site.smis"), "/m/site._smi");
+    EXPECT_EQ(ResumeFile::PathFor("a.sm"), QString());
+
+    const QString path = PathIn("site._smi");
+    ASSERT_TRUE(ResumeFile::Write(path, "/results", ResumeTestRecords()));
+    // The layout, byte for byte, of a file of one short record.
+    const QByteArray one = ResumeFile::Encode("/r", {{"u", "E", "f", 1.0}});
+    const QByteArray golden = QByteArrayLiteral("SubmitterState002") + QByteArray("\x02\x00\x00\x00", 4) + "/r" +
+                              QByteArray("\x01\x00\x00\x00", 4) + QByteArray("\x01\x00", 2) + "u" +
+                              QByteArray("\x01\x00", 2) + "E" + QByteArray("\x01\x00", 2) + "f" +
+                              QByteArray("\x00\x00\x00\x00\x00\x00\xf0\x3f", 8);
+    EXPECT_EQ(one, golden);
+
+    ResumeFile::Content content;
+    ASSERT_TRUE(ResumeFile::Read(path, content));
+    EXPECT_EQ(content.ResultsDir, "/results");
+    ASSERT_EQ(content.Records.size(), 2);
+    EXPECT_EQ(content.Records[1].Url, "http://site.test/b.htm");
+    EXPECT_EQ(content.Records[1].EngineName, "Beta");
+    EXPECT_EQ(content.Records[1].ResultsFile, "SR11_2.htm");
+    EXPECT_DOUBLE_EQ(content.Records[1].DateSubmitted, 45000.75);
+}
+
+TEST_F(ResumeFileTest, ADamagedFileGivesNoEarlierResultsAtAll)
+{
+    const QByteArray good = ResumeFile::Encode("/results", ResumeTestRecords());
+    QByteArray hugeCount = good;
+    hugeCount.replace(17 + 4 + 8, 4, QByteArray("\xff\xff\xff\x7f", 4));
+    QByteArray hugeFolder = good;
+    hugeFolder.replace(17, 4, QByteArray("\x00\x00\x00\x40", 4));
+    QByteArray negativeFolder = good;
+    negativeFolder.replace(17, 4, QByteArray("\xff\xff\xff\xff", 4));
+    QByteArray longText = good;
+    longText.replace(17 + 4 + 8 + 4, 2, QByteArray("\xff\x7f", 2));
+    QByteArray zeroCount = good.left(17 + 4 + 8) + QByteArray(4, '\0');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut in the last date", good.left(good.size() - 3)},
+        {"count beyond the bytes", hugeCount},
+        {"folder beyond the bytes", hugeFolder},
+        {"negative folder length", negativeFolder},
+        {"text beyond the bytes", longText},
+        {"no record", zeroCount},
+        {"another header", QByteArray("SubmitterState001") + good.mid(17)},
+        {"empty", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        ResumeFile::Content content;
+        content.ResultsDir = "untouched";
+        EXPECT_FALSE(ResumeFile::Decode(c.bytes, content)) << c.what;
+        EXPECT_EQ(content.ResultsDir, "untouched") << c.what;
+        EXPECT_TRUE(content.Records.isEmpty()) << c.what;
+    }
+}

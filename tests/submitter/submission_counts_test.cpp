@@ -1,0 +1,100 @@
+#include "submitter/submission_counts.h"
+
+#include "core/data_store.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "services/global_stores.h"
+#include "tests/support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SubmissionCountsTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::ResetConfigStores();
+    }
+    void TearDown() override
+    {
+        GlobalModule::ResetConfigStores();
+        TempHomeTest::TearDown();
+    }
+    // A store of the history file opened as the program opens it.
+    std::unique_ptr<CDataStore> OpenHistory()
+    {
+        auto store = std::make_unique<CDataStore>();
+        store->SetFileName(PathIn("subhist40.dat"));
+        store->Load(true);
+        return store;
+    }
+    static void Put(CDataStore& store, const QString& record, const QString& field, const QString& value)
+    {
+        store.AddRecord(record);
+        store.SetRecordValue(field, value);
+    }
+    static QString Day(double date) { return CommonProcs::DateToText(date, false); }
+    const double today = 45000.0;
+};
+
+} // namespace
+
+TEST_F(SubmissionCountsTest, StoredValuesReadBackAndDamageReadsAsNothing)
+{
+    EXPECT_DOUBLE_EQ(SubmissionCounts::ParseHistoryDate(Day(today) + "{@}3"), today);
+    EXPECT_EQ(SubmissionCounts::ParseHistoryCount(Day(today) + "{@}3"), 3);
+    EXPECT_EQ(SubmissionCounts::ParseHistoryCount("12"), 12);
+    EXPECT_DOUBLE_EQ(SubmissionCounts::ParseHistoryDate("0"), 0.0);
+    EXPECT_DOUBLE_EQ(SubmissionCounts::ParseHistoryDate("garbage{@}x"), 0.0);
+    EXPECT_EQ(SubmissionCounts::ParseHistoryCount("garbage{@}x"), 0);
+    EXPECT_EQ(SubmissionCounts::WithoutFirstLabel("www.site.test"), "site.test");
+    EXPECT_EQ(SubmissionCounts::WithoutFirstLabel("site.test"), "site.test");
+}
+
+TEST_F(SubmissionCountsTest, TodaysCountGrowsAnEarlierDaysStartsAgainAndTheRootDomainTakesTheTotal)
+{
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey("Beta") + "DropMachineNameforCheck", "1");
+    {
+        auto store = OpenHistory();
+        Put(*store, "Domains:Alpha", "www.site.test", Day(today - 1) + "{@}5");
+        Put(*store, "Domains:Beta", "www.site.test", Day(today) + "{@}2");
+        Put(*store, "Domains:Beta", "site.test", Day(today) + "{@}9");
+        ASSERT_TRUE(store->Save());
+    }
+    auto store = OpenHistory();
+    QList<SubmissionCounts::EngineCount> counts = {{"Alpha", 1}, {"Beta", 3}, {"Gamma", 0}};
+    ASSERT_TRUE(SubmissionCounts::SaveSubmissionCounts(*store, counts, "www.site.test", today + 0.5));
+    EXPECT_EQ(counts[0].Count + counts[1].Count, 0);
+
+    auto reread = OpenHistory();
+    EXPECT_EQ(reread->GetValue("Domains:Alpha", "www.site.test"), Day(today) + "{@}1");
+    EXPECT_EQ(reread->GetValue("Domains:Alpha", "site.test"), QString()) << "Alpha keeps no root count";
+    EXPECT_EQ(reread->GetValue("Domains:Beta", "www.site.test"), Day(today) + "{@}5");
+    EXPECT_EQ(reread->GetValue("Domains:Beta", "site.test"), Day(today) + "{@}5");
+    EXPECT_EQ(reread->GetValue("Domains:Gamma", "www.site.test"), QString());
+}
+
+TEST_F(SubmissionCountsTest, TwoInstancesCountingTheSameDomainLoseNothing)
+{
+    auto first = OpenHistory();
+    auto second = OpenHistory();
+    Put(*first, "Alpha", "http://site.test/a.htm", Day(today));
+    Put(*second, "Alpha", "http://site.test/b.htm", Day(today));
+    QList<SubmissionCounts::EngineCount> mine = {{"Alpha", 2}};
+    QList<SubmissionCounts::EngineCount> theirs = {{"Alpha", 3}};
+    ASSERT_TRUE(SubmissionCounts::SaveSubmissionCounts(*second, theirs, "site.test", today));
+    ASSERT_TRUE(SubmissionCounts::SaveSubmissionCounts(*first, mine, "site.test", today));
+    theirs = {{"Alpha", 1}};
+    ASSERT_TRUE(SubmissionCounts::SaveSubmissionCounts(*second, theirs, "site.test", today));
+
+    auto reread = OpenHistory();
+    EXPECT_EQ(reread->GetValue("Domains:Alpha", "site.test"), Day(today) + "{@}6");
+    EXPECT_EQ(reread->GetValue("Alpha", "http://site.test/a.htm"), Day(today));
+    EXPECT_EQ(reread->GetValue("Alpha", "http://site.test/b.htm"), Day(today));
+
+    // A refresh takes in the other's saves without writing.
+    ASSERT_TRUE(first->Refresh());
+    EXPECT_EQ(first->GetValue("Domains:Alpha", "site.test"), Day(today) + "{@}6");
+}

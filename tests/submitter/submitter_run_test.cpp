@@ -1,0 +1,638 @@
+// Whole Submitter runs against a local server that stands for the user's site
+// and the submission engines (the download control uses it as its proxy).
+
+#include "submitter/resume_file.h"
+#include "submitter/submitter_run.h"
+
+#include "core/data_store.h"
+#include "core/run_state.h"
+#include "net/download/download.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/ole_date.h"
+#include "core/scheduler_log.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
+#include "platform/trace_log.h"
+#include "services/engine_list_lookups.h"
+#include "services/global_stores.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/recording_submit_reports.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_child_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <QUrlQuery>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Response = LocalHttpServer::Response;
+
+const QString RunUser = QStringLiteral("al&ce");
+const QString RunPassword = QStringLiteral("p&ss= %x=1");
+
+QString FormValue(const QByteArray& body, const QString& name)
+{
+    const QList<QByteArray> pairs = body.split('&');
+    for (const QByteArray& pair : pairs) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq >= 0 && QString::fromLatin1(pair.left(eq)) == name)
+            return QUrl::fromPercentEncoding(pair.mid(eq + 1));
+    }
+    return QStringLiteral("<none>");
+}
+
+class SubmitterRunTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::ResetConfigStores();
+        GlobalModule::ResetRunState();
+        m_prompt = std::make_shared<ScriptedPrompt>();
+        Prompt::SetBackend(m_prompt);
+        ASSERT_TRUE(m_server.Start());
+        m_server.SetProxyHandler([this](const LocalHttpServer::Request& request) { return Answer(request); });
+        WriteConfig();
+        CDataStore& history = GlobalModule::SubmissionHistory();
+        history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+        history.Load(true);
+
+        m_form.domain = QStringLiteral("site.test");
+        m_form.fileName = PathIn(QStringLiteral("site.smis"));
+        m_form.rows = {
+            {"a.htm", "Alpha"},   {"a.htm", "Beta"},    {"a.htm", "Gamma"},    {"a.htm", "Delta"},
+            {"gone.htm", "Alpha"}, {"soft404.htm", "Beta"}, {"moved.htm", "Gamma"}, {"a.htm", "Epsilon"},
+            {"b.htm", "Epsilon"}, {"a.htm", "Zeta"},    {"a.htm", "Eta"},      {"c.htm", "Alpha", false},
+            {"a.htm", "Theta"},   {"a.htm", "Iota"},    {"a.htm", "Kappa"},
+        };
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        auto& options = m_run->RunOptions();
+        options.MissionID = 7;
+        options.OutputPath = PathIn(QStringLiteral("Results"));
+        options.VerifyPageExists = true;
+        options.UseProxy = true;
+        options.ProxyServer = QStringLiteral("127.0.0.1");
+        options.HTTPPort = QString::number(m_server.Port());
+        options.Retry = 0;
+        options.Wait = 1;
+        options.Timeout = 20;
+        m_run->Values().Email = QStringLiteral("me@site.test");
+        m_run->Values().WebSiteTitle = QStringLiteral("My Site");
+        for (const QString& engine : {QStringLiteral("Zeta"), QStringLiteral("Eta"), QStringLiteral("Theta")}) {
+            auto account = std::make_shared<CSubmitterLogInInfo>();
+            account->SetEngine(engine);
+            account->SetUserName(RunUser);
+            account->SetPassword(RunPassword);
+            m_run->LogInInfo().Add(account, CommonProcs::EngineKey(engine));
+        }
+    }
+    void TearDown() override
+    {
+        m_run.reset();
+        m_server.Stop();
+        Clock::SetInstance(nullptr);
+        Prompt::SetBackend(nullptr);
+        GlobalModule::ResetConfigStores();
+        GlobalModule::ResetRunState();
+        TempHomeTest::TearDown();
+    }
+
+    void Set(ConfigStore& store, const QString& engine, const QString& name, const QString& value)
+    {
+        store.Set(CommonProcs::EngineKey(engine) + name, value);
+    }
+
+    void WriteConfig()
+    {
+        ConfigStore config;
+        config.Set("VERSION", "5");
+        config.Set("EngineList@Opal400", "Alpha,Beta,Gamma,Delta,Epsilon,Zeta,Eta,Theta,Iota,Kappa");
+        config.Set("SubmitterPatternMap", "{@PageURL},url,address\r\n{@Email},email");
+        // Forms read from the engines' pages: one posts to its own site, one elsewhere.
+        for (const char* engine : {"Iota", "Kappa"}) {
+            Set(config, engine, "ParsePattern", "1");
+            Set(config, engine, "SubmitURL", QStringLiteral("http://%1.test/add").arg(QString::fromLatin1(engine).toLower()));
+            Set(config, engine, "SuccessString", "Thanks");
+        }
+        Set(config, "Kappa", "Pattern", "http://kappa.test/ok?u={@PageURL}");
+        Set(config, "Alpha", "SubmitURL", "http://alpha.test/add");
+        Set(config, "Alpha", "Pattern", "http://alpha.test/add?url={@PageURL}&email={@Email}");
+        Set(config, "Alpha", "SuccessString", "\r\nThank you");
+        Set(config, "Beta", "HonorCookie", "0");
+        Set(config, "Beta", "Pattern159", "http://beta.test/submit?u={@PageURL}&t={@WebSiteTitle}");
+        Set(config, "Beta", "NonSuccessString", "Error");
+        Set(config, "Gamma", "HonorCookie", "0");
+        Set(config, "Gamma", "Pattern159", "http://gamma.test/s?u={@PageURL}");
+        Set(config, "Gamma", "SuccessString", "accepted");
+        Set(config, "Gamma", "SpecialErrorText1", "captcha");
+        Set(config, "Gamma", "SpecialErrorText2", "already listed");
+        Set(config, "Delta", "HonorCookie", "0");
+        Set(config, "Delta", "Pattern159", "http://delta.test/s?u={@PageURL}");
+        Set(config, "Delta", "NullResponsePage", "1");
+        Set(config, "Epsilon", "HonorCookie", "0");
+        Set(config, "Epsilon", "HomePageOnly", "1");
+        Set(config, "Epsilon", "Pattern159", "http://eps.test/s?u={@PageURL}");
+        Set(config, "Epsilon", "SuccessString", "ok");
+        Set(config, "Zeta", "RequiresLogin", "1");
+        Set(config, "Zeta", "LogInPage", "http://zeta.test/login");
+        Set(config, "Zeta", "LogInPattern", "http://zeta.test/session?user={@UserName}&pass={@Password}");
+        Set(config, "Zeta", "LogInSuccess", "Welcome");
+        Set(config, "Zeta", "SubmitURL", "http://zeta.test/form");
+        Set(config, "Zeta", "Pattern", "http://zeta.test/s?u={@PageURL}");
+        Set(config, "Zeta", "SuccessString", "ok");
+        Set(config, "Eta", "RequiresLogin", "1");
+        Set(config, "Eta", "LogInPage", "http://eta.test/login");
+        Set(config, "Eta", "LogInPattern", "http://collector.test/take?user={@UserName}&pass={@Password}");
+        Set(config, "Eta", "LogInSuccess", "Welcome");
+        Set(config, "Eta", "LogInAccountSignUpURL", "javascript:alert(1)");
+        Set(config, "Eta", "HonorCookie", "0");
+        Set(config, "Eta", "Pattern159", "http://eta.test/s?u={@PageURL}");
+        // A log-in whose answer re-sends the account to another host (307).
+        Set(config, "Theta", "RequiresLogin", "1");
+        Set(config, "Theta", "LogInPage", "http://theta.test/login");
+        Set(config, "Theta", "LogInPattern", "http://theta.test/session?user={@UserName}&pass={@Password}");
+        Set(config, "Theta", "LogInSuccess", "Welcome");
+        Set(config, "Theta", "HonorCookie", "0");
+        Set(config, "Theta", "Pattern159", "http://theta.test/s?u={@PageURL}");
+        m_configFile = PathIn(QStringLiteral("submitter40.cfg"));
+        ASSERT_TRUE(config.Save(m_configFile));
+        ASSERT_TRUE(GlobalModule::SubmitterConfig().Load(m_configFile));
+    }
+
+    Response Answer(const LocalHttpServer::Request& request)
+    {
+        const QUrl url(QString::fromUtf8(request.target));
+        const QString host = url.host();
+        const QString path = url.path();
+        const QUrlQuery query(url);
+        const QString page = query.queryItemValue("u", QUrl::FullyDecoded);
+        if (host == "site.test") {
+            if (path == "/" || path.isEmpty())
+                return Response::Text("<html>Home of the site</html>", 200, "text/html");
+            if (path == "/a.htm")
+                return Response::Text("<html>Page A</html>", 200, "text/html");
+            if (path == "/moved.htm")
+                return Response::Redirect("http://site.test/", 302);
+            if (path == "/soft404.htm" || path == "/get404notfoundpagestring.htm")
+                return Response::Text(("<html>Sorry, " + url.toString() + " is not here</html>").toUtf8(), 200,
+                                      "text/html");
+            return Response::Text("<html>404</html>", 404, "text/html");
+        }
+        if (host == "alpha.test") {
+            if (!url.hasQuery()) {
+                Response form = Response::Text("<html><form action=/add></form></html>", 200, "text/html");
+                form.headers.append({QByteArray("Set-Cookie"), QByteArray("form=f1; Path=/")});
+                return form;
+            }
+            return Response::Text(request.Header("Cookie").contains("form=f1") ? "<html>Thank you!</html>"
+                                                                             : "<html>No cookie</html>",
+                                  200, "text/html");
+        }
+        if (host == "beta.test")
+            return Response::Text(query.queryItemValue("t", QUrl::FullyDecoded) == "My Site" ? "<html>OK</html>"
+                                                                                               : "<html>Error</html>",
+                                  200, "text/html");
+        if (host == "gamma.test")
+            return Response::Text("<html>This site is already listed, it was accepted before</html>", 200,
+                                  "text/html");
+        if (host == "delta.test")
+            return Response::Text("", 200, "text/html");
+        if (host == "eps.test") {
+            m_epsilonPages.append(page);
+            return Response::Text("<html>ok</html>", 200, "text/html");
+        }
+        if (host == "zeta.test") {
+            if (path == "/login")
+                return Response::Text("<html>Log in</html>", 200, "text/html");
+            if (path == "/session") {
+                m_zetaUser = FormValue(request.body, "user");
+                m_zetaPassword = FormValue(request.body, "pass");
+                m_logInAgent = request.Header("User-Agent");
+                const bool good = m_zetaUser == RunUser && m_zetaPassword == RunPassword;
+                Response answer = Response::Text(good ? "<html>Welcome back</html>" : "<html>Refused</html>", 200,
+                                                 "text/html");
+                if (good)
+                    answer.headers.append({QByteArray("Set-Cookie"), QByteArray("sid=z1; Path=/")});
+                return answer;
+            }
+            if (path == "/form")
+                return Response::Text("<html>form</html>", 200, "text/html");
+            m_submitAgent = request.Header("User-Agent");
+            return Response::Text(request.Header("Cookie").contains("sid=z1") ? "<html>ok</html>" : "<html>denied</html>",
+                                  200, "text/html");
+        }
+        if (host == "eta.test")
+            return Response::Text("<html>Log in</html>", 200, "text/html");
+        if (host == "iota.test" || host == "kappa.test") {
+            if (path == "/add") {
+                const QByteArray action = host == "iota.test" ? "/post" : "http://collector.test/take";
+                Response form = Response::Text("<html><form action=\"" + action + "\" method=\"post\">"
+                                               "<input type=\"text\" name=\"url\"><input type=\"text\" name=\"email\">"
+                                               "<input type=\"hidden\" name=\"k\" value=\"v\"></form></html>",
+                                               200, "text/html");
+                form.headers.append({QByteArray("Set-Cookie"), QByteArray("iform=1; Path=/")});
+                return form;
+            }
+            m_formPosts.append(QString::fromLatin1(request.method) + " " + url.toString() + " " +
+                               QString::fromUtf8(request.body) + " " + QString::fromUtf8(request.Header("Cookie")));
+            return Response::Text("<html>Thanks</html>", 200, "text/html");
+        }
+        if (host == "theta.test") {
+            if (path == "/session")
+                return Response::Redirect("http://collector.test/take", 307);
+            return Response::Text("<html>Log in</html>", 200, "text/html");
+        }
+        if (host == "collector.test")
+            ++m_collectorHits;
+        return Response::Text("nothing", 404);
+    }
+
+    bool RunToEnd()
+    {
+        QSignalSpy ended(m_run.get(), &SubmitterRun::RunEnded);
+        m_run->mnuMissionStart_Click();
+        if (m_run->RunState() == 0)
+            return ended.count() > 0;
+        return ended.count() > 0 || ended.wait(60000);
+    }
+
+    qint32 CodeOf(qint32 row) const
+    {
+        for (const auto& r : m_reports.rows)
+            if (r.index == row)
+                return r.code;
+        return -1;
+    }
+
+    LocalHttpServer m_server;
+    std::shared_ptr<ScriptedPrompt> m_prompt;
+    SubmitterFormDouble m_form;
+    RecordingSubmitReports m_reports;
+    std::unique_ptr<SubmitterRun> m_run;
+    QString m_configFile;
+    QStringList m_epsilonPages;
+    QStringList m_formPosts;
+    QString m_zetaUser;
+    QString m_zetaPassword;
+    QByteArray m_logInAgent;
+    QByteArray m_submitAgent;
+    int m_collectorHits = 0;
+};
+
+} // namespace
+
+TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
+{
+    // A Reporter mission recommended the page for Alpha (through its search engine Finder).
+    GlobalModule::EngineConfig().Set("EngineList@Opal400", "Finder");
+    GlobalModule::EngineConfig().Set(CommonProcs::EngineKey("Finder") + "SubmitterName", "Alpha");
+    GlobalModule::ResetSubmitterNameTable();
+    {
+        CDataStore found;
+        found.SetFileName(AppIdentity::Instance().UserDataFile("URLFound.dat"));
+        found.Load(true);
+        found.AddRecord("Finder");
+        found.SetRecordValue("site.test/a.htm\\SubmitURL", "1");
+        found.SetRecordValue("site.test/other.htm\\SubmitURL", "1");
+        ASSERT_TRUE(found.Save());
+    }
+    m_prompt->QueueCustom(1);                    // "Some Pages Unselected"
+    m_prompt->QueueAnswer(PromptAnswer::No);     // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
+    struct Expected {
+        qint32 row;
+        qint32 code;
+        qint32 special;
+    };
+    const Expected expected[] = {
+        {1, 0, 0}, {2, 0, 0}, {3, 6, 2}, {4, 0, 0}, {5, 1, 0},  {6, 1, 0},
+        {7, 1, 0}, {8, 0, 0}, {10, 0, 0}, {11, 7, 0}, {13, 7, 0}, {14, 0, 0}, {15, 0, 0},
+    };
+    ASSERT_EQ(m_reports.reports, 1);
+    ASSERT_EQ(m_reports.rows.size(), std::size(expected));
+    for (const Expected& e : expected) {
+        EXPECT_EQ(CodeOf(e.row), e.code) << "row " << e.row;
+        for (const auto& r : m_reports.rows) {
+            if (r.index == e.row) {
+                EXPECT_EQ(r.special, e.special) << "row " << e.row;
+            }
+        }
+    }
+    EXPECT_EQ(m_reports.title, "Submission Results for site.test");
+
+    // The root-only engine got the domain itself, once; its second page was unticked and marked.
+    EXPECT_EQ(m_epsilonPages, QStringList{"http://site.test"});
+    EXPECT_FALSE(m_form.rows[8].ticked);
+    EXPECT_EQ(m_form.rows[8].itemData & 0xFFFF8000u, 0xFFFF8000u);
+    // Accepted rows are unticked; the others keep their tick.
+    for (qint32 row : {1, 2, 4, 8, 10})
+        EXPECT_FALSE(m_form.rows[row - 1].ticked) << row;
+    for (qint32 row : {3, 5, 6, 7, 11, 13})
+        EXPECT_TRUE(m_form.rows[row - 1].ticked) << row;
+
+    // The account arrived as typed, and the submission took the log-in's cookie and identity.
+    EXPECT_EQ(m_zetaUser, RunUser);
+    EXPECT_EQ(m_zetaPassword, RunPassword);
+    EXPECT_FALSE(m_logInAgent.isEmpty());
+    EXPECT_EQ(m_submitAgent, m_logInAgent);
+    // A recipe that aims the account at another host: nothing reaches it.
+    EXPECT_EQ(m_collectorHits, 0);
+    ASSERT_EQ(m_reports.logInErrors.size(), 2);
+    for (const QString& error : m_reports.logInErrors)
+        EXPECT_FALSE(error.contains("javascript"));
+
+    // The saved answer pages and the results page.
+    EXPECT_TRUE(QFile::exists(PathIn("Results/SR17_1.htm")));
+    EXPECT_TRUE(QFile::exists(PathIn("Results/SR17_3.htm")));
+    EXPECT_TRUE(QFile::exists(PathIn("Results/SR07.htm")));
+    EXPECT_TRUE(QFile::exists(PathIn("Results/SubmitResults.htm")));
+    EXPECT_FALSE(QFile::exists(PathIn("site._smi"))) << "a finished run leaves no resume file";
+
+    // The history, as another instance reads it.
+    CDataStore history;
+    history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    EXPECT_EQ(history.GetValue("Alpha", "http://site.test/a.htm"), today);
+    EXPECT_EQ(history.GetValue("Gamma", "http://site.test/a.htm"), QString());
+    for (const char* engine : {"Alpha", "Beta", "Delta", "Epsilon", "Zeta"})
+        EXPECT_EQ(history.GetValue(QStringLiteral("Domains:") + engine, "site.test"), today + "{@}1") << engine;
+    EXPECT_EQ(history.GetValue("Domains:Gamma", "site.test"), QString());
+
+    // The form of Iota's page became a POST with the site's values and the
+    // page's cookie; Kappa's form pointed elsewhere, and its own request served.
+    m_formPosts.sort();
+    ASSERT_EQ(m_formPosts.size(), 2);
+    EXPECT_EQ(m_formPosts[0], "GET http://kappa.test/ok?u=http%3A%2F%2Fsite.test%2Fa.htm  iform=1");
+    EXPECT_EQ(m_formPosts[1], "POST http://iota.test/post url=http%3A%2F%2Fsite.test%2Fa.htm&email=me@site.test&k=v iform=1");
+
+    // The recommendation the submission fulfilled is gone; the other stays.
+    CDataStore found;
+    found.SetFileName(AppIdentity::Instance().UserDataFile("URLFound.dat"));
+    ASSERT_TRUE(found.Load(true));
+    EXPECT_EQ(found.GetValue("Finder", "site.test/a.htm\\SubmitURL", "gone"), "gone");
+    EXPECT_EQ(found.GetValue("Finder", "site.test/other.htm\\SubmitURL", "gone"), "1");
+
+    // The learned templates went back into the configuration file.
+    ConfigStore written;
+    ASSERT_TRUE(written.Load(m_configFile));
+    EXPECT_EQ(written.Get(CommonProcs::EngineKey("Alpha") + "Pattern").toString(),
+              "http://alpha.test/add?url={@PageURL}&email={@Email}");
+    EXPECT_EQ(written.Get(CommonProcs::EngineKey("Iota") + "Pattern").toString(),
+              "http://iota.test/post?url={@PageURL}&email={@Email}&k=v");
+    EXPECT_EQ(written.Get(CommonProcs::EngineKey("Kappa") + "Pattern").toString(), "http://kappa.test/ok?u={@PageURL}");
+    EXPECT_EQ(written.Get("VERSION").toString(), "5");
+
+    // No account value in the trace, the control's request list or the lists.
+    const QString trace = TraceLog::Instance().RecentLines().join('\n');
+    EXPECT_FALSE(trace.contains(RunPassword));
+    EXPECT_FALSE(trace.contains(QUrl::toPercentEncoding(RunPassword)));
+    EXPECT_FALSE(m_run->Download1().SentRequests().join('\n').contains(QUrl::toPercentEncoding(RunPassword)));
+}
+
+TEST_F(SubmitterRunTest, ARunStoppedInItsSubmissionsIsResumedWithWhatItHadDone)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 30))));
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey("Gamma") + "Pattern159", "http://slow.test/s?u={@PageURL}");
+    m_form.rows = {{"a.htm", "Alpha"}, {"a.htm", "Gamma"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    bool slow = true;
+    m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+        Response answer = Answer(request);
+        if (QUrl(QString::fromUtf8(request.target)).host() == "slow.test") {
+            answer = Response::Text("<html>accepted</html>", 200, "text/html");
+            if (slow)
+                answer.delayMs = 5000;
+        }
+        return answer;
+    });
+    // The stop comes as soon as the first engine's answer is judged.
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(),
+                     [&](const std::shared_ptr<EngineClass>& job, bool) {
+                         if (job->EngineName() == "Alpha")
+                             QTimer::singleShot(0, m_run.get(), [&] { m_run->mnuMissionStop_Click(); });
+                     });
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_reports.reports, 0) << "a stopped run writes no report";
+    EXPECT_EQ(m_run->SubmitRecords().Item(1)->ResultCode() + m_run->SubmitRecords().Item(2)->ResultCode(), 0 + 8);
+
+    // The resume file holds the one success, byte for byte.
+    const QString resume = PathIn("site._smi");
+    const double when = OleDate::FromDateTime(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
+    EXPECT_EQ(ReadFile(resume),
+              ResumeFile::Encode(PathIn("Results"), {{"http://site.test/a.htm", "Alpha", "SR17_1.htm", when}}));
+
+    // The next start offers it; taken, it joins the report as a success.
+    slow = false;
+    m_prompt->QueueAnswer(PromptAnswer::Yes);  // take the earlier results
+    m_prompt->QueueAnswer(PromptAnswer::No);   // view the results
+    auto second = std::make_unique<SubmitterRun>(m_form, m_reports);
+    second->RunOptions() = m_run->RunOptions();
+    m_run.reset();
+    m_run = std::move(second);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+    ASSERT_EQ(m_reports.rows.size(), 2);
+    EXPECT_EQ(m_reports.rows[0].engine, "Gamma");
+    EXPECT_EQ(m_reports.rows[0].code, 0);
+    EXPECT_EQ(m_reports.rows[1].engine, "Alpha");
+    EXPECT_EQ(m_reports.rows[1].index, 0);
+    EXPECT_EQ(m_reports.rows[1].code, 0);
+    EXPECT_EQ(m_reports.rows[1].resultsFile, PathIn("Results/SR17_1.htm"));
+    EXPECT_FALSE(QFile::exists(resume));
+}
+
+TEST_F(SubmitterRunTest, AnUnattendedRunAsksNothingLogsItsRowsAndNeverDeletesAnotherMissionsReport)
+{
+    GlobalModule::SetUnattendedRun(true);
+    GlobalModule::SetMissionFiles({m_form.fileName});
+    GlobalModule::MutableSwitches().gbRerun = true;
+    m_run->RunOptions().VerifyPageExists = true;
+
+    // Another mission's report in the folder: the run refuses and says so.
+    QDir().mkpath(PathIn("Results"));
+    const QString other = WriteFile("Results/SR0Z.htm", "<html>another mission</html>");
+    ASSERT_FALSE(RunToEnd());
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+    const QString log = QString::fromUtf8(ReadFile(GlobalModule::SchedulerLogFile()));
+    EXPECT_TRUE(log.contains("Failed")) << log.toStdString();
+    EXPECT_EQ(GlobalModule::MissionFiles(), QStringList{QString()}) << "the entry is cleared";
+
+    QFile::remove(other);
+    GlobalModule::SetMissionFiles({m_form.fileName});
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->QuestionCount(), 0) << "no box reaches a person";
+    EXPECT_EQ(m_reports.reports, 1);
+    // Unattended, the root-only engine's second page is still dropped, without a box.
+    EXPECT_FALSE(m_form.rows[8].ticked);
+    EXPECT_TRUE(QString::fromUtf8(ReadFile(GlobalModule::SchedulerLogFile())).contains("Completed"));
+    EXPECT_TRUE(GlobalModule::RerunNeeded()) << "some pages were not submitted";
+    EXPECT_EQ(GlobalModule::MissionFiles(), QStringList{QString()});
+}
+
+namespace {
+
+const char* const RunChildVariable = "RW_SUBMITTER_CHILD_HISTORY";
+
+// Ten submissions of one domain to two engines, on pages of its own prefix.
+void TwoEngineRows(SubmitterFormDouble& form, const QString& prefix)
+{
+    form.rows.clear();
+    for (int i = 1; i <= 5; ++i)
+        for (const char* engine : {"Alpha", "Beta"})
+            form.rows.append({QStringLiteral("%1%2.htm").arg(prefix).arg(i), engine});
+}
+
+} // namespace
+
+TEST_F(SubmitterRunTest, TwoInstancesRunningOneDomainCountEverySubmissionAndKeepEveryDate)
+{
+    if (qEnvironmentVariableIsSet(RunChildVariable))
+        GTEST_SKIP();
+    const QString historyFile = AppIdentity::Instance().SubmissionHistoryFile();
+    TestChildProcess child({{QString::fromLatin1(RunChildVariable), historyFile}},
+                           QStringLiteral("SubmitterRunTest.ConcurrentChild*"));
+    ASSERT_TRUE(child.WaitFor("ready\n")) << child.Output().toStdString();
+    TwoEngineRows(m_form, "p");
+    m_run->RunOptions().VerifyPageExists = false;
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    child.Send("go\n");
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(child.WaitFor("done\n")) << child.Output().toStdString();
+    ASSERT_TRUE(child.Finish());
+
+    CDataStore history;
+    history.SetFileName(historyFile);
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}10");
+    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), today + "{@}10");
+    for (const char* prefix : {"p", "q"})
+        for (int i = 1; i <= 5; ++i)
+            for (const char* engine : {"Alpha", "Beta"})
+                EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/%1%2.htm").arg(prefix).arg(i)), today)
+                    << prefix << i << engine;
+}
+
+TEST_F(SubmitterRunTest, ConcurrentChild)
+{
+    if (!qEnvironmentVariableIsSet(RunChildVariable))
+        GTEST_SKIP();
+    CDataStore& history = GlobalModule::SubmissionHistory();
+    history.Clear();
+    history.SetFileName(qEnvironmentVariable(RunChildVariable));
+    history.Load(true);
+    TwoEngineRows(m_form, "q");
+    m_run->RunOptions().VerifyPageExists = false;
+    m_prompt->QueueAnswer(PromptAnswer::No);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_reports.rows.size(), 10);
+    for (const auto& row : m_reports.rows)
+        EXPECT_EQ(row.code, 0) << row.url.toStdString();
+    std::printf("done\n");
+    std::fflush(stdout);
+}
+
+namespace {
+
+class RunLogRows : public GlobalModule::UpdateLogWriter {
+public:
+    QList<QStringList> rows;
+    void UpdateLog(const QString& mission, const QString& message, const QString& status) override
+    {
+        rows.append({mission, message, status});
+    }
+};
+
+} // namespace
+
+TEST_F(SubmitterRunTest, EachEmailOutcomeOfAnUnattendedRunIsLogged)
+{
+    struct Case {
+        qint32 error;
+        const char* message;
+        const char* status;
+    };
+    const Case cases[] = {
+        {0, "E-mail was sent successfully.", "Succeeded"},
+        {53, "Unable to find report files to E-mail.", "Failed"},
+        {static_cast<qint32>(0x800407D9u), "E-mail send process cancelled by user.", "Cancelled"},
+        {static_cast<qint32>(0x800407D5u), "The mail client failed.", "Failed"},
+        {7, "Problem sending email. Check SMTP server settings.", "Failed"},
+    };
+    auto log = std::make_shared<RunLogRows>();
+    GlobalModule::SetUpdateLogWriter(log);
+    GlobalModule::SetUnattendedRun(true);
+    int page = 0;
+    for (const Case& c : cases) {
+        log->rows.clear();
+        // A page of its own each time: a page submitted today would be dropped as a duplicate.
+        m_form.rows = {{QStringLiteral("p%1.htm").arg(++page), "Beta"}};
+        m_reports.emailError = c.error;
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        m_run->RunOptions() = {};
+        m_run->RunOptions().OutputPath = PathIn("Results");
+        m_run->RunOptions().UseProxy = true;
+        m_run->RunOptions().ProxyServer = "127.0.0.1";
+        m_run->RunOptions().HTTPPort = QString::number(m_server.Port());
+        m_run->RunOptions().Retry = 0;
+        m_run->RunOptions().Email = true;
+        m_run->Values().WebSiteTitle = "My Site";
+        ASSERT_TRUE(RunToEnd()) << c.message;
+        ASSERT_EQ(log->rows.size(), 2) << c.message;
+        EXPECT_EQ(log->rows[0].mid(1), QStringList({c.message, c.status}));
+        EXPECT_EQ(log->rows[1].mid(1), QStringList({"&nbsp;", "Completed"}));
+    }
+    GlobalModule::SetUpdateLogWriter(nullptr);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+}
+
+TEST_F(SubmitterRunTest, ASubmissionAnsweredWithA500IsSentAgainAfterTheWaitAndAccepted)
+{
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    Clock::SetInstance(clock);
+    m_form.rows = {{"a.htm", "Beta"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().Retry = 1;
+    m_run->RunOptions().Wait = 15;
+    int tries = 0;
+    m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+        if (QUrl(QString::fromUtf8(request.target)).host() == "beta.test" && ++tries == 1)
+            return Response::Text("<html>busy</html>", 500, "text/html");
+        return Answer(request);
+    });
+    m_prompt->QueueAnswer(PromptAnswer::No);
+    QSignalSpy ended(m_run.get(), &SubmitterRun::RunEnded);
+    m_run->mnuMissionStart_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_run->Download1().FailedCount() == 1; }, 20000));
+    EXPECT_EQ(tries, 1);
+    // Not before the wait is over on the program's clock.
+    clock->Advance(14000);
+    m_run->Download1().Poll();
+    EXPECT_EQ(m_run->Download1().RunningCount(), 0);
+    EXPECT_EQ(m_run->Download1().FailedCount(), 1);
+    clock->Advance(1000);
+    m_run->Download1().Poll();
+    EXPECT_EQ(m_run->Download1().RunningCount(), 1);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(20000));
+    EXPECT_EQ(tries, 2);
+    ASSERT_EQ(m_reports.rows.size(), 1);
+    EXPECT_EQ(m_reports.rows[0].code, 0);
+}
