@@ -93,7 +93,9 @@ public:
     // statistics store. Called once, at the start of the run.
     void SetUpRun();
 
-    // The page loader: the file's text ("" when it is missing) with "&lt; "
+    // The page loader: the file's text ("" when it is missing), read as
+    // PageDecoder reads cached pages (the charset mark of the download
+    // first), with "&lt; "
     // (any letter case) turned into a blank, the entities decoded and the
     // Last-Modified marker taken out; its date goes to dModified (0 without
     // one). Always true.
@@ -163,6 +165,22 @@ public:
     // handing its runs to ParseString in page order. The caller closes the
     // document with ParseString(doc, {}, 1, true).
     void ParseMainLoop(CCriticDocument& doc);
+
+    // ---- the analysis run ----
+
+    // The run: set-up, the top-pages list with its change check and the
+    // user's confirmation, then the main page, the comparison pages and the
+    // top pages downloaded, loaded and scanned into the documents, the top
+    // pages' link popularity, and the report. Answers the report's path once
+    // the report was written; empty for a quiet run, a cancelled run, a run
+    // that failed and a report that was not written.
+    QString Analyze(CAnalyzerInfo& info, const QString& sParseStartMarker);
+    // Gives each top page its reason and recommendation from the change
+    // check, whose keyword and title tests run when the request asks to see
+    // the top pages (ScanTopXX).
+    void CheckForChangeIndicators(CCriticComparisonPages& pages);
+    // The path of the report the run writes (empty until the run names it).
+    QString ResultsFile() const { return m_sResultsFile; }
 
 private:
     struct DocumentCounts {
@@ -235,4 +253,17 @@ private:
         qsizetype at = -1;
     };
     PageSearch m_pageSearches[7];   // the last answer of each search of the page, reused while it holds
+
+    // ---- the analysis run ----
+    enum class RunStep { Go, Cancelled, Report, Finish };
+    RunStep AnalyzeMainPage(const QString& sParseStartMarker, bool& invalidMain);
+    RunStep AnalyzeComparisonPages(bool& invalidCompare);
+    RunStep AnalyzeTopPages(qint32& linkPopularityAverage);
+    void AddProminenceTotals();
+    bool WriteReport(qint32 linkPopularityAverage, bool invalidMain, bool invalidCompare);
+    void ExportForDeepSearch();
+    void ShowRunStatus(const QString& location, qint32 gauge);
+    QString m_sResultsFile;
+    QString m_sStatusText;
+    qint32 m_nGaugeMax = 1; // the gauge's end: comparison pages + top pages + 1
 };

@@ -8,13 +8,15 @@
 #include "critic/ianalyzer_form.h"
 #include "critic/last_modified_marker.h"
 #include "critic/mod_analyzer.h"
+#include "critic/page_decoder.h"
 #include "missions/ikeyword_basket.h"
 #include "platform/app_error.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
 #include "services/global_stores.h"
-#include "services/text_files.h"
+
+#include <QFile>
 
 namespace {
 
@@ -139,7 +141,13 @@ void CCriticAnalyzer::PrepareReportStores()
 bool CCriticAnalyzer::LoadPageText(const QString& sFile, QString& sText, qint32& nLength, double& dModified) const
 {
     TraceScope trace(Module, QStringLiteral("Function LoadPageText"), {{QStringLiteral("sFile"), sFile}});
-    QString text = GlobalModule::ReadTextFile(sFile);
+    // The page is read as the download left it: in the charset its first META
+    // names (the download marks the charset the server announced), else as
+    // UTF-8 when it is valid UTF-8, else as Windows-1252.
+    QString text;
+    QFile file(sFile);
+    if (file.open(QIODevice::ReadOnly))
+        text = PageDecoder::Decode(file.readAll()).text;
     text = CommonProcs::ReplaceText(text, QStringLiteral("&lt; "), QStringLiteral(" "), Qt::CaseInsensitive);
     text = modHTMLCharEncoding::DecodeEntities(text);
     dModified = ModAnalyzer::LookupLastModifiedDate(text);

@@ -36,6 +36,7 @@ bool HasMultipleWords(QString& text)
 } // namespace ModAnalyzer
 
 #include "critic/analyzer_info.h"
+#include "critic/critic_analyzer.h"
 #include "critic/deep_search_export.h"
 #include "critic/deep_search_state.h"
 #include "critic/link_popularity.h"
@@ -86,12 +87,8 @@ QString AnalyzePage(CAnalyzerInfo& request, const QString& sParseStartMarker)
     flags.g_bDownloadAllFresh = false;
     if (PageHook())
         return PageHook()(request, sParseStartMarker);
-    // No page analysis in this version: the page is passed over.
-    if (request.AnalyzeRequest == 3)
-        flags.g_bAnalysisSkipped = true;
-    TraceLog::Instance().Note(QStringLiteral("No page analysis in this version: ") + request.Page_URLIn +
-                              QStringLiteral(" is passed over"));
-    return {};
+    CCriticAnalyzer analyzer;
+    return analyzer.Analyze(request, sParseStartMarker);
 }
 
 void SetAnalyzePageHook(AnalyzePageHook hook)

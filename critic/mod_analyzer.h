@@ -31,13 +31,15 @@ QString TrimSpaces(const QString& text);
 void SetSinglePageRequest(CAnalyzerInfo& request, const QString& url, const QString& host,
                           const QString& searchEngine, bool partial);
 
-// Analyses one page as the request describes and returns the path of its
-// results. A non-empty marker says where the useful part of the downloaded
-// page begins. Until the page analysis is built in, the installed hook does
-// the work; without one the page is passed over (AnalysisFlags::g_bAnalysisSkipped).
+// Analyses one page as the request describes (CCriticAnalyzer::Analyze, one
+// analyzer for the run) and returns the path of its report, or empty text. A
+// non-empty marker says where the useful part of the main page begins. The
+// answers "Yes to All" and "No to All" of an earlier run's cached-copy
+// question are forgotten first. An installed hook analyses instead (tests of
+// the callers).
 QString AnalyzePage(CAnalyzerInfo& request, const QString& sParseStartMarker);
 using AnalyzePageHook = std::function<QString(CAnalyzerInfo& request, const QString& sParseStartMarker)>;
-void SetAnalyzePageHook(AnalyzePageHook hook); // an empty hook: the built-in behaviour
+void SetAnalyzePageHook(AnalyzePageHook hook); // an empty hook: the real analysis
 
 // What the analysis does at the end of one page of a deep search: while the
 // export file is open and the analysis runs for the deep search, the area

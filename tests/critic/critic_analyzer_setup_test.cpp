@@ -230,6 +230,31 @@ TEST_F(AnalyzerSetUpTest, PageLoaderDecodesEntitiesAndTakesTheLastModifiedMarker
     EXPECT_EQ(modified, 0);
 }
 
+TEST_F(AnalyzerSetUpTest, PageLoaderReadsThePageInTheCharsetItsDownloadMarked)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const QList<Case> cases{
+        // The download's mark of the announced charset leads the head.
+        {"<html><head><meta charset=\"windows-1251\"><title>\xcf\xf0\xe8\xe2\xe5\xf2</title></head></html>",
+         QStringLiteral("<title>\u041f\u0440\u0438\u0432\u0435\u0442</title>")},
+        {"<p>Caf\xc3\xa9 cr\xc3\xa8me</p>", QStringLiteral("<p>Caf\u00e9 cr\u00e8me</p>")},
+        {"<p>Caf\xe9 cr\xe8me</p>", QStringLiteral("<p>Caf\u00e9 cr\u00e8me</p>")},
+    };
+    CCriticAnalyzer analyzer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const QString path = WriteFile(QStringLiteral("charset.htm"), c.bytes);
+        QString text;
+        qint32 length = -1;
+        double modified = -1;
+        ASSERT_TRUE(analyzer.LoadPageText(path, text, length, modified));
+        EXPECT_TRUE(text.contains(c.text)) << text.toStdString();
+    }
+}
+
 TEST_F(AnalyzerSetUpTest, LastModifiedMarkerIsReadBackAndRemoved)
 {
     const double day = OleDate::FromDateAndTime(QDate(2026, 1, 9));

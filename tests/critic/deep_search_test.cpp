@@ -16,11 +16,13 @@
 #include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
+#include "net/connection/proxy_settings.h"
 #include "reports/top_pages_list.h"
 #include "services/cached_engine_value.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "services/reporter_run_state.h"
+#include "tests/support/local_search_engine.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -419,6 +421,40 @@ TEST_F(DeepSearchTest, AFailingAnalysisLeavesTheExportClosedAndTheDeepSearchOver
     CCriticDocuments nothingMeasured;
     ModAnalyzer::ExportAnalysedPage(request, nothingMeasured, 1, nullptr);
     EXPECT_EQ(CsvLines(PathIn(QStringLiteral("out.csv"))).filter(QStringLiteral("http://p2.test/")).size(), 0);
+}
+
+TEST_F(DeepSearchTest, TheRealAnalysisWritesTheRowsOfEachPageItCouldAnalyse)
+{
+    ModAnalyzer::SetAnalyzePageHook({});
+    LocalSearchEngine engine;
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(ProxySettings::Save(engine.ProxyServer(), engine.ProxyPort(), QStringLiteral("HTTP"), {}, {}));
+    GlobalModule::CriticKBConfig().Set(QStringLiteral("NotFoundMsgs"), QStringLiteral("We could not find that page|"));
+    Mission().SearchKeywords = QStringLiteral("garden tools");
+    WriteList(QStringLiteral("Alpha"), QStringLiteral("garden tools"), 4, [](int i) {
+        const QString url = i == 2 ? QStringLiteral("http://soft.pages.test/none.html")
+                            : i == 3 ? QStringLiteral("http://pages.test/status?code=404")
+                                     : QStringLiteral("http://top.pages.test/page/%1").arg(i);
+        return url + u'|' + url + QStringLiteral("|0||T");
+    });
+    SetExport(PathIn(QStringLiteral("out")));
+    RecordingWindow window;
+    Run(window);
+
+    // The pages that say they found none, or that the server lacks, are passed over.
+    std::set<QString> pages;
+    const QStringList lines = CsvLines(PathIn(QStringLiteral("out.csv")));
+    for (const QString& line : lines.mid(1))
+        pages.insert(line.split(u',').value(6));
+    EXPECT_EQ(pages, (std::set<QString>{QStringLiteral("http://top.pages.test/page/1"),
+                                        QStringLiteral("http://top.pages.test/page/4")}));
+    EXPECT_GT(lines.filter(QStringLiteral("Title")).size(), 0);
+    // Both small pages are warned of, with the words the analysis counted.
+    EXPECT_EQ(Warnings().filter(QStringLiteral("URL http://top.pages.test/page/")).size(), 2);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+    EXPECT_FALSE(AnalysisFlags::Instance().g_bDeepSearchRunning);
+    GlobalModule::CriticKBConfig() = ConfigStore();
+    engine.Stop();
 }
 
 TEST_F(DeepSearchTest, ExportFileNamesAndExportIds)
