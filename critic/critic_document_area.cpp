@@ -3,6 +3,13 @@
 #include "critic/critic_area_types.h"
 #include "critic/critic_document.h"
 #include "critic/critic_documents.h"
+#include "core/common_module.h"
+#include "core/file.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 CCriticDocumentAreaDetails& CCriticDocumentArea::Details()
 {
@@ -113,13 +120,66 @@ float CCriticDocumentArea::AvgWeight() const
     return float(m_lParentPtr->SearchWordCount()) * AvgFrequency() / words;
 }
 
+namespace {
+
+// The collected text of the document that the word log of an area of this
+// type holds: the body text for Body Text, the kind's accumulated text for
+// the totals areas; no text (an empty log) for any other area.
+const QString* WordLogText(const CCriticDocument& doc, qint32 areaType)
+{
+    if (areaType == CriticArea::BodyText)
+        return &doc.AccumBodyText;
+    if (!CriticArea::IsTotals(areaType))
+        return nullptr;
+    switch (areaType & ~CriticArea::PromTotals) {
+    case CriticArea::MetaKeywords: return &doc.AccumMetaKeywords;
+    case CriticArea::MetaDescription: return &doc.AccumMetaDescription;
+    case CriticArea::Title: return &doc.AccumTitle;
+    case CriticArea::LinkText: return &doc.AccumLinkText;
+    case CriticArea::Url: return &doc.AccumURL;
+    case CriticArea::Alt: return &doc.AccumAlt;
+    case CriticArea::Comment: return &doc.AccumComment;
+    case CriticArea::InputHidden: return &doc.AccumInputHidden;
+    case CriticArea::Heading: return &doc.AccumHeading;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void CCriticDocumentArea::WriteWordLog() const
+{
+    const QString setting = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
+                                                     QStringLiteral("CreateAreaWordLogs"), QStringLiteral("0"));
+    if (setting != QLatin1String("1") || m_lParentPtr == nullptr)
+        return;
+    // What the program writes "into its folder" goes to the user data folder.
+    QString name = CriticArea::IsTotals(m_lAreaType)
+                       ? CriticArea::AreaTypeName(m_lAreaType & ~CriticArea::PromTotals) + QStringLiteral(" PROM TOTALS")
+                       : CriticArea::AreaTypeName(m_lAreaType);
+    name.replace(u' ', u'_');
+    const QString path =
+        QDir(AppIdentity::Instance().UserDataFolder()).filePath(QStringLiteral("PromText_") + name + QStringLiteral(".log"));
+    if (QFileInfo::exists(path))
+        CommonModule::DeleteFile(path, false);
+    CFile file;
+    if (!file.OpenFile(path, CFile::ModeBinaryReadWrite))
+        return;
+    if (const QString* text = WordLogText(*m_lParentPtr, m_lAreaType))
+        file.WritePartialLine(*text);
+    file.CloseFile();
+}
+
 float CCriticDocumentArea::Prominence() const
 {
     const auto& runs = Runs();
     if (runs.isEmpty())
         return 0;
-    if (!InAverage())
-        return runs.last()->Prominence();
+    if (!InAverage()) {
+        const float prominence = runs.last()->Prominence();
+        WriteWordLog();
+        return prominence;
+    }
     float sum = 0;
     for (const auto& run : runs)
         sum += run->Prominence();

@@ -38,6 +38,10 @@ public:
 
 private:
     bool InAverage() const;
+    // With the settings' Rirodi/CreateAreaWordLogs at "1", each reading of a
+    // real document's area prominence replaces PromText_<area name>.log in
+    // the user data folder with the text the area counted.
+    void WriteWordLog() const;
     // The number of pages of the average's group; 0 for no group.
     qint32 GroupSize() const;
     float MatchSum(float CCriticDocumentAreaDetail::*count) const;

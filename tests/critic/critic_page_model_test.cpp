@@ -3,7 +3,11 @@
 #include "critic/critic_analyzer.h"
 #include "critic/critic_area_types.h"
 #include "platform/app_error.h"
+#include "platform/common_procs.h"
+#include "tests/support/temp_home.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -325,3 +329,49 @@ TEST(CriticPageModelTest, PagePropertySummariesAndRepeats)
 }
 
 } // namespace
+
+namespace {
+
+class CriticWordLogTest : public TempHomeTest {};
+
+} // namespace
+
+// With the settings' switch on, reading an area's prominence leaves the text
+// it counted in a log of the area's name; off, or for an average, nothing.
+TEST_F(CriticWordLogTest, ReadingAnAreasProminenceLogsTheTextItCounted)
+{
+    CCriticAnalyzer analyzer;
+    CCriticDocuments& docs = analyzer.Documents();
+    CCriticDocument& main = docs.MainDocument();
+    main.AccumBodyText = QStringLiteral("red shoes for a party");
+    main.AccumMetaKeywords = QStringLiteral("red, shoes");
+    PageModelRun(main, CriticArea::BodyText, 5, 1, {1});
+    PageModelRun(main, CriticArea::Heading, 2, 1, {1});
+    PageModelRun(main, CriticArea::MetaKeywords | CriticArea::PromTotals, 2, 1, {1});
+    const auto logOf = [this](const char* name) { return PathIn(QStringLiteral("PromText_%1.log").arg(QLatin1String(name))); };
+
+    main.Areas().Find(CriticArea::BodyText)->Prominence();
+    EXPECT_FALSE(QFileInfo::exists(logOf("Body_Text"))) << "the switch is off by default";
+
+    ASSERT_TRUE(CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
+                                          QStringLiteral("CreateAreaWordLogs"), QStringLiteral("1")));
+    const float prominence = main.Areas().Find(CriticArea::BodyText)->Prominence();
+    EXPECT_FLOAT_EQ(prominence, main.Areas().Find(CriticArea::BodyText)->Runs().last()->Prominence());
+    EXPECT_EQ(ReadFile(logOf("Body_Text")), QByteArray("red shoes for a party"));
+    main.Areas().Find(CriticArea::Heading)->Prominence();
+    ASSERT_TRUE(QFileInfo::exists(logOf("Heading")));
+    EXPECT_EQ(ReadFile(logOf("Heading")), QByteArray());
+    main.Areas().Find(CriticArea::MetaKeywords | CriticArea::PromTotals)->Prominence();
+    EXPECT_EQ(ReadFile(logOf("Meta_Keywords_PROM_TOTALS")), QByteArray("red, shoes"));
+
+    // Each reading replaces the log; an average document writes none.
+    main.AccumBodyText = QStringLiteral("blue");
+    main.Areas().Find(CriticArea::BodyText)->Prominence();
+    EXPECT_EQ(ReadFile(logOf("Body_Text")), QByteArray("blue"));
+    QFile::remove(logOf("Body_Text"));
+    CCriticDocument* top = docs.NewDocument(CriticDocumentType::TopXX);
+    PageModelRun(*top, CriticArea::BodyText, 4, 1, {1});
+    const std::unique_ptr<CCriticDocument> average = docs.AverageDocument(CriticDocumentType::TopXX);
+    average->Areas().Find(CriticArea::BodyText)->Prominence();
+    EXPECT_FALSE(QFileInfo::exists(logOf("Body_Text")));
+}
