@@ -3,9 +3,14 @@
 // thread of its own), 8 at a time, pacing off. BM_Download runs them through
 // the Download control (BeforeDownload to the host, the page follower, the
 // results file of every search); BM_PlainCurl fetches the same 6,000
-// addresses with a libcurl multi handle, 8 at a time, bodies kept in memory;
-// BM_HttpClientAlone fetches them through the HttpClient the control runs on.
-// Both report the time per request; the program prints the ratio at its end.
+// addresses with a libcurl multi handle, 8 at a time, bodies kept in memory,
+// each request on an easy handle of its own (reuseHandles:0) or on the 8 easy
+// handles kept from request to request (reuseHandles:1, as HttpClient keeps
+// its own); BM_HttpClientAlone fetches them through the HttpClient the
+// control runs on. Each reports the time per request. At its end the program
+// runs the control and libcurl reusing its handles alternately, 9 rounds, and
+// prints the medians and the ratio with its spread, then the ratios of the
+// runs above.
 // The control's results files are opened, written and closed by its writer
 // thread: cpu_us_per_request (the UI thread) leaves that work out;
 // process_cpu_us_per_request (every thread, the local server's too) has it.
