@@ -63,6 +63,18 @@ bool IsAscii(QStringView text)
 
 bool IsAscii(QByteArrayView bytes)
 {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the last sixteen overlapping those before.
+    const qsizetype n = bytes.size();
+    if (n >= 16) {
+        const char* p = bytes.data();
+        for (qsizetype i = 0; i + 16 <= n; i += 16) {
+            if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) != 0)
+                return false;
+        }
+        return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16))) == 0;
+    }
+#endif
     return AllBelow0x80(bytes.data(), bytes.size());
 }
 
