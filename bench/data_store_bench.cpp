@@ -241,28 +241,35 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Load + save of the store beside the raw read and write, interleaved, medians of 9 rounds.
+// Load + save of the store beside the raw read and write, interleaved, medians of 15 rounds.
 void PrintRatios()
 {
     QTemporaryDir dir;
     const QString path = WriteStore(dir, false);
     const QByteArray source = QFile::encodeName(path);
     const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("copy.dat")));
-    std::vector<double> storeCpu, storeWall, rawCpu, rawWall;
-    for (int round = 0; round < 9; ++round) {
+    std::vector<double> storeCpu, storeWall, rawCpu, rawWall, loadCpu, saveCpu, freeCpu, ratios;
+    for (int round = 0; round < 15; ++round) {
         double cpu = CpuSeconds();
         double wall = WallSeconds();
+        double saved = 0;
         {
             CDataStore store;
             store.SetFileName(path);
             store.Load(false);
+            const double loaded = CpuSeconds();
+            loadCpu.push_back(loaded - cpu);
             store.Save();
+            saved = CpuSeconds();
+            saveCpu.push_back(saved - loaded);
         }
-        storeCpu.push_back(CpuSeconds() - cpu);
+        freeCpu.push_back(CpuSeconds() - saved);
+        storeCpu.push_back(loadCpu.back() + saveCpu.back() + freeCpu.back());
         storeWall.push_back(WallSeconds() - wall);
         cpu = CpuSeconds();
         RawReadWrite(source, target, false);
         rawCpu.push_back(CpuSeconds() - cpu);
+        ratios.push_back(100.0 * rawCpu.back() / storeCpu.back());
         wall = WallSeconds();
         RawReadWrite(source, target, true);
         rawWall.push_back(WallSeconds() - wall);
@@ -270,8 +277,11 @@ void PrintRatios()
     const double sc = Median(storeCpu), sw = Median(storeWall), rc = Median(rawCpu), rw = Median(rawWall);
     std::printf("\nload + save of %d records x %d fields (%.1f MB):\n", Records, Fields,
                 static_cast<double>(QFileInfo(path).size()) / 1e6);
-    std::printf("  CPU:  store %.3f s, raw read + write %.3f s: the store runs at %.1f%% of the raw speed\n", sc, rc,
-                100.0 * rc / sc);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  CPU:  store %.3f s (load %.3f, save %.3f, letting go %.3f), raw read + write %.3f s: the store "
+                "runs at %.1f%% of the raw speed (median of %zu interleaved rounds; spread %.1f-%.1f%%)\n",
+                sc, Median(loadCpu), Median(saveCpu), Median(freeCpu), rc, ratios[ratios.size() / 2], ratios.size(),
+                ratios.front(), ratios.back());
     std::printf("  wall: store %.3f s, raw read + write + fsync + rename %.3f s: %.1f%%\n", sw, rw, 100.0 * rw / sw);
 }
 

@@ -3,9 +3,14 @@
 // thread of its own), 8 at a time, pacing off. BM_Download runs them through
 // the Download control (BeforeDownload to the host, the page follower, the
 // results file of every search); BM_PlainCurl fetches the same 6,000
-// addresses with a libcurl multi handle, 8 at a time, bodies kept in memory;
-// BM_HttpClientAlone fetches them through the HttpClient the control runs on.
-// Both report the time per request; the program prints the ratio at its end.
+// addresses with a libcurl multi handle, 8 at a time, bodies kept in memory,
+// each request on an easy handle of its own (reuseHandles:0) or on the 8 easy
+// handles kept from request to request (reuseHandles:1, as HttpClient keeps
+// its own); BM_HttpClientAlone fetches them through the HttpClient the
+// control runs on. Each reports the time per request. At its end the program
+// runs the control and libcurl reusing its handles alternately, 9 rounds, and
+// prints the medians and the ratio with its spread, then the ratios of the
+// runs above.
 // The control's results files are opened, written and closed by its writer
 // thread: cpu_us_per_request (the UI thread) leaves that work out;
 // process_cpu_us_per_request (every thread, the local server's too) has it.
@@ -33,7 +38,9 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -128,6 +135,8 @@ double g_downloadUsPerRequest = 0;
 double g_curlUsPerRequest = 0;
 double g_downloadCpuUsPerRequest = 0;
 double g_curlCpuUsPerRequest = 0;
+double g_curlReusedUsPerRequest = 0;
+double g_curlReusedCpuUsPerRequest = 0;
 double g_clientUsPerRequest = 0;
 double g_clientCpuUsPerRequest = 0;
 
@@ -158,9 +167,18 @@ double ProcessCpuUs()
     return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 
-void BM_Download(benchmark::State& state)
+// Times of one run: wall and CPU of this thread, and CPU of the process, in
+// microseconds per request.
+struct RoundTimes {
+    double wallUs = 0;
+    double cpuUs = 0;
+    double processCpuUs = 0;
+    bool whole = true;
+};
+
+// The Download control set for the local server, 8 at a time, pacing off.
+void SetUpDownload(Download& download, bool* ended)
 {
-    Download download;
     download.SetSearchType(Download::SearchKind::Reporter);
     download.SetParsingStage(Download::Stage::Searching);
     download.SetMaxSimulDownloads(AtATime);
@@ -172,36 +190,60 @@ void BM_Download(benchmark::State& state)
                          job->SetSearchURL(Base() + job->Keyword() + QStringLiteral("&start=")
                                            + QString::number(job->RecordsReturnedSoFar()));
                      });
+    QObject::connect(&download, &Download::EndRun, [ended](bool) { *ended = true; });
+}
+
+EngineCollection BenchJobs()
+{
+    EngineCollection jobs;
+    for (int i = 0; i < Searches; ++i) {
+        auto job = std::make_shared<EngineClass>();
+        job->SetEngineName(QStringLiteral("Bench"));
+        job->SetKeyword(QStringLiteral("kw%1").arg(i));
+        job->SetEndOfPageString(QStringLiteral("</html>"));
+        job->SetNextPage(QStringLiteral("Next page"));
+        job->SetRecordsReturnedAtATime(10);
+        job->SetNumMatches(10 * PagesPerSearch);
+        job->SetLocalFileName(g_home->filePath(QStringLiteral("Results/kw-search-%1.htm").arg(i)));
+        jobs.Add(job, job->IDString());
+    }
+    return jobs;
+}
+
+// One run of the 2,000 searches through the control, the jobs made beforehand.
+RoundTimes DownloadRound(Download& download, bool* ended, EngineCollection& jobs)
+{
+    *ended = false;
+    RoundTimes times;
+    const double cpu = ThreadCpuUs();
+    const double processCpu = ProcessCpuUs();
+    QElapsedTimer wall;
+    wall.start();
+    download.Run(jobs);
+    while (!*ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    times.wallUs = wall.nsecsElapsed() / 1000.0 / Requests;
+    times.cpuUs = (ThreadCpuUs() - cpu) / Requests;
+    times.processCpuUs = (ProcessCpuUs() - processCpu) / Requests;
+    times.whole = download.SuccessfulCount() == Searches;
+    return times;
+}
+
+void BM_Download(benchmark::State& state)
+{
+    Download download;
     bool ended = false;
+    SetUpDownload(download, &ended);
     double processCpuUsPerRequest = 0;
-    QObject::connect(&download, &Download::EndRun, [&ended](bool) { ended = true; });
     for (auto _ : state) {
         state.PauseTiming();
-        EngineCollection jobs;
-        for (int i = 0; i < Searches; ++i) {
-            auto job = std::make_shared<EngineClass>();
-            job->SetEngineName(QStringLiteral("Bench"));
-            job->SetKeyword(QStringLiteral("kw%1").arg(i));
-            job->SetEndOfPageString(QStringLiteral("</html>"));
-            job->SetNextPage(QStringLiteral("Next page"));
-            job->SetRecordsReturnedAtATime(10);
-            job->SetNumMatches(10 * PagesPerSearch);
-            job->SetLocalFileName(g_home->filePath(QStringLiteral("Results/kw-search-%1.htm").arg(i)));
-            jobs.Add(job, job->IDString());
-        }
-        ended = false;
+        EngineCollection jobs = BenchJobs();
         state.ResumeTiming();
-        const double cpu = ThreadCpuUs();
-        const double processCpu = ProcessCpuUs();
-        QElapsedTimer wall;
-        wall.start();
-        download.Run(jobs);
-        while (!ended)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        g_downloadUsPerRequest = wall.nsecsElapsed() / 1000.0 / Requests;
-        g_downloadCpuUsPerRequest = (ThreadCpuUs() - cpu) / Requests;
-        processCpuUsPerRequest = (ProcessCpuUs() - processCpu) / Requests;
-        if (download.SuccessfulCount() != Searches)
+        const RoundTimes times = DownloadRound(download, &ended, jobs);
+        g_downloadUsPerRequest = times.wallUs;
+        g_downloadCpuUsPerRequest = times.cpuUs;
+        processCpuUsPerRequest = times.processCpuUs;
+        if (!times.whole)
             state.SkipWithError("not every search completed");
     }
     state.counters["us_per_request"] = g_downloadUsPerRequest;
@@ -309,66 +351,131 @@ size_t Keep(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-void BM_PlainCurl(benchmark::State& state)
+QList<QByteArray> CurlUrls()
 {
     QList<QByteArray> urls;
     for (int i = 0; i < Searches; ++i) {
         for (int page = 0; page < PagesPerSearch; ++page)
             urls.append((Base() + QStringLiteral("kw%1&start=%2").arg(i).arg(10 * page)).toLatin1());
     }
-    double processCpuUsPerRequest = 0;
-    for (auto _ : state) {
-        const double cpu = ThreadCpuUs();
-        const double processCpu = ProcessCpuUs();
-        QElapsedTimer wall;
-        wall.start();
-        CURLM* multi = curl_multi_init();
-        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, long(AtATime));
-        QList<QByteArray> bodies(urls.size());
-        int next = 0;
-        int running = 0;
-        int done = 0;
-        auto add = [&](int index) {
-            CURL* easy = curl_easy_init();
-            curl_easy_setopt(easy, CURLOPT_URL, urls.at(index).constData());
+    return urls;
+}
+
+// The same requests through a libcurl multi handle, 8 at a time, bodies kept
+// in memory. With reuse, the 8 easy handles are kept and given the next
+// address when done (as HttpClient keeps its own); else each request has an
+// easy handle of its own.
+RoundTimes CurlRound(const QList<QByteArray>& urls, bool reuse)
+{
+    RoundTimes times;
+    const double cpu = ThreadCpuUs();
+    const double processCpu = ProcessCpuUs();
+    QElapsedTimer wall;
+    wall.start();
+    CURLM* multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, long(AtATime));
+    QList<QByteArray> bodies(urls.size());
+    int next = 0;
+    int running = 0;
+    int done = 0;
+    auto add = [&](CURL* easy, int index) {
+        if (easy == nullptr) {
+            easy = curl_easy_init();
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Keep);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[index]);
             curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(easy, CURLOPT_PROXY, "");
-            curl_multi_add_handle(multi, easy);
-        };
-        while (next < AtATime && next < urls.size())
-            add(next++);
-        while (done < urls.size()) {
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-                if (message->msg != CURLMSG_DONE)
-                    continue;
-                curl_multi_remove_handle(multi, message->easy_handle);
-                curl_easy_cleanup(message->easy_handle);
-                ++done;
-                if (next < urls.size())
-                    add(next++);
+        }
+        curl_easy_setopt(easy, CURLOPT_URL, urls.at(index).constData());
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[index]);
+        curl_multi_add_handle(multi, easy);
+    };
+    while (next < AtATime && next < urls.size())
+        add(nullptr, next++);
+    while (done < urls.size()) {
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            CURL* easy = message->easy_handle;
+            curl_multi_remove_handle(multi, easy);
+            ++done;
+            if (reuse && next < urls.size()) {
+                add(easy, next++);
+                continue;
             }
-            if (done < urls.size())
-                curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            curl_easy_cleanup(easy);
+            if (next < urls.size())
+                add(nullptr, next++);
         }
-        curl_multi_cleanup(multi);
-        g_curlUsPerRequest = wall.nsecsElapsed() / 1000.0 / Requests;
-        g_curlCpuUsPerRequest = (ThreadCpuUs() - cpu) / Requests;
-        processCpuUsPerRequest = (ProcessCpuUs() - processCpu) / Requests;
-        for (const QByteArray& body : bodies) {
-            if (!body.endsWith("</html>\n"))
-                state.SkipWithError("a page did not arrive whole");
-        }
+        if (done < urls.size())
+            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }
-    state.counters["us_per_request"] = g_curlUsPerRequest;
-    state.counters["cpu_us_per_request"] = g_curlCpuUsPerRequest;
+    curl_multi_cleanup(multi);
+    times.wallUs = wall.nsecsElapsed() / 1000.0 / Requests;
+    times.cpuUs = (ThreadCpuUs() - cpu) / Requests;
+    times.processCpuUs = (ProcessCpuUs() - processCpu) / Requests;
+    for (const QByteArray& body : bodies)
+        times.whole = times.whole && body.endsWith("</html>\n");
+    return times;
+}
+
+void BM_PlainCurl(benchmark::State& state)
+{
+    const QList<QByteArray> urls = CurlUrls();
+    double processCpuUsPerRequest = 0;
+    const bool reuse = state.range(0) != 0;
+    for (auto _ : state) {
+        const RoundTimes times = CurlRound(urls, reuse);
+        (reuse ? g_curlReusedUsPerRequest : g_curlUsPerRequest) = times.wallUs;
+        (reuse ? g_curlReusedCpuUsPerRequest : g_curlCpuUsPerRequest) = times.cpuUs;
+        processCpuUsPerRequest = times.processCpuUs;
+        if (!times.whole)
+            state.SkipWithError("a page did not arrive whole");
+    }
+    state.counters["us_per_request"] = reuse ? g_curlReusedUsPerRequest : g_curlUsPerRequest;
+    state.counters["cpu_us_per_request"] = reuse ? g_curlReusedCpuUsPerRequest : g_curlCpuUsPerRequest;
     state.counters["process_cpu_us_per_request"] = processCpuUsPerRequest;
     state.SetItemsProcessed(state.iterations() * Requests);
 }
-BENCHMARK(BM_PlainCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlainCurl)->ArgName("reuseHandles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+double MedianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The control and libcurl reusing its handles, run after run in the same
+// process, alternately: the medians of the CPU of this thread per request,
+// and the ratio of each pair of runs with its spread.
+void PrintInterleaved()
+{
+    constexpr int Rounds = 9;
+    Download download;
+    bool ended = false;
+    SetUpDownload(download, &ended);
+    const QList<QByteArray> urls = CurlUrls();
+    std::vector<double> control, curl, ratios, wallRatios;
+    for (int round = 0; round < Rounds; ++round) {
+        EngineCollection jobs = BenchJobs();
+        const RoundTimes d = DownloadRound(download, &ended, jobs);
+        const RoundTimes c = CurlRound(urls, true);
+        if (!d.whole || !c.whole) {
+            std::printf("interleaved: a run did not complete\n");
+            return;
+        }
+        control.push_back(d.cpuUs);
+        curl.push_back(c.cpuUs);
+        ratios.push_back(d.cpuUs / c.cpuUs);
+        wallRatios.push_back(d.wallUs / c.wallUs);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("interleaved, %d rounds: Download %.1f us CPU per request, libcurl reusing its handles %.1f us: "
+                "ratio %.2f (spread %.2f-%.2f) CPU, %.2f wall\n",
+                Rounds, MedianOf(control), MedianOf(curl), ratios[ratios.size() / 2], ratios.front(), ratios.back(),
+                MedianOf(wallRatios));
+}
 
 } // namespace
 
@@ -386,11 +493,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintInterleaved();
     if (g_curlUsPerRequest > 0 && g_downloadUsPerRequest > 0) {
         std::printf("per request: Download %.1f us (%.1f us CPU of the UI thread), plain libcurl %.1f us (%.1f us CPU)\n",
                     g_downloadUsPerRequest, g_downloadCpuUsPerRequest, g_curlUsPerRequest, g_curlCpuUsPerRequest);
         std::printf("ratio Download / plain libcurl: %.2f (wall), %.2f (CPU)\n", g_downloadUsPerRequest / g_curlUsPerRequest,
                     g_downloadCpuUsPerRequest / g_curlCpuUsPerRequest);
+        if (g_curlReusedCpuUsPerRequest > 0)
+            std::printf("libcurl reusing its handles %.1f us (%.1f us CPU): ratio Download / it %.2f (CPU)\n",
+                        g_curlReusedUsPerRequest, g_curlReusedCpuUsPerRequest,
+                        g_downloadCpuUsPerRequest / g_curlReusedCpuUsPerRequest);
         if (g_clientUsPerRequest > 0)
             std::printf("HttpClient alone %.1f us (%.1f us CPU): ratio %.2f against plain libcurl\n", g_clientUsPerRequest,
                         g_clientCpuUsPerRequest, g_clientUsPerRequest / g_curlUsPerRequest);

@@ -3,8 +3,11 @@
 // ExtractContentFromFile over the three saved result pages of each real engine
 // (tests/fixtures/serp/) read with the shipped definitions (data/engines40.cfg).
 // Beside them, the baselines of the same bytes: gumbo merely parsing the page,
-// and memchr counting its '<'. At its end the program runs the three side by
-// side (interleaved, medians of CPU time) and prints the ratios.
+// and one memchr over the page for a byte it does not hold (the speed of
+// reading the page's memory and no more). At its end the program runs the
+// three side by side (interleaved, medians of CPU time) and prints the ratios,
+// warm (the page just read) and cold (a different page each call, the caches
+// emptied between calls) on pages from 10 KB to 16 MB.
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
@@ -24,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <gumbo.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,7 +37,7 @@ constexpr qsizetype PageBytes = 100 * 1024;
 // A result page of about 100 KB: a head, the listings between the engine's
 // markers (each padded so that the page reaches its size), a next-page link
 // and the page's end.
-QString MakePage(int listings)
+QString MakePage(int listings, qsizetype pageBytes = PageBytes, int variant = 0)
 {
     const QString head = QStringLiteral(
         "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>Bench Search: blue widgets</title>"
@@ -43,7 +47,7 @@ QString MakePage(int listings)
     const QString tail = QStringLiteral("</ol>\r\n<!--/results-->\r\n<div class=\"nav\"><a href=\"/search?q=blue+widgets"
                                         "&amp;start=%1\" class=n>Next page&gt;&gt;</a></div>\r\n</body>\r\n</html>\r\n")
                              .arg(listings + 1);
-    const qsizetype perListing = (PageBytes - head.size() - tail.size()) / listings;
+    const qsizetype perListing = (pageBytes - head.size() - tail.size()) / listings;
     QString page = head;
     for (int i = 0; i < listings; ++i) {
         QString listing =
@@ -51,7 +55,8 @@ QString MakePage(int listings)
                            "<br><span class=\"s\">")
                 .arg(i);
         const QString end = QStringLiteral("</span></li>\r\n");
-        const QString words = QStringLiteral("cheap blue widgets in every size and colour, delivered fast. ");
+        const QString words = QStringLiteral("cheap blue widgets in every size and colour, delivered fast %1. ")
+                                  .arg(variant);
         while (listing.size() + end.size() + words.size() <= perListing)
             listing += words;
         listing += QString(std::max<qsizetype>(0, perListing - listing.size() - end.size()), QLatin1Char('.'));
@@ -92,10 +97,15 @@ struct Fixture {
         DefineEngine();
         page = MakePage(listings);
         resultsFile = dir.path() + QStringLiteral("/kw-search-01-01-M1.htm");
-        QFile file(resultsFile);
+        WriteResultsFile(resultsFile, page.toUtf8());
+    }
+
+    static void WriteResultsFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(name);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(MissionModule::UnparsedPageStartMarker.toLatin1());
-            file.write(page.toUtf8());
+            file.write(bytes);
         }
     }
 };
@@ -222,16 +232,10 @@ std::size_t GumboParse(const QByteArray& bytes)
     return children;
 }
 
-std::size_t CountOpenings(const QByteArray& bytes)
+// One call over the whole page for a byte no page holds.
+const void* ScanAll(const QByteArray& bytes)
 {
-    std::size_t count = 0;
-    const char* at = bytes.constData();
-    const char* const end = at + bytes.size();
-    while ((at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)))) != nullptr) {
-        ++count;
-        ++at;
-    }
-    return count;
+    return std::memchr(bytes.constData(), '\x01', static_cast<size_t>(bytes.size()));
 }
 
 QByteArray PageUtf8(int listings)
@@ -247,11 +251,11 @@ void BM_GumboParse(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
-void BM_MemchrOpenings(benchmark::State& state)
+void BM_MemchrWholePage(benchmark::State& state)
 {
     const QByteArray bytes = PageUtf8(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(CountOpenings(bytes));
+        benchmark::DoNotOptimize(ScanAll(bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
@@ -287,27 +291,121 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The median of values and their spread (lowest and highest), as text.
+std::string MedianAndSpread(std::vector<double> values, const char* format)
+{
+    std::sort(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, format, values[values.size() / 2], values.front(), values.back());
+    return text;
+}
+
+// The three over one page, round after round: the times of each, and the
+// ratios of each round.
+struct SideBySide {
+    std::vector<double> extract, gumbo, scan, timesGumbo, percentOfScan;
+
+    void Add(double e, double g, double m)
+    {
+        extract.push_back(e);
+        gumbo.push_back(g);
+        scan.push_back(m);
+        timesGumbo.push_back(g / e);
+        percentOfScan.push_back(100.0 * m / e);
+    }
+
+    void Print(const char* label, qsizetype bytes) const
+    {
+        const double mb = static_cast<double>(bytes) / 1e6;
+        std::printf("%-30s extraction %8.1f MB/s  gumbo %6.1f MB/s  memchr %8.0f MB/s  ratio %s gumbo, %s of memchr\n",
+                    label, mb / Median(extract), mb / Median(gumbo), mb / Median(scan),
+                    MedianAndSpread(timesGumbo, "%6.1fx (%.1f-%.1f)").c_str(),
+                    MedianAndSpread(percentOfScan, "%5.2f%% (%.2f-%.2f)").c_str());
+    }
+};
+
 // Extraction, gumbo and memchr over one page, interleaved, medians of 15 rounds.
 void PrintRatios(const char* label, EngineClass& search, const QString& resultsFile, const QByteArray& page)
 {
-    std::vector<double> extract;
-    std::vector<double> gumbo;
-    std::vector<double> scan;
+    SideBySide side;
     for (int round = 0; round < 15; ++round) {
-        extract.push_back(TimeOf([&] {
+        const double e = TimeOf([&] {
             CEngineConfig config;
             config.Initialize(search.PackName());
             benchmark::DoNotOptimize(MissionModule::ExtractContentFromFile(search, resultsFile, config));
-        }));
-        gumbo.push_back(TimeOf([&] { benchmark::DoNotOptimize(GumboParse(page)); }));
-        scan.push_back(TimeOf([&] { benchmark::DoNotOptimize(CountOpenings(page)); }));
+        });
+        const double g = TimeOf([&] { benchmark::DoNotOptimize(GumboParse(page)); });
+        const double m = TimeOf([&] { benchmark::DoNotOptimize(ScanAll(page)); });
+        side.Add(e, g, m);
     }
-    const double mb = static_cast<double>(page.size()) / 1e6;
-    const double e = Median(extract);
-    const double g = Median(gumbo);
-    const double m = Median(scan);
-    std::printf("%-22s extraction %8.1f MB/s  gumbo %6.1f MB/s  memchr %8.0f MB/s  ratio %5.1fx gumbo, %5.2f%% of memchr\n",
-                label, mb / e, mb / g, mb / m, g / e, 100.0 * m / e);
+    side.Print(label, page.size());
+}
+
+// The mean CPU time of one call of work over a page other than the last
+// calls': each call takes the next of pages 1 to pages - 1 (page 0 is the
+// warm one), which together hold three times the last-level cache, so that
+// none of a page's bytes is still in a cache when its turn comes again. Calls
+// are made until they add up to two milliseconds.
+double ColdTimeOf(const std::function<void(int)>& work, int pages, int* next)
+{
+    double spent = 0;
+    int calls = 0;
+    while (spent < 2e-3 || calls < 2) {
+        const int page = 1 + (*next)++ % (pages - 1);
+        const double start = CpuSeconds();
+        work(page);
+        spent += CpuSeconds() - start;
+        ++calls;
+    }
+    return spent / calls;
+}
+
+// Pages of sizes from 10 KB to 16 MB holding 10 listings, each in many
+// versions of different words, warm and cold.
+void PrintSizes()
+{
+    std::printf("\nby page size, 10 listings (warm: the page just read; cold: a different page each call):\n");
+    for (const qsizetype size : {qsizetype(10) * 1024, qsizetype(100) * 1024, qsizetype(1024) * 1024,
+                                 qsizetype(4) * 1024 * 1024, qsizetype(10) * 1024 * 1024,
+                                 qsizetype(16) * 1024 * 1024}) {
+        const int Versions = 1 + static_cast<int>(std::max<qsizetype>(3, 96 * 1024 * 1024 / size));
+        QTemporaryDir dir;
+        qputenv("RANKWRIGHT_HOME", QFile::encodeName(dir.path()));
+        AppIdentity::Reset();
+        DefineEngine();
+        std::vector<QByteArray> pages;
+        std::vector<QString> files;
+        for (int v = 0; v < Versions; ++v) {
+            pages.push_back(MakePage(10, size, v).toUtf8());
+            files.push_back(dir.path() + QStringLiteral("/kw-search-01-01-M%1.htm").arg(v + 1));
+            Fixture::WriteResultsFile(files.back(), pages.back());
+        }
+        EngineClass search;
+        search.SetEngineName(QStringLiteral("Bench"));
+        search.SetKeyword(QStringLiteral("blue widgets"));
+        search.SetNumMatches(100);
+        const auto extract = [&](int v) {
+            CEngineConfig config;
+            config.Initialize(search.PackName());
+            benchmark::DoNotOptimize(MissionModule::ExtractContentFromFile(search, files[static_cast<std::size_t>(v)], config));
+        };
+        const auto gumbo = [&](int v) { benchmark::DoNotOptimize(GumboParse(pages[static_cast<std::size_t>(v)])); };
+        const auto scan = [&](int v) { benchmark::DoNotOptimize(ScanAll(pages[static_cast<std::size_t>(v)])); };
+        const int rounds = size > 4 * 1024 * 1024 ? 7 : 11;
+        SideBySide warm;
+        SideBySide cold;
+        int next = 0;
+        for (int round = 0; round < rounds; ++round) {
+            warm.Add(TimeOf([&] { extract(0); }), TimeOf([&] { gumbo(0); }), TimeOf([&] { scan(0); }));
+            const double e = ColdTimeOf(extract, Versions, &next);
+            const double g = ColdTimeOf(gumbo, Versions, &next);
+            const double m = ColdTimeOf(scan, Versions, &next);
+            cold.Add(e, g, m);
+        }
+        const std::string kb = std::to_string(size / 1024) + " KB";
+        warm.Print((kb + ", warm").c_str(), pages[0].size());
+        cold.Print((kb + ", cold").c_str(), pages[0].size());
+    }
 }
 
 void PrintAllRatios()
@@ -344,7 +442,7 @@ BENCHMARK(BM_ExtractRealEnginePages)->DenseRange(0, 2)->Unit(benchmark::kMicrose
 BENCHMARK(BM_ExtractContentFromFile)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextPageStep)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GumboParse)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemchrOpenings)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemchrWholePage)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -354,5 +452,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintAllRatios();
+    PrintSizes();
     return 0;
 }

@@ -14,6 +14,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The start of text stored as UTF-8 (DataStoreFile::Utf8Prefix), for the checks of every string.
@@ -59,6 +63,18 @@ bool IsAscii(QStringView text)
 
 bool IsAscii(QByteArrayView bytes)
 {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the last sixteen overlapping those before.
+    const qsizetype n = bytes.size();
+    if (n >= 16) {
+        const char* p = bytes.data();
+        for (qsizetype i = 0; i + 16 <= n; i += 16) {
+            if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) != 0)
+                return false;
+        }
+        return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16))) == 0;
+    }
+#endif
     return AllBelow0x80(bytes.data(), bytes.size());
 }
 
@@ -401,7 +417,22 @@ public:
         qToLittleEndian(static_cast<quint16>(n), out);
         const char16_t* in = text.utf16();
         char16_t seen = 0;
-        for (qsizetype i = 0; i < n; ++i) {
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Eight units at a time; the units seen are gathered whole, so any
+        // that does not fit a byte is still told by seen below.
+        __m128i seenAll = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            seenAll = _mm_or_si128(seenAll, units);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 + i), _mm_packus_epi16(units, units));
+        }
+        seenAll = _mm_or_si128(seenAll, _mm_srli_si128(seenAll, 8));
+        seenAll = _mm_or_si128(seenAll, _mm_srli_si128(seenAll, 4));
+        seenAll = _mm_or_si128(seenAll, _mm_srli_si128(seenAll, 2));
+        seen = static_cast<char16_t>(_mm_cvtsi128_si32(seenAll));
+#endif
+        for (; i < n; ++i) {
             seen |= in[i];
             out[2 + i] = static_cast<char>(in[i]);
         }

@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 using namespace DataStorePrivate;
@@ -56,7 +57,27 @@ QByteArray CDataStore::ReadDataFile(double& modified) const
     QFile file(m_sFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw OpenFailure(m_sFileName, file.errorString());
-    const QByteArray bytes = file.readAll();
+    // Read into a buffer of the file's own size: the records keep these bytes,
+    // and reading by growing steps would set aside up to twice as much, fresh
+    // memory every page of which costs a fault. A file that grows meanwhile
+    // is read to its end all the same.
+    QByteArray bytes;
+    const qint64 size = file.size();
+    if (size > 0 && size < std::numeric_limits<qsizetype>::max() / 2) {
+        bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(bytes.data() + got, size - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(static_cast<qsizetype>(got));
+        if (got == size)
+            bytes += file.readAll();
+    } else {
+        bytes = file.readAll();
+    }
     modified = LastModified(QFileInfo(file));
     file.close();
     return bytes;

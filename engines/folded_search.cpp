@@ -282,8 +282,10 @@ PreparedState& Prepared()
     return state;
 }
 
-// A copy this large is let go once its text is done with.
-constexpr std::size_t KeptCopyBytes = 8 * 1024 * 1024;
+// A copy this large is let go once its text is done with. Below it the copy
+// is kept for the next text: taking fresh memory for every large page costs
+// more than reading the page (each new memory page is a fault).
+constexpr std::size_t KeptCopyBytes = 32 * 1024 * 1024;
 
 // The byte of a unit in the copy: its upper case when that is ASCII, else 0x80,
 // which no marker of ASCII units holds.

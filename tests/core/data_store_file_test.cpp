@@ -3,6 +3,7 @@
 #include "core/data_store_file.h"
 #include "platform/clock.h"
 #include "platform/ole_date.h"
+#include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
 
@@ -198,6 +199,47 @@ TEST_F(DataStoreFileTest, CodesWideValuesAndNamesWindows1252CannotHold)
     store.AddRecord(QStringLiteral("Euro €"));
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(ReadFile(Path()).mid(12, 8), Str(Hex("45 75 72 6F 20 80")));
+}
+
+TEST_F(DataStoreFileTest, LongNamesAndValuesKeepEveryUnitWhereverALetterOutsideAsciiFalls)
+{
+    // Texts of 8 to 24 units, written several units at a time: a unit outside
+    // ASCII (é fits one Windows-1252 byte, Ł does not fit a byte at all) at
+    // the first, eighth, ninth or last place sends the whole text through the
+    // encoders, and a plain text is stored as its own bytes.
+    const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwx");
+    for (const int length : {8, 9, 15, 16, 17, 24}) {
+        for (const int at : {-1, 0, 7, 8, length - 1}) {
+            for (const QChar wide : {QChar(0xE9), QChar(0x141)}) {
+                if (at >= length)
+                    continue;
+                QString text = plain.left(length);
+                if (at >= 0)
+                    text[at] = wide;
+                SCOPED_TRACE(text.toStdString());
+                CDataStore store;
+                store.SetFileName(Path());
+                store.AddRecord(text);
+                store.SetRecordValue(text, text);
+                ASSERT_TRUE(store.Save());
+                const QByteArray bytes = ReadFile(Path());
+                const QByteArray stored = at < 0 ? text.toLatin1()
+                                          : wide.unicode() < 0x100
+                                              ? TextCodec::Encode(text, TextCodec::DefaultCodePage)
+                                              : QByteArray("%EF%BB%BF") + text.toUtf8();
+                EXPECT_EQ(bytes.mid(12, 2 + stored.size()), Str(stored));
+                EXPECT_TRUE(bytes.endsWith(Str(stored)));
+                CDataStore back;
+                back.SetFileName(Path());
+                ASSERT_TRUE(back.Load());
+                back.FirstRecord();
+                EXPECT_EQ(back.RecordName(), text);
+                back.FirstField();
+                EXPECT_EQ(back.FieldName(), text);
+                EXPECT_EQ(back.FieldValue(), text);
+            }
+        }
+    }
 }
 
 TEST_F(DataStoreFileTest, ReadsValuesWrittenByEarlierVersions)
