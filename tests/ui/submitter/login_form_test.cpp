@@ -68,6 +68,10 @@ protected:
             // A dialog is driven once (a new one may take the old one's address).
             if (form == nullptr || !form->isVisible() || form->property("scripted").toBool())
                 return;
+            // A person types once the dialog has the focus; on a busy machine
+            // it can be shown a moment before it is activated.
+            if (QApplication::focusWidget() == nullptr || QApplication::focusWidget()->window() != form)
+                return;
             form->setProperty("scripted", true);
             ++m_shown;
             if (m_scripts.empty()) {
