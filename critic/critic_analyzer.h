@@ -123,6 +123,9 @@ public:
     bool IsDeepSearchSuppressed() const;
     // The request's engine has the region China or Japan; computed once.
     bool IsAsianEngine() const;
+    // The same two answers for a named engine, worked out afresh.
+    static bool DeepSearchSuppressedFor(const QString& engine);
+    static bool AsianEngineFor(const QString& engine);
 
     // The engine statistics store of the run (m_oStatistics): for a phrase of
     // two or more words "sekb_40.dat" when it is exact, else "sekb_40pt.dat";

@@ -202,11 +202,21 @@ bool CCriticAnalyzer::PrintDetail() const
     return !(m_oInfo && m_oInfo->Page_Summarize == 1);
 }
 
+bool CCriticAnalyzer::DeepSearchSuppressedFor(const QString& engine)
+{
+    return LeadingNumber(EngineValue(engine, QStringLiteral("DontDoDeepSearch"), QStringLiteral("0"))) != 0;
+}
+
+bool CCriticAnalyzer::AsianEngineFor(const QString& engine)
+{
+    const QString upper = CommonModule::ToUpperCase(EngineValue(engine, QStringLiteral("Region"), QString()));
+    return upper == QLatin1String("CHINA") || upper == QLatin1String("JAPAN");
+}
+
 bool CCriticAnalyzer::IsDeepSearchSuppressed() const
 {
     if (!m_bDeepSearchSuppressedKnown) {
-        const QString engine = m_oInfo ? m_oInfo->Page_SearchEngine : QString();
-        m_bDeepSearchSuppressed = LeadingNumber(EngineValue(engine, QStringLiteral("DontDoDeepSearch"), QStringLiteral("0"))) != 0;
+        m_bDeepSearchSuppressed = DeepSearchSuppressedFor(m_oInfo ? m_oInfo->Page_SearchEngine : QString());
         m_bDeepSearchSuppressedKnown = true;
     }
     return m_bDeepSearchSuppressed;
@@ -215,10 +225,7 @@ bool CCriticAnalyzer::IsDeepSearchSuppressed() const
 bool CCriticAnalyzer::IsAsianEngine() const
 {
     if (!m_bAsianEngineKnown) {
-        const QString engine = m_oInfo ? m_oInfo->Page_SearchEngine : QString();
-        const QString region = EngineValue(engine, QStringLiteral("Region"), QString());
-        const QString upper = CommonModule::ToUpperCase(region);
-        m_bAsianEngine = upper == QLatin1String("CHINA") || upper == QLatin1String("JAPAN");
+        m_bAsianEngine = AsianEngineFor(m_oInfo ? m_oInfo->Page_SearchEngine : QString());
         m_bAsianEngineKnown = true;
     }
     return m_bAsianEngine;

@@ -4,6 +4,7 @@
 #include "core/common_module.h"
 #include "core/data_store.h"
 #include "core/file.h"
+#include "critic/critic_analyzer.h"
 #include "critic/critic_area_types.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
@@ -499,18 +500,14 @@ void DeepSearchExport::ExportTopTotals()
 
 bool DeepSearchExport::IsDeepSearchSuppressed()
 {
-    if (m_suppressed < 0) {
-        const QString value = EngineDefinition(m_request.Page_SearchEngine, QStringLiteral("DontDoDeepSearch"));
-        m_suppressed = LeadingNumber(value.trimmed()) != 0 ? 1 : 0;
-    }
+    if (m_suppressed < 0)
+        m_suppressed = CCriticAnalyzer::DeepSearchSuppressedFor(m_request.Page_SearchEngine) ? 1 : 0;
     return m_suppressed == 1;
 }
 
 bool DeepSearchExport::IsAsianEngine()
 {
-    if (m_asian < 0) {
-        const QString region = EngineDefinition(m_request.Page_SearchEngine, QStringLiteral("Region"));
-        m_asian = (region == QLatin1String("China") || region == QLatin1String("Japan")) ? 1 : 0;
-    }
+    if (m_asian < 0)
+        m_asian = CCriticAnalyzer::AsianEngineFor(m_request.Page_SearchEngine) ? 1 : 0;
     return m_asian == 1;
 }
