@@ -1,6 +1,7 @@
 // The HTML scan: a page cut into chunks (tags, comments, text runs) that fill
 // the areas and page properties of a document.
 #include "core/case_fold.h"
+#include "critic/mod_analyzer.h"
 #include "critic/analysis_flags.h"
 #include "critic/critic_analyzer.h"
 #include "critic/critic_area_types.h"
@@ -21,17 +22,6 @@ enum PageSearchSlot : qint32 {
     NoFramesCloseSlot,
     PageSearchSlots
 };
-
-QString TrimBlanks(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.mid(from, to - from).toString();
-}
 
 bool ScanCancelled()
 {
@@ -137,7 +127,7 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
         }
         chunk.start = at;
         chunk.end = end;
-        chunk.text = TrimBlanks(QStringView(m_sPageText).mid(at, cutTo - at + 1));
+        chunk.text = ModAnalyzer::TrimSpaces(QStringView(m_sPageText).mid(at, cutTo - at + 1));
         if (chunk.text.isEmpty())
             continue;
         chunk.upper = CaseFold::ToUpper(QStringView(chunk.text));
@@ -311,7 +301,7 @@ void CCriticAnalyzer::ScanComment(CCriticDocument& doc, const ScanChunk& chunk)
     Scan.m_bInComment = true;
     const qsizetype close = chunk.text.indexOf(QLatin1StringView("-->"), open + 4);
     if (close >= 0)
-        ParseString(doc, TrimBlanks(QStringView(chunk.text).mid(open + 4, close - open - 4)), 0, false);
+        ParseString(doc, ModAnalyzer::TrimSpaces(QStringView(chunk.text).mid(open + 4, close - open - 4)), 0, false);
     Scan.m_bInComment = false;
 }
 
@@ -325,7 +315,7 @@ void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanChunk& ch
         end = upper.indexOf(u'>', after);
     if (end < 0)
         end = upper.size();
-    const QString number = HeadingNumber(TrimBlanks(QStringView(upper).mid(after, end - after)));
+    const QString number = HeadingNumber(ModAnalyzer::TrimSpaces(QStringView(upper).mid(after, end - after)));
     if (number.isEmpty())
         return;
     // A heading opened inside another hands the other's text over as it stands.
@@ -428,7 +418,7 @@ void CCriticAnalyzer::ScanTitle(CCriticDocument& doc)
     const qsizetype end = FindInPage(TitleEndSlot, QLatin1StringView("</TITLE"), from);
     if (end >= 0) {
         m_nScanPos = qint32(end + 9);
-        ParseString(doc, TrimBlanks(QStringView(m_sPageText).mid(from, end - from)), 0, false);
+        ParseString(doc, ModAnalyzer::TrimSpaces(QStringView(m_sPageText).mid(from, end - from)), 0, false);
     }
     Scan.m_bInTitle = false;
 }
@@ -482,7 +472,7 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
         while (end < u.size() && u.at(end) != u'"' && u.at(end) != u'\'' && u.at(end) != u'>')
             ++end;
         Scan.m_bInUrl = true;
-        ParseString(doc, TrimBlanks(QStringView(chunk.text).mid(start, end - start)), 0, false);
+        ParseString(doc, ModAnalyzer::TrimSpaces(QStringView(chunk.text).mid(start, end - start)), 0, false);
         Scan.m_bInUrl = false;
     }
     ScanAlt(doc, chunk);
@@ -510,7 +500,7 @@ void CCriticAnalyzer::ScanAlt(CCriticDocument& doc, const ScanChunk& chunk)
     if (close < 0)
         close = u.indexOf(other, open + 1);
     if (close >= 0)
-        ParseString(doc, TrimBlanks(QStringView(chunk.text).mid(open + 1, close - open - 1)), 0, false);
+        ParseString(doc, ModAnalyzer::TrimSpaces(QStringView(chunk.text).mid(open + 1, close - open - 1)), 0, false);
     Scan.m_bInAlt = false;
 }
 

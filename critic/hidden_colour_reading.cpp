@@ -1,6 +1,7 @@
 #include "critic/hidden_colour_reading.h"
 
 #include "core/case_fold.h"
+#include "critic/mod_analyzer.h"
 
 #include <algorithm>
 
@@ -44,17 +45,6 @@ void GoOnToAnyOf(HiddenColourReading::Search& search, QStringView text, char16_t
         }
     }
     search.from = std::max(search.from, text.size());
-}
-
-QString TrimSpaces(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.mid(from, to - from).toString();
 }
 
 } // namespace
@@ -130,7 +120,7 @@ void HiddenColourReading::ReadTextColour(QStringView text, Value& value, QLatin1
         end = value.start + close;
     if (end > value.start && text[end - 1] == u'"')
         --end;
-    value.text = TrimSpaces(text.mid(value.start, end - value.start));
+    value.text = ModAnalyzer::TrimSpaces(text.mid(value.start, end - value.start));
 }
 
 // From the first "<" up to the first blank or ">" after it, closed by ">".

@@ -5,13 +5,18 @@ namespace ModAnalyzer {
 
 QString TrimSpaces(const QString& text)
 {
+    return TrimSpaces(QStringView(text));
+}
+
+QString TrimSpaces(QStringView text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text.at(begin) == u' ')
         ++begin;
     while (end > begin && text.at(end - 1) == u' ')
         --end;
-    return text.mid(begin, end - begin);
+    return text.mid(begin, end - begin).toString();
 }
 
 bool IsQuoted(const QString& text)

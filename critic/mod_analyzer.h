@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 class CDataStore;
@@ -23,6 +24,7 @@ bool HasMultipleWords(QString& text);
 
 // The text without leading and trailing spaces (character 32 only; tabs stay).
 QString TrimSpaces(const QString& text);
+QString TrimSpaces(QStringView text);
 
 // ---- the page analysis as the deep search calls it ----
 
