@@ -10,7 +10,8 @@
 // before a report (ReportBench::Measure). Each report also has its own ratio
 // and peak ("<report>_ratio", "<report>_peak_kB"; the Detail figures are those
 // of all 30 Detail reports), its CPU time ("<report>_cpu_ms") and its size
-// ("<report>_MB").
+// ("<report>_MB"). Each report's baseline is written right after the report;
+// three repetitions give the median and the spread (stddev, cv) of each figure.
 //
 // With RANKWRIGHT_REPORT_BENCH_KEEP naming a folder, the reports of the last
 // iteration are moved there instead of removed, so that the pages of two
@@ -95,6 +96,7 @@ void BM_ReportSet(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ReportSet)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReportSet)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -8,7 +8,9 @@
 // fwrite()s to a file in the same folder; "ratio" is the report's CPU time
 // over the baseline's. "peak_kB" is how far the process's peak resident
 // memory rose above the resident memory before the report: the report's own
-// working memory beyond the run's data (ReportBench::Measure).
+// working memory beyond the run's data (ReportBench::Measure). Each baseline
+// is written right after its report; three repetitions give the median and the
+// spread (stddev, cv) of each figure.
 //
 // With RANKWRIGHT_REPORT_BENCH_KEEP naming a folder, each report's last page
 // is copied there (its name with the keyword count in front), so that the
@@ -66,9 +68,9 @@ void BM_Alert(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_EngineSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_KeywordSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_PageAndKeyword)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Alert)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EngineSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_KeywordSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_PageAndKeyword)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_Alert)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -3,7 +3,8 @@
 // user tools), against the smallest Qt Widgets main window. Every program is
 // started the same way, offscreen, with the exit probe loaded: it notes the
 // main window's first show in its log and then chooses File > Exit. The time
-// is from QProcess::start to the note; leaving is not measured.
+// is from QProcess::start to the note; leaving is not measured. The three
+// starts run interleaved, round by round, and the ratios are taken per round.
 #include "platform/config_store.h"
 #include "platform/ini_file.h"
 
@@ -14,7 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -59,6 +63,14 @@ double SecondsToShown(const QString& program, const QString& home)
     return seconds;
 }
 
+// The program measured: the one built beside this benchmark, or the one
+// RANKWRIGHT_STARTUP_PROGRAM names (an earlier build, to set two side by side).
+QString Program()
+{
+    const QString named = qEnvironmentVariable("RANKWRIGHT_STARTUP_PROGRAM");
+    return named.isEmpty() ? QStringLiteral(RANKWRIGHT_PROGRAM) : named;
+}
+
 void CopyFolder(const QString& from, const QString& to)
 {
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -81,7 +93,7 @@ const QTemporaryDir& PopulatedHome()
     if (made)
         return home;
     made = true;
-    SecondsToShown(QStringLiteral(RANKWRIGHT_PROGRAM), home.path());
+    SecondsToShown(Program(), home.path());
     const QDir folder(home.path());
     folder.mkpath(QStringLiteral("Missions"));
     folder.mkpath(QStringLiteral("Tools"));
@@ -108,39 +120,65 @@ const QTemporaryDir& PopulatedHome()
     return home;
 }
 
-enum Home { Fresh, Populated };
-
-void Run(benchmark::State& state, const QString& program, Home kind)
+double Median(std::vector<double> values)
 {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// Rounds of three starts, one after the other: the minimal window, the program
+// with a fresh home, the program with a populated home. Interleaving them lets
+// a change in the machine's load reach all three alike. "fresh_ratio" and
+// "populated_ratio" are the medians of each round's start over the same
+// round's minimal window; "_min" and "_max" their spread; the "_ms" counters
+// the median times.
+void BM_StartupRatio(benchmark::State& state)
+{
+    const QString program = Program();
+    std::vector<double> minimal;
+    std::vector<double> fresh;
+    std::vector<double> populated;
+    std::vector<double> freshRatio;
+    std::vector<double> populatedRatio;
+    PopulatedHome();
     for (auto _ : state) {
-        QTemporaryDir home;
-        if (kind == Populated)
-            CopyFolder(PopulatedHome().path(), home.path());
-        const double seconds = SecondsToShown(program, home.path());
-        if (seconds < 0) {
+        QTemporaryDir minimalHome;
+        QTemporaryDir freshHome;
+        QTemporaryDir populatedHome;
+        CopyFolder(PopulatedHome().path(), populatedHome.path());
+        const double m = SecondsToShown(QStringLiteral(RANKWRIGHT_MINIMAL_WINDOW), minimalHome.path());
+        const double f = SecondsToShown(program, freshHome.path());
+        const double p = SecondsToShown(program, populatedHome.path());
+        if (m <= 0 || f < 0 || p < 0) {
             state.SkipWithError("the main window was never shown");
             return;
         }
-        state.SetIterationTime(seconds);
+        minimal.push_back(m);
+        fresh.push_back(f);
+        populated.push_back(p);
+        freshRatio.push_back(f / m);
+        populatedRatio.push_back(p / m);
+        state.SetIterationTime(f);
     }
+    const auto [freshLow, freshHigh] = std::minmax_element(freshRatio.begin(), freshRatio.end());
+    const auto [popLow, popHigh] = std::minmax_element(populatedRatio.begin(), populatedRatio.end());
+    state.counters["minimal_ms"] = Median(minimal) * 1000;
+    state.counters["fresh_ms"] = Median(fresh) * 1000;
+    state.counters["populated_ms"] = Median(populated) * 1000;
+    state.counters["fresh_ratio"] = Median(freshRatio);
+    state.counters["fresh_ratio_min"] = *freshLow;
+    state.counters["fresh_ratio_max"] = *freshHigh;
+    state.counters["populated_ratio"] = Median(populatedRatio);
+    state.counters["populated_ratio_min"] = *popLow;
+    state.counters["populated_ratio_max"] = *popHigh;
+    std::printf("start-up over the minimal window, %zu interleaved rounds: fresh home %.2fx (%.2f-%.2f), "
+                "populated home %.2fx (%.2f-%.2f); minimal window %.1f ms\n",
+                freshRatio.size(), Median(freshRatio), *freshLow, *freshHigh, Median(populatedRatio), *popLow,
+                *popHigh, Median(minimal) * 1000);
 }
 
-void BM_MinimalWindow(benchmark::State& state)
-{
-    Run(state, QStringLiteral(RANKWRIGHT_MINIMAL_WINDOW), Fresh);
-}
-void BM_RankwrightFreshHome(benchmark::State& state)
-{
-    Run(state, QStringLiteral(RANKWRIGHT_PROGRAM), Fresh);
-}
-void BM_RankwrightPopulatedHome(benchmark::State& state)
-{
-    Run(state, QStringLiteral(RANKWRIGHT_PROGRAM), Populated);
-}
-
-BENCHMARK(BM_MinimalWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RankwrightFreshHome)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RankwrightPopulatedHome)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupRatio)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,9 +6,8 @@
 //   BM_TrendPerEngine/keywords  all ten engine pages of one run (the history
 //                               read once and shared by the ten writers).
 //   BM_BufferedWrite/keywords   the same bytes (the pages just written) written
-//                               with fwrite through a 64 KB stdio buffer, in
-//                               pieces of 256 bytes (about a table row): the
-//                               floor of writing those pages at all.
+//                               with 64 KB fwrite()s, a file per page (CPU
+//                               time): the baseline of every report benchmark.
 //   BM_PositionChart            one PositionChart of 730 daily points built
 //                               and saved as PNG; run 1,000 times, so the time
 //                               shown is the time per chart over 1,000 charts.
@@ -18,8 +17,10 @@
 // folder, and reused by later runs (a file whose header does not count the
 // expected records is made again).
 //
-// Counters of BM_TrendPerEngine: "pages_MB", the bytes written; "write_ratio",
-// the report's time over the time of the buffered write of its bytes;
+// Counters of BM_TrendPerEngine: "pages_MB", the bytes written; "ratio", the
+// median over the repetitions of the report's CPU time over the CPU time of the
+// 64 KB fwrite()s of its bytes (each repetition's baseline written right after
+// its report; "ratio_min", "ratio_max" the spread);
 // "peak_MB", how far the process's peak resident memory (VmHWM, reset before
 // the run through /proc/self/clear_refs) rose above the resident memory
 // before it; "maxrss_MB", the process's peak resident memory so far
@@ -45,7 +46,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
@@ -222,36 +223,24 @@ bool WritePages(Run& run)
     return true;
 }
 
-// Writes the bytes through a 64 KB stdio buffer in 256-byte pieces; seconds.
-double BufferedWrite(const std::vector<QByteArray>& contents, const QString& folder)
+// CPU seconds to write the pages' byte counts with 64 KB fwrite()s, a file
+// per page: the same baseline as the other report benchmarks.
+double BufferedWrite(const Run& run)
 {
-    static std::vector<char> buffer(64 * 1024);
-    const auto start = std::chrono::steady_clock::now();
-    for (size_t i = 0; i < contents.size(); ++i) {
-        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/copy-%1.htm").arg(i));
-        FILE* file = std::fopen(path.constData(), "wb");
-        if (!file)
-            return -1;
-        std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-        const QByteArray& bytes = contents[i];
-        for (qsizetype at = 0; at < bytes.size(); at += 256)
-            std::fwrite(bytes.constData() + at, 1, static_cast<size_t>(qMin<qsizetype>(256, bytes.size() - at)), file);
-        std::fclose(file);
+    double seconds = 0;
+    const QString copy = run.dir.filePath(QStringLiteral("baseline.bin"));
+    for (const QString& page : run.pages) {
+        seconds += ReportBench::BufferedWrite(copy, QFileInfo(page).size());
+        QFile::remove(copy);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (size_t i = 0; i < contents.size(); ++i)
-        QFile::remove(folder + QStringLiteral("/copy-%1.htm").arg(i));
     return seconds;
 }
 
-std::vector<QByteArray> PageContents(const Run& run)
+double Median(std::vector<double> values)
 {
-    std::vector<QByteArray> contents;
-    for (const QString& page : run.pages) {
-        QFile file(page);
-        contents.push_back(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
-    return contents;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 void BM_TrendPerEngine(benchmark::State& state)
@@ -261,32 +250,47 @@ void BM_TrendPerEngine(benchmark::State& state)
         state.SkipWithError("the history could not be generated");
         return;
     }
-    double reportSeconds = 0;
+    std::vector<double> ratios;
+    std::vector<double> reportMs;
+    std::vector<double> writeMs;
     qint64 peak = 0;
-    qint64 iterations = 0;
+    qint64 bytes = 0;
     for (auto _ : state) {
         malloc_trim(0);
         ResetPeak();
         const qint64 before = ProcKb("VmRSS");
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ReportBench::CpuSeconds();
         if (!WritePages(run))
             state.SkipWithError("Create failed");
-        reportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double report = ReportBench::CpuSeconds() - start;
         peak = std::max(peak, ProcKb("VmHWM") - before);
-        ++iterations;
+        // The baseline right after the report, repetition by repetition.
+        state.PauseTiming();
+        const double write = BufferedWrite(run);
+        state.ResumeTiming();
+        bytes = 0;
+        for (const QString& page : run.pages)
+            bytes += QFileInfo(page).size();
+        reportMs.push_back(report * 1000);
+        writeMs.push_back(write * 1000);
+        ratios.push_back(write > 0 ? report / write : 0);
     }
-    reportSeconds /= static_cast<double>(std::max<qint64>(iterations, 1));
-    const std::vector<QByteArray> contents = PageContents(run);
-    qint64 bytes = 0;
-    for (const QByteArray& page : contents)
-        bytes += page.size();
-    const double writeSeconds = BufferedWrite(contents, run.dir.path());
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     state.counters["pages_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["write_ms"] = writeSeconds * 1000.0;
-    state.counters["write_ratio"] = writeSeconds > 0 ? reportSeconds / writeSeconds : 0.0;
+    state.counters["report_cpu_ms"] = Median(reportMs);
+    state.counters["fwrite_cpu_ms"] = Median(writeMs);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio_min"] = *low;
+    state.counters["ratio_max"] = *high;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
     state.counters["maxrss_MB"] = MaxRssMb();
     state.counters["records"] = static_cast<double>(Days) * Engines * run.keywords;
+    std::printf("Trend report, %d keywords, over its 64 KB fwrite (CPU), %zu repetitions: %.2fx (%.2f-%.2f), "
+                "peak %.1f MB\n",
+                run.keywords, ratios.size(), Median(ratios), *low, *high, static_cast<double>(peak) / 1024.0);
+    // The pages are large: they go once measured.
+    for (const QString& page : run.pages)
+        QFile::remove(page);
 }
 
 void BM_BufferedWrite(benchmark::State& state)
@@ -296,15 +300,14 @@ void BM_BufferedWrite(benchmark::State& state)
         state.SkipWithError("Create failed");
         return;
     }
-    const std::vector<QByteArray> contents = PageContents(run);
     qint64 bytes = 0;
-    for (const QByteArray& page : contents)
-        bytes += page.size();
-    for (auto _ : state) {
-        const double seconds = BufferedWrite(contents, run.dir.path());
-        state.SetIterationTime(seconds);
-    }
+    for (const QString& page : run.pages)
+        bytes += QFileInfo(page).size();
+    for (auto _ : state)
+        state.SetIterationTime(BufferedWrite(run));
     state.SetBytesProcessed(state.iterations() * bytes);
+    for (const QString& page : run.pages)
+        QFile::remove(page);
 }
 
 void BM_PositionChart(benchmark::State& state)
@@ -339,7 +342,7 @@ void BM_PositionChart(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TrendPerEngine)->ArgName("keywords")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TrendPerEngine)->ArgName("keywords")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BufferedWrite)->ArgName("keywords")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PositionChart)->Unit(benchmark::kMillisecond)->Iterations(1000);

@@ -418,8 +418,13 @@ bool IniFile::WriteValue(const QString& path, const QString& section, const QStr
     IniFile file(path);
     if (!file.Load())
         return false;
+    const QStringList before = file.m_lines;
     if (!file.SetValue(section, key, value))
         return false;
+    // A value the file holds already leaves the file as it is: start-up
+    // writes many settings that a later run finds unchanged.
+    if (file.m_lines == before && QFileInfo::exists(path))
+        return true;
     ReadCache().remove(path);
     return file.Save();
 }

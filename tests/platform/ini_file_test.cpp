@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 class IniFileTest : public TempHomeTest {};
@@ -114,6 +116,26 @@ TEST_F(IniFileTest, WritesKeepEveryOtherLine)
                   QString::fromUtf8(c.value).replace(QStringLiteral("\r\n"), QStringLiteral(" ")))
             << c.name;
     }
+}
+
+// Writing the value a file holds already leaves the file untouched (the
+// same file, byte for byte); any other value rewrites it as before.
+TEST_F(IniFileTest, AnUnchangedValueLeavesTheFileAsItIs)
+{
+    const QByteArray before = "[S]\nA=caf\xE9\nK=1\nL=a b\n";
+    const QString path = WriteFile(QStringLiteral("same.ini"), before);
+    const auto inode = [&path] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t id = inode();
+    EXPECT_TRUE(CommonProcs::WriteSetting(path, QStringLiteral("s"), QStringLiteral("K"), QStringLiteral("1")));
+    EXPECT_TRUE(CommonProcs::WriteSetting(path, QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("a\r\nb")));
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(inode(), id);
+    EXPECT_TRUE(CommonProcs::WriteSetting(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2")));
+    EXPECT_EQ(ReadFile(path), QByteArray("[S]\nA=caf\xC3\xA9\nK=2\nL=a b\n"));
+    EXPECT_EQ(CommonProcs::ReadSetting(path, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("2"));
 }
 
 TEST_F(IniFileTest, WriteMakesFolderAndRefusesBadNames)

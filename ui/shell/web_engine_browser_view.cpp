@@ -3,103 +3,81 @@
 #include "platform/app_identity.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
+#include "ui/shell/browser_engine.h"
 #include "ui/shell/desktop_browser_view.h"
 #include "ui/shell/web_engine_runtime.h"
 
-#include <QAction>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QUrl>
-#include <QVariant>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QPointer>
 
 #include <utility>
 
-namespace {
-
-// Reads what a completed navigation reports from the document.
-const char* const PageFactsScript =
-    "(function(){var m=[];var e=document.getElementsByTagName('META');"
-    "for(var i=0;i<e.length;i++){m.push([e[i].httpEquiv||'',e[i].content||'']);}"
-    "return {title:document.title,metas:m};})()";
-
-const char* const MarkupScript =
-    "(function(){var d=document.documentElement;"
-    "return d?{markup:d.innerHTML,charset:document.characterSet}:null;})()";
-
-} // namespace
-
-WebEngineBrowserView::WebEngineBrowserView(QWidget* parent) : BrowserView(parent)
+WebEngineBrowserView::WebEngineBrowserView(QWidget* parent, BrowserEngine& engine) : BrowserView(parent)
 {
-    m_view = new QWebEngineView(parent);
-    auto* page = new QWebEnginePage(WebEngineRuntime::Profile(), m_view);
-    m_view->setPage(page);
-    WebEngineRuntime::Track(m_view);
-    connect(m_view, &QWebEngineView::loadFinished, this, &WebEngineBrowserView::LoadFinished);
-    connect(page, &QWebEnginePage::linkHovered, this, &BrowserView::StatusTextChange);
+    QPointer<WebEngineBrowserView> self(this);
+    BrowserEnginePage::Events events;
+    events.completed = [self](const QString& address, const QString& title,
+                              const QList<std::pair<QString, QString>>& metas) {
+        if (self == nullptr)
+            return;
+        Page page;
+        page.address = address;
+        page.title = title;
+        page.metas = metas;
+        emit self->NavigateComplete(page);
+    };
+    events.status = [self](const QString& text) {
+        if (self != nullptr)
+            emit self->StatusTextChange(text);
+    };
+    events.command = [self](int command, bool enabled) {
+        if (self != nullptr)
+            emit self->CommandStateChange(command, enabled);
+    };
     // A page process that cannot start or dies is said, not passed over.
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
-                if (status == QWebEnginePage::NormalTerminationStatus)
-                    return;
-                Prompt::Message(QStringLiteral("The built-in browser could not show the page: its page process "
-                                               "ended (exit code %1).")
-                                    .arg(exitCode),
-                                PromptButtons::Ok, PromptIcon::Exclamation, AppIdentity::Instance().DisplayName());
-            });
-    QAction* back = page->action(QWebEnginePage::Back);
-    QAction* forward = page->action(QWebEnginePage::Forward);
-    connect(back, &QAction::changed, this, [this, back] { emit CommandStateChange(CommandBack, back->isEnabled()); });
-    connect(forward, &QAction::changed, this,
-            [this, forward] { emit CommandStateChange(CommandForward, forward->isEnabled()); });
+    events.processEnded = [](int exitCode) {
+        Prompt::Message(QStringLiteral("The built-in browser could not show the page: its page process "
+                                       "ended (exit code %1).")
+                            .arg(exitCode),
+                        PromptButtons::Ok, PromptIcon::Exclamation, AppIdentity::Instance().DisplayName());
+    };
+    m_page = engine.CreatePage(parent, std::move(events));
 }
 
-WebEngineBrowserView::~WebEngineBrowserView()
-{
-    delete m_view.data();
-}
+WebEngineBrowserView::~WebEngineBrowserView() = default;
 
 QWidget* WebEngineBrowserView::Widget()
 {
-    return m_view;
+    return m_page->Widget();
 }
 
 void WebEngineBrowserView::Navigate(const QString& url)
 {
-    if (m_view != nullptr)
-        m_view->setUrl(QUrl::fromUserInput(url));
+    m_page->Navigate(url);
 }
 
 void WebEngineBrowserView::Refresh()
 {
-    if (m_view != nullptr)
-        m_view->reload();
+    m_page->Reload();
 }
 
 void WebEngineBrowserView::ScrollToTop()
 {
-    if (m_view != nullptr)
-        m_view->page()->runJavaScript(QStringLiteral("window.scrollTo(0,0);"));
+    m_page->ScrollToTop();
 }
 
 void WebEngineBrowserView::Stop()
 {
-    if (m_view != nullptr)
-        m_view->stop();
+    m_page->Stop();
 }
 
 void WebEngineBrowserView::GoBack()
 {
-    if (m_view != nullptr)
-        m_view->back();
+    m_page->Back();
 }
 
 void WebEngineBrowserView::GoForward()
 {
-    if (m_view != nullptr)
-        m_view->forward();
+    m_page->Forward();
 }
 
 void WebEngineBrowserView::GoHome()
@@ -110,56 +88,23 @@ void WebEngineBrowserView::GoHome()
 
 void WebEngineBrowserView::Print()
 {
-    if (m_view == nullptr)
+    if (m_page->Widget() == nullptr)
         return;
     // Printing goes through a PDF file that the person names.
     const QString file = FileDialogs::SaveFile(QStringLiteral("Print Web Page"), QString(),
                                                QStringLiteral("PDF Files (*.pdf)|*.pdf"));
     if (!file.isEmpty())
-        m_view->page()->printToPdf(file, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        m_page->PrintToPdf(file);
 }
 
 QString WebEngineBrowserView::LocationURL() const
 {
-    return m_view != nullptr ? m_view->url().toString() : QString();
+    return m_page->Url();
 }
 
 void WebEngineBrowserView::RequestMarkup(MarkupReceiver done)
 {
-    if (m_view == nullptr || m_view->url().isEmpty()) {
-        done(false, {}, {});
-        return;
-    }
-    m_view->page()->runJavaScript(QString::fromLatin1(MarkupScript), [done](const QVariant& result) {
-        const QVariantMap map = result.toMap();
-        if (map.isEmpty())
-            done(false, {}, {});
-        else
-            done(true, map.value(QStringLiteral("markup")).toString(), map.value(QStringLiteral("charset")).toString());
-    });
-}
-
-void WebEngineBrowserView::LoadFinished(bool ok)
-{
-    (void)ok;
-    if (m_view == nullptr)
-        return;
-    const QString address = m_view->url().toString();
-    QPointer<WebEngineBrowserView> self(this);
-    m_view->page()->runJavaScript(QString::fromLatin1(PageFactsScript), [self, address](const QVariant& result) {
-        if (self == nullptr)
-            return;
-        const QVariantMap map = result.toMap();
-        Page page;
-        page.address = address;
-        page.title = map.value(QStringLiteral("title")).toString();
-        for (const QVariant& meta : map.value(QStringLiteral("metas")).toList()) {
-            const QVariantList pair = meta.toList();
-            if (pair.size() == 2)
-                page.metas.append({pair.at(0).toString(), pair.at(1).toString()});
-        }
-        emit self->NavigateComplete(page);
-    });
+    m_page->RequestMarkup(std::move(done));
 }
 
 namespace {
@@ -181,9 +126,11 @@ std::unique_ptr<BrowserView> CreateBrowserView(QWidget* parent)
 {
     if (Factory())
         return Factory()(parent);
-    const QString problem = WebEngineRuntime::StartProblem();
-    if (problem.isEmpty())
-        return std::make_unique<WebEngineBrowserView>(parent);
+    QString problem = WebEngineRuntime::StartProblem();
+    if (problem.isEmpty()) {
+        if (BrowserEngine* engine = WebEngineRuntime::Engine(&problem))
+            return std::make_unique<WebEngineBrowserView>(parent, *engine);
+    }
     // Said once a run; the pages still reach the person through the desktop.
     static bool told = false;
     if (!std::exchange(told, true))

@@ -2,18 +2,20 @@
 
 #include "ui/shell/browser_view.h"
 
-#include <QPointer>
+#include "ui/shell/browser_engine_page.h"
 
-class QWebEngineView;
+#include <memory>
 
-// The browser window's view on Qt WebEngine. A completed load reads the
-// page's title and META elements from its document before it reports the
-// navigation.
+class BrowserEngine;
+
+// The browser window's view on Qt WebEngine, through a page of the browser
+// module. A completed load reads the page's title and META elements from its
+// document before it reports the navigation.
 class WebEngineBrowserView : public BrowserView {
     Q_OBJECT
 
 public:
-    explicit WebEngineBrowserView(QWidget* parent);
+    WebEngineBrowserView(QWidget* parent, BrowserEngine& engine);
     ~WebEngineBrowserView() override;
 
     QWidget* Widget() override;
@@ -29,7 +31,5 @@ public:
     void RequestMarkup(MarkupReceiver done) override;
 
 private:
-    void LoadFinished(bool ok);
-
-    QPointer<QWebEngineView> m_view;
+    std::unique_ptr<BrowserEnginePage> m_page;
 };

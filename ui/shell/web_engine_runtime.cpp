@@ -1,39 +1,44 @@
 #include "ui/shell/web_engine_runtime.h"
 
+#include "ui/shell/browser_engine.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QLibraryInfo>
 #include <QList>
-#include <QPointer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
-#include <cstdlib>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
-struct Runtime {
-    QPointer<QWebEngineProfile> profile;
-    QList<QPointer<QWebEngineView>> views;
-    bool hooksInstalled = false;
+struct Module {
+    bool tried = false;
+    BrowserEngine* engine = nullptr;
+    QString problem;
 };
 
-Runtime& State()
+Module& State()
 {
-    static Runtime runtime;
-    return runtime;
+    static Module module;
+    return module;
 }
 
-void ReleaseAtExit()
+// Where the browser module is looked for: beside the program, in the
+// program's library folder, then in the build folder (tests, runs from it).
+QStringList ModuleCandidates()
 {
-    // After main has returned the application and its windows are gone already.
-    if (QCoreApplication::instance() != nullptr)
-        WebEngineRuntime::Release();
+    const QString name = QStringLiteral("rankwright_browser");
+    const QString programDir = QCoreApplication::applicationDirPath();
+    QStringList candidates{programDir + QLatin1Char('/') + name,
+                           programDir + QStringLiteral("/../lib/rankwright/") + name};
+#ifdef RANKWRIGHT_BUILD_MODULE_DIR
+    candidates.append(QStringLiteral(RANKWRIGHT_BUILD_MODULE_DIR "/") + name);
+#endif
+    return candidates;
 }
 
 } // namespace
@@ -56,6 +61,11 @@ QByteArray ChromiumFlags(const QByteArray& given, bool offscreen, bool superuser
     return flags.join(' ');
 }
 
+void BeforeApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 QString StartProblem()
 {
     // Where WebEngine looks for its helper; without it, it would end the program.
@@ -76,49 +86,51 @@ QString StartProblem()
     return QStringLiteral("its helper program %1 was not found").arg(QDir::toNativeSeparators(candidates.first()));
 }
 
-QWebEngineProfile* Profile()
+BrowserEngine* Engine(QString* problem)
 {
-    Runtime& runtime = State();
-    if (runtime.profile != nullptr)
-        return runtime.profile;
-    // The flags must be set before the first profile starts WebEngine.
-    const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    const QByteArray flags = ChromiumFlags(given, QGuiApplication::platformName() == QLatin1String("offscreen"),
-                                           ::geteuid() == 0);
-    if (flags != given)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    // A profile of our own, kept in memory: deleting it ends its pages' render processes.
-    runtime.profile = new QWebEngineProfile();
-    if (!runtime.hooksInstalled) {
-        runtime.hooksInstalled = true;
-        // Registered after WebEngine's own clean-up, so it runs before it.
-        qAddPostRoutine(&Release);
-        std::atexit(&ReleaseAtExit);
+    Module& module = State();
+    if (!module.tried) {
+        module.tried = true;
+        // The flags must be set before the first profile starts WebEngine.
+        const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        const QByteArray flags = ChromiumFlags(given, QGuiApplication::platformName() == QLatin1String("offscreen"),
+                                               ::geteuid() == 0);
+        if (flags != given)
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        QStringList errors;
+        for (const QString& candidate : ModuleCandidates()) {
+            // Never unloaded: WebEngine's clean-up runs at the end of the process.
+            auto* library = new QLibrary(candidate);
+            const auto entry = reinterpret_cast<BrowserEngineEntry>(library->resolve(RW_BROWSER_ENGINE_ENTRY));
+            if (entry != nullptr) {
+                module.engine = entry();
+                break;
+            }
+            errors.append(library->errorString());
+            delete library;
+        }
+        if (module.engine == nullptr)
+            module.problem = QStringLiteral("its module could not be loaded (%1)").arg(errors.join(QStringLiteral("; ")));
     }
-    return runtime.profile;
+    if (module.engine == nullptr && problem != nullptr)
+        *problem = module.problem;
+    return module.engine;
+}
+
+bool Loaded()
+{
+    return State().engine != nullptr;
 }
 
 bool Started()
 {
-    return State().profile != nullptr;
-}
-
-void Track(QWebEngineView* view)
-{
-    State().views.append(view);
+    return State().engine != nullptr && State().engine->Started();
 }
 
 void Release()
 {
-    Runtime& runtime = State();
-    if (runtime.profile == nullptr)
-        return;
-    // Views and their pages first: a profile must outlive every page on it.
-    const QList<QPointer<QWebEngineView>> views = std::exchange(runtime.views, {});
-    for (const QPointer<QWebEngineView>& view : views)
-        delete view.data();
-    delete runtime.profile.data();
-    runtime.profile = nullptr;
+    if (State().engine != nullptr)
+        State().engine->Release();
 }
 
 } // namespace WebEngineRuntime

@@ -3,14 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
-class QWebEngineProfile;
-class QWebEngineView;
+class BrowserEngine;
 
-// Qt WebEngine for the built-in browser. It starts with the first browser
-// window, not with the program: a run that shows no page never starts its
-// helper processes. Release ends it before the program goes (the exit hook
-// calls it first; it also runs by itself at the end of the process), so no
-// helper process outlives the program.
+// Qt WebEngine for the built-in browser. The program does not link it: it sits
+// in the browser module (rankwright_browser), which the first browser window
+// loads, so start-up neither loads WebEngine nor starts its helper processes.
+// Release ends it before the program goes (the exit hook calls it first; it
+// also runs by itself at the end of the process), so no helper process
+// outlives the program.
 namespace WebEngineRuntime {
 
 // The Chromium flags WebEngine starts with: the ones given (the environment's
@@ -19,15 +19,20 @@ namespace WebEngineRuntime {
 // (Chromium ends a process of the superuser whose sandbox is on). A flag given
 // already is not added twice.
 QByteArray ChromiumFlags(const QByteArray& given, bool offscreen, bool superuser);
+// Readies the application for WebEngine, loaded later: called before the
+// QApplication is made (WebEngine shares its OpenGL contexts with the
+// application's, which only a setting made before then provides).
+void BeforeApplication();
 // Why WebEngine cannot start on this machine (its helper program is missing);
 // empty when it can.
 QString StartProblem();
-// The profile every browser view uses; starts WebEngine on first use.
-QWebEngineProfile* Profile();
+// The browser module's engine, loaded on the first call (with the Chromium
+// flags set first); nullptr, with the reason in problem, when it cannot load.
+BrowserEngine* Engine(QString* problem);
+// True once the browser module was loaded in this run.
+bool Loaded();
 // True once WebEngine started and was not released since.
 bool Started();
-// Registers a view whose page runs on Profile(), so that Release deletes it.
-void Track(QWebEngineView* view);
 // Deletes every page view and the profile; their render processes end. Safe
 // to call more than once and when WebEngine never started.
 void Release();

@@ -132,14 +132,25 @@ bool Alive(qint64 pid)
     return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
 }
 
-// The other half of the test below: a program that shows a page and then
+// True when WebEngine's library is mapped into this process.
+bool WebEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+// The other half of the tests below: a program that shows a page and then
 // leaves the way the program does, through std::exit, once the parent has
 // looked at its helper processes.
 TEST_F(WebEngineViewTest, ExitChild)
 {
     if (qEnvironmentVariableIsEmpty("RW_WEBENGINE_EXIT_CHILD"))
         GTEST_SKIP() << "runs as the child of HelperProcessesEndWithTheProgram";
+    // A fresh test program, like the program at start-up, holds no WebEngine
+    // until its first browser window.
+    std::printf("webengine before %d\n", WebEngineMapped() ? 1 : 0);
     auto* form = new WebBrowserForm();
+    std::printf("webengine after %d\n", WebEngineMapped() ? 1 : 0);
     form->show();
     QSignalSpy completed(form->Browser(), &BrowserView::NavigateComplete);
     form->Navigate(QUrl::fromLocalFile(StartPage::LocalCopy()).toString(), false, false);
@@ -168,6 +179,17 @@ TEST_F(WebEngineViewTest, HelperProcessesEndWithTheProgram)
         },
         10000);
     EXPECT_TRUE(allGone);
+}
+
+// WebEngine is not part of the program: the first browser window loads it.
+TEST_F(WebEngineViewTest, WebEngineLoadsWithTheFirstBrowserWindow)
+{
+    TestChildProcess child({{QStringLiteral("RW_WEBENGINE_EXIT_CHILD"), QStringLiteral("1")}},
+                           QStringLiteral("WebEngineViewTest.ExitChild"));
+    ASSERT_TRUE(child.WaitFor("loaded"));
+    EXPECT_TRUE(child.Output().contains(QStringLiteral("webengine before 0\n"))) << child.Output().toStdString();
+    EXPECT_TRUE(child.Output().contains(QStringLiteral("webengine after 1\n"))) << child.Output().toStdString();
+    ASSERT_TRUE(child.Finish());
 }
 
 // The flags WebEngine starts with: the sandbox is off for the superuser

@@ -1,0 +1,78 @@
+// The browser module: Qt WebEngine behind the program's BrowserEngine. The
+// program loads it with its first browser window.
+#include "ui/shell/browser_engine.h"
+#include "ui/shell/web_engine/web_engine_page_view.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QPointer>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// The one profile every page uses, kept in memory: deleting it ends its pages'
+// render processes. Release ends it before the program goes (the program's
+// exit calls it first; it also runs by itself at the end of the process), so
+// no helper process outlives the program.
+class WebEngineModule : public BrowserEngine {
+public:
+    std::unique_ptr<BrowserEnginePage> CreatePage(QWidget* parent, BrowserEnginePage::Events events) override
+    {
+        if (m_profile == nullptr) {
+            m_profile = new QWebEngineProfile();
+            if (!m_hooksInstalled) {
+                m_hooksInstalled = true;
+                // Registered after WebEngine's own clean-up, so it runs before it.
+                qAddPostRoutine(&ReleaseEngine);
+                std::atexit(&ReleaseAtExit);
+            }
+        }
+        auto page = std::make_unique<WebEnginePageView>(parent, m_profile, std::move(events));
+        m_views.append(page->View());
+        return page;
+    }
+
+    bool Started() override { return m_profile != nullptr; }
+
+    void Release() override
+    {
+        if (m_profile == nullptr)
+            return;
+        // Views and their pages first: a profile must outlive every page on it.
+        const QList<QPointer<QWebEngineView>> views = std::exchange(m_views, {});
+        for (const QPointer<QWebEngineView>& view : views)
+            delete view.data();
+        delete m_profile.data();
+        m_profile = nullptr;
+    }
+
+    static WebEngineModule& Instance()
+    {
+        static WebEngineModule module;
+        return module;
+    }
+
+private:
+    static void ReleaseEngine() { Instance().Release(); }
+    static void ReleaseAtExit()
+    {
+        // After main has returned the application and its windows are gone already.
+        if (QCoreApplication::instance() != nullptr)
+            Instance().Release();
+    }
+
+    QPointer<QWebEngineProfile> m_profile;
+    QList<QPointer<QWebEngineView>> m_views;
+    bool m_hooksInstalled = false;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT BrowserEngine* RankwrightBrowserEngine()
+{
+    return &WebEngineModule::Instance();
+}
