@@ -2,6 +2,7 @@
 
 #include "critic/analyzer_info.h"
 #include "critic/critic_comparison_page.h"
+#include "critic/noise_word_list.h"
 #include "critic/page_cache_names.h"
 #include "platform/app_error.h"
 #include "platform/config_store.h"
@@ -246,6 +247,23 @@ bool Load(const QString& path, CriticMissionValues& values, const QString& defau
         return false;
     values = Read(store, defaultTemplateTheme);
     return true;
+}
+
+QString NoiseWordsInUse(const ConfigStore& userStore, const QString& engineName, bool& custom)
+{
+    const QString own = userStore.Get(QStringLiteral("NoiseWords"), QString()).toString();
+    custom = !own.isEmpty();
+    return custom ? own : NoiseWordList::DefaultListOf(engineName);
+}
+
+void KeepNoiseWords(ConfigStore& userStore, bool customNoiseWords, const QString& noiseWords)
+{
+    if (customNoiseWords) {
+        userStore.Set(QStringLiteral("NoiseWords"), noiseWords);
+        return;
+    }
+    userStore.Delete(QStringLiteral("NoiseWords"));
+    userStore.Save();
 }
 
 QString SuggestedFileName(const QString& domain, const QString& page)

@@ -40,6 +40,14 @@ QString SuggestedFileName(const QString& domain, const QString& page);
 // the file name's last "." (the folders are never cut).
 QString WithMissionExtension(const QString& path);
 
+// The noise words a mission starts with: the user's own list of the per-user
+// store when there is one (custom true), else the engine's default list.
+QString NoiseWordsInUse(const ConfigStore& userStore, const QString& engineName, bool& custom);
+// What a save does with the per-user list while noise words are ignored: the
+// user's own list is kept there; with the engine's defaults in use the user's
+// list is removed and the store written back.
+void KeepNoiseWords(ConfigStore& userStore, bool customNoiseWords, const QString& noiseWords);
+
 // The value as text the way the file's readers compare it: a Boolean as
 // "True" or "False", anything else as its text.
 QString TextOf(const QVariant& value);
