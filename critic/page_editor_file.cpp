@@ -32,15 +32,29 @@ QByteArray ByteOrderMark(int codePage)
 
 QString PageEditorFile::Clean(const QString& raw, QString* trailer)
 {
-    QString text = raw;
-    text.remove(QChar(0));
-    text.replace(QStringLiteral("\r\n"), QString(QChar(0)));
-    text.replace(u'\r', QStringLiteral("\r\n"));
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    // Every CR now stands before its LF; the pairs made by the two steps above
-    // ("\r" -> "\r\n" -> "\r\r\n") are undone here.
-    text.replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
-    text.replace(QChar(0), QStringLiteral("\r\n"));
+    // One pass: NULs go, and CR LF, a lone CR and a lone LF each end a line in CR LF.
+    QString text;
+    text.reserve(raw.size() + raw.size() / 16);
+    const QChar* in = raw.constData();
+    const qsizetype size = raw.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = in[i].unicode();
+        if (u == 0)
+            continue;
+        if (u == u'\r') {
+            // A CR LF pair is one line end, also with NULs between the two (they go first).
+            qsizetype next = i + 1;
+            while (next < size && in[next].unicode() == 0)
+                ++next;
+            if (next < size && in[next] == u'\n')
+                i = next;
+            text += QStringLiteral("\r\n");
+        } else if (u == u'\n') {
+            text += QStringLiteral("\r\n");
+        } else {
+            text += in[i];
+        }
+    }
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).unicode() < 32)
         --end;

@@ -42,12 +42,17 @@ bool TrimmedAway(char16_t u)
     return u <= 31 || (u >= 33 && u <= 47) || (u >= 58 && u <= 64);
 }
 
+// The regions are found in order and do not overlap: the last one starting
+// at or before the position is the only one that can hold it.
 const QPair<qint32, qint32>* RegionOf(const QList<QPair<qint32, qint32>>& regions, qint32 position)
 {
-    for (const auto& region : regions) {
-        if (region.first >= 1 && region.second >= 1 && region.first <= position && position <= region.second)
-            return &region;
-    }
+    const auto after = std::upper_bound(regions.begin(), regions.end(), position,
+                                        [](qint32 p, const QPair<qint32, qint32>& r) { return p < r.first; });
+    if (after == regions.begin())
+        return nullptr;
+    const auto& region = *(after - 1);
+    if (region.first >= 1 && region.second >= 1 && region.first <= position && position <= region.second)
+        return &region;
     return nullptr;
 }
 
@@ -68,6 +73,36 @@ qint32 PageEditorSearch::FindKeywordVariant(const QString& text, const QString& 
         }
     }
     return best < 0 ? 0 : static_cast<qint32>(best + 1);
+}
+
+qint32 PageEditorSearch::FindVariant(const QString& text, const QString& word, qint32 start, bool caseSensitive,
+                                     QString& found)
+{
+    if (m_cachedText != text.constData() || m_cachedSize != text.size() || m_cachedCase != caseSensitive) {
+        m_formHits.clear();
+        m_cachedText = text.constData();
+        m_cachedSize = text.size();
+        m_cachedCase = caseSensitive;
+    }
+    found.clear();
+    if (word.isEmpty())
+        return 0;
+    start = std::max<qint32>(start, 1);
+    qint32 best = 0;
+    for (const QString& form : VariantsOf(word)) {
+        FormHit& hit = m_formHits[form];
+        const bool known = hit.searchedFrom > 0 && hit.searchedFrom <= start
+                           && (hit.position == 0 || hit.position >= start);
+        if (!known) {
+            const qsizetype at = text.indexOf(form, start - 1, Sensitivity(caseSensitive));
+            hit = {start, at < 0 ? 0 : static_cast<qint32>(at + 1)};
+        }
+        if (hit.position > 0 && (best == 0 || hit.position < best || (hit.position == best && form.size() > found.size()))) {
+            best = hit.position;
+            found = text.mid(best - 1, form.size());
+        }
+    }
+    return best;
 }
 
 bool PageEditorSearch::KeywordVariantDiffers(const QString& text, const QString& word, bool caseSensitive)
@@ -124,7 +159,7 @@ bool PageEditorSearch::PhraseSearch(const QString& text, const QStringList& word
     };
     for (;;) {
         QString found0;
-        const qint32 c = FindKeywordVariant(text, words.at(0), m_phraseFrom + 1, cs, found0);
+        const qint32 c = FindVariant(text, words.at(0), m_phraseFrom + 1, cs, found0);
         if (c == 0)
             return false;
         if (boundaryFails(c, found0)) {
@@ -137,7 +172,7 @@ bool PageEditorSearch::PhraseSearch(const QString& text, const QStringList& word
         qint32 lastEnd = previousEnd;
         for (qsizetype k = 1; k < words.size() && !again; ++k) {
             QString found;
-            const qint32 at = FindKeywordVariant(text, words.at(k), previous, cs, found);
+            const qint32 at = FindVariant(text, words.at(k), previous, cs, found);
             if (at == 0)
                 return false;
             if (boundaryFails(at, found)) {
@@ -179,10 +214,10 @@ bool PageEditorSearch::WordSearch(const QString& text, const QStringList& words,
         Match best;
         for (const QString& word : words) {
             QString found;
-            qint32 m = FindKeywordVariant(text, word, m_searchFrom == 0 ? 1 : m_searchFrom, cs, found);
+            qint32 m = FindVariant(text, word, m_searchFrom == 0 ? 1 : m_searchFrom, cs, found);
             while (m > 0) {
-                const bool inLink = !options.partialMatching && RegionOf(m_links, m) != nullptr
-                                    && RegionOf(m_links, m)->first < m && m < RegionOf(m_links, m)->second;
+                const auto* link = options.partialMatching ? nullptr : RegionOf(m_links, m);
+                const bool inLink = link && link->first < m && m < link->second;
                 if (options.partialMatching || inLink)
                     break;
                 QString trimmed = found;
@@ -196,7 +231,7 @@ bool PageEditorSearch::WordSearch(const QString& text, const QStringList& words,
                 found = trimmed;
                 if (!KeywordVariantDiffers(trimmed, word, cs))
                     break;
-                m = FindKeywordVariant(text, word, m + 1, cs, found);
+                m = FindVariant(text, word, m + 1, cs, found);
             }
             if (m > 0 && (best.position == 0 || m < best.position))
                 best = {m, static_cast<qint32>(found.size())};
@@ -227,6 +262,7 @@ PageEditorSearch::Outcome PageEditorSearch::SearchNext(const QString& text, cons
     for (const QString& piece : phrase.split(u' '))
         words.append(piece.trimmed());
     if (isFirstSearch) {
+        m_formHits.clear();
         m_phraseFrom = 0;
         m_searchFrom = 0;
         FindRegions(text, options.partialMatching);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -46,6 +47,19 @@ public:
     static bool KeywordVariantDiffers(const QString& text, const QString& word, bool caseSensitive);
 
 private:
+    // FindKeywordVariant over the text of the current search, remembering
+    // where each form was found (or that it is absent) so that successive
+    // presses do not scan the page again for forms it does not hold.
+    qint32 FindVariant(const QString& text, const QString& word, qint32 start, bool caseSensitive, QString& found);
+    struct FormHit {
+        qint32 searchedFrom = 0; // 1-based start of the search that gave position
+        qint32 position = 0;     // 0: absent from searchedFrom on
+    };
+    QHash<QString, FormHit> m_formHits;
+    const QChar* m_cachedText = nullptr;
+    qsizetype m_cachedSize = -1;
+    bool m_cachedCase = false;
+
     using Regions = QList<QPair<qint32, qint32>>;
     void FindRegions(const QString& text, bool partialMatching);
     bool PhraseSearch(const QString& text, const QStringList& words, bool cs, Match& match);

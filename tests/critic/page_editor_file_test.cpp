@@ -15,6 +15,7 @@ TEST(PageEditorFileCleanTest, LinesEndInOneCrLfAndNothingTrailsTheDocument)
         {"a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd"},
         {"a\r\r\nb", "a\r\n\r\nb"},
         {QString("a") + QChar(0) + "b\r\n\t \x01", "ab\r\n\t "},
+        {QString("a\r") + QChar(0) + "\nb", "a\r\nb"},
         {"", ""},
     };
     for (const auto& [raw, clean] : cases)
