@@ -85,6 +85,11 @@ qint32 MissionIdOf(const QString& text)
     return ok ? id : 0;
 }
 
+QString AnalysisPage(const QString& missionPath)
+{
+    return Text(Values(missionPath, {QStringLiteral("PageName")}), "PageName");
+}
+
 bool HasReport(const QString& missionPath, int type)
 {
     switch (type) {

@@ -20,6 +20,9 @@ qint32 MissionIdOf(const QString& text);
 // the OutputPath of its Options Tab; the link tool (9) always; the tag tool
 // (8) never.
 bool HasReport(const QString& missionPath, int type);
+// The page a page-analysis mission (".cmis") analyses (its PageName); empty
+// when the file is missing, unreadable or names none.
+QString AnalysisPage(const QString& missionPath);
 // Reporter, Submitter and link-tool missions take a schedule.
 bool Schedulable(int type);
 

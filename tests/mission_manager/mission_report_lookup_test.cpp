@@ -115,3 +115,12 @@ TEST_F(MissionReportLookupTest, EachTypeLooksForItsOwnReport)
 }
 
 } // namespace
+
+TEST_F(MissionReportLookupTest, AnAnalysisMissionNamesItsPage)
+{
+    const QString mission = Store(QStringLiteral("p.cmis"), {{QStringLiteral("PageName"), QStringLiteral("/home/me/a b.htm")},
+                                                             {QStringLiteral("ResultsPath"), QStringLiteral("")}});
+    EXPECT_EQ(AnalysisPage(mission), QStringLiteral("/home/me/a b.htm"));
+    EXPECT_FALSE(HasReport(mission, 3));
+    EXPECT_EQ(AnalysisPage(Path(QStringLiteral("missing.cmis"))), QString());
+}
