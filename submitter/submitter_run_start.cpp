@@ -98,11 +98,20 @@ void SubmitterRun::ReadResumeFile()
     m_nResumeCount = 0;
     m_nPreviousRunCount = 0;
     m_aResumeRecords.clear();
+    m_resumeTail = {};
+    m_nUnsavedSubmissions = 0;
+    m_lastSafePointMs = Clock::Instance().MonotonicMs();
     if (m_sResumeFile.isEmpty())
         return;
     ResumeFile::Content content;
     if (!ResumeFile::Read(m_sResumeFile, content))
         return;
+    if (content.Recorded < content.Records.size()) {
+        // A run cut short: what it did not save yet goes into the history now.
+        const QList<ResumeRecord> unsaved = content.Records.mid(content.Recorded);
+        if (SubmissionCounts::RecordSubmissions(GlobalModule::SubmissionHistory(), unsaved, m_form.DomainText()))
+            ResumeFile::Write(m_sResumeFile, content.ResultsDir, content.Records);
+    }
     m_sResumeResultsDir = content.ResultsDir;
     m_aResumeRecords = content.Records;
     m_nResumeCount = m_nPreviousRunCount = static_cast<qint32>(m_aResumeRecords.size());
