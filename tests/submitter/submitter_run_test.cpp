@@ -454,6 +454,34 @@ TEST_F(SubmitterRunTest, ARunStoppedInItsSubmissionsIsResumedWithWhatItHadDone)
     EXPECT_FALSE(QFile::exists(resume));
 }
 
+TEST_F(SubmitterRunTest, ARunCutShortHasItsUnsavedSuccessesCountedAtTheNextStart)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 30))));
+    const double when = OleDate::FromDateTime(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    // What a run cut short leaves: one success the history holds, a mark, one it does not.
+    const QString resume = PathIn("site._smi");
+    ResumeFile::Tail tail;
+    ASSERT_TRUE(ResumeFile::Begin(resume, PathIn("Results"), {{"http://site.test/old.htm", "Beta", "SR17_1.htm", when}},
+                                  tail));
+    ASSERT_TRUE(ResumeFile::Append(resume, tail, {"http://site.test/cut.htm", "Alpha", "SR17_2.htm", when}));
+    m_form.rows = {{"a.htm", "Alpha"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    m_prompt->QueueAnswer(PromptAnswer::No);  // leave the earlier results out of the report
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
+    CDataStore history;
+    history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    EXPECT_EQ(history.GetValue("Alpha", "http://site.test/cut.htm"), today);
+    EXPECT_EQ(history.GetValue("Alpha", "http://site.test/a.htm"), today);
+    EXPECT_EQ(history.GetValue("Beta", "http://site.test/old.htm"), QString()) << "saved before: not counted again";
+    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}2");
+    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), QString());
+}
+
 TEST_F(SubmitterRunTest, AnUnattendedRunAsksNothingLogsItsRowsAndNeverDeletesAnotherMissionsReport)
 {
     GlobalModule::SetUnattendedRun(true);
