@@ -185,6 +185,8 @@ private:
     // Submissions finished since the history, counts and mission were last saved.
     qint32 m_nUnsavedSubmissions = 0;
     qint64 m_lastSafePointMs = 0;
+    // The day the unsaved counts belong to (0: none yet).
+    double m_dCountDay = 0.0;
     qint32 m_nResumeCount = 0;
     qint32 m_nPreviousRunCount = 0;
     QList<EngineCount> m_aEngineCounts;

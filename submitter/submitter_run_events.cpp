@@ -154,6 +154,13 @@ void SubmitterRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>
 
 void SubmitterRun::RecordSuccess(const EngineClass& search)
 {
+    // The counts of the day before midnight are saved as that day's.
+    const double day = std::floor(Clock::Instance().NowOleDate());
+    if (day != m_dCountDay) {
+        if (m_dCountDay != 0.0 && m_nUnsavedSubmissions > 0)
+            SaveAtSafePoint(true);
+        m_dCountDay = day;
+    }
     CDataStore& history = GlobalModule::SubmissionHistory();
     history.AddRecord(search.EngineName());
     if (!history.BadRecord())
@@ -284,8 +291,9 @@ bool SubmitterRun::SaveSubmissionCounts()
     QList<SubmissionCounts::EngineCount> counts;
     for (const EngineCount& entry : m_aEngineCounts)
         counts.append({entry.EngineName, entry.Count});
-    const bool saved = SubmissionCounts::SaveSubmissionCounts(GlobalModule::SubmissionHistory(), counts,
-                                                              m_form.DomainText(), Clock::Instance().NowOleDate());
+    const double day = m_dCountDay != 0.0 ? m_dCountDay : Clock::Instance().NowOleDate();
+    const bool saved =
+        SubmissionCounts::SaveSubmissionCounts(GlobalModule::SubmissionHistory(), counts, m_form.DomainText(), day);
     for (EngineCount& entry : m_aEngineCounts)
         entry.Count = 0;
     return saved;

@@ -101,6 +101,7 @@ void SubmitterRun::ReadResumeFile()
     m_resumeTail = {};
     m_nUnsavedSubmissions = 0;
     m_lastSafePointMs = Clock::Instance().MonotonicMs();
+    m_dCountDay = 0.0;
     if (m_sResumeFile.isEmpty())
         return;
     ResumeFile::Content content;

@@ -306,6 +306,7 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
         found.SetRecordValue("site.test/other.htm\\SubmitURL", "1");
         ASSERT_TRUE(found.Save());
     }
+    GlobalModule::MutableSwitches().gbPrintPatterns = true;
     m_prompt->QueueCustom(1);                    // "Some Pages Unselected"
     m_prompt->QueueAnswer(PromptAnswer::No);     // view the results
     ASSERT_TRUE(RunToEnd());
@@ -400,6 +401,13 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
     EXPECT_FALSE(trace.contains(RunPassword));
     EXPECT_FALSE(trace.contains(QUrl::toPercentEncoding(RunPassword)));
     EXPECT_FALSE(m_run->Download1().SentRequests().join('\n').contains(QUrl::toPercentEncoding(RunPassword)));
+
+    // The pattern log holds the requests read from forms, with no account value or cookie in them.
+    const QString patterns = QString::fromUtf8(ReadFile(AppIdentity::Instance().UserDataFile("patterns.log")));
+    EXPECT_FALSE(patterns.isEmpty());
+    for (const QString& secret : {QString(RunPassword), QString::fromLatin1(QUrl::toPercentEncoding(RunPassword)),
+                                  QStringLiteral("sid=z1"), QStringLiteral("form=f1")})
+        EXPECT_FALSE(patterns.contains(secret)) << secret.toStdString();
 }
 
 TEST_F(SubmitterRunTest, ARunStoppedInItsSubmissionsIsResumedWithWhatItHadDone)
@@ -525,6 +533,44 @@ void TwoEngineRows(SubmitterFormDouble& form, const QString& prefix)
 }
 
 } // namespace
+
+TEST_F(SubmitterRunTest, ARunOverMidnightCountsEachSubmissionOnItsOwnDay)
+{
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(23, 59)));
+    Clock::SetInstance(clock);
+    TwoEngineRows(m_form, "m");
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().SimulSubmissions = 1;
+    int done = 0;
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(),
+                     [&](const std::shared_ptr<EngineClass>&, bool) {
+                         if (++done == 3)
+                             clock->Advance(2 * 60 * 1000);
+                     });
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+
+    CDataStore history;
+    history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+    ASSERT_TRUE(history.Load(true));
+    const QString before = CommonProcs::DateToText(OleDate::FromDateTime(QDateTime(QDate(2026, 3, 10), QTime())), false);
+    const QString after = CommonProcs::DateToText(OleDate::FromDateTime(QDateTime(QDate(2026, 3, 11), QTime())), false);
+    int datedBefore = 0;
+    int datedAfter = 0;
+    for (int i = 1; i <= 5; ++i)
+        for (const char* engine : {"Alpha", "Beta"}) {
+            const QString date = history.GetValue(engine, QStringLiteral("http://site.test/m%1.htm").arg(i));
+            datedBefore += date == before ? 1 : 0;
+            datedAfter += date == after ? 1 : 0;
+        }
+    EXPECT_EQ(datedBefore, 3);
+    EXPECT_EQ(datedAfter, 7);
+    // Only the new day's submissions are in the new day's counts.
+    const qint32 newDay = SubmissionCounts::ParseHistoryCount(history.GetValue("Domains:Alpha", "site.test")) +
+                          SubmissionCounts::ParseHistoryCount(history.GetValue("Domains:Beta", "site.test"));
+    EXPECT_EQ(newDay, 7);
+    EXPECT_TRUE(history.GetValue("Domains:Alpha", "site.test").startsWith(after));
+}
 
 TEST_F(SubmitterRunTest, TwoInstancesRunningOneDomainCountEverySubmissionAndKeepEveryDate)
 {
