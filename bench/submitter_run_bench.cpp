@@ -147,6 +147,7 @@ void BM_SubmitterRun(benchmark::State& state)
         QDir(run).removeRecursively();
         QDir().mkpath(run);
         CDataStore& history = GlobalModule::SubmissionHistory();
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
         history.SetFileName(run + "/subhist40.dat");
         history.Load(true);
         BenchForm form;

@@ -60,6 +60,8 @@ public:
         QString ProxyServer;
         QString HTTPPort;
         bool UseProxy = false;
+        // UpdateCheck: the update check runs when the connection is made.
+        bool UpdateCheck = false;
     };
     struct EngineCount {
         QString EngineName;
@@ -204,5 +206,7 @@ private:
     QStringList m_ownTempFiles;
     // The end-of-run bookkeeping ran for this run.
     bool m_bEnded = false;
+    // The window's fields passed their check (it then holds the results-folder lock).
+    bool m_bValidated = false;
     qint64 m_completionNs = 0;
 };

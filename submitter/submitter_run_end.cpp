@@ -350,6 +350,10 @@ void SubmitterRun::EndOfRun()
             m_form.WriteMission(true);
     });
     step("refresh the list", [&] { m_form.RefreshListDates(); });
+    step("release the results folder", [&] {
+        m_form.ReleaseResultsDirLock();
+        m_bValidated = false;
+    });
     SetState(0, false);
     GlobalModule::ClearStatus();
     step("log the run", [&] {

@@ -6,6 +6,7 @@
 
 #include "core/data_store.h"
 #include "core/run_state.h"
+#include "net/connection/client_ip_address.h"
 #include "net/download/download.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -16,6 +17,8 @@
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_locks.h"
+#include "reporter/running_missions.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "tests/support/local_http_server.h"
@@ -26,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -58,6 +62,8 @@ protected:
         TempHomeTest::SetUp();
         GlobalModule::ResetConfigStores();
         GlobalModule::ResetRunState();
+        // The local server stands for the Internet.
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
         m_prompt = std::make_shared<ScriptedPrompt>();
         Prompt::SetBackend(m_prompt);
         ASSERT_TRUE(m_server.Start());
@@ -533,6 +539,58 @@ void TwoEngineRows(SubmitterFormDouble& form, const QString& prefix)
 }
 
 } // namespace
+
+TEST_F(SubmitterRunTest, StartTakesTheResultsFolderLockFetchesTheAddressOnceAndIsRefusedWhileAnotherRuns)
+{
+    m_form.resultsDir = PathIn("Results");
+    m_form.rows = {{"a.htm", "Gamma"}, {"a.htm", "Beta"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey("Gamma") + "IPRequired", "1");
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey("Gamma") + "Pattern159",
+                                        "http://gamma.test/s?u={@PageURL}&ip={@IPAddress}");
+    int addressRequests = 0;
+    m_server.Route("/my-address", [&](const LocalHttpServer::Request&) {
+        ++addressRequests;
+        return Response::Text("203.0.113.7\r\n", 200, "text/plain");
+    });
+    GlobalModule::EngineConfig().Set("IPURL", QStringLiteral("http://127.0.0.1:%1/my-address").arg(m_server.Port()));
+    GlobalModule::SetClientIPAddress(QString());
+    const auto forgetAddress = qScopeGuard([] { GlobalModule::SetClientIPAddress(QString()); });
+    const QString lock = PathIn("Results") + "/~submittermission.DLK";
+
+    // Another mission holds the folder: no run, nothing sent.
+    {
+        MissionLocks other(-1, QStringLiteral("~submittermission.DLK"));
+        QDir().mkpath(PathIn("Results"));
+        ASSERT_TRUE(other.LockResultsDirectory(PathIn("Results")));
+        m_run->mnuMissionStart_Click();
+        EXPECT_EQ(m_run->RunState(), 0);
+        EXPECT_TRUE(m_run->Download1().SentRequests().isEmpty());
+    }
+
+    // Held during the run, gone after it; the address is fetched once and fills the request.
+    bool heldDuringRun = false;
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(), [&](const auto&, bool) {
+        MissionLocks probe(-1, QStringLiteral("~submittermission.DLK"));
+        heldDuringRun = !probe.LockResultsDirectory(PathIn("Results"));
+    });
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(heldDuringRun);
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_EQ(addressRequests, 1);
+    EXPECT_TRUE(m_run->Download1().SentRequests().join('\n').contains("ip=203.0.113.7"));
+
+    // While another mission runs, Start does nothing.
+    RunningMissions::Join(&addressRequests);
+    const auto leave = qScopeGuard([&] { RunningMissions::Leave(&addressRequests); });
+    m_prompt->QueueAnswer(PromptAnswer::Ok);  // "Mission Already Running"
+    const int validations = m_form.validations;
+    m_run->mnuMissionStart_Click();
+    EXPECT_EQ(m_run->RunState(), 0);
+    EXPECT_EQ(m_form.validations, validations);
+    EXPECT_EQ(addressRequests, 1);
+}
 
 TEST_F(SubmitterRunTest, ARunOverMidnightCountsEachSubmissionOnItsOwnDay)
 {
