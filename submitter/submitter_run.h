@@ -23,8 +23,6 @@ class Download;
 class ILoginDialog;
 class ISubmitterForm;
 
-using LogInInfoCollection = CCollectionExOf<std::shared_ptr<CSubmitterLogInInfo>>;
-
 // A Submitter run, owned by the Submitter mission window: up to three passes
 // of its one download control (0 page check, 1 log-in, 2 submission), the
 // jobs, the records of their outcomes, the daily counts and the resume file.
