@@ -1,5 +1,7 @@
 #include "submitter/submitter_mission_file.h"
 
+#include "submitter/submitter_shared.h"
+
 #include "core/data_store.h"
 #include "missions/report_file_names.h"
 #include "platform/common_procs.h"
@@ -138,13 +140,10 @@ bool FileExists(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+// The row's full URL as the run and the history name it.
 QString RowUrl(const SubmitPageEntry& row, const QString& domain)
 {
-    QString url = (row.Flags & SubmitPageEntry::FullUrlFlag) ? row.Page : domain + QLatin1Char('/') + row.Page;
-    if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) &&
-        !url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
-        url.prepend(QStringLiteral("http://"));
-    return url;
+    return SubmitterShared::MakeSubmissionURL(row.Page, row.Flags, domain, true);
 }
 
 QString RowKey(const QString& engine, const QString& url)

@@ -1,10 +1,15 @@
 #include "submitter/submitter_mission_rules.h"
 
+#include "submitter/resume_file.h"
+#include "submitter/submitter_shared.h"
+
 #include "core/file_lock.h"
 #include "core/html_char_encoding.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 #include <limits>
@@ -101,6 +106,34 @@ QString DefaultKeywords(const QString& generatorMeta, const QString& reporterKey
             return k;
     }
     return k.left(at);
+}
+
+int DeleteMissionResults(const QString& missionFile, const QString& outputPath, qint32 missionID)
+{
+    int removed = 0;
+    const auto remove = [&](const QString& path) {
+        const QFileInfo info(path);
+        if (info.isFile() && !info.isSymLink() && QFile::remove(path))
+            ++removed;
+    };
+    const QString resume = ResumeFile::PathFor(missionFile);
+    if (!resume.isEmpty())
+        remove(resume);
+    if (outputPath.trimmed().isEmpty())
+        return removed;
+    const QString report = QFileInfo(SubmitterShared::GetSubmitResultFilename(outputPath, missionID, 0, 0, -1)).fileName();
+    // "SR0" + the identifier + ".htm".
+    const QString id = report.mid(3, report.size() - 7);
+    const QDir folder(outputPath);
+    const QStringList names = folder.entryList(
+        {QStringLiteral("SR0") + id + QStringLiteral(".htm"), QStringLiteral("SR1") + id + QStringLiteral("_*.htm"),
+         QStringLiteral("SR2") + id + QStringLiteral("_*.htm"), QStringLiteral("SR3") + id + QStringLiteral("_*.htm")},
+        QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        remove(folder.filePath(name));
+    if (folder.exists() && folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        QDir().rmdir(folder.absolutePath());
+    return removed;
 }
 
 } // namespace SubmitterMissionRules

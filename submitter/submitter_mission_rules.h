@@ -29,4 +29,10 @@ QString MetaContent(const QString& storedMeta);
 // each line once, at most 10 lines. Empty when the generator's are empty.
 QString DefaultKeywords(const QString& generatorMeta, const QString& reporterKeywords);
 
+// What Delete Mission removes besides the mission file: this mission's report,
+// answer pages and archives in its results folder (SR0 to SR3 of its
+// identifier), its resume file, then the folder when it is left empty. Other
+// files, and other missions' results, stay. The number of files removed.
+int DeleteMissionResults(const QString& missionFile, const QString& outputPath, qint32 missionID);
+
 } // namespace SubmitterMissionRules

@@ -3,6 +3,8 @@
 #include "platform/config_store.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,4 +67,33 @@ TEST_F(SubmitterMissionRulesTest, QuotedAttributesKeywordDefaultsAndRepeatedLine
         many += QStringLiteral("k%1, ").arg(i);
     many += "\">";
     EXPECT_EQ(SubmitterMissionRules::DefaultKeywords(many, "").count("\r\n"), 9) << "ten lines at most";
+}
+
+TEST_F(SubmitterMissionRulesTest, DeletingAMissionRemovesOnlyItsOwnResultsAndThenTheEmptyFolder)
+{
+    const QString mission = PathIn("site.smis");
+    const QString results = PathIn("Results");
+    QDir().mkpath(results);
+    QDir().mkpath(results + "/site.smis"); // a tree of that name is no result of this mission
+    const auto touch = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    // Mission 11 is "B" in base 36; mission 407 is "BB".
+    for (const char* name : {"SR0B.htm", "SR1B_1.htm", "SR2B_ABC.htm", "SR3B_ABC_2.htm"})
+        touch(results + "/" + name);
+    for (const char* name : {"SR0BB.htm", "SR1BB_1.htm", "notes.txt"})
+        touch(results + "/" + name);
+    touch(PathIn("site._smi"));
+    EXPECT_EQ(SubmitterMissionRules::DeleteMissionResults(mission, results, 11), 5);
+    EXPECT_EQ(QDir(results).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(QDir(results + "/site.smis").exists());
+    EXPECT_FALSE(QFile::exists(PathIn("site._smi")));
+
+    // Alone in its folder, the folder goes too.
+    const QString own = PathIn("Own");
+    QDir().mkpath(own);
+    touch(own + "/SR0B.htm");
+    EXPECT_EQ(SubmitterMissionRules::DeleteMissionResults(mission, own, 11), 1);
+    EXPECT_FALSE(QDir(own).exists());
 }
