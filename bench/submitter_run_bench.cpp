@@ -1,12 +1,12 @@
 // A Submitter run of pages x 10 engines against a local server that accepts
 // every submission at once, 8 and 20 requests at a time. What an accepted
-// submission costs in DownloadComplete (the history store saved, the
-// recommendations file, the resume file rewritten whole) is set beside what
-// the download control spends per request; stall_ratio is their quotient.
-// RW_SUBMITTER_BENCH_PAGES sets the pages (default 500: the resume file is
-// rewritten whole at every success, so the cost grows with the square of the
-// successes). BM_SetSubmissionResult finds each of 50,000 records by its row
-// through the index; BM_LinearWalk walks the records for each.
+// submission costs in DownloadComplete (the record appended to the resume
+// file, the recommendations file, and the history, counts and mission saved
+// every 200 submissions or ten seconds) is set beside what the download
+// control spends per request; stall_ratio is their quotient.
+// RW_SUBMITTER_BENCH_PAGES sets the pages (default 500; 5000 for the full size).
+// BM_SetSubmissionResult finds each of 50,000 records by its row through the
+// index; BM_LinearWalk walks the records for each.
 #include "submitter/submitter_records.h"
 #include "submitter/submitter_run.h"
 
@@ -147,6 +147,7 @@ void BM_SubmitterRun(benchmark::State& state)
         QDir(run).removeRecursively();
         QDir().mkpath(run);
         CDataStore& history = GlobalModule::SubmissionHistory();
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
         history.SetFileName(run + "/subhist40.dat");
         history.Load(true);
         BenchForm form;

@@ -27,7 +27,10 @@ QString Canonical(const QString& path)
 
 } // namespace
 
-MissionLocks::MissionLocks(qint16 missionIndex) : m_missionIndex(missionIndex) {}
+MissionLocks::MissionLocks(qint16 missionIndex, const QString& resultsLockName)
+    : m_missionIndex(missionIndex), m_resultsLockName(resultsLockName)
+{
+}
 
 MissionLocks::~MissionLocks()
 {
@@ -41,11 +44,11 @@ QString MissionLocks::MissionLockPath(const QString& missionFile)
     return Canonical(QDir(info.path()).filePath(QLatin1Char('~') + info.fileName() + QStringLiteral(".NUS")));
 }
 
-QString MissionLocks::ResultsLockPath(const QString& resultsDirText)
+QString MissionLocks::ResultsLockPath(const QString& resultsDirText, const QString& lockName)
 {
     if (resultsDirText.trimmed().isEmpty())
         return {};
-    return Canonical(CommonProcs::PlatformPath(resultsDirText) + QStringLiteral("/~reportermission.DLK"));
+    return Canonical(CommonProcs::PlatformPath(resultsDirText) + QLatin1Char('/') + lockName);
 }
 
 bool MissionLocks::HoldsMissionLock() const
@@ -116,7 +119,7 @@ bool MissionLocks::LockResultsDirectory(const QString& resultsDirText)
 {
     TraceScope trace(QStringLiteral("MissionForm"), QStringLiteral("Function LockResultsDirectory"),
                      {{"ResultsDirText", resultsDirText}});
-    return Take(m_results, ResultsLockPath(resultsDirText));
+    return Take(m_results, ResultsLockPath(resultsDirText, m_resultsLockName));
 }
 
 void MissionLocks::UnlockResultsDirectory()

@@ -22,8 +22,11 @@ class CFile;
 // anybody. Taking a lock never deletes anything first.
 class MissionLocks {
 public:
-    // missionIndex: the slot whose file name an empty mission-file argument means.
-    explicit MissionLocks(qint16 missionIndex = -1);
+    // missionIndex: the slot whose file name an empty mission-file argument
+    // means; resultsLockName: the lock file's name in a results folder (the
+    // Submitter's missions use "~submittermission.DLK").
+    explicit MissionLocks(qint16 missionIndex = -1,
+                          const QString& resultsLockName = QStringLiteral("~reportermission.DLK"));
     ~MissionLocks();
     MissionLocks(const MissionLocks&) = delete;
     MissionLocks& operator=(const MissionLocks&) = delete;
@@ -33,7 +36,8 @@ public:
     // The lock file of a mission file, and of a results folder (empty when the
     // folder text is empty).
     static QString MissionLockPath(const QString& missionFile);
-    static QString ResultsLockPath(const QString& resultsDirText);
+    static QString ResultsLockPath(const QString& resultsDirText,
+                                   const QString& lockName = QStringLiteral("~reportermission.DLK"));
 
     // True when the mission lock is held afterwards. An empty sMissionFile
     // means the slot's file name. Held already for the same path: true at
@@ -59,6 +63,7 @@ private:
     static void Release(Held& held);
 
     qint16 m_missionIndex;
+    QString m_resultsLockName;
     Held m_mission;
     Held m_results;
 };

@@ -29,4 +29,10 @@ public:
     virtual void SetModified(bool /*modified*/) {}
     // Writes the mission to its file; quiet: without status text. False when it failed.
     virtual bool WriteMission(bool /*quiet*/) { return false; }
+
+    // The window's check of its fields before a run, whose last step takes the
+    // results-folder lock; False (the window said or logged why): no run.
+    virtual bool ValidateFields() { return true; }
+    // Lets go of the results-folder lock and removes its file.
+    virtual void ReleaseResultsDirLock() {}
 };

@@ -82,6 +82,46 @@ private:
 // The smallest record: three empty texts and the date.
 constexpr qint32 LeastRecordBytes = 2 + 2 + 2 + 8;
 
+void PutRecord(QByteArray& out, const ResumeRecord& record)
+{
+    PutShortText(out, record.Url);
+    PutShortText(out, record.EngineName);
+    PutShortText(out, record.ResultsFile);
+    quint64 bits = 0;
+    std::memcpy(&bits, &record.DateSubmitted, sizeof bits);
+    char date[8];
+    qToLittleEndian(bits, date);
+    out.append(date, 8);
+}
+
+bool IsMark(const ResumeRecord& record)
+{
+    return record.Url.isEmpty() && record.EngineName.isEmpty() && record.ResultsFile.isEmpty() &&
+           record.DateSubmitted == 0.0;
+}
+
+void NoteFailure(const QString& path, const QString& why)
+{
+    TraceLog::Instance().Note(QStringLiteral("The resume file could not be written: ") + path + QStringLiteral(" (") +
+                              why + QStringLiteral(")"));
+}
+
+QByteArray EncodeEntries(const QString& resultsDir, const QList<ResumeRecord>& records, bool mark, qint32* countAt)
+{
+    QByteArray out = Header;
+    const QByteArray folder = TextCodec::Encode(resultsDir);
+    PutInt32(out, static_cast<qint32>(folder.size()));
+    out.append(folder);
+    if (countAt)
+        *countAt = static_cast<qint32>(out.size());
+    PutInt32(out, static_cast<qint32>(records.size() + (mark ? 1 : 0)));
+    for (const ResumeRecord& record : records)
+        PutRecord(out, record);
+    if (mark)
+        PutRecord(out, {});
+    return out;
+}
+
 } // namespace
 
 QString PathFor(const QString& missionFile)
@@ -93,22 +133,7 @@ QString PathFor(const QString& missionFile)
 
 QByteArray Encode(const QString& resultsDir, const QList<ResumeRecord>& records)
 {
-    QByteArray out = Header;
-    const QByteArray folder = TextCodec::Encode(resultsDir);
-    PutInt32(out, static_cast<qint32>(folder.size()));
-    out.append(folder);
-    PutInt32(out, static_cast<qint32>(records.size()));
-    for (const ResumeRecord& record : records) {
-        PutShortText(out, record.Url);
-        PutShortText(out, record.EngineName);
-        PutShortText(out, record.ResultsFile);
-        quint64 bits = 0;
-        std::memcpy(&bits, &record.DateSubmitted, sizeof bits);
-        char date[8];
-        qToLittleEndian(bits, date);
-        out.append(date, 8);
-    }
-    return out;
+    return EncodeEntries(resultsDir, records, false, nullptr);
 }
 
 bool Decode(const QByteArray& bytes, Content& content)
@@ -127,13 +152,20 @@ bool Decode(const QByteArray& bytes, Content& content)
     Content read;
     read.ResultsDir = TextCodec::Decode(folder);
     read.Records.reserve(count);
+    qint32 lastMark = -1;
     for (qint32 i = 0; i < count; ++i) {
         ResumeRecord record;
         if (!reader.ShortText(record.Url) || !reader.ShortText(record.EngineName) ||
             !reader.ShortText(record.ResultsFile) || !reader.Double(record.DateSubmitted))
             return false;
-        read.Records.append(record);
+        if (IsMark(record))
+            lastMark = static_cast<qint32>(read.Records.size());
+        else
+            read.Records.append(record);
     }
+    if (read.Records.isEmpty())
+        return false;
+    read.Recorded = lastMark < 0 ? static_cast<qint32>(read.Records.size()) : lastMark;
     content = std::move(read);
     return true;
 }
@@ -143,9 +175,59 @@ bool Write(const QString& path, const QString& resultsDir, const QList<ResumeRec
     QString why;
     if (FileSaver::Save(path, Encode(resultsDir, records), &why))
         return true;
-    TraceLog::Instance().Note(QStringLiteral("The resume file could not be written: ") + path +
-                              QStringLiteral(" (") + why + QStringLiteral(")"));
+    NoteFailure(path, why);
     return false;
+}
+
+bool Begin(const QString& path, const QString& resultsDir, const QList<ResumeRecord>& records, Tail& tail)
+{
+    tail = {};
+    qint32 countAt = 0;
+    const QByteArray bytes = EncodeEntries(resultsDir, records, true, &countAt);
+    QString why;
+    if (!FileSaver::Save(path, bytes, &why)) {
+        NoteFailure(path, why);
+        return false;
+    }
+    tail.Bytes = bytes.size();
+    tail.Entries = static_cast<qint32>(records.size()) + 1;
+    tail.CountAt = countAt;
+    return true;
+}
+
+bool Append(const QString& path, Tail& tail, const ResumeRecord& record)
+{
+    if (tail.Bytes < 0)
+        return false;
+    QByteArray bytes;
+    PutRecord(bytes, record);
+    QFile file(path);
+    // The record goes first and the count after it: a run cut in between
+    // leaves a file that reads as it was before.
+    bool ok = file.open(QIODevice::ReadWrite) && file.size() >= tail.Bytes && file.seek(tail.CountAt);
+    if (ok) {
+        char count[4];
+        ok = file.read(count, 4) == 4 && qFromLittleEndian<qint32>(count) == tail.Entries;
+    }
+    ok = ok && file.resize(tail.Bytes) && file.seek(tail.Bytes) && file.write(bytes) == bytes.size() && file.flush();
+    if (ok) {
+        char count[4];
+        qToLittleEndian(tail.Entries + 1, count);
+        ok = file.seek(tail.CountAt) && file.write(count, 4) == 4 && file.flush();
+    }
+    if (!ok) {
+        NoteFailure(path, file.errorString());
+        tail = {};
+        return false;
+    }
+    tail.Bytes += bytes.size();
+    ++tail.Entries;
+    return true;
+}
+
+bool AppendMark(const QString& path, Tail& tail)
+{
+    return Append(path, tail, {});
 }
 
 bool Read(const QString& path, Content& content)

@@ -6,6 +6,9 @@
 #include "services/compat.h"
 #include "services/global_stores.h"
 
+#include <QMap>
+#include <QPair>
+
 #include <cmath>
 
 namespace SubmissionCounts {
@@ -17,6 +20,27 @@ const QString CountSeparator = QStringLiteral("{@}");
 QString CountValue(double today, qint32 count)
 {
     return CommonProcs::DateToText(std::floor(today), false) + CountSeparator + QString::number(count);
+}
+
+// Adds count to the domain's count of the day (the root domain's too where
+// the engine keeps it); a newer day's count stays.
+void AddDayCount(CDataStore& merged, const QString& engineName, const QString& domain, double day, qint32 count)
+{
+    const QString record = CountRecord(engineName);
+    const QString value = merged.GetValue(record, domain, QString());
+    const double stored = value.isEmpty() ? 0.0 : std::floor(ParseHistoryDate(value));
+    if (stored > day)
+        return;
+    const qint32 total = count + (stored == day ? ParseHistoryCount(value) : 0);
+    merged.AddRecord(record);
+    if (merged.BadRecord())
+        return;
+    merged.SetRecordValue(domain, CountValue(day, total));
+    if (CountsRootDomainToo(engineName, domain)) {
+        merged.AddRecord(record);
+        if (!merged.BadRecord())
+            merged.SetRecordValue(WithoutFirstLabel(domain), CountValue(day, total));
+    }
 }
 
 } // namespace
@@ -68,24 +92,9 @@ bool SaveSubmissionCounts(CDataStore& store, QList<EngineCount>& counts, const Q
 {
     const double day = std::floor(today);
     const std::function<void(CDataStore&)> add = [&](CDataStore& merged) {
-        for (const EngineCount& entry : counts) {
-            if (entry.Count <= 0)
-                continue;
-            const QString record = CountRecord(entry.EngineName);
-            const QString value = merged.GetValue(record, domain, QString());
-            qint32 total = entry.Count;
-            if (!value.isEmpty() && std::floor(ParseHistoryDate(value)) == day)
-                total += ParseHistoryCount(value);
-            merged.AddRecord(record);
-            if (merged.BadRecord())
-                continue;
-            merged.SetRecordValue(domain, CountValue(day, total));
-            if (CountsRootDomainToo(entry.EngineName, domain)) {
-                merged.AddRecord(record);
-                if (!merged.BadRecord())
-                    merged.SetRecordValue(WithoutFirstLabel(domain), CountValue(day, total));
-            }
-        }
+        for (const EngineCount& entry : counts)
+            if (entry.Count > 0)
+                AddDayCount(merged, entry.EngineName, domain, day, entry.Count);
     };
     const bool saved = store.SaveChanging(add);
     // What could not be saved stays in the store's own changes, which its next
@@ -93,6 +102,28 @@ bool SaveSubmissionCounts(CDataStore& store, QList<EngineCount>& counts, const Q
     for (EngineCount& entry : counts)
         entry.Count = 0;
     return saved;
+}
+
+bool RecordSubmissions(CDataStore& store, const QList<ResumeRecord>& submissions, const QString& domain)
+{
+    const std::function<void(CDataStore&)> add = [&](CDataStore& merged) {
+        QMap<QPair<QString, double>, qint32> perDay;
+        for (const ResumeRecord& done : submissions) {
+            const double day = std::floor(done.DateSubmitted);
+            ++perDay[{done.EngineName, day}];
+            const QString stored = merged.GetValue(done.EngineName, done.Url, QString());
+            bool ok = false;
+            const double storedDay = stored.isEmpty() ? 0.0 : CommonProcs::TextToDate(stored, &ok);
+            if (ok && std::floor(storedDay) >= day)
+                continue;
+            merged.AddRecord(done.EngineName);
+            if (!merged.BadRecord())
+                merged.SetRecordValue(done.Url, CommonProcs::DateToText(day, false));
+        }
+        for (auto it = perDay.cbegin(); it != perDay.cend(); ++it)
+            AddDayCount(merged, it.key().first, domain, it.key().second, it.value());
+    };
+    return store.SaveChanging(add);
 }
 
 } // namespace SubmissionCounts

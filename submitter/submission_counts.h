@@ -1,5 +1,7 @@
 #pragma once
 
+#include "submitter/resume_file.h"
+
 #include <QList>
 #include <QString>
 
@@ -32,5 +34,11 @@ QString CountRecord(const QString& engineName);
 // lock, after what other instances saved was merged in, so no count of theirs
 // is lost. The counts then stand at 0. False when the store was not saved.
 bool SaveSubmissionCounts(CDataStore& store, QList<EngineCount>& counts, const QString& domain, double today);
+
+// Puts submissions a run recorded but did not save (it was cut short) into the
+// store under its write lock: each page's date under its engine where the
+// store's is older, and each day's count added to the domain's count of that
+// day (a newer day's count stays). False when the store was not saved.
+bool RecordSubmissions(CDataStore& store, const QList<ResumeRecord>& submissions, const QString& domain);
 
 } // namespace SubmissionCounts

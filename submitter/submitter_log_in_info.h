@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/collection_ex.h"
+
 #include <QString>
+#include <memory>
 
 // The user's account on one engine, kept by the Submitter window for its
 // mission. The password is plain text in memory only.
@@ -18,3 +21,6 @@ private:
     QString m_UserName;
     QString m_Password;
 };
+
+// A mission's accounts, keyed by engine key.
+using LogInInfoCollection = CCollectionExOf<std::shared_ptr<CSubmitterLogInInfo>>;

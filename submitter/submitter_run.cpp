@@ -1,5 +1,7 @@
 #include "submitter/submitter_run.h"
 
+#include "reporter/running_missions.h"
+
 #include "submitter/isubmitter_form.h"
 #include "submitter/submitter_shared.h"
 
@@ -36,10 +38,16 @@ SubmitterRun::~SubmitterRun()
     tmrRunMission.stop();
     disconnect(m_Download1, nullptr, this, nullptr);
     m_Download1->Cancel();
+    RunningMissions::Leave(this);
 }
 
 void SubmitterRun::SetState(qint32 nState, bool /*bEnablePause*/)
 {
+    // Only one mission of any kind runs at a time.
+    if (nState == 0)
+        RunningMissions::Leave(this);
+    else
+        RunningMissions::Join(this);
     m_nRunState = nState;
     emit StateChanged(nState);
 }

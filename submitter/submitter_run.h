@@ -23,8 +23,6 @@ class Download;
 class ILoginDialog;
 class ISubmitterForm;
 
-using LogInInfoCollection = CCollectionExOf<std::shared_ptr<CSubmitterLogInInfo>>;
-
 // A Submitter run, owned by the Submitter mission window: up to three passes
 // of its one download control (0 page check, 1 log-in, 2 submission), the
 // jobs, the records of their outcomes, the daily counts and the resume file.
@@ -60,6 +58,8 @@ public:
         QString ProxyServer;
         QString HTTPPort;
         bool UseProxy = false;
+        // UpdateCheck: the update check runs when the connection is made.
+        bool UpdateCheck = false;
     };
     struct EngineCount {
         QString EngineName;
@@ -91,7 +91,14 @@ public:
     // The steps, public for the window and the tests.
     bool CreateSubmitLists();
     bool CheckTooManySubmissions();
-    void SaveSubmissionCounts();
+    // Saves the day's counts with the history; False when the history was not saved.
+    bool SaveSubmissionCounts();
+    // Saves the history, the counts and the mission once enough submissions
+    // finished since the last save or enough time went by; force: now.
+    void SaveAtSafePoint(bool force);
+    // Finished submissions (and time) between two saves of a running pass.
+    static constexpr qint32 SafePointSubmissions = 200;
+    static constexpr qint64 SafePointMs = 10000;
     void SetSubmissionResult(qint32 row, qint32 code, qint32 special);
     void ShowRunStatus(const QString& text);
     QString GetSubmitResultFilename(qint32 nType, double dateTime, qint32 nSearchID) const;
@@ -147,7 +154,8 @@ private:
     void LogInComplete(EngineClass& search, bool bSuccess);
     std::shared_ptr<EngineClass> MakeSubmitJob(qint32 row, const QString& url, const QString& page,
                                                const QString& engine) const;
-    void RemoveSubmitJob(const QString& key);
+    // Drops the given jobs in one pass, the others keeping their order and keys.
+    void RemoveSubmitJobs(const QSet<const EngineClass*>& gone);
     QString RowUrl(qint32 row, bool addScheme) const;
     void LogScheduled(const QString& message, const QString& status);
     void ClearListEntry();
@@ -173,6 +181,12 @@ private:
     QString m_sResumeFile;
     QString m_sResumeResultsDir;
     QList<ResumeRecord> m_aResumeRecords;
+    ResumeFile::Tail m_resumeTail;
+    // Submissions finished since the history, counts and mission were last saved.
+    qint32 m_nUnsavedSubmissions = 0;
+    qint64 m_lastSafePointMs = 0;
+    // The day the unsaved counts belong to (0: none yet).
+    double m_dCountDay = 0.0;
     qint32 m_nResumeCount = 0;
     qint32 m_nPreviousRunCount = 0;
     QList<EngineCount> m_aEngineCounts;
@@ -190,5 +204,7 @@ private:
     QStringList m_ownTempFiles;
     // The end-of-run bookkeeping ran for this run.
     bool m_bEnded = false;
+    // The window's fields passed their check (it then holds the results-folder lock).
+    bool m_bValidated = false;
     qint64 m_completionNs = 0;
 };

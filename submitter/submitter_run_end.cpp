@@ -22,6 +22,8 @@
 #include "services/global_stores.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -143,6 +145,22 @@ bool SubmitterRun::VerifyPages()
             return askToGoOn(problem);
     }
 
+    // The pages found missing; their jobs are dropped in one pass at the end.
+    QSet<QString> missingPages;
+    const auto dropMissing = qScopeGuard([&] {
+        if (missingPages.isEmpty())
+            return;
+        QSet<const EngineClass*> gone;
+        for (qint32 i = m_colSubmitJobs.Count(); i >= 1; --i) {
+            const auto job = m_colSubmitJobs.Item(i);
+            if (!missingPages.contains(m_form.RowPage(job->ListboxIndex())))
+                continue;
+            SetSubmissionResult(job->ListboxIndex(), 1, 0);
+            gone.insert(job.get());
+            m_Progress.AddToMaxPosition(1, -1);
+        }
+        RemoveSubmitJobs(gone);
+    });
     for (const auto& check : m_colPageCheckJobs) {
         if (check->ListboxIndex() >= 0) {
             const QString rowText = m_form.RowPage(check->ListboxIndex());
@@ -170,21 +188,26 @@ bool SubmitterRun::VerifyPages()
                                                           : PageCheckVerdict::Verdict::Missing;
                 }
             }
-            if (verdict == PageCheckVerdict::Verdict::Missing) {
-                for (qint32 i = m_colSubmitJobs.Count(); i >= 1; --i) {
-                    const auto job = m_colSubmitJobs.Item(i);
-                    if (m_form.RowPage(job->ListboxIndex()) != rowText)
-                        continue;
-                    SetSubmissionResult(job->ListboxIndex(), 1, 0);
-                    m_colSubmitJobs.Remove(i);
-                    m_Progress.AddToMaxPosition(1, -1);
-                }
-            }
+            if (verdict == PageCheckVerdict::Verdict::Missing)
+                missingPages.insert(rowText);
         }
         m_Progress.AddToCurrPosition(0, 1);
         ShowRunStatus(Text(12045, "Testing for pages not found.") + QStringLiteral(".."));
     }
     return true;
+}
+
+void SubmitterRun::RemoveSubmitJobs(const QSet<const EngineClass*>& gone)
+{
+    EngineCollection kept;
+    const QStringList keys = m_colSubmitJobs.Keys();
+    qint32 position = 0;
+    for (const auto& job : m_colSubmitJobs) {
+        if (!gone.contains(job.get()))
+            kept.Add(job, keys.at(position));
+        ++position;
+    }
+    m_colSubmitJobs = std::move(kept);
 }
 
 void SubmitterRun::DeleteOwnTempFiles()
@@ -199,6 +222,8 @@ void SubmitterRun::DeleteOwnTempFiles()
 
 bool SubmitterRun::EndSubmissionPass()
 {
+    // The history holds every success before the resume file goes.
+    SaveAtSafePoint(true);
     // This run's learned templates and code pages go back into the
     // configuration as the file holds it now: another instance's update survives.
     ConfigStore& config = GlobalModule::SubmitterConfig();
@@ -304,7 +329,14 @@ void SubmitterRun::EndOfRun()
                                       QString::fromUtf8(error.what()));
         }
     };
-    step("save the counts", [&] { SaveSubmissionCounts(); });
+    step("save the counts", [&] {
+        const bool saved = SaveSubmissionCounts();
+        // A resume file this run appended to is written whole again, without marks.
+        if (saved && m_resumeTail.Bytes >= 0 && !m_sResumeFile.isEmpty() && QFile::exists(m_sResumeFile))
+            ResumeFile::Write(m_sResumeFile, m_options.OutputPath, m_aResumeRecords);
+        m_resumeTail = {};
+        m_nUnsavedSubmissions = 0;
+    });
     step("record the run date", [&] {
         m_dLastRunDate = Clock::Instance().NowOleDate();
         if (!m_oMissionStore.FileName().isEmpty()) {
@@ -318,6 +350,10 @@ void SubmitterRun::EndOfRun()
             m_form.WriteMission(true);
     });
     step("refresh the list", [&] { m_form.RefreshListDates(); });
+    step("release the results folder", [&] {
+        m_form.ReleaseResultsDirLock();
+        m_bValidated = false;
+    });
     SetState(0, false);
     GlobalModule::ClearStatus();
     step("log the run", [&] {

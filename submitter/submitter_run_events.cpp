@@ -139,9 +139,8 @@ void SubmitterRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>
                 if (result == 0)
                     RecordSuccess(*Search);
                 SetSubmissionResult(Search->ListboxIndex(), result, special);
-                SaveSubmissionCounts();
-                if (!m_form.FileName().isEmpty())
-                    m_form.WriteMission(true);
+                ++m_nUnsavedSubmissions;
+                SaveAtSafePoint(false);
             }
         } else if (kind == Download::SearchKind::LogIn) {
             LogInComplete(*Search, bSuccess);
@@ -155,6 +154,13 @@ void SubmitterRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>
 
 void SubmitterRun::RecordSuccess(const EngineClass& search)
 {
+    // The counts of the day before midnight are saved as that day's.
+    const double day = std::floor(Clock::Instance().NowOleDate());
+    if (day != m_dCountDay) {
+        if (m_dCountDay != 0.0 && m_nUnsavedSubmissions > 0)
+            SaveAtSafePoint(true);
+        m_dCountDay = day;
+    }
     CDataStore& history = GlobalModule::SubmissionHistory();
     history.AddRecord(search.EngineName());
     if (!history.BadRecord())
@@ -171,11 +177,37 @@ void SubmitterRun::RecordSuccess(const EngineClass& search)
     SetSubmissionResult(search.ListboxIndex(), 0, 0);
     RemoveRecommendation(search);
     if (!m_sResumeFile.isEmpty()) {
-        m_aResumeRecords.append({search.Url(), search.EngineName(), CommonProcs::FileNamePart(search.LocalFileName()),
-                                 Clock::Instance().NowOleDate()});
+        const ResumeRecord done{search.Url(), search.EngineName(), CommonProcs::FileNamePart(search.LocalFileName()),
+                                Clock::Instance().NowOleDate()};
+        if (m_resumeTail.Bytes < 0) {
+            // The file starts again from what the history holds.
+            if (m_nUnsavedSubmissions > 0)
+                SaveAtSafePoint(true);
+            ResumeFile::Begin(m_sResumeFile, m_options.OutputPath, m_aResumeRecords, m_resumeTail);
+        }
+        m_aResumeRecords.append(done);
         ++m_nResumeCount;
-        ResumeFile::Write(m_sResumeFile, m_options.OutputPath, m_aResumeRecords);
+        if (!ResumeFile::Append(m_sResumeFile, m_resumeTail, done))
+            ResumeFile::Write(m_sResumeFile, m_options.OutputPath, m_aResumeRecords);
     }
+}
+
+void SubmitterRun::SaveAtSafePoint(bool force)
+{
+    const qint64 now = Clock::Instance().MonotonicMs();
+    if (!force && m_nUnsavedSubmissions < SafePointSubmissions && now - m_lastSafePointMs < SafePointMs)
+        return;
+    m_lastSafePointMs = now;
+    if (m_nUnsavedSubmissions == 0 && !force)
+        return;
+    const bool saved = SaveSubmissionCounts();
+    if (!m_form.FileName().isEmpty())
+        m_form.WriteMission(true);
+    if (!saved)
+        return;
+    m_nUnsavedSubmissions = 0;
+    if (!m_sResumeFile.isEmpty() && m_resumeTail.Bytes >= 0)
+        ResumeFile::AppendMark(m_sResumeFile, m_resumeTail);
 }
 
 void SubmitterRun::RemoveRecommendation(const EngineClass& search)
@@ -254,15 +286,17 @@ void SubmitterRun::LogInComplete(EngineClass& search, bool bSuccess)
     }
 }
 
-void SubmitterRun::SaveSubmissionCounts()
+bool SubmitterRun::SaveSubmissionCounts()
 {
     QList<SubmissionCounts::EngineCount> counts;
     for (const EngineCount& entry : m_aEngineCounts)
         counts.append({entry.EngineName, entry.Count});
-    SubmissionCounts::SaveSubmissionCounts(GlobalModule::SubmissionHistory(), counts, m_form.DomainText(),
-                                           Clock::Instance().NowOleDate());
+    const double day = m_dCountDay != 0.0 ? m_dCountDay : Clock::Instance().NowOleDate();
+    const bool saved =
+        SubmissionCounts::SaveSubmissionCounts(GlobalModule::SubmissionHistory(), counts, m_form.DomainText(), day);
     for (EngineCount& entry : m_aEngineCounts)
         entry.Count = 0;
+    return saved;
 }
 
 void SubmitterRun::ApplyLogInResults()

@@ -13,6 +13,10 @@
 #include "services/compat.h"
 #include "services/global_stores.h"
 
+#include <QHash>
+#include <QScopeGuard>
+#include <QSet>
+
 #include <climits>
 #include <cmath>
 
@@ -45,6 +49,17 @@ bool SubmitterRun::CheckTooManySubmissions()
     const double today = std::floor(Clock::Instance().NowOleDate());
     CDataStore& history = GlobalModule::SubmissionHistory();
     try {
+        // Each engine's jobs, last first: the hold-back takes them from the end.
+        QHash<QString, QList<std::shared_ptr<EngineClass>>> jobsOfEngine;
+        for (qint32 i = m_colSubmitJobs.Count(); i >= 1; --i) {
+            const auto job = m_colSubmitJobs.Item(i);
+            jobsOfEngine[job->EngineName()].append(job);
+        }
+        QSet<const EngineClass*> heldBack;
+        const auto dropHeldBack = qScopeGuard([&] {
+            if (!heldBack.isEmpty())
+                RemoveSubmitJobs(heldBack);
+        });
         for (EngineCount& entry : m_aEngineCounts) {
             const QString engine = entry.EngineName;
             const QString pack = CommonProcs::EngineKey(engine);
@@ -154,19 +169,22 @@ bool SubmitterRun::CheckTooManySubmissions()
                 }
             }
             if (choice == 1) {
-                for (qint32 i = m_colSubmitJobs.Count(); i >= 1 && allowed < entry.Count; --i) {
-                    const auto job = m_colSubmitJobs.Item(i);
-                    if (job->EngineName() != engine)
-                        continue;
+                const QList<std::shared_ptr<EngineClass>> own = jobsOfEngine.value(engine);
+                for (qsizetype i = 0; i < own.size() && allowed < entry.Count; ++i) {
+                    const auto& job = own.at(i);
                     m_bLimitReached = true;
                     SetSubmissionResult(job->ListboxIndex(), (!tooSoon && delay < 1) ? 3 : 10, 0);
-                    m_colSubmitJobs.Remove(i);
+                    heldBack.insert(job.get());
                     --entry.Count;
                 }
             } else if (choice != 2) {
                 cancel = true;
                 return false;
             }
+        }
+        if (!heldBack.isEmpty()) {
+            RemoveSubmitJobs(heldBack);
+            heldBack.clear();
         }
         if (m_options.VerifyPageExists) {
             QSet<QString> submitted;

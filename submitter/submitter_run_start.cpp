@@ -9,12 +9,15 @@
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
 #include "core/status_line.h"
+#include "net/connection/client_ip_address.h"
+#include "net/connection/establish_connection.h"
 #include "net/download/download.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "reporter/running_missions.h"
 #include "services/compat.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
@@ -44,6 +47,8 @@ void SubmitterRun::mnuMissionStart_Click()
         started = false;
     }
     if (!started) {
+        if (m_bValidated)
+            m_form.ReleaseResultsDirLock();
         SetState(0, false);
         m_bNeedExtendedData = false;
         ClearListEntry();
@@ -98,11 +103,21 @@ void SubmitterRun::ReadResumeFile()
     m_nResumeCount = 0;
     m_nPreviousRunCount = 0;
     m_aResumeRecords.clear();
+    m_resumeTail = {};
+    m_nUnsavedSubmissions = 0;
+    m_lastSafePointMs = Clock::Instance().MonotonicMs();
+    m_dCountDay = 0.0;
     if (m_sResumeFile.isEmpty())
         return;
     ResumeFile::Content content;
     if (!ResumeFile::Read(m_sResumeFile, content))
         return;
+    if (content.Recorded < content.Records.size()) {
+        // A run cut short: what it did not save yet goes into the history now.
+        const QList<ResumeRecord> unsaved = content.Records.mid(content.Recorded);
+        if (SubmissionCounts::RecordSubmissions(GlobalModule::SubmissionHistory(), unsaved, m_form.DomainText()))
+            ResumeFile::Write(m_sResumeFile, content.ResultsDir, content.Records);
+    }
     m_sResumeResultsDir = content.ResultsDir;
     m_aResumeRecords = content.Records;
     m_nResumeCount = m_nPreviousRunCount = static_cast<qint32>(m_aResumeRecords.size());
@@ -142,18 +157,39 @@ void SubmitterRun::ConfigureDownload(qint16 searchType)
 bool SubmitterRun::StartImpl()
 {
     m_bEnded = false;
+    m_bValidated = false;
+    if (RunningMissions::IsMissionRunning(!GlobalModule::UnattendedRun()))
+        return false;
     m_bNeedExtendedData = false;
     for (qint32 row = 1; row <= m_form.RowCount() && !m_bNeedExtendedData; ++row)
         if (m_form.RowSelected(row) &&
             Compat::Val(Cfg(CommonProcs::EngineKey(m_form.RowEngine(row)) + QStringLiteral("RequiresExtendedData"),
                             QStringLiteral("0"))) != 0)
             m_bNeedExtendedData = true;
+    if (!m_form.ValidateFields())
+        return false;
+    m_bValidated = true;
     SetState(1, false);
     GlobalModule::SetLastReportFile(GetSubmitResultFilename(0, 0, -1));
     if (!CheckResultsFolder())
         return false;
     if (m_options.Archive)
         ArchivePreviousResults();
+    if (!modSerpcompass::EstablishConnection(m_options.UpdateCheck))
+        return false;
+    // The public address, fetched once while the program runs, for the
+    // engines whose requests carry it.
+    if (GlobalModule::ClientIPAddress().isEmpty()) {
+        for (qint32 row = 1; row <= m_form.RowCount(); ++row) {
+            if (m_form.RowSelected(row) &&
+                Compat::Val(Cfg(CommonProcs::EngineKey(m_form.RowEngine(row)) + QStringLiteral("IPRequired"),
+                                QStringLiteral("0"))) != 0) {
+                GlobalModule::SetClientIPAddress(GlobalModule::GetClientIPAddress(0));
+                break;
+            }
+        }
+    }
+    m_values.IPAddress = GlobalModule::ClientIPAddress();
 
     // What other instances counted since start-up counts against today's limits.
     GlobalModule::SubmissionHistory().Refresh();

@@ -13,6 +13,26 @@
 
 namespace GlobalModule {
 
+namespace {
+
+QString& ClientIPAddressValue()
+{
+    static QString address;
+    return address;
+}
+
+} // namespace
+
+QString ClientIPAddress()
+{
+    return ClientIPAddressValue();
+}
+
+void SetClientIPAddress(const QString& address)
+{
+    ClientIPAddressValue() = address;
+}
+
 QString GetClientIPAddress(float sngTimeOut)
 {
     TraceScope trace(QStringLiteral("GlobalModule"), QStringLiteral("Function GetClientIPAddress"),

@@ -10,4 +10,8 @@ namespace GlobalModule {
 // error status or an empty answer. Shows no message.
 QString GetClientIPAddress(float sngTimeOut);
 
+// The program's client IP address: empty until a run fetched it.
+QString ClientIPAddress();
+void SetClientIPAddress(const QString& address);
+
 } // namespace GlobalModule

@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
+        // The local server stands for the Internet.
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
         GlobalModule::ResetConfigStores();
         Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0))));
         m_prompt = std::make_shared<ScriptedPrompt>();

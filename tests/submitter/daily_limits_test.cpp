@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
+        // The local server stands for the Internet.
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
         GlobalModule::ResetConfigStores();
         GlobalModule::ResetRunState();
         m_prompt = std::make_shared<ScriptedPrompt>();

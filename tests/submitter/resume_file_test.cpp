@@ -76,3 +76,53 @@ TEST_F(ResumeFileTest, ADamagedFileGivesNoEarlierResultsAtAll)
         EXPECT_TRUE(content.Records.isEmpty()) << c.what;
     }
 }
+
+TEST_F(ResumeFileTest, AppendedSuccessesReadAsAWholeWriteAndMarksTellWhatTheHistoryHolds)
+{
+    const QString path = PathIn("site._smi");
+    const QList<ResumeRecord> records = ResumeTestRecords();
+    const ResumeRecord third{"http://site.test/c.htm", "Gamma", "SR11_3.htm", 45001.0};
+    ResumeFile::Tail tail;
+    EXPECT_FALSE(ResumeFile::Append(path, tail, third)) << "no file begun";
+
+    // The first record was saved with the history before this run appended.
+    ASSERT_TRUE(ResumeFile::Begin(path, "/results", {records[0]}, tail));
+    ASSERT_TRUE(ResumeFile::Append(path, tail, records[1]));
+    ASSERT_TRUE(ResumeFile::AppendMark(path, tail));
+    ASSERT_TRUE(ResumeFile::Append(path, tail, third));
+    ResumeFile::Content content;
+    ASSERT_TRUE(ResumeFile::Read(path, content));
+    ASSERT_EQ(content.Records.size(), 3);
+    EXPECT_EQ(content.Recorded, 2);
+    EXPECT_EQ(content.Records[2].EngineName, "Gamma");
+    EXPECT_EQ(ResumeFile::Encode(content.ResultsDir, content.Records),
+              ResumeFile::Encode("/results", {records[0], records[1], third}));
+
+    // Cut after a record but before its count: the file reads as before it.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const QByteArray before = whole.left(static_cast<qsizetype>(tail.Bytes));
+    QByteArray cut = before;
+    QByteArray extra;
+    {
+        const QByteArray withFourth = ResumeFile::Encode("x", {{"http://site.test/d.htm", "D", "f", 2.0}});
+        extra = withFourth.mid(17 + 4 + 1 + 4);
+    }
+    cut.append(extra);
+    ASSERT_TRUE(ResumeFile::Decode(cut, content));
+    EXPECT_EQ(content.Records.size(), 3);
+
+    // A file that changed under the run is left alone and the run writes it whole.
+    ASSERT_TRUE(ResumeFile::Write(path, "/results", {records[0]}));
+    EXPECT_FALSE(ResumeFile::Append(path, tail, third));
+    EXPECT_EQ(tail.Bytes, -1);
+    ASSERT_TRUE(ResumeFile::Read(path, content));
+    EXPECT_EQ(content.Records.size(), 1);
+    EXPECT_EQ(content.Recorded, 1) << "a file without marks is all in the history";
+
+    // Only marks: no results.
+    ASSERT_TRUE(ResumeFile::Begin(path, "/results", {}, tail));
+    EXPECT_FALSE(ResumeFile::Read(path, content));
+}

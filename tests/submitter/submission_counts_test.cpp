@@ -98,3 +98,39 @@ TEST_F(SubmissionCountsTest, TwoInstancesCountingTheSameDomainLoseNothing)
     ASSERT_TRUE(first->Refresh());
     EXPECT_EQ(first->GetValue("Domains:Alpha", "site.test"), Day(today) + "{@}6");
 }
+
+TEST_F(SubmissionCountsTest, SubmissionsARunDidNotSaveJoinTheHistoryByTheirOwnDay)
+{
+    {
+        auto store = OpenHistory();
+        Put(*store, "Domains:Alpha", "site.test", Day(today - 1) + "{@}4");
+        Put(*store, "Domains:Beta", "site.test", Day(today) + "{@}2");
+        Put(*store, "Alpha", "http://site.test/new.htm", Day(today + 3));
+        ASSERT_TRUE(store->Save());
+    }
+    auto store = OpenHistory();
+    // Alpha: two of yesterday (added to its 4) and one of today (a new day);
+    // Beta: one of yesterday, older than its count of today, which stays.
+    const QList<ResumeRecord> unsaved = {
+        {"http://site.test/a.htm", "Alpha", "SR11_1.htm", today - 1 + 0.9},
+        {"http://site.test/b.htm", "Alpha", "SR11_2.htm", today - 1 + 0.95},
+        {"http://site.test/new.htm", "Alpha", "SR11_3.htm", today + 0.1},
+        {"http://site.test/a.htm", "Beta", "SR11_4.htm", today - 1 + 0.5},
+    };
+    ASSERT_TRUE(SubmissionCounts::RecordSubmissions(*store, unsaved, "site.test"));
+
+    auto reread = OpenHistory();
+    EXPECT_EQ(reread->GetValue("Alpha", "http://site.test/a.htm"), Day(today - 1));
+    EXPECT_EQ(reread->GetValue("Alpha", "http://site.test/new.htm"), Day(today + 3)) << "a newer date stays";
+    EXPECT_EQ(reread->GetValue("Beta", "http://site.test/a.htm"), Day(today - 1));
+    EXPECT_EQ(reread->GetValue("Domains:Alpha", "site.test"), Day(today) + "{@}1");
+    EXPECT_EQ(reread->GetValue("Domains:Beta", "site.test"), Day(today) + "{@}2");
+
+    // Yesterday's two on top of its four, seen alone.
+    auto again = OpenHistory();
+    Put(*again, "Domains:Gamma", "site.test", Day(today - 1) + "{@}4");
+    ASSERT_TRUE(again->Save());
+    ASSERT_TRUE(SubmissionCounts::RecordSubmissions(
+        *again, {{"u1", "Gamma", "f", today - 1 + 0.2}, {"u2", "Gamma", "f", today - 1 + 0.3}}, "site.test"));
+    EXPECT_EQ(OpenHistory()->GetValue("Domains:Gamma", "site.test"), Day(today - 1) + "{@}6");
+}

@@ -6,6 +6,7 @@
 
 #include "core/data_store.h"
 #include "core/run_state.h"
+#include "net/connection/client_ip_address.h"
 #include "net/download/download.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -16,6 +17,8 @@
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_locks.h"
+#include "reporter/running_missions.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "tests/support/local_http_server.h"
@@ -26,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -58,6 +62,8 @@ protected:
         TempHomeTest::SetUp();
         GlobalModule::ResetConfigStores();
         GlobalModule::ResetRunState();
+        // The local server stands for the Internet.
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
         m_prompt = std::make_shared<ScriptedPrompt>();
         Prompt::SetBackend(m_prompt);
         ASSERT_TRUE(m_server.Start());
@@ -306,6 +312,7 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
         found.SetRecordValue("site.test/other.htm\\SubmitURL", "1");
         ASSERT_TRUE(found.Save());
     }
+    GlobalModule::MutableSwitches().gbPrintPatterns = true;
     m_prompt->QueueCustom(1);                    // "Some Pages Unselected"
     m_prompt->QueueAnswer(PromptAnswer::No);     // view the results
     ASSERT_TRUE(RunToEnd());
@@ -400,6 +407,13 @@ TEST_F(SubmitterRunTest, AWholeRunChecksLogsInSubmitsJudgesAndRecords)
     EXPECT_FALSE(trace.contains(RunPassword));
     EXPECT_FALSE(trace.contains(QUrl::toPercentEncoding(RunPassword)));
     EXPECT_FALSE(m_run->Download1().SentRequests().join('\n').contains(QUrl::toPercentEncoding(RunPassword)));
+
+    // The pattern log holds the requests read from forms, with no account value or cookie in them.
+    const QString patterns = QString::fromUtf8(ReadFile(AppIdentity::Instance().UserDataFile("patterns.log")));
+    EXPECT_FALSE(patterns.isEmpty());
+    for (const QString& secret : {QString(RunPassword), QString::fromLatin1(QUrl::toPercentEncoding(RunPassword)),
+                                  QStringLiteral("sid=z1"), QStringLiteral("form=f1")})
+        EXPECT_FALSE(patterns.contains(secret)) << secret.toStdString();
 }
 
 TEST_F(SubmitterRunTest, ARunStoppedInItsSubmissionsIsResumedWithWhatItHadDone)
@@ -454,6 +468,34 @@ TEST_F(SubmitterRunTest, ARunStoppedInItsSubmissionsIsResumedWithWhatItHadDone)
     EXPECT_FALSE(QFile::exists(resume));
 }
 
+TEST_F(SubmitterRunTest, ARunCutShortHasItsUnsavedSuccessesCountedAtTheNextStart)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 30))));
+    const double when = OleDate::FromDateTime(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    // What a run cut short leaves: one success the history holds, a mark, one it does not.
+    const QString resume = PathIn("site._smi");
+    ResumeFile::Tail tail;
+    ASSERT_TRUE(ResumeFile::Begin(resume, PathIn("Results"), {{"http://site.test/old.htm", "Beta", "SR17_1.htm", when}},
+                                  tail));
+    ASSERT_TRUE(ResumeFile::Append(resume, tail, {"http://site.test/cut.htm", "Alpha", "SR17_2.htm", when}));
+    m_form.rows = {{"a.htm", "Alpha"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    m_prompt->QueueAnswer(PromptAnswer::No);  // leave the earlier results out of the report
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
+    CDataStore history;
+    history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    EXPECT_EQ(history.GetValue("Alpha", "http://site.test/cut.htm"), today);
+    EXPECT_EQ(history.GetValue("Alpha", "http://site.test/a.htm"), today);
+    EXPECT_EQ(history.GetValue("Beta", "http://site.test/old.htm"), QString()) << "saved before: not counted again";
+    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}2");
+    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), QString());
+}
+
 TEST_F(SubmitterRunTest, AnUnattendedRunAsksNothingLogsItsRowsAndNeverDeletesAnotherMissionsReport)
 {
     GlobalModule::SetUnattendedRun(true);
@@ -497,6 +539,96 @@ void TwoEngineRows(SubmitterFormDouble& form, const QString& prefix)
 }
 
 } // namespace
+
+TEST_F(SubmitterRunTest, StartTakesTheResultsFolderLockFetchesTheAddressOnceAndIsRefusedWhileAnotherRuns)
+{
+    m_form.resultsDir = PathIn("Results");
+    m_form.rows = {{"a.htm", "Gamma"}, {"a.htm", "Beta"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey("Gamma") + "IPRequired", "1");
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey("Gamma") + "Pattern159",
+                                        "http://gamma.test/s?u={@PageURL}&ip={@IPAddress}");
+    int addressRequests = 0;
+    m_server.Route("/my-address", [&](const LocalHttpServer::Request&) {
+        ++addressRequests;
+        return Response::Text("203.0.113.7\r\n", 200, "text/plain");
+    });
+    GlobalModule::EngineConfig().Set("IPURL", QStringLiteral("http://127.0.0.1:%1/my-address").arg(m_server.Port()));
+    GlobalModule::SetClientIPAddress(QString());
+    const auto forgetAddress = qScopeGuard([] { GlobalModule::SetClientIPAddress(QString()); });
+    const QString lock = PathIn("Results") + "/~submittermission.DLK";
+
+    // Another mission holds the folder: no run, nothing sent.
+    {
+        MissionLocks other(-1, QStringLiteral("~submittermission.DLK"));
+        QDir().mkpath(PathIn("Results"));
+        ASSERT_TRUE(other.LockResultsDirectory(PathIn("Results")));
+        m_run->mnuMissionStart_Click();
+        EXPECT_EQ(m_run->RunState(), 0);
+        EXPECT_TRUE(m_run->Download1().SentRequests().isEmpty());
+    }
+
+    // Held during the run, gone after it; the address is fetched once and fills the request.
+    bool heldDuringRun = false;
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(), [&](const auto&, bool) {
+        MissionLocks probe(-1, QStringLiteral("~submittermission.DLK"));
+        heldDuringRun = !probe.LockResultsDirectory(PathIn("Results"));
+    });
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(heldDuringRun);
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_EQ(addressRequests, 1);
+    EXPECT_TRUE(m_run->Download1().SentRequests().join('\n').contains("ip=203.0.113.7"));
+
+    // While another mission runs, Start does nothing.
+    RunningMissions::Join(&addressRequests);
+    const auto leave = qScopeGuard([&] { RunningMissions::Leave(&addressRequests); });
+    m_prompt->QueueAnswer(PromptAnswer::Ok);  // "Mission Already Running"
+    const int validations = m_form.validations;
+    m_run->mnuMissionStart_Click();
+    EXPECT_EQ(m_run->RunState(), 0);
+    EXPECT_EQ(m_form.validations, validations);
+    EXPECT_EQ(addressRequests, 1);
+}
+
+TEST_F(SubmitterRunTest, ARunOverMidnightCountsEachSubmissionOnItsOwnDay)
+{
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(23, 59)));
+    Clock::SetInstance(clock);
+    TwoEngineRows(m_form, "m");
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().SimulSubmissions = 1;
+    int done = 0;
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(),
+                     [&](const std::shared_ptr<EngineClass>&, bool) {
+                         if (++done == 3)
+                             clock->Advance(2 * 60 * 1000);
+                     });
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+
+    CDataStore history;
+    history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+    ASSERT_TRUE(history.Load(true));
+    const QString before = CommonProcs::DateToText(OleDate::FromDateTime(QDateTime(QDate(2026, 3, 10), QTime())), false);
+    const QString after = CommonProcs::DateToText(OleDate::FromDateTime(QDateTime(QDate(2026, 3, 11), QTime())), false);
+    int datedBefore = 0;
+    int datedAfter = 0;
+    for (int i = 1; i <= 5; ++i)
+        for (const char* engine : {"Alpha", "Beta"}) {
+            const QString date = history.GetValue(engine, QStringLiteral("http://site.test/m%1.htm").arg(i));
+            datedBefore += date == before ? 1 : 0;
+            datedAfter += date == after ? 1 : 0;
+        }
+    EXPECT_EQ(datedBefore, 3);
+    EXPECT_EQ(datedAfter, 7);
+    // Only the new day's submissions are in the new day's counts.
+    const qint32 newDay = SubmissionCounts::ParseHistoryCount(history.GetValue("Domains:Alpha", "site.test")) +
+                          SubmissionCounts::ParseHistoryCount(history.GetValue("Domains:Beta", "site.test"));
+    EXPECT_EQ(newDay, 7);
+    EXPECT_TRUE(history.GetValue("Domains:Alpha", "site.test").startsWith(after));
+}
 
 TEST_F(SubmitterRunTest, TwoInstancesRunningOneDomainCountEverySubmissionAndKeepEveryDate)
 {

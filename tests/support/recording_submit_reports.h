@@ -3,9 +3,12 @@
 #include "submitter/isubmit_reports.h"
 #include "submitter/isubmitter_form.h"
 
+#include "reporter/mission_locks.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // The Submitter reports until they are built: records what a run hands over
 // and writes a report that carries the report markers (the creation stamp and
@@ -78,6 +81,17 @@ public:
         ++writes;
         return true;
     }
+    // The window's check passes and takes the results-folder lock of resultsDir
+    // (none when it is empty), as the window does.
+    bool ValidateFields() override
+    {
+        ++validations;
+        return resultsDir.isEmpty() || locks->LockResultsDirectory(resultsDir);
+    }
+    void ReleaseResultsDirLock() override { locks->UnlockResultsDirectory(); }
+    QString resultsDir;
+    int validations = 0;
+    std::shared_ptr<MissionLocks> locks = std::make_shared<MissionLocks>(-1, QStringLiteral("~submittermission.DLK"));
 
 private:
     bool Valid(qint32 row) const { return row >= 1 && row <= rows.size(); }
