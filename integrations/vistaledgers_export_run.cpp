@@ -34,6 +34,14 @@ QDate Today()
     return Now().date();
 }
 
+// A stored last-export date as the window shows it: the short date, or "Never".
+QString ShownDate(const QString& stored)
+{
+    const QString shown = ExportStatusLog::DisplayText(stored);
+    const QDate day = ExportStatusLog::DayOf(stored);
+    return shown == QLatin1String("Never") || !day.isValid() ? shown : ExportLocale::ShortDate(day);
+}
+
 struct Flag {
     bool& flag;
     explicit Flag(bool& f) : flag(f) { flag = true; }
@@ -84,9 +92,8 @@ QString VistaledgersExportRun::MissionName() const
 
 QString VistaledgersExportRun::LastExportText() const
 {
-    return ExportStatusLog::DisplayText(m_inputs.bExportType == 1 || m_inputs.bExportType == 2
-                                            ? m_inputs.sLastExportOnPrimary
-                                            : m_inputs.sLastExportOnSecondary);
+    return ShownDate(m_inputs.bExportType == 1 || m_inputs.bExportType == 2 ? m_inputs.sLastExportOnPrimary
+                                                                            : m_inputs.sLastExportOnSecondary);
 }
 
 void VistaledgersExportRun::updateForm()
@@ -257,14 +264,14 @@ void VistaledgersExportRun::setLastExportPrimaryDate(const QDate& day)
 {
     m_inputs.sLastExportOnPrimary = ExportStatusLog::AdvanceDate(m_inputs.sLastExportOnPrimary, day);
     if (ShowLastExport)
-        ShowLastExport(ExportStatusLog::DisplayText(m_inputs.sLastExportOnPrimary));
+        ShowLastExport(ShownDate(m_inputs.sLastExportOnPrimary));
 }
 
 void VistaledgersExportRun::setLastExportSecondaryDate(const QDate& day)
 {
     m_inputs.sLastExportOnSecondary = ExportStatusLog::AdvanceDate(m_inputs.sLastExportOnSecondary, day);
     if (ShowLastExport)
-        ShowLastExport(ExportStatusLog::DisplayText(m_inputs.sLastExportOnSecondary));
+        ShowLastExport(ShownDate(m_inputs.sLastExportOnSecondary));
 }
 
 bool VistaledgersExportRun::exportSCVistaledgers(const QDate& dStartDate, const QDate& dEndDate,
