@@ -456,34 +456,42 @@ bool CVistaledger::WriteDataFileFromMissionHistory(const QString& dataFilePath, 
     }
     qint32 rows = 0;
     CReportsResult record;
-    for (qint32 i = 0; i < count; ++i) {
-        if (!history.GetNextResult(record))
-            break;
-        if (record.Engine().isEmpty())
-            continue;
-        const QDate day = OleDate::ToDateTime(record.RunDate()).date();
+    const auto take = [&](const CReportsResult& result) {
+        if (result.Engine().isEmpty())
+            return;
+        const QDate day = OleDate::ToDateTime(result.RunDate()).date();
         if (day < m_firstDay || day > m_lastDay)
-            continue;
-        const qint16 withSponsored = record.Position(0);
+            return;
+        const qint16 withSponsored = result.Position(0);
         if (withSponsored == -2 || withSponsored == -3 || withSponsored == -4)
-            continue;
-        const QString engine = replaceQuotes(record.Engine());
+            return;
+        const QString engine = replaceQuotes(result.Engine());
         QString line = Quoted(external ? day.toString(QStringLiteral("yyyy-MM-dd")) : ExportLocale::ShortDate(day));
         line += QLatin1Char(',') + Quoted(m_runTimeText);
         line += QLatin1Char(',')
                 + Quoted(bEngineTranslation ? translation.Value(QStringLiteral("SCEngineTranslationTable"), engine, engine)
                                             : engine);
-        line += QLatin1Char(',') + Quoted(removeQuotes(record.Keyword()));
-        line += QLatin1Char(',') + Quoted(replaceQuotes(record.Url()));
-        line += QLatin1Char(',') + Quoted(record.IsSponsoredListing() ? QStringLiteral("True") : QStringLiteral("False"));
-        line += QLatin1Char(',') + Quoted(record.IsFromUserDomain() ? QStringLiteral("False") : QStringLiteral("True"));
+        line += QLatin1Char(',') + Quoted(removeQuotes(result.Keyword()));
+        line += QLatin1Char(',') + Quoted(replaceQuotes(result.Url()));
+        line += QLatin1Char(',') + Quoted(result.IsSponsoredListing() ? QStringLiteral("True") : QStringLiteral("False"));
+        line += QLatin1Char(',') + Quoted(result.IsFromUserDomain() ? QStringLiteral("False") : QStringLiteral("True"));
         line += QLatin1Char(',')
-                + Quoted(record.StatusCode() == QLatin1String("SUCCESS") ? QStringLiteral("YES") : record.StatusCode());
-        line += QLatin1Char(',') + Bare(withSponsored > 0 ? record.Page() : 0);
-        line += QLatin1Char(',') + Bare(record.Position(1));
-        line += QStringLiteral(",1,") + Bare(record.MatchesScanned());
+                + Quoted(result.StatusCode() == QLatin1String("SUCCESS") ? QStringLiteral("YES") : result.StatusCode());
+        line += QLatin1Char(',') + Bare(withSponsored > 0 ? result.Page() : 0);
+        line += QLatin1Char(',') + Bare(result.Position(1));
+        line += QStringLiteral(",1,") + Bare(result.MatchesScanned());
         text += line + QLatin1Char('\n');
         ++rows;
+    };
+    if (m_hasRanges) {
+        for (const HistoryRange& range : m_ranges) {
+            history.ReadFrom(range.position);
+            for (qint32 i = 0; i < range.count && history.GetNextResult(record); ++i)
+                take(record);
+        }
+    } else {
+        for (qint32 i = 0; i < count && history.GetNextResult(record); ++i)
+            take(record);
     }
     history.CloseDataFile();
     m_lineCount = rows;

@@ -26,6 +26,19 @@ public:
     // The table's rows, each of its cells; the line count becomes the row count.
     void SetVistaledgerData(const QList<QStringList>& table);
     void SetHistoryFileName(const QString& path) { m_historyFile = path; }
+    // Runs of history records: where the first begins and how many follow.
+    struct HistoryRange {
+        qint64 position = 0;
+        qint32 count = 0;
+    };
+    // The runs that hold the unit's records, noted by a pass over the history
+    // file just before: the history writer reads those alone. Without them it
+    // reads the whole file.
+    void SetHistoryRanges(const QList<HistoryRange>& ranges)
+    {
+        m_ranges = ranges;
+        m_hasRanges = true;
+    }
 
     // The day's data, config and meta files, then the loader. True only when all
     // three were written and the loader loaded them.
@@ -79,4 +92,6 @@ private:
     QString m_historyFile;
     QString m_configFileName;
     QString m_loaderError;
+    QList<HistoryRange> m_ranges;
+    bool m_hasRanges = false;
 };

@@ -19,6 +19,7 @@
 #include "services/mission_data.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -139,10 +140,25 @@ bool VistaledgersExportRun::getMissionHistoryDates()
         return false;
     }
     m_historyDays.clear();
+    m_dayRanges.clear();
+    const QFileInfo info(m_inputs.sHistoryFileName);
+    m_indexedSize = info.size();
+    m_indexedTime = info.lastModified();
     CReportsResult record;
-    for (qint32 i = 0; i < count && history.GetNextResult(record); ++i) {
+    QDate previous;
+    for (qint32 i = 0; i < count; ++i) {
+        const qint64 position = history.NextReadPosition();
+        if (!history.GetNextResult(record))
+            break;
         const QDateTime when = OleDate::ToDateTime(record.RunDate());
-        m_historyDays[when.date()] = when;
+        const QDate day = when.date();
+        m_historyDays[day] = when;
+        QList<CVistaledger::HistoryRange>& ranges = m_dayRanges[day];
+        if (day == previous && !ranges.isEmpty())
+            ++ranges.last().count;
+        else
+            ranges.append({position, 1});
+        previous = day;
     }
     history.CloseDataFile();
     return true;
@@ -302,6 +318,17 @@ bool VistaledgersExportRun::exportSCVistaledgers(const QDate& dStartDate, const 
     }
     ledger.SetVistaledgerDBManagerPath(AppIdentity::Instance().ProgramDataFolder());
     ledger.SetHistoryFileName(m_inputs.sHistoryFileName);
+    const QFileInfo history(m_inputs.sHistoryFileName);
+    if (history.size() == m_indexedSize && history.lastModified() == m_indexedTime) {
+        QList<CVistaledger::HistoryRange> ranges;
+        for (auto it = m_dayRanges.lower_bound(dStartDate); it != m_dayRanges.end() && it->first <= dEndDate; ++it)
+            ranges << it->second;
+        std::sort(ranges.begin(), ranges.end(),
+                  [](const CVistaledger::HistoryRange& a, const CVistaledger::HistoryRange& b) {
+                      return a.position < b.position;
+                  });
+        ledger.SetHistoryRanges(ranges);
+    }
     if (Tallyhawk_As_External) {
         QString connection = m_inputs.sTallyhawkServerConnection;
         ledger.WriteExternalDataMetaFile(connection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "integrations/export_vistaledgers_data_now.h"
+#include "integrations/vistaledger.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -89,6 +90,12 @@ private:
     bool m_refreshing = false;
     bool m_readingHistory = false;
     std::map<QDate, QDateTime> m_historyDays;
+    // Where each day's records lie in the history file, noted by the same pass,
+    // and the file's size and time then: a unit reads its days' records alone
+    // while the file is as it was.
+    std::map<QDate, QList<CVistaledger::HistoryRange>> m_dayRanges;
+    qint64 m_indexedSize = -1;
+    QDateTime m_indexedTime;
     // Used when the mission is not in the table of missions.
     QString m_partialDates;
 };

@@ -6,6 +6,7 @@
 #include "integrations/export_locale.h"
 #include "integrations/export_status_sink.h"
 #include "integrations/tallyhawk_connection.h"
+#include "integrations/vistaledger.h"
 #include "integrations/vistaledgers_export_run.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
@@ -261,6 +262,38 @@ TEST_F(VistaledgersExportRunTest, AnalyticsDaysAreFetchedAfterEachDayAndIncomple
     EXPECT_EQ(m_status.lines.last(), QStringLiteral("Export cancelled.")) << "the incomplete day was still to come";
     EXPECT_TRUE(m_parent.saved.isEmpty());
     EXPECT_EQ(peer.Requests().size(), 1);
+}
+
+TEST_F(VistaledgersExportRunTest, AUnitReadThroughTheDayIndexWritesTheBytesOfAWholeRead)
+{
+    // A late record of the 1st behind those of the 5th: the day lies in two runs of the file.
+    {
+        CReportsDataFile history;
+        ASSERT_TRUE(history.OpenDataFile(m_inputs.sHistoryFileName));
+        CReportsResult row;
+        row.SetRunDate(OleDate::FromDateTime(QDateTime(QDate(2024, 3, 1), QTime(23, 0))));
+        row.SetEngine(QStringLiteral("Google"));
+        row.SetKeyword(QStringLiteral("late"));
+        row.SetUrl(QStringLiteral("http://shop.example/late"));
+        ASSERT_TRUE(history.WriteNextResult(&row));
+        history.CloseDataFile();
+    }
+    m_inputs.bExportType = 3;
+    VistaledgersExportRun run(m_inputs, m_status);
+    run.SetRange(VistaledgersExportRun::Range::CustomRange, QStringLiteral("3/1/2024"), QStringLiteral("3/3/2024"));
+    run.ExportNow(false);
+    const QByteArray indexed = ReadFile(m_inputs.sExportLocation + QStringLiteral("/SCSearchDataG1.csv"));
+
+    CVistaledger whole;
+    whole.Init(QDate(2024, 3, 1), QDate(2024, 3, 3), QStringLiteral("G1"), QStringLiteral("Shop"),
+               QStringLiteral("Search Rankings"), QDateTime(QDate(2024, 3, 3), QTime(9, 0)));
+    ASSERT_TRUE(whole.SetVistaledgerDataStorePath(m_inputs.sExportLocation));
+    whole.SetHistoryFileName(m_inputs.sHistoryFileName);
+    ASSERT_TRUE(whole.WriteDataFileFromMissionHistory(PathIn(QStringLiteral("whole.csv")), true));
+    EXPECT_EQ(indexed, ReadFile(PathIn(QStringLiteral("whole.csv"))));
+    EXPECT_EQ(indexed.count("\r\n"), 5);
+    EXPECT_TRUE(indexed.endsWith("\"late\",\"http://shop.example/late\",\"False\",\"True\",\"\",0,0,1,0\r\n"))
+        << indexed.constData();
 }
 
 } // namespace
