@@ -1,6 +1,7 @@
 #include "app/new_missions.h"
 
 #include "platform/config_store.h"
+#include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "reports/report_resources.h"
 #include "services/global_stores.h"
@@ -9,10 +10,6 @@
 namespace {
 
 const QString Module = QStringLiteral("MainMDIForm");
-
-// The maker's web site, where the analytics pages live unless the engine
-// definitions name others.
-const QString MakerWebSite = QStringLiteral("https://www.rankwright.org");
 
 bool IsMissionKind(qint32 kind)
 {
@@ -83,13 +80,18 @@ std::optional<QString> AnalyticsAddress()
         mode = 0;
     switch (mode) {
     case 0:
-        return GlobalModule::EngineConfig()
-            .Get(QStringLiteral("TallyhawkLandingPage"), MakerWebSite + QStringLiteral("/go/sco"))
-            .toString();
-    case 1:
-        return GlobalModule::EngineConfig()
-            .Get(QStringLiteral("TallyhawkLogonPage"), MakerWebSite + QStringLiteral("/login.asp"))
-            .toString();
+    case 1: {
+        // The analytics product's pages are the product configuration's; none are built in.
+        const QString key = mode == 0 ? QStringLiteral("TallyhawkLandingPage") : QStringLiteral("TallyhawkLogonPage");
+        const QString page = GlobalModule::EngineConfig().Get(key, QString()).toString().trimmed();
+        if (page.isEmpty()) {
+            Prompt::Message(QStringLiteral("No address of the analytics product is set up (%1 in the product "
+                                           "configuration).").arg(key),
+                            PromptButtons::Ok, PromptIcon::Information);
+            return std::nullopt;
+        }
+        return page;
+    }
     case 2:
         return QStringLiteral("http://") + SettingsFile::Settings::servername.Text() + QLatin1Char(':') +
                SettingsFile::Settings::port.Text();

@@ -18,6 +18,7 @@
 #include "shell/mru_list.h"
 #include "shell/update_log_mgr.h"
 #include "ui/shell/browser_launch.h"
+#include "ui/integrations/export_vistaledgers_data_now_form.h"
 #include "ui/integrations/kvd_keyword_form.h"
 #include "ui/reporter/retry_mission_form.h"
 #include "ui/shell/main_mdi_form.h"
@@ -33,8 +34,9 @@ void Install(MainMDIForm& window)
     ShellWindows::Install();
     MissionManagerWindow::Install();
     SettingsWindows::Install();
-    // The stored analytics connections and their editor; the export dialog is not built yet.
-    AnalyticsExport::Register({nullptr, [] { return std::make_unique<cTallyhawkConnection>(); },
+    // The reporting-database export window, the stored analytics connections and their editor.
+    AnalyticsExport::Register({[] { return std::make_unique<frmExportVistaledgersDataNow>(); },
+                               [] { return std::make_unique<cTallyhawkConnection>(); },
                                [] { return std::make_unique<frmKVDKeyword>(); }});
     GeneratorWindows::Install();
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },

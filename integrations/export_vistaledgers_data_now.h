@@ -15,6 +15,10 @@ public:
     // the mission record (sVLPrimaryLastExportDate, sVLSecondaryLastExportDate)
     // and the labels of the same names, and saves the mission.
     virtual void SetLastExportDates(const QString& primary, const QString& secondary) = 0;
+    // The mission's name, the title of its exported profile.
+    virtual QString MissionName() const { return {}; }
+    // The mission's results folder, where the export log "export_vl.log" is kept.
+    virtual QString ResultsFolder() const { return {}; }
 };
 
 // The inputs of the export dialog, set before it runs. The dialog is one

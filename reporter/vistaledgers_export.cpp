@@ -254,6 +254,16 @@ QString VistaledgersExport::MissionGuid() const
     return m_window.Elements().Text(kGuid);
 }
 
+QString VistaledgersExport::MissionName() const
+{
+    return m_window.Record().MissionName;
+}
+
+QString VistaledgersExport::ResultsFolder() const
+{
+    return m_window.ResultsDirText();
+}
+
 void VistaledgersExport::SetLastExportDates(const QString& primary, const QString& secondary)
 {
     MissionDataType& mission = m_window.Record();

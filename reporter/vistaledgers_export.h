@@ -42,6 +42,8 @@ public:
 
     // ---- IVistaledgersExportParent
     QString MissionGuid() const override;
+    QString MissionName() const override;
+    QString ResultsFolder() const override;
     void SetLastExportDates(const QString& primary, const QString& secondary) override;
 
 private:

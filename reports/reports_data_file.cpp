@@ -844,6 +844,14 @@ bool CReportsDataFile::GetNextResult(CReportsResult& row)
     }
 }
 
+void CReportsDataFile::ReadFrom(qint64 position)
+{
+    m_readPosition = qMax(position, HeaderLength);
+    // Reading no longer runs in sequence from the first record, so it cannot
+    // tell where the counted records end.
+    m_readPastDamage = true;
+}
+
 bool CReportsDataFile::Fill(qint64 n)
 {
     const qint64 bufferEnd = m_bufferStart + m_buffer.size();

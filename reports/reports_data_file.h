@@ -71,6 +71,12 @@ public:
     // record the next call reads the first whole record behind the damage.
     bool GetNextResult(std::shared_ptr<CReportsResult>& row);
     bool GetNextResult(CReportsResult& row);
+    // Where the next GetNextResult reads (the byte of its record), and a move
+    // back to such a place, so that a reader that noted where the records it
+    // wants begin can read those alone. A position not taken from
+    // NextReadPosition reads as a damaged record would.
+    qint64 NextReadPosition() const { return qMax(m_readPosition, HeaderLength); }
+    void ReadFrom(qint64 position);
     // Appends every row in order, counted at once after the last; True also for
     // none. On False (a row missing or not storable, a write failing, a damaged
     // file) the file counts and holds the records of before.

@@ -142,6 +142,9 @@ struct MissionDataType {
     QString txtExportSCAsSecondaryDataLocation;
     QString sVLPrimaryLastExportDate;
     QString sVLSecondaryLastExportDate;
+    // The days (short dates, comma-separated) whose analytics import for the
+    // reporting database ended incomplete; kept in memory only, never saved.
+    QString sPartialImportDates;
     // The mission's GUID, its identity in the exports.
     QString lblMissionGuid;
     // ---- report branding: a logo file path or web address, the company's

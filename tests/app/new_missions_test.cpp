@@ -140,6 +140,8 @@ TEST_F(NewMissionsTest, AReporterMissionStartsAsTheExpressSettingSays)
 
 TEST_F(NewMissionsTest, TheAnalyticsPageFollowsTheLogOnSetting)
 {
+    // The landing page is not set up: its mode says so and opens nothing.
+    GlobalModule::EngineConfig().Set(QStringLiteral("TallyhawkLandingPage"), QString());
     GlobalModule::EngineConfig().Set(QStringLiteral("TallyhawkLogonPage"), QStringLiteral("https://logon.example/in"));
     SettingsFile::Settings::servername.Write(QStringLiteral("stats.local"));
     SettingsFile::Settings::port.Write(QStringLiteral("8080"));
@@ -147,13 +149,16 @@ TEST_F(NewMissionsTest, TheAnalyticsPageFollowsTheLogOnSetting)
         const char* mode;
         const char* url;
     } cases[] = {
-        {nullptr, "https://www.rankwright.org/go/sco"},
-        {"5", "https://www.rankwright.org/go/sco"},
-        {"abc", "https://www.rankwright.org/go/sco"},
+        {nullptr, nullptr},
+        {"5", nullptr},
+        {"abc", nullptr},
         {"1", "https://logon.example/in"},
         {"2", "http://stats.local:8080"},
         {"-1", nullptr},
     };
+    for (int i = 0; i < 3; ++i)
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+    int told = 0;
     for (const auto& c : cases) {
         if (c.mode)
             SettingsFile::Settings::thwklogonsetting.Write(QString::fromLatin1(c.mode));
@@ -164,5 +169,18 @@ TEST_F(NewMissionsTest, TheAnalyticsPageFollowsTheLogOnSetting)
             expected.append(QStringLiteral("url ") + QLatin1String(c.url));
         expected.append(QStringLiteral("pointer 0"));
         EXPECT_EQ(host.log, expected) << (c.mode ? c.mode : "missing");
+        if (c.url == nullptr && !(c.mode && QLatin1String(c.mode) == QLatin1String("-1")))
+            ++told;
     }
+    ASSERT_EQ(Prompts().QuestionCount(), told) << "each landing-page mode without an address says so";
+    EXPECT_TRUE(Prompts().Questions().at(0).text.contains(QStringLiteral("TallyhawkLandingPage")));
+    // The shipped configuration names no page of its own.
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    GlobalModule::EngineConfig().Set(QStringLiteral("TallyhawkLogonPage"), QString());
+    SettingsFile::Settings::thwklogonsetting.Write(QStringLiteral("1"));
+    FakeNewHost host;
+    NewMissions::NewMission(host, 6);
+    EXPECT_EQ(host.log, (QStringList{QStringLiteral("pointer 11"), QStringLiteral("pointer 0")}));
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
 }
