@@ -179,16 +179,15 @@ void SubmitterRun::RecordSuccess(const EngineClass& search)
     if (!m_sResumeFile.isEmpty()) {
         const ResumeRecord done{search.Url(), search.EngineName(), CommonProcs::FileNamePart(search.LocalFileName()),
                                 Clock::Instance().NowOleDate()};
-        if (m_resumeTail.Bytes < 0) {
-            // The file starts again from what the history holds.
-            if (m_nUnsavedSubmissions > 0)
-                SaveAtSafePoint(true);
-            ResumeFile::Begin(m_sResumeFile, m_options.OutputPath, m_aResumeRecords, m_resumeTail);
-        }
         m_aResumeRecords.append(done);
         ++m_nResumeCount;
-        if (!ResumeFile::Append(m_sResumeFile, m_resumeTail, done))
-            ResumeFile::Write(m_sResumeFile, m_options.OutputPath, m_aResumeRecords);
+        if (m_resumeTail.Bytes >= 0 && ResumeFile::Append(m_sResumeFile, m_resumeTail, done))
+            return;
+        // The first success of the run, or a file that could not be appended
+        // to: the history is saved with this success, and the file starts
+        // again from what the history then holds.
+        SaveAtSafePoint(true);
+        ResumeFile::Begin(m_sResumeFile, m_options.OutputPath, m_aResumeRecords, m_resumeTail);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "submitter/submitter_mission_rules.h"
 
+#include "submitter/alias_list.h"
+
 #include "platform/config_store.h"
 #include "tests/support/temp_home.h"
 
@@ -96,4 +98,21 @@ TEST_F(SubmitterMissionRulesTest, DeletingAMissionRemovesOnlyItsOwnResultsAndThe
     touch(own + "/SR0B.htm");
     EXPECT_EQ(SubmitterMissionRules::DeleteMissionResults(mission, own, 11), 1);
     EXPECT_FALSE(QDir(own).exists());
+}
+
+TEST_F(SubmitterMissionRulesTest, AliasListsShowTheShownTextAndGiveBackTheWholeEntry)
+{
+    AliasList list;
+    QStringList items;
+    EXPECT_EQ(list.PopulateAliasList(items, "Arts/Music{@alias}Music|Business|x{@ALIAS}a{@Alias}b", "|"), 3);
+    EXPECT_EQ(items, (QStringList{"Music", "Business", "a{@Alias}b"}));
+    EXPECT_EQ(list.AliasMap().Count(), 2);
+    EXPECT_EQ(list.EntryOf("Music"), "Arts/Music{@alias}Music");
+    EXPECT_EQ(list.EntryOf("Business"), "Business");
+
+    // A second list leaves nothing of the first.
+    EXPECT_EQ(list.PopulateAliasList(items, "Plain", "|"), 1);
+    EXPECT_EQ(items, QStringList{"Plain"});
+    EXPECT_EQ(list.AliasMap().Count(), 0);
+    EXPECT_EQ(list.EntryOf("Music"), "Music");
 }

@@ -28,6 +28,7 @@
 #include "tests/support/test_child_process.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -590,6 +591,63 @@ TEST_F(SubmitterRunTest, StartTakesTheResultsFolderLockFetchesTheAddressOnceAndI
     EXPECT_EQ(m_run->RunState(), 0);
     EXPECT_EQ(m_form.validations, validations);
     EXPECT_EQ(addressRequests, 1);
+}
+
+TEST_F(SubmitterRunTest, AProgramEndingMidRunLosesNoCountOfWhatItSubmitted)
+{
+    TwoEngineRows(m_form, "k");
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().SimulSubmissions = 1;
+    // The program ends after the fourth answer: no end of run, no save of its own.
+    int done = 0;
+    QEventLoop stopped;
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(), [&](const auto&, bool) {
+        if (++done == 4)
+            QTimer::singleShot(0, &stopped, [&] {
+                m_run.reset();
+                stopped.quit();
+            });
+    });
+    m_run->mnuMissionStart_Click();
+    ASSERT_EQ(m_run->RunState(), 1);
+    QTimer::singleShot(60000, &stopped, &QEventLoop::quit);
+    stopped.exec();
+    ASSERT_EQ(m_run, nullptr);
+
+    const QString historyFile = AppIdentity::Instance().SubmissionHistoryFile();
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    const auto countOnDisk = [&] {
+        CDataStore history;
+        history.SetFileName(historyFile);
+        history.Load(true);
+        return SubmissionCounts::ParseHistoryCount(history.GetValue("Domains:Alpha", "site.test")) +
+               SubmissionCounts::ParseHistoryCount(history.GetValue("Domains:Beta", "site.test"));
+    };
+    // Only the first success was saved with the history; the resume file holds all four.
+    EXPECT_EQ(countOnDisk(), 1);
+    ResumeFile::Content content;
+    ASSERT_TRUE(ResumeFile::Read(PathIn("site._smi"), content));
+    EXPECT_EQ(content.Records.size(), 4);
+    EXPECT_EQ(content.Recorded, 1);
+
+    // The next start puts the other three in before it counts anything.
+    GlobalModule::SubmissionHistory().Clear();
+    GlobalModule::SubmissionHistory().SetFileName(historyFile);
+    GlobalModule::SubmissionHistory().Load(true);
+    m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().OutputPath = PathIn("Results");
+    m_run->RunOptions().MissionID = 7;
+    m_run->RunOptions().UseProxy = true;
+    m_run->RunOptions().ProxyServer = "127.0.0.1";
+    m_run->RunOptions().HTTPPort = QString::number(m_server.Port());
+    m_run->RunOptions().Retry = 0;
+    m_form.rows.clear();
+    m_prompt->QueueAnswer(PromptAnswer::No); // leave the earlier results out of the report
+    m_run->mnuMissionStart_Click();          // nothing to submit: the check ends it
+    EXPECT_EQ(countOnDisk(), 4);
+    ASSERT_TRUE(ResumeFile::Read(PathIn("site._smi"), content));
+    EXPECT_EQ(content.Recorded, 4) << "written whole again";
 }
 
 TEST_F(SubmitterRunTest, ARunOverMidnightCountsEachSubmissionOnItsOwnDay)
