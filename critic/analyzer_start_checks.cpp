@@ -116,10 +116,11 @@ bool CheckPage(StartFields& f, StartStop& stop)
     const QString domain = f.Domain.trimmed();
     const bool holdsDomain = f.Page.contains(domain, Qt::CaseInsensitive) || HoldsScheme(f.Page);
     if (!local && f.Page.contains(u'/') && !holdsDomain) {
-        const QString text =
+        QString text =
             Text(8712, "Your page name should be either a local file or should include your domain name of http://%1");
-        return Warn(stop, 8712, QString(text).replace(QStringLiteral("%1"), domain), 8713, "Domain Missing", 1,
-                    "TextPage");
+        const QString title = Text(8713, "Domain Missing");
+        Prompt::Message(text.replace(QStringLiteral("%1"), domain), PromptButtons::Ok, PromptIcon::Exclamation, title);
+        return Stop(stop, 8712, title, 1, "TextPage");
     }
     if (local || !holdsDomain) {
         const QString path = LocalPath(f.Page.trimmed());

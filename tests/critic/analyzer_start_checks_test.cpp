@@ -84,6 +84,8 @@ TEST_F(AnalyzerStartChecksTest, EachFailedCheckNamesItsMessageTabAndFocusAndKeep
          "http://other.test/a.htm", {}},
         {"a local file of exactly the limit", [&](StartFields& f) { f.Page = page; }, none, true, {}, page, {}},
         {"a file: URL becomes its path", [&](StartFields& f) { f.Page = "file://" + page; }, none, true, {}, page, {}},
+        {"a path without the domain", [](StartFields& f) { f.Page = "C:\\site\\a.htm"; f.Domain = "mine.test"; },
+         okBox, false, {8714, "File Not Found", 1, "TextPage"}, {}, {}},
         {"a missing local file", [&](StartFields& f) { f.Page = Home() + "/gone.htm"; }, okBox, false,
          {8714, "File Not Found", 1, "TextPage"}, {}, {}},
         {"a large file declined", [&](StartFields& f) { f.Page = large; },
