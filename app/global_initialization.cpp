@@ -155,7 +155,11 @@ void LoadKnowledgeBase()
     LoadDataStore(EngineKBSg(), DataFile(QStringLiteral("sekb_40sg.dat")), false);
     const qint32 language = Localizer::Instance().LanguageId();
     const QString prefix = language != 0 && language != Localizer::English ? QString::number(language) : QString();
-    LoadDataStore(CriticKB(), DataFile(prefix + QStringLiteral("critic_40.dat")), false);
+    // A language without rules of its own gives the same advice as English.
+    QString rules = DataFile(prefix + QStringLiteral("critic_40.dat"));
+    if (!prefix.isEmpty() && !CommonProcs::FileExists(rules))
+        rules = DataFile(QStringLiteral("critic_40.dat"));
+    LoadDataStore(CriticKB(), rules, false);
     LoadConfigStore(CriticKBSubConfig(), DataFile(QStringLiteral("pckbsub_40.cfg")));
     LoadConfigStore(CriticKBConfig(), DataFile(QStringLiteral("pckb_40.cfg")));
 }

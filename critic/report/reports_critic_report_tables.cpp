@@ -7,6 +7,8 @@
 #include "core/data_store.h"
 #include "critic/analyzer_info.h"
 #include "critic/critic_analyzer.h"
+#include "critic/critic_comparison_page.h"
+#include "critic/critic_comparison_pages.h"
 #include "critic/critic_document.h"
 #include "critic/critic_document_area.h"
 #include "critic/critic_document_area_detail.h"
@@ -504,8 +506,15 @@ void CReportsCriticReport::PrintPageAnalysisSummaryRows(qint32 areaType, const N
             WalkRow(std::move(row), node, out);
         };
 
+        qint32 comparisonNumber = 0;
         for (CCriticDocument* document : documents.Enumerate()) {
             const qint32 type = document->DocumentType();
+            // The comparison pages' documents follow the request's list in order.
+            const CCriticComparisonPage* comparison =
+                type == 1 && comparisonNumber < info.ComparisonPages.Count() ? info.ComparisonPages.Item(comparisonNumber)
+                                                                             : nullptr;
+            if (type == 1)
+                ++comparisonNumber;
             if (type == 2 && info.HideTopXXStatistics && topCount > 1)
                 continue;
             if (type == 1 && info.HideComparisonStatistics && comparisonCount > 1)
@@ -515,8 +524,13 @@ void CReportsCriticReport::PrintPageAnalysisSummaryRows(qint32 areaType, const N
             QString heading = QStringLiteral("&nbsp;&nbsp;<strong>") +
                               SummaryRowHeading(type, areaType, info.CompareToEngineStats) +
                               (matches ? QStringLiteral("</strong>") : QStringLiteral("&nbsp;</strong>"));
-            if (type == 1 || type == 2)
+            if (type == 1 && document->Url.isEmpty() && comparison && !comparison->FilePath.isEmpty()) {
+                // A comparison page given as a local file has no address of its own.
+                heading += kRowBreak + Anchor(QStringLiteral("file://") + comparison->FilePath,
+                                              ReportEscaping::HtmlText(comparison->FilePath));
+            } else if (type == 1 || type == 2) {
                 heading += kRowBreak + Anchor(document->Url, ReportEscaping::HtmlText(document->Url));
+            }
             heading += kRowBreak + AreaTotalsText(areaType, area.Details().Count(), area.DetailsWithKeywordsCount(),
                                                   area.DetailsWithPartialKeywordsCount());
             ReportRow row;

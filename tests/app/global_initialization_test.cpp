@@ -254,9 +254,14 @@ TEST_F(GlobalInitializationTest, AnalysisRulesFollowTheLanguage)
         qint32 language;
         const char* record; // "" : the store stays empty
     };
-    const Case cases[] = {{Localizer::English, "English"}, {1031, "Deutsch"}, {1036, ""}};
+    // A language without its own rules file falls back to the English one;
+    // the last row finds the German file gone.
+    const Case cases[] = {{Localizer::English, "English"}, {1031, "Deutsch"}, {1036, "English"}, {1031, "English"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
+        if (c.language == 1031 && std::string(c.record) == "English") {
+            ASSERT_TRUE(QFile::remove(Data(QStringLiteral("1031critic_40.dat"))));
+        }
         GlobalModule::ResetGlobalState();
         Localizer::Instance().LoadLanguage(c.language);
         GlobalModule::InitializeGlobalVariables(m_window);

@@ -79,8 +79,10 @@ public:
     // ---- the page-analysis site ----
     // The moment every Last-Modified answer of the site names (UTC).
     static QDateTime PageSiteModified();
-    // The bytes of the site's plain page (/page.html) and its 400 KB page.
+    // The bytes of the site's plain page (/page.html), its page of frames with
+    // hidden text (/garden-tools.html) and its 400 KB page.
     static QByteArray PageSitePlainPage();
+    static QByteArray PageSiteGardenToolsPage();
     static QByteArray PageSiteLargePage();
     // The link count the site's link-popularity engine gives a domain; empty when none.
     static QByteArray PageSiteLinkCount(const QString& site);

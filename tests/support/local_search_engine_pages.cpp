@@ -76,6 +76,11 @@ QByteArray LocalSearchEngine::PageSiteLinkCount(const QString& site)
         {QStringLiteral("http://site1.test/page.html"), "300"},
         {QStringLiteral("http://site2.test/"), "501"},
         {QStringLiteral("no count.test"), "many"},
+        {QStringLiteral("my.pages.test"), "57"},
+        {QStringLiteral("http://top.pages.test/page/1"), "120"},
+        {QStringLiteral("http://top.pages.test/page/2"), "80"},
+        {QStringLiteral("http://top.pages.test/page/4"), "41"},
+        {QStringLiteral("http://top.pages.test/page/5"), "9"},
     };
     return counts.value(site);
 }
@@ -84,6 +89,23 @@ QByteArray LocalSearchEngine::PageSitePlainPage()
 {
     return "<html><head><title>Plain page</title></head>\n"
            "<body><h1>Garden tools</h1><p>Spades, rakes and hoes for every garden.</p></body></html>\n";
+}
+
+QByteArray LocalSearchEngine::PageSiteGardenToolsPage()
+{
+    return "<html><head><title>Garden Tools for Every Garden</title>\n"
+           "<meta name=\"keywords\" content=\"garden tools, spades, rakes\">\n"
+           "<meta name=\"description\" content=\"Garden tools, spades and rakes.\">\n"
+           "</head>\n"
+           "<frameset cols=\"20%,80%\"><frame src=\"nav.html\"><frame src=\"main.html\">\n"
+           "<noframes><body bgcolor=\"#FFFFFF\">\n"
+           "<h1>Garden Tools</h1>\n"
+           "<p>Spades, rakes and hoes: garden tools for every garden.</p>\n"
+           "<table><tr><td bgcolor=\"GREEN\"><font color=\"GREEN\" size=1>garden tools cheap garden tools "
+           "best garden tools</font></td></tr></table>\n"
+           "<p><a href=\"http://my.pages.test/spades.html\">Garden spades</a></p>\n"
+           "<img src=\"rake.gif\" alt=\"garden rake\">\n"
+           "</body></noframes></frameset></html>\n";
 }
 
 QByteArray LocalSearchEngine::PageSiteLargePage()
@@ -98,6 +120,8 @@ QByteArray LocalSearchEngine::PageSiteLargePage()
 
 // Addresses of the site (any host under pages.test):
 //   /page.html            the plain page (text/html, no charset, no Last-Modified)
+//   /garden-tools.html    a page of frames whose NOFRAMES body holds text in the colour
+//                         of its cell (hidden text), the keyword in its address
 //   /hops?n=K&code=C      K redirects of status C (default 302) to relative addresses,
 //                         each with a body of its own; n=0 is the page they lead to
 //   /moved-away           301 to an ftp:// address
@@ -121,6 +145,7 @@ QByteArray LocalSearchEngine::PageSiteLargePage()
 //   /soft404              a page that says it cannot be found, status 200; /late404 the
 //                         same words after 600 characters of text
 //   /blank                40 blanks and "tiny"
+//   any other path        404 with a page of its own
 // soft.pages.test answers every address with a page that says it found none (status 200).
 // The link-popularity engine on links.pages.test:
 //   /links?site=D         "... of about <b>COUNT</b> pages linking to D" with the count of
@@ -148,6 +173,8 @@ LocalSearchEngine::Response LocalSearchEngine::PageSite(const QUrl& url)
     }
     if (path == QLatin1String("/page.html"))
         return PageSiteHtml(PageSitePlainPage());
+    if (path == QLatin1String("/garden-tools.html"))
+        return PageSiteHtml(PageSiteGardenToolsPage());
     if (path == QLatin1String("/hops")) {
         const int n = PageSiteNumber(query, QStringLiteral("n"), 0);
         const int code = PageSiteNumber(query, QStringLiteral("code"), 302);
