@@ -6,7 +6,7 @@
 #include "app/shutdown.h"
 #include "app/submission_limit_warning.h"
 #include "app/unattended_runs.h"
-#include "app/update_signature.h"
+#include "updates/update_signature.h"
 #include "app/window_factory.h"
 #include "core/common_module.h"
 #include "core/dealer_info.h"

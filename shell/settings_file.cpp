@@ -71,6 +71,7 @@ QList<const Setting*> Vocabulary()
         &CheckUpdate::UpdateFilename,
         &CheckUpdate::UpdateFound,
         &CheckUpdate::UpdatePublicKey,
+        &CheckUpdate::UpdateServer,
         &MainWindow::Left,
         &MainWindow::Top,
         &MainWindow::Width,
