@@ -1,5 +1,6 @@
 #include "app/shell_windows.h"
 
+#include "app/shutdown.h"
 #include "app/start_page.h"
 #include "app/window_factory.h"
 #include "keywords/iword_tracker_windows.h"
@@ -19,6 +20,8 @@
 #include "ui/shell/new_mission_form.h"
 #include "ui/shell/web_browser_host.h"
 #include "ui/shell/web_engine_runtime.h"
+#include "updates/update_run.h"
+#include "updates/updates.h"
 
 namespace {
 
@@ -65,6 +68,15 @@ void Install()
     KeywordBasket::SetFileNameAsker(&InputFileNameForm::GetFileName);
     SetWebBrowserHost(&MainWindowBrowserHost::Instance());
     HelpService::Instance().SetOpener([](const QString& url) { return NetscapeDDEModule::OpenURL(url); });
+    // The update run works through the main window: its connection, its menus, its browser.
+    UpdateRun::Host updateHost;
+    updateHost.insureConnection = [] { return MainMDIForm::Instance()->InsureConnection(false); };
+    updateHost.disableAllFunctions = [](bool disabled) { MainMDIForm::Instance()->DisableAllFunctions(disabled); };
+    updateHost.openURL = [](const QString& url) { return NetscapeDDEModule::OpenURL(url); };
+    UpdateRun::SetHost(updateHost);
+    CUpdates::SetBrowse([](const QString& url, bool newWindow) { return NetscapeDDEModule::OpenURL(url, newWindow); });
+    CUpdates::SetTerminateProgram(
+        [](bool offerHangUp) { return GlobalModule::TerminateProgram(MainMDIForm::Instance(), true, offerHangUp); });
 }
 
 bool OpenNamed(const QString& name, const QVariantList& args)
@@ -74,6 +86,8 @@ bool OpenNamed(const QString& name, const QVariantList& args)
                                  args.value(2).toBool());
         return true;
     }
+    if (name == QLatin1String("GetUpdates"))
+        return UpdateRun::GetUpdates(args.value(0).toBool(), args.value(1).toBool(), args.value(2).toBool());
     return WindowFactory::Instance().OpenWindow(name, args);
 }
 

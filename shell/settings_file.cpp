@@ -72,6 +72,8 @@ QList<const Setting*> Vocabulary()
         &CheckUpdate::UpdateFound,
         &CheckUpdate::UpdatePublicKey,
         &CheckUpdate::UpdateServer,
+        &CheckUpdate::OfferExpireDays,
+        &CheckUpdate::KBOfferExpireDays,
         &MainWindow::Left,
         &MainWindow::Top,
         &MainWindow::Width,

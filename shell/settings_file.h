@@ -88,9 +88,11 @@ inline constexpr Setting DownloadBetas{"Check Update", "DownloadBetas", K::Flag,
 inline constexpr Setting KBBulletin{"Check Update", "KBBulletin", K::Number, D::Text, "0"};
 inline constexpr Setting KBBulletinTemp{"Check Update", "KBBulletinTemp", K::Number, D::Text, "0"};
 inline constexpr Setting KBDaysBetweenBulletins{"Check Update", "KBDaysBetweenBulletins", K::Number, D::None};
+inline constexpr Setting KBOfferExpireDays{"Check Update", "KBOfferExpireDays", K::Number, D::None};
 inline constexpr Setting LastCheckForAllUpdates{"Check Update", "LastCheckForAllUpdates", K::Text, D::Computed};
 inline constexpr Setting LastChecked{"Check Update", "LastChecked", K::Text, D::Computed};
 inline constexpr Setting LastEmailCheck{"Check Update", "LastEmailCheck", K::Text, D::Text, ""};
+inline constexpr Setting OfferExpireDays{"Check Update", "OfferExpireDays", K::Number, D::None};
 inline constexpr Setting NeverPromptForUpdate{"Check Update", "NeverPromptForUpdate", K::Text, D::Text, ""};
 inline constexpr Setting UpdateCheck{"Check Update", "UpdateCheck", K::Flag, D::Text, "ON", W::OnOff};
 // Two keys of two readers: "UpdateFileName" (update download) and "UpdateFilename"

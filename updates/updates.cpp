@@ -540,8 +540,10 @@ bool CUpdates::CheckUpdateImpl(const QString& sFileName, qint64 CurrVersion, qin
         result = ComponentStep(sFileName, Mode, sUserName, bBackup, exitYes);
 
     if (exitYes && !m_UpdateError) {
-        if (TerminateHookRef() && TerminateHookRef()(false))
+        if (TerminateHookRef()) {
+            TerminateHookRef()(false);
             m_Terminating = true;
+        }
     }
     return result;
 }
@@ -638,8 +640,10 @@ bool CUpdates::SetupProgramStep(const QString& sFileName, qint32 Mode, bool& fin
         }
         // The installer runs; the program is asked to end once. When that comes back
         // the check ends: a second setup is never fetched.
-        if (TerminateHookRef())
-            m_Terminating = TerminateHookRef()(true);
+        if (TerminateHookRef()) {
+            TerminateHookRef()(true);
+            m_Terminating = true;
+        }
         finish = true;
         return true;
     }

@@ -99,8 +99,8 @@ public:
 
     // Selector words this installation answers to besides "ALL" (none by default).
     static void SetAudienceWords(const QStringList& words);
-    // How the program ends after an update (the main window's TerminateProgram);
-    // answers when it comes back. Unset: the end is not asked for.
+    // How the program ends after an update (the main window's TerminateProgram).
+    // When it comes back the check ends with Terminating set. Unset: the end is not asked for.
     using TerminateHook = std::function<bool(bool offerHangUp)>;
     static void SetTerminateProgram(TerminateHook hook);
     // How pages and messages are shown in the browser (newWindow for Yes to the
