@@ -1,5 +1,6 @@
 #include "updates/update_run.h"
 
+#include "updates/kb_updates.h"
 #include "updates/update_download.h"
 #include "updates/update_signature.h"
 #include "updates/updates.h"
@@ -221,8 +222,9 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
                 return;
             updated = updated || replaced;
 
-            if (!GlobalModule::UnattendedRun() && host.getKBSubscriptions) {
-                const int kb = host.getKBSubscriptions(updates, bVerbose, updated);
+            if (!GlobalModule::UnattendedRun()) {
+                const int kb = host.getKBSubscriptions ? host.getKBSubscriptions(updates, bVerbose, updated)
+                                                       : KBUpdates::GetKBSubscriptions(updates, bVerbose, updated);
                 if (kb == 0) {
                     compFailure = true;
                     return;

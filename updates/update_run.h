@@ -20,7 +20,8 @@ public:
         std::function<void(bool)> disableAllFunctions;
         // Shows an address in the browser.
         std::function<bool(const QString&)> openURL;
-        // The knowledge-base step: 2 replaced a file, 1 nothing to do, 0 failed.
+        // The knowledge-base step: 2 replaced a file, 1 nothing to do, 0 failed
+        // (unset: KBUpdates::GetKBSubscriptions).
         std::function<int(CUpdates&, bool bVerbose, bool bUpdated)> getKBSubscriptions;
     };
     static void SetHost(Host host);
