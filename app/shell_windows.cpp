@@ -1,7 +1,7 @@
 #include "app/shell_windows.h"
 
-#include "app/shutdown.h"
 #include "app/start_page.h"
+#include "app/update_windows.h"
 #include "app/window_factory.h"
 #include "keywords/iword_tracker_windows.h"
 #include "keywords/word_tracker_commands.h"
@@ -21,7 +21,6 @@
 #include "ui/shell/web_browser_host.h"
 #include "ui/shell/web_engine_runtime.h"
 #include "updates/update_run.h"
-#include "updates/updates.h"
 
 namespace {
 
@@ -68,15 +67,7 @@ void Install()
     KeywordBasket::SetFileNameAsker(&InputFileNameForm::GetFileName);
     SetWebBrowserHost(&MainWindowBrowserHost::Instance());
     HelpService::Instance().SetOpener([](const QString& url) { return NetscapeDDEModule::OpenURL(url); });
-    // The update run works through the main window: its connection, its menus, its browser.
-    UpdateRun::Host updateHost;
-    updateHost.insureConnection = [] { return MainMDIForm::Instance()->InsureConnection(false); };
-    updateHost.disableAllFunctions = [](bool disabled) { MainMDIForm::Instance()->DisableAllFunctions(disabled); };
-    updateHost.openURL = [](const QString& url) { return NetscapeDDEModule::OpenURL(url); };
-    UpdateRun::SetHost(updateHost);
-    CUpdates::SetBrowse([](const QString& url, bool newWindow) { return NetscapeDDEModule::OpenURL(url, newWindow); });
-    CUpdates::SetTerminateProgram(
-        [](bool offerHangUp) { return GlobalModule::TerminateProgram(MainMDIForm::Instance(), true, offerHangUp); });
+    UpdateWindows::Install();
 }
 
 bool OpenNamed(const QString& name, const QVariantList& args)
