@@ -1,6 +1,7 @@
 #include "updates/updates.h"
 
 #include "services/global_stores.h"
+#include "shell/imain_mdi_form.h"
 #include "shell/settings_file.h"
 #include "shell/update_log_mgr.h"
 
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -491,6 +493,34 @@ TEST_F(UpdatesTest, AnInteractiveSetupProgramRunsVerifiedAndTheEndIsAskedOnce)
     EXPECT_FALSE(updates.CheckUpdate(QStringLiteral("SC4Setup.exe"), 40000, 0, {}, false));
     EXPECT_TRUE(updates.UserCanceled());
     EXPECT_EQ(m_server.RequestCount(QStringLiteral("/good/setup.exe")), 0);
+}
+
+TEST_F(UpdatesTest, StopDuringASlowSetupDownloadCancelsAndKeepsNothing)
+{
+    const QByteArray setup = "#!/bin/sh\nexit 0\n";
+    m_server.Route(QStringLiteral("/slow/setup.exe"), [setup](const LocalHttpServer::Request&) {
+        LocalHttpServer::Response response = LocalHttpServer::Response::Text(setup);
+        response.delayMs = 5000;
+        return response;
+    });
+    PublishVersionFile("$SC4Setup.exe\r\nVERSION=50000\r\nEXEFILESIZE=" + QByteArray::number(setup.size()) + "\r\n"
+                       "INSTALLEXEURL=" + m_server.Url(QStringLiteral("/slow/setup.exe")).toLatin1() + "\r\n");
+    int ends = 0;
+    CUpdates::SetTerminateProgram([&](bool) { ++ends; return true; });
+    CUpdates updates;
+    ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    // The tool bar's Stop while the installer downloads; Yes to the question.
+    QTimer::singleShot(200, [] { MainMDIFormInstance().SetStoppedFromEXEUpload(true); });
+    m_prompt->QueueAnswer(PromptAnswer::Yes);
+    EXPECT_FALSE(updates.CheckUpdate(QStringLiteral("SC4Setup.exe"), 40000, 0, {}, false));
+    EXPECT_TRUE(updates.UserCanceled());
+    EXPECT_FALSE(updates.UpdateError());
+    EXPECT_FALSE(MainMDIFormInstance().StoppedFromEXEUpload());
+    EXPECT_EQ(ends, 0);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions()[0].text, QStringLiteral("Are you sure you want to abort the download?"));
+    EXPECT_FALSE(QFileInfo::exists(CUpdates::DownloadFolder() + QStringLiteral("/SC4Setup.exe")));
+    EXPECT_TRUE(GlobalModule::UserConfig().GetConfig(QStringLiteral("UpdatePending")).toString().isEmpty());
 }
 
 } // namespace
