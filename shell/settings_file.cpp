@@ -171,6 +171,7 @@ QList<const Setting*> Vocabulary()
         &Google::LICENSEKEY,
         &Google::UseAlternateEngine,
         &HTTPDownload::TimeOutFactor,
+        &HTTPDownload::CAFile,
         &HTTPDownload::SizeLimit,
         &HTTPDownload::TimeOut,
         &LogFile::LogFile,

@@ -252,6 +252,9 @@ inline constexpr Setting UseAlternateEngine{"GOOGLE", "UseAlternateEngine", K::T
 
 namespace HTTPDownload {
 inline constexpr Setting TimeOutFactor{"HTTPDownload", "TimeOutFactor", K::Number, D::Text, "1"};
+// A file of further certificate authorities (PEM) the downloads trust instead of the
+// system's, for a private update server; empty: the system's.
+inline constexpr Setting CAFile{"HTTPDownload", "CAFile", K::Text, D::Text, ""};
 // The bounds of every request and decompression that names none (TransferLimits): bytes
 // and seconds.
 inline constexpr Setting SizeLimit{"HTTPDownload", "SizeLimit", K::Number, D::Text, "16777216"};

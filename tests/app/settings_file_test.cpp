@@ -181,6 +181,7 @@ const Expected kDefaults[] = {
     {"GOOGLE", "LICENSEKEY", "0"},
     {"GOOGLE", "UseAlternateEngine", ""},
     {"HTTPDownload", "TimeOutFactor", "1"},
+    {"HTTPDownload", "CAFile", ""},
     {"HTTPDownload", "SizeLimit", "16777216"},
     {"HTTPDownload", "TimeOut", "120"},
     {"LogFile", "LogFile", "-"},

@@ -523,4 +523,28 @@ TEST_F(UpdatesTest, StopDuringASlowSetupDownloadCancelsAndKeepsNothing)
     EXPECT_TRUE(GlobalModule::UserConfig().GetConfig(QStringLiteral("UpdatePending")).toString().isEmpty());
 }
 
+TEST_F(UpdatesTest, AComponentComesOverTlsFromAServerTrustedThroughTheSettings)
+{
+    LocalHttpServer tls;
+    ASSERT_TRUE(tls.Start(true));
+    Write(SettingsFile::CheckUpdate::UpdateServer, tls.BaseUrl());
+    const QByteArray text = "$bulletin2.htm\r\nVERSION=2\r\n";
+    const QByteArray page = "<html>news</html>";
+    for (const auto& [path, bytes] : {std::pair{QStringLiteral("/updates/sc_4.ver"), text},
+                                      std::pair{QStringLiteral("/updates/bulletin2.htm"), page}}) {
+        const QByteArray body = bytes;
+        const QByteArray signature = m_keys.Sign(body).toBase64();
+        tls.Route(path, [body](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(body); });
+        tls.Route(path + QStringLiteral(".sig"),
+                  [signature](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(signature); });
+    }
+    // Not trusted: nothing is fetched.
+    CUpdates updates;
+    EXPECT_FALSE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    Write(SettingsFile::HTTPDownload::CAFile, LocalHttpServer::CertificateFile());
+    ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    EXPECT_TRUE(updates.CheckUpdate(QStringLiteral("bulletin2.htm"), 10000, 1, {}, false));
+    EXPECT_EQ(ReadFile(DataFile(QStringLiteral("bulletin2.htm"))), page);
+}
+
 } // namespace
