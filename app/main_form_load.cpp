@@ -6,7 +6,7 @@
 #include "app/shutdown.h"
 #include "app/submission_limit_warning.h"
 #include "app/unattended_runs.h"
-#include "app/update_signature.h"
+#include "updates/update_signature.h"
 #include "app/window_factory.h"
 #include "core/common_module.h"
 #include "core/dealer_info.h"
@@ -24,6 +24,7 @@
 #include "services/global_stores.h"
 #include "shell/imain_window_host.h"
 #include "shell/settings_file.h"
+#include "updates/updates.h"
 
 #include <QStringList>
 
@@ -125,6 +126,9 @@ void DailyUpdateCheck(IMainWindowHost& host)
 {
     using namespace SettingsFile::CheckUpdate;
     if (UpdateCheck.Text() != QLatin1String("ON"))
+        return;
+    // Without an update server there is nothing to ask for.
+    if (CUpdates::VersionFileUrl(QStringLiteral("sc_4.ver")).isEmpty())
         return;
     if (DateOf(LastCheckForAllUpdates.Text(DateText(Today().addDays(-1)))) == Today())
         return;

@@ -1,6 +1,7 @@
 #include "app/shell_windows.h"
 
 #include "app/start_page.h"
+#include "app/update_windows.h"
 #include "app/window_factory.h"
 #include "keywords/iword_tracker_windows.h"
 #include "keywords/word_tracker_commands.h"
@@ -19,6 +20,7 @@
 #include "ui/shell/new_mission_form.h"
 #include "ui/shell/web_browser_host.h"
 #include "ui/shell/web_engine_runtime.h"
+#include "updates/update_run.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ void Install()
     KeywordBasket::SetFileNameAsker(&InputFileNameForm::GetFileName);
     SetWebBrowserHost(&MainWindowBrowserHost::Instance());
     HelpService::Instance().SetOpener([](const QString& url) { return NetscapeDDEModule::OpenURL(url); });
+    UpdateWindows::Install();
 }
 
 bool OpenNamed(const QString& name, const QVariantList& args)
@@ -74,6 +77,8 @@ bool OpenNamed(const QString& name, const QVariantList& args)
                                  args.value(2).toBool());
         return true;
     }
+    if (name == QLatin1String("GetUpdates"))
+        return UpdateRun::GetUpdates(args.value(0).toBool(), args.value(1).toBool(), args.value(2).toBool());
     return WindowFactory::Instance().OpenWindow(name, args);
 }
 

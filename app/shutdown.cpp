@@ -5,7 +5,7 @@
 #include "services/global_stores.h"
 #include "app/scheduler_event.h"
 #include "shell/settings_file.h"
-#include "app/update_signature.h"
+#include "updates/update_signature.h"
 #include "services/version_specific_info.h"
 #include "net/connection/establish_connection.h"
 #include "ui/connection/ras_entry_form.h"

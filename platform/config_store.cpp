@@ -326,6 +326,15 @@ ConfigStore::~ConfigStore()
         sodium_memzero(m_sealKey.key.data(), static_cast<size_t>(m_sealKey.key.size()));
 }
 
+bool ConfigStore::Reload()
+{
+    if (m_fileName.isEmpty())
+        return false;
+    const QString path = m_fileName;
+    const QString passPhrase = m_passPhrase;
+    return Load(path, passPhrase);
+}
+
 bool ConfigStore::Load(const QString& path, const QString& passPhrase, bool* ok, QString* errorText)
 {
     TraceScope trace(QStringLiteral("ConfigStore"), QStringLiteral("Function Load"),

@@ -56,6 +56,9 @@ public:
     // Either way a file that was not read whole is named by DamagedFile().
     bool Load(const QString& path, const QString& passPhrase = {}, bool* ok = nullptr,
               QString* errorText = nullptr);
+    // Reads the file of the last load again, with its pass phrase, into this
+    // same store (holders of a reference see the new values). False without one.
+    bool Reload();
     // Empties the store and reads the file into it (a plain file, or one
     // enciphered with the given pass phrase).
     bool ReadFile(const QString& path, const QString& passPhrase = {});

@@ -88,9 +88,11 @@ inline constexpr Setting DownloadBetas{"Check Update", "DownloadBetas", K::Flag,
 inline constexpr Setting KBBulletin{"Check Update", "KBBulletin", K::Number, D::Text, "0"};
 inline constexpr Setting KBBulletinTemp{"Check Update", "KBBulletinTemp", K::Number, D::Text, "0"};
 inline constexpr Setting KBDaysBetweenBulletins{"Check Update", "KBDaysBetweenBulletins", K::Number, D::None};
+inline constexpr Setting KBOfferExpireDays{"Check Update", "KBOfferExpireDays", K::Number, D::None};
 inline constexpr Setting LastCheckForAllUpdates{"Check Update", "LastCheckForAllUpdates", K::Text, D::Computed};
 inline constexpr Setting LastChecked{"Check Update", "LastChecked", K::Text, D::Computed};
 inline constexpr Setting LastEmailCheck{"Check Update", "LastEmailCheck", K::Text, D::Text, ""};
+inline constexpr Setting OfferExpireDays{"Check Update", "OfferExpireDays", K::Number, D::None};
 inline constexpr Setting NeverPromptForUpdate{"Check Update", "NeverPromptForUpdate", K::Text, D::Text, ""};
 inline constexpr Setting UpdateCheck{"Check Update", "UpdateCheck", K::Flag, D::Text, "ON", W::OnOff};
 // Two keys of two readers: "UpdateFileName" (update download) and "UpdateFilename"
@@ -100,6 +102,9 @@ inline constexpr Setting UpdateFilename{"Check Update", "UpdateFilename", K::Tex
 inline constexpr Setting UpdateFound{"Check Update", "UpdateFound", K::Flag, D::Text, "False", W::TrueFalse};
 // Base64 of the Ed25519 key that signs program updates; empty: no update is started.
 inline constexpr Setting UpdatePublicKey{"Check Update", "UpdatePublicKey", K::Text, D::Text, ""};
+// The update server (scheme and host, no closing "/"); empty: no update is asked for
+// unless "UpdateVerURL" names the version file.
+inline constexpr Setting UpdateServer{"Check Update", "UpdateServer", K::Text, D::Text, ""};
 } // namespace CheckUpdate
 
 namespace MainWindow {
@@ -247,6 +252,9 @@ inline constexpr Setting UseAlternateEngine{"GOOGLE", "UseAlternateEngine", K::T
 
 namespace HTTPDownload {
 inline constexpr Setting TimeOutFactor{"HTTPDownload", "TimeOutFactor", K::Number, D::Text, "1"};
+// A file of further certificate authorities (PEM) the downloads trust instead of the
+// system's, for a private update server; empty: the system's.
+inline constexpr Setting CAFile{"HTTPDownload", "CAFile", K::Text, D::Text, ""};
 // The bounds of every request and decompression that names none (TransferLimits): bytes
 // and seconds.
 inline constexpr Setting SizeLimit{"HTTPDownload", "SizeLimit", K::Number, D::Text, "16777216"};

@@ -196,6 +196,9 @@ qint32 DialUpNotFound::Run()
     request.sizeLimit = job.sizeLimit > 0 ? job.sizeLimit : 0;
     request.followRedirects = !job.noFollow;
     request.proxy = ProxySettings::Current();
+    request.caFile = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("HTTPDownload"),
+                                              QStringLiteral("CAFile"), QString())
+                         .trimmed();
     request.bodySink = &sink;
 
     HttpClient client;

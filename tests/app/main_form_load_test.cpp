@@ -216,6 +216,7 @@ TEST_F(MainFormLoadTest, TheDailyUpdateQuestionComesAtMostOnceADay)
         SCOPED_TRACE(c.name);
         QFile::remove(AppIdentity::Instance().SettingsFile());
         SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
+        SettingsFile::CheckUpdate::UpdateServer.Write(QStringLiteral("https://updates.rankwright.example"));
         if (c.updateCheck)
             UpdateCheck.Write(QString::fromUtf8(c.updateCheck));
         if (c.lastCheck)
@@ -250,6 +251,19 @@ TEST_F(MainFormLoadTest, TheDailyUpdateQuestionComesAtMostOnceADay)
         EXPECT_EQ(CommonProcs::ReadConnectionSetting(QStringLiteral("AutoConnect")), QString::fromUtf8(c.autoConnectAfter));
     }
     Prompts().Clear();
+}
+
+TEST_F(MainFormLoadTest, WithoutAnUpdateServerTheDailyCheckAsksNothing)
+{
+    QFile::remove(AppIdentity::Instance().SettingsFile());
+    SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
+    Prompts().Clear();
+    CommandLine::SetProcessText(QString());
+    m_host = RecordingHost();
+    MainFormLoad::MDIForm_Load(m_host);
+    EXPECT_TRUE(m_host.Calls(QStringLiteral("updates")).isEmpty());
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+    EXPECT_FALSE(SettingsFile::CheckUpdate::LastCheckForAllUpdates.Exists());
 }
 
 TEST_F(MainFormLoadTest, TheBackupReminderComesAfterFourteenDays)

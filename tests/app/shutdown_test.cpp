@@ -4,7 +4,7 @@
 #include "core/run_state.h"
 #include "app/scheduler_event.h"
 #include "app/shutdown.h"
-#include "app/update_signature.h"
+#include "updates/update_signature.h"
 #include "services/version_specific_info.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"

@@ -1,4 +1,4 @@
-#include "app/update_signature.h"
+#include "updates/update_signature.h"
 
 #include "shell/settings_file.h"
 
@@ -54,6 +54,13 @@ QByteArray UpdateSignature::SignatureOf(const QString& path)
         return {};
     // A signature file is small; anything larger is not one.
     const QByteArray bytes = file.read(4096);
+    return RawOrBase64(bytes, crypto_sign_BYTES);
+}
+
+QByteArray UpdateSignature::SignatureFromBytes(const QByteArray& bytes)
+{
+    if (bytes.size() > 4096)
+        return {};
     return RawOrBase64(bytes, crypto_sign_BYTES);
 }
 

@@ -1,4 +1,4 @@
-#include "app/update_signature.h"
+#include "updates/update_signature.h"
 #include "platform/common_procs.h"
 #include "platform/string_cipher.h"
 #include "tests/support/temp_home.h"

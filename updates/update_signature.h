@@ -22,6 +22,8 @@ public:
     static QByteArray PublicKey();
     // The detached signature of the file (64 bytes); empty when missing or malformed.
     static QByteArray SignatureOf(const QString& path);
+    // The signature in the bytes of a ".sig" file (raw or Base64); empty when malformed.
+    static QByteArray SignatureFromBytes(const QByteArray& bytes);
 
     // True when the signature verifies over the bytes with the key.
     static bool Verify(const QByteArray& content, const QByteArray& signature, const QByteArray& publicKey);

@@ -1,0 +1,174 @@
+#include "updates/kb_updates.h"
+#include "updates/updates.h"
+
+#include "services/global_stores.h"
+#include "shell/settings_file.h"
+#include "shell/update_log_mgr.h"
+
+#include "core/data_store.h"
+
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
+#include "platform/string_cipher.h"
+
+#include "tests/support/local_http_server.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+namespace {
+
+class KBUpdatesTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::ResetGlobalState();
+        ASSERT_TRUE(m_server.Start());
+        StringCipher::EnsureSodium();
+        m_public.resize(crypto_sign_PUBLICKEYBYTES);
+        m_secret.resize(crypto_sign_SECRETKEYBYTES);
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_public.data()),
+                            reinterpret_cast<unsigned char*>(m_secret.data()));
+        m_prompt = std::make_shared<ScriptedPrompt>();
+        Prompt::SetBackend(m_prompt);
+        SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
+        SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_public.toBase64()));
+        KBUpdates::m_bCriticUpdateAllowCancel = false;
+        KBUpdates::m_bCriticUpdateCancel = false;
+    }
+    void TearDown() override
+    {
+        Prompt::SetBackend(nullptr);
+        GlobalModule::ResetGlobalState();
+        TempHomeTest::TearDown();
+    }
+
+    void Publish(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QStringLiteral("/updates/") + name.toLower();
+        m_server.Route(path, [bytes](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(bytes); });
+        QByteArray signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(bytes.constData()),
+                             static_cast<unsigned long long>(bytes.size()),
+                             reinterpret_cast<const unsigned char*>(m_secret.constData()));
+        const QByteArray text = signature.toBase64();
+        m_server.Route(path + QStringLiteral(".sig"),
+                       [text](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(text); });
+    }
+    // A record store file with one record "a" holding the version and description.
+    QByteArray RecordStoreBytes(const QString& version, const QString& description)
+    {
+        const QString path = PathIn(QStringLiteral("scratch.dat"));
+        QFile::remove(path);
+        CDataStore store;
+        store.SetFileName(path);
+        store.Load();
+        EXPECT_TRUE(store.AddRecord(QStringLiteral("a")));
+        store.SetRecordValue(QStringLiteral("Version"), version);
+        store.SetRecordValue(QStringLiteral("VersionDescription"), description);
+        EXPECT_TRUE(store.Save());
+        QByteArray bytes = ReadFile(path);
+        QFile::remove(path);
+        return bytes;
+    }
+    // Installs the file and points the store at it, as start-up does.
+    void Install(CDataStore& store, const QString& name, const QByteArray& bytes)
+    {
+        const QString path = AppIdentity::Instance().UserDataFile(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        store.SetFileName(path);
+        ASSERT_TRUE(store.Load());
+    }
+    int Asked(const QString& name) const { return m_server.RequestCount(QStringLiteral("/updates/") + name); }
+
+    LocalHttpServer m_server;
+    QByteArray m_public;
+    QByteArray m_secret;
+    std::shared_ptr<ScriptedPrompt> m_prompt;
+};
+
+TEST_F(KBUpdatesTest, ReplacedFilesReloadInPlaceAndOneNoticeListsTheirDescriptions)
+{
+    CDataStore& engineKB = GlobalModule::EngineKB();
+    Install(engineKB, QStringLiteral("sekb_40.dat"), RecordStoreBytes(QStringLiteral("0"), {}));
+    Install(GlobalModule::EngineKBPt(), QStringLiteral("sekb_40pt.dat"), RecordStoreBytes(QStringLiteral("2.5 beta"), {}));
+    Publish(QStringLiteral("sekb_40.dat"), RecordStoreBytes(QStringLiteral("3"), QStringLiteral("June")));
+    Publish(QStringLiteral("sekb_40pt.dat"), RecordStoreBytes(QStringLiteral("3"), QStringLiteral("June")));
+    // 2.5 is installed: 2.5 is not newer, 2.6 is.
+    Publish(QStringLiteral("sc_4.ver"), "$sekb_40.dat\r\nVERSION=1\r\n$sekb_40pt.dat\r\nVERSION=2.6\r\n"
+                                        "$sekb_40sg.dat\r\nVERSION=2\r\nFILEURL=" + m_server.Url(QStringLiteral("/updates/none")).toUtf8() +
+                                        "\r\nRETRYCOUNT=0\r\n");
+
+    // The third file fails: the others are still handled, no notice, the step reports the failure.
+    CUpdates updates;
+    ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    EXPECT_EQ(KBUpdates::GetKBSubscriptions(updates, true, false), 0);
+    EXPECT_EQ(Asked(QStringLiteral("sekb_40.dat")), 1);
+    EXPECT_EQ(Asked(QStringLiteral("sekb_40pt.dat")), 1);
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+    engineKB.FirstRecord();
+    EXPECT_EQ(engineKB.GetRecordValue(QStringLiteral("Version")), QStringLiteral("3"));
+
+    // Both newer again with one description: one line; the box ticked writes the setting.
+    Publish(QStringLiteral("sc_4.ver"), "$sekb_40.dat\r\nVERSION=4\r\n$sekb_40pt.dat\r\nVERSION=4\r\n");
+    ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    m_prompt->QueueCustom(1, 1);
+    EXPECT_EQ(KBUpdates::GetKBSubscriptions(updates, true, false), 2);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    const auto& notice = m_prompt->Questions()[0];
+    EXPECT_EQ(notice.title, QStringLiteral("Update Notification"));
+    EXPECT_EQ(notice.buttonTexts, QStringList(QStringLiteral("OK")));
+    EXPECT_TRUE(notice.text.endsWith(QStringLiteral("\r\n\r\nSearch Engine KB - June\r\n")));
+    EXPECT_TRUE(CUpdateLogMgr().ReadAll().contains(QStringLiteral("Search Engine KB - June")));
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Rirodi"),
+                                       QStringLiteral("SurpressKBNotification"), {}),
+              QStringLiteral("YES"));
+
+    // Suppressed: no notice, still reloaded.
+    Publish(QStringLiteral("sekb_40.dat"), RecordStoreBytes(QStringLiteral("5"), QStringLiteral("July")));
+    Publish(QStringLiteral("sc_4.ver"), "$sekb_40.dat\r\nVERSION=5\r\n");
+    ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    EXPECT_EQ(KBUpdates::GetKBSubscriptions(updates, true, false), 2);
+    EXPECT_EQ(m_prompt->QuestionCount(), 1);
+    engineKB.FirstRecord();
+    EXPECT_EQ(engineKB.GetRecordValue(QStringLiteral("VersionDescription")), QStringLiteral("July"));
+}
+
+TEST_F(KBUpdatesTest, TheRuleStoreOfAnotherLanguageIsAskedByItsOwnNameAndTheMissionCanBeCancelled)
+{
+    CDataStore& critic = GlobalModule::CriticKB();
+    Install(critic, QStringLiteral("1031critic_40.dat"), RecordStoreBytes(QStringLiteral("1"), {}));
+    Publish(QStringLiteral("1031critic_40.dat"), RecordStoreBytes(QStringLiteral("2"), QStringLiteral("Regeln")));
+    Publish(QStringLiteral("sc_4.ver"), "$1031critic_40.dat\r\nVERSION=2\r\n$critic_40.dat\r\nVERSION=9\r\n");
+    CUpdates updates;
+    ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
+    KBUpdates::m_bCriticUpdateAllowCancel = true;
+    m_prompt->QueueCustom(2);
+    EXPECT_EQ(KBUpdates::GetKBSubscriptions(updates, true, false), 2);
+    EXPECT_EQ(Asked(QStringLiteral("1031critic_40.dat")), 1);
+    EXPECT_EQ(Asked(QStringLiteral("critic_40.dat")), 0);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions()[0].buttonTexts, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel Mission")}));
+    EXPECT_TRUE(m_prompt->Questions()[0].text.endsWith(QStringLiteral("Rode Zarazi Service - Regeln\r\n")));
+    EXPECT_TRUE(KBUpdates::m_bCriticUpdateCancel);
+    critic.FirstRecord();
+    EXPECT_EQ(critic.GetRecordValue(QStringLiteral("Version")), QStringLiteral("2"));
+
+    // Nothing newer: no notice, result 1, the offer to cancel is withdrawn.
+    EXPECT_EQ(KBUpdates::GetKBSubscriptions(updates, true, false), 1);
+    EXPECT_FALSE(KBUpdates::m_bCriticUpdateCancel);
+    EXPECT_FALSE(KBUpdates::m_bCriticUpdateAllowCancel);
+    EXPECT_EQ(m_prompt->QuestionCount(), 1);
+}
+
+} // namespace

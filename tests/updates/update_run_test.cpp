@@ -1,0 +1,246 @@
+#include "updates/update_run.h"
+#include "updates/updates.h"
+
+#include "services/config_error_report.h"
+#include "services/global_stores.h"
+#include "shell/settings_file.h"
+
+#include "core/run_state.h"
+
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/config_store.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
+#include "platform/string_cipher.h"
+
+#include "tests/support/local_http_server.h"
+#include "tests/support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+namespace {
+
+class UpdateRunTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::ResetGlobalState();
+        ASSERT_TRUE(m_server.Start());
+        StringCipher::EnsureSodium();
+        m_public.resize(crypto_sign_PUBLICKEYBYTES);
+        m_secret.resize(crypto_sign_SECRETKEYBYTES);
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_public.data()),
+                            reinterpret_cast<unsigned char*>(m_secret.data()));
+        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(8, 0)));
+        Clock::SetInstance(m_clock);
+        m_prompt = std::make_shared<ScriptedPrompt>();
+        Prompt::SetBackend(m_prompt);
+        SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
+        SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_public.toBase64()));
+        m_oldVersion = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QStringLiteral("4.0.11"));
+        UpdateRun::Host host;
+        host.openURL = [this](const QString& url) { m_opened.append(url); return true; };
+        UpdateRun::SetHost(host);
+    }
+    void TearDown() override
+    {
+        UpdateRun::SetHost({});
+        QCoreApplication::setApplicationVersion(m_oldVersion);
+        Prompt::SetBackend(nullptr);
+        GlobalModule::SetUnattendedRun(false);
+        GlobalModule::LatestUpdateVersions() = {};
+        GlobalModule::ResetGlobalState();
+        TempHomeTest::TearDown();
+    }
+
+    QByteArray Sign(const QByteArray& content) const
+    {
+        QByteArray signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(content.constData()),
+                             static_cast<unsigned long long>(content.size()),
+                             reinterpret_cast<const unsigned char*>(m_secret.constData()));
+        return signature.toBase64();
+    }
+    void Publish(const QString& path, const QByteArray& bytes)
+    {
+        m_server.Route(path, [bytes](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(bytes); });
+        const QByteArray signature = Sign(bytes);
+        m_server.Route(path + QStringLiteral(".sig"),
+                       [signature](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(signature); });
+    }
+    // The components the run asked the peer for, in order (no signatures).
+    QStringList Asked() const
+    {
+        QStringList paths;
+        for (const auto& request : m_server.Requests()) {
+            if (!request.path.endsWith(QStringLiteral(".sig")) && request.path != QStringLiteral("/updates/sc_4.ver"))
+                paths.append(request.path.mid(QStringLiteral("/updates/").size()));
+        }
+        return paths;
+    }
+    QString LastTitle() const { return m_prompt->Questions().isEmpty() ? QString() : m_prompt->Questions().last().title; }
+
+    LocalHttpServer m_server;
+    QByteArray m_public;
+    QByteArray m_secret;
+    std::shared_ptr<ManualClock> m_clock;
+    std::shared_ptr<ScriptedPrompt> m_prompt;
+    QString m_oldVersion;
+    QStringList m_opened;
+};
+
+// Every component is listed newer than what is installed.
+const QByteArray UpdateRunAllNewer = "$engines40.cfg\r\nVERSION=3\r\n$bulletin2.htm\r\nVERSION=2\r\nEXPIREDAYS=7\r\n"
+                                     "$KBBulletin.htm\r\nVERSION=2\r\n$submitter40.cfg\r\nVERSION=4\r\n"
+                                     "$pckb_40.cfg\r\nVERSION=2\r\n$enginetranslation.ini\r\nVERSION=2\r\n"
+                                     "$scopalbeta\r\nVERSION=50000\r\n";
+
+TEST_F(UpdateRunTest, TheComponentsComeInOrderAndTheSettingsDecideBulletinsBetaAndProgram)
+{
+    Publish(QStringLiteral("/updates/sc_4.ver"), UpdateRunAllNewer);
+    for (const char* name : {"engines40.cfg", "bulletin2.htm", "kbbulletin.htm", "submitter40.cfg", "pckb_40.cfg",
+                             "enginetranslation.ini", "scopalbeta"})
+        Publish(QStringLiteral("/updates/") + QLatin1String(name), QByteArray("content of ") + name);
+
+    struct Case {
+        const char* name;
+        bool bulletins;
+        std::function<void()> arrange;
+        QStringList asked;
+    };
+    const QStringList configs = {QStringLiteral("engines40.cfg"), QStringLiteral("submitter40.cfg"),
+                                 QStringLiteral("pckb_40.cfg"), QStringLiteral("enginetranslation.ini")};
+    const std::vector<Case> cases = {
+        {"bulletins on ('on' is not 'ON'), a beta skips the program", true,
+         [] { SettingsFile::CheckUpdate::DisableBulletins.Write(QStringLiteral("on")); },
+         {QStringLiteral("engines40.cfg"), QStringLiteral("bulletin2.htm"), QStringLiteral("kbbulletin.htm"),
+          QStringLiteral("submitter40.cfg"), QStringLiteral("pckb_40.cfg"), QStringLiteral("enginetranslation.ini"),
+          QStringLiteral("scopalbeta")}},
+        {"bulletins off, no betas: no beta is asked for", true,
+         [] {
+             SettingsFile::CheckUpdate::DisableBulletins.Write(QStringLiteral("ON"));
+             SettingsFile::CheckUpdate::DownloadBetas.Write(QStringLiteral("0"));
+         },
+         configs},
+        {"a blank internal-build prefix counts as none", false,
+         [] {
+             SettingsFile::Settings::RecieveInternalBuilds.Write(QStringLiteral("  "));
+             SettingsFile::CheckUpdate::DownloadBetas.Write(QStringLiteral("0"));
+         },
+         configs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalModule::ResetGlobalState();
+        for (const QString& file : configs)
+            QFile::remove(AppIdentity::Instance().UserDataFile(file));
+        m_server.ClearRequests();
+        m_prompt->Clear();
+        c.arrange();
+        m_prompt->QueueAnswer(PromptAnswer::Ok);
+        EXPECT_TRUE(UpdateRun::GetUpdates(false, true, c.bulletins));
+        EXPECT_EQ(Asked(), c.asked);
+        EXPECT_EQ(LastTitle(), QStringLiteral("Updates Found"));
+        EXPECT_EQ(GlobalModule::LatestUpdateVersions().latestReporterConfig, 3);
+        EXPECT_EQ(GlobalModule::LatestUpdateVersions().latestSubmitterConfig, 4);
+        EXPECT_EQ(GlobalModule::LatestUpdateVersions().runningProgram, 400000011);
+        EXPECT_EQ(ReadFile(AppIdentity::Instance().UserDataFile(QStringLiteral("engines40.cfg"))),
+                  QByteArray("content of engines40.cfg"));
+        SettingsFile::CheckUpdate::DownloadBetas.Write(QStringLiteral("1"));
+        SettingsFile::Settings::RecieveInternalBuilds.Write({});
+    }
+    EXPECT_EQ(SettingsFile::CheckUpdate::BulletinTemp.Text(), QStringLiteral("2"));
+    EXPECT_EQ(SettingsFile::CheckUpdate::OfferExpireDays.Text(), QStringLiteral("7"));
+}
+
+TEST_F(UpdateRunTest, RepeatedVersionFileFailuresLeadToTheInformationPageAfter240Minutes)
+{
+    SettingsFile::Settings::UpdateVerURL.Write(m_server.Url(QStringLiteral("/missing/sc_4.ver")));
+    struct Step {
+        qint64 advanceMinutes;
+        const char* title;
+        bool pageOpened;
+    };
+    const std::vector<Step> steps = {
+        {0, "Error Downloading Updates", false},   // first failure: its time is stored
+        {100, "Error Downloading Updates", false}, // within 240 minutes: the time moves on
+        {240, "Error Downloading Updates", true},  // the second failure
+    };
+    double lastStored = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.advanceMinutes);
+        m_clock->Advance(step.advanceMinutes * 60 * 1000);
+        m_opened.clear();
+        m_prompt->QueueAnswer(PromptAnswer::Ok);
+        EXPECT_FALSE(UpdateRun::GetUpdates(false, true, false));
+        EXPECT_EQ(LastTitle(), QString::fromLatin1(step.title));
+        const QString text = m_prompt->Questions().last().text;
+        EXPECT_EQ(text.startsWith(QStringLiteral("There have been two failed attempts")), step.pageOpened);
+        EXPECT_EQ(!m_opened.isEmpty(), step.pageOpened);
+        const double stored = GlobalModule::UserConfig().GetConfig(QStringLiteral("VerErrDate"), 0).toDouble();
+        if (step.pageOpened) {
+            EXPECT_EQ(m_opened, QStringList(m_server.Url(QStringLiteral("/scerror/failedupdate-configs.asp?err=ver"))));
+            EXPECT_TRUE(SettingsFile::Settings::UpdateVerURL.Text().isEmpty());
+            EXPECT_EQ(stored, lastStored);
+        } else {
+            EXPECT_EQ(stored, m_clock->NowOleDate());
+        }
+        lastStored = stored;
+    }
+    EXPECT_EQ(GlobalModule::UserConfig().GetConfig(QStringLiteral("ConfigErrDate"), 0).toDouble(), 0.0);
+
+    // A run without failure resets both dates.
+    Publish(QStringLiteral("/updates/sc_4.ver"), "$nothing.cfg\r\nVERSION=1\r\n");
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    EXPECT_TRUE(UpdateRun::GetUpdates(false, true, false));
+    EXPECT_EQ(LastTitle(), QStringLiteral("No Updates Found"));
+    EXPECT_EQ(GlobalModule::UserConfig().GetConfig(QStringLiteral("VerErrDate"), 0).toDouble(), 0.0);
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+}
+
+TEST_F(UpdateRunTest, ASecondSilentComponentFailurePutsTheSignedPageInTheBulletinsPlace)
+{
+    Publish(QStringLiteral("/updates/sc_4.ver"), "$engines40.cfg\r\nVERSION=3\r\nRETRYCOUNT=0\r\n");
+    // The signature of an address with a query is that address + ".sig".
+    const QByteArray original = "<html><!-- PLACE MENU LINK HERE --></html>";
+    bool signedPage = true;
+    m_server.Route(QStringLiteral("/scerror/failedupdate-configs.asp"), [&](const LocalHttpServer::Request& request) {
+        if (request.query.queryItemValue(QStringLiteral("err")) == QLatin1String("cfg.sig"))
+            return LocalHttpServer::Response::Text(signedPage ? Sign(original) : QByteArray("bad"), signedPage ? 200 : 404);
+        return LocalHttpServer::Response::Text(original);
+    });
+    GlobalModule::UserConfig().Set(QStringLiteral("ConfigErrDate"), m_clock->NowOleDate() - 1.0);
+    EXPECT_FALSE(UpdateRun::GetUpdates(false, false, false));
+    EXPECT_EQ(m_prompt->QuestionCount(), 0);
+    const QByteArray page = ReadFile(AppIdentity::Instance().UserDataFile(QStringLiteral("bulletin2.htm")));
+    EXPECT_EQ(page, QByteArray("<html><CENTER><p align=\"center\"><big><big>To proceed to the <strong>Report menu</strong> "
+                               "<a href=\"menu.htm\">click here</a>.</big></big></P></CENTER></html>\r\n"));
+
+    // An unsigned page never replaces it.
+    signedPage = false;
+    EXPECT_FALSE(UpdateRun::GetUpdates(false, false, false));
+    EXPECT_EQ(ReadFile(AppIdentity::Instance().UserDataFile(QStringLiteral("bulletin2.htm"))), page);
+}
+
+TEST_F(UpdateRunTest, WithoutAServerNothingIsAskedAndNoFailureIsRecorded)
+{
+    SettingsFile::CheckUpdate::UpdateServer.Write({});
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    EXPECT_FALSE(UpdateRun::GetUpdates(true, true, true));
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions()[0].text, QStringLiteral("No update server is set."));
+    EXPECT_TRUE(m_server.Requests().isEmpty());
+    EXPECT_FALSE(GlobalModule::UserConfig().Exists(QStringLiteral("VerErrDate")));
+    // The daily check (no messages) asks nothing either.
+    EXPECT_FALSE(UpdateRun::GetUpdates(false, false, false));
+    EXPECT_EQ(m_prompt->QuestionCount(), 1);
+}
+
+} // namespace
