@@ -4,9 +4,13 @@
 #include "platform/app_error.h"
 #include "shell/iabort_form.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/test_child_process.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
 #include <QHash>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -226,6 +230,67 @@ TEST_F(SpiderSiteTest, AtMostTheLimitOfAddressesIsListed)
     EXPECT_TRUE(spider.SpiderURL(Host() + QStringLiteral("/index.htm"), 1));
     EXPECT_EQ(spider.URLCount(), CSpider::MaxURLs);
     EXPECT_EQ(spider.Url(CSpider::MaxURLs), At(QStringLiteral("/p32765.htm"), false));
+}
+
+const char* const SpiderChildVariable = "RW_SPIDER_CHILD_TMPDIR";
+
+// Two program instances crawl at once with the same temporary folder: the second
+// crawls its whole site while the first waits for one of its pages. Neither sees the
+// other's pages and neither leaves a file behind.
+TEST_F(SpiderSiteTest, TwoCrawlsInTwoProcessesAtOnceKeepTheirOwnPages)
+{
+    if (qEnvironmentVariableIsSet(SpiderChildVariable))
+        GTEST_SKIP();
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", shared.path().toLocal8Bit());
+    StartServer(false);
+    TestChildProcess child({{QString::fromLatin1(SpiderChildVariable), shared.path()}},
+                           QStringLiteral("SpiderSiteTest.TwoCrawlsChild"));
+    ASSERT_TRUE(child.WaitFor("ready\n")) << child.Output().toStdString();
+    Page(QStringLiteral("/index.htm"), QStringLiteral("<a href=first.htm>1</a><a href=second.htm>2</a>"));
+    Page(QStringLiteral("/second.htm"), QStringLiteral("<a href=parent-deep.htm>deep</a>"));
+    bool childDone = false;
+    m_server.Route(QStringLiteral("/first.htm"), [&](const LocalHttpServer::Request&) {
+        child.Send("go\n");
+        childDone = child.WaitFor("done\n");
+        return LocalHttpServer::Response::Text("<a href=parent-first.htm>", 200, "text/html");
+    });
+
+    CSpider spider;
+    EXPECT_TRUE(spider.SpiderURL(Host() + QStringLiteral("/index.htm"), 2));
+    EXPECT_TRUE(childDone) << child.Output().toStdString();
+    EXPECT_EQ(Found(spider), QStringList({At("/index.htm", false), At("/first.htm", false), At("/second.htm", false),
+                                          At("/parent-first.htm", false), At("/parent-deep.htm", false)}));
+    EXPECT_TRUE(child.Finish()) << child.Output().toStdString();
+    EXPECT_TRUE(child.Output().contains(QStringLiteral("child found 3"))) << child.Output().toStdString();
+    EXPECT_EQ(QDir(shared.path()).entryList({QStringLiteral("rwspider*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+}
+
+TEST_F(SpiderSiteTest, TwoCrawlsChild)
+{
+    if (!qEnvironmentVariableIsSet(SpiderChildVariable))
+        GTEST_SKIP();
+    qputenv("TMPDIR", qgetenv(SpiderChildVariable));
+    StartServer(false);
+    Page(QStringLiteral("/index.htm"), QStringLiteral("<a href=c1.htm>1</a><a href=c2.htm>2</a>"));
+    Page(QStringLiteral("/c1.htm"), QStringLiteral("<p>child one"));
+    Page(QStringLiteral("/c2.htm"), QStringLiteral("<p>child two"));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
+    CSpider spider;
+    EXPECT_TRUE(spider.SpiderURL(Host() + QStringLiteral("/index.htm"), 2));
+    EXPECT_EQ(Found(spider), QStringList({At("/index.htm", false), At("/c1.htm", false), At("/c2.htm", false)}));
+    std::printf("child found %d\ndone\n", int(spider.URLCount()));
+    std::fflush(stdout);
 }
 
 TEST(SpiderResolveTest, LinksResolveAgainstTheBase)
