@@ -194,6 +194,7 @@ qint32 DialUpNotFound::Run()
     if (job.timeoutSeconds > 0)
         request.timeoutMs = qint64(double(job.timeoutSeconds) * TimeOutFactor() * 1000.0);
     request.sizeLimit = job.sizeLimit > 0 ? job.sizeLimit : 0;
+    request.caFile = CaFile;
     request.followRedirects = !job.noFollow;
     request.proxy = ProxySettings::Current();
     request.caFile = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("HTTPDownload"),
@@ -213,7 +214,7 @@ qint32 DialUpNotFound::Run()
     auto checkStop = [&] {
         if (job.finished || stopped)
             return;
-        if (job.inAbortForm && SharedAbortForm().Cancelled())
+        if ((job.inAbortForm || StopOnSharedCancel) && SharedAbortForm().Cancelled())
             stopped = true;
         IMainMDIForm& main = MainMDIFormInstance();
         if (!stopped && main.StoppedFromEXEUpload()) {

@@ -47,6 +47,11 @@ public:
 
     // True: progress texts leave the status line's gauge as it is.
     bool KeepStatusGauge = false;
+    // True: a download outside the cancel box stops too when the shared box's Cancel is
+    // pressed (work that runs inside the box and downloads page after page).
+    bool StopOnSharedCancel = false;
+    // A file of certificate authorities (PEM) to trust in place of the system bundle (tests).
+    QString CaFile;
     // True when the size limit stopped the last download.
     bool m_bAbortForSize = false;
 

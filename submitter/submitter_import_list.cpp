@@ -1,0 +1,157 @@
+#include "submitter/submitter_import_list.h"
+
+#include "core/common_module.h"
+#include "core/file.h"
+#include "platform/prompt.h"
+#include "platform/trace_log.h"
+#include "submitter/c_spider.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+QString Text(qint32 id, const QString& fallback)
+{
+    return CommonModule::GetLocalizedString(id, fallback);
+}
+
+QStringList LinesOf(const QString& text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineEnd);
+}
+
+} // namespace
+
+bool SubmitterImportList::LoadListFile(const QString& sPath, QString& listText)
+{
+    TraceScope trace(QStringLiteral("frmSubmitterImport"), QStringLiteral("SUB cmdLoadFile_Click"),
+                     {{QStringLiteral("sPath"), sPath}});
+    CFile file;
+    if (!file.OpenFile(sPath, CFile::ModeTextRead, true))
+        return false;
+    const QString content = file.ReadFile();
+    file.CloseFile();
+
+    enum class Separator { NotChosen, Comma, Line };
+    Separator separator = Separator::NotChosen;
+    QStringList items;
+    for (const QString& line : LinesOf(content)) {
+        if (separator == Separator::NotChosen && line.contains(QLatin1Char(','))) {
+            const PromptAnswer answer = Prompt::Message(
+                Text(7802, QStringLiteral("The file you selected contains commas. "
+                                          "We are not sure whether those commas are intended as "
+                                          "part of a single URL or to separate multiple URLs.\r\n\r\n"
+                                          "Do you want me to divide the file's contents into separate URLs "
+                                          "for each comma?")),
+                PromptButtons::YesNo, PromptIcon::Question, Text(11951, QStringLiteral("Commas")), 1, PromptAnswer::No);
+            separator = answer == PromptAnswer::Yes ? Separator::Comma : Separator::Line;
+        }
+        const QStringList parts =
+            separator == Separator::Comma ? line.split(QLatin1Char(',')) : QStringList{line};
+        for (const QString& part : parts) {
+            const QString item = part.trimmed();
+            if (item.isEmpty())
+                continue;
+            if (item.contains(QLatin1Char(' ')) || item.contains(QLatin1Char('\t'))) {
+                Prompt::Message(Text(7803, QStringLiteral("%1 does not appear to contain a list of URLs."))
+                                    .replace(QStringLiteral("%1"), sPath),
+                                PromptButtons::Ok, PromptIcon::Information,
+                                Text(7804, QStringLiteral("Bad File Format")));
+                return false;
+            }
+            items.append(item);
+        }
+    }
+    if (items.isEmpty()) {
+        Prompt::Message(Text(7805, QStringLiteral("No URLs found in '%1'.")).replace(QStringLiteral("%1"), sPath),
+                        PromptButtons::Ok, PromptIcon::Information, Text(7806, QStringLiteral("No URLs Found")));
+        return false;
+    }
+    listText = items.join(QStringLiteral("\r\n"));
+    const QString told = items.size() == 1
+                             ? Text(7807, QStringLiteral("One URL has been imported."))
+                             : Text(7809, QStringLiteral("%1 URLs have been imported."))
+                                   .replace(QStringLiteral("%1"), QString::number(items.size()));
+    Prompt::Message(told, PromptButtons::Ok, PromptIcon::Question, Text(7808, QStringLiteral("URLs Imported")));
+    return true;
+}
+
+bool SubmitterImportList::SaveListFile(const QString& sPath, const QString& listText)
+{
+    CFile file;
+    if (!file.OpenFile(sPath, CFile::ModeTextWrite, true))
+        return false;
+    file.WriteLine(listText);
+    file.CloseFile();
+    return true;
+}
+
+qint32 SubmitterImportList::SpiderDepth(const QString& depthText)
+{
+    bool ok = false;
+    const double value = depthText.trimmed().toDouble(&ok);
+    if (ok && value >= 1 && value <= 99)
+        return qint32(std::nearbyint(value));
+    Prompt::Message(Text(7811, QStringLiteral("You must enter a depth between 1 and 99 before the URLs can be imported.")),
+                    PromptButtons::Ok, PromptIcon::Exclamation, Text(7506, QStringLiteral("Invalid Field")));
+    return 0;
+}
+
+bool SubmitterImportList::ImportFromWebSite(QString& sDomain, qint32 nDepth, bool bUseFilters, const QString& filters,
+                                            QString& listText, const QString& caFile)
+{
+    if (!sDomain.endsWith(QLatin1Char('/')))
+        sDomain += QLatin1Char('/');
+    CSpider spider;
+    spider.CaFile = caFile;
+    spider.SetLimitToRootDir(true);
+    if (bUseFilters)
+        spider.SetFilterPatterns(filters);
+    const bool ok = spider.SpiderURL(sDomain, nDepth);
+    if (spider.Cancelled())
+        return false;
+    const QString note =
+        ok ? QString()
+           : QLatin1Char(' ') + Text(7812, QStringLiteral("Note: There were errors downloading one or more links. "
+                                                          "Please review the list of URLs and make any necessary changes."));
+    const QString told = spider.URLCount() == 1
+                             ? Text(7813, QStringLiteral("One URL has been found on the web site."))
+                             : Text(7815, QStringLiteral("%1 URLs have been found on the web site."))
+                                   .replace(QStringLiteral("%1"), QString::number(spider.URLCount()));
+    Prompt::Message(told + note, PromptButtons::Ok, PromptIcon::Information,
+                    Text(7814, QStringLiteral("Import Complete")));
+    listText = spider.URLList(QStringLiteral("\r\n"));
+    return true;
+}
+
+QString SubmitterImportList::ResultOfList(const QString& listText)
+{
+    QString result;
+    for (const QString& line : LinesOf(listText)) {
+        const QString item = line.trimmed();
+        if (!item.isEmpty())
+            result += item + QChar(0);
+    }
+    return result;
+}
+
+QString SubmitterImportList::ShortenedDomain(const QString& sDomain, const std::function<bool(const QString&)>& fits)
+{
+    QString shown = sDomain;
+    const QString dots = QStringLiteral(".../");
+    while (!fits(shown)) {
+        const qsizetype p = shown.indexOf(QLatin1Char('/'));
+        if (p < 0)
+            break;
+        const QString head = shown.left(p);
+        const QString rest = shown.mid(p + 1);
+        const qsizetype q = rest.indexOf(QLatin1Char('/'), rest.startsWith(dots) ? dots.size() : 0);
+        if (q < 0)
+            break;
+        shown = head + QStringLiteral("/.../") + rest.mid(q + 1);
+    }
+    return shown;
+}
