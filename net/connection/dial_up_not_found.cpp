@@ -194,12 +194,14 @@ qint32 DialUpNotFound::Run()
     if (job.timeoutSeconds > 0)
         request.timeoutMs = qint64(double(job.timeoutSeconds) * TimeOutFactor() * 1000.0);
     request.sizeLimit = job.sizeLimit > 0 ? job.sizeLimit : 0;
-    request.caFile = CaFile;
     request.followRedirects = !job.noFollow;
     request.proxy = ProxySettings::Current();
-    request.caFile = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("HTTPDownload"),
-                                              QStringLiteral("CAFile"), QString())
-                         .trimmed();
+    // The caller's own authorities, else those the settings name (a private
+    // update server), else the system's.
+    request.caFile = !CaFile.isEmpty() ? CaFile
+                                       : CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("HTTPDownload"),
+                                                                  QStringLiteral("CAFile"), QString())
+                                             .trimmed();
     request.bodySink = &sink;
 
     HttpClient client;

@@ -50,7 +50,8 @@ public:
     // True: a download outside the cancel box stops too when the shared box's Cancel is
     // pressed (work that runs inside the box and downloads page after page).
     bool StopOnSharedCancel = false;
-    // A file of certificate authorities (PEM) to trust in place of the system bundle (tests).
+    // A file of certificate authorities (PEM) to trust in place of the one the
+    // settings name (HTTPDownload/CAFile) or the system bundle.
     QString CaFile;
     // True when the size limit stopped the last download.
     bool m_bAbortForSize = false;
