@@ -8,6 +8,7 @@
 #include "critic/critic_mission_file.h"
 #include "critic/mod_analyzer.h"
 #include "platform/file_dialogs.h"
+#include "platform/prompt.h"
 #include "platform/config_store.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
@@ -192,6 +193,28 @@ void frmAnalyzer::mnuFileSave_Click()
         lblStatus->setText(AnalyzerText(5112, QStringLiteral("The mission could not be saved.")));
 }
 
+bool frmAnalyzer::Modified() const
+{
+    return m_bModified || keywordBasket->Modified();
+}
+
+bool frmAnalyzer::QueryUnload()
+{
+    if (m_running)
+        return false;
+    if (!Modified())
+        return true;
+    const PromptAnswer answer =
+        Prompt::Message(AnalyzerText(5116, QStringLiteral("Save changes to this mission?")), PromptButtons::YesNoCancel,
+                        PromptIcon::Question, AnalyzerText(5100, QStringLiteral("Page Analysis")));
+    if (answer == PromptAnswer::No)
+        return true;
+    if (answer != PromptAnswer::Yes)
+        return false;
+    mnuFileSave_Click();
+    return !Modified();
+}
+
 void frmAnalyzer::mnuMissionViewResults_Click()
 {
     if (!m_kept.ResultsPath.isEmpty())
@@ -244,6 +267,8 @@ void frmAnalyzer::cmdStart_Click()
         if (report.isEmpty()) {
             lblStatus->setText(AnalyzerText(5115, QStringLiteral("No report was made.")));
         } else {
+            if (m_kept.ResultsPath != report)
+                m_bModified = true; // the mission file keeps its latest report
             m_kept.ResultsPath = report;
             lblStatus->setText(report);
             NetscapeDDEModule::OpenMissionResultsFile(report, this, true, -1, QString());

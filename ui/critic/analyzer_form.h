@@ -35,7 +35,7 @@ public:
     // The controls' values as the mission file keeps them, and back.
     CriticMissionValues Values() const;
     void SetValues(const CriticMissionValues& values);
-    bool Modified() const { return m_bModified; }
+    bool Modified() const;
 
     // ---- ChildWindow ----
     void mnuFileSave_Click() override;
@@ -44,6 +44,9 @@ public:
     qint32 NewMissionType() const override { return 3; }
     QString FileName() const override { return m_missionPath; }
     bool ShowsResults() const override { return true; }
+    // A changed mission asks whether to save it first: Yes saves (a failed or
+    // declined save keeps the window), No closes, Cancel keeps the window.
+    bool QueryUnload() override;
 
     // ---- IAnalyzerForm ----
     void Analyze() override;

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,4 +225,45 @@ TEST_F(AnalyzerFormTest, ThePageBuildersAnalyzeOpensAnAnalysisWindowOnTheBuiltPa
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_TRUE(Windows().first()->TextPage().endsWith(QStringLiteral("built.htm")))
         << Windows().first()->TextPage().toStdString();
+}
+
+TEST_F(AnalyzerFormTest, AltWithATabsDigitMovesToThatTab)
+{
+    frmAnalyzer* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    form->txtPage->setFocus();
+    QCoreApplication::processEvents();
+    for (int tab : {4, 2, 5, 3, 1}) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form;
+        QTest::keyClick(target, static_cast<Qt::Key>(Qt::Key_0 + tab), Qt::AltModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->tabAnalyzer->currentIndex() + 1, tab);
+    }
+}
+
+TEST_F(AnalyzerFormTest, ClosingAChangedMissionAsksAndCancelOrAFailedSaveKeepsTheWindow)
+{
+    frmAnalyzer* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    TypeInto(form->txtPage, QStringLiteral("http://example.com/a.htm"));
+    ASSERT_TRUE(form->Modified());
+
+    Prompts().QueueAnswer(PromptAnswer::Cancel);
+    form->SubWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Windows().size(), 1);
+
+    // Yes, then a save onto a folder of the same name: the mission stays open.
+    ASSERT_TRUE(QDir().mkpath(PathIn(QStringLiteral("taken.cmis"))));
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Files().QueueSave(PathIn(QStringLiteral("taken.cmis")));
+    form->SubWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Windows().size(), 1);
+    EXPECT_TRUE(form->Modified());
+
+    Prompts().QueueAnswer(PromptAnswer::No);
+    form->SubWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Windows().isEmpty());
 }
