@@ -71,6 +71,7 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
 
     engineList = AnalyzerNamed(new EngineList, QStringLiteral("EngineList1"));
     engineList->SetCaption(QString());
+    engineList->SetShowGenericEngine(true);
     engineList->SetSubmitOneVisible(false);
     engineList->SetMultiSelect(false);
     QString list = GlobalModule::GetEngineList();
