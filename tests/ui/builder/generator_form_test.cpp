@@ -362,6 +362,8 @@ TEST_F(GeneratorFormTest, AnalyzeHandsTheBuiltPageToThePageAnalysisOrSaysItIsNot
     StartBuild();
     const QString page = PathIn(QStringLiteral("out/widgets.htm"));
     ASSERT_TRUE(QFile::exists(page));
+    // Without an analysis window registered (the program registers one).
+    GeneratorForm::SetAnalyzerFormMaker({});
     Prompts().QueueAnswer(PromptAnswer::Ok);
     Click(QStringLiteral("CmdCritic"), 1);
     EXPECT_EQ(Prompts().Questions().last().text, QStringLiteral("This option is currently not available in this version."));
