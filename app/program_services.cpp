@@ -1,6 +1,7 @@
 #include "app/program_services.h"
 
 #include "app/generator_windows.h"
+#include "app/submitter_windows.h"
 #include "app/launch_scheduler.h"
 #include "app/mission_manager_window.h"
 #include "app/mission_windows.h"
@@ -39,6 +40,7 @@ void Install(MainMDIForm& window)
                                [] { return std::make_unique<cTallyhawkConnection>(); },
                                [] { return std::make_unique<frmKVDKeyword>(); }});
     GeneratorWindows::Install();
+    SubmitterWindows::Install();
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is
