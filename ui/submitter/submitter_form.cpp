@@ -1,6 +1,8 @@
 #include "ui/submitter/submitter_form.h"
 
 #include "core/data_store.h"
+#include "platform/file_dialogs.h"
+#include "platform/prompt.h"
 #include "reporter/mission_options.h"
 #include "submitter/submitter_mission_file.h"
 #include "submitter/submitter_validation.h"
@@ -294,4 +296,23 @@ void SubmitterForm::Focus(Field field)
     }
     if (QLineEdit* line = m_lines.value(field))
         line->setFocus();
+}
+
+bool SubmitterForm::QueryUnload()
+{
+    ReadControls();
+    if (!m_modified)
+        return true;
+    const PromptAnswer answer = Prompt::Message(tr("Do you want to save the changes to this Submitter mission?"),
+                                                PromptButtons::YesNoCancel, PromptIcon::Question, windowTitle());
+    if (answer == PromptAnswer::No)
+        return true;
+    if (answer != PromptAnswer::Yes)
+        return false;
+    QString path = m_fileName;
+    if (path.isEmpty())
+        path = FileDialogs::SaveFile(tr("Save Submitter Mission"), QString(),
+                                     QStringLiteral("Submitter Mission Files (*.smis)|*.smis"));
+    // A refused dialog or a failed save keeps the window open with its changes.
+    return !path.isEmpty() && SaveSubmitterMission(path);
 }

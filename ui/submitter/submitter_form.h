@@ -34,6 +34,7 @@ public:
     void mnuMissionStart_Click() override { cmdStart_Click(); }
     qint32 NewMissionType() const override { return 5; }
     QString FileName() const override { return m_fileName; }
+    bool QueryUnload() override;
 
     // ---- ISubmitterForm ----
     QString DomainText() const override;

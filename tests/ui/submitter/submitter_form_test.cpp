@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -182,6 +183,33 @@ TEST_F(SubmitterFormTest, StartWithoutADomainIsRefusedOnTheFirstTabWithTheDomain
     EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("txtDomain")));
     // Nothing was written: a refused start leaves the mission unsaved.
     EXPECT_TRUE(form->FileName().isEmpty());
+}
+
+TEST_F(SubmitterFormTest, ClosingAChangedMissionAsksAndCancelKeepsTheWindowOpen)
+{
+    SubmitterForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    TypeInto(*form, QStringLiteral("txtName"), QStringLiteral("Jane"));
+    const QString path = QDir::home().filePath(QStringLiteral("Closed.smis"));
+    const struct {
+        PromptAnswer answer;
+        QString savedAs;
+        bool closes;
+    } cases[] = {
+        {PromptAnswer::Cancel, {}, false},
+        {PromptAnswer::Yes, {}, false}, // the Save dialog is cancelled
+        {PromptAnswer::Yes, path, true},
+    };
+    for (const auto& c : cases) {
+        Prompts().QueueAnswer(c.answer);
+        if (c.answer == PromptAnswer::Yes && c.savedAs.isEmpty())
+            Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
+        else if (c.answer == PromptAnswer::Yes)
+            Files().QueueSave(c.savedAs);
+        EXPECT_EQ(form->QueryUnload(), c.closes) << int(c.answer);
+    }
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(form->Modified());
 }
 
 } // namespace
