@@ -2,6 +2,7 @@
 
 #include "app/analyzer_windows.h"
 #include "app/generator_windows.h"
+#include "app/submitter_windows.h"
 #include "app/launch_scheduler.h"
 #include "app/mission_manager_window.h"
 #include "app/mission_windows.h"
@@ -41,6 +42,7 @@ void Install(MainMDIForm& window)
                                [] { return std::make_unique<frmKVDKeyword>(); }});
     GeneratorWindows::Install();
     AnalyzerWindows::Install();
+    SubmitterWindows::Install();
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is

@@ -1,0 +1,215 @@
+// The Submitter window as the program opens it: the real main window with the
+// program's own services, a person's keys and clicks, the mission file on disk.
+
+#include "app/mission_file_commands.h"
+#include "app/program_services.h"
+#include "app/window_factory.h"
+#include "reporter/running_missions.h"
+#include "services/global_stores.h"
+#include "shell/mru_list.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/widget_artefact.h"
+#include "ui/shell/app_globals.h"
+#include "ui/shell/main_mdi_form.h"
+#include "ui/submitter/submitter_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class SubmitterFormTest : public ScriptedDialogsTest {
+protected:
+    void SetUp() override
+    {
+        ScriptedDialogsTest::SetUp();
+        GlobalModule::ResetGlobalState();
+        AppGlobals::Instance().ClearForms();
+        WindowFactory::Instance().Clear();
+        RunningMissions::Reset();
+        MruList::Instance().Clear();
+        m_main = std::make_unique<MainMDIForm>();
+        ProgramServices::Install(*m_main);
+        MissionFileCommands::Install(*m_main);
+        m_main->resize(1200, 900);
+        m_main->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        m_main.reset();
+        AppGlobals::Instance().ClearForms();
+        WindowFactory::Instance().Clear();
+        MruList::Instance().Clear();
+        ScriptedDialogsTest::TearDown();
+    }
+
+    QList<SubmitterForm*> OpenWindows() const
+    {
+        QList<SubmitterForm*> forms;
+        for (QMdiSubWindow* sub : m_main->findChildren<QMdiSubWindow*>()) {
+            if (auto* form = qobject_cast<SubmitterForm*>(sub->widget()))
+                forms << form;
+        }
+        return forms;
+    }
+
+    // File > New > Submitter, as the main window offers it.
+    SubmitterForm* OpenNew()
+    {
+        QAction* item = m_main->findChild<QAction*>(QStringLiteral("mnuNewPopupMission5"));
+        EXPECT_NE(item, nullptr);
+        if (item)
+            item->trigger();
+        QCoreApplication::processEvents();
+        const QList<SubmitterForm*> forms = OpenWindows();
+        return forms.isEmpty() ? nullptr : forms.last();
+    }
+
+    static void TypeInto(SubmitterForm& form, const QString& name, const QString& text)
+    {
+        QWidget* widget = form.Control(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        for (int i = 0; i < form.Tabs()->count(); ++i) {
+            if (form.Tabs()->widget(i)->isAncestorOf(widget))
+                form.Tabs()->setCurrentIndex(i);
+        }
+        QCoreApplication::processEvents();
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        // Keys outside ASCII come as the text of one key press, as a keyboard layout sends them.
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(widget, Qt::Key_Return);
+            else if (c.unicode() < 0x80)
+                QTest::keyClick(widget, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    std::unique_ptr<MainMDIForm> m_main;
+};
+
+TEST_F(SubmitterFormTest, AMissionTypedInAWindowComesBackInAFreshWindowFromItsFile)
+{
+    SubmitterForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->NewMissionType(), 5);
+    EXPECT_FALSE(form->Modified());
+
+    const struct {
+        const char* control;
+        const char* text;
+    } typed[] = {
+        {"txtDomain", "www.example.test"},
+        {"txtName", "Jane Roe"},
+        {"txtEmail", "jane@example.test"},
+        {"txtWebSiteTitle", "Example \xce\xb1\xce\xb2 \xe6\xbc\xa2"},
+        {"txtKeywords", "seo tools\nseo"},
+        {"txtDescription", "A site for tests"},
+        {"txtOutputPath", "/tmp/results"},
+        {"txtArchiveDays", "45"},
+    };
+    for (const auto& row : typed)
+        TypeInto(*form, QString::fromLatin1(row.control), QString::fromUtf8(row.text));
+    QTest::mouseClick(qobject_cast<QCheckBox*>(form->Control(QStringLiteral("chkSlowSubmit"))), Qt::LeftButton);
+    EXPECT_TRUE(form->Modified());
+
+    const QString path = QDir::home().filePath(QStringLiteral("Site.smis"));
+    ASSERT_TRUE(form->SaveSubmitterMission(path));
+    EXPECT_FALSE(form->Modified());
+    const bool slow = form->Mission().SlowSubmit;
+
+    m_main->OpenFile(path, false, false);
+    QCoreApplication::processEvents();
+    const QList<SubmitterForm*> forms = OpenWindows();
+    SubmitterForm* fresh = nullptr;
+    for (SubmitterForm* candidate : forms) {
+        if (candidate != form)
+            fresh = candidate;
+    }
+    // The file already open in a window may be brought forward instead.
+    if (!fresh) {
+        form->close();
+        QCoreApplication::processEvents();
+        m_main->OpenFile(path, false, false);
+        QCoreApplication::processEvents();
+        const QList<SubmitterForm*> again = OpenWindows();
+        ASSERT_FALSE(again.isEmpty());
+        fresh = again.last();
+    }
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->FileName(), path);
+    for (const auto& row : typed) {
+        QWidget* widget = fresh->Control(QString::fromLatin1(row.control));
+        QString shown;
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            shown = line->text();
+        else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+            shown = edit->toPlainText();
+        EXPECT_EQ(shown, QString::fromUtf8(row.text)) << row.control;
+    }
+    EXPECT_EQ(qobject_cast<QCheckBox*>(fresh->Control(QStringLiteral("chkSlowSubmit")))->isChecked(), slow);
+    EXPECT_FALSE(fresh->Modified());
+
+    for (int i = 0; i < fresh->Tabs()->count(); ++i) {
+        fresh->Tabs()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(SaveWidgetArtefact(*fresh, QStringLiteral("submitter"), QStringLiteral("tab%1").arg(i + 1)).isEmpty());
+    }
+}
+
+TEST_F(SubmitterFormTest, StartWithoutADomainIsRefusedOnTheFirstTabWithTheDomainFocused)
+{
+    SubmitterForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    form->Tabs()->setCurrentIndex(2);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_GE(Prompts().QuestionCount(), 1);
+    EXPECT_FALSE(Prompts().Questions().first().text.isEmpty());
+    EXPECT_EQ(form->Tabs()->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("txtDomain")));
+    // Nothing was written: a refused start leaves the mission unsaved.
+    EXPECT_TRUE(form->FileName().isEmpty());
+}
+
+TEST_F(SubmitterFormTest, ClosingAChangedMissionAsksAndCancelKeepsTheWindowOpen)
+{
+    SubmitterForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    TypeInto(*form, QStringLiteral("txtName"), QStringLiteral("Jane"));
+    const QString path = QDir::home().filePath(QStringLiteral("Closed.smis"));
+    const struct {
+        PromptAnswer answer;
+        QString savedAs;
+        bool closes;
+    } cases[] = {
+        {PromptAnswer::Cancel, {}, false},
+        {PromptAnswer::Yes, {}, false}, // the Save dialog is cancelled
+        {PromptAnswer::Yes, path, true},
+    };
+    for (const auto& c : cases) {
+        Prompts().QueueAnswer(c.answer);
+        if (c.answer == PromptAnswer::Yes && c.savedAs.isEmpty())
+            Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
+        else if (c.answer == PromptAnswer::Yes)
+            Files().QueueSave(c.savedAs);
+        EXPECT_EQ(form->QueryUnload(), c.closes) << int(c.answer);
+    }
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(form->Modified());
+}
+
+} // namespace
