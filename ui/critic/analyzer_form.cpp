@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,9 +84,44 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
     reportSettings->Load();
     tabAnalyzer->addTab(reportSettings, AnalyzerText(5108, QStringLiteral("&4 Report")));
 
+    auto* editorPane = new QWidget;
+    auto* editorBox = new QVBoxLayout(editorPane);
     txtEditor = AnalyzerNamed(new QPlainTextEdit, QStringLiteral("txtEditor"));
-    txtEditor->setMaximumBlockCount(0);
-    tabAnalyzer->addTab(txtEditor, AnalyzerText(5109, QStringLiteral("&5 Editor")));
+    editorBox->addWidget(txtEditor, 1);
+    auto* editorButtons = new QHBoxLayout;
+    cmdEditorLoad = AnalyzerNamed(new QPushButton(AnalyzerText(5117, QStringLiteral("&Load Page"))), QStringLiteral("cmdEditorLoad"));
+    cmdFindNext = AnalyzerNamed(new QPushButton(AnalyzerText(5118, QStringLiteral("&Find Next"))), QStringLiteral("cmdFindNext"));
+    cmdEditorSave = AnalyzerNamed(new QPushButton(AnalyzerText(5119, QStringLiteral("Sa&ve Page"))), QStringLiteral("cmdEditorSave"));
+    for (QPushButton* button : {cmdEditorLoad, cmdFindNext, cmdEditorSave})
+        editorButtons->addWidget(button);
+    editorButtons->addStretch(1);
+    editorBox->addLayout(editorButtons);
+    tabAnalyzer->addTab(editorPane, AnalyzerText(5109, QStringLiteral("&5 Editor")));
+    connect(cmdEditorLoad, &QPushButton::clicked, this, [this] {
+        if (!m_editor.LoadEditor(txtPage->text().trimmed()))
+            lblStatus->setText(AnalyzerText(5120, QStringLiteral("The page could not be read.")));
+        ShowEditorState();
+    });
+    connect(cmdEditorSave, &QPushButton::clicked, this, [this] {
+        if (!m_editor.SavePage())
+            lblStatus->setText(AnalyzerText(5121, QStringLiteral("The page could not be saved.")));
+        ShowEditorState();
+    });
+    connect(cmdFindNext, &QPushButton::clicked, this, [this] {
+        PageEditorSearch::Options options;
+        options.partialMatching = keywordBasket->PartialMatch();
+        options.caseSensitive = keywordBasket->CaseSensitive();
+        if (m_editor.FindNext(keywordBasket->SelectedKeyword(), options) != PageEditorSearch::Outcome::Found)
+            lblStatus->setText(AnalyzerText(5122, QStringLiteral("No more matches.")));
+        txtEditor->setFocus();
+    });
+    connect(txtEditor, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_bActivated && !m_loadingEditor) {
+            m_editor.TextBufferChanged();
+            ShowEditorState();
+        }
+    });
+    ShowEditorState();
 
     auto* buttons = new QHBoxLayout;
     lblStatus = AnalyzerNamed(new QLabel, QStringLiteral("lblStatus"));
@@ -105,6 +141,32 @@ frmAnalyzer::~frmAnalyzer()
 {
     if (IAnalyzerForm::RunningForm() == this)
         IAnalyzerForm::SetRunningForm(nullptr);
+}
+
+QString frmAnalyzer::Text() const
+{
+    return txtEditor->toPlainText();
+}
+
+void frmAnalyzer::SetText(const QString& text)
+{
+    m_loadingEditor = true;
+    txtEditor->setPlainText(text);
+    m_loadingEditor = false;
+}
+
+void frmAnalyzer::Select(qint32 start, qint32 length)
+{
+    QTextCursor cursor = txtEditor->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    txtEditor->setTextCursor(cursor);
+}
+
+void frmAnalyzer::ShowEditorState()
+{
+    cmdEditorSave->setEnabled(m_editor.SaveEnabled());
+    cmdFindNext->setEnabled(!m_editor.PagePath().isEmpty());
 }
 
 void frmAnalyzer::MakeVisible()

@@ -2,6 +2,8 @@
 
 #include "critic/critic_mission_values.h"
 #include "critic/ianalyzer_form.h"
+#include "critic/itext_box.h"
+#include "critic/page_editor_model.h"
 #include "ui/shell/child_window.h"
 
 class EngineList;
@@ -18,7 +20,7 @@ class ReportSettings;
 // keyword basket, the engine list, the report settings and the page editor
 // on tabs, with Start and the menus of an analysis mission. What the window
 // decides lives in critic/; the window shows the values and runs the commands.
-class frmAnalyzer : public ChildWindow, public IAnalyzerForm {
+class frmAnalyzer : public ChildWindow, public IAnalyzerForm, public ITextBox {
     Q_OBJECT
 
 public:
@@ -58,7 +60,18 @@ public:
     void SetMissionPath(const QString& path) override { m_missionPath = path; }
     void SetBasketKeywords(const QString& keywords) override;
 
+    // ---- ITextBox: the editor's text box ----
+    QString Text() const override;
+    void SetText(const QString& text) override;
+    void Select(qint32 start, qint32 length) override;
+
+    // The page editor on the page box's local file.
+    PageEditorModel& Editor() { return m_editor; }
+
     QTabWidget* tabAnalyzer = nullptr;
+    QPushButton* cmdEditorLoad = nullptr;
+    QPushButton* cmdEditorSave = nullptr;
+    QPushButton* cmdFindNext = nullptr;
     QLineEdit* txtPage = nullptr;
     QComboBox* ComboDomainName = nullptr;
     KeywordBasket* keywordBasket = nullptr;
@@ -78,9 +91,13 @@ public slots:
 private:
     void MarkChanged() { if (m_bActivated) m_bModified = true; }
 
+    void ShowEditorState();
+
+    PageEditorModel m_editor{*this};
     QString m_missionPath;
     CriticMissionValues m_kept; // what the file holds beyond the window's controls
     bool m_bModified = false;
     bool m_bActivated = false;
     bool m_running = false;
+    bool m_loadingEditor = false;
 };

@@ -31,9 +31,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 
 namespace {
 
@@ -266,4 +268,33 @@ TEST_F(AnalyzerFormTest, ClosingAChangedMissionAsksAndCancelOrAFailedSaveKeepsTh
     form->SubWindow()->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Windows().isEmpty());
+}
+
+TEST_F(AnalyzerFormTest, TheEditorLoadsTheLocalPageAndSavesTheTypedEditsBack)
+{
+    frmAnalyzer* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    const QString page = PathIn(QStringLiteral("my page.htm"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html>\n<body>blue widgets</body>\n</html>\n");
+    }
+    TypeInto(form->txtPage, page);
+    form->tabAnalyzer->setCurrentIndex(4);
+    EXPECT_FALSE(form->cmdEditorSave->isEnabled());
+    QTest::mouseClick(form->cmdEditorLoad, Qt::LeftButton);
+    EXPECT_TRUE(form->txtEditor->toPlainText().contains(QStringLiteral("blue widgets")));
+    EXPECT_FALSE(form->cmdEditorSave->isEnabled());
+    SaveWidgetArtefact(*form->SubWindow(), QStringLiteral("critic"), QStringLiteral("analyzer-editor"));
+
+    form->txtEditor->setFocus();
+    form->txtEditor->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(form->txtEditor, QStringLiteral("<!-- x -->"));
+    ASSERT_TRUE(form->cmdEditorSave->isEnabled());
+    QTest::mouseClick(form->cmdEditorSave, Qt::LeftButton);
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("<!-- x --><html>\n<body>blue widgets</body>\n</html>\n"));
+    EXPECT_FALSE(form->cmdEditorSave->isEnabled());
 }
