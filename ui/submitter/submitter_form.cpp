@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -86,6 +87,17 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     m_tabs->addTab(options, tr("3. Options"));
     for (QPlainTextEdit* edit : {m_keywords, m_description})
         connect(edit, &QPlainTextEdit::textChanged, this, [this] { m_modified = true; });
+
+    // Alt with a tab's digit shows that tab and puts the focus on its first box.
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        auto* key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + i)), this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QShortcut::activated, this, [this, i] {
+            m_tabs->setCurrentIndex(i);
+            if (auto* first = m_tabs->widget(i)->findChild<QLineEdit*>())
+                first->setFocus(Qt::ShortcutFocusReason);
+        });
+    }
 
     auto* start = new QPushButton(tr("&Start"));
     start->setObjectName(QStringLiteral("cmdStart"));

@@ -212,4 +212,23 @@ TEST_F(SubmitterFormTest, ClosingAChangedMissionAsksAndCancelKeepsTheWindowOpen)
     EXPECT_FALSE(form->Modified());
 }
 
+TEST_F(SubmitterFormTest, AltWithADigitShowsThatTabWithTheFocusOnItsFirstBox)
+{
+    SubmitterForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    TypeInto(*form, QStringLiteral("txtName"), QStringLiteral("x"));
+    const struct {
+        int digit;
+        const char* focused;
+    } cases[] = {{3, "txtOutputPath"}, {2, "txtWebSiteTitle"}, {1, "txtDomain"}};
+    for (const auto& c : cases) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + c.digit), Qt::AltModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->Tabs()->currentIndex(), c.digit - 1);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focused)) << c.digit;
+    }
+    form->SetModified(false);
+}
+
 } // namespace
