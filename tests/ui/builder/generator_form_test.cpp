@@ -320,7 +320,7 @@ TEST_F(GeneratorFormTest, EditNowHandsTheTemplateToTheEditorAsItsOneArgument)
     const QString strange = PathIn(QStringLiteral("my \"odd\" $(touch pwned); name.htm"));
     TypeInto(QStringLiteral("TxtTemplate"), strange, 7);
     Click(QStringLiteral("CmdEdittemplate"), 7);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&record] { return QFile::exists(record); }, 10000));
     QFile out(record);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()), strange + QLatin1Char('\n'));

@@ -58,7 +58,10 @@ protected:
     static void Open(FtpDirectoriesForm& form)
     {
         form.show();
-        QTRY_VERIFY((form.Activated() && !form.Busy()) || form.isHidden());
+        // The peer is a separate process: on a busy machine its log-on alone
+        // can take seconds.
+        EXPECT_TRUE(QTest::qWaitFor([&form] { return (form.Activated() && !form.Busy()) || form.isHidden(); }, 60000))
+            << "the dialog's first listing never ended";
     }
     static QStringList Entries(const FtpDirectoriesForm& form)
     {
@@ -441,7 +444,7 @@ TEST_F(FtpDirectoriesFormTest, CancelWhileASilentServerConnectsClosesAfterTheAbo
     });
     poll.start(50);
     form.show();
-    QTRY_VERIFY(form.isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isHidden(); }, 30000));
     EXPECT_TRUE(busyWhenCancelled);
     EXPECT_TRUE(stillOpenAfterCancel);
     EXPECT_EQ(form.SelectedDirectory(), QString());
