@@ -93,7 +93,7 @@ void SettingsCommands::CreateCustomEngine()
     const QString homePage = Prompt::Input(
         CommonModule::GetLocalizedString(
             5014, QStringLiteral("Please enter the URL to the home page of your custom search engine.  This engine "
-                                 "must conform to the designated engine specification to work properly.  It will "
+                                 "must follow the designated engine definition format to work properly.  It will "
                                  "be saved to the custom.cfg file.")),
         CommonModule::GetLocalizedString(5015, QStringLiteral("Add Custom Engine Domain")), QString(), &ok);
     if (!ok || homePage.isEmpty())

@@ -13,7 +13,7 @@
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
 #include "tests/support/engine_fixtures.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/ui/shell/program_window_test.h"
 #include "tests/support/widget_artefact.h"
 #include "ui/builder/generator_form.h"
 #include "ui/controls/engine_list.h"
@@ -39,56 +39,23 @@
 
 namespace {
 
-class AnalyzerFormTest : public ScriptedDialogsTest {
+class AnalyzerFormTest : public ProgramWindowTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        GlobalModule::ResetGlobalState();
+        ProgramWindowTest::SetUp();
         ASSERT_TRUE(LoadEngineFixtures());
-        AppGlobals::Instance().ClearForms();
-        WindowFactory::Instance().Clear();
-        RunningMissions::Reset();
-        MruList::Instance().Clear();
-        m_main = std::make_unique<MainMDIForm>();
-        ProgramServices::Install(*m_main);
-        MissionFileCommands::Install(*m_main);
-        m_main->resize(1200, 900);
-        m_main->show();
-        QCoreApplication::processEvents();
+        OpenMainWindow();
     }
     void TearDown() override
     {
         ModAnalyzer::SetAnalyzePageHook({});
-        m_main.reset();
-        AppGlobals::Instance().ClearForms();
-        WindowFactory::Instance().Clear();
-        MruList::Instance().Clear();
-        ScriptedDialogsTest::TearDown();
+        ProgramWindowTest::TearDown();
     }
 
-    QList<frmAnalyzer*> Windows() const
-    {
-        QList<frmAnalyzer*> found;
-        for (QMdiSubWindow* sub : m_main->findChildren<QMdiSubWindow*>()) {
-            if (auto* form = qobject_cast<frmAnalyzer*>(sub->widget()))
-                found << form;
-        }
-        return found;
-    }
-
-    // File > New > the analysis mission, as the main window offers it.
-    frmAnalyzer* OpenNew()
-    {
-        QAction* item = m_main->findChild<QAction*>(QStringLiteral("mnuNewPopupMission3"));
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return nullptr;
-        item->trigger();
-        QCoreApplication::processEvents();
-        const QList<frmAnalyzer*> found = Windows();
-        return found.isEmpty() ? nullptr : found.last();
-    }
+    QList<frmAnalyzer*> Windows() const { return WindowsOf<frmAnalyzer>(); }
+    // File > New > the analysis mission.
+    frmAnalyzer* OpenNew() { return OpenNewMission<frmAnalyzer>(3); }
 
     static void TypeInto(QWidget* target, const QString& text)
     {
@@ -115,8 +82,6 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_EQ(list.SelectedItem(), engine);
     }
-
-    std::unique_ptr<MainMDIForm> m_main;
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "reporter/running_missions.h"
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/ui/shell/program_window_test.h"
 #include "tests/support/widget_artefact.h"
 #include "ui/shell/app_globals.h"
 #include "ui/shell/main_mdi_form.h"
@@ -27,53 +27,17 @@
 
 namespace {
 
-class SubmitterFormTest : public ScriptedDialogsTest {
+class SubmitterFormTest : public ProgramWindowTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        AppGlobals::Instance().ClearForms();
-        WindowFactory::Instance().Clear();
-        RunningMissions::Reset();
-        MruList::Instance().Clear();
-        m_main = std::make_unique<MainMDIForm>();
-        ProgramServices::Install(*m_main);
-        MissionFileCommands::Install(*m_main);
-        m_main->resize(1200, 900);
-        m_main->show();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        m_main.reset();
-        AppGlobals::Instance().ClearForms();
-        WindowFactory::Instance().Clear();
-        MruList::Instance().Clear();
-        ScriptedDialogsTest::TearDown();
+        ProgramWindowTest::SetUp();
+        OpenMainWindow();
     }
 
-    QList<SubmitterForm*> OpenWindows() const
-    {
-        QList<SubmitterForm*> forms;
-        for (QMdiSubWindow* sub : m_main->findChildren<QMdiSubWindow*>()) {
-            if (auto* form = qobject_cast<SubmitterForm*>(sub->widget()))
-                forms << form;
-        }
-        return forms;
-    }
-
-    // File > New > Submitter, as the main window offers it.
-    SubmitterForm* OpenNew()
-    {
-        QAction* item = m_main->findChild<QAction*>(QStringLiteral("mnuNewPopupMission5"));
-        EXPECT_NE(item, nullptr);
-        if (item)
-            item->trigger();
-        QCoreApplication::processEvents();
-        const QList<SubmitterForm*> forms = OpenWindows();
-        return forms.isEmpty() ? nullptr : forms.last();
-    }
+    QList<SubmitterForm*> OpenWindows() const { return WindowsOf<SubmitterForm>(); }
+    // File > New > Submitter.
+    SubmitterForm* OpenNew() { return OpenNewMission<SubmitterForm>(5); }
 
     static void TypeInto(SubmitterForm& form, const QString& name, const QString& text)
     {
@@ -96,8 +60,6 @@ protected:
                 QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-
-    std::unique_ptr<MainMDIForm> m_main;
 };
 
 TEST_F(SubmitterFormTest, AMissionTypedInAWindowComesBackInAFreshWindowFromItsFile)
