@@ -280,12 +280,12 @@ void GuidedSubmissions::ShowGuidedEdits()
         return;
     m_page.SetLastSubmitDateText(GuidedRules::GeneralDateText(entry->LastSubmitDate));
     m_page.SetFirstSubmitDateText(GuidedRules::GeneralDateText(entry->FirstSubmitDate));
-    const Limits limits = LimitsOf(engine);
-    m_page.SetLimits(limits.TitleChars, limits.TitleWords, limits.DescriptionChars, limits.DescriptionWords);
     m_page.SetKeywords(entry->Keywords);
     m_page.SetWebSiteTitle(entry->WebSiteTitle);
     m_page.SetDescription(entry->Description);
     m_page.SetComments(entry->Comments);
+    const Limits limits = LimitsOf(engine);
+    m_page.SetLimits(limits.TitleChars, limits.TitleWords, limits.DescriptionChars, limits.DescriptionWords);
 }
 
 void GuidedSubmissions::StoreGuidedEdits()

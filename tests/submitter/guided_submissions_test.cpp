@@ -168,6 +168,85 @@ TEST_F(GuidedSubmissionsTest, TheListJoinsBothListsSortedOneRowPerName)
     EXPECT_EQ(m_page.limits[0] + m_page.limits[1] + m_page.limits[2] + m_page.limits[3], 0);
 }
 
+TEST_F(GuidedSubmissionsTest, LimitsComeFromTheReporterEnginesKnowledgeBaseRecord)
+{
+    CDataStore& kb = GlobalModule::EngineKBPt();
+    kb.AddRecord(QStringLiteral("Alpha Search"));
+    kb.SetRecordValue(QStringLiteral("Title Max Length in characters"), QStringLiteral("60 characters"));
+    kb.SetRecordValue(QStringLiteral("Meta Description Max Length in words"), QStringLiteral("25"));
+    kb.SetRecordValue(QStringLiteral("Title Max Length in words"), QStringLiteral("about ten"));
+    kb.AddRecord(QStringLiteral("Zeta"));
+    kb.SetRecordValue(QStringLiteral("Meta Description Max Length in characters"), QStringLiteral("150"));
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) + "ReporterName",
+                                        QStringLiteral("Alpha Search\r\nAlpha Old"));
+    GuidedSubmissions guided(m_page);
+    Open(guided);
+    const auto alpha = guided.LimitsOf(QStringLiteral("Alpha"));
+    EXPECT_EQ(alpha.TitleChars, 60);
+    EXPECT_EQ(alpha.TitleWords, 0); // no number at its start
+    EXPECT_EQ(alpha.DescriptionChars, 0);
+    EXPECT_EQ(alpha.DescriptionWords, 25);
+    // Without a Reporter name the engine's own name is the record's.
+    EXPECT_EQ(guided.LimitsOf(QStringLiteral("Zeta")).DescriptionChars, 150);
+    // The current row's limits reach the keywords control.
+    guided.SetCurrentRow(RowOf(guided, QStringLiteral("Alpha")));
+    EXPECT_EQ(m_page.limits[0], 60);
+    EXPECT_EQ(m_page.limits[3], 25);
+}
+
+TEST_F(GuidedSubmissionsTest, FieldsWithoutAUrlServeOnlyAMissionOfOneDomain)
+{
+    CDataStore& history = GlobalModule::SubmissionHistory();
+    history.AddRecord(QStringLiteral("Alpha"));
+    history.SetRecordValue(QStringLiteral("\\LastSubmitDate"), CommonProcs::DateToText(Day(2, 1)));
+    history.SetRecordValue(QStringLiteral("\\Keywords"), QStringLiteral("from before"));
+    const struct {
+        QStringList entries;
+        QString text;
+        bool used;
+    } cases[] = {
+        {{"example.com"}, "example.com", true},
+        {{"example.com"}, "EXAMPLE.COM", true},
+        {{"example.com", "example.org"}, "example.com", false},
+        {{"example.com"}, "other.com", false},
+    };
+    for (const auto& c : cases) {
+        m_page.domainEntries = c.entries;
+        m_page.domain = c.text;
+        GuidedSubmissions guided(m_page);
+        Open(guided);
+        const auto* entry = guided.EntryOf(QStringLiteral("http://example.com/"), QStringLiteral("Alpha"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Keywords, c.used ? QStringLiteral("from before") : QString()) << c.text.toStdString();
+        EXPECT_EQ(entry->LastSubmitDate, c.used ? Day(2, 1) : 0.0) << c.text.toStdString();
+    }
+}
+
+TEST_F(GuidedSubmissionsTest, TheComboKeepsListedStoredRootAndUnsavedUrls)
+{
+    CDataStore& history = GlobalModule::SubmissionHistory();
+    history.AddRecord(QStringLiteral("GuidedURLs"));
+    // The "www." twin's list is read as well.
+    history.SetRecordValue(QStringLiteral("www.example.com"), QStringLiteral("http://www.example.com/kept.htm"));
+    m_page.listUrls = {QStringLiteral("http://example.com/a.htm"), QStringLiteral("http://example.com/b.htm")};
+    GuidedSubmissions guided(m_page);
+    Open(guided);
+    EXPECT_EQ(guided.UrlEntries(), QStringList({"http://example.com/", "http://example.com/a.htm",
+                                                "http://example.com/b.htm", "http://www.example.com/kept.htm"}));
+    guided.cboGuidedURL_Click(2); // b.htm
+    EXPECT_EQ(guided.GuidedURL(), QStringLiteral("http://example.com/b.htm"));
+    m_page.comments = QStringLiteral("not saved yet");
+    guided.cboGuidedURL_Click(0); // the edits go into b.htm's entry
+    EXPECT_EQ(m_page.comments, QString()); // the root's entry is shown
+
+    // The pages leave the list: b.htm stays for its unsaved change, a.htm goes.
+    m_page.listUrls.clear();
+    guided.RefreshGuidedURLs();
+    EXPECT_EQ(guided.UrlEntries(),
+              QStringList({"http://example.com/", "http://example.com/b.htm", "http://www.example.com/kept.htm"}));
+    EXPECT_EQ(guided.GuidedURL(), QStringLiteral("http://example.com/"));
+}
+
 TEST_F(GuidedSubmissionsTest, SavingAddsTheWindowsUrlsToTheStoredOnesAndFillsAMissingDate)
 {
     CDataStore& history = GlobalModule::SubmissionHistory();

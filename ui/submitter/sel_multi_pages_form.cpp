@@ -202,8 +202,11 @@ void frmSelMultiPages::UpdateControlStates()
     txtDate->setEnabled(filter == SelMultiPagesRules::NotSince);
     txtDays->setEnabled(filter == SelMultiPagesRules::NotWithinDays);
     const bool dateOk = filter != SelMultiPagesRules::NotSince || SelMultiDate(txtDate->text(), nullptr);
-    const bool daysOk = filter != SelMultiPagesRules::NotWithinDays ||
-                        Compat::IsNumeric(txtDays->text(), QLocale().decimalPoint().at(0), QLocale().groupSeparator().at(0));
+    const QLocale locale;
+    const QChar point = locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().at(0);
+    const QChar group = locale.groupSeparator().isEmpty() ? QLatin1Char(',') : locale.groupSeparator().at(0);
+    const bool daysOk =
+        filter != SelMultiPagesRules::NotWithinDays || Compat::IsNumeric(txtDays->text(), point, group);
     cmdOK->setEnabled(dateOk && daysOk && !EngineList1->SelEngineList().isEmpty());
 }
 
