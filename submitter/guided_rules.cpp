@@ -60,37 +60,48 @@ double GuidedRules::ReadDate(const QString& text, bool* ok)
         *ok = false;
     if (t.isEmpty())
         return 0;
-    bool read = false;
-    const double stored = CommonProcs::TextToDate(t, &read);
-    if (read) {
-        if (ok)
-            *ok = true;
-        return stored;
-    }
+    // The locale's own forms first, so that 02/03/2026 is the 2nd of March
+    // where the locale writes the day first; then the stored forms.
     const QLocale locale;
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    QStringList dates{shortDate};
+    if (!shortDate.contains(QLatin1String("yyyy")) && shortDate.contains(QLatin1String("yy")))
+        dates.prepend(QString(shortDate).replace(QLatin1String("yy"), QLatin1String("yyyy"))); // as shown
     QString longTime = locale.timeFormat(QLocale::LongFormat);
-    longTime.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*$")));
-    for (const QString& format : {shortDate + QLatin1Char(' ') + longTime,
-                                  shortDate + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat)}) {
-        QDateTime when = locale.toDateTime(t, format);
-        if (when.isValid()) {
-            if (when.date().year() < 1950 && !format.contains(QLatin1String("yyyy")))
-                when = when.addYears(100);
-            if (ok)
-                *ok = true;
-            return OleDate::FromDateAndTime(when.date(), when.time());
-        }
-    }
-    QDate day = locale.toDate(t, shortDate);
-    if (day.isValid()) {
-        if (day.year() < 1950 && !shortDate.contains(QLatin1String("yyyy")))
-            day = day.addYears(100);
+    longTime.remove(QLatin1Char('t'));
+    const QStringList times{longTime.trimmed(), locale.timeFormat(QLocale::ShortFormat)};
+    auto found = [ok](const QString& format, const QDate& day, const QTime& time) {
         if (ok)
             *ok = true;
-        return OleDate::FromDateAndTime(day, QTime(0, 0));
+        QDate d = day;
+        // A two-digit year lies between 1950 and 2049.
+        if (!format.contains(QLatin1String("yyyy")) && d.year() < 1950)
+            d = d.addYears(100);
+        return OleDate::FromDateAndTime(d, time);
+    };
+    for (const QString& date : dates) {
+        for (const QString& time : times) {
+            const QDateTime when = locale.toDateTime(t, date + QLatin1Char(' ') + time);
+            if (when.isValid())
+                return found(date, when.date(), when.time());
+        }
+        const QDate day = locale.toDate(t, date);
+        if (day.isValid())
+            return found(date, day, QTime(0, 0));
     }
-    return 0;
+    for (const QString& time : times) {
+        const QTime when = locale.toTime(t, time);
+        if (when.isValid()) {
+            if (ok)
+                *ok = true;
+            return OleDate::FromDateAndTime(QDate(1899, 12, 30), when);
+        }
+    }
+    bool read = false;
+    const double stored = CommonProcs::TextToDate(t, &read);
+    if (ok)
+        *ok = read;
+    return read ? stored : 0;
 }
 
 bool GuidedRules::AcceptAssistantInput(QString& name, QString& submissionURL, QString& helpURL, QString* message,

@@ -8,10 +8,12 @@
 
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/ole_date.h"
 #include "services/global_stores.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,4 +211,38 @@ TEST(GuidedRulesTest, TheAssistantRefusesWhatTheListCannotHold)
             EXPECT_TRUE(help.isEmpty()); // an empty help URL stays empty
         }
     }
+}
+
+TEST(GuidedRulesTest, DatesAreReadInTheUsersLocaleFirst)
+{
+    const QLocale before;
+    const double march2 = OleDate::FromDateAndTime(QDate(2026, 3, 2), QTime(0, 0));
+    const double march2Evening = OleDate::FromDateAndTime(QDate(2026, 3, 2), QTime(17, 5, 9));
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* typed;
+        double date; // 0: no date
+    } cases[] = {
+        {QLocale::English, QLocale::UnitedStates, "3/2/26", march2},
+        {QLocale::English, QLocale::UnitedStates, "3/2/2026", march2},
+        {QLocale::English, QLocale::UnitedKingdom, "02/03/2026", march2},
+        {QLocale::German, QLocale::Germany, "02.03.26", march2},
+        {QLocale::German, QLocale::Germany, "2026-03-02 17:05:09", march2Evening}, // the stored form
+        {QLocale::English, QLocale::UnitedStates, "3/2/1926", OleDate::FromDateAndTime(QDate(1926, 3, 2), QTime(0, 0))},
+        {QLocale::English, QLocale::UnitedKingdom, "31/02/2026", 0},
+        {QLocale::English, QLocale::UnitedStates, "tomorrow", 0},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.territory));
+        bool ok = false;
+        EXPECT_EQ(GuidedRules::ReadDate(QString::fromUtf8(c.typed), &ok), c.date) << c.typed;
+        EXPECT_EQ(ok, c.date != 0) << c.typed;
+        // What the page shows reads back as the same date and time.
+        bool shownOk = false;
+        EXPECT_EQ(GuidedRules::ReadDate(GuidedRules::GeneralDateText(march2Evening), &shownOk), march2Evening)
+            << GuidedRules::GeneralDateText(march2Evening).toStdString();
+        EXPECT_TRUE(shownOk);
+    }
+    QLocale::setDefault(before);
 }
