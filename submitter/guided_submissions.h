@@ -16,6 +16,22 @@ class IGuidedPage;
 // fields URL + "\LastSubmitDate" and the others; record "GuidedURLs" with one
 // field per mission domain). It holds the list's rows and the combo's entries
 // itself and reaches the window's boxes through IGuidedPage.
+//
+// How the window drives it:
+// - load: SetMissionDomain, LoadGuidedURLs, LoadGuidedEngines, RefreshGuidedURLs;
+//   a mission's values put in: SetWarnedGuidedLimit, LoadGuidedURLs, RefreshGuidedURLs;
+//   rows removed from the submission list, or a new domain taken over: RefreshGuidedURLs;
+// - save: StoreGuidedEdits, SaveGuidedData (and WarnedGuidedLimit into the file);
+//   about to close: StoreGuidedEdits, then HasGuidedChanges counts as a change;
+// - the URL combo: the person's typing -> cboGuidedURL_Change, choosing an
+//   entry -> cboGuidedURL_Click, leaving it -> cboGuidedURL_LostFocus;
+// - the guided list: a click on a row -> SetCurrentRow, a double click ->
+//   mlstGuidedSubmissions_DblClick; the window draws Rows() and CurrentRow()
+//   again on GuidedListChanged, UrlEntries(), UrlIndex() and UrlText() on
+//   GuidedUrlsChanged;
+// - the date boxes about to lose the focus -> txt..._Validate, the focus
+//   staying in the box when it cancels; the keywords control's ExceededLimit
+//   -> KeywordsGuided_ExceededLimit; the buttons -> their cmd..._Click.
 class GuidedSubmissions {
 public:
     struct Entry {

@@ -137,11 +137,20 @@ frmSelMultiPages::frmSelMultiPages(QWidget* parent)
     Twips::Place(txtDays, 6120, 1530, 735, 345);
     Twips::Place(chkUnselectNoMatch, 240, 2520, 7335, 315);
     Twips::Place(EngineList1, 60, 60, 7875, 4335);
-    EngineList1->TakeRoomNeeded();
     Twips::Place(Label4, 420, 4500, 2415, 255);
     Twips::Place(lblStarMeaning, 2880, 4500, 1575, 255);
     Twips::Place(cmdOK, 5640, 5700, 1215, 375);
     Twips::Place(cmdCancel, 7020, 5700, 1215, 375);
+    // The picker may want more room in this platform's fonts: it moves the line
+    // under it down, and the tabs, the buttons and the dialog grow with it.
+    const int pickerHeight = EngineList1->height();
+    EngineList1->TakeRoomNeeded();
+    if (const int more = EngineList1->height() - pickerHeight; more > 0) {
+        picTab->resize(picTab->width(), picTab->height() + more);
+        for (QWidget* button : {cmdOK, cmdCancel})
+            button->move(button->x(), button->y() + more);
+        resize(width(), height() + more);
+    }
     setFixedSize(size().expandedTo(QSize(cmdCancel->geometry().right() + 8, cmdCancel->geometry().bottom() + 8)));
 
     connect(txtDate, &QLineEdit::textChanged, this, &frmSelMultiPages::UpdateControlStates);
