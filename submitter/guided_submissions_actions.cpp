@@ -130,6 +130,11 @@ void GuidedSubmissions::cmdAutoFill_Click()
                         GuidedText(11405, "Auto Fill Data"), empty ? 1 : 2) != PromptAnswer::Yes)
         return;
     m_page.SetAutoFillRunning(true);
+    // Whatever happens during the fetch, the page is enabled again after it.
+    struct Reenable {
+        IGuidedPage& page;
+        ~Reenable() { page.SetAutoFillRunning(false); }
+    } reenable{m_page};
     QString title;
     QString description;
     QString keywords;
@@ -152,7 +157,6 @@ void GuidedSubmissions::cmdAutoFill_Click()
         else
             missing(11412, "%1 was unable to find a Meta Keywords tag at %2.", 11413, "No Keywords Tag");
     }
-    m_page.SetAutoFillRunning(false);
 }
 
 void GuidedSubmissions::KeywordsGuided_ExceededLimit(qint32 limitField, qint32 limitType, qint32 maxAllowed)

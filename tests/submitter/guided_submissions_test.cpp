@@ -486,6 +486,25 @@ TEST_F(GuidedSubmissionsTest, AutoFillTakesWhatThePageHoldsAndSaysWhatItLacks)
     EXPECT_EQ(m_page.keywords, QStringLiteral("kept too"));
     EXPECT_EQ(m_page.autoFillStates, QList<bool>({true, false}));
     EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
+    // A page that cannot be fetched changes nothing; the fetch says why, and
+    // the page is enabled again.
+    server.Route(QStringLiteral("/"), [](const LocalHttpServer::Request&) {
+        LocalHttpServer::Response response;
+        response.closeWithoutAnswer = true;
+        return response;
+    });
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(PromptAnswer::Yes);
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    m_page.title = QStringLiteral("typed");
+    guided.cmdAutoFill_Click();
+    EXPECT_EQ(m_prompt->QuestionCount(), 2); // the question and the fetch's own message
+    EXPECT_EQ(m_page.title, QStringLiteral("typed"));
+    EXPECT_EQ(m_page.description, QStringLiteral("kept"));
+    EXPECT_EQ(m_page.autoFillStates, QList<bool>({true, false, true, false}));
+    for (const auto& question : m_prompt->Questions())
+        EXPECT_FALSE(question.title.startsWith(QLatin1String("No "))) << question.title.toStdString();
 }
 
 TEST_F(GuidedSubmissionsTest, GuideAndSubmitPagesOpenOnlyForWebAddresses)
