@@ -619,6 +619,11 @@ void GeneratorForm::cmbDomainName_LostFocus()
         // that bringing pane 1 back does not run inside it.
         m_domainRefusalPending = true;
         QTimer::singleShot(0, this, [this] {
+            // A build that started meanwhile refuses the domain itself.
+            if (m_building || !GeneratorFields::HoldsSeveralDomains(m_domain->currentText())) {
+                m_domainRefusalPending = false;
+                return;
+            }
             ShowPane(1);
             m_domain->setFocus(Qt::OtherFocusReason);
             Prompt::Message(Text(4808, QStringLiteral("Please enter one domain only and remove the comma from the "
