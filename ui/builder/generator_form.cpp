@@ -113,6 +113,13 @@ GeneratorForm::GeneratorForm(QWidget* parent) : ChildWindow(parent)
         CommonProcs::SettingsFile(), QStringLiteral("Application"), QStringLiteral("LastDomain")));
     BuildPanes();
     BuildMenus();
+    // A new mission starts on the generic engine, with its defaults.
+    m_writing = true; // the picker's selection events find no controls to read yet
+    m_engines->SetSelectedItem(EngineDefaults::GenericEngineName());
+    m_writing = false;
+    m_entries.SearchEngine = m_engines->SelectedItem();
+    QString engine = m_entries.SearchEngine;
+    EngineDefaults::GetDefaults(m_entries, engine, QString());
     UpdateCaption();
     WriteControls();
     EnableControls();

@@ -243,8 +243,13 @@ TEST_F(GeneratorFormTest, TheNewMissionCommandOpensTheWindowAndAltWithADigitMove
     EXPECT_EQ(qobject_cast<QLineEdit*>(form.Control(QStringLiteral("TxtTemplate")))->text(),
               TemplateFiles::DefaultTemplatePath());
     EXPECT_TRUE(QFile::exists(TemplateFiles::DefaultTemplatePath()));
-    // Ready: no engine, so neither engine option; Stop hidden, Start shown.
-    EXPECT_FALSE(form.Control(QStringLiteral("optDefault(0)"))->isEnabled());
+    // Ready on the generic engine a new mission starts with: both engine
+    // options, "Options..." only for custom settings; Stop hidden, Start shown.
+    EXPECT_EQ(qobject_cast<EngineList*>(form.Control(QStringLiteral("EngineList1")))->SelectedItem(),
+              QStringLiteral("Generic Search Engine"));
+    EXPECT_TRUE(form.Control(QStringLiteral("optDefault(0)"))->isEnabled());
+    EXPECT_FALSE(form.Control(QStringLiteral("cmdOptions"))->isEnabled());
+    EXPECT_FALSE(form.Entries().MissionChanged);
     EXPECT_FALSE(form.Control(QStringLiteral("CmdStop"))->isVisible());
     EXPECT_FALSE(form.Item(QStringLiteral("mnuMissionStop"))->isEnabled());
 }
