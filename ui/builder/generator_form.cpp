@@ -335,8 +335,37 @@ void GeneratorForm::PaneEntered(int index)
         texts.SetUpHeading();
     } else if (index == 4 && !m_building) {
         EngineDefaults::RefreshMetaTags(*this);
+    } else if (index == 2) {
+        // The basket's import of meta-tag keywords reads the domain's page.
+        m_basket->SetMetaTagImportURL(m_domain->currentText());
     }
     WriteControls();
+    SetFocusForTab();
+}
+
+void GeneratorForm::SetFocusForTab()
+{
+    // The first control of the pane in front; nothing before the window shows.
+    if (!isVisible())
+        return;
+    const auto focus = [](QWidget* widget) {
+        if (widget != nullptr && widget->isEnabled() && widget->isVisible())
+            widget->setFocus(Qt::OtherFocusReason);
+    };
+    switch (CurrentPane()) {
+    case 1: focus(m_domain); break;
+    case 3:
+        if (m_basket->isVisible())
+            m_basket->FocusKeywordsControl();
+        break;
+    case 4: focus(m_title); break;
+    case 6:
+        if (QAbstractButton* chosen = m_prompts[1]->checkedButton(); chosen && m_prompts[1]->button(0)->isEnabled())
+            focus(chosen);
+        break;
+    case 7: focus(m_template); break;
+    default: break;
+    }
 }
 
 int GeneratorForm::CurrentPane() const

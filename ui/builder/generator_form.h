@@ -134,6 +134,7 @@ private:
     void WriteControls();
     void Edited();
     void PaneEntered(int index);
+    void SetFocusForTab();
     void UpdateCaption();
     template <typename T>
     T* Named(T* widget, const QString& name)

@@ -742,3 +742,24 @@ TEST_F(GeneratorFormTest, TheFileMenuHoldsTheMissionItemsAndExitClosesThisWindow
     EXPECT_EQ(m_main->findChildren<GeneratorForm*>().size(), 1);
     EXPECT_TRUE(m_main->isVisible());
 }
+
+TEST_F(GeneratorFormTest, EnteringAPaneFocusesItsFirstEntryAndTheBasketLearnsTheDomain)
+{
+    GeneratorForm& form = OpenNew();
+    TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("shop.example.com "), 1);
+    Click(QStringLiteral("OptPrompt(2)"), 6);
+    // Panes 2 and 5 have no first entry of their own.
+    const QList<QPair<int, QString>> entries = {{3, QStringLiteral("txtKeywords")}, {4, QStringLiteral("txtTitle")},
+                                                {6, QStringLiteral("OptPrompt(2)")}, {7, QStringLiteral("TxtTemplate")},
+                                                {1, QStringLiteral("cmbDomainName")}};
+    for (const auto& [pane, focused] : entries) {
+        SCOPED_TRACE(pane);
+        PressPane(2);
+        PressPane(pane);
+        ASSERT_NE(Focused(), nullptr);
+        EXPECT_EQ(Focused()->objectName(), focused);
+    }
+    // The domain as typed, blanks and all, is where the basket's import reads.
+    auto* basket = qobject_cast<KeywordBasket*>(form.Control(QStringLiteral("KeywordBasket1")));
+    EXPECT_EQ(basket->Model().MetaTagImportURL(), QStringLiteral("shop.example.com "));
+}
