@@ -42,6 +42,8 @@ public:
     void mnuMissionStop_Click() override { CmdStop_Click(); }
     void mnuMissionViewResults_Click() override { cmdViewLastPage_Click(); }
     qint32 NewMissionType() const override { return 2; }
+    // Its Results button shows the last built page.
+    bool ShowsResults() const override { return true; }
     QString FileName() const override { return m_entries.FileName; }
     bool QueryUnload() override;
     void ShowHelp() override;
