@@ -155,10 +155,20 @@ void GeneratorForm::UpdateCaption()
 
 void GeneratorForm::MakeVisible()
 {
-    if (MainMDIForm* main = MainMDIForm::Instance(); main && !SubWindow())
+    if (MainMDIForm* main = MainMDIForm::Instance(); main && !SubWindow()) {
         main->ShowChildForm(this);
-    else
+        // Each time it becomes the active window its controls are brought up
+        // to date (a page removed meanwhile hides its buttons), no change marked.
+        if (QMdiSubWindow* sub = SubWindow())
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+                if (m_building)
+                    return;
+                ReadControls();
+                StateChange(false);
+            });
+    } else {
         show();
+    }
 }
 
 void GeneratorForm::BuildMenus()

@@ -763,3 +763,24 @@ TEST_F(GeneratorFormTest, EnteringAPaneFocusesItsFirstEntryAndTheBasketLearnsThe
     auto* basket = qobject_cast<KeywordBasket*>(form.Control(QStringLiteral("KeywordBasket1")));
     EXPECT_EQ(basket->Model().MetaTagImportURL(), QStringLiteral("shop.example.com "));
 }
+
+TEST_F(GeneratorFormTest, BecomingTheActiveWindowAgainBringsItsButtonsUpToDate)
+{
+    GeneratorForm& form = OpenNew();
+    FillInAPage();
+    StartBuild();
+    const QString page = PathIn(QStringLiteral("out/widgets.htm"));
+    ASSERT_TRUE(form.Control(QStringLiteral("cmdViewLastPage"))->isVisible());
+    // Another window in front; the page goes meanwhile; this one comes back.
+    GeneratorForm* first = m_form;
+    OpenNew();
+    ASSERT_NE(m_form, first);
+    ASSERT_TRUE(QFile::remove(page));
+    m_main->MdiArea()->setActiveSubWindow(first->SubWindow());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first->Control(QStringLiteral("cmdViewLastPage"))->isVisible());
+    EXPECT_FALSE(first->Control(QStringLiteral("CmdCritic"))->isVisible());
+    // The save offer was answered No during the build: still changed.
+    EXPECT_TRUE(first->Entries().MissionChanged);
+    EXPECT_FALSE(m_form->Entries().MissionChanged);
+}
