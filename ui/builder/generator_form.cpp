@@ -313,9 +313,11 @@ void GeneratorForm::WriteControls()
     m_color->setCurrentIndex(e.BackgroundColorEntry);
     set(m_colorCode, e.BackgroundColorCode);
     m_colorCode->setVisible(e.BackgroundColorEntry == PageColors::CustomEntry);
+    Control(QStringLiteral("LabColorcode"))->setVisible(e.BackgroundColorEntry == PageColors::CustomEntry);
     m_fontColor->setCurrentIndex(e.TextColorEntry);
     set(m_fontColorCode, e.TextColorCode);
     m_fontColorCode->setVisible(e.TextColorEntry == PageColors::CustomEntry);
+    Control(QStringLiteral("LabFontColorcode"))->setVisible(e.TextColorEntry == PageColors::CustomEntry);
     m_writing = false;
 }
 

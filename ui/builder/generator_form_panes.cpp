@@ -67,6 +67,14 @@ QString PaneSetting(const QString& key, const QString& defaultValue = {})
     return CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Generator"), key, defaultValue);
 }
 
+// A label that wraps its explanation text.
+QLabel* PaneNote(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    return label;
+}
+
 } // namespace
 
 GeneratorForm::PaneGeometry GeneratorForm::LayoutFor(int widthTwips, int heightTwips)
@@ -166,6 +174,13 @@ QWidget* GeneratorForm::Pane1()
 {
     auto* pane = new QWidget;
     auto* form = new QFormLayout(pane);
+    form->addRow(Named(PaneNote(PaneText(
+                           4958, QStringLiteral("The Page Builder is designed to be a tool to teach you the fundamentals "
+                                                "of building a search engine friendly Web page using responsible, best "
+                                                "practices.   Once you've created your page, run it through the Rode "
+                                                "Zarazi for additional advice and guidance.  Alternatively, you can "
+                                                "create your pages in your favorite HTML creation tool."))),
+                       QStringLiteral("NewMissionLabel")));
     m_domain = Named(new QComboBox, QStringLiteral("cmbDomainName"));
     m_domain->setEditable(true);
     m_output = Named(new QLineEdit, QStringLiteral("txtOutputDirectory"));
@@ -396,6 +411,13 @@ QWidget* GeneratorForm::Pane5()
 {
     auto* pane = new QWidget;
     auto* box = new QVBoxLayout(pane);
+    box->addWidget(Named(PaneNote(PaneText(
+                             4960, QStringLiteral("Below are the default meta tags that will be created for this page.  "
+                                                  "If you change search engine selection, the tags will be re-created.  "
+                                                  "If a tag is blank, that means the selected search engine does not "
+                                                  "support that tag.  You may modify the tags as desired.  However, "
+                                                  "normally the defaults will be fine."))),
+                         QStringLiteral("lblDefaultMetaTag")));
     m_chkMetaKeyword = Named(new QCheckBox(QStringLiteral("Meta keyword tag:")), QStringLiteral("chkMetaKeyword"));
     m_metaKeywords = Named(new QPlainTextEdit, QStringLiteral("TxtMetakeywords"));
     m_chkMetaDescription = Named(new QCheckBox(QStringLiteral("Meta description tag:")), QStringLiteral("chkMetaDescription"));
@@ -491,6 +513,14 @@ QWidget* GeneratorForm::Pane7()
 {
     auto* pane = new QWidget;
     auto* box = new QVBoxLayout(pane);
+    box->addWidget(Named(
+        PaneNote(PaneText(4959, QStringLiteral("You may customize the look of your page by creating templates. A "
+                                               "template is simply an HTML page with your preferred colors, menus, "
+                                               "text, etc. already in place. Serpcompass will then insert keywords, "
+                                               "company name, or other canned text in your designated places to save "
+                                               "you setup time.  Please click the HELP button below for assistance on "
+                                               "creating or modifying templates!"))),
+        QStringLiteral("lblTemplateInfo")));
     box->addWidget(new QLabel(PaneText(24299, QStringLiteral("Template file to use when building pages:"))));
     m_template = Named(new QLineEdit, QStringLiteral("TxtTemplate"));
     box->addWidget(m_template);
@@ -516,7 +546,9 @@ QWidget* GeneratorForm::Pane7()
         code = Named(new QLineEdit, codeName);
         code->setMaxLength(6);
         line->addWidget(list);
-        line->addWidget(new QLabel(PaneText(24296, QStringLiteral("Color Code:"))));
+        const bool background = codeName == QLatin1String("TxtColor");
+        line->addWidget(Named(new QLabel(PaneText(background ? 24296 : 24295, QStringLiteral("Color Code:"))),
+                              background ? QStringLiteral("LabColorcode") : QStringLiteral("LabFontColorcode")));
         line->addWidget(code);
         box->addLayout(line);
     };
@@ -524,6 +556,8 @@ QWidget* GeneratorForm::Pane7()
              QStringLiteral("TxtColor"), m_color, m_colorCode);
     colorRow(PaneText(24294, QStringLiteral("Font (text) color for new page:")), QStringLiteral("CmbFontColor"),
              QStringLiteral("TxtFontcolor"), m_fontColor, m_fontColorCode);
+    box->addWidget(PaneNote(PaneText(
+        24300, QStringLiteral("Tip:  If you are a novice user, we recommend you leave the template at the default."))));
     box->addStretch(1);
     connect(m_template, &QLineEdit::textEdited, this, &GeneratorForm::Edited);
     for (QComboBox* list : {m_color, m_fontColor}) {

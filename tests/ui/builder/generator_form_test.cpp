@@ -456,6 +456,7 @@ TEST_F(GeneratorFormTest, ACustomColourAsksForItsCodeAndCancelGoesBackToWhite)
     QCoreApplication::processEvents();
     EXPECT_EQ(list->currentIndex(), 15);
     EXPECT_FALSE(form.Control(QStringLiteral("TxtFontcolor"))->isVisible());
+    EXPECT_FALSE(form.Control(QStringLiteral("LabFontColorcode"))->isVisible());
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Custom Code Entry Required"));
     // Enter Code: the code box shows and takes the focus.
     Prompts().QueueCustom(1);
@@ -463,6 +464,8 @@ TEST_F(GeneratorFormTest, ACustomColourAsksForItsCodeAndCancelGoesBackToWhite)
     QCoreApplication::processEvents();
     EXPECT_EQ(list->currentIndex(), 16);
     EXPECT_TRUE(form.Control(QStringLiteral("TxtFontcolor"))->isVisible());
+    EXPECT_TRUE(form.Control(QStringLiteral("LabFontColorcode"))->isVisible());
+    EXPECT_FALSE(form.Control(QStringLiteral("LabColorcode"))->isVisible());
     EXPECT_EQ(Focused()->objectName(), QStringLiteral("TxtFontcolor"));
 }
 
