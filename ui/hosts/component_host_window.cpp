@@ -25,9 +25,8 @@ ComponentHostWindow::ComponentHostWindow(QWidget* control, double controlLeft, d
       m_helpFile(CommonProcs::JoinPath(AppIdentity::Instance().ProgramDataFolder(), helpFileName))
 {
     if (control != nullptr) {
+        // The window takes the control; keys reach the window first (its shortcuts).
         control->setParent(this);
-        Twips::Place(control, controlLeft, controlTop, control->width() > 0 ? Twips::PixelsToTwipsX(control->width()) : 0,
-                     control->height() > 0 ? Twips::PixelsToTwipsY(control->height()) : 0);
         control->show();
         setFocusProxy(control);
     }

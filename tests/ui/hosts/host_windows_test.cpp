@@ -250,6 +250,20 @@ TEST_F(HostWindowsTest, HelpKeysAndEscGoToTheWindowsOwnHelpFileBeforeTheControl)
     EXPECT_TRUE(WindowsOf<frmAnchorsentry>().isEmpty());
 }
 
+TEST_F(HostWindowsTest, ExitInAHostWindowRunsTheMainWindowsExitEvenWhenTheControlKeepsItOpen)
+{
+    Open();
+    frmTagalchemist* tag = NewFromMain<frmTagalchemist>(11);
+    ASSERT_NE(tag, nullptr);
+    LastTag()->m_refuseClose = true;
+    tag->Item(QStringLiteral("mnuFileExit"))->trigger();
+    QCoreApplication::processEvents();
+    // Asked by the window's own close, then again by the main window's Exit.
+    EXPECT_EQ(m_journal.Count(QStringLiteral("TG:QueryClose")), 2);
+    EXPECT_EQ(WindowsOf<frmTagalchemist>().size(), 1);
+    EXPECT_TRUE(m_main->isVisible());
+}
+
 TEST_F(HostWindowsTest, OnlyOneMissionRunsAtATimeAcrossTheHostWindows)
 {
     Open();
