@@ -34,10 +34,13 @@ std::shared_ptr<AnchorsentryApp> LinkApplication()
 
 frmAnchorsentry* frmAnchorsentry::Create()
 {
-    auto* control = qobject_cast<AnchorsentryCtl*>(
-        ComponentRegistry::CreateControl(QString::fromLatin1(ComponentRegistry::LinkControlClass)));
-    if (control == nullptr)
+    QObject* made = ComponentRegistry::CreateControl(QString::fromLatin1(ComponentRegistry::LinkControlClass));
+    auto* control = qobject_cast<AnchorsentryCtl*>(made);
+    if (control == nullptr) {
+        // Not the control this window hosts.
+        delete made;
         return nullptr;
+    }
     return new frmAnchorsentry(control);
 }
 

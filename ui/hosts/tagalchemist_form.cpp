@@ -22,10 +22,13 @@ const QString Module = QStringLiteral("frmTagalchemist");
 
 frmTagalchemist* frmTagalchemist::Create()
 {
-    auto* control = qobject_cast<TagalchemistCtl*>(
-        ComponentRegistry::CreateControl(QString::fromLatin1(ComponentRegistry::TagControlClass)));
-    if (control == nullptr)
+    QObject* made = ComponentRegistry::CreateControl(QString::fromLatin1(ComponentRegistry::TagControlClass));
+    auto* control = qobject_cast<TagalchemistCtl*>(made);
+    if (control == nullptr) {
+        // Not the control this window hosts.
+        delete made;
         return nullptr;
+    }
     return new frmTagalchemist(control);
 }
 

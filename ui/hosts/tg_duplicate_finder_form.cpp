@@ -30,10 +30,13 @@ std::optional<QString> Stored(const IniFile& ini, const QString& key)
 
 frmTGDuplicateFinder* frmTGDuplicateFinder::Create()
 {
-    auto* control = qobject_cast<TGDuplicateTagFinderCtl*>(
-        ComponentRegistry::CreateControl(QString::fromLatin1(ComponentRegistry::DuplicateFinderControlClass)));
-    if (control == nullptr)
+    QObject* made = ComponentRegistry::CreateControl(QString::fromLatin1(ComponentRegistry::DuplicateFinderControlClass));
+    auto* control = qobject_cast<TGDuplicateTagFinderCtl*>(made);
+    if (control == nullptr) {
+        // Not the control this window hosts.
+        delete made;
         return nullptr;
+    }
     return new frmTGDuplicateFinder(control);
 }
 
