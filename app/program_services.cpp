@@ -2,6 +2,7 @@
 
 #include "app/analyzer_windows.h"
 #include "app/generator_windows.h"
+#include "app/host_windows.h"
 #include "app/submitter_windows.h"
 #include "app/launch_scheduler.h"
 #include "app/mission_manager_window.h"
@@ -16,6 +17,7 @@
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "reporter/running_missions.h"
+#include "services/component_registry.h"
 #include "shell/help_service.h"
 #include "shell/mru_list.h"
 #include "shell/update_log_mgr.h"
@@ -43,6 +45,9 @@ void Install(MainMDIForm& window)
     GeneratorWindows::Install();
     AnalyzerWindows::Install();
     SubmitterWindows::Install();
+    HostWindows::Install();
+    // The companion components send their status, help and address requests to the main window.
+    ComponentRegistry::SetEventsHost(&window);
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is

@@ -21,6 +21,8 @@
 #include "reporter/running_missions.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
+#include "net/connection/establish_connection.h"
+#include "shell/imain_mdi_form.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/recording_submit_reports.h"
@@ -591,6 +593,38 @@ TEST_F(SubmitterRunTest, StartTakesTheResultsFolderLockFetchesTheAddressOnceAndI
     EXPECT_EQ(m_run->RunState(), 0);
     EXPECT_EQ(m_form.validations, validations);
     EXPECT_EQ(addressRequests, 1);
+}
+
+TEST_F(SubmitterRunTest, AKnowledgeBaseUpdateCancelledWhileConnectingStopsTheStart)
+{
+    m_form.resultsDir = PathIn("Results");
+    QDir().mkpath(PathIn("Results"));
+    m_form.rows = {{"a.htm", "Beta"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().UpdateCheck = true;
+    CriticUpdateFlags& flags = MainMDIFormInstance().KBNoticeFlags();
+    // The update check stands in for the knowledge-base notice: the person
+    // presses "Cancel Mission", which the notice offers only when allowed.
+    bool offered = false;
+    modSerpcompass::SetPeriodicUpdateCheck([&] {
+        offered = flags.m_bCriticUpdateAllowCancel;
+        flags.m_bCriticUpdateAllowCancel = false;
+        flags.m_bCriticUpdateCancel = true;
+    });
+    const auto noCheck = qScopeGuard([&flags] {
+        modSerpcompass::SetPeriodicUpdateCheck(nullptr);
+        flags = CriticUpdateFlags();
+    });
+    m_run->mnuMissionStart_Click();
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(m_run->RunState(), 0);
+    EXPECT_TRUE(m_run->Download1().SentRequests().isEmpty());
+
+    // Not cancelled: the run goes on.
+    modSerpcompass::SetPeriodicUpdateCheck([&] { flags.m_bCriticUpdateCancel = false; });
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_FALSE(m_run->Download1().SentRequests().isEmpty());
 }
 
 TEST_F(SubmitterRunTest, AProgramEndingMidRunLosesNoCountOfWhatItSubmitted)
