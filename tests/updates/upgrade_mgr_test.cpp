@@ -1,0 +1,385 @@
+#include "updates/upgrade_mgr.h"
+
+#include "core/data_store.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/ini_file.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
+#include "platform/string_cipher.h"
+#include "scheduler/scheduler_events.h"
+#include "services/global_stores.h"
+#include "services/version_specific_info.h"
+#include "settings/imigrate_data_files.h"
+#include "shell/settings_file.h"
+
+#include "tests/support/temp_home.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A store file of the earlier version, texts only.
+QByteArray OldUpgradeStore(const QList<std::pair<QByteArray, QByteArray>>& entries)
+{
+    QByteArray bytes;
+    auto shortValue = [&bytes](qint16 value) {
+        char b[2];
+        qToLittleEndian(value, b);
+        bytes.append(b, 2);
+    };
+    shortValue(qint16(entries.size()));
+    for (const auto& [key, value] : entries) {
+        shortValue(qint16(key.size()));
+        bytes.append(key);
+        shortValue(8);
+        shortValue(qint16(value.size()));
+        bytes.append(value);
+    }
+    return bytes;
+}
+
+// The migration dialog as a person fills it: the folders as offered, then
+// Copy or Move, overwriting or not.
+class ScriptedMigrateDialog : public IMigrateDataFiles {
+public:
+    struct Script {
+        bool cancel = false;
+        bool move = false;
+        bool overwrite = false;
+        int shown = 0;
+        QString caption;
+        QString offeredSource;
+    };
+    explicit ScriptedMigrateDialog(Script& script) : m_script(script) {}
+    void SetMissionMasks(const QString&) override {}
+    QString SourceFolder() const override { return m_source; }
+    void SetSourceFolder(const QString& folder) override { m_source = m_script.offeredSource = folder; }
+    QString DestinationFolder() const override { return m_destination; }
+    void SetDestinationFolder(const QString& folder) override { m_destination = folder; }
+    QString ReporterResultsFolder() const override { return m_reporter; }
+    void SetReporterResultsFolder(const QString& folder) override { m_reporter = folder; }
+    QString SubmitterResultsFolder() const override { return m_submitter; }
+    void SetSubmitterResultsFolder(const QString& folder) override { m_submitter = folder; }
+    void ShowMigrate(const QString& caption) override
+    {
+        ++m_script.shown;
+        m_script.caption = caption;
+    }
+    bool Cancelled() const override { return m_script.cancel; }
+    bool MoveFiles() const override { return m_script.move; }
+    bool Overwrite() const override { return m_script.overwrite; }
+
+private:
+    Script& m_script;
+    QString m_source, m_destination, m_reporter, m_submitter;
+};
+
+class UpgradeMgrTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::ResetGlobalState();
+        modVersionSpecificInfo::ResetUserConfigFile();
+        m_prompt = std::make_shared<ScriptedPrompt>();
+        Prompt::SetBackend(m_prompt);
+        RegisterMigrateDataFiles([this] { return std::make_unique<ScriptedMigrateDialog>(m_dialog); });
+        Scheduler::SetThisProgram(QStringLiteral("/opt/rankwright/bin/rankwright"));
+        m_prefix = PathIn(QStringLiteral("wine"));
+        m_old = m_prefix + QStringLiteral("/drive_c/Program Files/Serpco");
+        QDir().mkpath(m_prefix + QStringLiteral("/drive_c/windows"));
+        QDir().mkpath(m_old + QStringLiteral("/Results/Shop"));
+        CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
+                                  QStringLiteral("WindowsDirectory"), m_prefix + QStringLiteral("/drive_c/windows"));
+    }
+    void TearDown() override
+    {
+        RegisterMigrateDataFiles(nullptr);
+        Scheduler::SetThisProgram(QString());
+        Prompt::SetBackend(nullptr);
+        modVersionSpecificInfo::ResetUserConfigFile();
+        GlobalModule::ResetGlobalState();
+        TempHomeTest::TearDown();
+    }
+
+    QString Old(const QString& name) const { return m_old + QLatin1Char('/') + name; }
+    void WriteOld(const QString& name, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(Old(name)).absolutePath());
+        QFile file(Old(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QString UserData(const QString& name) const { return AppIdentity::Instance().UserDataFile(name); }
+
+    // An earlier installation found through the INI file of the Windows folder,
+    // written as that version wrote its files.
+    void MakePreviousInstallation()
+    {
+        QFile ini(m_prefix + QStringLiteral("/drive_c/windows/SERPCO.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Application]\r\nPath=C:\\Program Files\\Serpco\\\r\n");
+        ini.close();
+        WriteOld(QStringLiteral("SC.exe"), "MZ");
+        WriteOld(QStringLiteral("serpco20.ini"),
+                 "[Application]\r\nVersion=2.0\r\nPath=C:\\Program Files\\Serpco\r\nLastDomain=example.com\r\n"
+                 "[Rirodi]\r\nEditorName=C:\\Tools\\edit.exe\r\n[Connecting]\r\nProxyServer=proxy.example:8080\r\n"
+                 "[Dealer]\r\nID=77\r\n");
+        WriteOld(QStringLiteral("scuser20.cfg"),
+                 OldUpgradeStore({{"RASEntryName", "Office"},
+                                  {"RASUserPassword", "se\xe7ret"},
+                                  {"SMTPfrom", "me@example.com"},
+                                  {"TemplateFooterUserDefined", "<P>{CompanyName} on {ReportDate}</P>"}}));
+        WriteOld(QStringLiteral("custom.cfg"), OldUpgradeStore({{"CustomEngineName", "Local Search"}}));
+        WriteOld(QStringLiteral("Shop.mis"),
+                 OldUpgradeStore({{"OutputPath", "C:\\Program Files\\Serpco\\Results\\Shop"}, {"Domain", "shop.example"}}));
+        WriteOld(QStringLiteral("Results/Shop/summary.htm"), "<html>old results</html>");
+        WriteOld(QStringLiteral("links.snm"), "component file");
+        // A Submitter mission of the earlier version: its log-in passwords
+        // under the earlier key, no "Customize Tab".
+        CDataStore smis;
+        smis.SetFileName(Old(QStringLiteral("Sites.smis")));
+        smis.AddRecord(QStringLiteral("URLs Tab"));
+        smis.SetRecordValue(QStringLiteral("GOOGLELogInPassword"),
+                            StringCipher::Encipher(QStringLiteral("pw1"), StringCipher::PreviousLogInPasswordKey()));
+        smis.SetRecordValue(QStringLiteral("GOOGLELogInUserName"), QStringLiteral("me"));
+        ASSERT_TRUE(smis.Save());
+        WriteOld(QStringLiteral("scsched20.ini"),
+                 "[Globals]\r\nMaxEventID=2\r\n[EventList]\r\n"
+                 "Event1=C:\\Program Files\\Serpco\\SC.exe START(C:\\Program Files\\Serpco\\Shop.mis)\r\nEvent2=\r\n"
+                 "[Event1]\r\nMissionList=C:\\Program Files\\Serpco\\Shop.mis\r\n"
+                 "CommandLine=START(C:\\Program Files\\Serpco\\Shop.mis) CLOSE\r\nProgram=C:\\Program Files\\Serpco\\SC.exe\r\n"
+                 "Frequency=DAILY\r\n[Event2]\r\nMissionList=x.mis\r\n");
+    }
+
+    // Every file of the earlier installation with its digest.
+    QMap<QString, QByteArray> Snapshot() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(m_prefix, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(path, QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha256));
+        }
+        return files;
+    }
+    QString Setting(const char* section, const char* key) const
+    {
+        return CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QString::fromLatin1(section), QString::fromLatin1(key),
+                                        QStringLiteral("<none>"));
+    }
+    static QVariant StoreValue(const QString& path, const char* name)
+    {
+        ConfigStore store;
+        EXPECT_TRUE(store.Load(path)) << path.toStdString();
+        return store.Get(QString::fromLatin1(name), QStringLiteral("<none>"));
+    }
+
+    std::shared_ptr<ScriptedPrompt> m_prompt;
+    ScriptedMigrateDialog::Script m_dialog;
+    QString m_prefix;
+    QString m_old;
+};
+
+TEST_F(UpgradeMgrTest, AgreedStartUpCarriesSettingsMissionsAndEventsOverAndLeavesTheOldInstallationAsItWas)
+{
+    MakePreviousInstallation();
+    const QMap<QString, QByteArray> before = Snapshot();
+
+    CUpgradeMgr manager;
+    EXPECT_FALSE(manager.Upgraded());
+    m_prompt->QueueAnswer(PromptAnswer::Yes);
+    bool did = false;
+    manager.Upgrade(did);
+    ASSERT_TRUE(did);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("Copy Settings?"));
+    EXPECT_TRUE(m_prompt->Questions().at(0).text.contains(m_old)) << m_prompt->Questions().at(0).text.toStdString();
+
+    // Settings: the old file with the keys of this installation adjusted.
+    EXPECT_EQ(Setting("Application", "Upgraded"), QStringLiteral("4.0"));
+    EXPECT_EQ(Setting("Application", "Version"), QString());
+    EXPECT_EQ(Setting("Application", "Path"), QString());
+    EXPECT_EQ(Setting("Application", "LastDomain"), QStringLiteral("example.com"));
+    EXPECT_EQ(Setting("Application", "WebPageEditorPath"), QStringLiteral("C:\\Tools\\edit.exe"));
+    EXPECT_EQ(Setting("Rirodi", "EditorName"), QString());
+    EXPECT_EQ(Setting("Dealer", "ID"), QStringLiteral("77"));
+    EXPECT_EQ(Setting("Generator", "DefaultTemplate"), UserData(QStringLiteral("default-template400.htm")));
+    EXPECT_EQ(Setting("Application", "WindowsDirectory"), m_prefix + QStringLiteral("/drive_c/windows"));
+    // Connection settings moved out of the user configuration.
+    EXPECT_EQ(Setting("Connecting", "ProxyServer"), QStringLiteral("proxy.example:8080"));
+    EXPECT_EQ(Setting("Connecting", "RASEntryName"), QStringLiteral("Office"));
+    const QString password = Setting("Connecting", "RASUserPassword");
+    EXPECT_TRUE(StringCipher::IsEnciphered(password));
+    EXPECT_EQ(StringCipher::Decipher(password, StringCipher::StoredPasswordKey()), QStringLiteral("se\u00e7ret"));
+    // The user configuration converted into a store of ours.
+    const QString user = modVersionSpecificInfo::GetUserConfigFile();
+    EXPECT_EQ(StoreValue(user, "RASEntryName").toString(), QStringLiteral("<none>"));
+    EXPECT_EQ(StoreValue(user, "SMTPfrom").toString(), QStringLiteral("me@example.com"));
+    EXPECT_EQ(StoreValue(user, "SMTPreporterTemplate").toString(), UserData(QStringLiteral("ReporterEmailTemplate4.txt")));
+    EXPECT_EQ(StoreValue(UserData(QStringLiteral("Custom.cfg")), "CustomEngineName").toString(),
+              QStringLiteral("Local Search"));
+
+    // Missions: the start-up dialog offers the old folder; Copy.
+    manager.UpgradeDataFiles(false);
+    ASSERT_EQ(m_dialog.shown, 1);
+    EXPECT_EQ(m_dialog.offeredSource, m_old);
+    EXPECT_TRUE(m_dialog.caption.startsWith(QStringLiteral("A previous version of Rankwright was found")));
+    const QString mission = UserData(QStringLiteral("Shop.mis"));
+    EXPECT_EQ(StoreValue(mission, "OutputPath").toString(), UserData(QStringLiteral("Results/Shop")));
+    EXPECT_EQ(StoreValue(mission, "TemplateTheme").toString(), QStringLiteral("4"));
+    EXPECT_EQ(StoreValue(mission, "Domain").toString(), QStringLiteral("shop.example"));
+    EXPECT_EQ(ReadFile(UserData(QStringLiteral("Results/Shop/summary.htm"))), QByteArray("<html>old results</html>"));
+    EXPECT_EQ(ReadFile(UserData(QStringLiteral("links.snm"))), QByteArray("component file"));
+    CDataStore smis;
+    smis.SetFileName(UserData(QStringLiteral("Sites.smis")));
+    ASSERT_TRUE(smis.Load());
+    EXPECT_EQ(StringCipher::Decipher(smis.GetValue(QStringLiteral("URLs Tab"), QStringLiteral("GOOGLELogInPassword")),
+                                     StringCipher::ConfigPassPhrase()),
+              QStringLiteral("pw1"));
+    EXPECT_EQ(smis.GetValue(QStringLiteral("URLs Tab"), QStringLiteral("GOOGLELogInUserName")), QStringLiteral("me"));
+    EXPECT_EQ(smis.GetValue(QStringLiteral("Customize Tab"), QStringLiteral("TemplateTheme")), QStringLiteral("4"));
+
+    // Events: the mission and the program named where they are now.
+    manager.UpgradeScheduler();
+    IniFile events(AppIdentity::Instance().SchedulerIniFile());
+    ASSERT_TRUE(events.Load());
+    EXPECT_EQ(events.Value(QStringLiteral("Event1"), QStringLiteral("MissionList")), QStringLiteral("Shop.mis"));
+    EXPECT_EQ(events.Value(QStringLiteral("Event1"), QStringLiteral("CommandLine")), QStringLiteral("START(Shop.mis) CLOSE"));
+    EXPECT_EQ(events.Value(QStringLiteral("Event1"), QStringLiteral("Program")), QStringLiteral("/opt/rankwright/bin/rankwright"));
+    EXPECT_EQ(events.Value(QStringLiteral("EventList"), QStringLiteral("Event1")),
+              QStringLiteral("/opt/rankwright/bin/rankwright START(Shop.mis)"));
+    EXPECT_EQ(events.Value(QStringLiteral("Event1"), QStringLiteral("Frequency")), QStringLiteral("DAILY"));
+    EXPECT_EQ(events.Value(QStringLiteral("Event2"), QStringLiteral("Program")), QString());
+
+    // Copy changed nothing of the earlier installation.
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
+    // The next start asks nothing.
+    CUpgradeMgr next;
+    EXPECT_TRUE(next.Upgraded());
+    bool again = false;
+    next.Upgrade(again);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(m_prompt->QuestionCount(), 1);
+}
+
+TEST_F(UpgradeMgrTest, NoOrNothingFoundMarksTheMigrationAsRunAndCopiesNothing)
+{
+    struct Case {
+        const char* what;
+        bool installation;
+        bool program;
+        int questions;
+    };
+    const QList<Case> cases{
+        {"no earlier installation", false, false, 0},
+        {"a folder without its program", true, false, 0},
+        {"the person says No", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_old).removeRecursively();
+        QFile::remove(m_prefix + QStringLiteral("/drive_c/windows/SERPCO.INI"));
+        QFile::remove(modVersionSpecificInfo::GetUserConfigFile());
+        CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"), QStringLiteral("Upgraded"),
+                                  QStringLiteral("4.00"));
+        EXPECT_FALSE(CUpgradeMgr().Upgraded());
+        CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"), QStringLiteral("Upgraded"),
+                                  QStringLiteral("3.0"));
+        if (c.installation)
+            MakePreviousInstallation();
+        if (!c.program)
+            QFile::remove(Old(QStringLiteral("SC.exe")));
+        m_prompt->Clear();
+        m_prompt->QueueAnswer(PromptAnswer::No);
+        CUpgradeMgr manager;
+        EXPECT_FALSE(manager.Upgraded());
+        bool did = false;
+        manager.Upgrade(did);
+        EXPECT_FALSE(did);
+        EXPECT_EQ(m_prompt->QuestionCount(), c.questions);
+        EXPECT_EQ(Setting("Application", "Upgraded"), QStringLiteral("4.0"));
+        EXPECT_EQ(Setting("Application", "TemplateTheme"), QStringLiteral("4"));
+        EXPECT_EQ(Setting("Dealer", "ID"), QStringLiteral("<none>"));
+        EXPECT_FALSE(QFileInfo::exists(modVersionSpecificInfo::GetUserConfigFile()));
+    }
+}
+
+TEST_F(UpgradeMgrTest, AnOldStoreThatCannotBeReadIsNeverPutInPlaceOfOurs)
+{
+    MakePreviousInstallation();
+    WriteOld(QStringLiteral("scuser20.cfg"), OldUpgradeStore({{"SMTPfrom", "me@example.com"}}).chopped(3));
+    ConfigStore ours;
+    ours.Set(QStringLiteral("SMTPfrom"), QStringLiteral("now@example.com"));
+    ASSERT_TRUE(ours.Save(modVersionSpecificInfo::GetUserConfigFile()));
+    const QByteArray current = ReadFile(modVersionSpecificInfo::GetUserConfigFile());
+    EXPECT_FALSE(CUpgradeMgr::CopyConfigStoreFile(Old(QStringLiteral("scuser20.cfg")), modVersionSpecificInfo::GetUserConfigFile()));
+    EXPECT_EQ(ReadFile(modVersionSpecificInfo::GetUserConfigFile()), current);
+    // A store of ours is taken as it is.
+    const QString copy = PathIn(QStringLiteral("copy.cfg"));
+    EXPECT_TRUE(CUpgradeMgr::CopyConfigStoreFile(modVersionSpecificInfo::GetUserConfigFile(), copy));
+    EXPECT_EQ(StoreValue(copy, "SMTPfrom").toString(), QStringLiteral("now@example.com"));
+}
+
+TEST_F(UpgradeMgrTest, MigrateMissionFilesCopiesOrMovesAndOverwritesOnlyWhenAsked)
+{
+    struct Case {
+        bool move;
+        bool overwrite;
+        bool oldMissionLeft;
+        bool oldResultsLeft;
+        const char* domainAfter; // of the mission in the destination
+    };
+    const QList<Case> cases{
+        {false, false, true, true, "mine.example"},
+        {false, true, true, true, "shop.example"},
+        {true, false, true, false, "mine.example"},
+        {true, true, false, false, "shop.example"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "move " << c.move << ", overwrite " << c.overwrite);
+        QDir(m_old).removeRecursively();
+        QDir(UserData(QStringLiteral("Results"))).removeRecursively();
+        MakePreviousInstallation();
+        WriteOld(QStringLiteral("Results/Shop/keep.txt"), "a person's own file");
+        QDir().mkpath(m_old + QStringLiteral("/Results/Shop/older"));
+        ConfigStore existing;
+        existing.Set(QStringLiteral("Domain"), QStringLiteral("mine.example"));
+        existing.Set(QStringLiteral("OutputPath"), m_old + QStringLiteral("/Results/Shop"));
+        ASSERT_TRUE(existing.Save(UserData(QStringLiteral("Shop.mis"))));
+        m_dialog = ScriptedMigrateDialog::Script{};
+        m_dialog.move = c.move;
+        m_dialog.overwrite = c.overwrite;
+        m_prompt->Clear();
+        m_prompt->QueueAnswer(PromptAnswer::Ok);
+
+        CUpgradeMgr manager;
+        manager.UpgradeDataFiles(true);
+        ASSERT_EQ(m_dialog.shown, 1);
+        EXPECT_TRUE(m_dialog.caption.startsWith(QStringLiteral("You may copy or move")));
+        ASSERT_EQ(m_prompt->QuestionCount(), 1);
+        EXPECT_EQ(m_prompt->Questions().at(0).text, QStringLiteral("Your missions have been migrated!"));
+
+        const QString mission = UserData(QStringLiteral("Shop.mis"));
+        EXPECT_EQ(StoreValue(mission, "Domain").toString(), QString::fromLatin1(c.domainAfter));
+        EXPECT_EQ(StoreValue(mission, "TemplateTheme").toString(), QStringLiteral("4"));
+        EXPECT_EQ(StoreValue(mission, "OutputPath").toString(), UserData(QStringLiteral("Results/Shop")));
+        EXPECT_EQ(ReadFile(UserData(QStringLiteral("Results/Shop/summary.htm"))), QByteArray("<html>old results</html>"));
+        EXPECT_EQ(QFileInfo::exists(Old(QStringLiteral("Shop.mis"))), c.oldMissionLeft);
+        EXPECT_EQ(QFileInfo::exists(Old(QStringLiteral("Results/Shop/summary.htm"))), c.oldResultsLeft);
+        // The folder stays where something of its own is left in it.
+        EXPECT_TRUE(QFileInfo(m_old + QStringLiteral("/Results/Shop/older")).isDir());
+        EXPECT_EQ(manager.MissionList().Count(), 3);
+    }
+}
+
+} // namespace
