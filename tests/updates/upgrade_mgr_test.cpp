@@ -227,6 +227,10 @@ TEST_F(UpgradeMgrTest, AgreedStartUpCarriesSettingsMissionsAndEventsOverAndLeave
     EXPECT_EQ(StoreValue(UserData(QStringLiteral("Custom.cfg")), "CustomEngineName").toString(),
               QStringLiteral("Local Search"));
 
+    // The changed footer became a custom theme made from built-in theme 2.
+    const QString theme = UserData(QStringLiteral("Templates/Upgraded SCO2 Templates"));
+    EXPECT_TRUE(QFileInfo::exists(theme + QStringLiteral("/summarydetail.htm")));
+
     // Missions: the start-up dialog offers the old folder; Copy.
     manager.UpgradeDataFiles(false);
     ASSERT_EQ(m_dialog.shown, 1);
