@@ -58,6 +58,14 @@ public:
     // Copies a record-store file onto target only when CDataStore reads it.
     static bool CopyDataStoreFile(const QString& source, const QString& target);
 
+    // The earlier version's placeholders of a report header or footer in the
+    // comment tags of our templates; placeholders it did not know stay.
+    static QString UpgradeTemplateMacros(const QString& text);
+    // Puts the converted header and footer between the section markers of one
+    // template file and gives its alternate rows and accent the colours of
+    // section "Reporter"; the file is written back whatever changed.
+    static void UpgradeSingleTemplate(const QString& sFile, const QString& header, const QString& footer);
+
 private:
     // ---- the earlier installation ----
     QString PreviousAppPath();
@@ -84,8 +92,6 @@ private:
 
     // ---- report templates ----
     void UpgradeReportTemplates();
-    QString UpgradeTemplateMacros(const QString& text);
-    void UpgradeSingleTemplate(const QString& sFile, const QString& header, const QString& footer);
 
     // ---- scheduler ----
     void RemoveOldSchedulerLinks();

@@ -386,4 +386,108 @@ TEST_F(UpgradeMgrTest, MigrateMissionFilesCopiesOrMovesAndOverwritesOnlyWhenAske
     }
 }
 
+TEST_F(UpgradeMgrTest, OldPlaceholdersBecomeTemplateTagsWholePhrasesFirst)
+{
+    struct Case {
+        const char* old;
+        const char* converted;
+    };
+    const QList<Case> cases{
+        {"{reportdate}", "<!--TemplateReplace name=\"ReportDate\" -->"},
+        {"<a href=\"http://{CompanyWebSite}\">{companyname}</A>", "<!--TemplateReplace name=\"CompanyLink\"-->"},
+        {"{CompanyName} {CompanyWebSite}",
+         "<!--TemplateReplace name=\"CompanyName\"--> <!--TemplateReplace name='CompanyWebSite'-->"},
+        {"<td bgcolor=\"#{AccentColor}\">", "<td bgcolor=\"#FFDD00\">"},
+        {"{Unknown} {ReportTitle}", "{Unknown} <!-- TemplateReplace name=\"ReportTitle\" -->"},
+        {"{SCOCompanyAddress} {SCOCompanyPhone}",
+         "<!--TemplateBeginIf condition=\"ShowCompanyName\" value=\"False\"-->\r\n"
+         "<!--TemplateBeginIf condition=\"SuppressMentionOfSerpcompass\" value=\"False\"-->\r\n<font SIZE=\"-1\">\r\n"
+         "<center>\r\n<!--TemplateBeginIf condition=\"DealerVersion\" value=\"False\"-->\r\n"
+         "<!--TemplateReplace name=\"SCOCompanyAddress\"--> <!--TemplateReplace name=\"SCOCompanyPhone\"-->\r\n"
+         "<!--TemplateEndIf-->\r\n</center>\r\n</font>\r\n<!--TemplateEndIf-->\r\n<!--TemplateEndIf-->"},
+        {"<!-- END UPDATE INFO -->", " <!--TemplateEndIf-->\r\n<!--TemplateEndIf -->"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.old);
+        EXPECT_EQ(CUpgradeMgr::UpgradeTemplateMacros(QString::fromUtf8(c.old)), QString::fromUtf8(c.converted));
+    }
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Reporter"), QStringLiteral("AccentColor"),
+                              QStringLiteral("123456"));
+    EXPECT_EQ(CUpgradeMgr::UpgradeTemplateMacros(QStringLiteral("#{ACCENTCOLOR}")), QStringLiteral("#123456"));
+}
+
+TEST_F(UpgradeMgrTest, ATemplateGetsTheHeaderBetweenItsMarkersAndTheOldColours)
+{
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Reporter"), QStringLiteral("HighlightColorA"),
+                              QStringLiteral("AAAAAA"));
+    const QByteArray rows = "<!--TemplateReplaceAlternate name='ItemValue' oddvalue='#FFFFFF' evenvalue='#F0F0F0'-->";
+    const QString marked = WriteFile(QStringLiteral("marked.htm"),
+                                     "<p><!-- begin report header -->old<!--END REPORT HEADER--></p>\n"
+                                     "<!-- BEGIN REPORT FOOTER -->f<!-- END REPORT FOOTER -->\n<td bgcolor=\"#ffdd00\">" +
+                                         rows);
+    CUpgradeMgr::UpgradeSingleTemplate(marked, QStringLiteral("HEAD"), QString());
+    EXPECT_EQ(ReadFile(marked),
+              QByteArray("<p><!-- begin report header -->\r\nHEAD\r\n<!--END REPORT HEADER--></p>\n"
+                         "<!-- BEGIN REPORT FOOTER -->\r\n\r\n<!-- END REPORT FOOTER -->\n<td bgcolor=\"#FFDD00\">"
+                         "<!--TemplateReplaceAlternate name='ItemValue' oddvalue='#AAAAAA' evenvalue='#F0F0F0'-->"));
+    // An end marker written with blanks, like the footer's, is no header end.
+    const QString spaced = WriteFile(QStringLiteral("spaced.htm"), "<!-- BEGIN REPORT HEADER -->old<!-- END REPORT HEADER -->");
+    CUpgradeMgr::UpgradeSingleTemplate(spaced, QStringLiteral("HEAD"), QStringLiteral("FOOT"));
+    EXPECT_EQ(ReadFile(spaced), QByteArray("<!-- BEGIN REPORT HEADER -->old<!-- END REPORT HEADER -->"));
+}
+
+TEST_F(UpgradeMgrTest, ScheduledEventsNameMovedMissionsAndTheirListFiles)
+{
+    MakePreviousInstallation();
+    const QString outside = m_prefix + QStringLiteral("/dosdevices/d:/lists");
+    QDir().mkpath(outside);
+    WriteOld(QStringLiteral("scsched2.ini"), "[Globals]\r\nMaxEventID=1\r\n[EventList]\r\nEvent1=ignored\r\n");
+    WriteOld(QStringLiteral("scsched30.ini"),
+             "[Globals]\r\nMaxEventID=4 events\r\n[EventList]\r\n"
+             "Event1=C:\\Program Files\\Serpco\\SC.exe START(C:\\Program Files\\Serpco\\week.txt)\r\n"
+             "Event2=SC.exe START(day.txt)\r\nEvent3=  \r\nEvent4=SC.exe START(D:\\lists\\out.txt)\r\n"
+             "[Event1]\r\nCommandLine=START(C:\\Program Files\\Serpco\\week.txt) CLOSE\r\nMissionList=Shop.mis\r\n"
+             "[Event2]\r\nCommandLine=START(Sites.smis,day.txt)\r\n"
+             "[Event3]\r\nCommandLine=START(Shop.mis)\r\n"
+             "[Event4]\r\nCommandLine=START(D:\\lists\\out.txt)\r\nMissionList=D:\\elsewhere\\x.mis\r\n");
+    WriteOld(QStringLiteral("week.txt"), "C:\\Program Files\\Serpco\\Shop.mis\r\nC:\\Program Files\\Serpco\\Sites.smis");
+    WriteOld(QStringLiteral("day.txt"), "Shop.mis\r\nMyShop.mis");
+    {
+        QFile list(outside + QStringLiteral("/out.txt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("C:\\Program Files\\Serpco\\Shop.mis");
+    }
+    const QMap<QString, QByteArray> before = Snapshot();
+
+    CUpgradeMgr manager;
+    manager.UpgradeDataFiles(false);
+    manager.UpgradeScheduler();
+    IniFile events(AppIdentity::Instance().SchedulerIniFile());
+    ASSERT_TRUE(events.Load());
+    const QString week = UserData(QStringLiteral("week.txt"));
+    const QString day = UserData(QStringLiteral("day.txt"));
+    EXPECT_EQ(events.Value(QStringLiteral("Event1"), QStringLiteral("CommandLine")),
+              QStringLiteral("START(%1) CLOSE").arg(week));
+    EXPECT_EQ(events.Value(QStringLiteral("EventList"), QStringLiteral("Event1")),
+              QStringLiteral("/opt/rankwright/bin/rankwright START(%1)").arg(week));
+    EXPECT_EQ(ReadFile(week), QByteArray("Shop.mis\r\nSites.smis\r\n"));
+    // A bare list of the old folder: its mapped copy in our folder, named in full.
+    EXPECT_EQ(events.Value(QStringLiteral("Event2"), QStringLiteral("CommandLine")),
+              QStringLiteral("START(Sites.smis,%1)").arg(day));
+    EXPECT_EQ(ReadFile(day), QByteArray("Shop.mis\r\nMyShop.mis\r\n"));
+    // An empty event line: nothing written for it.
+    EXPECT_EQ(events.Value(QStringLiteral("Event3"), QStringLiteral("CommandLine")), QStringLiteral("START(Shop.mis)"));
+    EXPECT_EQ(events.Value(QStringLiteral("Event3"), QStringLiteral("Program")), QString());
+    // A list kept elsewhere is rewritten where it is; a mission not migrated keeps its path.
+    EXPECT_EQ(ReadFile(outside + QStringLiteral("/out.txt")), QByteArray("Shop.mis\r\n"));
+    EXPECT_EQ(events.Value(QStringLiteral("Event4"), QStringLiteral("MissionList")), QStringLiteral("D:\\elsewhere\\x.mis"));
+    EXPECT_EQ(events.Value(QStringLiteral("Event4"), QStringLiteral("Program")), QStringLiteral("/opt/rankwright/bin/rankwright"));
+    // Of the old installation only the list kept outside its folder changed.
+    QMap<QString, QByteArray> after = Snapshot();
+    after.remove(outside + QStringLiteral("/out.txt"));
+    QMap<QString, QByteArray> expected = before;
+    expected.remove(outside + QStringLiteral("/out.txt"));
+    EXPECT_EQ(after, expected);
+}
+
 } // namespace
