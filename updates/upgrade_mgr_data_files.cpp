@@ -243,10 +243,10 @@ void CUpgradeMgr::MigrateSubmitterMission(const CFileList::ItemPtr& item, const 
     if (!store.Load(false))
         return;
     store.FindRecord(QStringLiteral("Options Tab"));
-    const QString written = store.GetRecordValue(QStringLiteral("OutputPath"), QString());
-    if (SameFolderIgnoringCase(written, submitterResults) && !written.isEmpty())
+    const QString old = MapOldPath(store.GetRecordValue(QStringLiteral("OutputPath"), QString()));
+    // Migrated before: nothing in it changes.
+    if (!old.isEmpty() && SameFolderIgnoringCase(old, submitterResults))
         return;
-    const QString old = MapOldPath(written);
     if (!old.isEmpty()) {
         const QString results = MakeUniqueFolderName(old, submitterResults);
         CopyResultsFolder(old, results, QStringLiteral("(results for %1)").arg(item->Name()), true, move);

@@ -490,4 +490,60 @@ TEST_F(UpgradeMgrTest, ScheduledEventsNameMovedMissionsAndTheirListFiles)
     EXPECT_EQ(after, expected);
 }
 
+TEST_F(UpgradeMgrTest, BuilderPagesAndTemplatesAreCopiedOnceAndAnalysisMissionsFollowThem)
+{
+    MakePreviousInstallation();
+    WriteOld(QStringLiteral("out/index.htm"), "<html>page</html>");
+    WriteOld(QStringLiteral("mine.htm"), "<html>my template</html>");
+    WriteOld(QStringLiteral("default-template200.htk"), "<html>the old default</html>");
+    WriteOld(QStringLiteral("default copy.htm"), "<html>the old default</html>");
+    WriteOld(QStringLiteral("A.gmis"), OldUpgradeStore({{"OutputDirectory", "C:\\Program Files\\Serpco\\OUT"},
+                                                        {"PageName", "index.htm"},
+                                                        {"DefaultTemplate", "C:\\Program Files\\Serpco\\mine.htm"}}));
+    WriteOld(QStringLiteral("B.gmis"), OldUpgradeStore({{"DefaultTemplate", "C:\\Program Files\\Serpco\\Mine.htm"}}));
+    WriteOld(QStringLiteral("C.gmis"), OldUpgradeStore({{"DefaultTemplate", "C:\\Program Files\\Serpco\\default copy.htm"}}));
+    WriteOld(QStringLiteral("D.gmis"), OldUpgradeStore({}));
+    WriteOld(QStringLiteral("Check.cmis"),
+             OldUpgradeStore({{"PageName", "C:\\Program Files\\Serpco\\out\\index.htm"},
+                              {"ComparePage", "C:\\Program Files\\Serpco\\out\\index.htm"},
+                              {"ResultsPath", "C:\\Gone\\report.htm"}}));
+    WriteFile(QStringLiteral("index.htm"), "ours");
+    WriteFile(QStringLiteral("index_1.htm"), "ours too");
+    WriteFile(QStringLiteral("default-template400.htm"), "<html>the new default</html>");
+    const QString destination = PathIn(QStringLiteral("missions"));
+    QDir().mkpath(destination);
+    // The person names another destination for the missions.
+    RegisterMigrateDataFiles([this, destination] {
+        struct Elsewhere : ScriptedMigrateDialog {
+            Elsewhere(Script& script, QString folder) : ScriptedMigrateDialog(script), m_folder(std::move(folder)) {}
+            QString DestinationFolder() const override { return m_folder; }
+            QString m_folder;
+        };
+        return std::make_unique<Elsewhere>(m_dialog, destination);
+    });
+    CUpgradeMgr manager;
+    manager.UpgradeDataFiles(true);
+    auto value = [&destination](const char* mission, const char* key) {
+        return StoreValue(destination + QLatin1Char('/') + QLatin1String(mission), key).toString();
+    };
+    // The page: into the user data folder under the first free name.
+    EXPECT_EQ(value("A.gmis", "PageName"), QStringLiteral("index_2.htm"));
+    EXPECT_EQ(value("A.gmis", "OutputDirectory"), UserData(QString()).chopped(1));
+    EXPECT_EQ(ReadFile(UserData(QStringLiteral("index_2.htm"))), QByteArray("<html>page</html>"));
+    EXPECT_EQ(ReadFile(UserData(QStringLiteral("index.htm"))), QByteArray("ours"));
+    // The person's own template: copied once, named by both missions.
+    EXPECT_EQ(value("A.gmis", "DefaultTemplate"), destination + QStringLiteral("/mine.htm"));
+    EXPECT_EQ(value("B.gmis", "DefaultTemplate"), destination + QStringLiteral("/mine.htm"));
+    EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/mine_1.htm")));
+    // The untouched old default and no template at all: the new default beside the missions.
+    EXPECT_EQ(value("C.gmis", "DefaultTemplate"), destination + QStringLiteral("/default-template400.htm"));
+    EXPECT_EQ(value("D.gmis", "DefaultTemplate"), destination + QStringLiteral("/default-template400.htm"));
+    EXPECT_EQ(ReadFile(destination + QStringLiteral("/default-template400.htm")), QByteArray("<html>the new default</html>"));
+    // The analysis mission names the page where it went; its results folder is gone.
+    EXPECT_EQ(value("Check.cmis", "PageName"), UserData(QStringLiteral("index_2.htm")));
+    EXPECT_EQ(value("Check.cmis", "ComparisonPages"), UserData(QStringLiteral("index_2.htm")));
+    EXPECT_EQ(value("Check.cmis", "ResultsPath"), QStringLiteral("C:\\Gone\\report.htm"));
+    EXPECT_EQ(value("Check.cmis", "TemplateTheme"), QStringLiteral("4"));
+}
+
 } // namespace
