@@ -45,6 +45,9 @@ public:
     // The missions UpgradeDataFiles found, with their old and new places.
     const CFileList& MissionList() const { return m_MissionList; }
 
+    // The session's start-up entry of our scheduler (XDG autostart).
+    static QString CurrentSchedulerLink();
+
     static QString MissionMasks() { return QStringLiteral("*.mis;*.smis;*.gmis;*.cmis;*.snm;*.tgf"); }
     // The name of the named event an installer waits on for the end of an
     // upgrade start ("/SC3UpgradeEvent." and the user's numeric id).

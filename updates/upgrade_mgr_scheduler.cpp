@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace UpgradeMgrPrivate;
 
@@ -42,6 +43,12 @@ QByteArray ReadWhole(const QString& path)
 }
 
 } // namespace
+
+QString CUpgradeMgr::CurrentSchedulerLink()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/rankwright-scheduler.desktop");
+}
 
 QString CUpgradeMgr::MapThroughMissions(const QString& text)
 {
@@ -166,7 +173,8 @@ void CUpgradeMgr::RemoveOldSchedulerLinks()
         if (written.isEmpty())
             return;
         const QString startup = WinePaths::MapPath(written);
-        if (!CommonProcs::FileExists(CommonProcs::JoinPath(startup, QStringLiteral("rankwright-scheduler.desktop"))))
+        // The old links go only once our scheduler starts with the session.
+        if (!CommonProcs::FileExists(CurrentSchedulerLink()))
             return;
         for (const char* name : {"scsched20.lnk", "scsched2.lnk"}) {
             const QString link = CommonProcs::LookUpFile(CommonProcs::JoinPath(startup, QString::fromLatin1(name)));

@@ -546,4 +546,31 @@ TEST_F(UpgradeMgrTest, BuilderPagesAndTemplatesAreCopiedOnceAndAnalysisMissionsF
     EXPECT_EQ(value("Check.cmis", "TemplateTheme"), QStringLiteral("4"));
 }
 
+TEST_F(UpgradeMgrTest, OldSchedulerLinksGoOnlyOnceOurSchedulerStartsWithTheSession)
+{
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(PathIn(QStringLiteral("config"))));
+    const QString startup = m_prefix + QStringLiteral("/drive_c/users/me/Start Menu/Programs/Startup");
+    QDir().mkpath(startup);
+    WriteFile(QStringLiteral("registry.ini"),
+              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"
+              "Startup=C:\\users\\me\\Start Menu\\Programs\\Startup\r\n");
+    for (const char* name : {"scsched20.lnk", "SCSCHED2.LNK", "other.lnk"})
+        QFile(startup + QLatin1Char('/') + QLatin1String(name)).open(QIODevice::WriteOnly);
+    auto links = [&startup] { return QDir(startup).entryList(QDir::Files, QDir::Name); };
+    const QStringList all{QStringLiteral("SCSCHED2.LNK"), QStringLiteral("other.lnk"), QStringLiteral("scsched20.lnk")};
+    bool did = false;
+    CUpgradeMgr().Upgrade(did);
+    EXPECT_EQ(links(), all);
+    WriteFile(QStringLiteral("config/autostart/rankwright-scheduler.desktop"), "[Desktop Entry]\n");
+    SettingsFile::Application::Upgraded.Write(QString());
+    CUpgradeMgr().Upgrade(did);
+    EXPECT_EQ(links(), QStringList{QStringLiteral("other.lnk")});
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
 } // namespace
