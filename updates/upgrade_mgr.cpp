@@ -313,9 +313,15 @@ ConfigStore& CUpgradeMgr::ProductConfig()
 {
     if (!m_productConfig) {
         m_productConfig = std::make_unique<ConfigStore>();
+        // The first start migrates before the shipped files are in the data
+        // folder: put them there first, or the few values written here would
+        // become the whole product configuration.
+        AppIdentity::Instance().CopyMissingDataFiles();
         // The product configuration is a plain store here, as start-up loads it.
-        m_productConfig->Load(CommonProcs::LookUpFile(
+        const bool loaded = m_productConfig->Load(CommonProcs::LookUpFile(
             AppIdentity::Instance().UserDataFile(AppIdentity::Instance().EngineConfigFileName())));
+        if (!loaded)
+            return *m_productConfig;
         bool filled = false;
         for (const char* name : {"DummyValue", "DummyValue2"}) {
             if (m_productConfig->Get(QString::fromLatin1(name), QString()).toString().isEmpty()) {
@@ -406,7 +412,8 @@ void CUpgradeMgr::UpgradeSMTPSettings()
             changed = true;
         }
         if (changed) {
-            ProductConfig().Save();
+            if (CommonProcs::FileExists(ProductConfig().FileName()))
+                ProductConfig().Save();
             UserConfig().Save();
         }
     } catch (const AppError& error) {

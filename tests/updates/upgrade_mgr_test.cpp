@@ -226,6 +226,12 @@ TEST_F(UpgradeMgrTest, AgreedStartUpCarriesSettingsMissionsAndEventsOverAndLeave
     EXPECT_EQ(StoreValue(user, "SMTPreporterTemplate").toString(), UserData(QStringLiteral("ReporterEmailTemplate4.txt")));
     EXPECT_EQ(StoreValue(UserData(QStringLiteral("Custom.cfg")), "CustomEngineName").toString(),
               QStringLiteral("Local Search"));
+    // The product configuration is the shipped one with its two filler values,
+    // not a new file of those values alone.
+    ConfigStore product;
+    ASSERT_TRUE(product.Load(UserData(AppIdentity::Instance().EngineConfigFileName())));
+    EXPECT_GT(product.Count(), 10);
+    EXPECT_EQ(product.Get(QStringLiteral("DummyValue2")).toString(), QStringLiteral("Filler"));
 
     // The changed footer became a custom theme made from built-in theme 2.
     const QString theme = UserData(QStringLiteral("Templates/Upgraded SCO2 Templates"));
