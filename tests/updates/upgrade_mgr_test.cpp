@@ -579,4 +579,52 @@ TEST_F(UpgradeMgrTest, OldSchedulerLinksGoOnlyOnceOurSchedulerStartsWithTheSessi
         qunsetenv("XDG_CONFIG_HOME");
 }
 
+TEST_F(UpgradeMgrTest, EmailSettingsMoveFromTheProductToTheUserConfigurationUnlessTheUserHasThem)
+{
+    struct Case {
+        const char* what;
+        QList<std::pair<QByteArray, QByteArray>> user;      // the earlier user configuration
+        QList<std::pair<QString, QString>> product;         // our product configuration before
+        QList<std::pair<const char*, const char*>> userAfter;
+        QStringList productKept;
+    };
+    const QString fallback = UserData(QStringLiteral("ReporterEmailTemplate4.txt"));
+    const QList<Case> cases{
+        {"the user has a sender", {{"SMTPfrom", "mine@example.com"}}, {{"SMTPfrom", "product@example.com"}},
+         {{"SMTPfrom", "mine@example.com"}}, {QStringLiteral("SMTPfrom")}},
+        {"renamed on the way", {}, {{"SMTPfrom", "p@example.com"}, {"SMTPsubject", "Ranks"}, {"SMTPserver", "mail.example"}},
+         {{"SMTPfrom", "p@example.com"}, {"SMTPreporterSubject", "Ranks"}, {"SMTPserver", "mail.example"}}, {}},
+        {"a template that is gone", {}, {{"SMTPtemplate", "C:\\gone.txt"}}, {{"SMTPreporterTemplate", ""}}, {}},
+        {"a template the user has", {{"SMTPreporterTemplate", "C:\\mine.txt"}}, {{"SMTPtemplate", "C:\\gone.txt"}},
+         {{"SMTPreporterTemplate", "C:\\mine.txt"}}, {QStringLiteral("SMTPtemplate")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_old).removeRecursively();
+        QFile::remove(modVersionSpecificInfo::GetUserConfigFile());
+        SettingsFile::Application::Upgraded.Write(QString());
+        MakePreviousInstallation();
+        WriteOld(QStringLiteral("scuser20.cfg"), OldUpgradeStore(c.user));
+        ConfigStore product;
+        product.Set(QStringLiteral("Version"), QStringLiteral("40001"));
+        for (const auto& [name, value] : c.product)
+            product.Set(name, value);
+        ASSERT_TRUE(product.Save(UserData(AppIdentity::Instance().EngineConfigFileName())));
+        m_prompt->Clear();
+        m_prompt->QueueAnswer(PromptAnswer::Yes);
+        bool did = false;
+        CUpgradeMgr().Upgrade(did);
+        ASSERT_TRUE(did);
+        const QString user = modVersionSpecificInfo::GetUserConfigFile();
+        for (const auto& [name, value] : c.userAfter)
+            EXPECT_EQ(StoreValue(user, name).toString(), *value ? QString::fromLatin1(value) : fallback) << name;
+        ConfigStore after;
+        ASSERT_TRUE(after.Load(UserData(AppIdentity::Instance().EngineConfigFileName())));
+        EXPECT_EQ(after.Get(QStringLiteral("Version")).toString(), QStringLiteral("40001"));
+        EXPECT_EQ(after.Get(QStringLiteral("DummyValue")).toString(), QStringLiteral("Filler"));
+        for (const auto& [name, value] : c.product)
+            EXPECT_EQ(after.Exists(name), c.productKept.contains(name)) << name.toStdString();
+    }
+}
+
 } // namespace
