@@ -1,6 +1,7 @@
 #include "updates/upgrade_mgr.h"
 
 #include "core/data_store.h"
+#include "core/status_line.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -625,6 +626,37 @@ TEST_F(UpgradeMgrTest, EmailSettingsMoveFromTheProductToTheUserConfigurationUnle
         for (const auto& [name, value] : c.product)
             EXPECT_EQ(after.Exists(name), c.productKept.contains(name)) << name.toStdString();
     }
+}
+
+TEST_F(UpgradeMgrTest, TheGaugeRunsThroughBothPassesAndTheStatusIsClearedAtTheEnd)
+{
+    struct Recorder : GlobalModule::StatusLineWriter {
+        void SetStatus(const QString& text, double value, double maximum, bool, bool) override
+        {
+            texts << text;
+            values << (maximum > 0 ? int(value * 100 / maximum + 0.5) : 0);
+        }
+        QStringList texts;
+        QList<int> values;
+    };
+    for (const char* name : {"a.snm", "b.tgf", "c.snm", "d.snm", "e.tgf", "f.txt"})
+        WriteOld(QString::fromLatin1(name), "x");
+    WriteFile(QStringLiteral("wine/drive_c/windows/serpco2.ini"), "[Application]\r\nPath=c:\\program files\\serpco\r\n");
+    auto recorder = std::make_shared<Recorder>();
+    GlobalModule::SetStatusLineWriter(recorder);
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    CUpgradeMgr manager;
+    manager.UpgradeDataFiles(true);
+    GlobalModule::SetStatusLineWriter(nullptr);
+    QList<int> gauge;
+    for (qsizetype i = 0; i < recorder->texts.size(); ++i) {
+        if (recorder->texts.at(i).startsWith(QStringLiteral("Migrating ")))
+            gauge << recorder->values.at(i);
+    }
+    EXPECT_EQ(gauge, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    ASSERT_FALSE(recorder->texts.isEmpty());
+    EXPECT_EQ(recorder->texts.last(), QString());
+    EXPECT_FALSE(QFileInfo::exists(UserData(QStringLiteral("f.txt"))));
 }
 
 } // namespace
