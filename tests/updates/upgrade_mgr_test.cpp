@@ -659,4 +659,20 @@ TEST_F(UpgradeMgrTest, TheGaugeRunsThroughBothPassesAndTheStatusIsClearedAtTheEn
     EXPECT_FALSE(QFileInfo::exists(UserData(QStringLiteral("f.txt"))));
 }
 
+TEST_F(UpgradeMgrTest, TheNewestRegistryValueNamesTheEarlierFolderBeforeOlderOnesAndTheIniFiles)
+{
+    MakePreviousInstallation(); // also named by the Windows folder's INI file
+    WriteFile(QStringLiteral("wine/drive_c/Opal3/Serpcompass3.exe"), "MZ");
+    WriteFile(QStringLiteral("registry.ini"),
+              "[HKEY_CURRENT_USER\\Software\\Brightmoor Software\\Serpcompass\\Opal 2.0]\r\nPath=C:\\Program Files\\Serpco\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Brightmoor Software\\Serpcompass\\Opal 3.0]\r\nPath=C:\\opal3\\\r\n");
+    m_prompt->QueueAnswer(PromptAnswer::No);
+    bool did = false;
+    CUpgradeMgr().Upgrade(did);
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_TRUE(m_prompt->Questions().at(0).text.contains(
+        QStringLiteral(" found in %1. ").arg(m_prefix + QStringLiteral("/drive_c/Opal3"))))
+        << m_prompt->Questions().at(0).text.toStdString();
+}
+
 } // namespace
