@@ -455,8 +455,6 @@ TEST_F(MainFormLoadTest, AnAgreedUpgradeStartGoesOnAndThenMigratesMissionsAndEve
     RegisterMigrateDataFiles([] { return std::make_unique<StartUpCopyDialog>(); });
     Scheduler::SetThisProgram(QStringLiteral("/usr/bin/rankwright"));
     Prompts().QueueAnswer(PromptAnswer::Yes);
-    // The earlier settings name no engines: the start offers fresh definitions.
-    Prompts().QueueAnswer(PromptAnswer::Cancel);
 
     Load(QStringLiteral("upgrade"));
     RegisterMigrateDataFiles(nullptr);
@@ -474,6 +472,9 @@ TEST_F(MainFormLoadTest, AnAgreedUpgradeStartGoesOnAndThenMigratesMissionsAndEve
     EXPECT_EQ(IniFile::ReadValue(AppIdentity::Instance().SchedulerIniFile(), QStringLiteral("Event1"),
                                  QStringLiteral("CommandLine")),
               QStringLiteral("START(Site.mis)"));
+    // The engine definitions shipped with the program are still whole: nothing
+    // else is asked.
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
 }
 
 } // namespace
