@@ -35,7 +35,7 @@ struct Columns {
     double Recommendation = 0;
 };
 Columns ColumnWidths(double listWidth, double widestRecommendation);
-// The widest recommendation width for a text of the given width (twips).
+// What the widest recommendation text gets beside its own width (twips).
 inline constexpr double RecommendationMargin = 500;
 
 // OK: each page with a row is analysed when its box shows and is ticked (a

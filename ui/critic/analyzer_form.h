@@ -72,6 +72,7 @@ public:
     QPushButton* cmdEditorLoad = nullptr;
     QPushButton* cmdEditorSave = nullptr;
     QPushButton* cmdFindNext = nullptr;
+    QPushButton* cmdEditNow = nullptr;
     QLineEdit* txtPage = nullptr;
     QComboBox* ComboDomainName = nullptr;
     KeywordBasket* keywordBasket = nullptr;
