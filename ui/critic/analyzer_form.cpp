@@ -276,6 +276,11 @@ bool frmAnalyzer::Modified() const
 
 bool frmAnalyzer::QueryUnload()
 {
+    // Closing while the collecting mission runs stops it.
+    if (m_topPagesMission && m_topPagesMission->Waiting()) {
+        m_topPagesMission->Stop();
+        return false;
+    }
     if (m_running)
         return false;
     if (!Modified())
@@ -299,6 +304,8 @@ void frmAnalyzer::mnuMissionViewResults_Click()
 
 void frmAnalyzer::cmdStart_Click()
 {
+    if (TopPagesEntry())
+        return;
     if (m_running)
         return;
     if (IAnalyzerForm* other = IAnalyzerForm::RunningForm(); other && other != this) {
@@ -336,6 +343,8 @@ void frmAnalyzer::cmdStart_Click()
     } else {
         CAnalyzerInfo request;
         AnalyzerRequestFill::FillAnalyzerInfo(request, Values(), AnalyzerAreas::Boxes{}, QString());
+        if (!CheckTopPages(request))
+            return;
         IAnalyzerForm::SetRunningForm(this);
         lblStatus->setText(AnalyzerText(5114, QStringLiteral("Analyzing...")));
         const QString report = ModAnalyzer::AnalyzePage(request, QString());
