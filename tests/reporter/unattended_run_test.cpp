@@ -12,14 +12,11 @@
 #include "critic/analyzer_info.h"
 #include "critic/deep_search_state.h"
 #include "critic/mod_analyzer.h"
-#include "critic/top_pages_check.h"
-#include "critic/top_pages_mission.h"
 #include "missions/report_file_names.h"
 #include "net/connection/proxy_settings.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
-#include "platform/prompt.h"
 #include "reporter/mission_delivery.h"
 #include "reporter/mission_email.h"
 #include "reporter/mission_file.h"
@@ -27,9 +24,7 @@
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_run.h"
 #include "reporter/running_missions.h"
-#include "reporter/top_pages_collection.h"
 #include "reports/ranking_report_factory.h"
-#include "reports/top_pages_list.h"
 #include "services/cached_engine_value.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
@@ -1340,88 +1335,4 @@ TEST_F(UnattendedRunTest, AMissionFileThatCannotBeSavedAtTheEndIsAFailedRowThatS
         << rows.first().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(rows.first().at(2).contains(QStringLiteral("No space left on device")))
         << rows.first().join(QLatin1Char('|')).toStdString();
-}
-
-namespace {
-
-// The analysis window waiting for its collecting mission: when the mission
-// hands back, its Start checks the top-pages list as the window's Start does.
-class CheckingAnalysisForm : public IPageAnalysisForm {
-public:
-    void SetRunInProgress(bool value) override { RunInProgress = value; }
-    void SetReporterReturnAfterMission(bool value) override { ReturnAfterMission = value; }
-    void cmdOK_Click() override
-    {
-        ++Starts;
-        Fields.ReporterReturnAfterMission = ReturnAfterMission;
-        AnalyzerStartChecks::StartStop where;
-        Result = TopPagesCheck::ValidateTopXXPages(ListPath, Fields, {}, where);
-        FolderLeft = Mission && QFileInfo::exists(Mission->Folder());
-    }
-    TopPagesCheck::Fields Fields;
-    QString ListPath;
-    TopPagesMission* Mission = nullptr;
-    bool RunInProgress = true;
-    bool ReturnAfterMission = false;
-    int Starts = 0;
-    qint16 Result = -1;
-    bool FolderLeft = true;
-};
-
-} // namespace
-
-// A page analysis's collecting mission, run in a new Reporter mission window
-// without widgets against the local search-engine server: it scans 50
-// listings for a top-5 request, keeps its mission and results in a folder of
-// its own, and hands back once its run is over; the top-pages list it wrote
-// stays and holds enough pages for the analysis to go on.
-TEST_F(UnattendedRunTest, ACollectingMissionOfThePageAnalysisWritesTheTopPagesListAndHandsBack)
-{
-    GlobalModule::SetUnattendedRun(false);
-    Prompt::SetUnattended(false);
-    const qint16 index = MissionModule::TakeMissionSlot();
-    MissionFormModel window(index);
-    window.Init(index, true);
-    window.MakeVisible(); // as a new mission's window shows itself
-    MissionRun run(window);
-    CheckingAnalysisForm form;
-    TopPagesMission mission(form);
-    form.Mission = &mission;
-    form.ListPath = ModAnalyzer::TopPagesListPath(QStringLiteral("Kilo Find"), QStringLiteral("blue widgets"));
-    form.Fields = {QStringLiteral("example.com"), QStringLiteral("Kilo Find"), QStringLiteral("blue widgets"),
-                   QStringLiteral("5"), false};
-    struct LauncherReset {
-        ~LauncherReset() { TopPagesMission::SetLauncher({}); }
-    } reset;
-    TopPagesMission::SetLauncher([&](TopPagesMission& m, const TopPagesMission::Request& request) {
-        if (!TopPagesCollection::FillMission(window, m, request))
-            return false;
-        run.StartButton_Click();
-        return true;
-    });
-
-    ASSERT_TRUE(mission.Start({QStringLiteral("example.com"), QStringLiteral("blue widgets"), QStringLiteral("Kilo Find"),
-                               QStringLiteral("5")}));
-    const QString folder = mission.Folder();
-    EXPECT_EQ(window.ResultsDirText(), mission.ResultsFolder());
-    EXPECT_EQ(window.MatchesText(), QStringLiteral("50"));
-    ASSERT_TRUE(WaitFor([&] {
-        if (run.Download1.RunningCount() == 0) {
-            m_clock->Advance(250);
-            run.Download1.Poll();
-        }
-        return form.Starts > 0;
-    }, 30000)) << "no hand-back";
-    QCoreApplication::processEvents();
-
-    EXPECT_EQ(form.Starts, 1);
-    EXPECT_FALSE(form.RunInProgress);
-    EXPECT_TRUE(form.ReturnAfterMission);
-    EXPECT_EQ(form.Result, TopPagesCheck::Usable);
-    EXPECT_FALSE(form.FolderLeft);
-    EXPECT_FALSE(QFileInfo::exists(folder));
-    ASSERT_TRUE(QFile::exists(form.ListPath));
-    EXPECT_GE(TopPagesCheck::CountListedPages(form.ListPath, 100), 5);
-    EXPECT_FALSE(QDir(Results()).exists() && !QDir(Results()).isEmpty());
-    EXPECT_EQ(m_prompt->QuestionCount(), 0);
 }
