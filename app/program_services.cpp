@@ -21,6 +21,7 @@
 #include "shell/help_service.h"
 #include "shell/mru_list.h"
 #include "shell/update_log_mgr.h"
+#include "ui/critic/verify_compare_pages_dialog.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/integrations/export_vistaledgers_data_now_form.h"
 #include "ui/integrations/kvd_keyword_form.h"
@@ -44,6 +45,8 @@ void Install(MainMDIForm& window)
                                [] { return std::make_unique<frmKVDKeyword>(); }});
     GeneratorWindows::Install();
     AnalyzerWindows::Install();
+    // The analysis run asks the person about its top pages in this dialog.
+    VerifyComparePages::SetDialog(std::make_shared<VerifyComparePagesDialog>());
     SubmitterWindows::Install();
     HostWindows::Install();
     // The companion components send their status, help and address requests to the main window.
