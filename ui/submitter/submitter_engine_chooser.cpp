@@ -5,7 +5,7 @@
 bool SubmitterEngineChooser::ChooseEngines(QString& selection, const QString& url, const QString& prompt,
                                            bool submitOneVisible)
 {
-    // The dialog shows its "one URL per day" box in the Submitter's form of the picker.
+    // The dialog sets up its "one URL per day" box itself.
     Q_UNUSED(submitOneVisible);
     return EnginesForm::ChooseEngines(m_parent, selection, url, prompt);
 }
