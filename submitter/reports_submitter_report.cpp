@@ -240,7 +240,8 @@ QString CReportsSubmitterReport::TimeToAllow(const QString& engine) const
 bool CReportsSubmitterReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
 {
     (void)out;
-    const QString engine = CurrentEngine();
+    // The row's engine, read only by the tags that need it.
+    const auto engine = [this] { return CurrentEngine(); };
     const auto dateOr = [&node](double date, const char* named) {
         const QString format = node.DateFormat();
         return ReportEscaping::HtmlText(
@@ -278,10 +279,10 @@ bool CReportsSubmitterReport::ReplaceTag(const QString& name, const Node& node, 
         value = site.isEmpty() ? QStringLiteral("http://") : ReportEscaping::LinkHref(GlobalModule::AddHttpPrefix(site));
     } else if (name == QLatin1String("ENGINELINK")) {
         const QString link = RowText(QStringLiteral("EngineLink"));
-        value = !link.isEmpty() ? link : Anchor(EnginePage(engine), ReportEscaping::HtmlText(engine));
+        value = !link.isEmpty() ? link : Anchor(EnginePage(engine()), ReportEscaping::HtmlText(engine()));
     } else if (name == QLatin1String("ENGINEURL")) {
         const QString url = RowText(QStringLiteral("EngineURL"));
-        value = ReportEscaping::LinkHref(!url.isEmpty() ? url : EnginePage(engine));
+        value = ReportEscaping::LinkHref(!url.isEmpty() ? url : EnginePage(engine()));
     } else if (name == QLatin1String("GLOBALBULLETIN")) {
         value = ReportEscaping::SanitizeListingHtml(Cfg(QStringLiteral("GlobalBulletin")));
     } else if (name == QLatin1String("GLOBALSUCCESSBULLETIN") || name == QLatin1String("GLOBALFAILUREBULLETIN")) {
@@ -294,25 +295,25 @@ bool CReportsSubmitterReport::ReplaceTag(const QString& name, const Node& node, 
     } else if (name == QLatin1String("ENGINESUCCESSBULLETIN")) {
         QString text;
         QString global;
-        modSubmitter::GetEngineBulletin(text, Pack(engine), QStringLiteral("Success"), false);
+        modSubmitter::GetEngineBulletin(text, Pack(engine()), QStringLiteral("Success"), false);
         modSubmitter::GetEngineBulletin(global, QStringLiteral("ALL"), QStringLiteral("Success"), false);
         value = !global.isEmpty() && text.contains(global) ? QString() : ReportEscaping::SanitizeListingHtml(text);
     } else if (name == QLatin1String("DISABLEDMESSAGE")) {
-        value = ReportEscaping::SanitizeListingHtml(FailureText(engine, true));
+        value = ReportEscaping::SanitizeListingHtml(FailureText(engine(), true));
     } else if (name == QLatin1String("ENGINEBULLETIN")) {
-        value = ReportEscaping::SanitizeListingHtml(FailureText(engine, false));
+        value = ReportEscaping::SanitizeListingHtml(FailureText(engine(), false));
     } else if (name == QLatin1String("RESULT")) {
         const qint32 code = RowNumber(QStringLiteral("ResultCode"));
         value = ResultText(code);
         if (value != QLatin1String("&nbsp;"))
             value = ReportEscaping::HtmlText(value);
     } else if (name == QLatin1String("MANUALSUBMITURL")) {
-        value = ReportEscaping::LinkHref(Cfg(Pack(engine) + QStringLiteral("SubmitURL")));
+        value = ReportEscaping::LinkHref(Cfg(Pack(engine()) + QStringLiteral("SubmitURL")));
     } else if (name == QLatin1String("EMAILSUBMISSIONLINK")) {
-        const QString address = Cfg(Pack(engine) + QStringLiteral("ResubmitByEmail")).trimmed();
+        const QString address = Cfg(Pack(engine()) + QStringLiteral("ResubmitByEmail")).trimmed();
         value = address.isEmpty() ? QString() : MailtoAnchor(address);
     } else if (name == QLatin1String("ENGINESUBMISSIONLIMIT")) {
-        value = EngineSubmissionLimit(engine);
+        value = EngineSubmissionLimit(engine());
     } else if (name == QLatin1String("SPECIALACTIONMESSAGE")) {
         value = SpecialActionMessage();
     } else if (name == QLatin1String("FAQURL")) {

@@ -5,6 +5,7 @@
 #include "reports/report_writer.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -86,6 +87,10 @@ private:
     void WalkGuided(const Node& node, ReportOutput& out);
     void ReportFailure(const CSubmitterRecord& record) const;
     QString CurrentEngine() const;
+    // The records of one outcome (2, 3, 10, or 6 with the log-in failures 7)
+    // of an engine (letter case ignored; empty: every engine), grouped once
+    // per report so that nested sections do not scan the run again.
+    const CSubmitterRecords& RecordsOf(qint32 code, const QString& engine);
 
     QString m_sDomain;
     bool m_bSuppressMentionOfSC = false;
@@ -100,4 +105,5 @@ private:
     QList<GuidedRow> m_colGuided;
     QList<GuidedRow> m_guidedShown;
     std::shared_ptr<CReportsCommonInfo> m_commonInfo;
+    QHash<qint32, QHash<QString, std::shared_ptr<CSubmitterRecords>>> m_byEngine;
 };

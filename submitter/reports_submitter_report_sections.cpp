@@ -35,6 +35,28 @@ QString ResultsFileName(const QString& path)
 
 } // namespace
 
+const CSubmitterRecords& CReportsSubmitterReport::RecordsOf(qint32 code, const QString& engine)
+{
+    auto& groups = m_byEngine[code];
+    if (groups.isEmpty()) {
+        auto all = std::make_shared<CSubmitterRecords>();
+        groups.insert(QString(), all);
+        for (const auto& record : Records()) {
+            const qint32 recordCode = record->ResultCode();
+            if (recordCode != code && !(code == 6 && recordCode == 7))
+                continue;
+            all->Add(record);
+            auto& group = groups[CommonModule::ToUpperCase(record->Engine())];
+            if (!group)
+                group = std::make_shared<CSubmitterRecords>();
+            group->Add(record);
+        }
+    }
+    static const CSubmitterRecords none;
+    const auto found = groups.constFind(engine.isEmpty() ? QString() : CommonModule::ToUpperCase(engine));
+    return found != groups.constEnd() ? **found : none;
+}
+
 void CReportsSubmitterReport::WalkRecords(const CSubmitterRecords& records, const Node& node, ReportOutput& out,
                                           bool withResults, bool reportFailures)
 {
@@ -136,21 +158,21 @@ bool CReportsSubmitterReport::RepeatBlock(const QString& name, Node& node, Repor
     } else if (name == QLatin1String("EMAILONLYSUBMISSIONENGINES")) {
         WalkEngines(records.EmailOnlySubmissions().Engines(), node, out);
     } else if (name == QLatin1String("EMAILONLYSUBMISSIONS")) {
-        WalkRecords(records.EmailOnlySubmissions(engine), node, out, false, false);
+        WalkRecords(RecordsOf(2, engine), node, out, false, false);
     } else if (name == QLatin1String("LIMITREACHEDSUBMISSIONENGINES")) {
         WalkEngines(records.LimitReachedSubmissions().Engines(), node, out);
     } else if (name == QLatin1String("LIMITREACHEDSUBMISSIONS")) {
-        WalkRecords(records.LimitReachedSubmissions(engine), node, out, false, false);
+        WalkRecords(RecordsOf(3, engine), node, out, false, false);
     } else if (name == QLatin1String("DISALLOWEDRESUBMISSIONENGINES")) {
         WalkEngines(records.DisallowedResubmissions().Engines(), node, out);
     } else if (name == QLatin1String("DISALLOWEDRESUBMISSIONS")) {
-        WalkRecords(records.DisallowedResubmissions(engine), node, out, false, false);
+        WalkRecords(RecordsOf(10, engine), node, out, false, false);
     } else if (name == QLatin1String("SPECIALACTIONSUBMISSIONENGINES")) {
-        WalkEngines(records.SpecialActionSubmissions(QString(), 0, true).Engines(), node, out);
+        WalkEngines(RecordsOf(6, QString()).Engines(), node, out);
     } else if (name == QLatin1String("SPECIALACTIONSUBMISSIONTYPES")) {
         QStringList types;
         QSet<qint32> seen;
-        for (const auto& record : records.SpecialActionSubmissions(engine, 0, true))
+        for (const auto& record : RecordsOf(6, engine))
             if (!seen.contains(record->Special())) {
                 seen.insert(record->Special());
                 types << QString::number(record->Special());
@@ -166,7 +188,10 @@ bool CReportsSubmitterReport::RepeatBlock(const QString& name, Node& node, Repor
     } else if (name == QLatin1String("SPECIALACTIONSUBMISSIONS")) {
         const qint32 type = static_cast<qint32>(Compat::RoundHalfEven(Compat::Val(RowText(QStringLiteral("SpecialType")))));
         qint32 item = 0;
-        for (const auto& record : records.SpecialActionSubmissions(engine, type, true)) {
+        for (const auto& record : RecordsOf(6, engine)) {
+            // Code 6 of the current type (any when 0), and every log-in failure.
+            if (record->ResultCode() == 6 && type > 0 && record->Special() != type)
+                continue;
             ReportRow row;
             row.Set(QStringLiteral("ItemValue"), ++item);
             row.Set(QStringLiteral("UrlSubmitted"), record->Url());
