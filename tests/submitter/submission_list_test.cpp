@@ -34,7 +34,7 @@ protected:
         FileDialogs::SetBackend(dialogs);
         history.SetFileName(PathIn(QStringLiteral("subhist40.dat")));
         GlobalModule::SubmitterConfig().Set(QStringLiteral("EngineList@Opal400"),
-                                            QStringLiteral("Google, Bing,Exalead,Yandex DE"));
+                                            QStringLiteral("Google, Bing,Exalead,Yandex DE,WebDir"));
         view.domain = QStringLiteral("www.example.com");
         view.missionDomain = QStringLiteral("www.example.com");
         urlFound = PathIn(QStringLiteral("URLFound.dat"));
@@ -402,6 +402,7 @@ TEST_F(SubmissionListTest, RecommendedRowsComeFromTheUrlFoundStoreAndStayLast)
     Recommend(QStringLiteral("Unserved"), QStringLiteral("www.example.com/u2.htm\\SubmitURL"));
     Recommend(QStringLiteral("Unserved"), QStringLiteral("www.other.com/u3.htm\\SubmitURL"));
     Recommend(QStringLiteral("Goo"), QStringLiteral("www.example.com/g.htm\\SubmitURL"));
+    Recommend(QStringLiteral("Dir"), QStringLiteral("www.example.com/d.htm\\SubmitURL")); // only "WebDir" is served
 
     view.list.AddItem(false, 0, {QStringLiteral("c.htm"), QStringLiteral("Google")});
     view.list.SetSelected(1, false);
@@ -419,6 +420,7 @@ TEST_F(SubmissionListTest, RecommendedRowsComeFromTheUrlFoundStoreAndStayLast)
     EXPECT_FALSE(left.contains(QStringLiteral("Unserved:www.example.com/u2.htm\\SubmitURL")));
     EXPECT_TRUE(left.contains(QStringLiteral("Unserved:www.other.com/u3.htm\\SubmitURL")));
     EXPECT_FALSE(left.contains(QStringLiteral("Goo:www.example.com/g.htm\\SubmitURL")));
+    EXPECT_FALSE(left.contains(QStringLiteral("Dir:www.example.com/d.htm\\SubmitURL")));
     EXPECT_TRUE(left.contains(QStringLiteral("Google:www.example.com.au/page.htm\\SubmitURL")));
 
     // Adding user rows puts the recommended rows back at the end.
