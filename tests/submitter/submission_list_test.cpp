@@ -191,6 +191,24 @@ TEST_F(SubmissionListTest, TypedListsAskAboutMissingExtensionsAndSkipBlankItems)
     EXPECT_EQ(prompt->UnexpectedCount(), 0);
 }
 
+TEST_F(SubmissionListTest, ChosenFilesArePagesAtTheSiteRoot)
+{
+    dialogs->QueueOpenFiles({PathIn(QStringLiteral("site/dir/page.htm"))});
+    chooser.Queue(QStringLiteral("Google"));
+    rows->cmdSelectName_Click();
+    EXPECT_EQ(view.Rows(), QStringList{QStringLiteral("page.htm|Google|0|1")});
+    dialogs->QueueOpenFiles({PathIn(QStringLiteral("a.htm")), PathIn(QStringLiteral("b.htm")),
+                             PathIn(QStringLiteral("c.htm"))});
+    chooser.Queue(QStringLiteral("Bing"));
+    rows->cmdSelectName_Click();
+    EXPECT_EQ(view.Count(), 4);
+    EXPECT_TRUE(chooser.calls.last().prompt.startsWith(QStringLiteral("Submit 'a.htm'")));
+    dialogs->QueueCancel(ScriptedFileDialogs::Kind::OpenMany);
+    rows->cmdSelectName_Click();
+    EXPECT_EQ(chooser.calls.size(), 2);
+    EXPECT_EQ(prompt->QuestionCount(), 0);
+}
+
 TEST_F(SubmissionListTest, CommasInThePageBoxSplitOnlyOnYes)
 {
     view.pageBox = QStringLiteral("a.htm,b.htm");

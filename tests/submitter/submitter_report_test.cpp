@@ -94,8 +94,8 @@ protected:
     void FixtureRun()
     {
         Cfg(QStringLiteral("GlobalBulletin"), QStringLiteral("<b>Bulletin</b><script>alert(1)</script>"));
-        Cfg(QStringLiteral("AltaFindResubmitByEmail"), QStringLiteral("a@b.c\" onmouseover=\"alert(2)"));
-        Cfg(QStringLiteral("MailOnlyResubmitByEmail"), QStringLiteral("submit@mail.example"));
+        Cfg(QStringLiteral("MailOnlyResubmitByEmail"), QStringLiteral("a@b.c\" onmouseover=\"alert(2)"));
+        Cfg(QStringLiteral("MailTwoResubmitByEmail"), QStringLiteral("submit@mail.example"));
         Cfg(QStringLiteral("AltaFindSpecialErrorMsg2"),
             QStringLiteral("Confirm at {@AddURLPage} or write to {@SubmitEmail} <img src=x onerror=alert(3)>"));
         Cfg(QStringLiteral("AltaFindSubmitURL"), QStringLiteral("https://altafind.example/add"));
@@ -105,6 +105,7 @@ protected:
         AddRecord(QStringLiteral("http://www.example.com/\"><img src=x onerror=alert(4)>"), QStringLiteral("AltaFind"), 0);
         AddRecord(QStringLiteral("http://www.example.com/missing.htm"), QStringLiteral("AltaFind"), 1);
         AddRecord(QStringLiteral("http://www.example.com/a.htm"), QStringLiteral("MailOnly"), 2);
+        AddRecord(QStringLiteral("http://www.example.com/a.htm"), QStringLiteral("MailTwo"), 2);
         AddRecord(QStringLiteral("http://www.example.com/b.htm"), QStringLiteral("</script><script>alert(5)</script>"), 3);
         AddRecord(QStringLiteral("http://www.example.com/c.htm"), QStringLiteral("AltaFind"), 4);
         AddRecord(QStringLiteral("http://www.example.com/d.htm"), QStringLiteral("AltaFind"), 5);
@@ -176,6 +177,10 @@ TEST_F(SubmitterReportTest, TheFixtureRunGivesTheGoldenPageAndHostileValuesStayT
         EXPECT_TRUE(dom.contains(QStringLiteral("&lt;/script&gt;&lt;script&gt;alert(5)")));
         EXPECT_TRUE(dom.contains(QStringLiteral("\"&gt;&lt;img src=x onerror=alert(4)&gt;")));
         EXPECT_TRUE(dom.contains(QStringLiteral("href=\"https://login.example/\"")));
+        // A mailto link only for a valid address; the other stays text.
+        EXPECT_TRUE(dom.contains(QStringLiteral("<a href=\"mailto:submit@mail.example\">submit@mail.example</a>"),
+                                 Qt::CaseInsensitive));
+        EXPECT_TRUE(dom.contains(QStringLiteral("a@b.c\" onmouseover=\"alert(2)")));
         const QString png =
             browser.Screenshot(Report(), QStringLiteral("submitter_report_%1").arg(QString::fromLatin1(themeName)));
         EXPECT_GT(QFileInfo(png).size(), 10000);
