@@ -458,6 +458,14 @@ TEST_F(SubmissionListTest, RecommendedRowsComeFromTheUrlFoundStoreAndStayLast)
     view.list.SetCurrentIndex(5);
     rows->MouseDown(2);
     EXPECT_TRUE(view.menus.isEmpty());
+    // On a user row the menu opens, its log-in item by the engine's "RequiresLogin".
+    Cfg(CommonProcs::EngineKey(QStringLiteral("Exalead")) + QStringLiteral("RequiresLogin"), QStringLiteral("1 (yes)"));
+    view.list.SetCurrentIndex(2);
+    rows->MouseDown(1);
+    rows->MouseDown(2);
+    view.list.SetCurrentIndex(1);
+    rows->MouseDown(2);
+    EXPECT_EQ(view.menus, (QList<bool>{true, false}));
     // Removing the last user rows disables the buttons though recommended rows stay.
     EXPECT_TRUE(view.buttonsEnabled);
     view.list.RemoveItem(1);

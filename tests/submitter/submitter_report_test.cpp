@@ -160,6 +160,22 @@ TEST_F(SubmitterReportTest, TheFixtureRunGivesTheGoldenPageAndHostileValuesStayT
     EXPECT_TRUE(history.GetValue(QStringLiteral("Dir"), QStringLiteral("http://www.example.com/never.htm\\LastReportDate"),
                                  {}).isEmpty());
 
+    // Each theme's style sheet lies beside its report.
+    for (const auto& [theme, css] : {std::pair{3, "201"}, std::pair{2, "202"}, std::pair{4, "203"}}) {
+        form.settings.Theme = theme;
+        ASSERT_TRUE(Create());
+        EXPECT_EQ(ReadFile(form.resultsFolder + QStringLiteral("/report.css")),
+                  ReadFile(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/templates/1033/CSS/") + QString::fromLatin1(css) +
+                           QStringLiteral(".css")))
+            << theme;
+        // ...the guided rows already reported are not listed again; the one never
+        // submitted by hand is.
+        const QString again = ReadText(Report());
+        EXPECT_FALSE(again.contains(QStringLiteral("g1.htm")));
+        EXPECT_FALSE(again.contains(QStringLiteral("today.htm")));
+        EXPECT_TRUE(again.contains(QStringLiteral("never.htm")));
+    }
+
     if (!HeadlessChromium::Available())
         GTEST_SKIP() << "no headless Chromium on this machine";
     const HeadlessChromium browser(PathIn(QStringLiteral("chromium")));
