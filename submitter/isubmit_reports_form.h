@@ -37,7 +37,7 @@ public:
     // "Include actual submission result pages".
     virtual bool IncludeSubmissionResults() const { return false; }
     // The mission's e-mail settings; SMTPRecipients is the recipients box's text.
-    virtual EmailSettingsValues EmailSettings() const { return {}; }
+    virtual EmailSettingsValues EmailValues() const { return {}; }
     virtual void SetRecipientsText(const QString& /*text*/) {}
     // Selects characters of the recipients box (from 0) and focuses it.
     virtual void SelectRecipients(qint32 /*start*/, qint32 /*length*/) {}

@@ -100,7 +100,7 @@ bool SubmitReports::ValidateEmailSettings()
     if (!m_form.EmailChecked())
         return true;
     const bool unattended = GlobalModule::UnattendedRun();
-    const EmailSettingsValues settings = m_form.EmailSettings();
+    const EmailSettingsValues settings = m_form.EmailValues();
     QString missing = CrLf;
     const auto need = [&missing](const QString& value, qint32 id, const char* name) {
         if (value.trimmed().isEmpty())
@@ -186,7 +186,7 @@ void SubmitReports::SendEmail(bool bAbort)
     }
     if (!m_form.EmailChecked())
         return;
-    const EmailSettingsValues settings = m_form.EmailSettings();
+    const EmailSettingsValues settings = m_form.EmailValues();
     std::unique_ptr<CEmail> client;
     try {
         QString body = ReadBodyTemplate(settings.SMTPtemplate.trimmed());

@@ -51,7 +51,7 @@ public:
     bool EmailChecked() const override { return email; }
     bool ZipAttachment() const override { return zip; }
     bool IncludeSubmissionResults() const override { return includeResults; }
-    EmailSettingsValues EmailSettings() const override { return values; }
+    EmailSettingsValues EmailValues() const override { return values; }
     void SetRecipientsText(const QString& text) override { values.SMTPRecipients = text; }
     void SelectRecipients(qint32 start, qint32 length) override
     {
