@@ -9,7 +9,6 @@
 #include "core/dealer_info.h"
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
-#include "core/validate.h"
 #include "engines/results_file_naming.h"
 #include "missions/ireport_settings.h"
 #include "platform/app_identity.h"
@@ -145,11 +144,11 @@ QString CReportsSubmitterReport::Anchor(const QString& address, const QString& t
 QString CReportsSubmitterReport::MailtoAnchor(const QString& address) const
 {
     const QString trimmed = address.trimmed();
-    if (trimmed.isEmpty() || !Validate::ValidateEmail(QVariant(trimmed), true))
+    const QString href = ReportEscaping::MailtoHref(trimmed);
+    if (href.isEmpty())
         return ReportEscaping::HtmlText(trimmed);
-    const QString href = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(trimmed, "@.+-_"));
-    return QStringLiteral("<A HREF=\"") + ReportEscaping::HtmlAttribute(href) + QStringLiteral("\">") +
-           ReportEscaping::HtmlText(trimmed) + QStringLiteral("</A>");
+    return QStringLiteral("<A HREF=\"") + href + QStringLiteral("\">") + ReportEscaping::HtmlText(trimmed) +
+           QStringLiteral("</A>");
 }
 
 QString CReportsSubmitterReport::EnginePage(const QString& engine) const
