@@ -286,14 +286,20 @@ void SubmissionList::AddRecommendedSubmissions()
                 const auto existing = listed.constFind(key);
                 if (existing != listed.constEnd()) {
                     m_view.SetSelected(*existing, true);
-                } else if (m_view.AddItem(true, m_view.Count() + 1, page, engine)) {
-                    ++m_nRecommendedRowCount;
+                    store.NextField();
+                    continue;
+                }
+                // Counted before it is added, so the list's ItemAdded sees no new user row.
+                ++m_nRecommendedRowCount;
+                if (m_view.AddItem(true, m_view.Count() + 1, page, engine)) {
                     const qint32 row = m_view.NewIndex();
                     listed.insert(key, row);
                     m_view.SetItemData(row, 0);
                     m_view.SetSelected(row, true);
                     m_view.SetItem(row, 3, GetLastSubmittedText(row));
                     m_view.SetRecommendedLook(row);
+                } else {
+                    --m_nRecommendedRowCount;
                 }
                 store.NextField();
             }

@@ -474,6 +474,11 @@ TEST_F(SubmissionListTest, RecommendedRowsComeFromTheUrlFoundStoreAndStayLast)
     EXPECT_FALSE(view.buttonsEnabled);
     rows->RemoveRecommendedSubmissions();
     EXPECT_EQ(view.Count(), 0);
+    // Recommended rows alone leave the buttons off.
+    rows->AddRecommendedSubmissions();
+    EXPECT_EQ(view.Count(), 4);
+    EXPECT_FALSE(view.buttonsEnabled);
+    rows->RemoveRecommendedSubmissions();
     // Remove All with the option ticked leaves them in (c.htm no longer a user row).
     view.list.AddItem(false, 0, {QStringLiteral("q.htm"), QStringLiteral("Google")});
     prompt->QueueAnswer(PromptAnswer::Yes);
