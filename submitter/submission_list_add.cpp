@@ -304,7 +304,8 @@ void SubmissionList::AddMultiPages(const QStringList& entries)
         RemoveRecommendedSubmissions();
     }
     try {
-        // Which engines the listed pages have already, each named once.
+        // Which engines the listed pages have already, each named once (an
+        // engine whose name ends another's is still named).
         QHash<QString, QList<qint32>> rowsOfPage;
         for (qint32 i = 1; i <= m_view.Count(); ++i)
             rowsOfPage[m_view.Item(i, 1)] << i;
@@ -319,8 +320,8 @@ void SubmissionList::AddMultiPages(const QStringList& entries)
                 }
             }
         QString selection = preselection.join(QLatin1Char(','));
-        const QString prompt = Text(11955, "Submit '%1' to which engines:")
-                                   .replace(QLatin1String("%1"), PromptPageName(PageOf(entries.value(0))));
+        const QString prompt = Text(11965, "Submit %1 page(s) to which engines:")
+                                   .replace(QLatin1String("%1"), QString::number(entries.size()));
         if (m_chooser.ChooseEngines(selection, GetDomainRootURL(), prompt, true)) {
             m_view.ShowUpdatingLabel(true);
             if (WarnMultiDomains(entries, selection)) {

@@ -202,7 +202,8 @@ TEST_F(SubmissionListTest, ChosenFilesArePagesAtTheSiteRoot)
     chooser.Queue(QStringLiteral("Bing"));
     rows->cmdSelectName_Click();
     EXPECT_EQ(view.Count(), 4);
-    EXPECT_TRUE(chooser.calls.last().prompt.startsWith(QStringLiteral("Submit 'a.htm'")));
+    EXPECT_EQ(chooser.calls.last().prompt, QStringLiteral("Submit 3 page(s) to which engines:"));
+    EXPECT_EQ(chooser.calls.first().prompt, QStringLiteral("Submit 'page.htm' to which engines:"));
     dialogs->QueueCancel(ScriptedFileDialogs::Kind::OpenMany);
     rows->cmdSelectName_Click();
     EXPECT_EQ(chooser.calls.size(), 2);
@@ -299,6 +300,12 @@ TEST_F(SubmissionListTest, AddingAPageAgainKeepsChosenRowsAndOffersToRemoveTheOt
     AddList(QStringLiteral("q.htm|r.htm"));
     EXPECT_EQ(view.Count(), 5);
     EXPECT_EQ(view.guidedURLs.last(), QStringLiteral("http://www.example.com/r.htm"));
+    // Several pages preselect every engine they have, one that ends another's name too.
+    view.list.AddItem(false, 0, {QStringLiteral("x.htm"), QStringLiteral("BigAlpha")});
+    view.list.AddItem(false, 0, {QStringLiteral("y.htm"), QStringLiteral("Alpha")});
+    chooser.Queue(QString(), false);
+    AddList(QStringLiteral("x.htm|y.htm"));
+    EXPECT_EQ(chooser.calls.last().preselection, QStringLiteral("BigAlpha,Alpha"));
 }
 
 TEST_F(SubmissionListTest, SiteSpecificEnginesWarnOncePerMission)
