@@ -26,6 +26,7 @@
 #include "tests/support/qstring_printer.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/recording_submit_reports.h"
+#include "tests/support/smtp_peer.h"
 #include "tests/support/submit_reports_form_double.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_child_process.h"
@@ -832,7 +833,8 @@ TEST_F(SubmitterRunTest, ASubmissionAnsweredWithA500IsSentAgainAfterTheWaitAndAc
 
 // The run's reports from the shipped templates: the report of the first run,
 // copied as the results page; with archiving, the second run's results page
-// is the menu listing the first run's report.
+// is the menu listing the first run's report, and the report is e-mailed at the
+// run's end.
 TEST_F(SubmitterRunTest, TheRunsReportsAreWrittenFromTheShippedTemplates)
 {
     SubmitReportsFormDouble reportsForm;
@@ -846,12 +848,15 @@ TEST_F(SubmitterRunTest, TheRunsReportsAreWrittenFromTheShippedTemplates)
     const SubmitterRun::Options options = m_run->RunOptions();
     const auto values = m_run->Values();
     const auto logIns = m_run->LogInInfo();
-    const auto runWithRealReports = [&](bool archive, bool unselectedQuestion) {
+    const auto runWithRealReports = [&](bool archive, bool unselectedQuestion,
+                                        const std::function<void()>& more = {}) {
         m_run = std::make_unique<SubmitterRun>(m_form, reports);
         m_run->RunOptions() = options;
         m_run->RunOptions().Archive = archive;
         m_run->Values() = values;
         m_run->LogInInfo() = logIns;
+        if (more)
+            more();
         if (unselectedQuestion)
             m_prompt->QueueCustom(1);            // "Some Pages Unselected", once
         m_prompt->QueueAnswer(PromptAnswer::No); // view the results
@@ -866,7 +871,22 @@ TEST_F(SubmitterRunTest, TheRunsReportsAreWrittenFromTheShippedTemplates)
     EXPECT_EQ(report.count("<!--REPORT DATETIME("), 1);
     EXPECT_EQ(ReadText(PathIn("Results/SubmitResults.htm")), report);
 
-    ASSERT_TRUE(runWithRealReports(true, false));
+    // The second run e-mails its report at its end.
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.Start({})) << peer.ErrorText().toStdString();
+    reportsForm.email = true;
+    reportsForm.values.SMTPfrom = QStringLiteral("reports@site.test");
+    reportsForm.values.SMTPRecipients = QStringLiteral("owner@site.test");
+    reportsForm.values.SMTPtemplate = WriteFile(QStringLiteral("body.txt"), "Report of {domainname}");
+    reportsForm.values.SMTPserver = QStringLiteral("localhost");
+    reportsForm.values.SMTPport = peer.Port();
+    reportsForm.values.SMTPsecurity = QStringLiteral("none");
+    const auto mailing = [&] { m_run->RunOptions().Email = true; };
+    m_prompt->QueueAnswer(PromptAnswer::Ok); // "E-mail was sent successfully."
+    ASSERT_TRUE(runWithRealReports(true, false, mailing));
+    ASSERT_EQ(peer.MessageCount(), 1);
+    EXPECT_TRUE(peer.RawMessage(1).contains("SR07.htm"));
+    EXPECT_EQ(reportsForm.emailStatus, QStringLiteral("Succeeded"));
     const QString menu = ReadText(PathIn("Results/SubmitResults.htm"));
     EXPECT_TRUE(menu.contains("<a href=\"SR07.htm\">The report of the latest run</a>")) << menu.toStdString();
     EXPECT_TRUE(menu.contains("<a href=\"SR27_")) << menu.toStdString();
