@@ -260,4 +260,82 @@ TEST_F(UpdateRoundTripTest, OneRunInstallsEveryComponentOverTlsAndTheStoresSeeTh
     }
 }
 
+TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAndStoreAsTheyWere)
+{
+    const QByteArray newProduct = ProductBytes(QStringLiteral("2"), QStringLiteral("https://new.example/"));
+    const QByteArray newKB = KnowledgeBaseBytes(QStringLiteral("2"), QStringLiteral("June"), 50);
+    const QByteArray newTable = TableBytes("2", "Google Search");
+    const QByteArray packedProduct = RoundTripLzCompress(newProduct);
+    const QByteArray packedTable = RoundTripLzCompress(newTable);
+    const QByteArray packedKB = RoundTripLzCompress(newKB);
+    ASSERT_FALSE(packedProduct.isEmpty() || packedTable.isEmpty() || packedKB.isEmpty());
+
+    struct Case {
+        const char* name;
+        QString refused; // the packed file's path at the peer
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"the product configuration's stream cut short", QStringLiteral("/updates/engines40.lzc"),
+         [&] { Serve(QStringLiteral("/updates/engines40.lzc"), packedProduct.left(packedProduct.size() / 2)); }},
+        {"the translation table signed over its packed bytes", QStringLiteral("/updates/enginetranslation.lzc"),
+         [&] { Serve(QStringLiteral("/updates/enginetranslation.ini.sig"), Sign(packedTable)); }},
+        {"the knowledge base declaring more than the limit", QStringLiteral("/updates/sekb_40.lzc"),
+         [&] {
+             QByteArray bomb = packedKB;
+             const quint32 declared = quint32(CUpdates::ComponentLimit + 1);
+             for (int i = 0; i < 4; ++i)
+                 bomb[10 + i] = char((declared >> (8 * i)) & 0xFF);
+             Serve(QStringLiteral("/updates/sekb_40.lzc"), bomb);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalModule::ResetGlobalState();
+        m_server.ClearRequests();
+        m_prompt->Clear();
+        InstallOldComponents();
+        PublishComponent(QStringLiteral("engines40.cfg"), newProduct, true);
+        PublishComponent(QStringLiteral("enginetranslation.ini"), newTable, true);
+        PublishComponent(QStringLiteral("sekb_40.dat"), newKB, true);
+        c.spoil();
+        PublishVersionFile("$engines40.cfg\r\nVERSION=2\r\nCOMPRESSED=True\r\nRETRYCOUNT=1\r\n"
+                           "$enginetranslation.ini\r\nVERSION=2\r\nCOMPRESSED=True\r\nRETRYCOUNT=1\r\n"
+                           "$sekb_40.dat\r\nVERSION=2\r\nCOMPRESSED=True\r\nRETRYCOUNT=1\r\n");
+
+        m_prompt->QueueAnswer(PromptAnswer::Ok);
+        EXPECT_FALSE(UpdateRun::GetUpdates(false, true, false));
+        ASSERT_EQ(m_prompt->QuestionCount(), 1);
+        EXPECT_EQ(m_prompt->Questions()[0].title, QStringLiteral("Error Downloading Updates"));
+        EXPECT_TRUE(m_prompt->Questions()[0].text.startsWith(QStringLiteral("There was an error")));
+        EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+        EXPECT_NE(GlobalModule::UserConfig().GetConfig(QStringLiteral("ConfigErrDate"), 0).toDouble(), 0.0);
+
+        // Asked for once and once again; the run stops at the refused file.
+        EXPECT_EQ(m_server.RequestCount(c.refused), 2);
+        const QStringList order = {QStringLiteral("/updates/engines40.lzc"), QStringLiteral("/updates/enginetranslation.lzc"),
+                                   QStringLiteral("/updates/sekb_40.lzc")};
+        for (qsizetype i = order.indexOf(c.refused) + 1; i < order.size(); ++i)
+            EXPECT_EQ(m_server.RequestCount(order[i]), 0) << qPrintable(order[i]);
+
+        // The refused file and its store as they were; what came before it is installed.
+        const bool productRefused = c.refused.contains(QStringLiteral("engines40"));
+        const bool tableRefused = c.refused.contains(QStringLiteral("enginetranslation"));
+        const bool kbRefused = c.refused.contains(QStringLiteral("sekb_40"));
+        EXPECT_EQ(ReadFile(DataFile(QStringLiteral("engines40.cfg"))), productRefused ? m_oldProduct : newProduct);
+        EXPECT_EQ(GlobalModule::EngineConfig().GetConfig(QStringLiteral("Version")).toString(),
+                  productRefused ? QStringLiteral("1") : QStringLiteral("2"));
+        if (productRefused || tableRefused) {
+            EXPECT_EQ(ReadFile(DataFile(QStringLiteral("EngineTranslation.ini"))), m_oldTable);
+            EXPECT_FALSE(QFileInfo::exists(DataFile(QStringLiteral("EngineTranslation.ini.bak"))));
+        }
+        EXPECT_EQ(ReadFile(DataFile(QStringLiteral("sekb_40.dat"))), m_oldKB);
+        GlobalModule::EngineKB().FirstRecord();
+        EXPECT_EQ(GlobalModule::EngineKB().GetRecordValue(QStringLiteral("Version")), QStringLiteral("1"));
+        EXPECT_EQ(GlobalModule::EngineKB().RecordCount(), 3);
+        EXPECT_TRUE(kbRefused || m_server.RequestCount(QStringLiteral("/updates/sekb_40.lzc")) == 0);
+        EXPECT_TRUE(QDir(CUpdates::DownloadFolder()).entryList(QDir::Files).isEmpty());
+    }
+}
+
 } // namespace
