@@ -125,6 +125,8 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
     bool verFailure = false;
     bool compFailure = false;
     bool updated = false;
+    // A knowledge-base file that failed: the checker's flags tell only of the last file it asked for.
+    bool kbFailed = false;
     CUpdates updates;
     bool menusDisabled = false;
 
@@ -227,6 +229,7 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
                                                        : KBUpdates::GetKBSubscriptions(updates, bVerbose, updated);
                 if (kb == 0) {
                     compFailure = true;
+                    kbFailed = true;
                     return;
                 }
                 if (kb == 2)
@@ -289,7 +292,7 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
         }
     }
 
-    const bool failed = updates.UpdateError() || error;
+    const bool failed = updates.UpdateError() || error || kbFailed;
     if (bVerbose) {
         if (failed) {
             if (!page.isEmpty()) {

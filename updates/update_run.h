@@ -26,8 +26,9 @@ public:
     };
     static void SetHost(Host host);
 
-    // True unless the version file could not be fetched, the connection failed or
-    // the checker reports an error for its last component.
+    // True unless the version file could not be fetched, the connection failed,
+    // the checker reports an error for its last component or a knowledge-base
+    // file failed.
     static bool GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin);
 
     // The information page after a second failure ("cfg" or "ver").
