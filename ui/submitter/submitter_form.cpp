@@ -18,6 +18,8 @@
 #include "ui/download/download_view.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/submitter/keywords.h"
+#include "ui/submitter/submitter_layout.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -179,6 +181,7 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     connect(m_run.get(), &SubmitterRun::StateChanged, this, [this](qint32 state) { SetState(state, state == 1); });
     connect(m_run.get(), &SubmitterRun::RunEnded, this, [this] { RunEnded(); });
 
+    SetFormMinSize(SubmitterLayout::FormMinWidth, SubmitterLayout::FormMinHeight);
     WriteControls();
     SetState(0, false);
     UpdateWizardButtons();
@@ -232,6 +235,7 @@ QWidget* SubmitterForm::BuildUrlsTab()
     mlstAutomatedSubmissions = new MultiList;
     mlstAutomatedSubmissions->setObjectName(QStringLiteral("mlstAutomatedSubmissions"));
     mlstAutomatedSubmissions->SetHost(this);
+    mlstAutomatedSubmissions->installEventFilter(this);
     mlstAutomatedSubmissions->SetCheckBoxes(true);
     mlstAutomatedSubmissions->AddColumn(SubmitterText(11935, "Select URLs to submit:"), 4);
     mlstAutomatedSubmissions->AddColumn(SubmitterText(11439, "Engine:"));
@@ -391,6 +395,19 @@ void SubmitterForm::UpdateWizardButtons()
     const int current = m_tabs->currentIndex();
     cmdBack->setEnabled(current > 0);
     cmdNext->setEnabled(current + 1 < m_tabs->count());
+}
+
+bool SubmitterForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != mlstAutomatedSubmissions || event->type() != QEvent::Resize)
+        return ChildWindow::eventFilter(watched, event);
+    const double dpi = Twips::ScreenDpiX();
+    const qint32 pixel = qMax(1, qRound(Twips::TwipsPerPixel(dpi)));
+    qint32 widths[3];
+    SubmitterLayout::ColumnWidths(qRound(Twips::PixelsToTwipsX(mlstAutomatedSubmissions->width(), dpi)), pixel, widths);
+    for (int column = 0; column < 3; ++column)
+        mlstAutomatedSubmissions->SetColumnWidth(column + 1, static_cast<float>(widths[column]));
+    return false;
 }
 
 // ---- values and controls

@@ -126,6 +126,8 @@ public:
 protected:
     // A window that closes lets go of its locks at once, before it is deleted.
     void closeEvent(QCloseEvent* event) override;
+    // The submission list's columns follow its width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* AddLine(QWidget* pane, const QString& name, const QString& caption, Field field);
