@@ -121,6 +121,8 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     m_reportSettings = new ReportSettings;
     m_reportSettings->setObjectName(QStringLiteral("ReportSettings"));
     (new QVBoxLayout(customize))->addWidget(m_reportSettings);
+    // Loaded now, so that its first showing is no change of the mission.
+    m_reportSettings->Load();
     connect(m_reportSettings, &ReportSettings::SettingsChanged, this, [this] { m_modified = true; });
     m_tabs->addTab(customize, withKeywords ? QStringLiteral("5. Customize") : QStringLiteral("4. Customize"));
 

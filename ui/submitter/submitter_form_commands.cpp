@@ -105,6 +105,7 @@ bool SubmitterForm::OpenMission(const QString& path)
     store.SetFileName(path);
     SubmitterMission mission = m_mission;
     SubmitterMissionFile::ReadContext context;
+    context.ProgramFolder = AppIdentity::Instance().ProgramDataFolder();
     for (const QString& engine : GlobalModule::GetSubmitterEngineList().split(QLatin1Char(','), Qt::SkipEmptyParts))
         context.Engines.append(engine.trimmed());
     const GlobalModule::CommandLineSwitches& switches = GlobalModule::Switches();

@@ -1,0 +1,314 @@
+// The Submitter window's commands as a person uses them in the program's main
+// window: the submission list read from the file, the locks against other
+// windows and programs (held by flock(1) from outside), Save As, Delete
+// Mission and the Back and Next buttons.
+
+#include "core/data_store.h"
+#include "platform/config_store.h"
+#include "submitter/submitter_mission.h"
+#include "submitter/submitter_mission_file.h"
+#include "submitter/submitter_shared.h"
+#include "tests/ui/shell/program_window_test.h"
+#include "ui/submitter/submitter_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// A lock file held by flock(1), another program, until the object goes.
+class FlockHolder {
+public:
+    explicit FlockHolder(const QString& path)
+    {
+        m_process.start(QStringLiteral("flock"), {QStringLiteral("-o"), path, QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 120")});
+        m_held = m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000) &&
+                 m_process.readAll().startsWith("held");
+    }
+    ~FlockHolder()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    bool Held() const { return m_held; }
+
+private:
+    QProcess m_process;
+    bool m_held = false;
+};
+
+class SubmitterWindowTest : public ProgramWindowTest {
+protected:
+    void SetUp() override
+    {
+        ProgramWindowTest::SetUp();
+        GlobalModule::SubmitterConfig().Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Alpha,Beta"));
+        OpenMainWindow();
+        ASSERT_TRUE(QDir().mkpath(Results()));
+    }
+
+    QString Results() const { return PathIn(QStringLiteral("Results")); }
+
+    static SubmitterMission SiteMission()
+    {
+        SubmitterMission m;
+        m.MissionID = 77;
+        m.Domain = QStringLiteral("www.example.test");
+        m.Name = QStringLiteral("Jane Roe");
+        m.Email = QStringLiteral("jane@example.test");
+        m.Keywords = QStringLiteral("blue widgets");
+        m.WebSiteTitle = QStringLiteral("Widgets");
+        m.Description = QStringLiteral("Blue widgets for tests");
+        m.SubmitPages = {{QStringLiteral("index.html"), QStringLiteral("Alpha"), 0, true},
+                         {QStringLiteral("other.test/x"), QStringLiteral("Alpha"), SubmitPageEntry::FullUrlFlag, false},
+                         {QStringLiteral("https://secure.test/"), QStringLiteral("Beta"), SubmitPageEntry::FullUrlFlag,
+                          true}};
+        return m;
+    }
+
+    QString WriteMission(const QString& name, const SubmitterMission& mission)
+    {
+        const QString path = PathIn(name);
+        CDataStore store;
+        store.SetFileName(path);
+        EXPECT_TRUE(SubmitterMissionFile::Write(store, mission));
+        EXPECT_TRUE(store.Save());
+        return path;
+    }
+
+    // File > Open of the path; the window it opened, nullptr when none.
+    SubmitterForm* Open(const QString& path)
+    {
+        const QList<SubmitterForm*> before = WindowsOf<SubmitterForm>();
+        m_main->OpenFile(path, false, false);
+        QCoreApplication::processEvents();
+        for (SubmitterForm* form : WindowsOf<SubmitterForm>())
+            if (!before.contains(form))
+                return form;
+        return nullptr;
+    }
+
+    static void Trigger(SubmitterForm& form, const char* item)
+    {
+        QAction* action = form.Item(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    static void TypeInto(SubmitterForm& form, const char* control, const QString& text)
+    {
+        auto* line = qobject_cast<QLineEdit*>(form.Control(QString::fromLatin1(control)));
+        ASSERT_NE(line, nullptr) << control;
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, text);
+    }
+
+    QStringList LockFiles() const
+    {
+        return QDir(Home()).entryList({QStringLiteral("*.NUS")}, QDir::Files | QDir::Hidden);
+    }
+
+    void Settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(SubmitterWindowTest, TheFilesRowsFillTheSubmissionListWithTheirTicksAndWholeAddresses)
+{
+    SubmitterMission mission = SiteMission();
+    // The same page on the same engine twice: the list holds it once.
+    mission.SubmitPages.append({QStringLiteral("index.html"), QStringLiteral("Alpha"), 0, true});
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->RowCount(), 3);
+    const struct {
+        const char* page;
+        const char* engine;
+        bool ticked;
+        const char* url;
+        const char* urlWithScheme;
+    } rows[] = {
+        {"index.html", "Alpha", true, "www.example.test/index.html", "http://www.example.test/index.html"},
+        {"other.test/x", "Alpha", false, "other.test/x", "http://other.test/x"},
+        {"https://secure.test/", "Beta", true, "https://secure.test/", "https://secure.test/"},
+    };
+    for (const auto& row : rows) {
+        qint32 found = 0;
+        for (qint32 i = 1; i <= form->RowCount(); ++i)
+            if (form->RowPage(i) == QLatin1String(row.page))
+                found = i;
+        ASSERT_GT(found, 0) << row.page;
+        EXPECT_EQ(form->RowEngine(found), QLatin1String(row.engine));
+        EXPECT_EQ(form->RowSelected(found), row.ticked) << row.page;
+        EXPECT_EQ(form->GetSubmissionListURL(found, false), QLatin1String(row.url));
+        EXPECT_EQ(form->GetSubmissionListURL(found, true), QLatin1String(row.urlWithScheme));
+    }
+    QString compare;
+    form->GetCompareString({QStringLiteral("index.html"), QStringLiteral("Alpha"), QString()}, compare);
+    EXPECT_EQ(compare, QStringLiteral("index.html Alpha"));
+    EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(SubmitterWindowTest, OpeningAndSavingAMissionChangesNoByteOfItsFile)
+{
+    // A mission as the window writes it: its e-mail template is a file that exists.
+    SubmitterMission mission = SiteMission();
+    mission.SMTPTemplate = WriteFile(QStringLiteral("template.txt"), "Hello");
+    const QString path = WriteMission(QStringLiteral("Site.smis"), mission);
+    const QByteArray before = ReadFile(path);
+    SubmitterForm* form = Open(path);
+    ASSERT_NE(form, nullptr);
+    Trigger(*form, "mnuFileSave");
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(SubmitterWindowTest, AMissionHeldByAnotherProgramIsRefusedAndALeftOverLockDoesNotBlock)
+{
+    const QString path = WriteMission(QStringLiteral("Site.smis"), SiteMission());
+    const QString lock = PathIn(QStringLiteral("~Site.smis.NUS"));
+    {
+        FlockHolder holder(lock);
+        ASSERT_TRUE(holder.Held());
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        EXPECT_EQ(Open(path), nullptr);
+        ASSERT_EQ(Prompts().QuestionCount(), 1);
+        const ScriptedPrompt::Question& asked = Prompts().Questions().first();
+        EXPECT_EQ(asked.title, QStringLiteral("Mission Already In Use"));
+        EXPECT_EQ(asked.text.count(QStringLiteral("Rankwright")), 2) << asked.text.toStdString();
+        EXPECT_TRUE(WindowsOf<SubmitterForm>().isEmpty());
+    }
+    // flock(1) has ended: its file is left but held by nobody.
+    ASSERT_TRUE(QFile::exists(lock));
+    SubmitterForm* form = Open(path);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->FileName(), path);
+    // Closing lets go of the lock and removes its file.
+    form->close();
+    Settle();
+    EXPECT_FALSE(QFile::exists(lock));
+}
+
+TEST_F(SubmitterWindowTest, AResultsFolderHeldByAnotherProgramRefusesTheStart)
+{
+    SubmitterMission mission = SiteMission();
+    mission.OutputPath = Results() + QStringLiteral("/");
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    FlockHolder holder(Results() + QStringLiteral("/~submittermission.DLK"));
+    ASSERT_TRUE(holder.Held());
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_GE(Prompts().QuestionCount(), 1);
+    const ScriptedPrompt::Question& asked = Prompts().Questions().last();
+    EXPECT_EQ(asked.title, QStringLiteral("Directory In Use")) << asked.text.toStdString();
+    EXPECT_EQ(form->Run().RunState(), 0);
+    // The folder is one path for the check and the lock: the trailing separator is gone.
+    EXPECT_EQ(form->ResultsFolder(), Results());
+    EXPECT_FALSE(form->Locks().HoldsResultsLock());
+}
+
+TEST_F(SubmitterWindowTest, SaveAsGivesTheSmisEndingAndMovesTheLockBesideTheNewName)
+{
+    SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(form, nullptr);
+    TypeInto(*form, "txtDomain", QStringLiteral("www.example.test"));
+
+    // Cancel writes nothing and keeps the mission unnamed.
+    Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
+    Trigger(*form, "mnuFileSaveAs");
+    EXPECT_TRUE(form->FileName().isEmpty());
+
+    const struct {
+        const char* typed;
+        const char* saved;
+    } names[] = {{"First.txt", "First.smis"}, {"Second", "Second.smis"}};
+    for (const auto& name : names) {
+        Files().QueueSave(PathIn(QString::fromLatin1(name.typed)));
+        Trigger(*form, "mnuFileSaveAs");
+        EXPECT_EQ(form->FileName(), PathIn(QString::fromLatin1(name.saved)));
+        EXPECT_TRUE(QFile::exists(form->FileName()));
+        EXPECT_EQ(LockFiles(), QStringList{QStringLiteral("~") + QString::fromLatin1(name.saved) + QStringLiteral(".NUS")});
+        EXPECT_FALSE(form->Modified());
+    }
+}
+
+TEST_F(SubmitterWindowTest, DeleteMissionAsksFirstThenRemovesTheFileAndOnlyThisMissionsResults)
+{
+    // A mission never saved has nothing to delete.
+    SubmitterForm* fresh = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(fresh, nullptr);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Trigger(*fresh, "mnuFileDeleteMission");
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("No Mission File"));
+    fresh->SetModified(false);
+    fresh->close();
+    Settle();
+
+    SubmitterMission mission = SiteMission();
+    mission.OutputPath = Results();
+    const QString path = WriteMission(QStringLiteral("Site.smis"), mission);
+    const QString report = SubmitterShared::GetSubmitResultFilename(Results(), mission.MissionID, 0, 0, -1);
+    const QString other = SubmitterShared::GetSubmitResultFilename(Results(), mission.MissionID + 1, 0, 0, -1);
+    for (const QString& file : {report, other, Results() + QStringLiteral("/notes.txt")})
+        ASSERT_FALSE(WriteFile(QDir(Home()).relativeFilePath(file), "x").isEmpty());
+    SubmitterForm* form = Open(path);
+    ASSERT_NE(form, nullptr);
+
+    Prompts().QueueAnswer(PromptAnswer::No);
+    Trigger(*form, "mnuFileDeleteMission");
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Delete Mission"));
+    EXPECT_EQ(Prompts().Questions().last().defaultButton, 2);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(report));
+
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Trigger(*form, "mnuFileDeleteMission");
+    Settle();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(report));
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_TRUE(QFile::exists(Results() + QStringLiteral("/notes.txt")));
+    EXPECT_TRUE(WindowsOf<SubmitterForm>().isEmpty());
+    EXPECT_TRUE(LockFiles().isEmpty());
+}
+
+TEST_F(SubmitterWindowTest, NextAndBackWalkThroughTheTabsAndStopAtEitherEnd)
+{
+    SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(form, nullptr);
+    auto* next = qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdNext")));
+    auto* back = qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdBack")));
+    ASSERT_TRUE(next && back);
+    const int tabs = form->Tabs()->count();
+    EXPECT_EQ(tabs, form->ResultsTab());
+    EXPECT_FALSE(back->isEnabled());
+    for (int i = 1; i < tabs; ++i) {
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(form->Tabs()->currentIndex(), i);
+    }
+    EXPECT_FALSE(next->isEnabled());
+    for (int i = tabs - 2; i >= 0; --i) {
+        QTest::mouseClick(back, Qt::LeftButton);
+        EXPECT_EQ(form->Tabs()->currentIndex(), i);
+    }
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_FALSE(form->Modified());
+}
+
+} // namespace
