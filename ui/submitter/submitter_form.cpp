@@ -469,7 +469,7 @@ void SubmitterForm::LoadRows()
 {
     mlstAutomatedSubmissions->SetEnableRedraw(false);
     mlstAutomatedSubmissions->Clear();
-    // The rows keep the file's order: the list is not sorted while it is filled.
+    // The list keeps its rows in order of page and engine.
     const qint32 sortColumn = mlstAutomatedSubmissions->SortColumn();
     mlstAutomatedSubmissions->SetSortColumn(0);
     for (const SubmitPageEntry& entry : m_mission.SubmitPages) {

@@ -45,6 +45,22 @@ private:
     bool m_held = false;
 };
 
+// Every record and field of a store file as "record/field=value" lines, so
+// that two files differ in the fields that differ.
+QStringList SubmitterStoreLines(const QString& path)
+{
+    CDataStore store;
+    store.SetFileName(path);
+    store.Load();
+    QStringList lines;
+    for (store.FirstRecord(); !store.BadRecord(); store.NextRecord()) {
+        const QString record = store.RecordName();
+        for (store.FirstField(); !store.BadField(); store.NextField())
+            lines << record + QLatin1Char('/') + store.FieldName() + QLatin1Char('=') + store.FieldValue();
+    }
+    return lines;
+}
+
 class SubmitterWindowTest : public ProgramWindowTest {
 protected:
     void SetUp() override
@@ -67,10 +83,11 @@ protected:
         m.Keywords = QStringLiteral("blue widgets");
         m.WebSiteTitle = QStringLiteral("Widgets");
         m.Description = QStringLiteral("Blue widgets for tests");
-        m.SubmitPages = {{QStringLiteral("index.html"), QStringLiteral("Alpha"), 0, true},
-                         {QStringLiteral("other.test/x"), QStringLiteral("Alpha"), SubmitPageEntry::FullUrlFlag, false},
-                         {QStringLiteral("https://secure.test/"), QStringLiteral("Beta"), SubmitPageEntry::FullUrlFlag,
-                          true}};
+        // In the list's order (page, then engine), as the window writes them.
+        m.SubmitPages = {{QStringLiteral("https://secure.test/"), QStringLiteral("Beta"), SubmitPageEntry::FullUrlFlag,
+                          true},
+                         {QStringLiteral("index.html"), QStringLiteral("Alpha"), 0, true},
+                         {QStringLiteral("other.test/x"), QStringLiteral("Alpha"), SubmitPageEntry::FullUrlFlag, false}};
         return m;
     }
 
@@ -170,7 +187,13 @@ TEST_F(SubmitterWindowTest, OpeningAndSavingAMissionChangesNoByteOfItsFile)
     const QByteArray before = ReadFile(path);
     SubmitterForm* form = Open(path);
     ASSERT_NE(form, nullptr);
+    const QStringList fields = SubmitterStoreLines(path);
     Trigger(*form, "mnuFileSave");
+    const QStringList saved = SubmitterStoreLines(path);
+    for (const QString& line : saved)
+        EXPECT_TRUE(fields.contains(line)) << "written: " << line.toStdString();
+    for (const QString& line : fields)
+        EXPECT_TRUE(saved.contains(line)) << "lost: " << line.toStdString();
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_FALSE(form->Modified());
 }
