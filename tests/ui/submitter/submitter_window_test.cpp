@@ -61,6 +61,20 @@ QStringList SubmitterStoreLines(const QString& path)
     return lines;
 }
 
+// The record store's golden files (one record Rec, field Fld = Val; the same
+// saved for several users) as mission files.
+QByteArray SubmitterGoldenStore(bool multiUser)
+{
+    QByteArray bytes = QByteArray::fromHex("42 4D 44 53 30 30 30 30 01 00 00 00 03 00 52 65 63 01 00 00 00"
+                                           "01 00 01 00 00 00 01 00 00 00 03 00 46 6C 64 03 00 56 61 6C");
+    if (multiUser)
+        bytes += QByteArray::fromHex("55 55 55 55 33 D9 E2 40 01 00 01 00 00 00 01 00 00 00"
+                                     "55 55 55 55 33 D9 E2 40"
+                                     "53 43 4F 32 46 49 4C 45 54 49 4D 45 53 54 41 4D 50"
+                                     "1E 9B 6D 55 33 D9 E2 40");
+    return bytes;
+}
+
 class SubmitterWindowTest : public ProgramWindowTest {
 protected:
     void SetUp() override
@@ -89,6 +103,21 @@ protected:
                          {QStringLiteral("index.html"), QStringLiteral("Alpha"), 0, true},
                          {QStringLiteral("other.test/x"), QStringLiteral("Alpha"), SubmitPageEntry::FullUrlFlag, false}};
         return m;
+    }
+
+    // A store file of the given fields (record, field, value), in that order.
+    QString WriteFields(const QString& name, const QList<QStringList>& fields)
+    {
+        const QString path = PathIn(name);
+        CDataStore store;
+        store.SetFileName(path);
+        for (const QStringList& f : fields) {
+            // Finds the record when it is there already.
+            store.AddRecord(f.at(0));
+            store.SetRecordValue(f.at(1), f.at(2));
+        }
+        EXPECT_TRUE(store.Save());
+        return path;
     }
 
     QString WriteMission(const QString& name, const SubmitterMission& mission)
@@ -332,6 +361,125 @@ TEST_F(SubmitterWindowTest, NextAndBackWalkThroughTheTabsAndStopAtEitherEnd)
     EXPECT_FALSE(back->isEnabled());
     EXPECT_TRUE(next->isEnabled());
     EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(SubmitterWindowTest, MissionFilesComeThroughTheWindowAndASecondSaveChangesNothing)
+{
+    const QString omega = QString::fromUtf8("\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1");
+    const QString cjk = QString::fromUtf8("\xe6\xbc\xa2\xe5\xad\x97");
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x9a\x80");
+    const struct Case {
+        const char* name;
+        std::function<QString()> make;
+        // What the opened window shows, and what the saved file holds.
+        std::function<void(SubmitterForm&)> shown;
+        std::function<void(const QString& path)> saved;
+    } cases[] = {
+        {"one foreign record", [this] {
+             return WriteFile(QStringLiteral("Golden.smis"), SubmitterGoldenStore(false));
+         },
+         [](SubmitterForm& form) { EXPECT_EQ(form.RowCount(), 0); },
+         [](const QString& path) { EXPECT_TRUE(SubmitterStoreLines(path).contains(QStringLiteral("Rec/Fld=Val"))); }},
+        {"multi-user store", [this] {
+             return WriteFile(QStringLiteral("Multi.smis"), SubmitterGoldenStore(true));
+         },
+         [](SubmitterForm&) {},
+         [](const QString& path) { EXPECT_TRUE(SubmitterStoreLines(path).contains(QStringLiteral("Rec/Fld=Val"))); }},
+        {"wide texts", [&] {
+             SubmitterMission m = SiteMission();
+             m.Name = omega;
+             m.Keywords = cjk + QStringLiteral("\r\n") + omega;
+             m.Description = emoji + QStringLiteral(" rockets");
+             m.SubmitPages.append({cjk + QStringLiteral(".html"), QStringLiteral("Beta"), 0, true});
+             return WriteMission(QStringLiteral("Wide.smis"), m);
+         },
+         [&](SubmitterForm& form) {
+             EXPECT_EQ(form.Text(ISubmitterFieldsView::Field::Name), omega);
+             EXPECT_EQ(form.Text(ISubmitterFieldsView::Field::Keywords), cjk + QStringLiteral("\r\n") + omega);
+             EXPECT_EQ(form.Text(ISubmitterFieldsView::Field::Description), emoji + QStringLiteral(" rockets"));
+             EXPECT_EQ(form.RowCount(), 4);
+         },
+         [](const QString&) {}},
+        {"records out of order, an old plain password", [this] {
+             return WriteFields(QStringLiteral("Old.smis"),
+                                  {{"Options Tab", "Timeout", "45"},
+                                   {"Contact Tab", "Password", "typed secret"},
+                                   {"Contact Tab", "UserName", "site-owner"},
+                                   {"Mission Tab", "Domain", "www.old.test"},
+                                   {"General", "MissionID", "9"}});
+         },
+         [](SubmitterForm& form) {
+             EXPECT_EQ(form.Text(ISubmitterFieldsView::Field::Timeout), QStringLiteral("45"));
+             EXPECT_EQ(form.DomainText(), QStringLiteral("www.old.test"));
+             EXPECT_EQ(form.Mission().Password.Plain, QStringLiteral("typed secret"));
+         },
+         [](const QString& path) {
+             EXPECT_FALSE(SubmitterWindowTest::ReadFile(path).contains("typed secret")) << "enciphered when saved";
+         }},
+        {"32,767 rows", [this] {
+             SubmitterMission m = SiteMission();
+             m.SubmitPages.clear();
+             for (int i = 1; i <= SubmitterMissionFile::MaxRows; ++i)
+                 m.SubmitPages.append({QStringLiteral("p%1.htm").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Alpha"), 0,
+                                       i % 2 == 0});
+             return WriteMission(QStringLiteral("Full.smis"), m);
+         },
+         [](SubmitterForm& form) { EXPECT_EQ(form.RowCount(), SubmitterMissionFile::MaxRows); },
+         [](const QString& path) {
+             EXPECT_TRUE(SubmitterStoreLines(path).contains(QStringLiteral("URLs Tab/SubmitPage32767=p32767.htm{@}Alpha{@}0{@}0")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make();
+        SubmitterForm* form = Open(path);
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->Modified());
+        c.shown(*form);
+        Trigger(*form, "mnuFileSave");
+        const QByteArray first = ReadFile(path);
+        c.saved(path);
+        form->close();
+        Settle();
+        // The saved file shows the same in a fresh window, whose save changes no byte.
+        SubmitterForm* again = Open(path);
+        ASSERT_NE(again, nullptr);
+        c.shown(*again);
+        Trigger(*again, "mnuFileSave");
+        EXPECT_EQ(ReadFile(path), first);
+        again->close();
+        Settle();
+    }
+}
+
+TEST_F(SubmitterWindowTest, AFileOfTooManyRowsIsRefusedNamingTheRowAndOpensNoWindow)
+{
+    QList<QStringList> fields{{"Mission Tab", "Domain", "www.example.test"}};
+    for (int i = 1; i <= SubmitterMissionFile::MaxRows + 1; ++i)
+        fields.append({QStringLiteral("URLs Tab"), QStringLiteral("SubmitPage%1").arg(i),
+                       QStringLiteral("p%1.htm{@}Alpha").arg(i)});
+    const QString path = WriteFields(QStringLiteral("Over.smis"), fields);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    EXPECT_EQ(Open(path), nullptr);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("SubmitPage32768")))
+        << Prompts().Questions().first().text.toStdString();
+    EXPECT_TRUE(LockFiles().isEmpty());
+}
+
+TEST_F(SubmitterWindowTest, TheSlowSubmitSwitchSetsTheDelaysOfTheOpenedMission)
+{
+    GlobalModule::MutableSwitches().gbSlowSubmit = true;
+    GlobalModule::MutableSwitches().gnSlowSubmitMin = 5;
+    GlobalModule::MutableSwitches().gnSlowSubmitMax = 9;
+    SubmitterMission mission = SiteMission();
+    mission.SlowSubmit = false;
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Slow.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Ticked(ISubmitterFieldsView::Box::SlowSubmit));
+    EXPECT_EQ(form->Text(ISubmitterFieldsView::Field::MinSubmitDelay), QStringLiteral("5"));
+    EXPECT_EQ(form->Text(ISubmitterFieldsView::Field::MaxSubmitDelay), QStringLiteral("9"));
+    GlobalModule::MutableSwitches() = {};
 }
 
 } // namespace
