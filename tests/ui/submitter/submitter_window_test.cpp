@@ -4,6 +4,9 @@
 // Mission and the Back and Next buttons.
 
 #include "core/data_store.h"
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
+#include "platform/clock.h"
 #include "platform/config_store.h"
 #include "submitter/submitter_mission.h"
 #include "submitter/submitter_mission_file.h"
@@ -74,6 +77,16 @@ QByteArray SubmitterGoldenStore(bool multiUser)
                                      "1E 9B 6D 55 33 D9 E2 40");
     return bytes;
 }
+
+// The scheduler's log rows, as the unattended windows write them.
+class SubmitterLogRows : public GlobalModule::UpdateLogWriter {
+public:
+    void UpdateLog(const QString& sMission, const QString& sMessage, const QString& sStatus) override
+    {
+        rows.append({QFileInfo(sMission).fileName(), sMessage, sStatus});
+    }
+    QList<QStringList> rows;
+};
 
 class SubmitterWindowTest : public ProgramWindowTest {
 protected:
@@ -480,6 +493,92 @@ TEST_F(SubmitterWindowTest, TheSlowSubmitSwitchSetsTheDelaysOfTheOpenedMission)
     EXPECT_EQ(form->Text(ISubmitterFieldsView::Field::MinSubmitDelay), QStringLiteral("5"));
     EXPECT_EQ(form->Text(ISubmitterFieldsView::Field::MaxSubmitDelay), QStringLiteral("9"));
     GlobalModule::MutableSwitches() = {};
+}
+
+TEST_F(SubmitterWindowTest, AScheduledMissionTakesItsRetriesAndAutoSelectAndLogsOneRowWhenItCannotStart)
+{
+    // Today is 10 March 2026 on the test's clock.
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0))));
+    CDataStore& history = GlobalModule::SubmissionHistory();
+    history.AddRecord(QStringLiteral("Alpha"));
+    history.SetRecordValue(QStringLiteral("http://www.example.test/index.html"), QStringLiteral("2026-03-10 09:00:00"));
+    history.SetRecordValue(QStringLiteral("http://other.test/x"), QStringLiteral("2026-03-09 09:00:00"));
+    auto log = std::make_shared<SubmitterLogRows>();
+    GlobalModule::SetUpdateLogWriter(log);
+
+    struct Ticks {
+        bool secure, index, other;
+    };
+    const struct {
+        const char* name;
+        bool ticked; // the file's rows ticked as SiteMission has them, else none
+        bool autoSelect;
+        qint16 retryCount, retryWait;
+        Ticks after;
+        const char* retryText;
+        const char* waitText;
+        QStringList row; // message and status of the one log row
+    } cases[] = {
+        // Ticked rows stand; the held results folder stops the start, and says so.
+        {"ticked, retry 0/30", true, true, 0, 30, {true, true, false}, "3", "30",
+         {QStringLiteral("The results directory is in use by another mission."), QStringLiteral("Failed")}},
+        {"ticked, retry 5/0", true, false, 5, 0, {true, true, false}, "5", "15",
+         {QStringLiteral("The results directory is in use by another mission."), QStringLiteral("Failed")}},
+        // Nothing ticked: AUTOSELECT ticks every row not submitted today.
+        {"auto-selected", false, true, 0, 0, {true, false, true}, "3", "15",
+         {QStringLiteral("The results directory is in use by another mission."), QStringLiteral("Failed")}},
+        {"nothing selected", false, false, 0, 0, {false, false, false}, "3", "15",
+         {QStringLiteral("Nothing to submit"), QStringLiteral("Completed")}},
+        // Another mission runs: the start gives up without a word, and the window says so.
+        {"another mission running", true, false, 0, 0, {true, true, false}, "3", "15",
+         {QStringLiteral("Problems with mission."), QStringLiteral("Failed")}},
+    };
+    FlockHolder holder(Results() + QStringLiteral("/~submittermission.DLK"));
+    ASSERT_TRUE(holder.Held());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SubmitterMission mission = SiteMission();
+        mission.OutputPath = Results();
+        if (!c.ticked)
+            for (SubmitPageEntry& row : mission.SubmitPages)
+                row.Selected = false;
+        const QString path = WriteMission(QStringLiteral("Scheduled.smis"), mission);
+        GlobalModule::SetMissionsToRun({{path, false, c.autoSelect, c.retryCount, c.retryWait}});
+        GlobalModule::SetCurrentMissionIndex(0);
+        GlobalModule::SetUnattendedRun(true);
+        log->rows.clear();
+        const int other = 0;
+        if (c.row.first() == QLatin1String("Problems with mission."))
+            RunningMissions::Join(&other);
+
+        std::shared_ptr<IMissionWindowHandle> handle =
+            WindowFactory::Instance().CreateMissionWindow(WindowFactory::SubmitterMission);
+        ASSERT_NE(handle, nullptr);
+        handle->OpenMission(path, true);
+        const QList<SubmitterForm*> forms = WindowsOf<SubmitterForm>();
+        ASSERT_EQ(forms.size(), 1);
+        SubmitterForm& form = *forms.first();
+        const Ticks ticks{form.RowSelected(1), form.RowSelected(2), form.RowSelected(3)};
+        EXPECT_EQ(form.RowPage(1), QStringLiteral("https://secure.test/"));
+        EXPECT_EQ(ticks.secure, c.after.secure);
+        EXPECT_EQ(ticks.index, c.after.index);
+        EXPECT_EQ(ticks.other, c.after.other);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(form.Control(QStringLiteral("RetryText")))->text(), QLatin1String(c.retryText));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(form.Control(QStringLiteral("WaitText")))->text(), QLatin1String(c.waitText));
+        EXPECT_FALSE(form.Modified());
+        // One row, the one saying why; the entry is emptied and the batch may go on.
+        ASSERT_EQ(log->rows.size(), 1);
+        EXPECT_EQ(log->rows.first(), (QStringList{QStringLiteral("Scheduled.smis")} + c.row));
+        EXPECT_TRUE(GlobalModule::MissionFiles().value(0).isEmpty());
+        RunningMissions::Leave(&other);
+        handle->Unload();
+        Settle();
+        EXPECT_TRUE(WindowsOf<SubmitterForm>().isEmpty());
+        EXPECT_TRUE(LockFiles().isEmpty());
+        GlobalModule::SetUnattendedRun(false);
+    }
+    GlobalModule::SetUpdateLogWriter(nullptr);
+    Clock::SetInstance(nullptr);
 }
 
 } // namespace
