@@ -68,8 +68,7 @@ T SubmitterBoxNumber(const QString& text, T old)
 SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmSubmitter"));
-    m_ownReports = std::make_unique<PlainSubmitReports>();
-    m_reports = m_ownReports.get();
+    m_reports = std::make_unique<PlainSubmitReports>();
     m_run = std::make_unique<SubmitterRun>(*this, *m_reports);
     BuildMenus();
 
@@ -133,6 +132,8 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     m_lastRunDate = new QLabel;
     m_lastRunDate->setObjectName(QStringLiteral("lblLastRunDate"));
     resultsLayout->addWidget(m_lastRunDate);
+    m_run->Download1().SetProgressCaption(tr("Last submission status:"));
+    m_run->Download1().SetFailedCaption(tr("Last failed submissions:"));
     m_downloadView = new DownloadView(m_run->Download1());
     m_downloadView->setObjectName(QStringLiteral("Download1"));
     resultsLayout->addWidget(m_downloadView, 1);

@@ -118,8 +118,6 @@ public:
     MultiList* AutomatedSubmissions() const { return mlstAutomatedSubmissions; }
     SubmitterRun& Run() { return *m_run; }
     MissionLocks& Locks() { return m_locks; }
-    // The reports a run writes (the program's own unless a test gives others).
-    void SetSubmitReports(ISubmitReports* reports);
     qint32 ResultsTab() const { return m_nResultsTab; }
     qint32 CustomizeTab() const { return m_nCustomizeTab; }
 
@@ -161,8 +159,8 @@ private:
     qint32 m_nCustomizeTab = 5;
     qint32 m_nResultsTab = 6;
     MissionLocks m_locks{-1, QStringLiteral("~submittermission.DLK")};
-    std::unique_ptr<ISubmitReports> m_ownReports;
-    ISubmitReports* m_reports = nullptr;
+    // The reports the run writes.
+    std::unique_ptr<ISubmitReports> m_reports;
     std::unique_ptr<SubmitterRun> m_run;
 
     QTabWidget* m_tabs = nullptr;

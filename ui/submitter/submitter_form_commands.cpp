@@ -69,16 +69,6 @@ void SubmitterClearEntry(const QString& path)
 
 } // namespace
 
-void SubmitterForm::SetSubmitReports(ISubmitReports* reports)
-{
-    if (!reports || reports == m_reports || m_run->RunState() != 0)
-        return;
-    m_reports = reports;
-    m_run = std::make_unique<SubmitterRun>(*this, *m_reports);
-    connect(m_run.get(), &SubmitterRun::StateChanged, this, [this](qint32 state) { SetState(state, state == 1); });
-    connect(m_run.get(), &SubmitterRun::RunEnded, this, [this] { RunEnded(); });
-}
-
 // ---- opening and saving
 
 bool SubmitterForm::OpenMission(const QString& path)

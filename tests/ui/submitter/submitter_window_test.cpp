@@ -11,6 +11,7 @@
 #include "submitter/submitter_mission.h"
 #include "submitter/submitter_mission_file.h"
 #include "submitter/submitter_shared.h"
+#include "tests/support/widget_artefact.h"
 #include "tests/ui/shell/program_window_test.h"
 #include "ui/submitter/submitter_form.h"
 
@@ -579,6 +580,34 @@ TEST_F(SubmitterWindowTest, AScheduledMissionTakesItsRetriesAndAutoSelectAndLogs
     }
     GlobalModule::SetUpdateLogWriter(nullptr);
     Clock::SetInstance(nullptr);
+}
+
+TEST_F(SubmitterWindowTest, EveryTabAndSubTabIsGrabbedAsAPicture)
+{
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), SiteMission()));
+    ASSERT_NE(form, nullptr);
+    QTabWidget* tabs = form->Tabs();
+    const auto grab = [&](const QString& name) {
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(SaveWidgetArtefact(*form, QStringLiteral("submitter-window"), name).isEmpty()) << name.toStdString();
+    };
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QTabWidget* sub = nullptr;
+        if (i == 1)
+            sub = form->URLsSubTabs();
+        else if (i + 1 == form->OptionsTab())
+            sub = form->OptionsSubTabs();
+        if (!sub) {
+            grab(QStringLiteral("tab%1").arg(i + 1));
+            continue;
+        }
+        for (int j = 0; j < sub->count(); ++j) {
+            sub->setCurrentIndex(j);
+            grab(QStringLiteral("tab%1%2").arg(i + 1).arg(QChar(u'a' + j)));
+        }
+    }
+    EXPECT_FALSE(form->Modified());
 }
 
 } // namespace
