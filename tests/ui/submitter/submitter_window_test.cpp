@@ -610,4 +610,56 @@ TEST_F(SubmitterWindowTest, EveryTabAndSubTabIsGrabbedAsAPicture)
     EXPECT_FALSE(form->Modified());
 }
 
+TEST_F(SubmitterWindowTest, ReportsToBeMailedWithoutASenderStopTheStartOnTheMailTab)
+{
+    SubmitterMission mission = SiteMission();
+    mission.OutputPath = Results();
+    mission.EmailReports = true;
+    mission.SMTPto = QStringLiteral("owner@example.test");
+    mission.SMTPserver = QStringLiteral("localhost");
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Mail.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("sender"))) << Prompts().Questions().first().text.toStdString();
+    EXPECT_EQ(form->Tabs()->currentIndex() + 1, form->OptionsTab());
+    EXPECT_EQ(form->OptionsSubTabs()->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("txtSMTPfrom")));
+    EXPECT_EQ(form->Run().RunState(), 0);
+    EXPECT_FALSE(form->Locks().HoldsResultsLock());
+}
+
+TEST_F(SubmitterWindowTest, TheRunStateShowsOnTheMissionMenuAndTheStartButton)
+{
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), SiteMission()));
+    ASSERT_NE(form, nullptr);
+    auto* start = qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart")));
+    const struct {
+        qint32 state;
+        bool pause;
+        bool startOn, pauseOn, stopOn, resultsOn;
+        const char* button;
+    } states[] = {
+        {0, false, true, false, false, true, "&Start"},
+        {1, true, false, true, true, false, "Sto&p"},
+        {1, false, false, false, true, false, "Sto&p"},
+        {2, true, false, true, true, false, "Sto&p"},
+        {0, false, true, false, false, true, "&Start"},
+    };
+    for (const auto& s : states) {
+        form->SetState(s.state, s.pause);
+        EXPECT_EQ(form->Item(QStringLiteral("mnuMissionStart"))->isEnabled(), s.startOn) << s.state;
+        EXPECT_EQ(form->Item(QStringLiteral("mnuMissionPause"))->isEnabled(), s.pauseOn) << s.state;
+        EXPECT_EQ(form->Item(QStringLiteral("mnuMissionStop"))->isEnabled(), s.stopOn) << s.state;
+        EXPECT_EQ(form->Item(QStringLiteral("mnuMissionViewResults"))->isEnabled(), s.resultsOn) << s.state;
+        EXPECT_EQ(start->text(), QLatin1String(s.button));
+    }
+    // No report yet: View Results says so and opens nothing.
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Trigger(*form, "mnuMissionViewResults");
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+}
+
 } // namespace
