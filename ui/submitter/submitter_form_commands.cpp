@@ -91,7 +91,10 @@ bool SubmitterForm::OpenMission(const QString& path)
         }
         return false;
     }
-    CDataStore store;
+    // The window's store is the one the run records into; it stays loaded, so
+    // that fields the window does not know pass through every save.
+    CDataStore& store = m_run->MissionStore();
+    store.Clear();
     store.SetFileName(path);
     SubmitterMission mission = m_mission;
     SubmitterMissionFile::ReadContext context;
@@ -104,6 +107,8 @@ bool SubmitterForm::OpenMission(const QString& path)
     context.SlowSubmitMax = switches.gnSlowSubmitMax;
     QString why;
     if (!store.Load() || store.LoadFailed() || !SubmitterMissionFile::Read(store, mission, context, &why)) {
+        store.Clear();
+        store.SetFileName(QString());
         m_locks.ReleaseMissionLock();
         const QString failed = SubmitterCommandText(11902, "Couldn't load mission file.");
         if (m_unattended) {
@@ -190,14 +195,15 @@ bool SubmitterForm::SaveSubmitterMission(const QString& path, QString* why)
         return false;
     }
     m_mission.MissionID = SubmitterMissionRules::AssignMissionID(m_mission.MissionID, GlobalModule::AppConfig());
-    CDataStore store;
+    // Updated in place: what the file holds beyond the window's values (the
+    // run's date, other versions' fields) goes along, also to a new name.
+    CDataStore& store = m_run->MissionStore();
+    const QString previous = store.FileName();
     store.SetFileName(path);
-    if (QFileInfo::exists(path))
-        store.Load();
-    if (!SubmitterMissionFile::Write(store, m_mission, why))
+    if (!SubmitterMissionFile::Write(store, m_mission, why) || !store.Save()) {
+        store.SetFileName(previous);
         return false;
-    if (!store.Save())
-        return false;
+    }
     m_fileName = path;
     m_modified = false;
     UpdateCaption();
@@ -368,6 +374,12 @@ void SubmitterForm::HandRunTheMission()
     o.SkipRanking = m_mission.SkipRankingUrls != 0;
     o.RankPosition = m_mission.SkipRankingPosition;
     o.RankDays = m_mission.SkipRankingDays;
+    // The connection settings' proxy, when the connection is the dedicated one.
+    o.ProxyServer = CommonProcs::ReadConnectionSetting(QStringLiteral("ProxyServer"));
+    o.HTTPPort = CommonProcs::ReadConnectionSetting(QStringLiteral("HTTPPort"));
+    o.UseProxy = CommonProcs::ReadConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED")) ==
+                     QLatin1String("DEDICATED") &&
+                 !o.ProxyServer.isEmpty();
     SubmissionValues& v = m_run->Values();
     const QString ip = v.IPAddress;
     v = {};
@@ -466,12 +478,9 @@ void SubmitterForm::RunEnded()
     ReleaseResultsDirLock();
     if (!m_fileName.isEmpty()) {
         WriteMission(true);
-        // The run wrote its date into the file; the window shows it.
-        CDataStore store;
-        store.SetFileName(m_fileName);
-        if (store.Load() && !store.LoadFailed())
-            m_mission.LastRunDate = store.GetValue(QStringLiteral("General"), QStringLiteral("LastRunDate"),
-                                                   m_mission.LastRunDate);
+        // The run recorded its date in the mission; the window shows it.
+        m_mission.LastRunDate = m_run->MissionStore().GetValue(QStringLiteral("General"), QStringLiteral("LastRunDate"),
+                                                               m_mission.LastRunDate);
         m_lastRunDate->setText(m_mission.LastRunDate);
     }
     if (m_unattended && !m_keepOpen) {

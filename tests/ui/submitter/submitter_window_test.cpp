@@ -11,7 +11,10 @@
 #include "submitter/submitter_mission.h"
 #include "submitter/submitter_mission_file.h"
 #include "submitter/submitter_shared.h"
+#include "tests/support/local_http_server.h"
 #include "tests/support/widget_artefact.h"
+#include "net/connection/proxy_settings.h"
+#include "platform/common_procs.h"
 #include "tests/ui/shell/program_window_test.h"
 #include "ui/submitter/submitter_form.h"
 
@@ -20,8 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QUrl>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -660,6 +666,64 @@ TEST_F(SubmitterWindowTest, TheRunStateShowsOnTheMissionMenuAndTheStartButton)
     Prompts().QueueAnswer(PromptAnswer::Ok);
     Trigger(*form, "mnuMissionViewResults");
     EXPECT_EQ(Prompts().QuestionCount(), 1);
+}
+
+TEST_F(SubmitterWindowTest, StartRunsTheTickedRowsThroughTheEnginesAndTheEndReleasesTheFolderAndSaves)
+{
+    // One engine of the local server, reached as the connection's proxy.
+    LocalHttpServer server;
+    ASSERT_TRUE(server.Start());
+    QStringList submitted;
+    server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+        submitted << QString::fromUtf8(request.target);
+        return LocalHttpServer::Response::Text("<html>Thank you</html>", 200, "text/html");
+    });
+    ASSERT_TRUE(ProxySettings::Save(QStringLiteral("127.0.0.1"), QString::number(server.Port()), QStringLiteral("HTTP"), {}, {}));
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED"));
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    ConfigStore& config = GlobalModule::SubmitterConfig();
+    for (const char* engine : {"Alpha", "Beta"}) {
+        const QString key = CommonProcs::EngineKey(QString::fromLatin1(engine));
+        config.Set(key + QStringLiteral("HonorCookie"), QStringLiteral("0"));
+        config.Set(key + QStringLiteral("Pattern159"),
+                   QStringLiteral("http://%1.test/add?u={@PageURL}").arg(QString::fromLatin1(engine).toLower()));
+        config.Set(key + QStringLiteral("SuccessString"), QStringLiteral("Thank you"));
+    }
+
+    SubmitterMission mission = SiteMission();
+    mission.OutputPath = Results();
+    mission.VerifyPageExists = false;
+    mission.WarnIfTooMany = false;
+    mission.SlowSubmit = false;
+    mission.Archive = false;
+    mission.Retry = 0;
+    const QString path = WriteMission(QStringLiteral("Site.smis"), mission);
+    SubmitterForm* form = Open(path);
+    ASSERT_NE(form, nullptr);
+
+    Prompts().QueueAnswer(PromptAnswer::No); // the end of the run offers to show its results
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
+    if (form->Run().RunState() != 0 || ended.isEmpty()) {
+        ASSERT_TRUE(ended.count() > 0 || ended.wait(60000)) << Prompts().Questions().value(0).text.toStdString();
+    }
+    QCoreApplication::processEvents();
+
+    // The two ticked rows, and not the unticked one.
+    submitted.sort();
+    EXPECT_EQ(submitted.size(), 2) << submitted.join(u' ').toStdString();
+    EXPECT_TRUE(submitted.filter(QStringLiteral("beta.test")).size() == 1) << submitted.join(u' ').toStdString();
+    EXPECT_TRUE(submitted.filter(QStringLiteral("alpha.test")).size() == 1) << submitted.join(u' ').toStdString();
+    EXPECT_TRUE(submitted.filter(QStringLiteral("other.test")).isEmpty());
+    // The end lets go of the folder, records the run in the file and shows its date.
+    EXPECT_EQ(form->Run().RunState(), 0);
+    EXPECT_FALSE(form->Locks().HoldsResultsLock());
+    EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/~submittermission.DLK")));
+    EXPECT_TRUE(QFile::exists(SubmitterShared::GetSubmitResultFilename(Results(), mission.MissionID, 0, 0, -1)));
+    EXPECT_FALSE(form->Mission().LastRunDate.isEmpty());
+    EXPECT_EQ(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblLastRunDate")))->text(), form->Mission().LastRunDate);
+    EXPECT_TRUE(form->Item(QStringLiteral("mnuMissionStart"))->isEnabled());
+    EXPECT_FALSE(form->Modified());
 }
 
 } // namespace
