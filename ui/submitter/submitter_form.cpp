@@ -10,6 +10,7 @@
 #include "core/scheduler_log.h"
 #include "net/download/download.h"
 #include "platform/common_procs.h"
+#include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "reporter/mission_options.h"
 #include "services/compat.h"
@@ -18,6 +19,7 @@
 #include "ui/download/download_view.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/submitter/keywords.h"
+#include "ui/submitter/login_dialog.h"
 #include "ui/submitter/submitter_layout.h"
 #include "ui/twips.h"
 
@@ -27,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -70,6 +73,8 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     setObjectName(QStringLiteral("frmSubmitter"));
     m_reports = std::make_unique<PlainSubmitReports>();
     m_run = std::make_unique<SubmitterRun>(*this, *m_reports);
+    m_loginDialog = std::make_unique<LoginDialog>(this);
+    m_run->SetLoginDialog(m_loginDialog.get());
     BuildMenus();
 
     const bool withKeywords = !modSubmitter::HideKeywordTab();
@@ -224,6 +229,32 @@ void SubmitterForm::BuildMenus()
             this, [this] { mnuMissionViewResults_Click(); });
 }
 
+void SubmitterForm::ShowSubmitListMenu(const QPoint& at)
+{
+    const qint32 row = mlstAutomatedSubmissions->IndexFromPosition(at.y());
+    if (row < 1)
+        return;
+    mlstAutomatedSubmissions->SetCurrentIndex(row);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuSubmitList"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* login = menu->addAction(tr("Log-in Username/Password..."), this, [this] { mnuSubmitLogin_Click(); });
+    login->setObjectName(QStringLiteral("mnuSubmitLogin"));
+    const QString key = CommonProcs::EngineKey(RowEngine(row)) + QStringLiteral("RequiresLogin");
+    login->setEnabled(Compat::Val(GlobalModule::SubmitterConfig().Get(key, QStringLiteral("0")).toString()) != 0);
+    menu->popup(mlstAutomatedSubmissions->mapToGlobal(at));
+}
+
+void SubmitterForm::mnuSubmitLogin_Click()
+{
+    const QString engine = RowEngine(mlstAutomatedSubmissions->CurrentIndex());
+    if (engine.isEmpty())
+        return;
+    m_run->AskEngineLogIn(engine, true);
+    // Confirmed or cancelled, the mission counts as changed.
+    m_modified = true;
+}
+
 QWidget* SubmitterForm::BuildUrlsTab()
 {
     auto* urls = new QWidget;
@@ -244,6 +275,9 @@ QWidget* SubmitterForm::BuildUrlsTab()
     mlstAutomatedSubmissions->AddColumn(SubmitterText(11439, "Engine:"));
     mlstAutomatedSubmissions->AddColumn(SubmitterText(11440, "Last Submitted:"));
     connect(mlstAutomatedSubmissions, &MultiList::Checked, this, [this] { m_modified = true; });
+    mlstAutomatedSubmissions->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mlstAutomatedSubmissions, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowSubmitListMenu(at); });
     layout->addWidget(mlstAutomatedSubmissions, 1);
     auto* options = new QWidget;
     auto* form = new QFormLayout(options);
@@ -462,6 +496,7 @@ void SubmitterForm::WriteControls()
     m_reportSettings->SetSuppressMentionOfSerpcompass(m_mission.HideSerpcompass);
     m_reportSettings->SetTemplateTheme(m_mission.TemplateTheme);
     m_lastRunDate->setText(m_mission.LastRunDate);
+    m_run->LogInInfo() = m_mission.LogInInfo;
     LoadRows();
     m_modified = modified;
 }
@@ -528,6 +563,8 @@ void SubmitterForm::ReadControls()
     m_mission.CompanyWebsite = m_reportSettings->CompanyWebsite();
     m_mission.HideSerpcompass = m_reportSettings->SuppressMentionOfSerpcompass();
     m_mission.TemplateTheme = m_reportSettings->TemplateTheme().toString();
+    // The accounts the run asked for are the mission's.
+    m_mission.LogInInfo = m_run->LogInInfo();
     m_mission.SubmitPages.clear();
     for (qint32 row = 1; row <= RowCount(); ++row)
         m_mission.SubmitPages.append({RowPage(row), RowEngine(row), RowItemData(row), RowSelected(row)});

@@ -12,6 +12,7 @@
 #include <memory>
 
 class DownloadView;
+class LoginDialog;
 class ISubmitReports;
 class Keywords;
 class QCheckBox;
@@ -61,6 +62,8 @@ public:
     bool QueryUnload() override;
     void mnuFileSaveAs_Click();
     void mnuFileDeleteMission_Click();
+    // The submission list's pop-up command: the account of the current row's engine.
+    void mnuSubmitLogin_Click();
 
     // ---- ISubmitterForm ----
     qint32 RowCount() const override;
@@ -132,6 +135,7 @@ private:
     QLineEdit* AddPlainLine(QWidget* pane, const QString& name, const QString& caption);
     QCheckBox* AddBox(QWidget* pane, const QString& name, const QString& caption);
     void BuildMenus();
+    void ShowSubmitListMenu(const QPoint& at);
     QWidget* BuildUrlsTab();
     QWidget* BuildOptionsTab();
     void ReadControls();
@@ -161,6 +165,7 @@ private:
     MissionLocks m_locks{-1, QStringLiteral("~submittermission.DLK")};
     // The reports the run writes.
     std::unique_ptr<ISubmitReports> m_reports;
+    std::unique_ptr<LoginDialog> m_loginDialog;
     std::unique_ptr<SubmitterRun> m_run;
 
     QTabWidget* m_tabs = nullptr;

@@ -404,7 +404,6 @@ void SubmitterForm::HandRunTheMission()
     v.Description = m_mission.Description;
     v.Categories = m_mission.CategoryMap;
     v.NeedExtendedData = NeedsExtendedData();
-    m_run->LogInInfo() = m_mission.LogInInfo;
 }
 
 // ---- the run

@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QUrl>
@@ -723,6 +725,36 @@ TEST_F(SubmitterWindowTest, StartRunsTheTickedRowsThroughTheEnginesAndTheEndRele
     EXPECT_FALSE(form->Mission().LastRunDate.isEmpty());
     EXPECT_EQ(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblLastRunDate")))->text(), form->Mission().LastRunDate);
     EXPECT_TRUE(form->Item(QStringLiteral("mnuMissionStart"))->isEnabled());
+    EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(SubmitterWindowTest, TheListsPopUpOffersTheLogInOnlyForEnginesThatNeedOne)
+{
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Beta")) + QStringLiteral("RequiresLogin"),
+                                        QStringLiteral("1"));
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), SiteMission()));
+    ASSERT_NE(form, nullptr);
+    form->Tabs()->setCurrentIndex(1);
+    MultiList* list = form->AutomatedSubmissions();
+    QCoreApplication::processEvents();
+    // Row 1 is Beta's, row 2 Alpha's.
+    for (const auto& [row, offered] : {std::pair{1, true}, std::pair{2, false}}) {
+        const QPoint at(40, list->PositionFromIndex(row) + list->RowHeightPixels() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
+        QCoreApplication::sendEvent(list, &event);
+        QCoreApplication::processEvents();
+        QMenu* menu = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("mnuSubmitList") && widget->isVisible())
+                menu = qobject_cast<QMenu*>(widget);
+        ASSERT_NE(menu, nullptr) << row;
+        EXPECT_EQ(list->CurrentIndex(), row);
+        QAction* login = menu->findChild<QAction*>(QStringLiteral("mnuSubmitLogin"));
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->isEnabled(), offered) << row;
+        menu->close();
+        Settle();
+    }
     EXPECT_FALSE(form->Modified());
 }
 
