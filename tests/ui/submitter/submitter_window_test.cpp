@@ -14,6 +14,8 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/widget_artefact.h"
 #include "net/connection/proxy_settings.h"
+#include "net/download/download.h"
+#include "submitter/submitter_run.h"
 #include "platform/common_procs.h"
 #include "tests/ui/shell/program_window_test.h"
 #include "ui/submitter/submitter_form.h"
@@ -33,6 +35,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QPointer>
 
 namespace {
 
@@ -108,6 +112,45 @@ protected:
     }
 
     QString Results() const { return PathIn(QStringLiteral("Results")); }
+
+    // The engines Alpha and Beta on the local server, reached as the
+    // connection's proxy; every request is noted, Beta answers after betaDelayMs.
+    void ServeEngines(LocalHttpServer& server, QStringList& submitted, int betaDelayMs)
+    {
+        ASSERT_TRUE(server.Start());
+        server.SetProxyHandler([&submitted, betaDelayMs](const LocalHttpServer::Request& request) {
+            submitted << QString::fromUtf8(request.target);
+            auto answer = LocalHttpServer::Response::Text("<html>Thank you</html>", 200, "text/html");
+            if (QUrl(QString::fromUtf8(request.target)).host() == QLatin1String("beta.test"))
+                answer.delayMs = betaDelayMs;
+            return answer;
+        });
+        ASSERT_TRUE(ProxySettings::Save(QStringLiteral("127.0.0.1"), QString::number(server.Port()), QStringLiteral("HTTP"),
+                                        {}, {}));
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED"));
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+        ConfigStore& config = GlobalModule::SubmitterConfig();
+        for (const char* engine : {"Alpha", "Beta"}) {
+            const QString key = CommonProcs::EngineKey(QString::fromLatin1(engine));
+            config.Set(key + QStringLiteral("HonorCookie"), QStringLiteral("0"));
+            config.Set(key + QStringLiteral("Pattern159"),
+                       QStringLiteral("http://%1.test/add?u={@PageURL}").arg(QString::fromLatin1(engine).toLower()));
+            config.Set(key + QStringLiteral("SuccessString"), QStringLiteral("Thank you"));
+        }
+    }
+
+    // A mission that runs straight through: no page check, no waits, no archive.
+    QString WriteRunnableMission()
+    {
+        SubmitterMission mission = SiteMission();
+        mission.OutputPath = Results();
+        mission.VerifyPageExists = false;
+        mission.WarnIfTooMany = false;
+        mission.SlowSubmit = false;
+        mission.Archive = false;
+        mission.Retry = 0;
+        return WriteMission(QStringLiteral("Site.smis"), mission);
+    }
 
     static SubmitterMission SiteMission()
     {
@@ -672,35 +715,11 @@ TEST_F(SubmitterWindowTest, TheRunStateShowsOnTheMissionMenuAndTheStartButton)
 
 TEST_F(SubmitterWindowTest, StartRunsTheTickedRowsThroughTheEnginesAndTheEndReleasesTheFolderAndSaves)
 {
-    // One engine of the local server, reached as the connection's proxy.
     LocalHttpServer server;
-    ASSERT_TRUE(server.Start());
     QStringList submitted;
-    server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
-        submitted << QString::fromUtf8(request.target);
-        return LocalHttpServer::Response::Text("<html>Thank you</html>", 200, "text/html");
-    });
-    ASSERT_TRUE(ProxySettings::Save(QStringLiteral("127.0.0.1"), QString::number(server.Port()), QStringLiteral("HTTP"), {}, {}));
-    CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED"));
-    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
-    ConfigStore& config = GlobalModule::SubmitterConfig();
-    for (const char* engine : {"Alpha", "Beta"}) {
-        const QString key = CommonProcs::EngineKey(QString::fromLatin1(engine));
-        config.Set(key + QStringLiteral("HonorCookie"), QStringLiteral("0"));
-        config.Set(key + QStringLiteral("Pattern159"),
-                   QStringLiteral("http://%1.test/add?u={@PageURL}").arg(QString::fromLatin1(engine).toLower()));
-        config.Set(key + QStringLiteral("SuccessString"), QStringLiteral("Thank you"));
-    }
-
-    SubmitterMission mission = SiteMission();
-    mission.OutputPath = Results();
-    mission.VerifyPageExists = false;
-    mission.WarnIfTooMany = false;
-    mission.SlowSubmit = false;
-    mission.Archive = false;
-    mission.Retry = 0;
-    const QString path = WriteMission(QStringLiteral("Site.smis"), mission);
-    SubmitterForm* form = Open(path);
+    ServeEngines(server, submitted, 0);
+    const SubmitterMission mission = SiteMission();
+    SubmitterForm* form = Open(WriteRunnableMission());
     ASSERT_NE(form, nullptr);
 
     Prompts().QueueAnswer(PromptAnswer::No); // the end of the run offers to show its results
@@ -756,6 +775,32 @@ TEST_F(SubmitterWindowTest, TheListsPopUpOffersTheLogInOnlyForEnginesThatNeedOne
         Settle();
     }
     EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(SubmitterWindowTest, ClosingTheWindowDuringARunStopsTheRunFirstAndLetsGoOfBothLocks)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 20000);
+    SubmitterForm* form = Open(WriteRunnableMission());
+    ASSERT_NE(form, nullptr);
+    QPointer<SubmitterForm> window(form);
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    bool closed = false;
+    // The close box is pressed once Alpha has answered; Beta is still on its way.
+    QObject::connect(&form->Run().Download1(), &Download::DownloadComplete, form, [&](const auto&, bool) {
+        if (!closed) {
+            closed = true;
+            QTimer::singleShot(0, form, [form] { form->SubWindow()->close(); });
+        }
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(15000)) << "the run was not stopped";
+    Settle();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(window.isNull()) << "the window closed";
+    EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/~submittermission.DLK")));
+    EXPECT_TRUE(LockFiles().isEmpty());
 }
 
 } // namespace
