@@ -140,9 +140,10 @@ protected:
     }
 
     // A mission that runs straight through: no page check, no waits, no archive.
-    QString WriteRunnableMission()
+    QString WriteRunnableMission(const QString& domain = QStringLiteral("www.example.test"))
     {
         SubmitterMission mission = SiteMission();
+        mission.Domain = domain;
         mission.OutputPath = Results();
         mission.VerifyPageExists = false;
         mission.WarnIfTooMany = false;
@@ -229,8 +230,10 @@ protected:
         return QDir(Home()).entryList({QStringLiteral("*.NUS")}, QDir::Files | QDir::Hidden);
     }
 
+    // Lets queued closes run and closed windows go.
     void Settle()
     {
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
@@ -801,6 +804,42 @@ TEST_F(SubmitterWindowTest, ClosingTheWindowDuringARunStopsTheRunFirstAndLetsGoO
     EXPECT_TRUE(window.isNull()) << "the window closed";
     EXPECT_FALSE(QFile::exists(Results() + QStringLiteral("/~submittermission.DLK")));
     EXPECT_TRUE(LockFiles().isEmpty());
+}
+
+TEST_F(SubmitterWindowTest, AScheduledRunEmptiesItsEntryAtItsEndAndOnlyTheLastOfItsKindStaysOpen)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 0);
+    auto log = std::make_shared<SubmitterLogRows>();
+    GlobalModule::SetUpdateLogWriter(log);
+    for (const bool lastOfItsType : {false, true}) {
+        SCOPED_TRACE(lastOfItsType);
+        // Another site each time: nothing was submitted for it today.
+        const QString path = WriteRunnableMission(lastOfItsType ? QStringLiteral("www.last.test") : QStringLiteral("www.first.test"));
+        GlobalModule::SetMissionsToRun({{path}});
+        GlobalModule::SetCurrentMissionIndex(0);
+        GlobalModule::SetUnattendedRun(true);
+        log->rows.clear();
+        std::shared_ptr<IMissionWindowHandle> handle =
+            WindowFactory::Instance().CreateMissionWindow(WindowFactory::SubmitterMission);
+        handle->OpenMission(path, lastOfItsType);
+        ASSERT_EQ(WindowsOf<SubmitterForm>().size(), 1);
+        QPointer<SubmitterForm> form(WindowsOf<SubmitterForm>().first());
+        QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+        ASSERT_TRUE(ended.wait(30000));
+        Settle();
+        EXPECT_TRUE(GlobalModule::MissionFiles().value(0).isEmpty());
+        ASSERT_EQ(log->rows.size(), 1);
+        EXPECT_EQ(log->rows.first().value(2), QStringLiteral("Completed")) << log->rows.first().join(u'|').toStdString();
+        EXPECT_EQ(!form.isNull(), lastOfItsType);
+        handle->Unload();
+        Settle();
+        EXPECT_TRUE(form.isNull());
+        EXPECT_TRUE(LockFiles().isEmpty());
+        GlobalModule::SetUnattendedRun(false);
+    }
+    GlobalModule::SetUpdateLogWriter(nullptr);
 }
 
 } // namespace
