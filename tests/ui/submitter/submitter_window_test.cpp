@@ -18,6 +18,7 @@
 #include "submitter/submitter_run.h"
 #include "platform/common_procs.h"
 #include "tests/ui/shell/program_window_test.h"
+#include "ui/submitter/keywords.h"
 #include "ui/submitter/submitter_form.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QProcess>
@@ -840,6 +842,76 @@ TEST_F(SubmitterWindowTest, AScheduledRunEmptiesItsEntryAtItsEndAndOnlyTheLastOf
         GlobalModule::SetUnattendedRun(false);
     }
     GlobalModule::SetUpdateLogWriter(nullptr);
+}
+
+TEST_F(SubmitterWindowTest, StartChecksTheFieldsAndShowsEachFailureOnItsTabWithItsBoxFocused)
+{
+    // Alpha needs the extended data: the keyword checks run.
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) +
+                                            QStringLiteral("RequiresExtendedData"),
+                                        QStringLiteral("1"));
+    SubmitterMission mission = SiteMission();
+    mission.OutputPath = Results();
+    mission.Keywords = QStringLiteral("blue widgets\r\nred widgets");
+    const QString path = WriteMission(QStringLiteral("Site.smis"), mission);
+    const QString longest = QString(80, QLatin1Char('k'));
+    const struct {
+        const char* name;
+        QList<std::pair<const char*, QString>> typed;
+        const char* text; // the start of the message
+        int tab;          // from 1
+        int subTab;       // the Options tab's, from 1; 0 for none
+        const char* focus;
+    } cases[] = {
+        {"no contact name", {{"txtName", QStringLiteral("  ")}}, "You must enter a contact name", 1, 0, "txtName"},
+        {"81 characters", {{"txtKeywords", longest + QStringLiteral("k")}}, "Please limit keyword length", 3, 0,
+         "txtKeywords"},
+        {"time-out 61", {{"txtTimeout", QStringLiteral("61")}}, "The Timeout Interval must be", 4, 1, "txtTimeout"},
+        {"time-out 0", {{"txtTimeout", QStringLiteral("0")}}, "The Timeout Interval is invalid", 4, 1, "txtTimeout"},
+        // 80 characters, a time-out of 60 and 20 at once pass: the next box fails.
+        {"80 characters, 60, 21 at once",
+         {{"txtKeywords", longest + QStringLiteral("\nblue widgets")}, {"txtTimeout", QStringLiteral("60")}, {"txtSimulSubmissions", QStringLiteral("21")}},
+         "You may not do more than 20", 4, 1, "txtSimulSubmissions"},
+        {"20 at once, no results folder",
+         {{"txtSimulSubmissions", QStringLiteral("20")}, {"txtOutputPath", QStringLiteral(" ")}},
+         "You must enter a path", 4, 1, "txtOutputPath"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SubmitterForm* form = Open(path);
+        ASSERT_NE(form, nullptr);
+        for (const auto& [control, text] : c.typed) {
+            QWidget* widget = form->Control(QString::fromLatin1(control));
+            if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+                edit->setPlainText(text);
+            else
+                qobject_cast<QLineEdit*>(widget)->setText(text);
+        }
+        // The guided pane's boxes are filled as well: both controls are checked.
+        auto* guided = form->findChild<Keywords*>(QStringLiteral("KeywordsGuided"));
+        ASSERT_NE(guided, nullptr);
+        guided->KeywordsControl()->setPlainText(QStringLiteral("green widgets\nold widgets"));
+        guided->WebSiteTitleControl()->setText(QStringLiteral("Widgets"));
+        guided->DescriptionControl()->setPlainText(QStringLiteral("Widgets of every colour"));
+        form->Tabs()->setCurrentIndex(1);
+        Prompts().Clear();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Prompts().QuestionCount(), 1);
+        EXPECT_TRUE(Prompts().Questions().first().text.startsWith(QLatin1String(c.text)))
+            << Prompts().Questions().first().text.toStdString();
+        EXPECT_EQ(form->Tabs()->currentIndex() + 1, c.tab);
+        if (c.subTab) {
+            EXPECT_EQ(form->OptionsSubTabs()->currentIndex() + 1, c.subTab);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), form->Control(QString::fromLatin1(c.focus)));
+        EXPECT_EQ(form->Run().RunState(), 0);
+        EXPECT_FALSE(form->Locks().HoldsResultsLock());
+        form->SetModified(false);
+        form->close();
+        Settle();
+    }
 }
 
 } // namespace
