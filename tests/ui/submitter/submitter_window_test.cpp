@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,15 +44,15 @@
 namespace {
 
 // A lock file held by flock(1), another program, until the object goes.
-class FlockHolder {
+class SubmitterFlockHolder {
 public:
-    explicit FlockHolder(const QString& path)
+    explicit SubmitterFlockHolder(const QString& path)
     {
         m_process.start(QStringLiteral("flock"), {QStringLiteral("-o"), path, QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 120")});
         m_held = m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000) &&
                  m_process.readAll().startsWith("held");
     }
-    ~FlockHolder()
+    ~SubmitterFlockHolder()
     {
         m_process.kill();
         m_process.waitForFinished(10000);
@@ -302,7 +303,7 @@ TEST_F(SubmitterWindowTest, AMissionHeldByAnotherProgramIsRefusedAndALeftOverLoc
     const QString path = WriteMission(QStringLiteral("Site.smis"), SiteMission());
     const QString lock = PathIn(QStringLiteral("~Site.smis.NUS"));
     {
-        FlockHolder holder(lock);
+        SubmitterFlockHolder holder(lock);
         ASSERT_TRUE(holder.Held());
         Prompts().QueueAnswer(PromptAnswer::Ok);
         EXPECT_EQ(Open(path), nullptr);
@@ -329,7 +330,7 @@ TEST_F(SubmitterWindowTest, AResultsFolderHeldByAnotherProgramRefusesTheStart)
     mission.OutputPath = Results() + QStringLiteral("/");
     SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), mission));
     ASSERT_NE(form, nullptr);
-    FlockHolder holder(Results() + QStringLiteral("/~submittermission.DLK"));
+    SubmitterFlockHolder holder(Results() + QStringLiteral("/~submittermission.DLK"));
     ASSERT_TRUE(holder.Held());
     Prompts().QueueAnswer(PromptAnswer::Ok);
     QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
@@ -590,7 +591,7 @@ TEST_F(SubmitterWindowTest, AScheduledMissionTakesItsRetriesAndAutoSelectAndLogs
         {"another mission running", true, false, 0, 0, {true, true, false}, "3", "15",
          {QStringLiteral("Problems with mission."), QStringLiteral("Failed")}},
     };
-    FlockHolder holder(Results() + QStringLiteral("/~submittermission.DLK"));
+    SubmitterFlockHolder holder(Results() + QStringLiteral("/~submittermission.DLK"));
     ASSERT_TRUE(holder.Held());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -912,6 +913,40 @@ TEST_F(SubmitterWindowTest, StartChecksTheFieldsAndShowsEachFailureOnItsTabWithI
         form->close();
         Settle();
     }
+}
+
+TEST_F(SubmitterWindowTest, EveryEditOfABoxOrATickMarksTheMissionChanged)
+{
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), SiteMission()));
+    ASSERT_NE(form, nullptr);
+    QWidget* guided = form->findChild<QWidget*>(QStringLiteral("KeywordsGuided"));
+    int edited = 0;
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        auto* line = qobject_cast<QLineEdit*>(widget);
+        auto* text = qobject_cast<QPlainTextEdit*>(widget);
+        auto* box = qobject_cast<QCheckBox*>(widget);
+        if ((!line && !text && !box) || guided->isAncestorOf(widget) || (line && line->isReadOnly()))
+            continue;
+        // Its tab and sub-tab to the front, as a person would go there.
+        for (QWidget* up = widget; up; up = up->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr))
+                if (tabs->indexOf(up) >= 0)
+                    tabs->setCurrentWidget(up);
+        QCoreApplication::processEvents();
+        if (!widget->isVisible() || !widget->isEnabled())
+            continue;
+        form->SetModified(false);
+        if (box) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        } else {
+            widget->setFocus();
+            QTest::keyClick(widget, Qt::Key_End);
+            QTest::keyClick(widget, Qt::Key_X);
+        }
+        EXPECT_TRUE(form->Modified()) << widget->objectName().toStdString();
+        ++edited;
+    }
+    EXPECT_GE(edited, 30);
 }
 
 } // namespace
