@@ -8,6 +8,7 @@
 #include "core/scheduler_log.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "submitter/mod_submitter.h"
 #include "submitter/submitter_mission.h"
 #include "submitter/submitter_mission_file.h"
 #include "submitter/submitter_shared.h"
@@ -947,6 +948,56 @@ TEST_F(SubmitterWindowTest, EveryEditOfABoxOrATickMarksTheMissionChanged)
         ++edited;
     }
     EXPECT_GE(edited, 30);
+}
+
+TEST_F(SubmitterWindowTest, WithoutEnginesAskingForKeywordsTheWindowHasFiveTabsAndTheDigitsFollow)
+{
+    const struct {
+        const char* pattern;
+        QStringList captions;
+        QList<std::pair<int, const char*>> digits; // Alt+digit and the box it focuses; "" for no move
+    } layouts[] = {
+        {"http://alpha.test/?u={@PageURL}&k={@Keywords}",
+         {"1. Web Site", "2. URLs/Engines", "3. Keywords", "4. Options", "5. Customize", "6. Results"},
+         {{3, "txtKeywords"}, {4, "txtOutputPath"}, {1, "txtDomain"}}},
+        {"http://alpha.test/?u={@PageURL}",
+         {"1. Web Site", "2. URLs/Engines", "3. Options", "4. Customize", "5. Results"},
+         {{3, "txtOutputPath"}, {6, ""}, {1, "txtDomain"}}},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.pattern);
+        ConfigStore& config = GlobalModule::SubmitterConfig();
+        config.Set(QStringLiteral("VERSION"), QString::number(layout.captions.size()));
+        config.Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) + QStringLiteral("Pattern"),
+                   QString::fromLatin1(layout.pattern));
+        modSubmitter::ResetCache();
+        SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+        ASSERT_NE(form, nullptr);
+        QStringList captions;
+        for (int i = 0; i < form->Tabs()->count(); ++i)
+            captions << form->Tabs()->tabText(i);
+        EXPECT_EQ(captions, layout.captions);
+        EXPECT_EQ(form->ResultsTab(), layout.captions.size());
+        EXPECT_FALSE(form->Modified());
+        form->Control(QStringLiteral("txtName"))->setFocus();
+        for (const auto& [digit, focused] : layout.digits) {
+            const int before = form->Tabs()->currentIndex();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + digit), Qt::AltModifier);
+            QCoreApplication::processEvents();
+            if (!*focused) {
+                // No tab of that digit: the key passes on to the box.
+                EXPECT_EQ(form->Tabs()->currentIndex(), before) << digit;
+                form->SetModified(false);
+                continue;
+            }
+            EXPECT_EQ(form->Tabs()->currentIndex(), digit - 1);
+            EXPECT_EQ(QApplication::focusWidget(), form->Control(QString::fromLatin1(focused))) << digit;
+            EXPECT_FALSE(form->Modified()) << digit;
+        }
+        form->close();
+        Settle();
+    }
+    modSubmitter::ResetCache();
 }
 
 } // namespace
