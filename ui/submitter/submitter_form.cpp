@@ -8,6 +8,8 @@
 #include "core/common_module.h"
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
+#include "engines/results_file_naming.h"
+#include "net/connection/base_url.h"
 #include "net/download/download.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -154,7 +156,15 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
         key->setContext(Qt::WidgetWithChildrenShortcut);
         connect(key, &QShortcut::activated, this, [this, i] { ShowTab(i); });
     }
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { UpdateWizardButtons(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        UpdateWizardButtons();
+        oTab_TabChanged(index + 1);
+    });
+    // A folder typed by the person is theirs: the window stops proposing one.
+    connect(m_plainLines.value(QStringLiteral("txtOutputPath")), &QLineEdit::textEdited, this, [this] {
+        if (!m_bSettingOutputPath)
+            m_mission.UserOutputPath = true;
+    });
 
     auto* buttons = new QWidget;
     buttons->setObjectName(QStringLiteral("fraButtonContainer"));
@@ -415,6 +425,42 @@ void SubmitterForm::ShowTab(int index)
             return;
         }
     }
+}
+
+void SubmitterForm::oTab_TabChanged(qint32 nTab)
+{
+    QLineEdit* domainBox = m_plainLines.value(QStringLiteral("txtDomain"));
+    const QString shown = domainBox->text();
+    if (shown != m_mission.Domain) {
+        const bool https = shown.trimmed().startsWith(QLatin1String("HTTPS://"), Qt::CaseInsensitive);
+        QString text = shown;
+        QString domain = modSerpcompass::BaseURLOfSite(text);
+        if (https)
+            domain = QStringLiteral("https://") + domain;
+        m_mission.Domain = domain;
+        if (domainBox->text() != domain) {
+            domainBox->setText(domain);
+            m_modified = true;
+        }
+        RefreshListDates();
+    }
+    if (!m_mission.UserOutputPath) {
+        m_bSettingOutputPath = true;
+        QLineEdit* folder = m_plainLines.value(QStringLiteral("txtOutputPath"));
+        if (!m_mission.OutputPath.isEmpty()) {
+            folder->setText(m_mission.OutputPath);
+        } else {
+            // A proposal that follows the domain; it is no change of the person's.
+            const QString root = GlobalModule::SubmitterPath();
+            const QString prefix = root.contains(QLatin1String("/Submitter Results"))
+                                       ? root + QLatin1Char('/')
+                                       : root + QStringLiteral("/Submitter Results/");
+            folder->setText(modSerpcompass::DomainToFilename(m_mission.Domain, prefix, {}));
+        }
+        m_bSettingOutputPath = false;
+    }
+    if (nTab == 2 && RowCount() > 0 && mlstAutomatedSubmissions->CurrentIndex() <= 0)
+        mlstAutomatedSubmissions->SetCurrentIndex(1);
 }
 
 void SubmitterForm::cmdBack_Click()

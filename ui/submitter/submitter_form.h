@@ -106,6 +106,10 @@ public:
     // The results folder as the lock, the check and the run use it: the box's
     // text trimmed, without a trailing separator.
     QString ResultsFolder() const;
+    // Another main tab became current (tabs from 1): the domain box is
+    // normalised into the mission's domain, an unchosen results folder follows
+    // it, and the URLs tab gets a current row.
+    void oTab_TabChanged(qint32 nTab);
     // Back and Next: the tab before or after the current one.
     void cmdBack_Click();
     void cmdNext_Click();
@@ -156,6 +160,8 @@ private:
     QString m_fileName;
     bool m_modified = false;
     bool m_keepOpen = false;
+    // The window itself writes the results box.
+    bool m_bSettingOutputPath = false;
     bool m_unattended = false;
     qint32 m_nState = 0;
     qint32 m_nKeywordsTab = 3;

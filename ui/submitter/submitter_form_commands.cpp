@@ -231,8 +231,7 @@ bool SubmitterForm::SaveAs()
 {
     QString start = m_fileName;
     if (start.isEmpty()) {
-        const QString folder =
-            GlobalModule::AppConfig().Get(QStringLiteral("DefaultMissionPath"), QDir::homePath()).toString();
+        const QString folder = GlobalModule::DefaultMissionFolder();
         start = CommonProcs::JoinPath(folder, modSerpcompass::DomainToFilename(DomainText(), {}, QStringLiteral(".smis")));
     }
     const QString chosen = FileDialogs::SaveFile(SubmitterCommandText(11987, "Save As"), start,

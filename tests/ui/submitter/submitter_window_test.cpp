@@ -884,10 +884,14 @@ TEST_F(SubmitterWindowTest, StartChecksTheFieldsAndShowsEachFailureOnItsTabWithI
         ASSERT_NE(form, nullptr);
         for (const auto& [control, text] : c.typed) {
             QWidget* widget = form->Control(QString::fromLatin1(control));
-            if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+            if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
                 edit->setPlainText(text);
-            else
-                qobject_cast<QLineEdit*>(widget)->setText(text);
+            } else {
+                // Typed, as a person would.
+                widget->setFocus();
+                QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(widget, text);
+            }
         }
         // The guided pane's boxes are filled as well: both controls are checked.
         auto* guided = form->findChild<Keywords*>(QStringLiteral("KeywordsGuided"));
@@ -998,6 +1002,58 @@ TEST_F(SubmitterWindowTest, WithoutEnginesAskingForKeywordsTheWindowHasFiveTabsA
         Settle();
     }
     modSubmitter::ResetCache();
+}
+
+TEST_F(SubmitterWindowTest, ATabChangeTidiesTheDomainAndAnUnchosenResultsFolderFollowsIt)
+{
+    SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
+    ASSERT_NE(form, nullptr);
+    auto* domain = qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtDomain")));
+    auto* folder = qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtOutputPath")));
+    const auto pressTab = [&](int digit) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + digit), Qt::AltModifier);
+        QCoreApplication::processEvents();
+    };
+    domain->setFocus();
+    // The proposed folder is no change of the person's.
+    pressTab(form->OptionsTab());
+    EXPECT_TRUE(folder->text().startsWith(GlobalModule::SubmitterPath() + QLatin1Char('/'))) << folder->text().toStdString();
+    EXPECT_FALSE(form->Modified());
+
+    const struct {
+        const char* typed;
+        const char* domain;
+    } domains[] = {
+        {"  http://www.site.test/index.html", "www.site.test"},
+        {"HTTPS://secure.test/a/page.htm", "https://secure.test/a"},
+    };
+    QString lastFolder = folder->text();
+    for (const auto& d : domains) {
+        pressTab(1);
+        TypeInto(*form, "txtDomain", QString::fromLatin1(d.typed));
+        pressTab(2);
+        EXPECT_EQ(domain->text().toStdString(), d.domain);
+        EXPECT_NE(folder->text(), lastFolder) << "the folder follows the domain";
+        EXPECT_TRUE(folder->text().startsWith(GlobalModule::SubmitterPath() + QLatin1Char('/')));
+        lastFolder = folder->text();
+    }
+    // A folder the person typed stays theirs.
+    pressTab(form->OptionsTab());
+    TypeInto(*form, "txtOutputPath", Results());
+    pressTab(1);
+    TypeInto(*form, "txtDomain", QStringLiteral("www.third.test"));
+    pressTab(2);
+    EXPECT_EQ(folder->text(), Results());
+    form->SetModified(false);
+
+    // The URLs tab gives the list a current row.
+    SubmitterForm* opened = Open(WriteMission(QStringLiteral("Site.smis"), SiteMission()));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_LE(opened->AutomatedSubmissions()->CurrentIndex(), 0);
+    opened->Control(QStringLiteral("txtName"))->setFocus();
+    pressTab(2);
+    EXPECT_EQ(opened->AutomatedSubmissions()->CurrentIndex(), 1);
+    EXPECT_FALSE(opened->Modified());
 }
 
 } // namespace
