@@ -148,6 +148,10 @@ private:
     void UpdateCaption();
     void ShowTab(int index);
     void UpdateWizardButtons();
+    // The Keywords tab's one chance at the remembered keywords, title and description of the domain.
+    void FillKeywordDefaults();
+    // The help topic of the current tab.
+    void cmdHelp_Click();
     // Copies what the run reads of the window into it.
     void HandRunTheMission();
     void RunEnded();
@@ -187,6 +191,7 @@ private:
     ReportSettings* m_reportSettings = nullptr;
     DownloadView* m_downloadView = nullptr;
     QLabel* m_lastRunDate = nullptr;
+    QLabel* lblInfoAboutDumbEngines = nullptr;
     QPushButton* cmdBack = nullptr;
     QPushButton* cmdNext = nullptr;
     QPushButton* cmdStart = nullptr;

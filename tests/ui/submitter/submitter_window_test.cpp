@@ -6,6 +6,7 @@
 #include "core/data_store.h"
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
+#include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
 #include "submitter/mod_submitter.h"
@@ -411,24 +412,38 @@ TEST_F(SubmitterWindowTest, DeleteMissionAsksFirstThenRemovesTheFileAndOnlyThisM
     EXPECT_TRUE(LockFiles().isEmpty());
 }
 
-TEST_F(SubmitterWindowTest, NextAndBackWalkThroughTheTabsAndStopAtEitherEnd)
+TEST_F(SubmitterWindowTest, NextAndBackWalkThroughTheTabsAndTheirSubTabsAndStopAtEitherEnd)
 {
     SubmitterForm* form = OpenNewMission<SubmitterForm>(5);
     ASSERT_NE(form, nullptr);
     auto* next = qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdNext")));
     auto* back = qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdBack")));
     ASSERT_TRUE(next && back);
-    const int tabs = form->Tabs()->count();
-    EXPECT_EQ(tabs, form->ResultsTab());
+    ASSERT_EQ(form->Tabs()->count(), 6);
+    const auto where = [form] {
+        const int tab = form->Tabs()->currentIndex() + 1;
+        const int sub = tab == 2 ? form->URLsSubTabs()->currentIndex() + 1
+                        : tab == form->OptionsTab() ? form->OptionsSubTabs()->currentIndex() + 1
+                                                    : 0;
+        return std::pair{tab, sub};
+    };
     EXPECT_FALSE(back->isEnabled());
-    for (int i = 1; i < tabs; ++i) {
+    // Web Site; URLs A, B; Keywords; Options A, B; Customize; Results.
+    const std::pair<int, int> forward[] = {{2, 2}, {3, 0}, {4, 1}, {4, 2}, {5, 0}, {6, 0}};
+    EXPECT_EQ(where(), (std::pair{1, 0}));
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(where(), (std::pair{2, 1}));
+    for (const auto& step : forward) {
         QTest::mouseClick(next, Qt::LeftButton);
-        EXPECT_EQ(form->Tabs()->currentIndex(), i);
+        EXPECT_EQ(where(), step);
     }
     EXPECT_FALSE(next->isEnabled());
-    for (int i = tabs - 2; i >= 0; --i) {
+    // Back from Results lands on Options at its sub-tab B, and walks back to the start.
+    const std::pair<int, int> backward[] = {{5, 0}, {4, 2}, {4, 1}, {3, 0}, {2, 2}, {2, 1}, {1, 0}};
+    form->OptionsSubTabs()->setCurrentIndex(0);
+    for (const auto& step : backward) {
         QTest::mouseClick(back, Qt::LeftButton);
-        EXPECT_EQ(form->Tabs()->currentIndex(), i);
+        EXPECT_EQ(where(), step);
     }
     EXPECT_FALSE(back->isEnabled());
     EXPECT_TRUE(next->isEnabled());
@@ -1054,6 +1069,61 @@ TEST_F(SubmitterWindowTest, ATabChangeTidiesTheDomainAndAnUnchosenResultsFolderF
     pressTab(2);
     EXPECT_EQ(opened->AutomatedSubmissions()->CurrentIndex(), 1);
     EXPECT_FALSE(opened->Modified());
+}
+
+TEST_F(SubmitterWindowTest, TheKeywordsTabTakesTheDomainsRememberedKeywordsOnceWhenAnEngineAsksForThem)
+{
+    GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey(QStringLiteral("Alpha")) + QStringLiteral("Pattern"),
+                                        QStringLiteral("http://alpha.test/?u={@PageURL}&k={@Keywords}"));
+    modSubmitter::ResetCache();
+    {
+        CDataStore remembered;
+        remembered.SetFileName(AppIdentity::Instance().UserDataFile(QStringLiteral("scdata40.dat")));
+        remembered.AddRecord(QStringLiteral("www.example.test"));
+        remembered.SetRecordValue(QStringLiteral("LastGeneratorKeywords"),
+                                  QStringLiteral("<META NAME=\"keywords\" CONTENT=\"blue widgets, red widgets\">"));
+        remembered.SetRecordValue(QStringLiteral("LastReporterKeywords"), QStringLiteral("red widgets\r\ngreen widgets"));
+        remembered.SetRecordValue(QStringLiteral("LastGeneratorTitle"), QStringLiteral("Widgets"));
+        remembered.SetRecordValue(QStringLiteral("LastGeneratorDescription"),
+                                  QStringLiteral("<META NAME=\"description\" CONTENT=\"Widgets &amp; more\">"));
+        ASSERT_TRUE(remembered.Save());
+    }
+    SubmitterMission mission = SiteMission();
+    mission.Keywords.clear();
+    mission.WebSiteTitle.clear();
+    mission.Description.clear();
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    form->Control(QStringLiteral("txtName"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    using Field = ISubmitterFieldsView::Field;
+    EXPECT_EQ(form->Text(Field::Keywords), QStringLiteral("blue widgets\r\nred widgets\r\ngreen widgets"));
+    EXPECT_EQ(form->Text(Field::WebSiteTitle), QStringLiteral("Widgets"));
+    EXPECT_EQ(form->Text(Field::Description), QStringLiteral("Widgets & more"));
+    EXPECT_TRUE(form->Modified());
+    auto* info = qobject_cast<QLabel*>(form->Control(QStringLiteral("lblInfoAboutDumbEngines")));
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->font().bold());
+
+    // Emptied and entered again: the one chance is gone.
+    for (Field field : {Field::Keywords, Field::WebSiteTitle, Field::Description})
+        form->SetText(field, QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->Text(Field::Keywords).isEmpty());
+
+    // With no ticked row no engine asks for them.
+    for (qint32 row = 1; row <= form->RowCount(); ++row)
+        form->SetRowSelected(row, false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(info->text().startsWith(QLatin1String("<Not Required for the Selected Engines>")));
+    EXPECT_TRUE(info->font().bold());
+    form->SetModified(false);
+    modSubmitter::ResetCache();
 }
 
 } // namespace
