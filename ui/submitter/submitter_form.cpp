@@ -758,6 +758,15 @@ void SubmitterForm::GetCompareString(const QStringList& cells, QString& compareS
     compareString = cells.value(0) + QLatin1Char(' ') + cells.value(1);
 }
 
+QStringList SubmitterForm::GetListEngines() const
+{
+    QStringList engines;
+    for (qint32 row = 1; row <= RowCount(); ++row)
+        if (!engines.contains(RowEngine(row), Qt::CaseInsensitive))
+            engines.append(RowEngine(row));
+    return engines;
+}
+
 QString SubmitterForm::GetSubmissionListURL(qint32 row, bool bAddScheme) const
 {
     return SubmitterShared::MakeSubmissionURL(RowPage(row), RowItemData(row), DomainText(), bAddScheme);

@@ -99,6 +99,9 @@ public:
     // ---- MultiListHost (the submission list) ----
     void GetCompareString(const QStringList& cells, QString& compareString) override;
 
+    // The engines the submission list names, each once (letter case ignored), in
+    // the order of their first rows.
+    QStringList GetListEngines() const;
     // The whole URL of a submission-list row (from 1).
     QString GetSubmissionListURL(qint32 row, bool bAddScheme) const;
     // The run state shown by the menus and buttons: 0 idle, 1 running, 2 paused.

@@ -274,6 +274,8 @@ TEST_F(SubmitterWindowTest, TheFilesRowsFillTheSubmissionListWithTheirTicksAndWh
         EXPECT_EQ(form->GetSubmissionListURL(found, false), QLatin1String(row.url));
         EXPECT_EQ(form->GetSubmissionListURL(found, true), QLatin1String(row.urlWithScheme));
     }
+    // Each engine once, in the order of its first row.
+    EXPECT_EQ(form->GetListEngines(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha")}));
     QString compare;
     form->GetCompareString({QStringLiteral("index.html"), QStringLiteral("Alpha"), QString()}, compare);
     EXPECT_EQ(compare, QStringLiteral("index.html Alpha"));
