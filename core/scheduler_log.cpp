@@ -345,13 +345,23 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
 
 namespace GlobalModule {
 
+namespace {
+qint64 g_updateLogRows = 0;
+}
+
 void UpdateLog(const QString& sMission, const QString& sMessage, const QString& sStatus)
 {
+    ++g_updateLogRows;
     if (const auto& writer = Writer()) {
         writer->UpdateLog(sMission, sMessage, sStatus);
         return;
     }
     WriteSchedulerLog(sMission, sMessage, sStatus);
+}
+
+qint64 UpdateLogRows()
+{
+    return g_updateLogRows;
 }
 
 void SetUpdateLogWriter(std::shared_ptr<UpdateLogWriter> writer)

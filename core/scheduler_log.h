@@ -31,6 +31,9 @@ public:
 // status ("Completed" adds the link to the last report file).
 void UpdateLog(const QString& sMission, const QString& sMessage, const QString& sStatus);
 
+// The rows UpdateLog was asked for since the program started (a caller that
+// writes a row only when nothing else was logged compares two counts).
+qint64 UpdateLogRows();
 // Installs another writer of the log (tests); nullptr restores the Scheduler.htm writer.
 void SetUpdateLogWriter(std::shared_ptr<UpdateLogWriter> writer);
 

@@ -1,18 +1,40 @@
 #include "ui/submitter/submitter_form.h"
 
-#include "core/data_store.h"
-#include "platform/file_dialogs.h"
+#include "submitter/mod_submitter.h"
+#include "submitter/plain_submit_reports.h"
+#include "submitter/submitter_run.h"
+#include "submitter/submitter_mission_rules.h"
+#include "submitter/submitter_shared.h"
+
+#include "core/common_module.h"
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
+#include "engines/results_file_naming.h"
+#include "net/connection/base_url.h"
+#include "net/download/download.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "reporter/mission_options.h"
-#include "submitter/submitter_mission_file.h"
-#include "submitter/submitter_validation.h"
+#include "services/compat.h"
+#include "services/global_stores.h"
+#include "ui/controls/report_settings.h"
+#include "ui/download/download_view.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/submitter/keywords.h"
+#include "ui/submitter/login_dialog.h"
+#include "ui/submitter/submitter_layout.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFont>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -21,6 +43,11 @@
 
 namespace {
 
+QString SubmitterText(qint32 id, const char* english)
+{
+    return CommonModule::GetLocalizedString(id, QString::fromUtf8(english));
+}
+
 QFormLayout* SubmitterPaneLayout(QWidget* pane)
 {
     if (auto* layout = qobject_cast<QFormLayout*>(pane->layout()))
@@ -28,101 +55,353 @@ QFormLayout* SubmitterPaneLayout(QWidget* pane)
     return new QFormLayout(pane);
 }
 
+QString SubmitterNumber(qint32 value)
+{
+    return QString::number(value);
+}
+
+// The leading number of a box's text, halves to the even one, into 16 bits;
+// the old value when the text holds none that fits.
+template <typename T>
+T SubmitterBoxNumber(const QString& text, T old)
+{
+    const double value = std::nearbyint(Compat::Val(text));
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+        return old;
+    return static_cast<T>(value);
+}
+
 } // namespace
 
 SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmSubmitter"));
-    BuildStandardMenus();
-    QMenu* mission = AddMenu(QStringLiteral("mnuMission"), tr("&Mission"), QStringLiteral("mnuWindow"));
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStart"), tr("&Start")), &QAction::triggered, this,
-            [this] { cmdStart_Click(); });
-    if (QMenu* file = Menu(QStringLiteral("mnuFile"))) {
-        connect(AddMenuItem(file, QStringLiteral("mnuFileSave"), tr("&Save"), QKeySequence::Save),
-                &QAction::triggered, this, [this] { mnuFileSave_Click(); });
-    }
+    m_reports = std::make_unique<PlainSubmitReports>();
+    m_run = std::make_unique<SubmitterRun>(*this, *m_reports);
+    m_loginDialog = std::make_unique<LoginDialog>(this);
+    m_run->SetLoginDialog(m_loginDialog.get());
+    BuildMenus();
+
+    const bool withKeywords = !modSubmitter::HideKeywordTab();
+    m_nKeywordsTab = withKeywords ? 3 : 0;
+    m_nOptionsTab = withKeywords ? 4 : 3;
+    m_nCustomizeTab = m_nOptionsTab + 1;
+    m_nResultsTab = m_nOptionsTab + 2;
 
     auto* root = new QVBoxLayout(this);
     m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("tabSubmitter"));
+    m_tabs->setObjectName(QStringLiteral("oTab"));
     root->addWidget(m_tabs);
 
+    // 1. Web Site
     auto* site = new QWidget;
+    site->setObjectName(QStringLiteral("picWebsiteTab"));
     AddLine(site, QStringLiteral("txtDomain"), tr("Domain:"), Field::Domain);
     AddLine(site, QStringLiteral("txtName"), tr("Name:"), Field::Name);
-    auto* email = new QLineEdit;
-    email->setObjectName(QStringLiteral("txtEmail"));
-    SubmitterPaneLayout(site)->addRow(tr("E-mail:"), email);
-    AddLine(site, QStringLiteral("txtCompanyWebsite"), tr("Company website:"), Field::CompanyWebsite);
-    m_tabs->addTab(site, tr("1. Web Site"));
+    AddPlainLine(site, QStringLiteral("txtEmail"), tr("E-mail:"));
+    AddPlainLine(site, QStringLiteral("txtLanguage"), tr("Language:"));
+    AddPlainLine(site, QStringLiteral("txtCountry"), tr("Country:"));
+    m_tabs->addTab(site, SubmitterText(11931, "1. Web Site"));
 
-    auto* keywords = new QWidget;
-    AddLine(keywords, QStringLiteral("txtWebSiteTitle"), tr("Title:"), Field::WebSiteTitle);
-    // A plain stand-in for the keywords control.
-    m_keywords = new QPlainTextEdit;
-    m_keywords->setObjectName(QStringLiteral("txtKeywords"));
-    SubmitterPaneLayout(keywords)->addRow(tr("Keywords:"), m_keywords);
-    m_description = new QPlainTextEdit;
-    m_description->setObjectName(QStringLiteral("txtDescription"));
-    SubmitterPaneLayout(keywords)->addRow(tr("Description:"), m_description);
-    m_tabs->addTab(keywords, tr("2. Keywords"));
+    // 2. URLs/Engines
+    m_tabs->addTab(BuildUrlsTab(), SubmitterText(11933, "2. URLs/Engines"));
 
-    auto* options = new QWidget;
-    AddLine(options, QStringLiteral("txtOutputPath"), tr("Results folder:"), Field::OutputPath);
-    AddLine(options, QStringLiteral("txtTimeout"), tr("Time-out:"), Field::Timeout);
-    AddLine(options, QStringLiteral("txtSimulSubmissions"), tr("Simultaneous submissions:"), Field::SimulSubmissions);
-    AddLine(options, QStringLiteral("txtArchiveDays"), tr("Archive days:"), Field::ArchiveDays);
-    AddLine(options, QStringLiteral("txtRankPosition"), tr("Skip ranking position:"), Field::RankPosition);
-    AddLine(options, QStringLiteral("txtRankDays"), tr("Skip ranking days:"), Field::RankDays);
-    m_archive = new QCheckBox(tr("Archive results"));
-    m_archive->setObjectName(QStringLiteral("chkArchive"));
-    m_slowSubmit = new QCheckBox(tr("Slow submissions"));
-    m_slowSubmit->setObjectName(QStringLiteral("chkSlowSubmit"));
-    m_skipRanking = new QCheckBox(tr("Skip engines ranking the site"));
-    m_skipRanking->setObjectName(QStringLiteral("chkSkipRanking"));
-    for (QCheckBox* box : {m_archive, m_slowSubmit, m_skipRanking}) {
-        SubmitterPaneLayout(options)->addRow(box);
-        connect(box, &QCheckBox::toggled, this, [this] { m_modified = true; });
+    // 3. Keywords (when some engine asks for them)
+    KeywordsTabbed = new Keywords;
+    KeywordsTabbed->setObjectName(QStringLiteral("KeywordsTabbed"));
+    connect(KeywordsTabbed, &Keywords::Change, this, [this] { m_modified = true; });
+    if (withKeywords) {
+        auto* keywords = new QWidget;
+        keywords->setObjectName(QStringLiteral("picKeywordsTab"));
+        auto* layout = new QVBoxLayout(keywords);
+        lblInfoAboutDumbEngines = new QLabel;
+        lblInfoAboutDumbEngines->setObjectName(QStringLiteral("lblInfoAboutDumbEngines"));
+        lblInfoAboutDumbEngines->setWordWrap(true);
+        layout->addWidget(lblInfoAboutDumbEngines);
+        layout->addWidget(KeywordsTabbed);
+        m_tabs->addTab(keywords, SubmitterText(4917, "3. Keywords"));
+    } else {
+        KeywordsTabbed->setParent(this);
+        KeywordsTabbed->hide();
     }
-    m_tabs->addTab(options, tr("3. Options"));
-    for (QPlainTextEdit* edit : {m_keywords, m_description})
-        connect(edit, &QPlainTextEdit::textChanged, this, [this] { m_modified = true; });
+
+    // Options
+    m_tabs->addTab(BuildOptionsTab(), withKeywords ? SubmitterText(4920, "4. Options") : QStringLiteral("3. Options"));
+
+    // Customize
+    auto* customize = new QWidget;
+    customize->setObjectName(QStringLiteral("picCustomizeTab"));
+    m_reportSettings = new ReportSettings;
+    m_reportSettings->setObjectName(QStringLiteral("ReportSettings"));
+    (new QVBoxLayout(customize))->addWidget(m_reportSettings);
+    // Loaded now, so that its first showing is no change of the mission.
+    m_reportSettings->Load();
+    connect(m_reportSettings, &ReportSettings::SettingsChanged, this, [this] { m_modified = true; });
+    m_tabs->addTab(customize, withKeywords ? QStringLiteral("5. Customize") : QStringLiteral("4. Customize"));
+
+    // Results
+    auto* results = new QWidget;
+    results->setObjectName(QStringLiteral("picResultsTab"));
+    auto* resultsLayout = new QVBoxLayout(results);
+    m_lastRunDate = new QLabel;
+    m_lastRunDate->setObjectName(QStringLiteral("lblLastRunDate"));
+    resultsLayout->addWidget(m_lastRunDate);
+    m_run->Download1().SetProgressCaption(tr("Last submission status:"));
+    m_run->Download1().SetFailedCaption(tr("Last failed submissions:"));
+    m_downloadView = new DownloadView(m_run->Download1());
+    m_downloadView->setObjectName(QStringLiteral("Download1"));
+    resultsLayout->addWidget(m_downloadView, 1);
+    cmdResults = new QPushButton(tr("&View Results"));
+    cmdResults->setObjectName(QStringLiteral("cmdResults"));
+    connect(cmdResults, &QPushButton::clicked, this, [this] { mnuMissionViewResults_Click(); });
+    resultsLayout->addWidget(cmdResults, 0, Qt::AlignLeft);
+    m_tabs->addTab(results, withKeywords ? SubmitterText(9857, "6. Results") : QStringLiteral("5. Results"));
 
     // Alt with a tab's digit shows that tab and puts the focus on its first box.
     for (int i = 0; i < m_tabs->count(); ++i) {
         auto* key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + i)), this);
         key->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(key, &QShortcut::activated, this, [this, i] {
-            m_tabs->setCurrentIndex(i);
-            if (auto* first = m_tabs->widget(i)->findChild<QLineEdit*>())
-                first->setFocus(Qt::ShortcutFocusReason);
-        });
+        connect(key, &QShortcut::activated, this, [this, i] { ShowTab(i); });
     }
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        UpdateWizardButtons();
+        oTab_TabChanged(index + 1);
+    });
+    // A folder typed by the person is theirs: the window stops proposing one.
+    connect(m_plainLines.value(QStringLiteral("txtOutputPath")), &QLineEdit::textEdited, this, [this] {
+        if (!m_bSettingOutputPath)
+            m_mission.UserOutputPath = true;
+    });
 
-    auto* start = new QPushButton(tr("&Start"));
-    start->setObjectName(QStringLiteral("cmdStart"));
-    connect(start, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
-    root->addWidget(start);
+    auto* buttons = new QWidget;
+    buttons->setObjectName(QStringLiteral("fraButtonContainer"));
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* help = new QPushButton(tr("Help"));
+    help->setObjectName(QStringLiteral("cmdHelp"));
+    connect(help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    cmdClose = new QPushButton(tr("&Close"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        if (QMdiSubWindow* frame = SubWindow())
+            frame->close();
+        else
+            close();
+    });
+    cmdBack = new QPushButton(tr("< &Back"));
+    cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    connect(cmdBack, &QPushButton::clicked, this, [this] { cmdBack_Click(); });
+    cmdNext = new QPushButton(tr(" &Next >"));
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
+    cmdStart = new QPushButton(tr("&Start"));
+    cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+    row->addWidget(help);
+    row->addStretch(1);
+    for (QPushButton* button : {cmdClose, cmdBack, cmdNext, cmdStart})
+        row->addWidget(button);
+    root->addWidget(buttons);
 
+    connect(m_run.get(), &SubmitterRun::StateChanged, this, [this](qint32 state) { SetState(state, state == 1); });
+    connect(m_run.get(), &SubmitterRun::RunEnded, this, [this] { RunEnded(); });
+
+    SetFormMinSize(SubmitterLayout::FormMinWidth, SubmitterLayout::FormMinHeight);
     WriteControls();
+    SetState(0, false);
+    UpdateWizardButtons();
     m_modified = false;
     UpdateCaption();
 }
 
-SubmitterForm::~SubmitterForm() = default;
+SubmitterForm::~SubmitterForm()
+{
+    // A run still going when the window goes is stopped; its end saves.
+    if (m_run && m_run->RunState() != 0)
+        m_run->mnuMissionStop_Click();
+    m_locks.UnlockResultsDirectory();
+    m_locks.ReleaseMissionLock();
+}
+
+void SubmitterForm::BuildMenus()
+{
+    BuildStandardMenus();
+    if (QMenu* file = Menu(QStringLiteral("mnuFile"))) {
+        connect(AddMenuItem(file, QStringLiteral("mnuFileSave"), tr("&Save Mission"), QKeySequence::Save),
+                &QAction::triggered, this, [this] { mnuFileSave_Click(); });
+        connect(AddMenuItem(file, QStringLiteral("mnuFileSaveAs"), tr("Save Mission &As...")), &QAction::triggered,
+                this, [this] { mnuFileSaveAs_Click(); });
+        connect(AddMenuItem(file, QStringLiteral("mnuFileDeleteMission"), tr("&Delete Mission...")),
+                &QAction::triggered, this, [this] { mnuFileDeleteMission_Click(); });
+    }
+    QMenu* mission = AddMenu(QStringLiteral("mnuMission"), tr("&Mission"), QStringLiteral("mnuWindow"));
+    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStart"), tr("&Start"), QKeySequence(Qt::Key_F5)),
+            &QAction::triggered, this, [this] { mnuMissionStart_Click(); });
+    connect(AddMenuItem(mission, QStringLiteral("mnuMissionPause"), tr("&Pause")), &QAction::triggered, this,
+            [this] { mnuMissionPause_Click(); });
+    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStop"), tr("Sto&p")), &QAction::triggered, this,
+            [this] { mnuMissionStop_Click(); });
+    AddMenuItem(mission, QStringLiteral("-mnuMissionSep10"), {});
+    connect(AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"), tr("&View Results")), &QAction::triggered,
+            this, [this] { mnuMissionViewResults_Click(); });
+}
+
+void SubmitterForm::ShowSubmitListMenu(const QPoint& at)
+{
+    const qint32 row = mlstAutomatedSubmissions->IndexFromPosition(at.y());
+    if (row < 1)
+        return;
+    mlstAutomatedSubmissions->SetCurrentIndex(row);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuSubmitList"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* login = menu->addAction(tr("Log-in Username/Password..."), this, [this] { mnuSubmitLogin_Click(); });
+    login->setObjectName(QStringLiteral("mnuSubmitLogin"));
+    const QString key = CommonProcs::EngineKey(RowEngine(row)) + QStringLiteral("RequiresLogin");
+    login->setEnabled(Compat::Val(GlobalModule::SubmitterConfig().Get(key, QStringLiteral("0")).toString()) != 0);
+    menu->popup(mlstAutomatedSubmissions->mapToGlobal(at));
+}
+
+void SubmitterForm::mnuSubmitLogin_Click()
+{
+    const QString engine = RowEngine(mlstAutomatedSubmissions->CurrentIndex());
+    if (engine.isEmpty())
+        return;
+    m_run->AskEngineLogIn(engine, true);
+    // Confirmed or cancelled, the mission counts as changed.
+    m_modified = true;
+}
+
+QWidget* SubmitterForm::BuildUrlsTab()
+{
+    auto* urls = new QWidget;
+    urls->setObjectName(QStringLiteral("picURLsTab"));
+    m_urlsSubTab = new QTabWidget;
+    m_urlsSubTab->setObjectName(QStringLiteral("m_oURLsSubTab"));
+    (new QVBoxLayout(urls))->addWidget(m_urlsSubTab);
+
+    auto* automated = new QWidget;
+    automated->setObjectName(QStringLiteral("picURLsAutomatedTab"));
+    auto* layout = new QVBoxLayout(automated);
+    mlstAutomatedSubmissions = new MultiList;
+    mlstAutomatedSubmissions->setObjectName(QStringLiteral("mlstAutomatedSubmissions"));
+    mlstAutomatedSubmissions->SetHost(this);
+    mlstAutomatedSubmissions->installEventFilter(this);
+    mlstAutomatedSubmissions->SetCheckBoxes(true);
+    mlstAutomatedSubmissions->AddColumn(SubmitterText(11935, "Select URLs to submit:"), 4);
+    mlstAutomatedSubmissions->AddColumn(SubmitterText(11439, "Engine:"));
+    mlstAutomatedSubmissions->AddColumn(SubmitterText(11440, "Last Submitted:"));
+    connect(mlstAutomatedSubmissions, &MultiList::Checked, this, [this] { m_modified = true; });
+    mlstAutomatedSubmissions->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mlstAutomatedSubmissions, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowSubmitListMenu(at); });
+    layout->addWidget(mlstAutomatedSubmissions, 1);
+    auto* options = new QWidget;
+    auto* form = new QFormLayout(options);
+    Q_UNUSED(form);
+    AddBox(options, QStringLiteral("chkVerifyPageExists"), tr("Verify that the pages exist before submitting"));
+    AddBox(options, QStringLiteral("chkWarnIfTooMany"), tr("Warn when too many submissions are made to an engine"));
+    AddBox(options, QStringLiteral("chkSkipRanking"), tr("Skip engines ranking the site"));
+    AddLine(options, QStringLiteral("txtRankPosition"), tr("Skip ranking position:"), Field::RankPosition);
+    AddLine(options, QStringLiteral("txtRankDays"), tr("Skip ranking days:"), Field::RankDays);
+    layout->addWidget(options);
+    m_urlsSubTab->addTab(automated, QStringLiteral("A. Automated Submissions"));
+
+    auto* guided = new QWidget;
+    guided->setObjectName(QStringLiteral("picURLsGuidedTab"));
+    auto* guidedLayout = new QVBoxLayout(guided);
+    mlstGuidedSubmissions = new MultiList;
+    mlstGuidedSubmissions->setObjectName(QStringLiteral("mlstGuidedSubmissions"));
+    mlstGuidedSubmissions->AddColumn(SubmitterText(11439, "Engine:"));
+    mlstGuidedSubmissions->AddColumn(SubmitterText(11440, "Last Submitted:"));
+    guidedLayout->addWidget(mlstGuidedSubmissions, 1);
+    KeywordsGuided = new Keywords;
+    KeywordsGuided->setObjectName(QStringLiteral("KeywordsGuided"));
+    guidedLayout->addWidget(KeywordsGuided, 1);
+    m_urlsSubTab->addTab(guided, QStringLiteral("B. Guided Submissions"));
+    return urls;
+}
+
+QWidget* SubmitterForm::BuildOptionsTab()
+{
+    auto* options = new QWidget;
+    options->setObjectName(QStringLiteral("picOptionsTab"));
+    m_optionsSubTab = new QTabWidget;
+    m_optionsSubTab->setObjectName(QStringLiteral("m_oOptionsSubTab"));
+    (new QVBoxLayout(options))->addWidget(m_optionsSubTab);
+
+    auto* general = new QWidget;
+    general->setObjectName(QStringLiteral("picOptionsGeneralTab"));
+    AddLine(general, QStringLiteral("txtOutputPath"), tr("Results folder:"), Field::OutputPath);
+    AddLine(general, QStringLiteral("txtTimeout"), tr("Time-out:"), Field::Timeout);
+    AddLine(general, QStringLiteral("txtSimulSubmissions"), tr("Simultaneous submissions:"), Field::SimulSubmissions);
+    AddPlainLine(general, QStringLiteral("RetryText"), tr("Retries:"));
+    AddPlainLine(general, QStringLiteral("WaitText"), tr("Wait between retries:"));
+    AddBox(general, QStringLiteral("chkArchive"), tr("Archive results"));
+    AddLine(general, QStringLiteral("txtArchiveDays"), tr("Archive days:"), Field::ArchiveDays);
+    AddBox(general, QStringLiteral("chkArchiveResults"), tr("Archive the answer pages too"));
+    AddBox(general, QStringLiteral("chkSlowSubmit"), tr("Slow submissions"));
+    AddLine(general, QStringLiteral("txtMinSubmitDelay"), tr("Least delay:"), Field::MinSubmitDelay);
+    AddLine(general, QStringLiteral("txtMaxSubmitDelay"), tr("Longest delay:"), Field::MaxSubmitDelay);
+    AddBox(general, QStringLiteral("chkIncludeGuidedOnReport"), tr("Include guided submissions on the report"));
+    m_optionsSubTab->addTab(general, SubmitterText(9858, "A. General Options"));
+
+    auto* email = new QWidget;
+    email->setObjectName(QStringLiteral("picOptionsUploadTab"));
+    AddBox(email, QStringLiteral("chkEmail"), tr("E-mail the reports"));
+    AddPlainLine(email, QStringLiteral("txtSMTPto"), tr("To:"));
+    AddPlainLine(email, QStringLiteral("txtSMTPbccto"), tr("Bcc:"));
+    AddPlainLine(email, QStringLiteral("txtSMTPfrom"), tr("From:"));
+    AddPlainLine(email, QStringLiteral("txtSMTPSubject"), tr("Subject:"));
+    AddPlainLine(email, QStringLiteral("txtSMTPTemplate"), tr("Template:"));
+    AddPlainLine(email, QStringLiteral("txtSMTPserver"), tr("Mail server:"));
+    AddBox(email, QStringLiteral("chkZipAttachment"), tr("Zip the attachments"));
+    AddBox(email, QStringLiteral("chkIncludeSubmissionResults"), tr("Include the submission results"));
+    m_optionsSubTab->addTab(email, SubmitterText(9860, "B. E-mail Reports"));
+    return options;
+}
 
 QLineEdit* SubmitterForm::AddLine(QWidget* pane, const QString& name, const QString& caption, Field field)
+{
+    QLineEdit* line = AddPlainLine(pane, name, caption);
+    m_lines.insert(field, line);
+    return line;
+}
+
+QLineEdit* SubmitterForm::AddPlainLine(QWidget* pane, const QString& name, const QString& caption)
 {
     auto* line = new QLineEdit;
     line->setObjectName(name);
     SubmitterPaneLayout(pane)->addRow(caption, line);
-    m_lines.insert(field, line);
+    m_plainLines.insert(name, line);
     connect(line, &QLineEdit::textEdited, this, [this] { m_modified = true; });
     return line;
 }
 
+QCheckBox* SubmitterForm::AddBox(QWidget* pane, const QString& name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(name);
+    SubmitterPaneLayout(pane)->addRow(box);
+    m_boxes.insert(name, box);
+    connect(box, &QCheckBox::clicked, this, [this] { m_modified = true; });
+    return box;
+}
+
 QWidget* SubmitterForm::Control(const QString& name) const
 {
+    // The keywords, title and description of the Keywords tab (the guided
+    // pane's control has boxes of the same names).
+    if (name == QLatin1String("txtKeywords"))
+        return KeywordsTabbed->KeywordsControl();
+    if (name == QLatin1String("txtWebSiteTitle"))
+        return KeywordsTabbed->WebSiteTitleControl();
+    if (name == QLatin1String("txtDescription"))
+        return KeywordsTabbed->DescriptionControl();
+    if (QLineEdit* line = m_plainLines.value(name))
+        return line;
+    if (QCheckBox* box = m_boxes.value(name))
+        return box;
     return findChild<QWidget*>(name);
 }
 
@@ -136,120 +415,381 @@ void SubmitterForm::MakeVisible()
 
 void SubmitterForm::UpdateCaption()
 {
-    setWindowTitle(m_fileName.isEmpty() ? tr("Submitter") : tr("Submitter - %1").arg(QFileInfo(m_fileName).fileName()));
+    const QString caption = SubmitterText(25300, "Submitter Mission");
+    setWindowTitle(m_fileName.isEmpty() ? caption : caption + QStringLiteral(" - ") + QFileInfo(m_fileName).fileName());
 }
+
+void SubmitterForm::ShowTab(int index)
+{
+    if (index < 0 || index >= m_tabs->count())
+        return;
+    m_tabs->setCurrentIndex(index);
+    QWidget* pane = m_tabs->widget(index);
+    for (QWidget* child : pane->findChildren<QWidget*>()) {
+        if ((qobject_cast<QLineEdit*>(child) || qobject_cast<QPlainTextEdit*>(child) || qobject_cast<MultiList*>(child)) &&
+            child->isVisibleTo(pane) && child->isEnabled()) {
+            child->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
+void SubmitterForm::oTab_TabChanged(qint32 nTab)
+{
+    QLineEdit* domainBox = m_plainLines.value(QStringLiteral("txtDomain"));
+    const QString shown = domainBox->text();
+    if (shown != m_mission.Domain) {
+        const bool https = shown.trimmed().startsWith(QLatin1String("HTTPS://"), Qt::CaseInsensitive);
+        QString text = shown;
+        QString domain = modSerpcompass::BaseURLOfSite(text);
+        if (https)
+            domain = QStringLiteral("https://") + domain;
+        m_mission.Domain = domain;
+        if (domainBox->text() != domain) {
+            domainBox->setText(domain);
+            m_modified = true;
+        }
+        RefreshListDates();
+    }
+    if (!m_mission.UserOutputPath) {
+        m_bSettingOutputPath = true;
+        QLineEdit* folder = m_plainLines.value(QStringLiteral("txtOutputPath"));
+        if (!m_mission.OutputPath.isEmpty()) {
+            folder->setText(m_mission.OutputPath);
+        } else {
+            // A proposal that follows the domain; it is no change of the person's.
+            const QString root = GlobalModule::SubmitterPath();
+            const QString prefix = root.contains(QLatin1String("/Submitter Results"))
+                                       ? root + QLatin1Char('/')
+                                       : root + QStringLiteral("/Submitter Results/");
+            folder->setText(modSerpcompass::DomainToFilename(m_mission.Domain, prefix, {}));
+        }
+        m_bSettingOutputPath = false;
+    }
+    if (nTab == m_nKeywordsTab) {
+        // Needed when an engine of a ticked row asks for keywords, a title or a description.
+        const bool needed = modSubmitter::SitesNeedKeywords(*this) || modSubmitter::SitesNeedWebSiteTitle(*this);
+        // The boxes stay open either way: the list has no commands yet to add the
+        // row that would open them.
+        QFont font = lblInfoAboutDumbEngines->font();
+        font.setBold(!needed);
+        lblInfoAboutDumbEngines->setFont(font);
+        lblInfoAboutDumbEngines->setText(
+            needed ? SubmitterText(12067, "Some engines do not read the content of your pages but instead require you to "
+                                          "enter a Web site title, description, and, in some cases, applicable keywords. "
+                                          "Please see the tips buttons for choosing optimal keywords and writing effective "
+                                          "titles/descriptions that include your best keywords.")
+                   : QStringLiteral("<Not Required for the Selected Engines>\r\n"));
+        if (needed && !m_mission.DefaultKeywordsSet) {
+            if (KeywordsTabbed->IsEmpty())
+                FillKeywordDefaults();
+            m_mission.DefaultKeywordsSet = true;
+        }
+    }
+    if (nTab == 2 && RowCount() > 0 && mlstAutomatedSubmissions->CurrentIndex() <= 0)
+        mlstAutomatedSubmissions->SetCurrentIndex(1);
+}
+
+void SubmitterForm::FillKeywordDefaults()
+{
+    CDataStore remembered;
+    remembered.SetFileName(AppIdentity::Instance().UserDataFile(QStringLiteral("scdata40.dat")));
+    if (!remembered.Load(true) || remembered.LoadFailed())
+        return;
+    const QString domain = DomainText();
+    remembered.FindRecord(domain);
+    if (remembered.BadRecord())
+        return;
+    const auto value = [&](const char* field) {
+        return remembered.GetValue(domain, QString::fromLatin1(field), QString());
+    };
+    KeywordsTabbed->SetKeywords(
+        SubmitterMissionRules::DefaultKeywords(value("LastGeneratorKeywords"), value("LastReporterKeywords")));
+    KeywordsTabbed->SetWebSiteTitle(value("LastGeneratorTitle"));
+    KeywordsTabbed->SetDescription(SubmitterMissionRules::MetaContent(value("LastGeneratorDescription")));
+}
+
+void SubmitterForm::cmdHelp_Click()
+{
+    const qint32 tab = m_tabs->currentIndex() + 1;
+    qint32 topic = 143;
+    if (tab == 1)
+        topic = 351;
+    else if (tab == m_nKeywordsTab)
+        topic = 398;
+    else if (tab == 2)
+        topic = 368;
+    else if (tab == m_nOptionsTab)
+        topic = 189;
+    else if (tab == m_nCustomizeTab)
+        topic = 406;
+    else if (tab == m_nResultsTab)
+        topic = 407;
+    SetHelpContextID(topic);
+    ShowHelp();
+}
+
+// Back and Next walk the sub-tabs of URLs/Engines and Options too.
+void SubmitterForm::cmdBack_Click()
+{
+    const qint32 tab = m_tabs->currentIndex() + 1;
+    if (tab == m_nOptionsTab && m_optionsSubTab->currentIndex() > 0) {
+        m_optionsSubTab->setCurrentIndex(m_optionsSubTab->currentIndex() - 1);
+        return;
+    }
+    if (tab == 2 && m_urlsSubTab->currentIndex() > 0) {
+        m_urlsSubTab->setCurrentIndex(m_urlsSubTab->currentIndex() - 1);
+        return;
+    }
+    if (tab == m_nResultsTab)
+        m_optionsSubTab->setCurrentIndex(1);
+    ShowTab(m_tabs->currentIndex() - 1);
+}
+
+void SubmitterForm::cmdNext_Click()
+{
+    const qint32 tab = m_tabs->currentIndex() + 1;
+    if (tab == m_nOptionsTab && m_optionsSubTab->currentIndex() < 1) {
+        m_optionsSubTab->setCurrentIndex(1);
+        return;
+    }
+    if (tab == 2 && m_urlsSubTab->currentIndex() < 1) {
+        m_urlsSubTab->setCurrentIndex(1);
+        return;
+    }
+    ShowTab(m_tabs->currentIndex() + 1);
+}
+
+void SubmitterForm::UpdateWizardButtons()
+{
+    const int current = m_tabs->currentIndex();
+    cmdBack->setEnabled(current > 0);
+    cmdNext->setEnabled(current + 1 < m_tabs->count());
+}
+
+bool SubmitterForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != mlstAutomatedSubmissions || event->type() != QEvent::Resize)
+        return ChildWindow::eventFilter(watched, event);
+    const double dpi = Twips::ScreenDpiX();
+    const qint32 pixel = qMax(1, qRound(Twips::TwipsPerPixel(dpi)));
+    qint32 widths[3];
+    SubmitterLayout::ColumnWidths(qRound(Twips::PixelsToTwipsX(mlstAutomatedSubmissions->width(), dpi)), pixel, widths);
+    for (int column = 0; column < 3; ++column)
+        mlstAutomatedSubmissions->SetColumnWidth(column + 1, static_cast<float>(widths[column]));
+    return false;
+}
+
+// ---- values and controls
 
 void SubmitterForm::WriteControls()
 {
-    const auto set = [this](Field field, const QString& text) { m_lines.value(field)->setText(text); };
-    set(Field::Domain, m_mission.Domain);
-    set(Field::Name, m_mission.Name);
-    set(Field::CompanyWebsite, m_mission.CompanyWebsite);
-    set(Field::WebSiteTitle, m_mission.WebSiteTitle);
-    set(Field::OutputPath, m_mission.OutputPath);
-    set(Field::RankPosition, m_mission.SkipRankingPosition);
-    set(Field::RankDays, m_mission.SkipRankingDays);
-    set(Field::ArchiveDays, QString::number(m_mission.ArchiveDays));
-    findChild<QLineEdit*>(QStringLiteral("txtEmail"))->setText(m_mission.Email);
-    m_keywords->setPlainText(m_mission.Keywords);
-    m_description->setPlainText(m_mission.Description);
-    m_archive->setChecked(m_mission.Archive);
-    m_slowSubmit->setChecked(m_mission.SlowSubmit);
+    const bool modified = m_modified;
+    const auto set = [this](const char* name, const QString& text) {
+        m_plainLines.value(QString::fromLatin1(name))->setText(text);
+    };
+    const auto tick = [this](const char* name, bool on) { m_boxes.value(QString::fromLatin1(name))->setChecked(on); };
+    set("txtDomain", m_mission.Domain);
+    set("txtName", m_mission.Name);
+    set("txtEmail", m_mission.Email);
+    set("txtLanguage", m_mission.Language);
+    set("txtCountry", m_mission.Country);
+    KeywordsTabbed->SetKeywords(m_mission.Keywords);
+    KeywordsTabbed->SetWebSiteTitle(m_mission.WebSiteTitle);
+    KeywordsTabbed->SetDescription(m_mission.Description);
+    tick("chkVerifyPageExists", m_mission.VerifyPageExists);
+    tick("chkWarnIfTooMany", m_mission.WarnIfTooMany);
+    tick("chkSkipRanking", m_mission.SkipRankingUrls != 0);
+    set("txtRankPosition", m_mission.SkipRankingPosition);
+    set("txtRankDays", m_mission.SkipRankingDays);
+    set("txtOutputPath", m_mission.OutputPath);
+    set("txtTimeout", SubmitterNumber(m_mission.Timeout));
+    set("txtSimulSubmissions", SubmitterNumber(m_mission.SimulSubmissions));
+    set("RetryText", SubmitterNumber(m_mission.Retry));
+    set("WaitText", SubmitterNumber(m_mission.Wait));
+    tick("chkArchive", m_mission.Archive);
+    set("txtArchiveDays", SubmitterNumber(m_mission.ArchiveDays));
+    tick("chkArchiveResults", m_mission.ArchiveResults);
+    tick("chkSlowSubmit", m_mission.SlowSubmit);
+    set("txtMinSubmitDelay", SubmitterNumber(m_mission.MinSubmitDelay));
+    set("txtMaxSubmitDelay", SubmitterNumber(m_mission.MaxSubmitDelay));
+    tick("chkIncludeGuidedOnReport", m_mission.IncludeGuidedOnReport);
+    tick("chkEmail", m_mission.EmailReports);
+    set("txtSMTPto", m_mission.SMTPto);
+    set("txtSMTPbccto", m_mission.SMTPbccto);
+    set("txtSMTPfrom", m_mission.SMTPfrom);
+    set("txtSMTPSubject", m_mission.SMTPSubject);
+    set("txtSMTPTemplate", m_mission.SMTPTemplate);
+    set("txtSMTPserver", m_mission.SMTPserver);
+    tick("chkZipAttachment", m_mission.ZipAttachment);
+    tick("chkIncludeSubmissionResults", m_mission.IncludeSubmissionResults);
+    m_reportSettings->SetCompanyLogo(m_mission.CompanyLogo);
+    m_reportSettings->SetCompanyName(m_mission.CompanyName);
+    m_reportSettings->SetCompanyWebsite(m_mission.CompanyWebsite);
+    m_reportSettings->SetSuppressMentionOfSerpcompass(m_mission.HideSerpcompass);
+    m_reportSettings->SetTemplateTheme(m_mission.TemplateTheme);
+    m_lastRunDate->setText(m_mission.LastRunDate);
+    m_run->LogInInfo() = m_mission.LogInInfo;
+    LoadRows();
+    m_modified = modified;
+}
+
+void SubmitterForm::LoadRows()
+{
+    mlstAutomatedSubmissions->SetEnableRedraw(false);
+    mlstAutomatedSubmissions->Clear();
+    // The list keeps its rows in order of page and engine.
+    const qint32 sortColumn = mlstAutomatedSubmissions->SortColumn();
+    mlstAutomatedSubmissions->SetSortColumn(0);
+    for (const SubmitPageEntry& entry : m_mission.SubmitPages) {
+        if (!mlstAutomatedSubmissions->AddItem(false, -1, {entry.Page, entry.Engine, QString()}))
+            continue;
+        const qint32 index = mlstAutomatedSubmissions->NewIndex();
+        mlstAutomatedSubmissions->SetItemData(index, entry.Flags);
+        mlstAutomatedSubmissions->SetSelected(index, entry.Selected);
+    }
+    mlstAutomatedSubmissions->SetSortColumn(sortColumn);
+    mlstAutomatedSubmissions->SetEnableRedraw(true);
+    RefreshListDates();
 }
 
 void SubmitterForm::ReadControls()
 {
-    m_mission.Domain = Text(Field::Domain);
-    m_mission.Name = Text(Field::Name);
-    m_mission.CompanyWebsite = Text(Field::CompanyWebsite);
-    m_mission.WebSiteTitle = Text(Field::WebSiteTitle);
-    m_mission.OutputPath = Text(Field::OutputPath);
-    m_mission.SkipRankingPosition = Text(Field::RankPosition);
-    m_mission.SkipRankingDays = Text(Field::RankDays);
-    bool ok = false;
-    const qint32 days = Text(Field::ArchiveDays).toInt(&ok);
-    if (ok)
-        m_mission.ArchiveDays = days;
-    m_mission.Email = findChild<QLineEdit*>(QStringLiteral("txtEmail"))->text();
-    m_mission.Keywords = m_keywords->toPlainText();
-    m_mission.Description = m_description->toPlainText();
-    m_mission.Archive = m_archive->isChecked();
-    m_mission.SlowSubmit = m_slowSubmit->isChecked();
+    const auto text = [this](const char* name) { return m_plainLines.value(QString::fromLatin1(name))->text(); };
+    const auto ticked = [this](const char* name) { return m_boxes.value(QString::fromLatin1(name))->isChecked(); };
+    m_mission.Domain = text("txtDomain");
+    m_mission.Name = text("txtName");
+    m_mission.Email = text("txtEmail");
+    m_mission.Language = text("txtLanguage");
+    m_mission.Country = text("txtCountry");
+    m_mission.Keywords = KeywordsTabbed->KeywordsText();
+    m_mission.WebSiteTitle = KeywordsTabbed->WebSiteTitle();
+    m_mission.Description = KeywordsTabbed->Description();
+    m_mission.VerifyPageExists = ticked("chkVerifyPageExists");
+    m_mission.WarnIfTooMany = ticked("chkWarnIfTooMany");
+    m_mission.SkipRankingUrls = ticked("chkSkipRanking") ? 1 : 0;
+    m_mission.SkipRankingPosition = text("txtRankPosition");
+    m_mission.SkipRankingDays = text("txtRankDays");
+    m_mission.OutputPath = text("txtOutputPath");
+    m_mission.Timeout = SubmitterBoxNumber<qint16>(text("txtTimeout"), m_mission.Timeout);
+    m_mission.SimulSubmissions = SubmitterBoxNumber<qint16>(text("txtSimulSubmissions"), m_mission.SimulSubmissions);
+    m_mission.Retry = SubmitterBoxNumber<qint16>(text("RetryText"), m_mission.Retry);
+    m_mission.Wait = SubmitterBoxNumber<qint16>(text("WaitText"), m_mission.Wait);
+    m_mission.Archive = ticked("chkArchive");
+    m_mission.ArchiveDays = SubmitterBoxNumber<qint32>(text("txtArchiveDays"), m_mission.ArchiveDays);
+    m_mission.ArchiveResults = ticked("chkArchiveResults");
+    m_mission.SlowSubmit = ticked("chkSlowSubmit");
+    m_mission.MinSubmitDelay = SubmitterBoxNumber<qint16>(text("txtMinSubmitDelay"), m_mission.MinSubmitDelay);
+    m_mission.MaxSubmitDelay = SubmitterBoxNumber<qint16>(text("txtMaxSubmitDelay"), m_mission.MaxSubmitDelay);
+    m_mission.IncludeGuidedOnReport = ticked("chkIncludeGuidedOnReport");
+    m_mission.EmailReports = ticked("chkEmail");
+    m_mission.SMTPto = text("txtSMTPto");
+    m_mission.SMTPbccto = text("txtSMTPbccto");
+    m_mission.SMTPfrom = text("txtSMTPfrom");
+    m_mission.SMTPSubject = text("txtSMTPSubject");
+    m_mission.SMTPTemplate = text("txtSMTPTemplate");
+    m_mission.SMTPserver = text("txtSMTPserver");
+    m_mission.ZipAttachment = ticked("chkZipAttachment");
+    m_mission.IncludeSubmissionResults = ticked("chkIncludeSubmissionResults");
+    m_mission.CompanyLogo = m_reportSettings->CompanyLogo();
+    m_mission.CompanyName = m_reportSettings->CompanyName();
+    m_mission.CompanyWebsite = m_reportSettings->CompanyWebsite();
+    m_mission.HideSerpcompass = m_reportSettings->SuppressMentionOfSerpcompass();
+    m_mission.TemplateTheme = m_reportSettings->TemplateTheme().toString();
+    // The accounts the run asked for are the mission's.
+    m_mission.LogInInfo = m_run->LogInInfo();
+    m_mission.SubmitPages.clear();
+    for (qint32 row = 1; row <= RowCount(); ++row)
+        m_mission.SubmitPages.append({RowPage(row), RowEngine(row), RowItemData(row), RowSelected(row)});
 }
 
-bool SubmitterForm::LoadSubmitterMission(const QString& path)
+// ---- the submission list
+
+qint32 SubmitterForm::RowCount() const
 {
-    CDataStore store;
-    store.SetFileName(path);
-    if (!store.Load() || store.LoadFailed())
-        return false;
-    SubmitterMission mission;
-    if (!SubmitterMissionFile::Read(store, mission, {}))
-        return false;
-    m_mission = mission;
-    m_fileName = path;
-    WriteControls();
-    m_modified = false;
-    UpdateCaption();
-    MakeVisible();
-    return true;
+    return mlstAutomatedSubmissions->Count();
 }
 
-bool SubmitterForm::SaveSubmitterMission(const QString& path, QString* why)
+bool SubmitterForm::RowSelected(qint32 row) const
 {
-    ReadControls();
-    CDataStore store;
-    store.SetFileName(path);
-    if (QFileInfo::exists(path))
-        store.Load();
-    if (!SubmitterMissionFile::Write(store, m_mission, why))
-        return false;
-    if (!store.Save())
-        return false;
-    m_fileName = path;
-    m_modified = false;
-    UpdateCaption();
-    return true;
+    return row >= 1 && row <= RowCount() && mlstAutomatedSubmissions->Selected(row);
 }
 
-void SubmitterForm::mnuFileSave_Click()
+void SubmitterForm::SetRowSelected(qint32 row, bool selected)
 {
-    if (!m_fileName.isEmpty())
-        SaveSubmitterMission(m_fileName);
+    if (row >= 1 && row <= RowCount())
+        mlstAutomatedSubmissions->SetSelected(row, selected);
 }
 
-bool SubmitterForm::WriteMission(bool /*quiet*/)
+QString SubmitterForm::RowPage(qint32 row) const
 {
-    return !m_fileName.isEmpty() && SaveSubmitterMission(m_fileName);
+    return row >= 1 && row <= RowCount() ? mlstAutomatedSubmissions->Item(row, 1) : QString();
 }
+
+QString SubmitterForm::RowEngine(qint32 row) const
+{
+    return row >= 1 && row <= RowCount() ? mlstAutomatedSubmissions->Item(row, 2) : QString();
+}
+
+qint32 SubmitterForm::RowItemData(qint32 row) const
+{
+    return row >= 1 && row <= RowCount() ? mlstAutomatedSubmissions->ItemData(row) : 0;
+}
+
+void SubmitterForm::SetRowItemData(qint32 row, qint32 itemData)
+{
+    if (row >= 1 && row <= RowCount())
+        mlstAutomatedSubmissions->SetItemData(row, itemData);
+}
+
+void SubmitterForm::RefreshListDates()
+{
+    CDataStore& history = GlobalModule::SubmissionHistory();
+    const bool redraw = mlstAutomatedSubmissions->EnableRedraw();
+    mlstAutomatedSubmissions->SetEnableRedraw(false);
+    for (qint32 row = 1; row <= RowCount(); ++row)
+        mlstAutomatedSubmissions->SetItem(row, 3,
+                                          history.GetValue(RowEngine(row), GetSubmissionListURL(row, true), QString()));
+    mlstAutomatedSubmissions->SetEnableRedraw(redraw);
+}
+
+void SubmitterForm::GetCompareString(const QStringList& cells, QString& compareString)
+{
+    compareString = cells.value(0) + QLatin1Char(' ') + cells.value(1);
+}
+
+QStringList SubmitterForm::GetListEngines() const
+{
+    QStringList engines;
+    for (qint32 row = 1; row <= RowCount(); ++row)
+        if (!engines.contains(RowEngine(row), Qt::CaseInsensitive))
+            engines.append(RowEngine(row));
+    return engines;
+}
+
+QString SubmitterForm::GetSubmissionListURL(qint32 row, bool bAddScheme) const
+{
+    return SubmitterShared::MakeSubmissionURL(RowPage(row), RowItemData(row), DomainText(), bAddScheme);
+}
+
+// ---- the fields view of the check before a run
 
 QString SubmitterForm::DomainText() const
 {
-    return Text(Field::Domain);
-}
-
-bool SubmitterForm::ValidateFields()
-{
-    return SubmitterValidation::ValidateFields(*this);
-}
-
-void SubmitterForm::cmdStart_Click()
-{
-    if (!ValidateFields())
-        return;
-    // Start saves the mission first so the run reads what the window shows.
-    WriteMission(true);
+    return m_plainLines.value(QStringLiteral("txtDomain"))->text();
 }
 
 QString SubmitterForm::Text(Field field) const
 {
     switch (field) {
-    case Field::Keywords:
-        return m_keywords->toPlainText();
-    case Field::Description:
-        return m_description->toPlainText();
-    default:
-        break;
+    case Field::Keywords: return KeywordsTabbed->KeywordsText();
+    case Field::WebSiteTitle: return KeywordsTabbed->WebSiteTitle();
+    case Field::Description: return KeywordsTabbed->Description();
+    case Field::GuidedKeywords: return KeywordsGuided->KeywordsText();
+    case Field::GuidedWebSiteTitle: return KeywordsGuided->WebSiteTitle();
+    case Field::GuidedDescription: return KeywordsGuided->Description();
+    case Field::CompanyWebsite: return m_reportSettings->CompanyWebsite();
+    default: break;
     }
     QLineEdit* line = m_lines.value(field);
     return line ? line->text() : QString();
@@ -258,25 +798,30 @@ QString SubmitterForm::Text(Field field) const
 void SubmitterForm::SetText(Field field, const QString& text)
 {
     switch (field) {
-    case Field::Keywords:
-        m_keywords->setPlainText(text);
+    case Field::Keywords: KeywordsTabbed->SetKeywords(text); return;
+    case Field::WebSiteTitle: KeywordsTabbed->SetWebSiteTitle(text); return;
+    case Field::Description: KeywordsTabbed->SetDescription(text); return;
+    case Field::GuidedKeywords: KeywordsGuided->SetKeywords(text); return;
+    case Field::GuidedWebSiteTitle: KeywordsGuided->SetWebSiteTitle(text); return;
+    case Field::GuidedDescription: KeywordsGuided->SetDescription(text); return;
+    case Field::CompanyWebsite:
+        if (m_reportSettings->CompanyWebsite() != text)
+            m_reportSettings->SetCompanyWebsite(text);
         return;
-    case Field::Description:
-        m_description->setPlainText(text);
-        return;
-    default:
-        break;
+    default: break;
     }
-    if (QLineEdit* line = m_lines.value(field))
+    if (QLineEdit* line = m_lines.value(field); line && line->text() != text) {
         line->setText(text);
+        m_modified = true;
+    }
 }
 
 bool SubmitterForm::Ticked(Box box) const
 {
     switch (box) {
-    case Box::SkipRanking: return m_skipRanking->isChecked();
-    case Box::Archive: return m_archive->isChecked();
-    case Box::SlowSubmit: return m_slowSubmit->isChecked();
+    case Box::SkipRanking: return m_boxes.value(QStringLiteral("chkSkipRanking"))->isChecked();
+    case Box::Archive: return m_boxes.value(QStringLiteral("chkArchive"))->isChecked();
+    case Box::SlowSubmit: return m_boxes.value(QStringLiteral("chkSlowSubmit"))->isChecked();
     }
     return false;
 }
@@ -294,37 +839,71 @@ bool SubmitterForm::CheckDomain()
     return true;
 }
 
-void SubmitterForm::SelectTab(qint32 tab, qint32 /*subTab*/)
+bool SubmitterForm::NeedsWebSiteTitle() const
 {
-    if (tab >= 1 && tab <= m_tabs->count())
-        m_tabs->setCurrentIndex(tab - 1);
+    return modSubmitter::SitesNeedWebSiteTitle(*this);
+}
+
+bool SubmitterForm::NeedsExtendedData() const
+{
+    return modSubmitter::GetExtendedEngineList(*this).size() > 2;
+}
+
+QString SubmitterForm::ExtendedEngineList() const
+{
+    return modSubmitter::GetExtendedEngineList(*this);
+}
+
+void SubmitterForm::SelectTab(qint32 tab, qint32 subTab)
+{
+    if (tab < 1 || tab > m_tabs->count())
+        return;
+    m_tabs->setCurrentIndex(tab - 1);
+    if (tab == m_nOptionsTab && subTab >= 1 && subTab <= m_optionsSubTab->count())
+        m_optionsSubTab->setCurrentIndex(subTab - 1);
 }
 
 void SubmitterForm::Focus(Field field)
 {
-    if (field == Field::Keywords) {
-        m_keywords->setFocus();
-        return;
+    switch (field) {
+    case Field::Keywords: KeywordsTabbed->KeywordsControl()->setFocus(); return;
+    case Field::WebSiteTitle: KeywordsTabbed->WebSiteTitleControl()->setFocus(); return;
+    case Field::Description: KeywordsTabbed->DescriptionControl()->setFocus(); return;
+    case Field::GuidedKeywords: KeywordsGuided->KeywordsControl()->setFocus(); return;
+    case Field::GuidedWebSiteTitle: KeywordsGuided->WebSiteTitleControl()->setFocus(); return;
+    case Field::GuidedDescription: KeywordsGuided->DescriptionControl()->setFocus(); return;
+    default: break;
     }
     if (QLineEdit* line = m_lines.value(field))
         line->setFocus();
 }
 
-bool SubmitterForm::QueryUnload()
+bool SubmitterForm::ValidateEmailSettings()
 {
-    ReadControls();
-    if (!m_modified)
+    if (!m_boxes.value(QStringLiteral("chkEmail"))->isChecked())
         return true;
-    const PromptAnswer answer = Prompt::Message(tr("Do you want to save the changes to this Submitter mission?"),
-                                                PromptButtons::YesNoCancel, PromptIcon::Question, windowTitle());
-    if (answer == PromptAnswer::No)
-        return true;
-    if (answer != PromptAnswer::Yes)
+    // The sender, a recipient and the mail server are what every delivery needs.
+    const struct {
+        const char* box;
+        const char* what;
+    } needed[] = {{"txtSMTPfrom", "the sender's address"},
+                  {"txtSMTPto", "a recipient's address"},
+                  {"txtSMTPserver", "the mail server"}};
+    for (const auto& need : needed) {
+        QLineEdit* line = m_plainLines.value(QString::fromLatin1(need.box));
+        if (!line->text().trimmed().isEmpty())
+            continue;
+        const QString text = tr("The reports are to be e-mailed, but %1 is missing. Please enter it on the "
+                                "E-mail Reports tab.")
+                                 .arg(QString::fromLatin1(need.what));
+        if (GlobalModule::UnattendedRun()) {
+            GlobalModule::UpdateLog(m_fileName, text, SubmitterText(10802, "Failed"));
+            return false;
+        }
+        SelectTab(m_nOptionsTab, 2);
+        line->setFocus();
+        Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation, tr("E-mail Settings"));
         return false;
-    QString path = m_fileName;
-    if (path.isEmpty())
-        path = FileDialogs::SaveFile(tr("Save Submitter Mission"), QString(),
-                                     QStringLiteral("Submitter Mission Files (*.smis)|*.smis"));
-    // A refused dialog or a failed save keeps the window open with its changes.
-    return !path.isEmpty() && SaveSubmitterMission(path);
+    }
+    return true;
 }

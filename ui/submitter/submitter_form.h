@@ -3,61 +3,119 @@
 #include "submitter/isubmitter_fields_view.h"
 #include "submitter/isubmitter_form.h"
 #include "submitter/submitter_mission.h"
+#include "ui/controls/multilist.h"
 #include "ui/shell/child_window.h"
 
-#include <QHash>
+#include "reporter/mission_locks.h"
 
+#include <QHash>
+#include <memory>
+
+class DownloadView;
+class LoginDialog;
+class ISubmitReports;
+class Keywords;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
+class ReportSettings;
+class SubmitterRun;
 
 // The Submitter mission window (frmSubmitter): the mission's tabs, its menus
-// and the Start button. The mission's values live in SubmitterMission; the
-// window shows them, gathers the edits back and reads and writes the file.
-class SubmitterForm : public ChildWindow, public ISubmitterForm, public ISubmitterFieldsView {
+// and the Back, Next and Start buttons. The mission's values live in
+// SubmitterMission; the window shows them, gathers the edits back and reads
+// and writes the file. Its submission list is what the run works through; the
+// run is owned by the window and drives the Results tab's download view.
+class SubmitterForm : public ChildWindow, public ISubmitterForm, public ISubmitterFieldsView, public MultiListHost {
     Q_OBJECT
 
 public:
     explicit SubmitterForm(QWidget* parent = nullptr);
     ~SubmitterForm() override;
 
-    // Opens the mission file into the window; false when it cannot be read.
-    bool LoadSubmitterMission(const QString& path);
+    // Opens the mission file into the window, taking its open-mission lock;
+    // false when the lock is held elsewhere or the file cannot be read. In an
+    // unattended run it goes on to prepare and start the mission; a mission
+    // that does not start leaves one row in the scheduler's log, its entry
+    // emptied, and the window unloads itself.
+    bool OpenMission(const QString& path);
+    // The same as OpenMission (the name the program's file commands use).
+    bool LoadSubmitterMission(const QString& path) { return OpenMission(path); }
     // Writes the window's values to path and takes it as the mission's file.
     bool SaveSubmitterMission(const QString& path, QString* why = nullptr);
     // Shows the window inside the main window (or on its own without one).
     void MakeVisible();
+    // An unattended window stays loaded after its run when it is the last of its kind.
+    void SetKeepOpen(bool keepOpen) { m_keepOpen = keepOpen; }
 
     // ---- ChildWindow ----
     void mnuFileSave_Click() override;
-    void mnuMissionStart_Click() override { cmdStart_Click(); }
+    void mnuMissionStart_Click() override;
+    void mnuMissionPause_Click() override;
+    void mnuMissionStop_Click() override;
+    void mnuMissionViewResults_Click() override;
     qint32 NewMissionType() const override { return 5; }
+    bool ShowsResults() const override { return true; }
     QString FileName() const override { return m_fileName; }
     bool QueryUnload() override;
+    void mnuFileSaveAs_Click();
+    void mnuFileDeleteMission_Click();
+    // The submission list's pop-up command: the account of the current row's engine.
+    void mnuSubmitLogin_Click();
 
     // ---- ISubmitterForm ----
+    qint32 RowCount() const override;
+    bool RowSelected(qint32 row) const override;
+    void SetRowSelected(qint32 row, bool selected) override;
+    QString RowPage(qint32 row) const override;
+    QString RowEngine(qint32 row) const override;
+    qint32 RowItemData(qint32 row) const override;
+    void SetRowItemData(qint32 row, qint32 itemData) override;
+    void RefreshListDates() override;
     QString DomainText() const override;
     void SetModified(bool modified) override { m_modified = modified; }
     bool WriteMission(bool quiet) override;
     bool ValidateFields() override;
-    void ReleaseResultsDirLock() override {}
+    void ReleaseResultsDirLock() override { m_locks.UnlockResultsDirectory(); }
 
     // ---- ISubmitterFieldsView ----
     QString Text(Field field) const override;
     void SetText(Field field, const QString& text) override;
     bool Ticked(Box box) const override;
     bool CheckDomain() override;
-    bool ValidateEmailSettings() override { return true; }
-    bool NeedsWebSiteTitle() const override { return false; }
-    bool NeedsExtendedData() const override { return false; }
-    QString ExtendedEngineList() const override { return {}; }
+    bool ValidateEmailSettings() override;
+    bool NeedsWebSiteTitle() const override;
+    bool NeedsExtendedData() const override;
+    QString ExtendedEngineList() const override;
     void SelectTab(qint32 tab, qint32 subTab) override;
     void Focus(Field field) override;
-    qint32 KeywordsTab() const override { return 2; }
-    qint32 OptionsTab() const override { return 3; }
+    qint32 KeywordsTab() const override { return m_nKeywordsTab; }
+    qint32 OptionsTab() const override { return m_nOptionsTab; }
     QString MissionFileName() const override { return m_fileName; }
-    bool TakeResultsDirLock() override { return true; }
+    bool TakeResultsDirLock() override;
+
+    // ---- MultiListHost (the submission list) ----
+    void GetCompareString(const QStringList& cells, QString& compareString) override;
+
+    // The engines the submission list names, each once (letter case ignored), in
+    // the order of their first rows.
+    QStringList GetListEngines() const;
+    // The whole URL of a submission-list row (from 1).
+    QString GetSubmissionListURL(qint32 row, bool bAddScheme) const;
+    // The run state shown by the menus and buttons: 0 idle, 1 running, 2 paused.
+    void SetState(qint32 nState, bool bEnablePause);
+    // The results folder as the lock, the check and the run use it: the box's
+    // text trimmed, without a trailing separator.
+    QString ResultsFolder() const;
+    // Another main tab became current (tabs from 1): the domain box is
+    // normalised into the mission's domain, an unchosen results folder follows
+    // it, and the URLs tab gets a current row.
+    void oTab_TabChanged(qint32 nTab);
+    // Back and Next: the tab before or after the current one.
+    void cmdBack_Click();
+    void cmdNext_Click();
 
     void cmdStart_Click();
     bool Modified() const { return m_modified; }
@@ -65,21 +123,81 @@ public:
     // A control by its name (tests and the menus' look-ups).
     QWidget* Control(const QString& name) const;
     QTabWidget* Tabs() const { return m_tabs; }
+    QTabWidget* OptionsSubTabs() const { return m_optionsSubTab; }
+    QTabWidget* URLsSubTabs() const { return m_urlsSubTab; }
+    MultiList* AutomatedSubmissions() const { return mlstAutomatedSubmissions; }
+    SubmitterRun& Run() { return *m_run; }
+    MissionLocks& Locks() { return m_locks; }
+    qint32 ResultsTab() const { return m_nResultsTab; }
+    qint32 CustomizeTab() const { return m_nCustomizeTab; }
+
+protected:
+    // A window that closes lets go of its locks at once, before it is deleted.
+    void closeEvent(QCloseEvent* event) override;
+    // The submission list's columns follow its width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* AddLine(QWidget* pane, const QString& name, const QString& caption, Field field);
+    QLineEdit* AddPlainLine(QWidget* pane, const QString& name, const QString& caption);
+    QCheckBox* AddBox(QWidget* pane, const QString& name, const QString& caption);
+    void BuildMenus();
+    void ShowSubmitListMenu(const QPoint& at);
+    QWidget* BuildUrlsTab();
+    QWidget* BuildOptionsTab();
     void ReadControls();
     void WriteControls();
+    void LoadRows();
     void UpdateCaption();
+    void ShowTab(int index);
+    void UpdateWizardButtons();
+    // The Keywords tab's one chance at the remembered keywords, title and description of the domain.
+    void FillKeywordDefaults();
+    // The help topic of the current tab.
+    void cmdHelp_Click();
+    // Copies what the run reads of the window into it.
+    void HandRunTheMission();
+    void RunEnded();
+    // The unattended steps after a successful open; false: the mission did not start.
+    bool StartUnattended();
+    void FailUnattended(const QString& message, const QString& status);
+    bool SaveAs();
 
     SubmitterMission m_mission;
     QString m_fileName;
     bool m_modified = false;
+    bool m_keepOpen = false;
+    // The window itself writes the results box.
+    bool m_bSettingOutputPath = false;
+    bool m_unattended = false;
+    qint32 m_nState = 0;
+    qint32 m_nKeywordsTab = 3;
+    qint32 m_nOptionsTab = 4;
+    qint32 m_nCustomizeTab = 5;
+    qint32 m_nResultsTab = 6;
+    MissionLocks m_locks{-1, QStringLiteral("~submittermission.DLK")};
+    // The reports the run writes.
+    std::unique_ptr<ISubmitReports> m_reports;
+    std::unique_ptr<LoginDialog> m_loginDialog;
+    std::unique_ptr<SubmitterRun> m_run;
+
     QTabWidget* m_tabs = nullptr;
+    QTabWidget* m_optionsSubTab = nullptr;
+    QTabWidget* m_urlsSubTab = nullptr;
     QHash<Field, QLineEdit*> m_lines;
-    QPlainTextEdit* m_keywords = nullptr;
-    QPlainTextEdit* m_description = nullptr;
-    QCheckBox* m_slowSubmit = nullptr;
-    QCheckBox* m_archive = nullptr;
-    QCheckBox* m_skipRanking = nullptr;
+    QHash<QString, QLineEdit*> m_plainLines;
+    QHash<QString, QCheckBox*> m_boxes;
+    MultiList* mlstAutomatedSubmissions = nullptr;
+    MultiList* mlstGuidedSubmissions = nullptr;
+    Keywords* KeywordsTabbed = nullptr;
+    Keywords* KeywordsGuided = nullptr;
+    ReportSettings* m_reportSettings = nullptr;
+    DownloadView* m_downloadView = nullptr;
+    QLabel* m_lastRunDate = nullptr;
+    QLabel* lblInfoAboutDumbEngines = nullptr;
+    QPushButton* cmdBack = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdStart = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdResults = nullptr;
 };

@@ -92,24 +92,16 @@ TEST_F(SubmitterFormTest, AMissionTypedInAWindowComesBackInAFreshWindowFromItsFi
     EXPECT_FALSE(form->Modified());
     const bool slow = form->Mission().SlowSubmit;
 
+    // The window holding the file is closed first: a second window of the same
+    // file is refused while the first holds its lock.
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     m_main->OpenFile(path, false, false);
     QCoreApplication::processEvents();
     const QList<SubmitterForm*> forms = OpenWindows();
-    SubmitterForm* fresh = nullptr;
-    for (SubmitterForm* candidate : forms) {
-        if (candidate != form)
-            fresh = candidate;
-    }
-    // The file already open in a window may be brought forward instead.
-    if (!fresh) {
-        form->close();
-        QCoreApplication::processEvents();
-        m_main->OpenFile(path, false, false);
-        QCoreApplication::processEvents();
-        const QList<SubmitterForm*> again = OpenWindows();
-        ASSERT_FALSE(again.isEmpty());
-        fresh = again.last();
-    }
+    ASSERT_EQ(forms.size(), 1);
+    SubmitterForm* fresh = forms.first();
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->FileName(), path);
     for (const auto& row : typed) {
@@ -179,10 +171,13 @@ TEST_F(SubmitterFormTest, AltWithADigitShowsThatTabWithTheFocusOnItsFirstBox)
     SubmitterForm* form = OpenNew();
     ASSERT_NE(form, nullptr);
     TypeInto(*form, QStringLiteral("txtName"), QStringLiteral("x"));
+    // The fixture's engines ask for keywords: the Keywords tab is there.
+    ASSERT_EQ(form->KeywordsTab(), 3);
     const struct {
         int digit;
         const char* focused;
-    } cases[] = {{3, "txtOutputPath"}, {2, "txtWebSiteTitle"}, {1, "txtDomain"}};
+    } cases[] = {{4, "txtOutputPath"}, {3, "txtKeywords"}, {2, "mlstAutomatedSubmissions"},
+                 {1, "txtDomain"}};
     for (const auto& c : cases) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + c.digit), Qt::AltModifier);
         QCoreApplication::processEvents();

@@ -1,0 +1,488 @@
+// The Submitter window's commands: opening a mission with its lock, saving,
+// Save As, Delete Mission, the run's Start, Stop, Pause and View Results, the
+// run state on menus and buttons, and the unattended runs.
+
+#include "ui/submitter/submitter_form.h"
+
+#include "submitter/submitter_mission_file.h"
+#include "submitter/submitter_mission_rules.h"
+#include "submitter/submitter_run.h"
+#include "submitter/submitter_validation.h"
+
+#include "core/common_module.h"
+#include "core/data_store.h"
+#include "core/file_helpers.h"
+#include "core/run_state.h"
+#include "core/scheduler_log.h"
+#include "engines/results_file_naming.h"
+#include "net/download/download.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/file_dialogs.h"
+#include "platform/prompt.h"
+#include "platform/trace_log.h"
+#include "services/engine_list_lookups.h"
+#include "services/global_stores.h"
+#include "shell/mru_list.h"
+#include "ui/shell/browser_launcher.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cmath>
+
+namespace {
+
+QString SubmitterCommandText(qint32 id, const char* english)
+{
+    return CommonModule::GetLocalizedString(id, QString::fromUtf8(english));
+}
+
+QString SubmitterFailed()
+{
+    return SubmitterCommandText(10802, "Failed");
+}
+
+// The index of the mission's entry in the scheduled-run list, -1 when it has none.
+int SubmitterEntryIndex(const QString& path)
+{
+    const QStringList missions = GlobalModule::MissionFiles();
+    const int current = GlobalModule::CurrentMissionIndex();
+    if (current >= 0 && current < missions.size() && missions.at(current) == path)
+        return current;
+    return static_cast<int>(missions.indexOf(path));
+}
+
+void SubmitterClearEntry(const QString& path)
+{
+    const int index = SubmitterEntryIndex(path);
+    if (index >= 0)
+        GlobalModule::ClearMissionFile(index);
+}
+
+} // namespace
+
+// ---- opening and saving
+
+bool SubmitterForm::OpenMission(const QString& path)
+{
+    TraceScope trace(QStringLiteral("frmSubmitter"), QStringLiteral("Function OpenMission"),
+                     {{QStringLiteral("FileName"), path}});
+    m_unattended = GlobalModule::UnattendedRun();
+    if (!m_locks.GetMissionLock(path)) {
+        if (m_unattended) {
+            FailUnattended(SubmitterCommandText(9847, "Mission was already in use. Cannot open a mission multiple times."),
+                           SubmitterFailed());
+        } else {
+            const QString name = AppIdentity::Instance().DisplayName();
+            Prompt::Message(SubmitterCommandText(9845, "The selected mission is currently being used in another instance "
+                                                       "of %1. The mission can only be opened by one instance of %1 at a "
+                                                       "time to prevent data loss.")
+                                .replace(QStringLiteral("%1"), name),
+                            PromptButtons::Ok, PromptIcon::Exclamation,
+                            SubmitterCommandText(9846, "Mission Already In Use"));
+        }
+        return false;
+    }
+    // The window's store is the one the run records into; it stays loaded, so
+    // that fields the window does not know pass through every save.
+    CDataStore& store = m_run->MissionStore();
+    store.Clear();
+    store.SetFileName(path);
+    SubmitterMission mission = m_mission;
+    SubmitterMissionFile::ReadContext context;
+    context.ProgramFolder = AppIdentity::Instance().ProgramDataFolder();
+    for (const QString& engine : GlobalModule::GetSubmitterEngineList().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        context.Engines.append(engine.trimmed());
+    const GlobalModule::CommandLineSwitches& switches = GlobalModule::Switches();
+    context.SlowSubmitSwitch = switches.gbSlowSubmit;
+    context.SlowSubmitMin = switches.gnSlowSubmitMin;
+    context.SlowSubmitMax = switches.gnSlowSubmitMax;
+    QString why;
+    if (!store.Load() || store.LoadFailed() || !SubmitterMissionFile::Read(store, mission, context, &why)) {
+        store.Clear();
+        store.SetFileName(QString());
+        m_locks.ReleaseMissionLock();
+        const QString failed = SubmitterCommandText(11902, "Couldn't load mission file.");
+        if (m_unattended) {
+            FailUnattended(why.isEmpty() ? failed : failed + QLatin1Char(' ') + why, SubmitterFailed());
+        } else {
+            Prompt::Message(why.isEmpty() ? failed : failed + QStringLiteral("\n") + why, PromptButtons::Ok,
+                            PromptIcon::Exclamation, AppIdentity::Instance().DisplayName());
+        }
+        return false;
+    }
+    m_mission = mission;
+    m_fileName = path;
+    WriteControls();
+    m_modified = false;
+    UpdateCaption();
+    MakeVisible();
+    SetState(0, false);
+    MruList::Instance().Add(path);
+    if (!m_unattended)
+        return true;
+    const bool started = StartUnattended();
+    if (!started)
+        m_locks.ReleaseMissionLock();
+    return started;
+}
+
+bool SubmitterForm::StartUnattended()
+{
+    const int index = SubmitterEntryIndex(m_fileName);
+    if (const qint16 count = GlobalModule::RetryCount(index); count >= 1)
+        m_plainLines.value(QStringLiteral("RetryText"))->setText(QString::number(count));
+    if (const qint16 wait = GlobalModule::RetryWait(index); wait > 0)
+        m_plainLines.value(QStringLiteral("WaitText"))->setText(QString::number(wait));
+    bool anySelected = false;
+    for (qint32 row = 1; row <= RowCount() && !anySelected; ++row)
+        anySelected = RowSelected(row);
+    if (GlobalModule::AutoSelect(index) && !anySelected) {
+        const double today = std::floor(Clock::Instance().NowOleDate());
+        for (qint32 row = 1; row <= RowCount(); ++row) {
+            bool isDate = false;
+            const double date = CommonProcs::TextToDate(mlstAutomatedSubmissions->Item(row, 3), &isDate);
+            const bool submittedToday = isDate && date > 0 && std::floor(date) == today;
+            SetRowSelected(row, !submittedToday);
+            anySelected = anySelected || !submittedToday;
+        }
+    }
+    // The retry settings and the selection made here are no edits of the person's.
+    m_modified = false;
+    if (!anySelected) {
+        FailUnattended(SubmitterCommandText(12012, "Nothing to submit"), SubmitterCommandText(9721, "Completed"));
+        return false;
+    }
+    const qint64 logged = GlobalModule::UpdateLogRows();
+    mnuMissionStart_Click();
+    if (m_run->RunState() != 0 && SubmitterEntryIndex(m_fileName) >= 0)
+        return true;
+    if (m_run->RunState() != 0)
+        return true;
+    // The start gave up: one row says why; this one only when nothing else did.
+    if (GlobalModule::UpdateLogRows() == logged)
+        GlobalModule::UpdateLog(m_fileName, SubmitterCommandText(11900, "Problems with mission."), SubmitterFailed());
+    SubmitterClearEntry(m_fileName);
+    m_modified = false;
+    return false;
+}
+
+void SubmitterForm::FailUnattended(const QString& message, const QString& status)
+{
+    QString text = message;
+    text.replace(QLatin1Char('<'), QLatin1Char('"')).replace(QLatin1Char('>'), QLatin1Char('"'));
+    GlobalModule::UpdateLog(m_fileName.isEmpty() ? GlobalModule::CurrentMissionFile() : m_fileName, text, status);
+    SubmitterClearEntry(m_fileName.isEmpty() ? GlobalModule::CurrentMissionFile() : m_fileName);
+    // The batch unloads the window when it moves on.
+    m_modified = false;
+}
+
+bool SubmitterForm::SaveSubmitterMission(const QString& path, QString* why)
+{
+    ReadControls();
+    // The lock beside the file is taken first; another window's file is not written.
+    if (!m_locks.GetMissionLock(path)) {
+        if (why)
+            *why = SubmitterCommandText(9846, "Mission Already In Use");
+        return false;
+    }
+    m_mission.MissionID = SubmitterMissionRules::AssignMissionID(m_mission.MissionID, GlobalModule::AppConfig());
+    // Updated in place: what the file holds beyond the window's values (the
+    // run's date, other versions' fields) goes along, also to a new name.
+    CDataStore& store = m_run->MissionStore();
+    const QString previous = store.FileName();
+    store.SetFileName(path);
+    if (!SubmitterMissionFile::Write(store, m_mission, why) || !store.Save()) {
+        store.SetFileName(previous);
+        return false;
+    }
+    m_fileName = path;
+    m_modified = false;
+    UpdateCaption();
+    return true;
+}
+
+void SubmitterForm::mnuFileSave_Click()
+{
+    if (m_fileName.isEmpty()) {
+        mnuFileSaveAs_Click();
+        return;
+    }
+    QString why;
+    if (!SaveSubmitterMission(m_fileName, &why) && !why.isEmpty() && !GlobalModule::UnattendedRun())
+        Prompt::Message(why, PromptButtons::Ok, PromptIcon::Exclamation, AppIdentity::Instance().DisplayName());
+    MruList::Instance().Add(m_fileName);
+}
+
+void SubmitterForm::mnuFileSaveAs_Click()
+{
+    SaveAs();
+}
+
+bool SubmitterForm::SaveAs()
+{
+    QString start = m_fileName;
+    if (start.isEmpty()) {
+        const QString folder = GlobalModule::DefaultMissionFolder();
+        start = CommonProcs::JoinPath(folder, modSerpcompass::DomainToFilename(DomainText(), {}, QStringLiteral(".smis")));
+    }
+    const QString chosen = FileDialogs::SaveFile(SubmitterCommandText(11987, "Save As"), start,
+                                                 SubmitterCommandText(9672, "Submitter Mission Files (*.smis)|*.smis"));
+    // Cancel keeps the name the mission had before.
+    if (chosen.isEmpty())
+        return false;
+    const QString path = QFileInfo(chosen).suffix().compare(QLatin1String("smis"), Qt::CaseInsensitive) == 0
+                             ? chosen
+                             : modSerpcompass::ChangeFileExtension(chosen, QStringLiteral("smis"));
+    QString why;
+    const bool saved = SaveSubmitterMission(path, &why);
+    if (!saved && !why.isEmpty())
+        Prompt::Message(why, PromptButtons::Ok, PromptIcon::Exclamation, AppIdentity::Instance().DisplayName());
+    if (saved)
+        MruList::Instance().Add(path);
+    return saved;
+}
+
+void SubmitterForm::mnuFileDeleteMission_Click()
+{
+    if (m_fileName.isEmpty()) {
+        Prompt::Message(SubmitterCommandText(11988, "Cannot delete this mission. It has not yet been saved to disk."),
+                        PromptButtons::Ok, PromptIcon::Exclamation, SubmitterCommandText(8806, "No Mission File"));
+        return;
+    }
+    if (Prompt::Message(SubmitterCommandText(11989, "Are you sure you want to permanently delete '%1' and all of its "
+                                                    "output files? The mission window will also be closed.")
+                            .replace(QStringLiteral("%1"), m_fileName),
+                        PromptButtons::YesNo, PromptIcon::Question, SubmitterCommandText(8808, "Delete Mission"),
+                        2) != PromptAnswer::Yes)
+        return;
+    if (m_run->RunState() != 0)
+        m_run->mnuMissionStop_Click();
+    SubmitterMissionRules::DeleteMissionResults(m_fileName, ResultsFolder(), m_mission.MissionID);
+    QFile::remove(m_fileName);
+    MruList::Instance().Remove(m_fileName);
+    m_modified = false;
+    m_locks.ReleaseMissionLock();
+    m_fileName.clear();
+    CloseAgreed();
+}
+
+bool SubmitterForm::WriteMission(bool /*quiet*/)
+{
+    if (m_fileName.isEmpty())
+        return false;
+    QString why;
+    return SaveSubmitterMission(m_fileName, &why);
+}
+
+bool SubmitterForm::QueryUnload()
+{
+    // Closing during a run stops it first; its end saves.
+    if (m_run->RunState() != 0)
+        m_run->mnuMissionStop_Click();
+    if (!m_modified)
+        return true;
+    const PromptAnswer answer = Prompt::Message(tr("Do you want to save the changes to this Submitter mission?"),
+                                                PromptButtons::YesNoCancel, PromptIcon::Question, windowTitle());
+    if (answer == PromptAnswer::No)
+        return true;
+    if (answer != PromptAnswer::Yes)
+        return false;
+    if (m_fileName.isEmpty()) {
+        const QString path = FileDialogs::SaveFile(tr("Save Submitter Mission"), QString(),
+                                                   QStringLiteral("Submitter Mission Files (*.smis)|*.smis"));
+        // A refused dialog or a failed save keeps the window open with its changes.
+        return !path.isEmpty() && SaveSubmitterMission(path);
+    }
+    return SaveSubmitterMission(m_fileName);
+}
+
+void SubmitterForm::closeEvent(QCloseEvent* event)
+{
+    ChildWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    if (m_run->RunState() != 0)
+        m_run->mnuMissionStop_Click();
+    m_locks.UnlockResultsDirectory();
+    m_locks.ReleaseMissionLock();
+}
+
+// ---- the results folder and its lock
+
+QString SubmitterForm::ResultsFolder() const
+{
+    QString folder = m_plainLines.value(QStringLiteral("txtOutputPath"))->text().trimmed();
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+bool SubmitterForm::TakeResultsDirLock()
+{
+    const QString folder = ResultsFolder();
+    return !folder.isEmpty() && m_locks.LockResultsDirectory(folder);
+}
+
+bool SubmitterForm::ValidateFields()
+{
+    // The folder is checked, locked and run in one form.
+    m_plainLines.value(QStringLiteral("txtOutputPath"))->setText(ResultsFolder());
+    if (!SubmitterValidation::ValidateFields(*this))
+        return false;
+    ReadControls();
+    // A changed or never saved mission is saved before it runs; one that stays
+    // unsaved does not run.
+    if (m_modified || m_fileName.isEmpty())
+        mnuFileSave_Click();
+    if (m_modified || m_fileName.isEmpty()) {
+        ReleaseResultsDirLock();
+        return false;
+    }
+    HandRunTheMission();
+    return true;
+}
+
+void SubmitterForm::HandRunTheMission()
+{
+    SubmitterRun::Options& o = m_run->RunOptions();
+    o.MissionID = m_mission.MissionID;
+    o.OutputPath = ResultsFolder();
+    o.Timeout = m_mission.Timeout;
+    o.SimulSubmissions = m_mission.SimulSubmissions;
+    o.Retry = m_mission.Retry;
+    o.Wait = m_mission.Wait;
+    o.VerifyPageExists = m_mission.VerifyPageExists;
+    o.WarnIfTooMany = m_mission.WarnIfTooMany;
+    o.Archive = m_mission.Archive;
+    o.ArchiveDays = m_mission.ArchiveDays;
+    o.ArchiveResults = m_mission.ArchiveResults;
+    o.SlowSubmit = m_mission.SlowSubmit;
+    o.MinSubmitDelay = m_mission.MinSubmitDelay;
+    o.MaxSubmitDelay = m_mission.MaxSubmitDelay;
+    o.Email = m_mission.EmailReports;
+    o.HideSerpcompass = m_mission.HideSerpcompass;
+    o.SkipRanking = m_mission.SkipRankingUrls != 0;
+    o.RankPosition = m_mission.SkipRankingPosition;
+    o.RankDays = m_mission.SkipRankingDays;
+    // The connection settings' proxy, when the connection is the dedicated one.
+    o.ProxyServer = CommonProcs::ReadConnectionSetting(QStringLiteral("ProxyServer"));
+    o.HTTPPort = CommonProcs::ReadConnectionSetting(QStringLiteral("HTTPPort"));
+    o.UseProxy = CommonProcs::ReadConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED")) ==
+                     QLatin1String("DEDICATED") &&
+                 !o.ProxyServer.isEmpty();
+    SubmissionValues& v = m_run->Values();
+    const QString ip = v.IPAddress;
+    v = {};
+    v.IPAddress = ip;
+    v.Email = m_mission.Email;
+    v.Name = m_mission.Name;
+    v.WebSiteTitle = m_mission.WebSiteTitle;
+    v.Telephone = m_mission.Telephone;
+    v.Language = m_mission.Language;
+    v.Country = m_mission.Country;
+    v.Company = m_mission.Company;
+    v.Address = m_mission.Address;
+    v.City = m_mission.City;
+    v.State = m_mission.State;
+    v.Zip = m_mission.Zip;
+    v.Fax = m_mission.Fax;
+    v.AdultContent = m_mission.AdultContent;
+    v.WebSiteType = m_mission.WebSiteType;
+    v.UserName = m_mission.UserName;
+    v.Password = m_mission.Password.Plain;
+    v.Keywords = m_mission.Keywords.trimmed();
+    v.Description = m_mission.Description;
+    v.Categories = m_mission.CategoryMap;
+    v.NeedExtendedData = NeedsExtendedData();
+}
+
+// ---- the run
+
+void SubmitterForm::cmdStart_Click()
+{
+    // While a run goes on, the Start button stops it.
+    if (m_nState != 0) {
+        mnuMissionStop_Click();
+        return;
+    }
+    mnuMissionStart_Click();
+}
+
+void SubmitterForm::mnuMissionStart_Click()
+{
+    if (m_run->RunState() != 0)
+        return;
+    m_run->mnuMissionStart_Click();
+}
+
+void SubmitterForm::mnuMissionStop_Click()
+{
+    if (m_run->RunState() != 0)
+        m_run->mnuMissionStop_Click();
+}
+
+void SubmitterForm::mnuMissionPause_Click()
+{
+    Download& download = m_run->Download1();
+    if (download.CurrentState() == Download::State::Idle)
+        return;
+    const bool pause = download.CurrentState() != Download::State::Paused;
+    download.Pause(pause);
+    SetState(pause ? 2 : 1, true);
+}
+
+void SubmitterForm::mnuMissionViewResults_Click()
+{
+    const QString report = m_run->GetSubmitResultFilename(0, 0, -1);
+    if (!QFileInfo::exists(report)) {
+        Prompt::Message(tr("There are no results for this mission yet."), PromptButtons::Ok, PromptIcon::Information,
+                        AppIdentity::Instance().DisplayName());
+        return;
+    }
+    BrowserLauncher::Instance().ShellOpen(this, report);
+}
+
+void SubmitterForm::SetState(qint32 nState, bool bEnablePause)
+{
+    m_nState = nState;
+    const bool idle = nState == 0;
+    const auto enable = [this](const char* name, bool on) {
+        if (QAction* item = Item(QString::fromLatin1(name)))
+            item->setEnabled(on);
+    };
+    enable("mnuMissionStart", idle);
+    enable("mnuMissionPause", !idle && bEnablePause);
+    enable("mnuMissionStop", !idle);
+    enable("mnuMissionViewResults", idle);
+    enable("mnuFileSaveAs", idle);
+    enable("mnuFileDeleteMission", idle);
+    if (QAction* pause = Item(QStringLiteral("mnuMissionPause")))
+        pause->setText(nState == 2 ? tr("&Resume") : tr("&Pause"));
+    cmdStart->setText(idle ? tr("&Start") : tr("Sto&p"));
+    cmdResults->setEnabled(idle);
+}
+
+void SubmitterForm::RunEnded()
+{
+    ReleaseResultsDirLock();
+    if (!m_fileName.isEmpty()) {
+        WriteMission(true);
+        // The run recorded its date in the mission; the window shows it.
+        m_mission.LastRunDate = m_run->MissionStore().GetValue(QStringLiteral("General"), QStringLiteral("LastRunDate"),
+                                                               m_mission.LastRunDate);
+        m_lastRunDate->setText(m_mission.LastRunDate);
+    }
+    if (m_unattended && !m_keepOpen) {
+        m_modified = false;
+        QMetaObject::invokeMethod(this, [this] { CloseAgreed(); }, Qt::QueuedConnection);
+    }
+}
