@@ -610,7 +610,8 @@ void frmAnalyzer::SetValues(const CriticMissionValues& values)
     keywordBasket->SetMetaTagImportURL(values.DomainName);
 
     txtTopXXCount->setText(values.TopXXCount);
-    SetOptionValue(C::chkCompareToTopXX, values.CompareToTopXX);
+    // The generic engine has no top pages to compare with.
+    SetOptionValue(C::chkCompareToTopXX, generic ? 0 : values.CompareToTopXX);
     chkExcludeChanged->setChecked(values.ExcludeChanged != 0);
     chkScanTopXX->setChecked(values.ScanTopXX != 0);
     ShowHideTopXXCaption();

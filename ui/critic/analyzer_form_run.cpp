@@ -304,11 +304,18 @@ void frmAnalyzer::cmdStart_Click()
             AnalysisFlags::Instance().g_bCancelAnalysis = false;
             m_stopRequested = false;
             lblStatus->setText(RunText(8745, QStringLiteral("Rirodi Run Cancelled!")));
-        } else if (report.isEmpty()) {
-            lblStatus->setText(RunText(5115, QStringLiteral("No report was made.")));
         } else {
-            lblStatus->setText(report);
-            NetscapeDDEModule::OpenMissionResultsFile(report, this, true, HelpContextID(), QString());
+            // The editor shows the local copy the run analysed.
+            const QString analysed = m_request.Page_FilePath_Name;
+            if (!analysed.isEmpty() && !analysed.contains(QStringLiteral("http://"), Qt::CaseInsensitive)
+                && !analysed.contains(QStringLiteral("https://"), Qt::CaseInsensitive) && m_editor.LoadEditor(analysed))
+                ShowEditorState();
+            if (report.isEmpty()) {
+                lblStatus->setText(RunText(5115, QStringLiteral("No report was made.")));
+            } else {
+                lblStatus->setText(report);
+                NetscapeDDEModule::OpenMissionResultsFile(report, this, true, HelpContextID(), QString());
+            }
         }
     }
     if (m_running)
