@@ -737,18 +737,38 @@ bool frmAnalyzer::Modified() const
 bool frmAnalyzer::QueryUnload()
 {
     if (m_running) {
+        // The run (or the collecting mission) stops first; the window closes once it has ended.
         m_bUnloadAfterStop = true;
         mnuMissionStop_Click();
         return false;
     }
+    if (!cmdCancel->isEnabled())
+        return false;
     if (!Modified())
         return true;
-    const PromptAnswer answer =
-        Prompt::Message(AnalyzerText(5116, QStringLiteral("Save changes to this mission?")), PromptButtons::YesNoCancel,
-                        PromptIcon::Question, AnalyzerText(8793, QStringLiteral("Rode Zarazi")));
-    if (answer == PromptAnswer::No)
+    const bool exists = !m_missionPath.isEmpty() && QFileInfo(m_missionPath).isFile();
+    const QString settings = CommonProcs::SettingsFile();
+    const QString section = QStringLiteral("Rirodi");
+    const QString key = QStringLiteral("DontPromptToSaveMissionChanges");
+    int answer = 1;
+    if (!exists || CommonProcs::ReadSetting(settings, section, key, QStringLiteral("0")).trimmed() != u"1") {
+        int always = 0;
+        answer = Prompt::ShowCustom(
+            AnalyzerText(8734, QStringLiteral("You have not saved this Rode Zarazi Mission.\\r\\nWould you like to save it now?")),
+            AnalyzerText(8735, QStringLiteral("Rode Zarazi Mission Has Changed")),
+            {AnalyzerText(8736, QStringLiteral("&Yes")), AnalyzerText(8737, QStringLiteral("&No")),
+             AnalyzerText(3220, QStringLiteral("&Cancel"))},
+            exists ? AnalyzerText(8733, QStringLiteral("Always save Rirodi missions without prompting")) : QString(),
+            exists ? &always : nullptr);
+        if (exists)
+            CommonProcs::WriteSetting(settings, section, key, always == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (answer == 2) {
+        m_bModified = false;
+        keywordBasket->SetModified(false);
         return true;
-    if (answer != PromptAnswer::Yes)
+    }
+    if (answer != 1)
         return false;
     mnuFileSave_Click();
     return !Modified();

@@ -60,6 +60,9 @@ public:
     // without the top pages).
     using TopPagesMissionStarter = std::function<bool(frmAnalyzer& form)>;
     static void SetTopPagesMissionStarter(TopPagesMissionStarter starter);
+    // Stops the collecting mission the window waits for (Stop, or closing the window).
+    using TopPagesMissionStopper = std::function<void(frmAnalyzer& form)>;
+    static void SetTopPagesMissionStopper(TopPagesMissionStopper stopper);
 
     // ---- ChildWindow ----
     void mnuFileSave_Click() override;

@@ -49,7 +49,18 @@ frmAnalyzer::TopPagesMissionStarter& TopPagesStarter()
     return starter;
 }
 
+frmAnalyzer::TopPagesMissionStopper& TopPagesStopper()
+{
+    static frmAnalyzer::TopPagesMissionStopper stopper;
+    return stopper;
+}
+
 } // namespace
+
+void frmAnalyzer::SetTopPagesMissionStopper(TopPagesMissionStopper stopper)
+{
+    TopPagesStopper() = std::move(stopper);
+}
 
 void frmAnalyzer::SetTopPagesMissionStarter(TopPagesMissionStarter starter)
 {
@@ -75,6 +86,8 @@ void frmAnalyzer::mnuMissionStop_Click()
     cmdStart->setEnabled(false);
     m_mnuMissionStart->setEnabled(false);
     m_mnuMissionStop->setEnabled(false);
+    if (m_waitingForTopPages && TopPagesStopper())
+        TopPagesStopper()(*this);
 }
 
 void frmAnalyzer::EnterRunState()

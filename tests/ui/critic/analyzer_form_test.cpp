@@ -216,14 +216,14 @@ TEST_F(AnalyzerFormTest, ClosingAChangedMissionAsksAndCancelOrAFailedSaveKeepsTh
     TypeInto(form->txtPage, QStringLiteral("http://example.com/a.htm"));
     ASSERT_TRUE(form->Modified());
 
-    Prompts().QueueAnswer(PromptAnswer::Cancel);
+    Prompts().QueueCustom(3); // Cancel
     form->SubWindow()->close();
     QCoreApplication::processEvents();
     ASSERT_EQ(Windows().size(), 1);
 
     // Yes, then a save onto a folder of the same name: the mission stays open.
     ASSERT_TRUE(QDir().mkpath(PathIn(QStringLiteral("taken.cmis"))));
-    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Prompts().QueueCustom(1); // Yes
     Files().QueueSave(PathIn(QStringLiteral("taken.cmis")));
     Prompts().QueueAnswer(PromptAnswer::Ok); // "Write Error"
     form->SubWindow()->close();
@@ -231,7 +231,7 @@ TEST_F(AnalyzerFormTest, ClosingAChangedMissionAsksAndCancelOrAFailedSaveKeepsTh
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_TRUE(form->Modified());
 
-    Prompts().QueueAnswer(PromptAnswer::No);
+    Prompts().QueueCustom(2); // No
     form->SubWindow()->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Windows().isEmpty());

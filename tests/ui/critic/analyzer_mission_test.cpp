@@ -108,7 +108,7 @@ TEST_F(AnalyzerMissionTest, StartStopsAtTheFirstFailedEntryWithItsMessageTabAndF
         EXPECT_EQ(form->cmdStart->text(), QStringLiteral("&Start"));
         EXPECT_TRUE(form->Item(QStringLiteral("mnuMissionStart"))->isEnabled());
         EXPECT_EQ(IAnalyzerForm::RunningForm(), nullptr);
-        Prompts().QueueAnswer(PromptAnswer::No);
+        Prompts().QueueCustom(2); // close without saving
         form->SubWindow()->close();
         QCoreApplication::processEvents();
         ASSERT_TRUE(Windows().isEmpty());
@@ -360,6 +360,59 @@ TEST_F(AnalyzerMissionTest, TheMissionMenuFollowsTheRunAndStopEndsItCancelled)
     results->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(m_pages->opened.size() + m_pages->started.size(), 1);
+}
+
+TEST_F(AnalyzerMissionTest, ClosingAsksToSaveAChangedMissionAndWaitsForARunToStop)
+{
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    // A mission never saved is asked about without the check box.
+    Prompts().QueueCustom(3);
+    form->SubWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Windows().size(), 1);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Rode Zarazi Mission Has Changed"));
+    EXPECT_EQ(Prompts().Questions().last().buttonTexts, (QStringList{"&Yes", "&No", "&Cancel"}));
+    EXPECT_TRUE(Prompts().Questions().last().checkBoxText.isEmpty());
+
+    const QString path = PathIn(QStringLiteral("closing.cmis"));
+    Files().QueueSave(path);
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+    // "Always save" ticked and No: closed unsaved, and from now on saved without asking.
+    TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/unsaved.html"));
+    Prompts().QueueCustom(2, 1);
+    form->SubWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Windows().isEmpty());
+    EXPECT_EQ(Prompts().Questions().last().checkBoxText, QStringLiteral("Always save Rirodi missions without prompting"));
+    CriticMissionValues stored;
+    ASSERT_TRUE(CriticMissionFile::Load(path, stored, QString()));
+    EXPECT_EQ(stored.PageName, QStringLiteral("http://my.pages.test/page.html"));
+
+    form = OpenFile(path);
+    ASSERT_NE(form, nullptr);
+    // Closing during a run stops it; the window closes (and saves) once the run has ended.
+    const QString report = WriteReport(QStringLiteral("page.htm"));
+    bool stillOpen = false;
+    ModAnalyzer::SetAnalyzePageHook([&](CAnalyzerInfo&, const QString&) {
+        form->SubWindow()->close();
+        QCoreApplication::processEvents();
+        stillOpen = Windows().size() == 1 && AnalysisFlags::Instance().g_bCancelAnalysis;
+        return report;
+    });
+    const int asked = Prompts().QuestionCount();
+    TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/page.html#run"));
+    Click(form->cmdStart);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(Windows().isEmpty());
+    EXPECT_EQ(Prompts().QuestionCount(), asked);
+    ASSERT_TRUE(CriticMissionFile::Load(path, stored, QString()));
+    EXPECT_EQ(stored.PageName, QStringLiteral("http://my.pages.test/page.html#run"));
+    EXPECT_EQ(stored.ResultsPath, report);
 }
 
 TEST_F(AnalyzerMissionTest, HelpShowsTheTopicOfTheCurrentTab)
