@@ -11,6 +11,7 @@
 #include "platform/config_store.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
+#include "reporter/mission_form_menus.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "services/web_page_files.h"
@@ -140,6 +141,13 @@ void frmAnalyzer::BuildPageTab()
     auto* box = new QVBoxLayout(pane);
     ComboDomainName = AnalyzerNamed(new QComboBox, QStringLiteral("ComboDomainName"));
     ComboDomainName->setEditable(true);
+    ComboDomainName->setInsertPolicy(QComboBox::InsertAlphabetically);
+    // The user's domains, the last one used in front.
+    QStringList domains = MissionFormMenus::KnownDomains();
+    domains.sort(Qt::CaseInsensitive);
+    ComboDomainName->addItems(domains);
+    ComboDomainName->setCurrentText(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
+                                                             QStringLiteral("LastDomain"), QString()));
     txtPage = AnalyzerNamed(new QLineEdit, QStringLiteral("TextPage"));
     auto* domainLabel = new QLabel(AnalyzerText(23321, QStringLiteral("&Domain Name for the page to be analyzed:")));
     domainLabel->setBuddy(ComboDomainName);
@@ -405,6 +413,7 @@ void frmAnalyzer::BuildButtonRow(QVBoxLayout* layout)
         cmdNext->setEnabled(!m_running && tabAnalyzer->currentIndex() < tabAnalyzer->count() - 1);
     };
     connect(tabAnalyzer, &QTabWidget::currentChanged, this, navigation);
+    connect(tabAnalyzer, &QTabWidget::currentChanged, this, &frmAnalyzer::TabChanged);
     navigation();
 }
 

@@ -192,6 +192,9 @@ private:
     bool CheckForEngineCatalog();
     void UpdateLinkPopOption(qint16 value);
     void EngineList1_Click();
+    // The new tab's reactions and the focus on its main control.
+    void TabChanged(int index);
+    void CheckCaseSensitivity();
     void EngineCaptions(const QString& engine);
     void ShowHideTopXXCaption();
     void EnterRunState();

@@ -5,6 +5,7 @@
 #include "ui/critic/analyzer_form.h"
 
 #include "core/common_module.h"
+#include "core/data_store.h"
 #include "critic/analyzer_start_checks.h"
 #include "critic/noise_word_list.h"
 #include "platform/common_procs.h"
@@ -402,10 +403,49 @@ void frmAnalyzer::EngineList1_Click()
                           Control::cmdDeleteComparisonPage});
         keywordBasket->SetPartialMatchEnabled(true);
         m_bModified = true;
+        if (keywordBasket->CaseSensitive())
+            CheckCaseSensitivity();
         if (txtNoiseWordSize->text() == u"2" && !m_bCustomNoiseWords && chkIgnoreSmallWords->isChecked())
             chkIgnoreSmallWords->setChecked(false);
         SetOptionValue(Control::chkIgnoreNoiseWords, 1);
     }
     if (optUseDefaultAreas->isChecked())
         SetAreaCheckBoxes(0);
+}
+
+void frmAnalyzer::CheckCaseSensitivity()
+{
+    const QString engine = engineList->SelectedItem();
+    const int answer = AnalyzerOptionRules::CheckCaseSensitivity(
+        engine, GlobalModule::EngineKB().GetValue(engine, QStringLiteral("EnableCaseSensitive")),
+        m_request.DontAskCaseSensitive || m_kept.DontAskCaseSensitive);
+    if (answer == 0)
+        return;
+    // Either answer is the mission's for good.
+    m_request.DontAskCaseSensitive = true;
+    m_kept.DontAskCaseSensitive = true;
+    keywordBasket->SetCaseSensitive(answer == 2);
+    m_bModified = true;
+}
+
+void frmAnalyzer::TabChanged(int index)
+{
+    const int tab = index + 1;
+    if (tab == 8)
+        m_editor.TabShown();
+    if (!m_bActivated || m_running)
+        return;
+    if (tab == 3 && keywordBasket->CaseSensitive())
+        CheckCaseSensitivity();
+    if (tab == 2) {
+        keywordBasket->SetMetaTagImportURL(txtPage->text());
+        keywordBasket->setFocus();
+    }
+    QWidget* main = tab == 1   ? static_cast<QWidget*>(ComboDomainName)
+                    : tab == 3 ? static_cast<QWidget*>(engineList)
+                    : tab == 5 ? static_cast<QWidget*>(chkSummarize)
+                    : tab == 8 ? static_cast<QWidget*>(cmdEditorLoad)
+                               : nullptr;
+    if (main && main->isVisible() && main->isEnabled())
+        main->setFocus(Qt::TabFocusReason);
 }

@@ -393,6 +393,9 @@ void frmAnalyzer::Analyze(const CAnalyzerInfo& request)
     }
     m_bActivated = activated;
     m_bModified = handOver || modified;
+    // Filling the window is no change of the mission.
+    if (!handOver && !modified)
+        keywordBasket->SetModified(false);
     MakeVisible();
     if (!handOver)
         tabAnalyzer->setCurrentIndex(0);

@@ -200,3 +200,64 @@ TEST_F(AnalyzerOptionsTest, TheEngineDecidesTheComparisonsAndTheLinkPopularityOp
     EXPECT_TRUE(form->chkCompareToEngineStats->isEnabled());
     EXPECT_TRUE(form->chkCompareToEngineStats->isChecked());
 }
+
+TEST_F(AnalyzerOptionsTest, CaseSensitiveMatchingIsQuestionedOnceAMissionForAnEngineThatIgnoresCase)
+{
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 2));
+    Click(form->keywordBasket->chkCaseSensitive());
+    ASSERT_TRUE(form->keywordBasket->CaseSensitive());
+
+    Prompts().QueueCustom(1); // switch it off
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 3));
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Case Sensitive Matching"));
+    EXPECT_TRUE(Prompts().Questions().last().text.startsWith(QStringLiteral("Gamma Soap is NOT case sensitive.")));
+    EXPECT_FALSE(form->keywordBasket->CaseSensitive());
+    EXPECT_TRUE(form->Modified());
+
+    // Not asked again for this mission, nor once it is saved and opened again.
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 2));
+    Click(form->keywordBasket->chkCaseSensitive());
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 3));
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+    const QString path = PathIn(QStringLiteral("case.cmis"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndClose(*form, path));
+    form = OpenFile(path);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->keywordBasket->CaseSensitive());
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 3));
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
+}
+
+TEST_F(AnalyzerOptionsTest, ANewMissionStartsOnTheLastDomainAndEachTabFocusesItsMainControl)
+{
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"), QStringLiteral("LastDomain"),
+                              QStringLiteral("last.pages.test"));
+    frmAnalyzer* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->ComboDomainName->currentText(), QStringLiteral("last.pages.test"));
+    // Nothing changed yet: it closes without a question.
+    EXPECT_FALSE(form->Modified());
+    form->SubWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Windows().isEmpty());
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
+    form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    TypeInto(form->txtPage, QStringLiteral("http://last.pages.test/a.html"));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 5));
+    EXPECT_TRUE(HasFocusIn(form->chkSummarize));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 2));
+    EXPECT_TRUE(HasFocusIn(form->keywordBasket));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 1));
+    EXPECT_TRUE(HasFocusIn(form->ComboDomainName));
+    // Next and Back step through the tabs.
+    Click(form->cmdNext);
+    EXPECT_EQ(form->tabAnalyzer->currentIndex(), 1);
+    Click(form->cmdBack);
+    Click(form->cmdBack);
+    EXPECT_EQ(form->tabAnalyzer->currentIndex(), 0);
+    EXPECT_FALSE(form->cmdBack->isEnabled());
+}
