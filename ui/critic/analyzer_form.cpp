@@ -119,6 +119,9 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
     BuildButtonRow(layout);
     BuildMenus();
     ConnectOptions();
+    for (QObject* field : {static_cast<QObject*>(ComboDomainName), static_cast<QObject*>(txtPage),
+                           static_cast<QObject*>(txtNoiseWordSize)})
+        field->installEventFilter(this);
 
     m_sNoiseWords = CriticMissionFile::NoiseWordsInUse(GlobalModule::UserConfig(), engineList->SelectedItem(),
                                                        m_bCustomNoiseWords);

@@ -194,6 +194,10 @@ private:
     void EngineList1_Click();
     // The new tab's reactions and the focus on its main control.
     void TabChanged(int index);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ComboDomainName_LostFocus();
+    void TextPage_LostFocus();
+    void txtNoiseWordSize_LostFocus();
     void CheckCaseSensitivity();
     void EngineCaptions(const QString& engine);
     void ShowHideTopXXCaption();

@@ -6,6 +6,7 @@
 
 #include "core/common_module.h"
 #include "core/data_store.h"
+#include "critic/analyzer_page_fields.h"
 #include "critic/analyzer_start_checks.h"
 #include "critic/noise_word_list.h"
 #include "platform/common_procs.h"
@@ -21,6 +22,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -448,4 +451,57 @@ void frmAnalyzer::TabChanged(int index)
                                : nullptr;
     if (main && main->isVisible() && main->isEnabled())
         main->setFocus(Qt::TabFocusReason);
+}
+
+bool frmAnalyzer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving a field, not the window going to the back behind a box.
+    if (event->type() == QEvent::FocusOut && m_bActivated && !m_running && !m_applyingRules) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == ComboDomainName)
+                ComboDomainName_LostFocus();
+            else if (watched == txtPage)
+                TextPage_LostFocus();
+            else if (watched == txtNoiseWordSize)
+                txtNoiseWordSize_LostFocus();
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void frmAnalyzer::ComboDomainName_LostFocus()
+{
+    const QString domain = AnalyzerPageFields::DomainWithoutScheme(ComboDomainName->currentText());
+    if (domain != ComboDomainName->currentText())
+        ComboDomainName->setCurrentText(domain);
+    if (txtPage->text().isEmpty() && !domain.isEmpty()) {
+        // The page filled in for the person is no change of the mission by itself.
+        const bool modified = m_bModified;
+        txtPage->setText(QStringLiteral("http://") + domain.trimmed());
+        m_bModified = modified;
+    }
+}
+
+void frmAnalyzer::TextPage_LostFocus()
+{
+    const QString domain = ComboDomainName->currentText();
+    if (!domain.isEmpty() && txtPage->text().isEmpty()) {
+        txtPage->setText(QStringLiteral("http://") + domain.trimmed());
+        m_bModified = true;
+    }
+    const QString formatted = AnalyzerPageFields::FormatPagename(txtPage->text(), domain);
+    if (formatted != txtPage->text())
+        txtPage->setText(formatted);
+}
+
+void frmAnalyzer::txtNoiseWordSize_LostFocus()
+{
+    if (AnalyzerStartChecks::LeadingInteger(txtNoiseWordSize->text()) >= 2)
+        return;
+    if (Prompt::Message(QStringLiteral("The size of ignored small words is missing\r\nor is less than 2 characters.  A "
+                                       "minimum\r\nsize of 2 charactes is recommended.\r\nReset size to 2 characters?"),
+                        PromptButtons::YesNo, PromptIcon::None, QStringLiteral("Warning!"))
+        == PromptAnswer::Yes)
+        txtNoiseWordSize->setText(QStringLiteral("2"));
 }

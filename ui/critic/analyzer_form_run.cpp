@@ -5,6 +5,7 @@
 
 #include "core/common_module.h"
 #include "critic/analysis_flags.h"
+#include "critic/analyzer_page_fields.h"
 #include "critic/analyzer_request_fill.h"
 #include "critic/analyzer_start_checks.h"
 #include "critic/critic_mission_file.h"
@@ -182,6 +183,10 @@ void frmAnalyzer::cmdStart_Click()
     cmdStart->setEnabled(false);
     const bool resumed = m_bReporterReturnAfterMission;
 
+    // A bare page name is a page at the domain.
+    if (const QString formatted = AnalyzerPageFields::FormatPagename(txtPage->text(), ComboDomainName->currentText());
+        formatted != txtPage->text())
+        txtPage->setText(formatted);
     AnalyzerStartChecks::StartFields fields;
     fields.Domain = ComboDomainName->currentText().trimmed();
     fields.Page = txtPage->text().trimmed();

@@ -30,6 +30,7 @@ struct StartFailure {
     QString focus;
     QString pageAfter; // the page box after Start: corrections made before the failure stay
     bool warning = true; // the failure is told in an OK box (else the cause answers a question)
+    bool fromMenu = false; // Mission > Start, the focus staying where it is
 };
 
 } // namespace analyzer_window_tests
@@ -41,7 +42,9 @@ TEST_F(AnalyzerMissionTest, StartStopsAtTheFirstFailedEntryWithItsMessageTabAndF
     const QList<StartFailure> failures = {
         {"no domain", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.ComboDomainName, QString()); }, "Domain Required", 1,
          "ComboDomainName", page},
-        {"no page", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.txtPage, QString()); }, "File/URL Required", 1, "TextPage", {}},
+        // Leaving the page field empty would fill it from the domain.
+        {"no page", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.txtPage, QString()); }, "File/URL Required", 1, "TextPage", {},
+         true, true},
         {"a missing local file", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.txtPage, QStringLiteral("/nowhere/page.htm")); },
          "File Not Found", 1, "TextPage", "/nowhere/page.htm"},
         {"no engine", [](auto&, frmAnalyzer& f) { f.engineList->UnselectAll(); }, "Search Engine Selection Error", 3,
@@ -90,8 +93,12 @@ TEST_F(AnalyzerMissionTest, StartStopsAtTheFirstFailedEntryWithItsMessageTabAndF
         failure.cause(*this, *form);
         if (failure.warning)
             Prompts().QueueAnswer(PromptAnswer::Ok);
-        ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 7));
-        Click(form->cmdStart);
+        if (failure.fromMenu) {
+            form->Item(QStringLiteral("mnuMissionStart"))->trigger();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 7));
+            Click(form->cmdStart);
+        }
         QCoreApplication::processEvents();
         EXPECT_EQ(runs, 0);
         ASSERT_GE(Prompts().QuestionCount(), 1);

@@ -246,6 +246,19 @@ TEST_F(AnalyzerOptionsTest, ANewMissionStartsOnTheLastDomainAndEachTabFocusesIts
     EXPECT_EQ(Prompts().QuestionCount(), 0);
     form = OpenNew();
     ASSERT_NE(form, nullptr);
+    // A domain typed with its scheme loses it; leaving it fills the empty page field.
+    TypeInto(form->ComboDomainName, QString());
+    TypeInto(form->txtPage, QString());
+    TypeInto(form->ComboDomainName, QStringLiteral("HTTP://new.pages.test"));
+    form->txtPage->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->ComboDomainName->currentText(), QStringLiteral("new.pages.test"));
+    EXPECT_EQ(form->txtPage->text(), QStringLiteral("http://new.pages.test"));
+    // A page name is a page at the domain.
+    TypeInto(form->txtPage, QStringLiteral("widgets.htm"));
+    form->ComboDomainName->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->txtPage->text(), QStringLiteral("http://new.pages.test/widgets.htm"));
+    EXPECT_TRUE(form->Modified());
+    TypeInto(form->ComboDomainName, QStringLiteral("last.pages.test"));
     TypeInto(form->txtPage, QStringLiteral("http://last.pages.test/a.html"));
     ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 5));
     EXPECT_TRUE(HasFocusIn(form->chkSummarize));
