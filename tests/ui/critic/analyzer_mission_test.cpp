@@ -33,11 +33,29 @@ struct StartFailure {
     bool fromMenu = false; // Mission > Start, the focus staying where it is
 };
 
+// The text each failure's box shows (a part of it).
+QString StartFailureText(const QString& title)
+{
+    static const QHash<QString, QString> texts = {
+        {"Domain Required", "Please enter a domain name."},
+        {"File/URL Required", "Please Enter a URL or File Name."},
+        {"File Not Found", "Error\r\nThe file you selected can not be found!"},
+        {"Search Engine Selection Error", "You must select a search engine for comparison."},
+        {"Keyword Required", "Please enter or select a keyword or phrase."},
+        {"Keyword Too Long", "You must shorten your keyword or seach phrase to not exceed 100 characters."},
+        {"Bad search string", "Your search string contains punctuation characters"},
+        {"Invalid Word Size", " will only ingore words that are less than 10 characters long."},
+        {"Too many Top Pages", "You may analyze the top 100 pages or less. Please correct your entry."},
+    };
+    return texts.value(title);
+}
+
 } // namespace analyzer_window_tests
 
 TEST_F(AnalyzerMissionTest, StartStopsAtTheFirstFailedEntryWithItsMessageTabAndFocus)
 {
     using analyzer_window_tests::StartFailure;
+    using analyzer_window_tests::StartFailureText;
     const QString page = QStringLiteral("http://my.pages.test/page.html");
     const QList<StartFailure> failures = {
         {"no domain", [](auto& t, frmAnalyzer& f) { t.TypeInto(f.ComboDomainName, QString()); }, "Domain Required", 1,
@@ -103,6 +121,9 @@ TEST_F(AnalyzerMissionTest, StartStopsAtTheFirstFailedEntryWithItsMessageTabAndF
         EXPECT_EQ(runs, 0);
         ASSERT_GE(Prompts().QuestionCount(), 1);
         EXPECT_EQ(Prompts().Questions().last().title, failure.title);
+        ASSERT_FALSE(StartFailureText(failure.title).isEmpty());
+        EXPECT_TRUE(Prompts().Questions().last().text.contains(StartFailureText(failure.title)))
+            << Prompts().Questions().last().text.toStdString();
         EXPECT_EQ(Prompts().UnexpectedCount(), 0);
         EXPECT_EQ(form->tabAnalyzer->currentIndex() + 1, failure.tab);
         QWidget* focus = form->findChild<QWidget*>(failure.focus);
