@@ -1,7 +1,9 @@
 #include "ui/critic/analyzer_form.h"
 
 #include "core/common_module.h"
+#include "critic/analysis_flags.h"
 #include "critic/analyzer_request_fill.h"
+#include "critic/invalid_page_strings.h"
 #include "critic/analyzer_start_checks.h"
 #include "critic/critic_mission_file.h"
 #include "critic/mod_analyzer.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +86,9 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
     setObjectName(QStringLiteral("frmAnalyzer"));
     SetFormMinSize(9400, 6540);
     m_request.AnalyzeRequest = 1;
+    AnalysisFlags::Instance().g_bCancelAnalysis = false;
+    // The maintenance test of servers' answers for missing pages, when the settings ask for it.
+    ModAnalyzer::OfferPageStringTest();
     auto* layout = new QVBoxLayout(this);
     tabAnalyzer = AnalyzerNamed(new QTabWidget, QStringLiteral("tabAnalyzer"));
     layout->addWidget(tabAnalyzer, 1);
@@ -495,6 +501,17 @@ void frmAnalyzer::MakeVisible()
         main->ShowChildForm(this);
     else
         show();
+}
+
+void frmAnalyzer::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is the Close button's.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cmdCancel->isEnabled()) {
+        event->accept();
+        cmdCancel->click();
+        return;
+    }
+    ChildWindow::keyPressEvent(event);
 }
 
 qint32 frmAnalyzer::HelpTopicOfTab(int tab)

@@ -166,6 +166,9 @@ public slots:
     void mnuFileDelete_Click();
     void mnuFileSaveAs_Click();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void BuildPageTab();
     void BuildComparisonsTab();

@@ -273,4 +273,9 @@ TEST_F(AnalyzerOptionsTest, ANewMissionStartsOnTheLastDomainAndEachTabFocusesIts
     Click(form->cmdBack);
     EXPECT_EQ(form->tabAnalyzer->currentIndex(), 0);
     EXPECT_FALSE(form->cmdBack->isEnabled());
+    // Esc is Close: the changed mission is asked about first.
+    Prompts().QueueCustom(2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Windows().isEmpty());
 }
