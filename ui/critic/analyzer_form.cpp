@@ -23,6 +23,7 @@
 #include "ui/keywords/keyword_basket.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/twips.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -135,6 +137,13 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
     ShowEditorState();
     ShowCaption();
     LeaveRunState();
+    // The size the window last closed with.
+    const QString settings = CommonProcs::SettingsFile();
+    const double width = CommonProcs::ReadSetting(settings, QStringLiteral("Main Window"), QStringLiteral("CriticX"),
+                                                  QStringLiteral("9400")).toDouble();
+    const double height = CommonProcs::ReadSetting(settings, QStringLiteral("Main Window"), QStringLiteral("CriticY"),
+                                                   QStringLiteral("6540")).toDouble();
+    resize(Twips::TwipsToPixelsX(std::max(width, 9400.0)), Twips::TwipsToPixelsY(std::max(height, 6540.0)));
     m_bActivated = true;
 }
 
@@ -501,6 +510,23 @@ void frmAnalyzer::MakeVisible()
         main->ShowChildForm(this);
     else
         show();
+}
+
+void frmAnalyzer::closeEvent(QCloseEvent* event)
+{
+    ChildWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    const QWidget* frame = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+    if (!frame->isMaximized() && !frame->isMinimized()) {
+        const QString settings = CommonProcs::SettingsFile();
+        CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("CriticX"),
+                                  QString::number(qRound(Twips::PixelsToTwipsX(width()))));
+        CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("CriticY"),
+                                  QString::number(qRound(Twips::PixelsToTwipsY(height()))));
+    }
+    if (engineList->Count() > 0)
+        GlobalModule::UserConfig().Set(QStringLiteral("ReporterPreferredEngines"), engineList->PreferredEngines());
 }
 
 void frmAnalyzer::keyPressEvent(QKeyEvent* event)

@@ -168,6 +168,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Keeps the window's size (not while maximised or minimised) and the preferred engines.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildPageTab();

@@ -2,6 +2,7 @@
 // window (File > New, opening a ".cmis" file) and as a person uses it.
 
 #include "tests/ui/critic/analyzer_window_test.h"
+#include "ui/twips.h"
 
 class AnalyzerOptionsTest : public analyzer_window_tests::AnalyzerWindowTest {};
 
@@ -273,9 +274,20 @@ TEST_F(AnalyzerOptionsTest, ANewMissionStartsOnTheLastDomainAndEachTabFocusesIts
     Click(form->cmdBack);
     EXPECT_EQ(form->tabAnalyzer->currentIndex(), 0);
     EXPECT_FALSE(form->cmdBack->isEnabled());
-    // Esc is Close: the changed mission is asked about first.
+    // Esc is Close: the changed mission is asked about first. The window's
+    // size is kept for the next one.
+    form->SubWindow()->showNormal();
+    form->SubWindow()->resize(form->SubWindow()->size() + QSize(40, 30));
+    QCoreApplication::processEvents();
+    const QSize size = form->size();
     Prompts().QueueCustom(2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Windows().isEmpty());
+    const QString settings = CommonProcs::SettingsFile();
+    EXPECT_EQ(CommonProcs::ReadSetting(settings, QStringLiteral("Main Window"), QStringLiteral("CriticX"), {}),
+              QString::number(qRound(Twips::PixelsToTwipsX(size.width()))));
+    form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->size(), size);
 }
