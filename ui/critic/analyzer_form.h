@@ -211,6 +211,9 @@ private:
     void ShowEditorState();
     void ShowCaption();
     CAnalyzerInfo FilledRequest() const;
+    // Shows the request; ownRequest: it becomes the window's request (else
+    // the window's Start runs with its own).
+    void TakeHandOver(const CAnalyzerInfo& request, bool ownRequest);
     // Starts the collecting Reporter mission and waits for it; false when none started.
     bool StartTopPagesMission();
 

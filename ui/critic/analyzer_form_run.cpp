@@ -22,6 +22,7 @@
 #include "ui/controls/report_settings.h"
 #include "ui/keywords/keyword_basket.h"
 #include "ui/shell/browser_launch.h"
+#include "ui/shell/main_mdi_form.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +30,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -357,7 +360,31 @@ void frmAnalyzer::Analyze()
 
 void frmAnalyzer::Analyze(const CAnalyzerInfo& request)
 {
-    m_request = request;
+    if (request.AnalyzeRequest == 2) {
+        // A page that a shown analysis window holds already is analysed there.
+        const QString page = request.Page_FilePath_Name;
+        const QString address = request.Page_URLIn;
+        QList<frmAnalyzer*> windows;
+        if (MainMDIForm* main = MainMDIForm::Instance())
+            windows = main->findChildren<frmAnalyzer*>();
+        for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+            frmAnalyzer* other = windows.at(i);
+            const QString shown = other->txtPage->text();
+            if (other != this && other->isVisible() && !shown.isEmpty() && (shown == page || shown == address)) {
+                other->setFocus();
+                other->TakeHandOver(request, false);
+                deleteLater(); // this window was never shown
+                return;
+            }
+        }
+    }
+    TakeHandOver(request, true);
+}
+
+void frmAnalyzer::TakeHandOver(const CAnalyzerInfo& request, bool ownRequest)
+{
+    if (ownRequest)
+        m_request = request;
     const bool activated = m_bActivated;
     const bool modified = m_bModified;
     m_bActivated = false;
@@ -401,7 +428,12 @@ void frmAnalyzer::Analyze(const CAnalyzerInfo& request)
     // Filling the window is no change of the mission.
     if (!handOver && !modified)
         keywordBasket->SetModified(false);
-    MakeVisible();
+    if (ownRequest) {
+        MakeVisible();
+    } else if (QMdiSubWindow* frame = SubWindow()) {
+        if (MainMDIForm* main = MainMDIForm::Instance())
+            main->findChild<QMdiArea*>()->setActiveSubWindow(frame);
+    }
     if (!handOver)
         tabAnalyzer->setCurrentIndex(0);
     else

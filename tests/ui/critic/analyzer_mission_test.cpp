@@ -547,3 +547,29 @@ TEST_F(AnalyzerMissionTest, StartAnalysesThePageOfTheLocalSiteAndShowsTheWritten
     SaveWidgetArtefact(*form->SubWindow(), QStringLiteral("critic"), QStringLiteral("analyzer-after-run"));
     engine.Stop();
 }
+
+TEST_F(AnalyzerMissionTest, ThePageBuildersPageThatAWindowShowsIsAnalysedInThatWindow)
+{
+    const QString page = PathIn(QStringLiteral("built.htm"));
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><title>garden tools</title></html>");
+    }
+    frmAnalyzer* shown = NewWithBasics();
+    ASSERT_NE(shown, nullptr);
+    TypeInto(shown->txtPage, page);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*shown, 7));
+    GeneratorForm builder;
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    builder.AnalyzeBuiltPage(page);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Windows().size(), 1);
+    EXPECT_EQ(Windows().first(), shown);
+    // The builder named no engine the list knows, so none stays selected and Start says so.
+    EXPECT_TRUE(shown->engineList->SelectedItem().isEmpty());
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Search Engine Selection Error"));
+    EXPECT_EQ(shown->tabAnalyzer->currentIndex() + 1, 3);
+}

@@ -25,6 +25,7 @@
 #include "tests/support/local_search_engine.h"
 #include "tests/support/widget_artefact.h"
 #include "tests/ui/shell/program_window_test.h"
+#include "ui/builder/generator_form.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/treelist.h"
 #include "ui/critic/analyzer_form.h"
