@@ -161,12 +161,14 @@ bool frmAnalyzer::StartTopPagesMission()
 void frmAnalyzer::cmdStart_Click()
 {
     if (m_waitingForTopPages) {
-        // Back from the collecting mission: its run has ended, stopped or not.
+        // Back from the collecting mission: its run has ended, stopped or not
+        // (a stopped one leaves the window marked running).
         m_waitingForTopPages = false;
-        m_running = false;
+        const bool stopped = m_running || m_stopRequested || m_bUnloadAfterStop;
         LeaveRunState();
-        if (m_stopRequested || m_bUnloadAfterStop) {
+        if (stopped) {
             m_stopRequested = false;
+            m_bReporterReturnAfterMission = false;
             lblStatus->setText(RunText(8745, QStringLiteral("Rirodi Run Cancelled!")));
             if (m_bUnloadAfterStop) {
                 m_bUnloadAfterStop = false;
@@ -259,10 +261,8 @@ void frmAnalyzer::cmdStart_Click()
         hooks.LeaveRunState = [] {};
         const QString list = ModAnalyzer::TopPagesListFile(m_request);
         const qint16 result = TopPagesCheck::ValidateTopXXPages(list, top, hooks, stop);
-        const bool applying = m_applyingRules;
-        m_applyingRules = true;
+        // The count box's own handling follows (a count of 0 clears the option).
         txtTopXXCount->setText(top.TopXXCount);
-        m_applyingRules = applying;
         if (result == TopPagesCheck::MissionStarted && started)
             return; // Start comes back when the collecting mission has ended
         if (result == TopPagesCheck::MissionStarted || result == TopPagesCheck::Adjust) {
@@ -326,6 +326,9 @@ void frmAnalyzer::cmdStart_Click()
             m_stopRequested = false;
             lblStatus->setText(RunText(8745, QStringLiteral("Rirodi Run Cancelled!")));
         } else {
+            // The person may have left out some of the scanned top pages.
+            if (chkScanTopXX->isChecked())
+                txtTopXXCount->setText(QString::number(m_request.TopXXCount));
             // The editor shows the local copy the run analysed.
             const QString analysed = m_request.Page_FilePath_Name;
             if (!analysed.isEmpty() && !analysed.contains(QStringLiteral("http://"), Qt::CaseInsensitive)
@@ -339,8 +342,12 @@ void frmAnalyzer::cmdStart_Click()
             }
         }
     }
-    if (m_running)
+    if (m_running && !m_waitingForTopPages)
         LeaveRunState();
+    // Only the Start that the collecting mission's end called resumes it; the
+    // person's next Start is a fresh one.
+    if (resumed && !m_waitingForTopPages)
+        m_bReporterReturnAfterMission = false;
     if (m_bUnloadAfterStop) {
         m_bUnloadAfterStop = false;
         QMetaObject::invokeMethod(this, [this] { cmdCancel->click(); }, Qt::QueuedConnection);

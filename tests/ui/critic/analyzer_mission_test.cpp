@@ -573,3 +573,78 @@ TEST_F(AnalyzerMissionTest, ThePageBuildersPageThatAWindowShowsIsAnalysedInThatW
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Search Engine Selection Error"));
     EXPECT_EQ(shown->tabAnalyzer->currentIndex() + 1, 3);
 }
+
+TEST_F(AnalyzerMissionTest, TheCollectingMissionHandsBackAndAListStillMissingEndsInNoMatchingPagesFound)
+{
+    int started = 0;
+    int stopped = 0;
+    frmAnalyzer::SetTopPagesMissionStarter([&](frmAnalyzer&) {
+        ++started;
+        return true;
+    });
+    frmAnalyzer::SetTopPagesMissionStopper([&](frmAnalyzer&) { ++stopped; });
+    int runs = 0;
+    ModAnalyzer::SetAnalyzePageHook([&](CAnalyzerInfo&, const QString&) {
+        ++runs;
+        return QString();
+    });
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 4));
+    TypeInto(form->txtTopXXCount, QStringLiteral("10"));
+    Prompts().QueueCustom(2); // do not save
+    Prompts().QueueCustom(1); // Run Reporter Mission
+    Click(form->cmdStart);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(started, 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Reporter Mission Required"));
+    // Waiting for the mission: running, Start disabled, Stop at hand.
+    EXPECT_TRUE(form->RunInProgress());
+    EXPECT_FALSE(form->cmdStart->isEnabled());
+    EXPECT_TRUE(form->Item(QStringLiteral("mnuMissionStop"))->isEnabled());
+    EXPECT_EQ(runs, 0);
+
+    // The mission ends normally without a list: Start comes back once the
+    // caller has returned, and offers no second mission.
+    IPageAnalysisForm& critic = *form;
+    critic.SetRunInProgress(false);
+    critic.SetReporterReturnAfterMission(true);
+    critic.cmdOK_Click();
+    EXPECT_EQ(Prompts().QuestionCount(), 2); // queued, not yet run
+    Prompts().QueueCustom(2); // do not save
+    Prompts().QueueCustom(2); // Return to Rirodi to Make Adjustments
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts().QuestionCount(), 4);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("No matching pages found"));
+    EXPECT_TRUE(Prompts().Questions().last().text.startsWith(QStringLiteral("After scanning the top 50 matches")));
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(form->RunInProgress());
+    EXPECT_TRUE(form->cmdStart->isEnabled());
+    EXPECT_EQ(form->tabAnalyzer->currentIndex() + 1, 4);
+    EXPECT_FALSE(form->ReporterReturnAfterMission());
+
+    // Closing while the mission runs stops it; the stopped mission's hand-back
+    // ends the analysis cancelled, and the window then closes.
+    Prompts().QueueCustom(2);
+    Prompts().QueueCustom(1);
+    Click(form->cmdStart);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(started, 2);
+    form->SubWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stopped, 1);
+    ASSERT_EQ(Windows().size(), 1);
+    critic.SetRunInProgress(true);
+    critic.SetReporterReturnAfterMission(true);
+    critic.cmdOK_Click();
+    Prompts().QueueCustom(2); // the close question: do not save
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Rode Zarazi Mission Has Changed"));
+    QCoreApplication::processEvents(); // the closed window goes
+    EXPECT_TRUE(Windows().isEmpty());
+    frmAnalyzer::SetTopPagesMissionStarter({});
+    frmAnalyzer::SetTopPagesMissionStopper({});
+}
