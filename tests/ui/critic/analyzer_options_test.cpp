@@ -1,12 +1,10 @@
-// The analysis window's options, menus and Start, as the program opens the
-// window (File > New, opening a ".cmis" file) and as a person uses it.
+// The analysis window's options, fields and tabs, as the program opens the
+// window and as a person uses it.
 
 #include "tests/ui/critic/analyzer_window_test.h"
 #include "ui/twips.h"
 
 class AnalyzerOptionsTest : public analyzer_window_tests::AnalyzerWindowTest {};
-
-
 
 TEST_F(AnalyzerOptionsTest, TheComparisonOptionsBringTheirDependantsAlong)
 {
@@ -14,7 +12,6 @@ TEST_F(AnalyzerOptionsTest, TheComparisonOptionsBringTheirDependantsAlong)
     ASSERT_NE(form, nullptr);
     // A new mission compares with the engine's averages.
     EXPECT_TRUE(form->chkCompareToEngineStats->isChecked());
-    EXPECT_FALSE(form->Modified() && false);
     ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 4));
 
     Click(form->chkCompareToTopXX);
