@@ -56,8 +56,9 @@ public:
     static qint32 HelpTopicOfTab(int tab);
 
     // The collecting Reporter mission for the top-pages list: the program
-    // installs who starts it (nothing installed: the analysis goes on
-    // without the top pages).
+    // installs who starts it; true when it started, and the window then waits
+    // for the mission's hand-back (IPageAnalysisForm). Without one, or when
+    // it starts none, Start ends as when the person goes back to adjust.
     using TopPagesMissionStarter = std::function<bool(frmAnalyzer& form)>;
     static void SetTopPagesMissionStarter(TopPagesMissionStarter starter);
     // Stops the collecting mission the window waits for (Stop, or closing the window).
