@@ -1,5 +1,8 @@
 #pragma once
 
+#include "critic/analyzer_areas.h"
+#include "critic/analyzer_info.h"
+#include "critic/analyzer_option_rules.h"
 #include "critic/critic_mission_values.h"
 #include "critic/ianalyzer_form.h"
 #include "critic/itext_box.h"
@@ -9,21 +12,27 @@
 
 #include <QPointer>
 
-struct CAnalyzerInfo;
+#include <array>
+
 class EngineList;
 class KeywordBasket;
+class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class ReportSettings;
 
-// The page analysis window (frmAnalyzer): the page and its domain, the
-// keyword basket, the engine list, the report settings and the page editor
-// on tabs, with Start and the menus of an analysis mission. What the window
-// decides lives in critic/; the window shows the values and runs the commands.
+// The page analysis window (frmAnalyzer): eight tabs (the page and its
+// domain, the keyword basket, the engine list, the comparisons, the settings,
+// the page areas, the report settings and the page editor), the button row,
+// and the menus of an analysis mission. What the window decides lives in
+// critic/; the window shows the values and runs the commands.
 class frmAnalyzer : public ChildWindow, public IAnalyzerForm, public ITextBox, public IPageAnalysisForm {
     Q_OBJECT
 
@@ -38,20 +47,28 @@ public:
     // Shows the window inside the main window (or on its own without one).
     void MakeVisible();
 
-    // The controls' values as the mission file keeps them, and back.
+    // The controls' values as the mission file keeps them, and back (the
+    // option rules applied as a mission load applies them).
     CriticMissionValues Values() const;
     void SetValues(const CriticMissionValues& values);
     bool Modified() const;
 
+    // The help topic of each tab, from 1 (179 for none).
+    static qint32 HelpTopicOfTab(int tab);
+
     // ---- ChildWindow ----
     void mnuFileSave_Click() override;
     void mnuMissionStart_Click() override { cmdStart_Click(); }
+    void mnuMissionStop_Click() override;
     void mnuMissionViewResults_Click() override;
     qint32 NewMissionType() const override { return 3; }
     QString FileName() const override { return m_missionPath; }
     bool ShowsResults() const override { return true; }
+    // The topic of the current tab.
+    void ShowHelp() override;
     // A changed mission asks whether to save it first: Yes saves (a failed or
     // declined save keeps the window), No closes, Cancel keeps the window.
+    // While a run is on, closing stops it and the window closes at its end.
     bool QueryUnload() override;
 
     // ---- IAnalyzerForm ----
@@ -64,64 +81,162 @@ public:
     void SetMissionPath(const QString& path) override { m_missionPath = path; }
     void SetBasketKeywords(const QString& keywords) override;
 
+    // ---- IPageAnalysisForm: the collecting Reporter mission hands back ----
+    void SetRunInProgress(bool value) override;
+    void SetReporterReturnAfterMission(bool value) override { m_bReporterReturnAfterMission = value; }
+    // Start again, once the caller's own handler has returned.
+    void cmdOK_Click() override;
+    bool ReporterReturnAfterMission() const { return m_bReporterReturnAfterMission; }
+    // The collecting mission of the top pages, while the window waits for it.
+    TopPagesMission* CollectingMission() const { return m_topPagesMission; }
+
     // ---- ITextBox: the editor's text box ----
     QString Text() const override;
     void SetText(const QString& text) override;
     void Select(qint32 start, qint32 length) override;
 
-    // ---- IPageAnalysisForm: the collecting Reporter mission hands back ----
-    void SetRunInProgress(bool value) override { m_bRunInProgress = value; }
-    void SetReporterReturnAfterMission(bool value) override { m_bReporterReturnAfterMission = value; }
-    void cmdOK_Click() override { cmdStart_Click(); }
-    // The collecting mission of the top pages, while the window waits for it.
-    TopPagesMission* CollectingMission() const { return m_topPagesMission; }
-
     // The page editor on the page box's local file.
     PageEditorModel& Editor() { return m_editor; }
+    // The window's noise-word list and whether it is the user's own.
+    QString NoiseWords() const { return m_sNoiseWords; }
+    bool CustomNoiseWords() const { return m_bCustomNoiseWords; }
+    bool RunInProgress() const { return m_running; }
 
     QTabWidget* tabAnalyzer = nullptr;
+    // tab 1
+    QComboBox* ComboDomainName = nullptr;
+    QLineEdit* txtPage = nullptr;
+    // tabs 2, 3, 7
+    KeywordBasket* keywordBasket = nullptr;
+    EngineList* engineList = nullptr;
+    ReportSettings* reportSettings = nullptr;
+    // tab 4
+    QCheckBox* chkCompareToEngineStats = nullptr;
+    QCheckBox* chkCompareToTopXX = nullptr;
+    QLineEdit* txtTopXXCount = nullptr;
+    QLabel* lblTopXXCount = nullptr;
+    QCheckBox* chkExcludeChanged = nullptr;
+    QCheckBox* chkScanTopXX = nullptr;
+    QCheckBox* chkHideTopXXStatistics = nullptr;
+    QCheckBox* chkCompareToList = nullptr;
+    QListWidget* lstComparisonPages = nullptr;
+    QPushButton* cmdAddComparisonPage = nullptr;
+    QPushButton* cmdDeleteComparisonPage = nullptr;
+    QCheckBox* chkHideComparisonStatistics = nullptr;
+    // tab 5
+    QCheckBox* chkSummarize = nullptr;
+    QCheckBox* chkLinkPop = nullptr;
+    QLabel* lblCheckLinkPop = nullptr;
+    QCheckBox* chkIgnoreNoiseWords = nullptr;
+    QPushButton* cmdEditNoiseWordList = nullptr;
+    QCheckBox* chkIgnoreSmallWords = nullptr;
+    QLineEdit* txtNoiseWordSize = nullptr;
+    // tab 6: the area boxes in the order of their mask bits
+    QRadioButton* optUseDefaultAreas = nullptr;
+    QRadioButton* optUseCustomAreas = nullptr;
+    std::array<QCheckBox*, AnalyzerAreas::BoxCount> areaBoxes{};
+    // tab 8
+    QPlainTextEdit* txtEditor = nullptr;
     QPushButton* cmdEditorLoad = nullptr;
     QPushButton* cmdEditorSave = nullptr;
     QPushButton* cmdFindNext = nullptr;
     QPushButton* cmdEditNow = nullptr;
-    QLineEdit* txtPage = nullptr;
-    QComboBox* ComboDomainName = nullptr;
-    KeywordBasket* keywordBasket = nullptr;
-    EngineList* engineList = nullptr;
-    ReportSettings* reportSettings = nullptr;
-    QLineEdit* txtTopXXCount = nullptr;
-    QLineEdit* txtNoiseWordSize = nullptr;
-    QPlainTextEdit* txtEditor = nullptr;
+    // the button row
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdBack = nullptr;
+    QPushButton* cmdNext = nullptr;
     QPushButton* cmdStart = nullptr;
     QLabel* lblStatus = nullptr;
 
 public slots:
     // Runs the start checks on the entries, then the analysis; the report is
     // shown when one was made. The running state is left on every path.
+    // While a run is on, the same button asks it to stop.
     void cmdStart_Click();
+    void cmdAddComparisonPage_Click();
+    void cmdDeleteComparisonPage_Click();
+    void cmdEditNoiseWordList_Click();
+    // Deletes the mission file and its own report after asking, and closes.
+    void mnuFileDelete_Click();
+    void mnuFileSaveAs_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // Keeps the window's size (not while maximised or minimised) and the preferred engines.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildPageTab();
+    void BuildComparisonsTab();
+    void BuildSettingsTab();
+    void BuildAreasTab();
+    void BuildEditorTab();
+    void BuildButtonRow(class QVBoxLayout* layout);
+    void BuildMenus();
+    void ConnectOptions();
+
     void MarkChanged() { if (m_bActivated) m_bModified = true; }
+    bool Quiet() const { return !m_bActivated || m_applyingRules; }
 
-    // The top pages of Start (analyzer_form_top_pages.cpp). TopPagesEntry
-    // handles a Start while the collecting mission runs or after it was
-    // stopped; true when Start ends there. CheckTopPages makes sure of the
-    // top-pages list, starting the collecting mission when the person asks;
-    // false when Start ends there.
-    bool TopPagesEntry();
-    bool CheckTopPages(CAnalyzerInfo& request);
-    void StartTopPagesMission();
+    // The option and enabling rules on the window's controls.
+    AnalyzerOptionRules::State RuleState() const;
+    void ShowRuleState(const AnalyzerOptionRules::State& state);
+    QWidget* RuleControl(AnalyzerOptionRules::Control control) const;
+    void SetEnabledByRule(std::initializer_list<AnalyzerOptionRules::Control> controls);
+    AnalyzerOptionRules::OptionOutcome SetOptionValue(AnalyzerOptionRules::Control control, qint16 value);
 
+    AnalyzerAreas::Boxes AreaBoxValues() const;
+    // The boxes from a mask; 0 takes the selected engine's recommended areas.
+    void SetAreaCheckBoxes(qint32 mask);
+    bool CheckForEngineCatalog();
+    void UpdateLinkPopOption(qint16 value);
+    void EngineList1_Click();
+    // The new tab's reactions and the focus on its main control.
+    void TabChanged(int index);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ComboDomainName_LostFocus();
+    void TextPage_LostFocus();
+    void txtNoiseWordSize_LostFocus();
+    void CheckCaseSensitivity();
+    void EngineCaptions(const QString& engine);
+    void ShowHideTopXXCaption();
+    void EnterRunState();
+    void LeaveRunState();
     void ShowEditorState();
+    void ShowCaption();
+    CAnalyzerInfo FilledRequest() const;
+    // Shows the request; ownRequest: it becomes the window's request (else
+    // the window's Start runs with its own).
+    void TakeHandOver(const CAnalyzerInfo& request, bool ownRequest);
+    // Starts the collecting Reporter mission and waits for its hand-back. A
+    // mission that cannot be started hands back at once, as one that found
+    // nothing.
+    void StartTopPagesMission();
 
     PageEditorModel m_editor{*this};
     QString m_missionPath;
     CriticMissionValues m_kept; // what the file holds beyond the window's controls
+    CAnalyzerInfo m_request;    // the window's current request
+    QString m_sNoiseWords;
+    bool m_bCustomNoiseWords = false;
+    QString m_catalogCheckEngine;
+    bool m_catalogCheckResult = false;
     bool m_bModified = false;
     bool m_bActivated = false;
+    bool m_applyingRules = false;
     bool m_running = false;
-    bool m_loadingEditor = false;
+    bool m_stopRequested = false;
+    bool m_waitingForTopPages = false;
     QPointer<TopPagesMission> m_topPagesMission;
-    bool m_bRunInProgress = false;
     bool m_bReporterReturnAfterMission = false;
+    bool m_bUnloadAfterStop = false;
+    bool m_loadingEditor = false;
+    QAction* m_mnuFileSave = nullptr;
+    QAction* m_mnuFileSaveAs = nullptr;
+    QAction* m_mnuFileDelete = nullptr;
+    QAction* m_mnuMissionStart = nullptr;
+    QAction* m_mnuMissionPause = nullptr;
+    QAction* m_mnuMissionStop = nullptr;
+    QAction* m_mnuMissionViewResults = nullptr;
 };

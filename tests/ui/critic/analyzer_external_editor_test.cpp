@@ -69,7 +69,7 @@ TEST_F(AnalyzerExternalEditorTest, TheEditorGetsThePageAsOneArgumentAndAFailedSt
     ASSERT_NE(form, nullptr);
     form->txtPage->setFocus();
     QTest::keyClicks(form->txtPage, page);
-    form->tabAnalyzer->setCurrentIndex(4);
+    form->tabAnalyzer->setCurrentIndex(7);
     EXPECT_FALSE(form->cmdEditNow->isEnabled()); // no page in the editor yet
     QTest::mouseClick(form->cmdEditorLoad, Qt::LeftButton);
     ASSERT_TRUE(form->cmdEditNow->isEnabled());

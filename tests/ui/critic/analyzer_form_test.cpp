@@ -90,7 +90,7 @@ TEST_F(AnalyzerFormTest, ANewMissionSavedAndOpenedAgainShowsEveryControlAsItWas)
 {
     frmAnalyzer* form = OpenNew();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->tabAnalyzer->count(), 5);
+    ASSERT_EQ(form->tabAnalyzer->count(), 8);
     for (int tab = 0; tab < form->tabAnalyzer->count(); ++tab) {
         form->tabAnalyzer->setCurrentIndex(tab);
         QCoreApplication::processEvents();
@@ -100,6 +100,7 @@ TEST_F(AnalyzerFormTest, ANewMissionSavedAndOpenedAgainShowsEveryControlAsItWas)
     TypeInto(form->txtPage, QStringLiteral("http://example.com/widgets.htm"));
     TypeInto(form->ComboDomainName, QStringLiteral("example.com"));
     TypeInto(form->txtTopXXCount, QStringLiteral("5"));
+    QTest::mouseClick(form->chkIgnoreSmallWords, Qt::LeftButton);
     TypeInto(form->txtNoiseWordSize, QStringLiteral("3"));
     form->keywordBasket->SetKeywords(QStringLiteral("blue widgets\r\n\"cheap gadgets\""));
     form->tabAnalyzer->setCurrentIndex(2);
@@ -215,21 +216,22 @@ TEST_F(AnalyzerFormTest, ClosingAChangedMissionAsksAndCancelOrAFailedSaveKeepsTh
     TypeInto(form->txtPage, QStringLiteral("http://example.com/a.htm"));
     ASSERT_TRUE(form->Modified());
 
-    Prompts().QueueAnswer(PromptAnswer::Cancel);
+    Prompts().QueueCustom(3); // Cancel
     form->SubWindow()->close();
     QCoreApplication::processEvents();
     ASSERT_EQ(Windows().size(), 1);
 
     // Yes, then a save onto a folder of the same name: the mission stays open.
     ASSERT_TRUE(QDir().mkpath(PathIn(QStringLiteral("taken.cmis"))));
-    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Prompts().QueueCustom(1); // Yes
     Files().QueueSave(PathIn(QStringLiteral("taken.cmis")));
+    Prompts().QueueAnswer(PromptAnswer::Ok); // "Write Error"
     form->SubWindow()->close();
     QCoreApplication::processEvents();
     ASSERT_EQ(Windows().size(), 1);
     EXPECT_TRUE(form->Modified());
 
-    Prompts().QueueAnswer(PromptAnswer::No);
+    Prompts().QueueCustom(2); // No
     form->SubWindow()->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Windows().isEmpty());
@@ -246,7 +248,7 @@ TEST_F(AnalyzerFormTest, TheEditorLoadsTheLocalPageAndSavesTheTypedEditsBack)
         file.write("<html>\n<body>blue widgets</body>\n</html>\n");
     }
     TypeInto(form->txtPage, page);
-    form->tabAnalyzer->setCurrentIndex(4);
+    form->tabAnalyzer->setCurrentIndex(7);
     EXPECT_FALSE(form->cmdEditorSave->isEnabled());
     QTest::mouseClick(form->cmdEditorLoad, Qt::LeftButton);
     EXPECT_TRUE(form->txtEditor->toPlainText().contains(QStringLiteral("blue widgets")));

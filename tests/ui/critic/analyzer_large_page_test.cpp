@@ -46,7 +46,7 @@ TEST_F(AnalyzerLargePageTest, TheEditorShowsAWindowOfTheLargePageAndFindNextMove
     QTest::keyClicks(form->txtPage, page);
     form->keywordBasket->SetKeywords(QStringLiteral("zebra"));
     form->keywordBasket->SetSelectedKeyword(QStringLiteral("zebra"));
-    form->tabAnalyzer->setCurrentIndex(4);
+    form->tabAnalyzer->setCurrentIndex(7);
 
     Prompts().QueueAnswer(PromptAnswer::Ok);
     QTest::mouseClick(form->cmdEditorLoad, Qt::LeftButton);

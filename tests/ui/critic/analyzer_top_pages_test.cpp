@@ -1,7 +1,8 @@
 // The analysis window's Start with a top-pages comparison, as the program
 // opens the window: a missing list offers the collecting Reporter mission,
 // the window waits for it, and its hand-back carries Start on; closing the
-// waiting window stops the mission and the analysis ends cancelled.
+// waiting window stops the mission, the analysis ends cancelled and the
+// close goes on after that.
 
 #include "app/window_factory.h"
 #include "critic/analyzer_areas.h"
@@ -74,11 +75,17 @@ protected:
         if (windows.isEmpty())
             return nullptr;
         frmAnalyzer* form = windows.last();
-        // The engine, picked as a person picks it.
+        // The first engine of the list that keeps top-page lists (the generic
+        // engine keeps none), picked as a person picks it.
         form->tabAnalyzer->setCurrentIndex(2);
         TreeList* tree = form->engineList->Tree(0);
-        m_engine = tree->List(tree->Model().ItemAtRow(0));
-        QTest::mouseClick(tree, Qt::LeftButton, {}, QPoint(12, 2 + tree->RowHeight() / 2));
+        qint32 row = 0;
+        while (row < tree->Model().DisplayCount()
+               && tree->List(tree->Model().ItemAtRow(row)) == QStringLiteral("Generic Search Engine"))
+            ++row;
+        m_engine = tree->List(tree->Model().ItemAtRow(row));
+        QTest::mouseClick(tree, Qt::LeftButton, {},
+                          QPoint(12, 2 + (row - tree->TopRow()) * tree->RowHeight() + tree->RowHeight() / 2));
         QCoreApplication::processEvents();
         EXPECT_EQ(form->engineList->SelectedItem(), m_engine);
         return form;
@@ -98,16 +105,21 @@ protected:
 
 } // namespace
 
-// No list: the person runs the Reporter mission; the window waits with Start
-// disabled; a run that finds nothing hands back to "No matching pages found",
-// whose Skip analyses without top pages. With a list of five pages, Start asks
-// nothing and compares with them.
+// No list: the person saves the changed mission, then runs the Reporter
+// mission; the window waits with Start disabled; a run that finds nothing
+// hands back to "No matching pages found", whose Skip analyses without top
+// pages. With a list of five pages, Start asks nothing of the list and
+// compares with them.
 TEST_F(AnalyzerTopPagesTest, AMissingListRunsTheCollectingMissionAndItsHandBackCarriesStartOn)
 {
     frmAnalyzer* form = OpenTopFiveMission();
     ASSERT_NE(form, nullptr);
+    Prompts().QueueCustom(1); // "&Yes": save the changed mission first
     Prompts().QueueCustom(1); // "&Run Reporter Mission"
     PressStart(*form);
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Rode Zarazi Mission Has Changed"));
+    EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("Reporter Mission Required"));
     ASSERT_EQ(m_requests.size(), 1);
     EXPECT_EQ(m_requests.first().Domain, QStringLiteral("example.com"));
     EXPECT_EQ(m_requests.first().Keyword, QStringLiteral("blue widgets"));
@@ -122,13 +134,15 @@ TEST_F(AnalyzerTopPagesTest, AMissingListRunsTheCollectingMissionAndItsHandBackC
     Prompts().QueueCustom(1); // "&Skip the Top 5 Analysis"
     m_mission->MissionEnded(false);
     QCoreApplication::processEvents();
-    ASSERT_EQ(Prompts().QuestionCount(), 2);
-    EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("No matching pages found"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts().QuestionCount(), 3);
+    EXPECT_EQ(Prompts().Questions().at(2).title, QStringLiteral("No matching pages found"));
     EXPECT_EQ(m_topCounts, QList<qint16>{0});
     EXPECT_EQ(form->txtTopXXCount->text(), QStringLiteral("0"));
     EXPECT_TRUE(form->cmdStart->isEnabled());
 
-    // A list of five pages: no question, the five compared.
+    // A list of five pages: no question but the one about the mission the
+    // run changed (its report), the five compared.
     const QString list = ModAnalyzer::TopPagesListPath(m_engine, QStringLiteral("blue widgets"));
     QDir().mkpath(QFileInfo(list).absolutePath());
     QFile file(list);
@@ -137,30 +151,39 @@ TEST_F(AnalyzerTopPagesTest, AMissingListRunsTheCollectingMissionAndItsHandBackC
         file.write(QStringLiteral("%1\thttp://top%1.test/\r\n").arg(i).toUtf8());
     file.close();
     form->txtTopXXCount->setText(QStringLiteral("5"));
+    Prompts().QueueCustom(2); // "&No": Start without saving
     PressStart(*form);
     EXPECT_EQ(m_topCounts, (QList<qint16>{0, 5}));
-    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    ASSERT_EQ(Prompts().QuestionCount(), 4);
+    EXPECT_EQ(Prompts().Questions().at(3).title, QStringLiteral("Rode Zarazi Mission Has Changed"));
     EXPECT_EQ(m_requests.size(), 1);
 }
 
 // Closing the waiting window stops the collecting mission; its hand-back
-// ends the analysis cancelled, and the window stays until then.
+// ends the analysis cancelled, and the window stays until then. The close
+// then goes on with its question about the unsaved mission, which the
+// person cancels here.
 TEST_F(AnalyzerTopPagesTest, ClosingTheWaitingWindowStopsTheMissionAndTheAnalysisEndsCancelled)
 {
     frmAnalyzer* form = OpenTopFiveMission();
     ASSERT_NE(form, nullptr);
-    Prompts().QueueCustom(1);
+    Prompts().QueueCustom(2); // "&No": Start without saving
+    Prompts().QueueCustom(1); // "&Run Reporter Mission"
     PressStart(*form);
     ASSERT_NE(m_mission, nullptr);
     ASSERT_TRUE(m_mission->Waiting());
     const QString folder = m_mission->Folder();
 
     form->SubWindow()->close();
-    QCoreApplication::processEvents();
+    ASSERT_EQ(WindowsOf<frmAnalyzer>().size(), 1);
+    Prompts().QueueCustom(3); // the close question: "&Cancel"
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
     ASSERT_EQ(WindowsOf<frmAnalyzer>().size(), 1);
     EXPECT_EQ(form->lblStatus->text(), QStringLiteral("Rirodi Run Cancelled!"));
     EXPECT_TRUE(form->cmdStart->isEnabled());
     EXPECT_TRUE(m_topCounts.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_EQ(Prompts().QuestionCount(), 1);
+    ASSERT_EQ(Prompts().QuestionCount(), 3);
+    EXPECT_EQ(Prompts().Questions().at(2).title, QStringLiteral("Rode Zarazi Mission Has Changed"));
 }
