@@ -122,7 +122,10 @@ TEST(FileSaverChild, SavesOnEachLineOfItsInput)
     // The way of file systems without files without a name: the temporary
     // file has its name while it is written.
     FileSaver::SetUnnamedTemporaryFiles(false);
-    const QByteArray bytes(SavedBytes, 'n');
+    // A store the parent can read whichever save it finds in place (a save it
+    // could not catch under way ends before it looks).
+    QByteArray bytes("RankwrightConfigStore 1\nPadding=s:");
+    bytes.append(SavedBytes - bytes.size() - 1, 'n').append('\n');
     QFile in;
     ASSERT_TRUE(in.open(stdin, QIODevice::ReadOnly));
     int saves = 0;
