@@ -254,6 +254,7 @@ public:
     }
 
     qint64 Left() const { return m_size - m_pos; }
+    qint64 Position() const { return m_pos; }
     bool AtEnd() const { return m_pos >= m_size; }
 
     bool Bytes(qint64 n, QByteArray* out)
@@ -402,6 +403,19 @@ public:
     void Raw(QByteArrayView bytes)
     {
         CopyBytes(Room(bytes.size()), bytes.data(), bytes.size());
+    }
+    // Bytes that stay as they are until the sink has taken them: a long run
+    // goes to the sink as it is, after what the buffer holds.
+    void Run(QByteArrayView bytes)
+    {
+        if (bytes.size() < ChunkSize / 4) {
+            Raw(bytes);
+            return;
+        }
+        Flush(0);
+        if (m_sinkOk)
+            m_sinkOk = m_sink(bytes);
+        m_flushed += bytes.size();
     }
     // A name or value stored as it is: plain ASCII that does not start with
     // the UTF-8 prefix is its own Windows-1252 bytes. False (with nothing
@@ -618,6 +632,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
     struct SeenName {
         QByteArrayView bytes;
         QString text;
+        bool plain;
     };
     std::vector<SeenName> seenNames;
     // The last name read that was not the same as the record before's.
@@ -625,19 +640,29 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
     NamePool names;
     for (qint32 i = 0; i < recordCount; ++i) {
         StoreEntry* const entry = &records.EmplaceBack();
+        const qint64 recordStart = in.Position();
         qint32 fieldCount = 0;
         qint32 count = 0;
         qint32 lowerBound = 0;
         QByteArrayView recordName;
         if (!in.StoredBytes(&recordName))
             return ReadResult::Damaged;
-        if (!recordName.isEmpty() && Reader::IsPlain(recordName))
+        // Whether writing the record gives back the bytes read (see StoredRecordBytes).
+        bool asWritten = recordName.size() <= MaxStoredLength;
+        if (!recordName.isEmpty() && Reader::IsPlain(recordName)) {
             entry->Record.Name = names.Text(recordName);
-        else
+        } else {
             entry->Record.Name = Reader::DecodeStored(recordName);
-        if (!in.Int32(&fieldCount) || fieldCount < 0 ||
-            !in.ListHeader(&count, &lowerBound) || count > in.Left() / MinFieldEntry)
+            asWritten = asWritten && recordName.isEmpty();
+        }
+        if (!in.Int32(&fieldCount) || fieldCount < 0)
             return ReadResult::Damaged;
+        const qint64 headerStart = in.Position();
+        if (!in.ListHeader(&count, &lowerBound) || count > in.Left() / MinFieldEntry)
+            return ReadResult::Damaged;
+        // The header is written short for an empty list, else from index 1.
+        asWritten = asWritten && count == fieldCount &&
+                    (count == 0 ? in.Position() - headerStart == 2 : lowerBound == 1);
         // The list may hold more than the record's fields, never fewer: a field
         // the record counts but its list lacks was lost to damage.
         if (fieldCount > 0 && (lowerBound > 1 || static_cast<qint64>(lowerBound) + count - 1 < fieldCount))
@@ -670,16 +695,20 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             const QString* name = nullptr;
             if (slot < seenNames.size() && SameBytes(seenNames[slot].bytes, nameBytes)) {
                 name = &seenNames[slot].text;
+                asWritten = asWritten && seenNames[slot].plain;
             } else {
                 unseenName = SharedName(nameBytes, Reader::DecodeStored(nameBytes));
                 name = &unseenName;
+                const bool plainName = nameBytes.size() <= MaxStoredLength && Reader::IsPlain(nameBytes);
+                asWritten = asWritten && plainName;
                 if (slot < 256) {
                     if (slot >= seenNames.size())
                         seenNames.resize(slot + 1);
-                    seenNames[slot] = {nameBytes, unseenName};
+                    seenNames[slot] = {nameBytes, unseenName, plainName};
                 }
             }
             const bool plain = Reader::IsPlain(valueBytes);
+            asWritten = asWritten && plain && valueBytes.size() <= MaxStoredLength;
             if (inBlocks && plain)
                 records.AddField(*name, valueBytes.data(), valueBytes.size());
             else if (inBlocks)
@@ -692,6 +721,9 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         }
         if (inBlocks && fieldsKept > 0)
             entry->Record.Fields = QList<StoreField>(QArrayDataPointer<StoreField>(nullptr, firstField, fieldsKept));
+        if (asWritten && inBlocks && fieldsKept == count)
+            entry->Stored.Set(kept.constData() + recordStart, static_cast<qint32>(in.Position() - recordStart),
+                              entry->Record.Fields.constData(), static_cast<qint32>(fieldsKept));
     }
 
     // The time section: the time entries, the marker and the store stamp, which
@@ -768,8 +800,27 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
     Writer w(sink);
     w.Raw(Magic());
     w.Int32(static_cast<qint32>(records.size()));
+    // Records still as they were read go as their bytes, those that follow
+    // one another in the file as one run.
+    const char* runStart = nullptr;
+    const char* runEnd = nullptr;
+    const auto endRun = [&]() {
+        if (runStart != nullptr)
+            w.Run(QByteArrayView(runStart, runEnd - runStart));
+        runStart = runEnd = nullptr;
+    };
     for (const StoreEntry* entry : records) {
         const StoreRecord& record = entry->Record;
+        const QByteArrayView stored = entry->Stored.Of(record);
+        if (!stored.isNull()) {
+            if (stored.data() != runEnd) {
+                endRun();
+                runStart = stored.data();
+            }
+            runEnd = stored.data() + stored.size();
+            continue;
+        }
+        endRun();
         if (!w.AsciiString(record.Name) && !w.String(EncodeName(record.Name))) {
             if (failure != nullptr)
                 *failure = QStringLiteral("The record name \"%1\" is too long to be stored.")
@@ -788,6 +839,7 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
             }
         }
     }
+    endRun();
     if (writeTimes) {
         for (const StoreEntry* entry : records) {
             const RecordTimes& times = entry->Times;

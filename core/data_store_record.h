@@ -183,11 +183,62 @@ struct RecordTimes {
     QList<double> FieldTimes;
 };
 
+// The bytes of a data file that a record was read from, kept when writing the
+// record again would give those very bytes (plain ASCII text, the list header
+// and the field count as they are written), together with the record's list of
+// fields as read. A save writes a record that still has that list and its
+// name as those bytes, without going through its fields. Any change to the
+// fields gives the record a list of its own, which tells that the bytes no
+// longer stand for it. A copied or moved entry holds none: only the entry
+// read from the bytes, in the StoreEntryList that keeps them, has them.
+class StoredRecordBytes {
+public:
+    StoredRecordBytes() = default;
+    StoredRecordBytes(const StoredRecordBytes&) {}
+    StoredRecordBytes& operator=(const StoredRecordBytes&)
+    {
+        Set(nullptr, 0, nullptr, 0);
+        return *this;
+    }
+
+    void Set(const char* bytes, qint32 size, const StoreField* fields, qint32 fieldCount)
+    {
+        m_bytes = bytes;
+        m_fields = fields;
+        m_size = size;
+        m_fieldCount = fieldCount;
+    }
+
+    // The bytes, when they still stand for the record; a null view otherwise.
+    QByteArrayView Of(const StoreRecord& record) const
+    {
+        if (m_bytes == nullptr || record.Fields.constData() != m_fields || record.Fields.size() != m_fieldCount)
+            return QByteArrayView();
+        // The name is stored first: its count and its bytes, one byte a unit.
+        const auto length = static_cast<qsizetype>(static_cast<uchar>(m_bytes[0]) | static_cast<uchar>(m_bytes[1]) << 8);
+        if (record.Name.size() != length)
+            return QByteArrayView();
+        const QChar* units = record.Name.constData();
+        for (qsizetype i = 0; i < length; ++i) {
+            if (units[i].unicode() != static_cast<uchar>(m_bytes[2 + i]))
+                return QByteArrayView();
+        }
+        return QByteArrayView(m_bytes, m_size);
+    }
+
+private:
+    const char* m_bytes = nullptr;
+    const StoreField* m_fields = nullptr;
+    qint32 m_size = 0;
+    qint32 m_fieldCount = 0;
+};
+
 // A record together with its time stamps; the store keeps one per record, so
 // the stamps move with the record.
 struct StoreEntry {
     StoreRecord Record;
     RecordTimes Times;
+    StoredRecordBytes Stored;
 };
 
 // A remembered deletion (multi-user mode): a whole record (RecordDeleted), or

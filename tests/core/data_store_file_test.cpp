@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 QByteArray Hex(const char* text)
@@ -772,6 +774,85 @@ TEST_F(DataStoreFileTest, RecordsReadFromAFileKeepTheirFieldsThroughEveryChange)
         ASSERT_TRUE(back.Load(multi));
         EXPECT_EQ(back.GetValue(QStringLiteral("renamed"), QStringLiteral("f001")), valueOf(1, 1));
     }
+}
+
+TEST_F(DataStoreFileTest, PlainRecordsSavedAgainTakeEveryChangeMadeSinceTheLoad)
+{
+    // Plain ASCII records are written back as the bytes they were read from
+    // until they change. Each change, made to the loaded store and to one
+    // built afresh with the same records, must give the same file.
+    const auto fill = [](CDataStore& store) {
+        for (int r = 0; r < 5; ++r) {
+            store.AddRecord(QStringLiteral("r%1").arg(r));
+            for (int f = 0; f < 3; ++f)
+                store.SetRecordValue(QStringLiteral("f%1").arg(f), QStringLiteral("v%1.%2").arg(r).arg(f));
+        }
+        store.AddRecord(QStringLiteral("empty"));
+    };
+    using Change = std::function<void(CDataStore&)>;
+    const QList<std::pair<const char*, Change>> changes = {
+        {"none", [](CDataStore&) {}},
+        {"value set", [](CDataStore& s) { s.SetValue("r1", "f1", "new"); }},
+        {"value set as it was", [](CDataStore& s) { s.SetValue("r1", "f1", "v1.1"); }},
+        {"value set wide", [](CDataStore& s) { s.SetValue("r2", "f0", QStringLiteral("Ω")); }},
+        {"record renamed", [](CDataStore& s) { s.RenameRecord("r1", "r1 renamed"); }},
+        {"record renamed to a name of the same length", [](CDataStore& s) { s.RenameRecord("r1", "rx"); }},
+        {"record deleted", [](CDataStore& s) { s.DeleteRecord("r2"); }},
+        {"record added between", [](CDataStore& s) { s.AddRecord("r2a"); s.SetRecordValue("f0", "a"); }},
+        {"field deleted", [](CDataStore& s) { s.FindRecord("r3"); s.DeleteField("f0"); }},
+        {"field added", [](CDataStore& s) { s.FindRecord("r3"); s.SetRecordValue("f9", "added"); }},
+        {"field added to an empty record", [](CDataStore& s) { s.FindRecord("empty"); s.SetRecordValue("f0", "x"); }},
+        {"field renamed", [](CDataStore& s) { s.FindRecord("r4"); s.RenameField("f2", "g"); }},
+        {"all fields deleted", [](CDataStore& s) { s.FindRecord("r0"); s.DeleteAllFields(); }},
+        {"cleared and filled again", [&fill](CDataStore& s) { s.Clear(); fill(s); s.SetValue("r0", "f0", "z"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        CDataStore fresh;
+        fill(fresh);
+        change(fresh);
+        fresh.SetFileName(PathIn(QStringLiteral("fresh.dat")));
+        ASSERT_TRUE(fresh.Save());
+        {
+            CDataStore original;
+            original.SetFileName(Path());
+            fill(original);
+            ASSERT_TRUE(original.Save());
+        }
+        CDataStore loaded;
+        loaded.SetFileName(Path());
+        ASSERT_TRUE(loaded.Load());
+        change(loaded);
+        ASSERT_TRUE(loaded.Save());
+        EXPECT_TRUE(ReadFile(Path()) == ReadFile(PathIn(QStringLiteral("fresh.dat"))));
+        // And once more from the file just saved.
+        CDataStore again;
+        again.SetFileName(Path());
+        ASSERT_TRUE(again.Load());
+        ASSERT_TRUE(again.Save());
+        EXPECT_TRUE(ReadFile(Path()) == ReadFile(PathIn(QStringLiteral("fresh.dat"))));
+    }
+}
+
+TEST_F(DataStoreFileTest, PlainRecordsReadInAnotherSpellingAreSavedAsTheStoreWritesThem)
+{
+    // An empty list with the long header, a plain name behind the UTF-8
+    // prefix, and a list from index 0 holding one element more.
+    const QByteArray read = QByteArray("BMDS0000") + Int32(3) +
+                            Str("a") + Int32(0) + Int16(1) + Int32(0) + Int32(1) +
+                            Str("%EF%BB%BFb") + Int32(1) + Int16(1) + Int32(1) + Int32(1) + Str("f") + Str("1") +
+                            Str("c") + Int32(1) + Int16(1) + Int32(2) + Int32(0) + Str("x") + Str("0") + Str("f") +
+                            Str("2");
+    const QByteArray written = QByteArray("BMDS0000") + Int32(3) +
+                               Str("a") + Int32(0) + Int16(0) +
+                               Str("b") + Int32(1) + Int16(1) + Int32(1) + Int32(1) + Str("f") + Str("1") +
+                               Str("c") + Int32(1) + Int16(1) + Int32(1) + Int32(1) + Str("f") + Str("2");
+    WriteFile(QStringLiteral("store.dat"), read);
+    CDataStore store;
+    store.SetFileName(Path());
+    ASSERT_TRUE(store.Load());
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(Path()).toHex(' '), written.toHex(' '));
 }
 
 TEST_F(DataStoreFileTest, RecordNamesReadFromAFileAreTextsOfTheirOwnToTheirCallers)
