@@ -1,5 +1,6 @@
 #include "updates/upgrade_mgr.h"
 
+#include "controls/report_settings_model.h"
 #include "core/data_store.h"
 #include "core/status_line.h"
 #include "platform/app_identity.h"
@@ -9,12 +10,17 @@
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 #include "platform/string_cipher.h"
+#include "reports/ranking_report_factory.h"
+#include "reports/report_resources.h"
+#include "reports/reports_template_mgr.h"
 #include "scheduler/scheduler_events.h"
 #include "services/global_stores.h"
 #include "services/version_specific_info.h"
 #include "settings/imigrate_data_files.h"
 #include "shell/settings_file.h"
 
+#include "tests/support/golden_files.h"
+#include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
 
 #include <QCryptographicHash>
@@ -88,6 +94,9 @@ protected:
     {
         TempHomeTest::SetUp();
         GlobalModule::ResetGlobalState();
+        // The program's template manager keeps the custom templates folder it
+        // worked out first: make it find this test's home.
+        GlobalModule::GetTemplateManager().SetResources(nullptr);
         modVersionSpecificInfo::ResetUserConfigFile();
         m_prompt = std::make_shared<ScriptedPrompt>();
         Prompt::SetBackend(m_prompt);
@@ -121,8 +130,9 @@ protected:
     QString UserData(const QString& name) const { return AppIdentity::Instance().UserDataFile(name); }
 
     // An earlier installation found through the INI file of the Windows folder,
-    // written as that version wrote its files.
-    void MakePreviousInstallation()
+    // written as that version wrote its files; its user changed the report
+    // footer and, when one is given, the report header.
+    void MakePreviousInstallation(const QByteArray& oldHeader = QByteArray())
     {
         QFile ini(m_prefix + QStringLiteral("/drive_c/windows/SERPCO.INI"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -133,11 +143,13 @@ protected:
                  "[Application]\r\nVersion=2.0\r\nPath=C:\\Program Files\\Serpco\r\nLastDomain=example.com\r\n"
                  "[Rirodi]\r\nEditorName=C:\\Tools\\edit.exe\r\n[Connecting]\r\nProxyServer=proxy.example:8080\r\n"
                  "[Dealer]\r\nID=77\r\n");
-        WriteOld(QStringLiteral("scuser20.cfg"),
-                 OldUpgradeStore({{"RASEntryName", "Office"},
-                                  {"RASUserPassword", "se\xe7ret"},
-                                  {"SMTPfrom", "me@example.com"},
-                                  {"TemplateFooterUserDefined", "<P>{CompanyName} on {ReportDate}</P>"}}));
+        QList<std::pair<QByteArray, QByteArray>> user{{"RASEntryName", "Office"},
+                                                      {"RASUserPassword", "se\xe7ret"},
+                                                      {"SMTPfrom", "me@example.com"},
+                                                      {"TemplateFooterUserDefined", "<P>{CompanyName} on {ReportDate}</P>"}};
+        if (!oldHeader.isEmpty())
+            user.append({"TemplateHeaderUserDefined", oldHeader});
+        WriteOld(QStringLiteral("scuser20.cfg"), OldUpgradeStore(user));
         WriteOld(QStringLiteral("custom.cfg"), OldUpgradeStore({{"CustomEngineName", "Local Search"}}));
         WriteOld(QStringLiteral("Shop.mis"),
                  OldUpgradeStore({{"OutputPath", "C:\\Program Files\\Serpco\\Results\\Shop"}, {"Domain", "shop.example"}}));
@@ -175,6 +187,15 @@ protected:
     {
         return CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QString::fromLatin1(section), QString::fromLatin1(key),
                                         QStringLiteral("<none>"));
+    }
+    // The template files of the theme that the upgrade made, by name.
+    QMap<QString, QString> UpgradedTemplates() const
+    {
+        QMap<QString, QString> texts;
+        const QDir theme(UserData(QStringLiteral("Templates/Upgraded SCO2 Templates")));
+        for (const QString& name : theme.entryList({QStringLiteral("*.htm")}, QDir::Files))
+            texts.insert(name, ReadText(theme.filePath(name)));
+        return texts;
     }
     static QVariant StoreValue(const QString& path, const char* name)
     {
@@ -237,6 +258,17 @@ TEST_F(UpgradeMgrTest, AgreedStartUpCarriesSettingsMissionsAndEventsOverAndLeave
     // The changed footer became a custom theme made from built-in theme 2.
     const QString theme = UserData(QStringLiteral("Templates/Upgraded SCO2 Templates"));
     EXPECT_TRUE(QFileInfo::exists(theme + QStringLiteral("/summarydetail.htm")));
+    // Every template holds it in place of the theme's footer; the header that
+    // the user never changed leaves the header section empty.
+    const QMap<QString, QString> templates = UpgradedTemplates();
+    EXPECT_EQ(templates.size(), CReportsTemplateMgr::TemplateCount);
+    for (auto it = templates.cbegin(); it != templates.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_TRUE(it.value().contains(QStringLiteral("<!-- BEGIN REPORT HEADER -->\r\n\r\n<!--END REPORT HEADER-->")));
+        EXPECT_TRUE(it.value().contains(QStringLiteral("<!-- BEGIN REPORT FOOTER -->\r\n<P><!--TemplateReplace name=\"CompanyName\"--> "
+                                                       "on <!--TemplateReplace name=\"ReportDate\" --></P>\r\n"
+                                                       "<!-- END REPORT FOOTER -->")));
+    }
 
     // Missions: the start-up dialog offers the old folder; Copy.
     manager.UpgradeDataFiles(false);
@@ -281,6 +313,61 @@ TEST_F(UpgradeMgrTest, AgreedStartUpCarriesSettingsMissionsAndEventsOverAndLeave
     next.Upgrade(again);
     EXPECT_FALSE(again);
     EXPECT_EQ(m_prompt->QuestionCount(), 1);
+}
+
+TEST_F(UpgradeMgrTest, TheOldHeaderAndFooterTakeTheThemesPlaceInEveryTemplateAndShowInItsReports)
+{
+    MakePreviousInstallation("<H2>{ReportTitle} for {companyname}</H2>");
+    CUpgradeMgr manager;
+    m_prompt->QueueAnswer(PromptAnswer::Yes);
+    bool did = false;
+    manager.Upgrade(did);
+    ASSERT_TRUE(did);
+
+    const QMap<QString, QString> templates = UpgradedTemplates();
+    ASSERT_EQ(templates.size(), CReportsTemplateMgr::TemplateCount);
+    for (auto it = templates.cbegin(); it != templates.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QString& text = it.value();
+        EXPECT_EQ(text.count(QStringLiteral("<!-- BEGIN REPORT HEADER -->\r\n<H2><!-- TemplateReplace name=\"ReportTitle\" --> "
+                                            "for <!--TemplateReplace name=\"CompanyName\"--></H2>\r\n<!--END REPORT HEADER-->")),
+                  1);
+        EXPECT_EQ(text.count(QStringLiteral("<!-- BEGIN REPORT FOOTER -->\r\n<P><!--TemplateReplace name=\"CompanyName\"--> on "
+                                            "<!--TemplateReplace name=\"ReportDate\" --></P>\r\n<!-- END REPORT FOOTER -->")),
+                  1);
+        // The theme's own header and footer gave way; the rest of the page stays.
+        EXPECT_FALSE(text.contains(QStringLiteral("<header class=\"rw-header\">")));
+        EXPECT_FALSE(text.contains(QStringLiteral("<footer class=\"rw-footer\"")));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("<!-- ReportVersion=\"4\" -->")));
+        EXPECT_TRUE(text.contains(QStringLiteral("<main class=\"rw-main\"")));
+        EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("</html>")));
+    }
+
+    // A report of a run, its template picked by choosing the upgraded theme.
+    ReportFixtureRun run;
+    run.Build(Home());
+    run.Form.Settings.Name = QStringLiteral("Widget & Sons");
+    ReportSettingsModel settings;
+    settings.LoadThemes();
+    settings.SetTemplateTheme(QStringLiteral("Upgraded SCO2 Templates"));
+    ASSERT_EQ(settings.TemplateTheme(), QVariant(QStringLiteral("Upgraded SCO2 Templates")));
+    run.Form.Settings.Templates.insert(10, settings.ReportTemplate(10));
+    std::unique_ptr<IReportWriter> writer = RankingReportFactory().CreateWriter(ReportWriterKind::Log);
+    ASSERT_NE(writer, nullptr);
+    const QString path = run.ReportPath(QStringLiteral("Log-7.htm"));
+    writer->SetFileName(path);
+    writer->SetMissionIndex(0);
+    writer->SetMissionForm(&run.Form);
+    writer->SetCommonInfo(run.CommonInfo);
+    ASSERT_TRUE(writer->Create());
+    const QString page = ReadText(path);
+    EXPECT_TRUE(page.contains(QStringLiteral("<!-- BEGIN REPORT HEADER -->\r\n<H2>Fixture &lt;Mission&gt; &amp; Co for Widget "
+                                             "&amp; Sons</H2>\r\n<!--END REPORT HEADER-->")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<!-- BEGIN REPORT FOOTER -->\r\n<P>Widget &amp; Sons on Tuesday, 9 December "
+                                             "2025</P>\r\n<!-- END REPORT FOOTER -->")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<nav class=\"rw-nav\"")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<!--Template"))) << "every directive was answered";
 }
 
 TEST_F(UpgradeMgrTest, NoOrNothingFoundMarksTheMigrationAsRunAndCopiesNothing)
