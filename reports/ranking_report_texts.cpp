@@ -7,6 +7,7 @@
 #include "reports/reports_common_info.h"
 #include "reports/reports_result.h"
 #include "services/engine_list_lookups.h"
+#include "services/html_escaping.h"
 
 #include <QHash>
 #include <QStringList>
@@ -108,6 +109,31 @@ QString UrlLink(const QString& address)
     link += text;
     link += QLatin1String("</A>");
     return link;
+}
+
+void WriteUrlLink(const QString& address, ReportOutput& out)
+{
+    const auto writeAttribute = [&out](QStringView text) {
+        if (HtmlEscaping::HtmlAttributeLength(text) == text.size())
+            out.Write(text);
+        else
+            out.Write(HtmlEscaping::HtmlAttribute(text.toString()));
+    };
+    out.Write(QLatin1String("<A HREF=\""));
+    if (HasScheme(address)) {
+        writeAttribute(HtmlEscaping::SafeLinkUrlView(address));
+    } else {
+        // "http://" in front makes an http link, which the filter keeps with
+        // the blanks at its end trimmed.
+        QStringView rest(address);
+        while (!rest.isEmpty() && rest.back().isSpace())
+            rest.chop(1);
+        out.Write(QLatin1String("http://"));
+        writeAttribute(rest);
+    }
+    out.Write(QLatin1String("\">"));
+    out.Write(ReportEscaping::HtmlText(address));
+    out.Write(QLatin1String("</A>"));
 }
 
 qint32 ListingsPerPage(const QString& engineName)

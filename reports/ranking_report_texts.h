@@ -76,6 +76,8 @@ bool IsDisabled(const QString& engineName);
 QString WithHttpPrefix(const QString& address);
 // "<A HREF=\"" address with its prefix "\">" address "</A>".
 QString UrlLink(const QString& address);
+// UrlLink written to the report, without the texts made on the way.
+void WriteUrlLink(const QString& address, ReportOutput& out);
 
 // The engine's listings per result page ("RecordsReturned"; 10 when missing
 // or not above 0).

@@ -1,5 +1,7 @@
 #include "reports/ranking_report_writer.h"
 
+#include "reports/report_escaping.h"
+
 #include "missions/ireport_settings.h"
 #include "reports/keyword_standings.h"
 #include "reports/ranking_report_texts.h"
@@ -42,6 +44,8 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
     // tells its change since the last run that measured it.
     const QString* writtenEngine = &none;
     const QString* writtenKeyword = &none;
+    const QString* escapedFor = nullptr;
+    QString escapedEngine;
     const KeywordStandingTexts standing;
     const QString dash = QStringLiteral("-");
     const ReportsResultList& rows = m_ReportResults->NewEnum();
@@ -60,8 +64,14 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
         writtenKeyword = &row.Keyword();
         writtenEngine = &row.Engine();
         const qint32 scanned = row.MatchesScanned();
-        const DataSetCell first = texts.EngineFirst ? DataSetCell(row.Engine()) : DataSetCell(row.Keyword());
-        const DataSetCell second = texts.EngineFirst ? DataSetCell(row.Keyword()) : DataSetCell(row.Engine());
+        // The engine's cell, escaped once while the engine stays.
+        if (!escapedFor || row.Engine() != *escapedFor) {
+            escapedEngine = ReportEscaping::JsString(row.Engine());
+            escapedFor = &row.Engine();
+        }
+        const DataSetCell engineCell = DataSetCell::Escaped(escapedEngine);
+        const DataSetCell first = texts.EngineFirst ? engineCell : DataSetCell(row.Keyword());
+        const DataSetCell second = texts.EngineFirst ? DataSetCell(row.Keyword()) : engineCell;
         WriteDataSetLine(
             out, n,
             {first, second, row.Url() == noPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),

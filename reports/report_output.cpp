@@ -106,6 +106,17 @@ void ReportOutput::Write(QLatin1StringView text)
     if (m_used + 2 * size > BufferSize)
         Flush();
     char* const begin = Tail();
+    // The program's own markup is nearly always ASCII: its own UTF-8.
+    const char* const data = text.data();
+    qsizetype ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(data[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == size) {
+        std::memcpy(begin, data, static_cast<size_t>(size));
+        m_used += size;
+        m_bytesWritten += size;
+        return;
+    }
     char* end = begin;
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);

@@ -119,6 +119,14 @@ void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
                 return;
             }
         }
+    } else if (TypeIdOf(field.Value) == QMetaType::QString) {
+        // A link that needs no escaping goes out as the filter leaves it.
+        const QString& text = *static_cast<const QString*>(field.Value.constData());
+        const QStringView safe = HtmlEscaping::SafeLinkUrlView(text, {.allowRelative = true});
+        if (HtmlEscaping::HtmlAttributeLength(safe) == safe.size()) {
+            out.Write(safe);
+            return;
+        }
     }
     out.Write(RenderedAt(index));
 }

@@ -35,16 +35,6 @@ void PrefetchChangesAhead(const ReportsResultList& rows, qsizetype i, qsizetype 
                                          [](const CReportsResult& r) -> const QString& { return r.Change(1); });
 }
 
-// The walk of the dropped rankings also takes the texts of a dropped row's
-// fields.
-void PrefetchDroppedAhead(const ReportsResultList& rows, qsizetype i, qsizetype count)
-{
-    using namespace RankingReportTexts;
-    PrefetchRowAhead(rows, i, count, ChangeText, KeywordText, UrlText, LastPositionText,
-                     [](const CReportsResult& r) -> const QString& { return r.Change(1); },
-                     [](const CReportsResult& r) -> const QString& { return r.DetailLink(); });
-}
-
 } // namespace
 
 CReportsAlertReport::CReportsAlertReport()
@@ -124,21 +114,12 @@ qint32 CReportsAlertReport::SponsoredIndex() const
     return Mission().IncludeSponsoredOption == 2 ? 1 : 0;
 }
 
-bool CReportsAlertReport::AnyRow(bool (CReportsAlertReport::*test)(const CReportsResult&, PickedMemo&) const) const
-{
-    if (!m_ReportResults)
-        return false;
-    PickedMemo memo;
-    for (const std::shared_ptr<CReportsResult>& row : *m_ReportResults) {
-        if ((this->*test)(*row, memo))
-            return true;
-    }
-    return false;
-}
-
 void CReportsAlertReport::PrepareReport()
 {
     m_engineLinks.Clear();
+    m_rowsSorted = false;
+    for (std::vector<qsizetype>& rows : m_rowsOf)
+        rows.clear();
 }
 
 bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
@@ -158,7 +139,6 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         if (!m_ReportResults)
             return true;
         qint32 item = 0;
-        PickedMemo memo;
         // The rows of the block have the same fields: one row, its values set anew for each.
         enum Field { Item, Detail, Engine, Keyword, Position, Page, Last, Change, PositionExcl, PageExcl, LastExcl,
                      ChangeExcl, Url };
@@ -166,12 +146,9 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         const KeywordStandingTexts standing;
         const QString dash = QStringLiteral("-");
         const ReportsResultList& rows = m_ReportResults->NewEnum();
-        const qsizetype count = rows.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            PrefetchDroppedAhead(rows, i, count);
+        const std::vector<qsizetype>& dropped = RowsOf(DroppedRows);
+        for (const qsizetype i : dropped) {
             const CReportsResult& r = *rows.at(i);
-            if (!IsDroppedRanking(r, memo))
-                continue;
             const bool noExcl = r.KeywordNow(1) < 1;
             if (!reused) {
                 reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "Position", "Page", "LastPosition",
@@ -210,18 +187,14 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
             return true;
         const bool lost = name == QLatin1String("LOSTRANKINGS");
         const bool found = name == QLatin1String("NEWRANKINGS");
-        using Test = bool (CReportsAlertReport::*)(const CReportsResult&, PickedMemo&) const;
-        const Test test = lost ? Test(&CReportsAlertReport::IsLostRanking)
-                               : found ? Test(&CReportsAlertReport::IsNewRanking) : Test(&CReportsAlertReport::IsUnmeasured);
+        const ReportsResultList& rows = m_ReportResults->NewEnum();
+        const std::vector<qsizetype>& listed = RowsOf(lost ? LostRows : found ? NewRows : UnmeasuredRows);
         qint32 item = 0;
-        PickedMemo memo;
         const KeywordStandingTexts standing;
         enum Field { Item, Detail, Engine, Keyword, Last, LastExcl, LastUrl, Lost, Position, Change, Url };
         std::optional<ReusedRow> reused;
-        for (const std::shared_ptr<CReportsResult>& entry : *m_ReportResults) {
-            const CReportsResult& r = *entry;
-            if (!(this->*test)(r, memo))
-                continue;
+        for (const qsizetype i : listed) {
+            const CReportsResult& r = *rows.at(i);
             if (!reused) {
                 reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "LastPosition",
                                                         "LastPosition_ExcludingSponsored", "LastUrl", "Lost",
@@ -348,28 +321,48 @@ bool CReportsAlertReport::ExistsData(const QString& condition, Node& node, bool&
 {
     (void)node;
     exists = false;
-    if (condition == QLatin1String("DROPPEDRANKINGS")) {
-        PickedMemo memo;
-        const ReportsResultList& rows = m_ReportResults ? m_ReportResults->NewEnum() : ReportsResultList();
-        const qsizetype count = rows.size();
-        for (qsizetype i = 0; i < count && !exists; ++i) {
-            PrefetchChangesAhead(rows, i, count);
-            exists = IsDroppedRanking(*rows.at(i), memo);
+    RowKind kind = RowKinds;
+    if (condition == QLatin1String("DROPPEDRANKINGS"))
+        kind = DroppedRows;
+    else if (condition == QLatin1String("LOSTRANKINGS"))
+        kind = LostRows;
+    else if (condition == QLatin1String("NEWRANKINGS"))
+        kind = NewRows;
+    else if (condition == QLatin1String("UNMEASUREDSEARCHES"))
+        kind = UnmeasuredRows;
+    else
+        return false;
+    exists = !RowsOf(kind).empty();
+    return true;
+}
+
+const std::vector<qsizetype>& CReportsAlertReport::RowsOf(RowKind kind)
+{
+    if (!m_rowsSorted) {
+        // Sorted into fresh lists, kept only once the pass is complete: a
+        // failure on the way fails each later test as it failed the first.
+        std::array<std::vector<qsizetype>, RowKinds> sorted;
+        if (m_ReportResults) {
+            PickedMemo memo;
+            const ReportsResultList& rows = m_ReportResults->NewEnum();
+            const qsizetype count = rows.size();
+            for (qsizetype i = 0; i < count; ++i) {
+                PrefetchChangesAhead(rows, i, count);
+                const CReportsResult& row = *rows.at(i);
+                if (!IsKeywordRow(row, memo))
+                    continue;
+                if (IsDroppedRanking(row, memo))
+                    sorted[DroppedRows].push_back(i);
+                if (IsLostRanking(row, memo))
+                    sorted[LostRows].push_back(i);
+                if (IsNewRanking(row, memo))
+                    sorted[NewRows].push_back(i);
+                if (IsUnmeasured(row, memo))
+                    sorted[UnmeasuredRows].push_back(i);
+            }
         }
-        return true;
+        m_rowsOf = std::move(sorted);
+        m_rowsSorted = true;
     }
-    if (condition == QLatin1String("LOSTRANKINGS")) {
-        exists = AnyRow(static_cast<bool (CReportsAlertReport::*)(const CReportsResult&, PickedMemo&) const>(
-            &CReportsAlertReport::IsLostRanking));
-        return true;
-    }
-    if (condition == QLatin1String("NEWRANKINGS")) {
-        exists = AnyRow(&CReportsAlertReport::IsNewRanking);
-        return true;
-    }
-    if (condition == QLatin1String("UNMEASUREDSEARCHES")) {
-        exists = AnyRow(&CReportsAlertReport::IsUnmeasured);
-        return true;
-    }
-    return false;
+    return m_rowsOf[kind];
 }

@@ -4,7 +4,9 @@
 #include "reports/ranking_report_writer.h"
 
 #include <QString>
+#include <array>
 #include <memory>
+#include <vector>
 
 class CReportsCommonInfo;
 class CReportsResult;
@@ -63,7 +65,13 @@ private:
     // The row of the user's domain that stands for its keyword on a picked engine.
     bool IsKeywordRow(const CReportsResult& row, PickedMemo& memo) const;
     qint32 SponsoredIndex() const;
-    bool AnyRow(bool (CReportsAlertReport::*test)(const CReportsResult&, PickedMemo&) const) const;
+    // The places of the rows of each kind of alert, found in one pass over
+    // the run's rows when a walk first asks (each exists test and block asks).
+    enum RowKind { DroppedRows, LostRows, NewRows, UnmeasuredRows, RowKinds };
+    const std::vector<qsizetype>& RowsOf(RowKind kind);
+
+    std::array<std::vector<qsizetype>, RowKinds> m_rowsOf;
+    bool m_rowsSorted = false;
 
     std::shared_ptr<CReportsResults> m_PreviousResults;
     RankingReportTexts::EngineLinks m_engineLinks;

@@ -3,6 +3,7 @@
 #include "missions/ireport_settings.h"
 #include "platform/app_error.h"
 #include "missions/imission_report_form.h"
+#include "services/html_escaping.h"
 #include "services/mission_data.h"
 #include "reports/keyword_standings.h"
 #include "reports/ranking_report_texts.h"
@@ -366,6 +367,9 @@ void CReportsEngineSummaryReport::PrepareReport()
 {
     m_engines.clear();
     m_enginesRead = false;
+    m_textsFetched = false;
+    m_notFoundCells.clear();
+    m_perPageKnown = false;
 }
 
 // ---- the codes of the report's tags and condition (ReportWriter::CodeSpace) ----
@@ -448,8 +452,10 @@ bool CReportsEngineSummaryReport::ExistsData(const QString& condition, Node& nod
         const ReportRow* row = ResultRow(DetailUrlField);
         if (!row || node.Name() != QLatin1String("DETAILURL"))
             return false;
-        const QString value = row->RenderedAt(m_resultAt[DetailUrlField]);
-        exists = !value.isEmpty() && (!value.contains(QLatin1Char('<')) || value != node.Text());
+        // The link as written is the filtered address escaped, which holds no
+        // "<" and is empty only when the filtered address is.
+        const QString text = ReportRow::ValueText(row->ValueAt(m_resultAt[DetailUrlField]));
+        exists = !HtmlEscaping::SafeLinkUrlView(text, {.allowRelative = true}).isEmpty();
         return true;
     }
     if (condition != QLatin1String("ENGINEKEYWORDJUMPLIST"))
@@ -474,27 +480,50 @@ void CReportsEngineSummaryReport::FetchTexts()
     m_notInFirstPage = CommonModule::GetLocalizedString(9338, QStringLiteral("Not in first page."));
     m_notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
     m_notMeasured = KeywordStandingTexts::NotMeasuredText();
+    m_notMeasuredHtml = HtmlText(m_notMeasured);
+    m_naHtml = HtmlText(CommonModule::GetLocalizedString(9383, QStringLiteral("NA")));
+    m_notFoundLinkOpen = QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(CReportsCommonInfo::NotFoundHelpUrl())
+                         + QStringLiteral("\">");
+    m_notFoundCells.clear();
     m_textsFetched = true;
+}
+
+QString CReportsEngineSummaryReport::NotFoundCell(bool link, bool firstPage, qint32 n) const
+{
+    const qint64 key = (static_cast<qint64>(firstPage ? 0 : n) << 2) | (firstPage ? 2 : 0) | (link ? 1 : 0);
+    auto found = m_notFoundCells.constFind(key);
+    if (found != m_notFoundCells.constEnd())
+        return *found;
+    QString text;
+    if (link)
+        text = m_notFoundLinkOpen;
+    text += HtmlText(firstPage ? m_notInFirstPage
+                               : QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(n)));
+    if (link)
+        text += QStringLiteral("</A>");
+    m_notFoundCells.insert(key, text);
+    return text;
+}
+
+qint32 CReportsEngineSummaryReport::ListingsPerPage(const QString& engineName) const
+{
+    if (!m_perPageKnown || engineName != m_perPageEngine) {
+        m_perPage = RankingReportTexts::ListingsPerPage(engineName);
+        m_perPageEngine = engineName;
+        m_perPageKnown = true;
+    }
+    return m_perPage;
 }
 
 QString CReportsEngineSummaryReport::PositionCell(qint32 p, qint32 m) const
 {
     if (p < -1)
         p = 0;
-    const bool link = !Suppressed() && p == 0;
-    QString text;
-    if (link)
-        text = QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(CReportsCommonInfo::NotFoundHelpUrl())
-               + QStringLiteral("\">");
     if (p < 0)
-        text += HtmlText(m_notMeasured);
-    else if (p > 0)
-        text += QString::number(p);
-    else
-        text += HtmlText(QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(m)));
-    if (link)
-        text += QStringLiteral("</A>");
-    return text;
+        return m_notMeasuredHtml;
+    if (p > 0)
+        return QString::number(p);
+    return NotFoundCell(!Suppressed(), false, m);
 }
 
 QString CReportsEngineSummaryReport::PageCell(qint32 p, qint32 d, qint32 m) const
@@ -503,27 +532,16 @@ QString CReportsEngineSummaryReport::PageCell(qint32 p, qint32 d, qint32 m) cons
         p = 0;
     if (d == 0)
         throw AppError(11, QStringLiteral("Division by zero"), ClassName());
-    const bool link = !Suppressed() && p == 0;
-    QString text;
-    if (link)
-        text = QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(CReportsCommonInfo::NotFoundHelpUrl())
-               + QStringLiteral("\">");
-    if (p < 0) {
-        text += HtmlText(m_notMeasured);
-    } else if (p > 0) {
-        text += QString::number(d);
-    } else {
-        // The pages scanned, counted with the engine's listings per page.
-        const qint32 pages = d > 0 ? (m + d - 1) / d : 0;
-        text += HtmlText(pages > 1 ? QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(pages))
-                                   : m_notInFirstPage);
-    }
-    if (link)
-        text += QStringLiteral("</A>");
-    return text;
+    if (p < 0)
+        return m_notMeasuredHtml;
+    if (p > 0)
+        return QString::number(d);
+    // The pages scanned, counted with the engine's listings per page.
+    const qint32 pages = d > 0 ? (m + d - 1) / d : 0;
+    return NotFoundCell(!Suppressed(), pages <= 1, pages);
 }
 
-QString CReportsEngineSummaryReport::UrlCell() const
+QString CReportsEngineSummaryReport::UrlCell(ReportOutput* direct) const
 {
     const QString address = ResultValue(UrlField).toString().trimmed();
     // Outside a result row the keyword and the engine are read by name even
@@ -532,8 +550,13 @@ QString CReportsEngineSummaryReport::UrlCell() const
         ResultValue(KeywordField);
         ResultValue(EngineNameField);
     }
-    if (ResultValue(PagesFoundField).toBool())
+    if (ResultValue(PagesFoundField).toBool()) {
+        if (direct) {
+            RankingReportTexts::WriteUrlLink(address, *direct);
+            return {};
+        }
         return RankingReportTexts::UrlLink(address);
+    }
     const QString keyword = ResultValue(KeywordField).toString().trimmed();
     const QString engine = ResultValue(EngineNameField).toString();
     const MissionDataType& mission = Mission();
@@ -565,7 +588,6 @@ bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& no
 bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
 {
     FetchTexts();
-    const auto na = [] { return CommonModule::GetLocalizedString(9383, QStringLiteral("NA")); };
     switch (static_cast<Code>(code)) {
     case ReportNameTag:
         value = HtmlText(ReportNameText());
@@ -579,7 +601,7 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
     case PositionExcludingSponsoredTag: {
         const qint32 p = ResultValue(PositionExcludingSponsoredField).toInt();
         if (ResultValue(HasNonSponsoredMatchesField).toBool())
-            value = p != 0 ? QString::number(p) : HtmlText(na());
+            value = p != 0 ? QString::number(p) : m_naHtml;
         else
             value = PositionCell(p, ResultValue(MatchesScannedField).toInt());
         break;
@@ -591,9 +613,9 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
     case PageExcludingSponsoredTag: {
         const qint32 p = ResultValue(PositionExcludingSponsoredField).toInt();
         const qint32 d = p > 0 ? ResultValue(PageField).toInt()
-                               : RankingReportTexts::ListingsPerPage(ResultValue(EngineNameField).toString());
+                               : ListingsPerPage(ResultValue(EngineNameField).toString());
         if (ResultValue(HasNonSponsoredMatchesField).toBool() && p <= 0)
-            value = HtmlText(na());
+            value = m_naHtml;
         else
             value = PageCell(p, d, ResultValue(MatchesScannedField).toInt());
         break;
@@ -603,7 +625,7 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
         // listings' count shows the not-applicable text.
         if (ResultFlag(HasNonSponsoredMatchesField, false)
             && ResultNumber(PositionExcludingSponsoredField, 1) == 0)
-            value = HtmlText(na());
+            value = m_naHtml;
         else
             value = HtmlText(ResultValue(LastPositionExcludingSponsoredField).toString());
         break;
@@ -614,7 +636,8 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
         value = HtmlText(ResultValue(ChangeExcludingSponsoredField).toString());
         break;
     case UrlTag:
-        value = UrlCell();
+        // Written straight to the page when no link class changes it.
+        value = UrlCell(out && node.LinkClass().isEmpty() ? out : nullptr);
         break;
     case EngineBulletinTag:
         value = RankingReportTexts::EngineBulletin(RowText(QStringLiteral("EngineName"), QString()), Suppressed());

@@ -100,7 +100,14 @@ private:
     bool DetailReportsCreated() const;
     QString PositionCell(qint32 p, qint32 m) const;
     QString PageCell(qint32 p, qint32 d, qint32 m) const;
-    QString UrlCell() const;
+    // The cell of a keyword not found within n listings (or, with firstPage,
+    // within the first page), linked to the help page or not: the same few
+    // texts come back row after row, so each is made once per report.
+    QString NotFoundCell(bool link, bool firstPage, qint32 n) const;
+    // RankingReportTexts::ListingsPerPage, kept for the engine asked last.
+    qint32 ListingsPerPage(const QString& engineName) const;
+    // With direct given, a linked address is written there and "" comes back.
+    QString UrlCell(ReportOutput* direct = nullptr) const;
     void WriteDataSet(ReportOutput* out);
     QString EngineKeyList(ReportOutput* out);
     void WriteJumpList(ReportOutput* out);
@@ -122,4 +129,12 @@ private:
     QString m_notInFirstPage;
     QString m_notInFirst;
     QString m_notMeasured;
+    // Made from the texts above by FetchTexts.
+    QString m_notMeasuredHtml;
+    QString m_naHtml;
+    QString m_notFoundLinkOpen;
+    mutable QHash<qint64, QString> m_notFoundCells;
+    mutable QString m_perPageEngine;
+    mutable qint32 m_perPage = 0;
+    mutable bool m_perPageKnown = false;
 };

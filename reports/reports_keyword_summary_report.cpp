@@ -106,6 +106,7 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
 {
     m_keywordCount = 0;
     m_keywordSlots.clear();
+    m_rowKeywordPlaces.clear();
     m_engineIndex.clear();
     m_engineCount = 0;
     m_window.clear();
@@ -139,6 +140,7 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     bool haveKeyword = false;
     const ReportsResultList& rows = m_ReportResults->NewEnum();
     const qsizetype count = rows.size();
+    m_rowKeywordPlaces.assign(static_cast<size_t>(count), -1);
     for (qsizetype place = 0; place < count; ++place) {
         RankingReportTexts::PrefetchRowAhead(
             rows, place, count, RankingReportTexts::KeywordText,
@@ -184,6 +186,7 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
                 m_inOrder = false;
             firstPlace = now;
         }
+        m_rowKeywordPlaces[static_cast<size_t>(place)] = firstPlace;
         lastUserPlace = static_cast<qint32>(place);
         // A previous position too large for a cell fails the report here,
         // before its old file is touched.
@@ -239,6 +242,15 @@ void CReportsKeywordSummaryReport::ForEachKeyword(qint32 from, Visit&& visit) co
     // A keyword's first place is a row of the user's whose keyword is spelled
     // otherwise than the user's row before it.
     const ReportsResultList& rows = m_ReportResults->NewEnum();
+    if (m_rowKeywordPlaces.size() == static_cast<size_t>(rows.size())) {
+        // The user's rows that are their keyword's first place, as the
+        // rankings were collected.
+        for (qint32 place = from; place < static_cast<qint32>(rows.size()); ++place) {
+            if (m_rowKeywordPlaces[static_cast<size_t>(place)] == place && !visit(place))
+                return;
+        }
+        return;
+    }
     const QString* last = nullptr;
     for (qint32 place = from; place < static_cast<qint32>(rows.size()); ++place) {
         const CReportsResult& row = *rows.at(place);
@@ -331,8 +343,22 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
     Rankings read;
     qint32 at = cursor.At;
     // The keyword's rows, after those of keywords listed before it; the first
-    // row of a keyword listed after it ends them.
-    for (; at < cursor.End; ++at) {
+    // row of a keyword listed after it ends them. The places of the rows'
+    // keywords tell both without a text read.
+    const bool placed = m_rowKeywordPlaces.size() == static_cast<size_t>(rows.size())
+                        && m_rowKeywordPlaces[static_cast<size_t>(place)] == place;
+    for (; placed && at < cursor.End; ++at) {
+        const qint32 keywordPlace = m_rowKeywordPlaces[static_cast<size_t>(at)];
+        if (keywordPlace < 0)
+            continue;
+        if (keywordPlace == place) {
+            AddRow(read, *rows.at(at), k);
+            continue;
+        }
+        if (keywordPlace > place)
+            break;
+    }
+    for (; !placed && at < cursor.End; ++at) {
         const CReportsResult& row = *rows.at(at);
         if (!row.IsFromUserDomain())
             continue;

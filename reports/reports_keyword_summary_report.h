@@ -92,6 +92,10 @@ private:
     // of their first places, read from the rows as the report needs it.
     std::vector<qint32> m_keywordSlots;
     qsizetype m_keywordCount = 0;
+    // The first place of the keyword of each row of the user's (-1 for the
+    // other rows), as CollectKeywordRankings found it: the passes over the
+    // rows compare places instead of the rows' texts.
+    std::vector<qint32> m_rowKeywordPlaces;
     // The picked engines by engine key: their place in PickedEngines.
     QHash<QString, qsizetype> m_engineIndex;
     qsizetype m_engineCount = 0;

@@ -13,6 +13,7 @@
 #include "core/case_fold.h"
 #include "core/common_module.h"
 
+#include <QHash>
 #include <optional>
 
 using ReportEscaping::HtmlText;
@@ -116,6 +117,15 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
         };
         std::optional<ReusedRow> reused;
         const QString naHtml = ReportEscaping::HtmlAttribute(na);
+        // The changes are a few short texts met row after row: each is
+        // coloured once a block.
+        QHash<QString, QString> colored;
+        const auto colorChange = [&colored](const QString& change) {
+            auto found = colored.constFind(change);
+            if (found == colored.constEnd())
+                found = colored.insert(change, ColorChange(change));
+            return *found;
+        };
         ForEachRowOfUrl(url, [&](qint32 place) {
             const CReportsResult& result = *all.at(place);
             if (!result.IsFromUserDomain())
@@ -142,7 +152,7 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
             row.SetAt(KeywordField, result.Keyword());
             row.SetAt(PositionField, static_cast<qint32>(result.Position(index)));
             row.SetAt(LastPositionField, result.LastPosition(index));
-            row.SetAt(ChangeField, ColorChange(result.Change(index)));
+            row.SetAt(ChangeField, colorChange(result.Change(index)));
             row.SetAt(PageField, static_cast<qint32>(result.Page()));
             if (noExcl) {
                 row.SetAt(PositionExclField, na);
@@ -152,7 +162,7 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
             } else {
                 row.SetAt(PositionExclField, static_cast<qint32>(result.Position(1)));
                 row.SetAt(LastPositionExclField, result.LastPosition(1));
-                row.SetAt(ChangeExclField, ColorChange(result.Change(1)));
+                row.SetAt(ChangeExclField, colorChange(result.Change(1)));
                 row.SetAt(PageExclField, static_cast<qint32>(result.Page()));
             }
             row.SetAt(EngineNameField, result.Engine());

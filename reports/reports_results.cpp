@@ -97,7 +97,16 @@ QStringList CReportsResults::Urls() const
     QStringList urls;
     CaseBlindIndex seen;
     const auto urlAt = [&urls](qsizetype place) { return QStringView(urls.at(place)); };
-    for (const auto& row : NewEnum()) {
+    // The rows and their URL texts lie apart in memory: those a few places
+    // on are asked into the cache while this one is looked at.
+    const ReportsResultList& rows = NewEnum();
+    const qsizetype count = rows.size();
+    for (qsizetype place = 0; place < count; ++place) {
+        if (place + 16 < count)
+            __builtin_prefetch(rows.at(place + 16).get());
+        if (place + 8 < count)
+            __builtin_prefetch(rows.at(place + 8)->Url().constData());
+        const CReportsResult* row = rows.at(place).get();
         if (!row->PagesFound() || !row->IsFromUserDomain())
             continue;
         const QString& full = row->Url();

@@ -3,6 +3,7 @@
 #include "reports/keyword_standings.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/report_escaping.h"
+#include "reports/report_output.h"
 #include "reports/reports_alert_report.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_engine_summary_report.h"
@@ -17,6 +18,7 @@
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,6 +144,59 @@ protected:
 };
 
 // ---- visibility statistics tags ----
+
+TEST_F(RankingReportsTest, EngineSummaryNotFoundCellsOfOneReportEachTellTheirOwnScan)
+{
+    // The texts of keywords not found repeat row after row and are made once
+    // a report: rows of one page still tell the count of their own scan.
+    m_run.Results = std::make_shared<CReportsResults>();
+    const qint16 scans[] = {100, 50, 100, 5, 50};
+    for (int i = 0; i < static_cast<int>(std::size(scans)); ++i) {
+        const auto row = m_run.Results->Add();
+        row->SetEngine(QStringLiteral("Nobody"));
+        row->SetKeyword(QStringLiteral("k%1").arg(i));
+        row->SetPosition(0, 0);
+        row->SetPosition(1, 0);
+        row->SetPage(10);
+        row->SetMatchesScanned(scans[i]);
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+    }
+    m_run.Form.Settings.SuppressMention = true;
+    QString page = Render<CReportsEngineSummaryReport>(
+        3, Repeat(QStringLiteral("EngineResults"), Tag(QStringLiteral("Position")) + QStringLiteral("|")
+                                                       + Tag(QStringLiteral("Page")) + QStringLiteral(";")));
+    page.remove(QStringLiteral("<!--BeginNonRankingKeyword-->\r\n"));
+    page.remove(QStringLiteral("<!--EndNonRankingKeyword-->\r\n"));
+    EXPECT_EQ(page, QStringLiteral("Not in first 100.|Not in first 10.;Not in first 50.|Not in first 5.;"
+                                   "Not in first 100.|Not in first 10.;Not in first 5.|Not in first page.;"
+                                   "Not in first 50.|Not in first 5.;"));
+}
+
+TEST(RankingReportTextsTest, AnAddressLinkWrittenToTheReportIsTheLinkTextsBytes)
+{
+    const QString addresses[] = {
+        QStringLiteral("http://www.example.com/page0.html"),
+        QStringLiteral("www.example.com/a?b=1&c=\"2\""),
+        QStringLiteral("  www.example.com/x  \t"),
+        QStringLiteral(" HTTPS://example.com/ "),
+        QStringLiteral("javascript:alert(1)"),
+        QStringLiteral("example.com:8080/x"),
+        QStringLiteral("file:///c:/site/index.htm"),
+        QStringLiteral("caf\u00e9.example/\u20ac`"),
+        QStringLiteral("   "),
+        QString(),
+    };
+    for (const QString& address : addresses) {
+        QBuffer memory;
+        memory.open(QIODevice::WriteOnly);
+        ReportOutput out;
+        out.OpenDevice(&memory);
+        RankingReportTexts::WriteUrlLink(address, out);
+        out.Close();
+        EXPECT_EQ(QString::fromUtf8(memory.data()), RankingReportTexts::UrlLink(address)) << address.toStdString();
+    }
+}
 
 TEST(VisibilityStatisticsTagsTest, FormatsPercentagesCountsAndGains)
 {

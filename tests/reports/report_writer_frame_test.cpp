@@ -610,6 +610,11 @@ TEST(ReportRowTest, WrittenFieldsAreTheirRenderedText)
     row.SetLink(QStringLiteral("Page"), QStringLiteral("pages/a b.htm?x=1&y=\"2\""));
     row.SetHtml(QStringLiteral("Html"), QStringLiteral("<i>kept</i>"));
     row.Set(QStringLiteral("NumberText"), QStringLiteral("7"), ReportRow::Kind::Link);
+    row.SetLink(QStringLiteral("Relative"), QStringLiteral("Detail-E1-1.htm#L5"));
+    row.SetLink(QStringLiteral("Blanks"), QStringLiteral(" \thttp://a.example/x y \r\n"));
+    row.SetLink(QStringLiteral("BlankLink"), QStringLiteral("   "));
+    row.SetLink(QStringLiteral("EmptyLink"), QString());
+    row.SetLink(QStringLiteral("WideLink"), QStringLiteral("http://caf\u00e9.example/\u20ac"));
     for (qsizetype i = 0; i < row.Count(); ++i) {
         QBuffer memory;
         memory.open(QIODevice::WriteOnly);
