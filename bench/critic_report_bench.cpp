@@ -22,8 +22,6 @@
 #include "critic/critic_documents.h"
 #include "critic/ireports_critic_report.h"
 #include "critic/report/reports_critic_report.h"
-#include "platform/app_identity.h"
-#include "platform/trace_log.h"
 #include "services/global_stores.h"
 #include "report_bench_support.h"
 
@@ -201,17 +199,5 @@ BENCHMARK(BM_TopPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("RANKWRIGHT_HOME", QFile::encodeName(home.path()));
-    AppIdentity::Reset();
-    TraceLog::Settings quiet;
-    quiet.writeToDisk = 0;
-    quiet.displayMode = 0;
-    TraceLog::Instance().Configure(quiet);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ReportBench::RunInQuietHome(argc, argv);
 }
