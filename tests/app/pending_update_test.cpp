@@ -8,13 +8,13 @@
 #include "platform/clock.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
-#include "platform/string_cipher.h"
 #include "services/global_stores.h"
 #include "services/version_specific_info.h"
 #include "shell/imain_window_host.h"
 #include "shell/settings_file.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/update_signing_keys.h"
 #include "ui/shell/browser_launcher.h"
 #include "updates/updates.h"
 
@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace pending_update_test {
 
@@ -58,16 +57,11 @@ protected:
         GlobalModule::SetUpdateLogWriter(std::make_shared<PendingNoLog>());
         BrowserLauncher::SetInstance(std::make_shared<PendingNoLauncher>());
         ASSERT_TRUE(m_server.Start());
-        StringCipher::EnsureSodium();
-        m_publicKey.resize(crypto_sign_PUBLICKEYBYTES);
-        m_secretKey.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_publicKey.data()),
-                            reinterpret_cast<unsigned char*>(m_secretKey.data()));
         // A start that is not the first and has checked for updates today.
         SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
         SettingsFile::CheckUpdate::LastCheckForAllUpdates.Write(QStringLiteral("2026-03-20"));
         SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
-        SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_publicKey.toBase64()));
+        SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64());
     }
     void TearDown() override
     {
@@ -83,18 +77,10 @@ protected:
         ScriptedDialogsTest::TearDown();
     }
 
-    QByteArray Sign(const QByteArray& bytes) const
-    {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(bytes.constData()),
-                             static_cast<unsigned long long>(bytes.size()),
-                             reinterpret_cast<const unsigned char*>(m_secretKey.constData()));
-        return signature.toBase64();
-    }
     void Publish(const QString& path, const QByteArray& bytes)
     {
-        for (const auto& [route, body] : {std::pair{path, bytes}, std::pair{path + QStringLiteral(".sig"), Sign(bytes)}})
+        for (const auto& [route, body] :
+             {std::pair{path, bytes}, std::pair{path + QStringLiteral(".sig"), m_keys.SignBase64(bytes)}})
             m_server.Route(route, [body](const LocalHttpServer::Request&) {
                 return LocalHttpServer::Response::Text(body, 200, "application/octet-stream");
             });
@@ -127,8 +113,7 @@ protected:
     }
 
     LocalHttpServer m_server;
-    QByteArray m_publicKey;
-    QByteArray m_secretKey;
+    UpdateSigningKeys m_keys;
     QList<int> m_exitCodes;
 };
 

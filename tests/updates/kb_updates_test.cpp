@@ -13,14 +13,13 @@
 #include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
-#include "platform/string_cipher.h"
 
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/update_signing_keys.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace {
 
@@ -31,15 +30,10 @@ protected:
         TempHomeTest::SetUp();
         GlobalModule::ResetGlobalState();
         ASSERT_TRUE(m_server.Start());
-        StringCipher::EnsureSodium();
-        m_public.resize(crypto_sign_PUBLICKEYBYTES);
-        m_secret.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_public.data()),
-                            reinterpret_cast<unsigned char*>(m_secret.data()));
         m_prompt = std::make_shared<ScriptedPrompt>();
         Prompt::SetBackend(m_prompt);
         SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
-        SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_public.toBase64()));
+        SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64());
         MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel = false;
         MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateCancel = false;
     }
@@ -54,12 +48,7 @@ protected:
     {
         const QString path = QStringLiteral("/updates/") + name.toLower();
         m_server.Route(path, [bytes](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(bytes); });
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(bytes.constData()),
-                             static_cast<unsigned long long>(bytes.size()),
-                             reinterpret_cast<const unsigned char*>(m_secret.constData()));
-        const QByteArray text = signature.toBase64();
+        const QByteArray text = m_keys.SignBase64(bytes);
         m_server.Route(path + QStringLiteral(".sig"),
                        [text](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(text); });
     }
@@ -93,8 +82,7 @@ protected:
     int Asked(const QString& name) const { return m_server.RequestCount(QStringLiteral("/updates/") + name); }
 
     LocalHttpServer m_server;
-    QByteArray m_public;
-    QByteArray m_secret;
+    UpdateSigningKeys m_keys;
     std::shared_ptr<ScriptedPrompt> m_prompt;
 };
 

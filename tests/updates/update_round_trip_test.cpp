@@ -11,35 +11,18 @@
 #include "platform/ini_file.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
-#include "platform/string_cipher.h"
 
 #include "tests/support/local_http_server.h"
+#include "tests/support/ms_compress.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/update_signing_keys.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace {
-
-// The bytes mscompress makes of the data (the Windows LZ format).
-QByteArray RoundTripLzCompress(const QByteArray& data)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("component.bin"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return {};
-    file.close();
-    if (QProcess::execute(QStringLiteral("mscompress"), {path}) != 0)
-        return {};
-    QFile packed(path + QLatin1Char('_'));
-    return packed.open(QIODevice::ReadOnly) ? packed.readAll() : QByteArray();
-}
 
 // An update run against an update server that speaks only TLS, trusted through the settings.
 class UpdateRoundTripTest : public TempHomeTest {
@@ -50,15 +33,10 @@ protected:
         GlobalModule::ResetGlobalState();
         ASSERT_TRUE(m_server.Start(true));
         ASSERT_TRUE(m_server.BaseUrl().startsWith(QStringLiteral("https://")));
-        StringCipher::EnsureSodium();
-        m_public.resize(crypto_sign_PUBLICKEYBYTES);
-        m_secret.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_public.data()),
-                            reinterpret_cast<unsigned char*>(m_secret.data()));
         m_prompt = std::make_shared<ScriptedPrompt>();
         Prompt::SetBackend(m_prompt);
         ASSERT_TRUE(SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl()));
-        ASSERT_TRUE(SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_public.toBase64())));
+        ASSERT_TRUE(SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64()));
         ASSERT_TRUE(SettingsFile::HTTPDownload::CAFile.Write(LocalHttpServer::CertificateFile()));
         ASSERT_TRUE(QDir().mkpath(AppIdentity::Instance().UserDataFolder()));
     }
@@ -70,15 +48,6 @@ protected:
         TempHomeTest::TearDown();
     }
 
-    QByteArray Sign(const QByteArray& content) const
-    {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(content.constData()),
-                             static_cast<unsigned long long>(content.size()),
-                             reinterpret_cast<const unsigned char*>(m_secret.constData()));
-        return signature.toBase64();
-    }
     void Serve(const QString& path, const QByteArray& bytes)
     {
         m_server.Route(path, [bytes](const LocalHttpServer::Request&) {
@@ -91,14 +60,14 @@ protected:
     {
         const QString path = QStringLiteral("/updates/") + name;
         if (packed) {
-            const QByteArray lz = RoundTripLzCompress(bytes);
+            const QByteArray lz = MsCompress(bytes, QStringLiteral("component.bin"));
             ASSERT_FALSE(lz.isEmpty());
             ASSERT_NE(lz, bytes);
             Serve(QStringLiteral("/updates/") + QFileInfo(name).completeBaseName() + QStringLiteral(".lzc"), lz);
         } else {
             Serve(path, bytes);
         }
-        Serve(path + QStringLiteral(".sig"), Sign(bytes));
+        Serve(path + QStringLiteral(".sig"), m_keys.SignBase64(bytes));
     }
 
     static QString DataFile(const QString& name) { return AppIdentity::Instance().UserDataFile(name); }
@@ -168,15 +137,14 @@ protected:
     void PublishVersionFile(const QByteArray& text)
     {
         Serve(QStringLiteral("/updates/sc_4.ver"), text);
-        Serve(QStringLiteral("/updates/sc_4.ver.sig"), Sign(text));
+        Serve(QStringLiteral("/updates/sc_4.ver.sig"), m_keys.SignBase64(text));
     }
 
     LocalHttpServer m_server;
     QByteArray m_oldProduct;
     QByteArray m_oldKB;
     QByteArray m_oldTable;
-    QByteArray m_public;
-    QByteArray m_secret;
+    UpdateSigningKeys m_keys;
     std::shared_ptr<ScriptedPrompt> m_prompt;
 };
 
@@ -265,9 +233,9 @@ TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAnd
     const QByteArray newProduct = ProductBytes(QStringLiteral("2"), QStringLiteral("https://new.example/"));
     const QByteArray newKB = KnowledgeBaseBytes(QStringLiteral("2"), QStringLiteral("June"), 50);
     const QByteArray newTable = TableBytes("2", "Google Search");
-    const QByteArray packedProduct = RoundTripLzCompress(newProduct);
-    const QByteArray packedTable = RoundTripLzCompress(newTable);
-    const QByteArray packedKB = RoundTripLzCompress(newKB);
+    const QByteArray packedProduct = MsCompress(newProduct, QStringLiteral("component.bin"));
+    const QByteArray packedTable = MsCompress(newTable, QStringLiteral("component.bin"));
+    const QByteArray packedKB = MsCompress(newKB, QStringLiteral("component.bin"));
     ASSERT_FALSE(packedProduct.isEmpty() || packedTable.isEmpty() || packedKB.isEmpty());
 
     struct Case {
@@ -279,7 +247,7 @@ TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAnd
         {"the product configuration's stream cut short", QStringLiteral("/updates/engines40.lzc"),
          [&] { Serve(QStringLiteral("/updates/engines40.lzc"), packedProduct.left(packedProduct.size() / 2)); }},
         {"the translation table signed over its packed bytes", QStringLiteral("/updates/enginetranslation.lzc"),
-         [&] { Serve(QStringLiteral("/updates/enginetranslation.ini.sig"), Sign(packedTable)); }},
+         [&] { Serve(QStringLiteral("/updates/enginetranslation.ini.sig"), m_keys.SignBase64(packedTable)); }},
         {"the knowledge base declaring more than the limit", QStringLiteral("/updates/sekb_40.lzc"),
          [&] {
              QByteArray bomb = packedKB;
