@@ -1,3 +1,5 @@
+#include "tests/app/start_up_test.h"
+
 #include "app/command_line.h"
 #include "app/main_form_load.h"
 #include "app/shutdown.h"
@@ -13,7 +15,6 @@
 #include "shell/imain_window_host.h"
 #include "shell/settings_file.h"
 #include "tests/support/local_http_server.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tests/support/update_signing_keys.h"
 #include "ui/shell/browser_launcher.h"
 #include "updates/updates.h"
@@ -34,28 +35,13 @@ public:
     void SetCaption(const QString&) override {}
 };
 
-struct PendingNoLog : GlobalModule::UpdateLogWriter {
-    void UpdateLog(const QString&, const QString&, const QString&) override {}
-};
-
-struct PendingNoLauncher : BrowserLauncher {
-    qint32 ShellOpen(QWidget*, const QString&) override { return 42; }
-};
-
 // A program update that an unattended check downloaded and kept for later,
 // and the next interactive start that offers it.
-class PendingUpdateTest : public ScriptedDialogsTest {
+class PendingUpdateTest : public StartUpTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 20), QTime(9, 0))));
-        GlobalModule::ResetRunState();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetShutdownState();
-        GlobalModule::SetExitHook([this](int code) { m_exitCodes << code; });
-        GlobalModule::SetUpdateLogWriter(std::make_shared<PendingNoLog>());
-        BrowserLauncher::SetInstance(std::make_shared<PendingNoLauncher>());
+        StartUpTest::SetUp();
         ASSERT_TRUE(m_server.Start());
         // A start that is not the first and has checked for updates today.
         SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
@@ -66,15 +52,7 @@ protected:
     void TearDown() override
     {
         Prompt::SetUnattended(false);
-        WindowFactory::Instance().Clear();
-        BrowserLauncher::SetInstance(nullptr);
-        GlobalModule::SetUpdateLogWriter(nullptr);
-        GlobalModule::SetExitHook({});
-        GlobalModule::ResetShutdownState();
-        CommandLine::SetProcessText(QString());
-        GlobalModule::ResetRunState();
-        GlobalModule::ResetGlobalState();
-        ScriptedDialogsTest::TearDown();
+        StartUpTest::TearDown();
     }
 
     void Publish(const QString& path, const QByteArray& bytes)
@@ -114,7 +92,6 @@ protected:
 
     LocalHttpServer m_server;
     UpdateSigningKeys m_keys;
-    QList<int> m_exitCodes;
 };
 
 TEST_F(PendingUpdateTest, AnUpdateKeptByAnUnattendedRunIsStartedVerifiedByTheNextInteractiveStart)
