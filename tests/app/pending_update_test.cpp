@@ -1,3 +1,4 @@
+#include "tests/app/silent_main_window_host.h"
 #include "tests/app/start_up_test.h"
 
 #include "app/command_line.h"
@@ -25,15 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace pending_update_test {
-
-class PendingHost : public IMainWindowHost {
-public:
-    MainWindowPlacement Placement() const override { return {}; }
-    void SetPlacement(const MainWindowPlacement&) override {}
-    qint32 FormMinWidth() const override { return 0; }
-    qint32 FormMinHeight() const override { return 0; }
-    void SetCaption(const QString&) override {}
-};
 
 // A program update that an unattended check downloaded and kept for later,
 // and the next interactive start that offers it.
@@ -86,7 +78,7 @@ protected:
     void InteractiveStart()
     {
         CommandLine::SetProcessText(QString());
-        PendingHost host;
+        SilentMainWindowHost host;
         MainFormLoad::MDIForm_Load(host);
     }
 

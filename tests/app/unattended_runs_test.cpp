@@ -1,3 +1,5 @@
+#include "tests/app/silent_main_window_host.h"
+
 #include "app/command_line.h"
 #include "app/shutdown.h"
 #include "app/unattended_runs.h"
@@ -96,15 +98,6 @@ private:
     bool m_retry = false;
 };
 
-class HostRecorder : public IMainWindowHost {
-public:
-    MainWindowPlacement Placement() const override { return {}; }
-    void SetPlacement(const MainWindowPlacement&) override {}
-    qint32 FormMinWidth() const override { return 0; }
-    qint32 FormMinHeight() const override { return 0; }
-    void SetCaption(const QString&) override {}
-};
-
 class UnattendedRunsTest : public ScriptedDialogsTest {
 protected:
     void SetUp() override
@@ -145,7 +138,7 @@ protected:
     }
 
     Journal m_journal;
-    HostRecorder m_host;
+    SilentMainWindowHost m_host;
     std::shared_ptr<RecordingLog> m_log;
     std::shared_ptr<RecordingLauncher> m_launcher;
 };
