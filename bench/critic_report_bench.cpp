@@ -153,11 +153,9 @@ void BM_AdviceRules(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sum);
     const double walkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count() / walks;
-    const double writeSeconds = ReportBench::BufferedWrite(analysis.dir.path() + QStringLiteral("/copy.htm"), bytes);
+    ReportBench::SetWriteRatio(state, bytes, seconds, analysis.dir.path());
     // Each of the three sections walks the 1,000 rules.
     const double ruleSeconds = seconds / 3000.0;
-    state.counters["pages_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["write_ratio"] = writeSeconds > 0 ? seconds / writeSeconds : 0.0;
     state.counters["rule_us"] = ruleSeconds * 1e6;
     state.counters["walk_us"] = walkSeconds * 1e6;
     state.counters["rule_per_walk"] = walkSeconds > 0 ? ruleSeconds / walkSeconds : 0.0;
@@ -186,9 +184,7 @@ void BM_TopPages(benchmark::State& state)
         if (bytes < 0)
             state.SkipWithError("Create failed");
     }
-    const double writeSeconds = ReportBench::BufferedWrite(analysis.dir.path() + QStringLiteral("/copy.htm"), bytes);
-    state.counters["pages_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["write_ratio"] = writeSeconds > 0 ? seconds / writeSeconds : 0.0;
+    ReportBench::SetWriteRatio(state, bytes, seconds, analysis.dir.path());
 }
 
 } // namespace

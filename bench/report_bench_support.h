@@ -91,6 +91,16 @@ inline double BufferedWrite(const QString& path, qint64 bytes)
     return CpuSeconds() - start;
 }
 
+// The counters of a report beside its baseline: "pages_MB", the bytes written,
+// and "write_ratio", the report's seconds over the CPU seconds of writing as
+// many bytes with 64 KB fwrite()s (a copy in the folder).
+inline void SetWriteRatio(benchmark::State& state, qint64 bytes, double seconds, const QString& folder)
+{
+    const double writeSeconds = BufferedWrite(folder + QStringLiteral("/copy.htm"), bytes);
+    state.counters["pages_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.counters["write_ratio"] = writeSeconds > 0 ? seconds / writeSeconds : 0.0;
+}
+
 constexpr int Engines = 30;
 constexpr int Listings = 100;
 

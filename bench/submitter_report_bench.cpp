@@ -103,10 +103,7 @@ void BM_SubmitterReport(benchmark::State& state)
             state.SkipWithError("Create failed");
         seconds = ReportBench::CpuSeconds() - start;
     }
-    const qint64 bytes = QFileInfo(file).size();
-    const double writeSeconds = ReportBench::BufferedWrite(dir.path() + QStringLiteral("/copy.htm"), bytes);
-    state.counters["pages_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["write_ratio"] = writeSeconds > 0 ? seconds / writeSeconds : 0.0;
+    ReportBench::SetWriteRatio(state, QFileInfo(file).size(), seconds, dir.path());
 }
 
 // The window's list over the list control's model.
