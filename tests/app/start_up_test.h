@@ -15,18 +15,23 @@
 #include <QFile>
 #include <QList>
 #include <memory>
+#include <utility>
 
-// A start of the program in a temporary home: the clock stands at 20 March
-// 2026, 9:00; the run, the global stores and the shutdown begin afresh; the
-// program's exit codes are noted instead of ending the process; the update
-// log writes nothing and the browser opens nothing. All of it is put back
-// after the test, with the window factory and the command line.
+// A start of the program in a temporary home: the clock stands at the start
+// time (20 March 2026, 9:00 unless a fixture names another); the run, the
+// global stores and the shutdown begin afresh; the program's exit codes are
+// noted instead of ending the process; the update log writes nothing and the
+// browser opens nothing (a fixture that records them sets its own after
+// SetUp). All of it is put back after the test, with the window factory and
+// the command line.
 class StartUpTest : public ScriptedDialogsTest {
 protected:
+    explicit StartUpTest(QDateTime start = QDateTime(QDate(2026, 3, 20), QTime(9, 0))) : m_start(std::move(start)) {}
+
     void SetUp() override
     {
         ScriptedDialogsTest::SetUp();
-        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 20), QTime(9, 0)));
+        m_clock = std::make_shared<ManualClock>(m_start);
         Clock::SetInstance(m_clock);
         GlobalModule::ResetRunState();
         GlobalModule::ResetGlobalState();
@@ -61,6 +66,7 @@ protected:
     QList<int> m_exitCodes;
 
 private:
+    QDateTime m_start;
     struct NoLog : GlobalModule::UpdateLogWriter {
         void UpdateLog(const QString&, const QString&, const QString&) override {}
     };
