@@ -1,3 +1,5 @@
+#include "tests/updates/update_server_test.h"
+
 #include "updates/update_run.h"
 #include "updates/updates.h"
 
@@ -9,14 +11,10 @@
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
 #include "platform/ini_file.h"
-#include "platform/prompt.h"
-#include "platform/scripted_prompt.h"
 
 #include "tests/support/local_http_server.h"
 #include "tests/support/ms_compress.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/temp_home.h"
-#include "tests/support/update_signing_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,27 +23,21 @@
 namespace {
 
 // An update run against an update server that speaks only TLS, trusted through the settings.
-class UpdateRoundTripTest : public TempHomeTest {
+class UpdateRoundTripTest : public UpdateServerTest {
 protected:
+    UpdateRoundTripTest() : UpdateServerTest(true) {}
+
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        ASSERT_TRUE(m_server.Start(true));
+        UpdateServerTest::SetUp();
         ASSERT_TRUE(m_server.BaseUrl().startsWith(QStringLiteral("https://")));
-        m_prompt = std::make_shared<ScriptedPrompt>();
-        Prompt::SetBackend(m_prompt);
-        ASSERT_TRUE(SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl()));
-        ASSERT_TRUE(SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64()));
         ASSERT_TRUE(SettingsFile::HTTPDownload::CAFile.Write(LocalHttpServer::CertificateFile()));
         ASSERT_TRUE(QDir().mkpath(AppIdentity::Instance().UserDataFolder()));
     }
     void TearDown() override
     {
         UpdateRun::SetHost({});
-        Prompt::SetBackend(nullptr);
-        GlobalModule::ResetGlobalState();
-        TempHomeTest::TearDown();
+        UpdateServerTest::TearDown();
     }
 
     void Serve(const QString& path, const QByteArray& bytes)
@@ -140,12 +132,9 @@ protected:
         Serve(QStringLiteral("/updates/sc_4.ver.sig"), m_keys.SignBase64(text));
     }
 
-    LocalHttpServer m_server;
     QByteArray m_oldProduct;
     QByteArray m_oldKB;
     QByteArray m_oldTable;
-    UpdateSigningKeys m_keys;
-    std::shared_ptr<ScriptedPrompt> m_prompt;
 };
 
 TEST_F(UpdateRoundTripTest, OneRunInstallsEveryComponentOverTlsAndTheStoresSeeTheNewVersionsInPlace)

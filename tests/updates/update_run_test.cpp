@@ -1,3 +1,5 @@
+#include "tests/updates/update_server_test.h"
+
 #include "updates/update_run.h"
 #include "updates/updates.h"
 
@@ -10,12 +12,8 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
-#include "platform/prompt.h"
-#include "platform/scripted_prompt.h"
 
 #include "tests/support/local_http_server.h"
-#include "tests/support/temp_home.h"
-#include "tests/support/update_signing_keys.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,19 +21,13 @@
 
 namespace {
 
-class UpdateRunTest : public TempHomeTest {
+class UpdateRunTest : public UpdateServerTest {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        ASSERT_TRUE(m_server.Start());
+        UpdateServerTest::SetUp();
         m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(8, 0)));
         Clock::SetInstance(m_clock);
-        m_prompt = std::make_shared<ScriptedPrompt>();
-        Prompt::SetBackend(m_prompt);
-        SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
-        SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64());
         m_oldVersion = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion(QStringLiteral("4.0.11"));
         UpdateRun::Host host;
@@ -46,20 +38,12 @@ protected:
     {
         UpdateRun::SetHost({});
         QCoreApplication::setApplicationVersion(m_oldVersion);
-        Prompt::SetBackend(nullptr);
         GlobalModule::SetUnattendedRun(false);
         GlobalModule::LatestUpdateVersions() = {};
-        GlobalModule::ResetGlobalState();
-        TempHomeTest::TearDown();
+        UpdateServerTest::TearDown();
     }
 
-    void Publish(const QString& path, const QByteArray& bytes)
-    {
-        m_server.Route(path, [bytes](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(bytes); });
-        const QByteArray signature = m_keys.SignBase64(bytes);
-        m_server.Route(path + QStringLiteral(".sig"),
-                       [signature](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(signature); });
-    }
+    void Publish(const QString& path, const QByteArray& bytes) { PublishSigned(path, bytes); }
     // The components the run asked the peer for, in order (no signatures).
     QStringList Asked() const
     {
@@ -72,10 +56,7 @@ protected:
     }
     QString LastTitle() const { return m_prompt->Questions().isEmpty() ? QString() : m_prompt->Questions().last().title; }
 
-    LocalHttpServer m_server;
-    UpdateSigningKeys m_keys;
     std::shared_ptr<ManualClock> m_clock;
-    std::shared_ptr<ScriptedPrompt> m_prompt;
     QString m_oldVersion;
     QStringList m_opened;
 };

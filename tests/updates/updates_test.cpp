@@ -1,3 +1,5 @@
+#include "tests/updates/update_server_test.h"
+
 #include "updates/updates.h"
 
 #include "services/global_stores.h"
@@ -12,12 +14,9 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
-#include "platform/scripted_prompt.h"
 
 #include "tests/support/local_http_server.h"
 #include "tests/support/ms_compress.h"
-#include "tests/support/temp_home.h"
-#include "tests/support/update_signing_keys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,27 +37,19 @@ public:
     }
 };
 
-class UpdatesTest : public TempHomeTest {
+class UpdatesTest : public UpdateServerTest {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        ASSERT_TRUE(m_server.Start());
-        m_prompt = std::make_shared<ScriptedPrompt>();
-        Prompt::SetBackend(m_prompt);
+        UpdateServerTest::SetUp();
         GlobalModule::SetStatusLineWriter(std::make_shared<UpdatesTestLogWriter>());
-        Write(SettingsFile::CheckUpdate::UpdateServer, m_server.BaseUrl());
-        Write(SettingsFile::CheckUpdate::UpdatePublicKey, m_keys.PublicKeyBase64());
     }
     void TearDown() override
     {
         GlobalModule::SetStatusLineWriter(nullptr);
-        Prompt::SetBackend(nullptr);
         Prompt::SetUnattended(false);
         CUpdates::SetTerminateProgram(nullptr);
-        GlobalModule::ResetGlobalState();
-        TempHomeTest::TearDown();
+        UpdateServerTest::TearDown();
     }
 
     static void Write(const Setting& setting, const QString& value) { ASSERT_TRUE(setting.Write(value)); }
@@ -92,9 +83,6 @@ protected:
     QString DataFile(const QString& name) const { return AppIdentity::Instance().UserDataFile(name); }
     QString Log() { return CUpdateLogMgr().ReadAll(); }
 
-    LocalHttpServer m_server;
-    UpdateSigningKeys m_keys;
-    std::shared_ptr<ScriptedPrompt> m_prompt;
 };
 
 // ---- the version file and its sections ----
