@@ -22,8 +22,6 @@
 #include "critic/critic_documents.h"
 #include "critic/ireports_critic_report.h"
 #include "critic/report/reports_critic_report.h"
-#include "platform/app_identity.h"
-#include "platform/trace_log.h"
 #include "services/global_stores.h"
 #include "report_bench_support.h"
 
@@ -155,11 +153,9 @@ void BM_AdviceRules(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sum);
     const double walkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStart).count() / walks;
-    const double writeSeconds = ReportBench::BufferedWrite(analysis.dir.path() + QStringLiteral("/copy.htm"), bytes);
+    ReportBench::SetWriteRatio(state, bytes, seconds, analysis.dir.path());
     // Each of the three sections walks the 1,000 rules.
     const double ruleSeconds = seconds / 3000.0;
-    state.counters["pages_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["write_ratio"] = writeSeconds > 0 ? seconds / writeSeconds : 0.0;
     state.counters["rule_us"] = ruleSeconds * 1e6;
     state.counters["walk_us"] = walkSeconds * 1e6;
     state.counters["rule_per_walk"] = walkSeconds > 0 ? ruleSeconds / walkSeconds : 0.0;
@@ -188,9 +184,7 @@ void BM_TopPages(benchmark::State& state)
         if (bytes < 0)
             state.SkipWithError("Create failed");
     }
-    const double writeSeconds = ReportBench::BufferedWrite(analysis.dir.path() + QStringLiteral("/copy.htm"), bytes);
-    state.counters["pages_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["write_ratio"] = writeSeconds > 0 ? seconds / writeSeconds : 0.0;
+    ReportBench::SetWriteRatio(state, bytes, seconds, analysis.dir.path());
 }
 
 } // namespace
@@ -201,17 +195,5 @@ BENCHMARK(BM_TopPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("RANKWRIGHT_HOME", QFile::encodeName(home.path()));
-    AppIdentity::Reset();
-    TraceLog::Settings quiet;
-    quiet.writeToDisk = 0;
-    quiet.displayMode = 0;
-    TraceLog::Instance().Configure(quiet);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ReportBench::RunInQuietHome(argc, argv);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the report benchmarks share: the process's memory figures, CPU time,
+// What the report benchmarks share: their main (a temporary home, the trace
+// log quiet), the process's memory figures, CPU time,
 // the baseline every report is set beside (the same bytes written with 64 KB
 // fwrite()s), the measuring of one report, and the two large runs the
 // ranking reports are written from, both with 30 engines and 100 listings a
@@ -16,7 +17,9 @@
 #include "missions/iengine_list.h"
 #include "missions/imission_run_form.h"
 #include "missions/ireport_settings.h"
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
+#include "platform/trace_log.h"
 #include "reports/ireport_writer.h"
 #include "reports/reports_common_info.h"
 #include "reports/reports_detail_report.h"
@@ -86,6 +89,16 @@ inline double BufferedWrite(const QString& path, qint64 bytes)
     }
     std::fclose(file);
     return CpuSeconds() - start;
+}
+
+// The counters of a report beside its baseline: "pages_MB", the bytes written,
+// and "write_ratio", the report's seconds over the CPU seconds of writing as
+// many bytes with 64 KB fwrite()s (a copy in the folder).
+inline void SetWriteRatio(benchmark::State& state, qint64 bytes, double seconds, const QString& folder)
+{
+    const double writeSeconds = BufferedWrite(folder + QStringLiteral("/copy.htm"), bytes);
+    state.counters["pages_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.counters["write_ratio"] = writeSeconds > 0 ? seconds / writeSeconds : 0.0;
 }
 
 constexpr int Engines = 30;
@@ -366,6 +379,26 @@ inline BenchRun& RunOf(int keywords, int fixtures)
         run = std::make_unique<BenchRun>(keywords, fixtures);
     }
     return *run;
+}
+
+// The body of a report benchmark's main, once the application object is made:
+// runs the benchmarks named on the command line in a temporary home with the
+// trace log quiet; main's answer.
+inline int RunInQuietHome(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("RANKWRIGHT_HOME", QFile::encodeName(home.path()));
+    AppIdentity::Reset();
+    TraceLog::Settings quiet;
+    quiet.writeToDisk = 0;
+    quiet.displayMode = 0;
+    TraceLog::Instance().Configure(quiet);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace ReportBench

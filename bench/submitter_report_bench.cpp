@@ -21,9 +21,7 @@
 
 #include "core/data_store.h"
 #include "missions/ireport_settings.h"
-#include "platform/app_identity.h"
 #include "platform/config_store.h"
-#include "platform/trace_log.h"
 #include "services/global_stores.h"
 #include "ui/controls/multilist_model.h"
 #include "report_bench_support.h"
@@ -105,10 +103,7 @@ void BM_SubmitterReport(benchmark::State& state)
             state.SkipWithError("Create failed");
         seconds = ReportBench::CpuSeconds() - start;
     }
-    const qint64 bytes = QFileInfo(file).size();
-    const double writeSeconds = ReportBench::BufferedWrite(dir.path() + QStringLiteral("/copy.htm"), bytes);
-    state.counters["pages_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["write_ratio"] = writeSeconds > 0 ? seconds / writeSeconds : 0.0;
+    ReportBench::SetWriteRatio(state, QFileInfo(file).size(), seconds, dir.path());
 }
 
 // The window's list over the list control's model.
@@ -221,17 +216,5 @@ BENCHMARK(BM_BareMultiList)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("RANKWRIGHT_HOME", QFile::encodeName(home.path()));
-    AppIdentity::Reset();
-    TraceLog::Settings quiet;
-    quiet.writeToDisk = 0;
-    quiet.displayMode = 0;
-    TraceLog::Instance().Configure(quiet);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ReportBench::RunInQuietHome(argc, argv);
 }

@@ -25,9 +25,7 @@
 // the run through /proc/self/clear_refs) rose above the resident memory
 // before it; "maxrss_MB", the process's peak resident memory so far
 // (getrusage).
-#include "platform/app_identity.h"
 #include "platform/charts/position_chart.h"
-#include "platform/trace_log.h"
 #include "missions/ireport_settings.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
@@ -353,17 +351,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("RANKWRIGHT_HOME", QFile::encodeName(home.path()));
-    AppIdentity::Reset();
-    TraceLog::Settings quiet;
-    quiet.writeToDisk = 0;
-    quiet.displayMode = 0;
-    TraceLog::Instance().Configure(quiet);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ReportBench::RunInQuietHome(argc, argv);
 }

@@ -1,3 +1,5 @@
+#include "tests/app/start_up_test.h"
+
 #include "app/command_line.h"
 #include "app/main_form_load.h"
 #include "app/scheduler_event.h"
@@ -18,7 +20,6 @@
 #include "shell/imain_window_host.h"
 #include "shell/settings_file.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/scripted_dialogs.h"
 #include "ui/shell/browser_launcher.h"
 
 #include <QCoreApplication>
@@ -77,49 +78,13 @@ public:
     bool m_updatesSucceed = true;
 };
 
-class MainFormLoadTest : public ScriptedDialogsTest {
+class MainFormLoadTest : public StartUpTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 20), QTime(9, 0)));
-        Clock::SetInstance(m_clock);
-        GlobalModule::ResetRunState();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetShutdownState();
-        GlobalModule::SetExitHook([this](int code) { m_exitCodes << code; });
-        GlobalModule::SetUpdateLogWriter(std::make_shared<NoLog>());
-        BrowserLauncher::SetInstance(std::make_shared<NoLauncher>());
+        StartUpTest::SetUp();
         FreshSettings();
     }
-
-    // A settings file of a start that is not the very first and has checked
-    // for updates today.
-    static void FreshSettings()
-    {
-        QFile::remove(AppIdentity::Instance().SettingsFile());
-        SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
-        SettingsFile::CheckUpdate::LastCheckForAllUpdates.Write(QStringLiteral("2026-03-20"));
-    }
-    void TearDown() override
-    {
-        WindowFactory::Instance().Clear();
-        BrowserLauncher::SetInstance(nullptr);
-        GlobalModule::SetUpdateLogWriter(nullptr);
-        GlobalModule::SetExitHook({});
-        GlobalModule::ResetShutdownState();
-        CommandLine::SetProcessText(QString());
-        GlobalModule::ResetRunState();
-        GlobalModule::ResetGlobalState();
-        ScriptedDialogsTest::TearDown();
-    }
-
-    struct NoLog : GlobalModule::UpdateLogWriter {
-        void UpdateLog(const QString&, const QString&, const QString&) override {}
-    };
-    struct NoLauncher : BrowserLauncher {
-        qint32 ShellOpen(QWidget*, const QString&) override { return 42; }
-    };
 
     void Load(const QString& commandLine = QString())
     {
@@ -128,9 +93,7 @@ protected:
         MainFormLoad::MDIForm_Load(m_host);
     }
 
-    std::shared_ptr<ManualClock> m_clock;
     RecordingHost m_host;
-    QList<int> m_exitCodes;
 };
 
 TEST_F(MainFormLoadTest, AnInteractiveStartBuildsTheWindowInOrder)

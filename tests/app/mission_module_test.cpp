@@ -1,3 +1,5 @@
+#include "tests/app/start_up_test.h"
+
 #include "app/command_line.h"
 #include "app/launch_scheduler.h"
 #include "app/mission_module.h"
@@ -11,7 +13,6 @@
 #include "shell/imain_mdi_form.h"
 #include "shell/imain_window_host.h"
 #include "shell/settings_file.h"
-#include "tests/support/scripted_dialogs.h"
 #include "ui/shell/browser_launcher.h"
 
 #include <QCoreApplication>
@@ -56,17 +57,11 @@ public:
     QStringList m_started;
 };
 
-class MissionModuleTest : public ScriptedDialogsTest {
+class MissionModuleTest : public StartUpTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 20), QTime(9, 0))));
-        GlobalModule::ResetRunState();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetShutdownState();
-        GlobalModule::SetExitHook([](int) {});
-        GlobalModule::SetUpdateLogWriter(std::make_shared<NoLog>());
+        StartUpTest::SetUp();
         m_launcher = std::make_shared<RecordingStarts>();
         BrowserLauncher::SetInstance(m_launcher);
         SetMainMDIFormInstance(&m_window);
@@ -74,27 +69,15 @@ protected:
     void TearDown() override
     {
         SetMainMDIFormInstance(nullptr);
-        BrowserLauncher::SetInstance(nullptr);
-        GlobalModule::SetUpdateLogWriter(nullptr);
-        GlobalModule::SetExitHook({});
-        CommandLine::SetProcessText(QString());
         Localizer::Instance().Reset();
-        GlobalModule::ResetRunState();
-        GlobalModule::ResetGlobalState();
-        ScriptedDialogsTest::TearDown();
+        StartUpTest::TearDown();
     }
-
-    struct NoLog : GlobalModule::UpdateLogWriter {
-        void UpdateLog(const QString&, const QString&, const QString&) override {}
-    };
 
     // A settings file of a start that has checked for updates today, with the
     // two keys as given (nullptr: missing).
     static void Settings(const char* showStartPage, const char* showAbout)
     {
-        QFile::remove(AppIdentity::Instance().SettingsFile());
-        SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
-        SettingsFile::CheckUpdate::LastCheckForAllUpdates.Write(QStringLiteral("2026-03-20"));
+        FreshSettings();
         if (showStartPage)
             SettingsFile::Settings::ShowStartPage.Write(QString::fromUtf8(showStartPage));
         if (showAbout)

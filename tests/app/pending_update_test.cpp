@@ -1,3 +1,6 @@
+#include "tests/app/silent_main_window_host.h"
+#include "tests/app/start_up_test.h"
+
 #include "app/command_line.h"
 #include "app/main_form_load.h"
 #include "app/shutdown.h"
@@ -8,13 +11,12 @@
 #include "platform/clock.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
-#include "platform/string_cipher.h"
 #include "services/global_stores.h"
 #include "services/version_specific_info.h"
 #include "shell/imain_window_host.h"
 #include "shell/settings_file.h"
 #include "tests/support/local_http_server.h"
-#include "tests/support/scripted_dialogs.h"
+#include "tests/support/update_signing_keys.h"
 #include "ui/shell/browser_launcher.h"
 #include "updates/updates.h"
 
@@ -22,79 +24,33 @@
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace pending_update_test {
 
-class PendingHost : public IMainWindowHost {
-public:
-    MainWindowPlacement Placement() const override { return {}; }
-    void SetPlacement(const MainWindowPlacement&) override {}
-    qint32 FormMinWidth() const override { return 0; }
-    qint32 FormMinHeight() const override { return 0; }
-    void SetCaption(const QString&) override {}
-};
-
-struct PendingNoLog : GlobalModule::UpdateLogWriter {
-    void UpdateLog(const QString&, const QString&, const QString&) override {}
-};
-
-struct PendingNoLauncher : BrowserLauncher {
-    qint32 ShellOpen(QWidget*, const QString&) override { return 42; }
-};
-
 // A program update that an unattended check downloaded and kept for later,
 // and the next interactive start that offers it.
-class PendingUpdateTest : public ScriptedDialogsTest {
+class PendingUpdateTest : public StartUpTest {
 protected:
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 20), QTime(9, 0))));
-        GlobalModule::ResetRunState();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetShutdownState();
-        GlobalModule::SetExitHook([this](int code) { m_exitCodes << code; });
-        GlobalModule::SetUpdateLogWriter(std::make_shared<PendingNoLog>());
-        BrowserLauncher::SetInstance(std::make_shared<PendingNoLauncher>());
+        StartUpTest::SetUp();
         ASSERT_TRUE(m_server.Start());
-        StringCipher::EnsureSodium();
-        m_publicKey.resize(crypto_sign_PUBLICKEYBYTES);
-        m_secretKey.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_publicKey.data()),
-                            reinterpret_cast<unsigned char*>(m_secretKey.data()));
         // A start that is not the first and has checked for updates today.
         SettingsFile::Application::Upgraded.Write(QStringLiteral("4.0"));
         SettingsFile::CheckUpdate::LastCheckForAllUpdates.Write(QStringLiteral("2026-03-20"));
         SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
-        SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_publicKey.toBase64()));
+        SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64());
     }
     void TearDown() override
     {
         Prompt::SetUnattended(false);
-        WindowFactory::Instance().Clear();
-        BrowserLauncher::SetInstance(nullptr);
-        GlobalModule::SetUpdateLogWriter(nullptr);
-        GlobalModule::SetExitHook({});
-        GlobalModule::ResetShutdownState();
-        CommandLine::SetProcessText(QString());
-        GlobalModule::ResetRunState();
-        GlobalModule::ResetGlobalState();
-        ScriptedDialogsTest::TearDown();
+        StartUpTest::TearDown();
     }
 
-    QByteArray Sign(const QByteArray& bytes) const
-    {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(bytes.constData()),
-                             static_cast<unsigned long long>(bytes.size()),
-                             reinterpret_cast<const unsigned char*>(m_secretKey.constData()));
-        return signature.toBase64();
-    }
     void Publish(const QString& path, const QByteArray& bytes)
     {
-        for (const auto& [route, body] : {std::pair{path, bytes}, std::pair{path + QStringLiteral(".sig"), Sign(bytes)}})
+        for (const auto& [route, body] :
+             {std::pair{path, bytes}, std::pair{path + QStringLiteral(".sig"), m_keys.SignBase64(bytes)}})
             m_server.Route(route, [body](const LocalHttpServer::Request&) {
                 return LocalHttpServer::Response::Text(body, 200, "application/octet-stream");
             });
@@ -122,14 +78,12 @@ protected:
     void InteractiveStart()
     {
         CommandLine::SetProcessText(QString());
-        PendingHost host;
+        SilentMainWindowHost host;
         MainFormLoad::MDIForm_Load(host);
     }
 
     LocalHttpServer m_server;
-    QByteArray m_publicKey;
-    QByteArray m_secretKey;
-    QList<int> m_exitCodes;
+    UpdateSigningKeys m_keys;
 };
 
 TEST_F(PendingUpdateTest, AnUpdateKeptByAnUnattendedRunIsStartedVerifiedByTheNextInteractiveStart)

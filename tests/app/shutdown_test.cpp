@@ -10,12 +10,12 @@
 #include "platform/common_procs.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
-#include "platform/string_cipher.h"
 #include "core/common_module.h"
 #include "platform/screen_helper.h"
 #include "shell/imain_mdi_form.h"
 #include "shell/imain_window_host.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/update_signing_keys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +32,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <semaphore.h>
-#include <sodium.h>
 
 namespace {
 
@@ -266,20 +265,13 @@ TEST_F(ShutdownTest, PendingUpdateIsOfferedAndASecondCloseMeanwhileIsRefused)
 
 TEST_F(ShutdownTest, YesStartsTheUpdateOnlyWhenItsSignatureVerifies)
 {
-    StringCipher::EnsureSodium();
-    QByteArray publicKey(crypto_sign_PUBLICKEYBYTES, '\0');
-    QByteArray secretKey(crypto_sign_SECRETKEYBYTES, '\0');
-    crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()), reinterpret_cast<unsigned char*>(secretKey.data()));
-    WriteSetting("Check Update", "UpdatePublicKey", QString::fromLatin1(publicKey.toBase64()));
+    const UpdateSigningKeys keys;
+    WriteSetting("Check Update", "UpdatePublicKey", keys.PublicKeyBase64());
 
     const QString marker = PathIn(QStringLiteral("update-ran"));
     const QByteArray program = "#!/bin/sh\necho ran > '" + marker.toLocal8Bit() + "'\n";
     const QString update = WriteFile(QStringLiteral("download/update.sh"), program);
-    QByteArray signature(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(program.constData()),
-                         static_cast<unsigned long long>(program.size()),
-                         reinterpret_cast<const unsigned char*>(secretKey.constData()));
+    const QByteArray signature = keys.Sign(program);
 
     for (const bool good : {false, true}) {
         SCOPED_TRACE(good ? "good signature" : "bad signature");

@@ -1,3 +1,6 @@
+#include "tests/app/silent_main_window_host.h"
+#include "tests/app/start_up_test.h"
+
 #include "app/command_line.h"
 #include "app/shutdown.h"
 #include "app/unattended_runs.h"
@@ -10,7 +13,6 @@
 #include "services/global_stores.h"
 #include "shell/imain_window_host.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/scripted_dialogs.h"
 #include "ui/shell/browser_launcher.h"
 
 #include <QCoreApplication>
@@ -96,24 +98,14 @@ private:
     bool m_retry = false;
 };
 
-class HostRecorder : public IMainWindowHost {
-public:
-    MainWindowPlacement Placement() const override { return {}; }
-    void SetPlacement(const MainWindowPlacement&) override {}
-    qint32 FormMinWidth() const override { return 0; }
-    qint32 FormMinHeight() const override { return 0; }
-    void SetCaption(const QString&) override {}
-};
-
-class UnattendedRunsTest : public ScriptedDialogsTest {
+class UnattendedRunsTest : public StartUpTest {
 protected:
+    UnattendedRunsTest() : StartUpTest(QDateTime(QDate(2026, 3, 4), QTime(3, 0))) {}
+
     void SetUp() override
     {
-        ScriptedDialogsTest::SetUp();
-        Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 4), QTime(3, 0))));
-        GlobalModule::ResetRunState();
-        GlobalModule::ResetGlobalState();
-        GlobalModule::ResetShutdownState();
+        StartUpTest::SetUp();
+        // The exit, the update log and the browser go into the journal.
         GlobalModule::SetExitHook([this](int code) { m_journal.events << QStringLiteral("exit:%1").arg(code); });
         m_log = std::make_shared<RecordingLog>(m_journal);
         GlobalModule::SetUpdateLogWriter(m_log);
@@ -123,18 +115,6 @@ protected:
             WindowFactory::Instance().RegisterMissionWindow(
                 type, [this] { return std::make_shared<FakeMissionWindow>(m_journal); });
     }
-    void TearDown() override
-    {
-        WindowFactory::Instance().Clear();
-        BrowserLauncher::SetInstance(nullptr);
-        GlobalModule::SetUpdateLogWriter(nullptr);
-        GlobalModule::SetExitHook({});
-        GlobalModule::ResetShutdownState();
-        CommandLine::SetProcessText(QString());
-        GlobalModule::ResetRunState();
-        ScriptedDialogsTest::TearDown();
-    }
-
     // Starts the program's unattended part as the scheduler would: the command
     // line parsed, then the runs.
     void RunWith(const QString& commandLine)
@@ -145,7 +125,7 @@ protected:
     }
 
     Journal m_journal;
-    HostRecorder m_host;
+    SilentMainWindowHost m_host;
     std::shared_ptr<RecordingLog> m_log;
     std::shared_ptr<RecordingLauncher> m_launcher;
 };

@@ -1,29 +1,13 @@
 // A page longer than the editor's text box holds: the box shows a window of
 // it, Find Next moves the window through the page, and edits in a window
 // reach the file with the rest of the page, each part once.
-#include "critic/itext_box.h"
 #include "critic/page_editor_model.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/text_box_double.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class LargePageBox : public ITextBox {
-public:
-    PageEditorModel* model = nullptr;
-    QString text;
-    qint32 selStart = -1, selLength = 0;
-    QString Text() const override { return text; }
-    void SetText(const QString& t) override
-    {
-        text = t;
-        if (model)
-            model->TextBufferChanged();
-    }
-    void Select(qint32 start, qint32 length) override { selStart = start; selLength = length; }
-    QString Selected() const { return text.mid(selStart, selLength); }
-};
 
 // The page: a first part of 31999 characters whose line break straddles the
 // 32000th, a second of 32000 with the keyword in a script block and then in
@@ -54,7 +38,7 @@ protected:
     }
 
     QString m_path;
-    LargePageBox m_box;
+    TextBoxDouble m_box;
     PageEditorModel m_model{m_box};
 };
 

@@ -1,29 +1,11 @@
 // The page editor over a text box that holds one line break per line.
-#include "critic/itext_box.h"
 #include "critic/page_editor_model.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/text_box_double.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A text box as the widget behaves: "\n" line breaks, a change notice on
-// every change of its text.
-class EditorTestBox : public ITextBox {
-public:
-    PageEditorModel* model = nullptr;
-    QString text;
-    qint32 selStart = -1, selLength = 0;
-    QString Text() const override { return text; }
-    void SetText(const QString& t) override
-    {
-        text = t;
-        if (model)
-            model->TextBufferChanged();
-    }
-    void Select(qint32 start, qint32 length) override { selStart = start; selLength = length; }
-    QString Selected() const { return text.mid(selStart, selLength); }
-};
 
 class PageEditorModelTest : public TempHomeTest {};
 
@@ -32,7 +14,7 @@ class PageEditorModelTest : public TempHomeTest {};
 TEST_F(PageEditorModelTest, FindNextSelectsInTheBoxWhatItFoundInTheCrLfText)
 {
     const QString path = WriteFile("page.htm", "<html>\r\n<p>red\r\ncar</p>\r\n<p>red car</p>\r\n</html>\r\n");
-    EditorTestBox box;
+    TextBoxDouble box;
     PageEditorModel model(box);
     box.model = &model;
     ASSERT_TRUE(model.LoadEditor(path));
@@ -51,7 +33,7 @@ TEST_F(PageEditorModelTest, FindNextSelectsInTheBoxWhatItFoundInTheCrLfText)
 TEST_F(PageEditorModelTest, ASavedEditLeavesTheFlagsAndAFailedOneKeepsThem)
 {
     const QString path = WriteFile("page.htm", "<html>\nold\n</html>\n");
-    EditorTestBox box;
+    TextBoxDouble box;
     PageEditorModel model(box);
     box.model = &model;
     ASSERT_TRUE(model.LoadEditor(path));

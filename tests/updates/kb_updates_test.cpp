@@ -1,9 +1,10 @@
+#include "tests/updates/update_server_test.h"
+
 #include "updates/kb_updates.h"
 #include "updates/updates.h"
 
 #include "services/global_stores.h"
 #include "shell/imain_mdi_form.h"
-#include "shell/settings_file.h"
 #include "shell/update_log_mgr.h"
 
 #include "core/data_store.h"
@@ -11,57 +12,23 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
-#include "platform/prompt.h"
-#include "platform/scripted_prompt.h"
-#include "platform/string_cipher.h"
-
-#include "tests/support/local_http_server.h"
-#include "tests/support/temp_home.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace {
 
-class KBUpdatesTest : public TempHomeTest {
+class KBUpdatesTest : public UpdateServerTest {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        ASSERT_TRUE(m_server.Start());
-        StringCipher::EnsureSodium();
-        m_public.resize(crypto_sign_PUBLICKEYBYTES);
-        m_secret.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_public.data()),
-                            reinterpret_cast<unsigned char*>(m_secret.data()));
-        m_prompt = std::make_shared<ScriptedPrompt>();
-        Prompt::SetBackend(m_prompt);
-        SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
-        SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_public.toBase64()));
+        UpdateServerTest::SetUp();
         MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel = false;
         MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateCancel = false;
     }
-    void TearDown() override
-    {
-        Prompt::SetBackend(nullptr);
-        GlobalModule::ResetGlobalState();
-        TempHomeTest::TearDown();
-    }
-
     void Publish(const QString& name, const QByteArray& bytes)
     {
-        const QString path = QStringLiteral("/updates/") + name.toLower();
-        m_server.Route(path, [bytes](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(bytes); });
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(bytes.constData()),
-                             static_cast<unsigned long long>(bytes.size()),
-                             reinterpret_cast<const unsigned char*>(m_secret.constData()));
-        const QByteArray text = signature.toBase64();
-        m_server.Route(path + QStringLiteral(".sig"),
-                       [text](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(text); });
+        PublishSigned(QStringLiteral("/updates/") + name.toLower(), bytes);
     }
     // A record store file with one record "a" holding the version and description.
     QByteArray RecordStoreBytes(const QString& version, const QString& description)
@@ -92,10 +59,6 @@ protected:
     }
     int Asked(const QString& name) const { return m_server.RequestCount(QStringLiteral("/updates/") + name); }
 
-    LocalHttpServer m_server;
-    QByteArray m_public;
-    QByteArray m_secret;
-    std::shared_ptr<ScriptedPrompt> m_prompt;
 };
 
 TEST_F(KBUpdatesTest, ReplacedFilesReloadInPlaceAndOneNoticeListsTheirDescriptions)

@@ -1,3 +1,5 @@
+#include "tests/updates/update_server_test.h"
+
 #include "updates/update_run.h"
 #include "updates/updates.h"
 
@@ -9,76 +11,35 @@
 #include "platform/app_identity.h"
 #include "platform/config_store.h"
 #include "platform/ini_file.h"
-#include "platform/prompt.h"
-#include "platform/scripted_prompt.h"
-#include "platform/string_cipher.h"
 
 #include "tests/support/local_http_server.h"
+#include "tests/support/ms_compress.h"
 #include "tests/support/qstring_printer.h"
-#include "tests/support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace {
 
-// The bytes mscompress makes of the data (the Windows LZ format).
-QByteArray RoundTripLzCompress(const QByteArray& data)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("component.bin"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return {};
-    file.close();
-    if (QProcess::execute(QStringLiteral("mscompress"), {path}) != 0)
-        return {};
-    QFile packed(path + QLatin1Char('_'));
-    return packed.open(QIODevice::ReadOnly) ? packed.readAll() : QByteArray();
-}
-
 // An update run against an update server that speaks only TLS, trusted through the settings.
-class UpdateRoundTripTest : public TempHomeTest {
+class UpdateRoundTripTest : public UpdateServerTest {
 protected:
+    UpdateRoundTripTest() : UpdateServerTest(true) {}
+
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        ASSERT_TRUE(m_server.Start(true));
+        UpdateServerTest::SetUp();
         ASSERT_TRUE(m_server.BaseUrl().startsWith(QStringLiteral("https://")));
-        StringCipher::EnsureSodium();
-        m_public.resize(crypto_sign_PUBLICKEYBYTES);
-        m_secret.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_public.data()),
-                            reinterpret_cast<unsigned char*>(m_secret.data()));
-        m_prompt = std::make_shared<ScriptedPrompt>();
-        Prompt::SetBackend(m_prompt);
-        ASSERT_TRUE(SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl()));
-        ASSERT_TRUE(SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_public.toBase64())));
         ASSERT_TRUE(SettingsFile::HTTPDownload::CAFile.Write(LocalHttpServer::CertificateFile()));
         ASSERT_TRUE(QDir().mkpath(AppIdentity::Instance().UserDataFolder()));
     }
     void TearDown() override
     {
         UpdateRun::SetHost({});
-        Prompt::SetBackend(nullptr);
-        GlobalModule::ResetGlobalState();
-        TempHomeTest::TearDown();
+        UpdateServerTest::TearDown();
     }
 
-    QByteArray Sign(const QByteArray& content) const
-    {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(content.constData()),
-                             static_cast<unsigned long long>(content.size()),
-                             reinterpret_cast<const unsigned char*>(m_secret.constData()));
-        return signature.toBase64();
-    }
     void Serve(const QString& path, const QByteArray& bytes)
     {
         m_server.Route(path, [bytes](const LocalHttpServer::Request&) {
@@ -91,14 +52,14 @@ protected:
     {
         const QString path = QStringLiteral("/updates/") + name;
         if (packed) {
-            const QByteArray lz = RoundTripLzCompress(bytes);
+            const QByteArray lz = MsCompress(bytes, QStringLiteral("component.bin"));
             ASSERT_FALSE(lz.isEmpty());
             ASSERT_NE(lz, bytes);
             Serve(QStringLiteral("/updates/") + QFileInfo(name).completeBaseName() + QStringLiteral(".lzc"), lz);
         } else {
             Serve(path, bytes);
         }
-        Serve(path + QStringLiteral(".sig"), Sign(bytes));
+        Serve(path + QStringLiteral(".sig"), m_keys.SignBase64(bytes));
     }
 
     static QString DataFile(const QString& name) { return AppIdentity::Instance().UserDataFile(name); }
@@ -168,16 +129,12 @@ protected:
     void PublishVersionFile(const QByteArray& text)
     {
         Serve(QStringLiteral("/updates/sc_4.ver"), text);
-        Serve(QStringLiteral("/updates/sc_4.ver.sig"), Sign(text));
+        Serve(QStringLiteral("/updates/sc_4.ver.sig"), m_keys.SignBase64(text));
     }
 
-    LocalHttpServer m_server;
     QByteArray m_oldProduct;
     QByteArray m_oldKB;
     QByteArray m_oldTable;
-    QByteArray m_public;
-    QByteArray m_secret;
-    std::shared_ptr<ScriptedPrompt> m_prompt;
 };
 
 TEST_F(UpdateRoundTripTest, OneRunInstallsEveryComponentOverTlsAndTheStoresSeeTheNewVersionsInPlace)
@@ -265,9 +222,9 @@ TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAnd
     const QByteArray newProduct = ProductBytes(QStringLiteral("2"), QStringLiteral("https://new.example/"));
     const QByteArray newKB = KnowledgeBaseBytes(QStringLiteral("2"), QStringLiteral("June"), 50);
     const QByteArray newTable = TableBytes("2", "Google Search");
-    const QByteArray packedProduct = RoundTripLzCompress(newProduct);
-    const QByteArray packedTable = RoundTripLzCompress(newTable);
-    const QByteArray packedKB = RoundTripLzCompress(newKB);
+    const QByteArray packedProduct = MsCompress(newProduct, QStringLiteral("component.bin"));
+    const QByteArray packedTable = MsCompress(newTable, QStringLiteral("component.bin"));
+    const QByteArray packedKB = MsCompress(newKB, QStringLiteral("component.bin"));
     ASSERT_FALSE(packedProduct.isEmpty() || packedTable.isEmpty() || packedKB.isEmpty());
 
     struct Case {
@@ -279,7 +236,7 @@ TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAnd
         {"the product configuration's stream cut short", QStringLiteral("/updates/engines40.lzc"),
          [&] { Serve(QStringLiteral("/updates/engines40.lzc"), packedProduct.left(packedProduct.size() / 2)); }},
         {"the translation table signed over its packed bytes", QStringLiteral("/updates/enginetranslation.lzc"),
-         [&] { Serve(QStringLiteral("/updates/enginetranslation.ini.sig"), Sign(packedTable)); }},
+         [&] { Serve(QStringLiteral("/updates/enginetranslation.ini.sig"), m_keys.SignBase64(packedTable)); }},
         {"the knowledge base declaring more than the limit", QStringLiteral("/updates/sekb_40.lzc"),
          [&] {
              QByteArray bomb = packedKB;

@@ -1,3 +1,5 @@
+#include "tests/updates/update_server_test.h"
+
 #include "updates/update_run.h"
 #include "updates/updates.h"
 
@@ -10,38 +12,22 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
-#include "platform/prompt.h"
-#include "platform/scripted_prompt.h"
-#include "platform/string_cipher.h"
 
 #include "tests/support/local_http_server.h"
-#include "tests/support/temp_home.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace {
 
-class UpdateRunTest : public TempHomeTest {
+class UpdateRunTest : public UpdateServerTest {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        ASSERT_TRUE(m_server.Start());
-        StringCipher::EnsureSodium();
-        m_public.resize(crypto_sign_PUBLICKEYBYTES);
-        m_secret.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_public.data()),
-                            reinterpret_cast<unsigned char*>(m_secret.data()));
+        UpdateServerTest::SetUp();
         m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(8, 0)));
         Clock::SetInstance(m_clock);
-        m_prompt = std::make_shared<ScriptedPrompt>();
-        Prompt::SetBackend(m_prompt);
-        SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
-        SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_public.toBase64()));
         m_oldVersion = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion(QStringLiteral("4.0.11"));
         UpdateRun::Host host;
@@ -52,29 +38,12 @@ protected:
     {
         UpdateRun::SetHost({});
         QCoreApplication::setApplicationVersion(m_oldVersion);
-        Prompt::SetBackend(nullptr);
         GlobalModule::SetUnattendedRun(false);
         GlobalModule::LatestUpdateVersions() = {};
-        GlobalModule::ResetGlobalState();
-        TempHomeTest::TearDown();
+        UpdateServerTest::TearDown();
     }
 
-    QByteArray Sign(const QByteArray& content) const
-    {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(content.constData()),
-                             static_cast<unsigned long long>(content.size()),
-                             reinterpret_cast<const unsigned char*>(m_secret.constData()));
-        return signature.toBase64();
-    }
-    void Publish(const QString& path, const QByteArray& bytes)
-    {
-        m_server.Route(path, [bytes](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(bytes); });
-        const QByteArray signature = Sign(bytes);
-        m_server.Route(path + QStringLiteral(".sig"),
-                       [signature](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(signature); });
-    }
+    void Publish(const QString& path, const QByteArray& bytes) { PublishSigned(path, bytes); }
     // The components the run asked the peer for, in order (no signatures).
     QStringList Asked() const
     {
@@ -87,11 +56,7 @@ protected:
     }
     QString LastTitle() const { return m_prompt->Questions().isEmpty() ? QString() : m_prompt->Questions().last().title; }
 
-    LocalHttpServer m_server;
-    QByteArray m_public;
-    QByteArray m_secret;
     std::shared_ptr<ManualClock> m_clock;
-    std::shared_ptr<ScriptedPrompt> m_prompt;
     QString m_oldVersion;
     QStringList m_opened;
 };
@@ -213,7 +178,8 @@ TEST_F(UpdateRunTest, ASecondSilentComponentFailurePutsTheSignedPageInTheBulleti
     bool signedPage = true;
     m_server.Route(QStringLiteral("/scerror/failedupdate-configs.asp"), [&](const LocalHttpServer::Request& request) {
         if (request.query.queryItemValue(QStringLiteral("err")) == QLatin1String("cfg.sig"))
-            return LocalHttpServer::Response::Text(signedPage ? Sign(original) : QByteArray("bad"), signedPage ? 200 : 404);
+            return LocalHttpServer::Response::Text(signedPage ? m_keys.SignBase64(original) : QByteArray("bad"),
+                                                   signedPage ? 200 : 404);
         return LocalHttpServer::Response::Text(original);
     });
     GlobalModule::UserConfig().Set(QStringLiteral("ConfigErrDate"), m_clock->NowOleDate() - 1.0);

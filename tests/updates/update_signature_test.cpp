@@ -1,37 +1,13 @@
 #include "updates/update_signature.h"
 #include "platform/common_procs.h"
-#include "platform/string_cipher.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/update_signing_keys.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace {
-
-struct KeyPair {
-    QByteArray publicKey;
-    QByteArray secretKey;
-
-    KeyPair()
-    {
-        StringCipher::EnsureSodium();
-        publicKey.resize(crypto_sign_PUBLICKEYBYTES);
-        secretKey.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
-                            reinterpret_cast<unsigned char*>(secretKey.data()));
-    }
-    QByteArray Sign(const QByteArray& content) const
-    {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(content.constData()),
-                             static_cast<unsigned long long>(content.size()),
-                             reinterpret_cast<const unsigned char*>(secretKey.constData()));
-        return signature;
-    }
-};
 
 class UpdateSignatureTest : public TempHomeTest {
 protected:
@@ -41,7 +17,7 @@ protected:
                                   QStringLiteral("UpdatePublicKey"), QString::fromLatin1(publicKey.toBase64()));
     }
 
-    KeyPair m_maker;
+    UpdateSigningKeys m_maker;
     const QByteArray m_program = QByteArrayLiteral("#!/bin/sh\nexit 0\n");
 };
 
@@ -69,7 +45,7 @@ TEST_F(UpdateSignatureTest, AGoodSignatureGivesAnExecutablePrivateCopy)
 
 TEST_F(UpdateSignatureTest, ABadOrMissingSignatureOrKeyIsRefused)
 {
-    const KeyPair stranger;
+    const UpdateSigningKeys stranger;
     struct Case {
         const char* what;
         QByteArray key;        // empty: no setting

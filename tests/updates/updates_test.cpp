@@ -1,3 +1,5 @@
+#include "tests/updates/update_server_test.h"
+
 #include "updates/updates.h"
 
 #include "services/global_stores.h"
@@ -12,46 +14,18 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
-#include "platform/scripted_prompt.h"
-#include "platform/string_cipher.h"
 
 #include "tests/support/local_http_server.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/ms_compress.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 namespace {
-
-struct UpdatesTestKeys {
-    QByteArray publicKey;
-    QByteArray secretKey;
-
-    UpdatesTestKeys()
-    {
-        StringCipher::EnsureSodium();
-        publicKey.resize(crypto_sign_PUBLICKEYBYTES);
-        secretKey.resize(crypto_sign_SECRETKEYBYTES);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
-                            reinterpret_cast<unsigned char*>(secretKey.data()));
-    }
-    QByteArray Sign(const QByteArray& content) const
-    {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(content.constData()),
-                             static_cast<unsigned long long>(content.size()),
-                             reinterpret_cast<const unsigned char*>(secretKey.constData()));
-        return signature;
-    }
-};
 
 // The status texts that go to the product-update log reach it, as the main window's writer does.
 class UpdatesTestLogWriter : public GlobalModule::StatusLineWriter {
@@ -63,42 +37,19 @@ public:
     }
 };
 
-// The bytes mscompress makes of the data (the Windows LZ format).
-QByteArray UpdatesTestLzCompress(const QByteArray& data)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("component.cfg"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return {};
-    file.close();
-    if (QProcess::execute(QStringLiteral("mscompress"), {path}) != 0)
-        return {};
-    QFile packed(path + QLatin1Char('_'));
-    return packed.open(QIODevice::ReadOnly) ? packed.readAll() : QByteArray();
-}
-
-class UpdatesTest : public TempHomeTest {
+class UpdatesTest : public UpdateServerTest {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        GlobalModule::ResetGlobalState();
-        ASSERT_TRUE(m_server.Start());
-        m_prompt = std::make_shared<ScriptedPrompt>();
-        Prompt::SetBackend(m_prompt);
+        UpdateServerTest::SetUp();
         GlobalModule::SetStatusLineWriter(std::make_shared<UpdatesTestLogWriter>());
-        Write(SettingsFile::CheckUpdate::UpdateServer, m_server.BaseUrl());
-        Write(SettingsFile::CheckUpdate::UpdatePublicKey, QString::fromLatin1(m_keys.publicKey.toBase64()));
     }
     void TearDown() override
     {
         GlobalModule::SetStatusLineWriter(nullptr);
-        Prompt::SetBackend(nullptr);
         Prompt::SetUnattended(false);
         CUpdates::SetTerminateProgram(nullptr);
-        GlobalModule::ResetGlobalState();
-        TempHomeTest::TearDown();
+        UpdateServerTest::TearDown();
     }
 
     static void Write(const Setting& setting, const QString& value) { ASSERT_TRUE(setting.Write(value)); }
@@ -107,7 +58,7 @@ protected:
     void Publish(const QString& path, const QByteArray& bytes, const QByteArray& signedBytes = {})
     {
         Serve(path, bytes);
-        Serve(path + QStringLiteral(".sig"), m_keys.Sign(signedBytes.isNull() ? bytes : signedBytes).toBase64());
+        Serve(path + QStringLiteral(".sig"), m_keys.SignBase64(signedBytes.isNull() ? bytes : signedBytes));
     }
     void Serve(const QString& path, const QByteArray& bytes, int status = 200)
     {
@@ -132,9 +83,6 @@ protected:
     QString DataFile(const QString& name) const { return AppIdentity::Instance().UserDataFile(name); }
     QString Log() { return CUpdateLogMgr().ReadAll(); }
 
-    LocalHttpServer m_server;
-    UpdatesTestKeys m_keys;
-    std::shared_ptr<ScriptedPrompt> m_prompt;
 };
 
 // ---- the version file and its sections ----
@@ -164,7 +112,7 @@ TEST_F(UpdatesTest, TheVersionFileIsSplitIntoSectionsOnlyWhenItsSignatureVerifie
         {"another file's signature", [&] { Publish(QStringLiteral("/updates/sc_4.ver"), text, "$other\r\n"); }},
         {"no sections", [&] { PublishVersionFile("VERSION=2\r\n"); }},
         {"a 404 page", [&] { Serve(QStringLiteral("/updates/sc_4.ver"), text, 404);
-                             Serve(QStringLiteral("/updates/sc_4.ver.sig"), m_keys.Sign(text).toBase64()); }},
+                             Serve(QStringLiteral("/updates/sc_4.ver.sig"), m_keys.SignBase64(text)); }},
         {"over the limit", [&] { const QByteArray big = text + QByteArray(CUpdates::VersionFileLimit, ' ');
                                  Publish(QStringLiteral("/updates/sc_4.ver"), big); }},
         {"no key", [&] { PublishVersionFile(text); Write(SettingsFile::CheckUpdate::UpdatePublicKey, {}); }},
@@ -178,7 +126,7 @@ TEST_F(UpdatesTest, TheVersionFileIsSplitIntoSectionsOnlyWhenItsSignatureVerifie
         EXPECT_TRUE(Log().contains(updates.FailureReason()));
         // Nothing is left in the download folder.
         EXPECT_TRUE(QDir(CUpdates::DownloadFolder()).entryList(QDir::Files).isEmpty());
-        Write(SettingsFile::CheckUpdate::UpdatePublicKey, QString::fromLatin1(m_keys.publicKey.toBase64()));
+        Write(SettingsFile::CheckUpdate::UpdatePublicKey, m_keys.PublicKeyBase64());
     }
 }
 
@@ -307,12 +255,12 @@ TEST_F(UpdatesTest, AComponentIsInstalledPlainOrCompressedAndItsStoreReloadsInPl
                        "$EngineTranslation.ini\r\nVERSION=3\r\nCOMPRESSED=True\r\n"
                        "FILEURL=" + m_server.Url(QStringLiteral("/files/enginetranslation.ini")).toLatin1() + "\r\n");
     const QByteArray table = "[Engines]\r\nGoogle=Google\r\n";
-    const QByteArray packed = UpdatesTestLzCompress(table);
+    const QByteArray packed = MsCompress(table, QStringLiteral("component.cfg"));
     ASSERT_FALSE(packed.isEmpty());
     ASSERT_NE(packed, table);
     Serve(QStringLiteral("/files/enginetranslation.lzc"), packed);
     // The signature is over the expanded bytes, at the address as the section gives it.
-    Serve(QStringLiteral("/files/enginetranslation.ini.sig"), m_keys.Sign(table).toBase64());
+    Serve(QStringLiteral("/files/enginetranslation.ini.sig"), m_keys.SignBase64(table));
 
     CUpdates updates;
     ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
@@ -354,23 +302,23 @@ TEST_F(UpdatesTest, ARefusedComponentLeavesFileAndStoreAsTheyWereAfterEveryAttem
     const std::vector<Case> cases = {
         {"a wrong signature", "", [&] { Publish(path, newBytes, "other bytes"); }},
         {"no signature", "", [&] { Serve(path, newBytes); Serve(path + ".sig", "none", 404); }},
-        {"another file's signature", "", [&] { Serve(path, newBytes); Serve(path + ".sig", m_keys.Sign(oldBytes).toBase64()); }},
+        {"another file's signature", "", [&] { Serve(path, newBytes); Serve(path + ".sig", m_keys.SignBase64(oldBytes)); }},
         {"a 404 page with MINFILESIZE 0", "", [&] { Serve(path, "<html>not found</html>", 404);
-                                                   Serve(path + ".sig", m_keys.Sign("<html>not found</html>").toBase64()); }},
+                                                   Serve(path + ".sig", m_keys.SignBase64("<html>not found</html>")); }},
         {"a body cut short", "", [&] {
              m_server.Route(path, [&](const LocalHttpServer::Request&) {
                  LocalHttpServer::Response response;
                  response.raw = "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" + newBytes.left(5);
                  return response;
              });
-             Serve(path + ".sig", m_keys.Sign(newBytes.left(5)).toBase64()); }},
+             Serve(path + ".sig", m_keys.SignBase64(newBytes.left(5))); }},
         {"slower than TIMEOUT", "TIMEOUT=1\r\n", [&] {
              m_server.Route(path, [&](const LocalHttpServer::Request&) {
                  LocalHttpServer::Response response = LocalHttpServer::Response::Text(newBytes);
                  response.delayMs = 2500;
                  return response;
              });
-             Serve(path + ".sig", m_keys.Sign(newBytes).toBase64()); }},
+             Serve(path + ".sig", m_keys.SignBase64(newBytes)); }},
         {"shorter than MINFILESIZE", "MINFILESIZE=100000\r\n", [&] { Publish(path, newBytes); }},
         {"no length trailer", "FILELENGTHCHECK=True\r\n", [&] { Publish(path, "abcd"); }},
     };
@@ -533,7 +481,7 @@ TEST_F(UpdatesTest, AComponentComesOverTlsFromAServerTrustedThroughTheSettings)
     for (const auto& [path, bytes] : {std::pair{QStringLiteral("/updates/sc_4.ver"), text},
                                       std::pair{QStringLiteral("/updates/bulletin2.htm"), page}}) {
         const QByteArray body = bytes;
-        const QByteArray signature = m_keys.Sign(body).toBase64();
+        const QByteArray signature = m_keys.SignBase64(body);
         tls.Route(path, [body](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(body); });
         tls.Route(path + QStringLiteral(".sig"),
                   [signature](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(signature); });

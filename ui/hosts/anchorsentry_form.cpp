@@ -17,8 +17,6 @@
 #include "ui/twips.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QMenu>
 
 namespace {
 
@@ -34,18 +32,15 @@ std::shared_ptr<AnchorsentryApp> LinkApplication()
 
 frmAnchorsentry* frmAnchorsentry::Create()
 {
-    QObject* made = ComponentRegistry::CreateControl(QString::fromLatin1(ComponentRegistry::LinkControlClass));
-    auto* control = qobject_cast<AnchorsentryCtl*>(made);
-    if (control == nullptr) {
-        // Not the control this window hosts.
-        delete made;
-        return nullptr;
-    }
-    return new frmAnchorsentry(control);
+    auto* control = CreateHostedControl<AnchorsentryCtl>(ComponentRegistry::LinkControlClass);
+    return control != nullptr ? new frmAnchorsentry(control) : nullptr;
 }
 
 frmAnchorsentry::frmAnchorsentry(AnchorsentryCtl* control, QWidget* parent)
-    : ComponentHostWindow(control, 120, 150, QStringLiteral("anchorsentry4.hlp"), parent), m_snc(control)
+    : MissionHostWindow(control, 120, 150, QStringLiteral("anchorsentry4.hlp"),
+                        QStringLiteral("Are you sure you want to permanently delete '%1'? The mission window will also "
+                                       "be closed."),
+                        &HostMenuStates::LinkUnload, parent)
 {
     TraceScope trace(Module, QStringLiteral("Sub Form_Load"));
     setObjectName(QStringLiteral("frmAnchorsentry"));
@@ -54,13 +49,7 @@ frmAnchorsentry::frmAnchorsentry(AnchorsentryCtl* control, QWidget* parent)
     if (control != nullptr)
         Twips::Place(control, 120, 150, 7950, 5400);
 
-    BuildHostMenus(true, QStringLiteral("WindowMenu"));
-    connect(Item(QStringLiteral("mnuFileSave")), &QAction::triggered, this, [this] { mnuFileSave_Click(); });
-    connect(Item(QStringLiteral("mnuFileSaveAs")), &QAction::triggered, this, [this] {
-        if (m_snc)
-            m_snc->SaveMissionAs();
-    });
-    connect(Item(QStringLiteral("mnuFileDelete")), &QAction::triggered, this, [this] { mnuFileDelete_Click(); });
+    BuildMissionHostMenus(QStringLiteral("WindowMenu"));
     // The link component's own connection dialog.
     QAction* connection = Item(QStringLiteral("mnuEditConnection"));
     QObject::disconnect(connection, &QAction::triggered, nullptr, nullptr);
@@ -73,17 +62,7 @@ frmAnchorsentry::frmAnchorsentry(AnchorsentryCtl* control, QWidget* parent)
     if (QAction* quickStart = Item(QStringLiteral("mnuHelpCommands7")))
         quickStart->setVisible(false);
 
-    QMenu* mission = AddMissionMenu();
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStart"), QStringLiteral("&Start"), QKeySequence(Qt::Key_F5)),
-            &QAction::triggered, this, [this] { mnuMissionStart_Click(); });
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionPause"), QStringLiteral("&Pause")), &QAction::triggered,
-            this, [this] { mnuMissionPause_Click(); });
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStop"), QStringLiteral("Sto&p")), &QAction::triggered,
-            this, [this] { mnuMissionStop_Click(); });
-    AddMenuItem(mission, QStringLiteral("mnuMissionSep10"), QStringLiteral("-"));
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"), QStringLiteral("&View Results"),
-                        QKeySequence(Qt::Key_F6)),
-            &QAction::triggered, this, [this] { mnuMissionViewResults_Click(); });
+    BuildMissionMenu(true, QStringLiteral("mnuMissionSep10"));
     AddKeys([this] { ShowOwnHelp(1); }, true);
 
     try {
@@ -97,82 +76,41 @@ frmAnchorsentry::frmAnchorsentry(AnchorsentryCtl* control, QWidget* parent)
 
     if (control != nullptr) {
         using C = AnchorsentryCtl;
-        connect(control, &C::SetState, this,
-                [this](bool running) { Apply(m_menu = HostMenuStates::LinkSetState(m_menu, running)); });
+        connect(control, &C::SetState, this, [this](bool running) { Step(&HostMenuStates::LinkSetState, running); });
         connect(control, &C::SetStatus, this, [](const QString& text, double value, double max) {
             GlobalModule::SetStatus(text, value, max, false, false);
         });
         connect(control, &C::SetModified, this,
-                [this](bool modified) { Apply(m_menu = HostMenuStates::LinkSetModified(m_menu, modified)); });
+                [this](bool modified) { Step(&HostMenuStates::LinkSetModified, modified); });
         connect(control, &C::CloseClick, this, [this] { CloseWindow(); });
         connect(control, &C::AddFileToMRU, this, [](const QString& file) { MruList::Instance().Add(file); });
         connect(control, &C::SetCaption, this, [this](const QString& caption) { setWindowTitle(caption); });
         connect(control, &C::DisableStopButton, this, [this] { Step(&HostMenuStates::LinkDisableStopButton); });
-        connect(control, &C::PauseEnded, this,
-                [this](bool ending) { Apply(m_menu = HostMenuStates::LinkPauseEnded(m_menu, ending)); });
+        connect(control, &C::PauseEnded, this, [this](bool ending) { Step(&HostMenuStates::LinkPauseEnded, ending); });
         connect(control, &C::Paused, this, [this] { Step(&HostMenuStates::LinkPaused); });
         connect(control, &C::Stopping, this, [this] { Step(&HostMenuStates::LinkStopping); });
         connect(control, &C::MissionFinished, this, &frmAnchorsentry::SNC_MissionFinished);
         connect(control, &C::ShowResults, this, [this](const QString& url) {
             NetscapeDDEModule::OpenMissionResultsFile(url, this, false, 1, OwnHelpFile());
         });
-        connect(control, &C::BeforeMissionStart, this, &frmAnchorsentry::SNC_BeforeMissionStart, Qt::DirectConnection);
+        connect(
+            control, &C::BeforeMissionStart, this,
+            [this](bool& Cancel) { CancelWhileAnotherRuns(QStringLiteral("Sub SNC_BeforeMissionStart"), Cancel); },
+            Qt::DirectConnection);
     }
-    Apply(m_menu = HostMenuStates::LinkLoaded());
-}
-
-void frmAnchorsentry::MakeVisible()
-{
-    if (SubWindow() == nullptr) {
-        if (MainMDIForm* main = MainMDIForm::Instance())
-            main->ShowChildForm(this);
-        else
-            show();
-    }
-    OpenAtMinimumSize();
-    SyncToolbar();
-}
-
-void frmAnchorsentry::mnuFileSave_Click()
-{
-    if (m_snc)
-        m_snc->SaveMission();
+    SetMenu(HostMenuStates::LinkLoaded());
 }
 
 void frmAnchorsentry::mnuMissionStart_Click()
 {
     TraceScope trace(Module, QStringLiteral("Sub mnuMissionStart_Click"));
-    if (AnotherMissionRunning())
-        return;
-    if (m_snc)
-        m_snc->BeginMission();
+    MissionHostWindow::mnuMissionStart_Click();
 }
 
 void frmAnchorsentry::mnuMissionPause_Click()
 {
-    if (m_snc)
-        m_snc->PauseMission();
-}
-
-void frmAnchorsentry::mnuMissionStop_Click()
-{
-    if (m_snc)
-        m_snc->StopMission();
-}
-
-void frmAnchorsentry::mnuMissionViewResults_Click()
-{
-    if (m_snc)
-        m_snc->ViewResults();
-}
-
-QString frmAnchorsentry::FileName() const
-{
-    try {
-        return m_snc ? m_snc->MissionFile() : QString();
-    } catch (...) {
-        return {};
-    }
+    if (SNC())
+        SNC()->PauseMission();
 }
 
 bool frmAnchorsentry::QueryUnload()
@@ -180,8 +118,8 @@ bool frmAnchorsentry::QueryUnload()
     qint16 cancel = 0;
     qint16 mode = 0;
     try {
-        if (m_snc)
-            m_snc->QueryClose(cancel, mode);
+        if (SNC())
+            SNC()->QueryClose(cancel, mode);
     } catch (const std::exception& error) {
         TraceLog::Instance().ReportError(Module, QStringLiteral("Sub Form_QueryUnload"), 0,
                                          QString::fromUtf8(error.what()));
@@ -189,44 +127,13 @@ bool frmAnchorsentry::QueryUnload()
     return cancel == 0;
 }
 
-void frmAnchorsentry::closeEvent(QCloseEvent* event)
-{
-    ComponentHostWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    Apply(m_menu = HostMenuStates::LinkUnload(m_menu));
-    AppGlobals::Instance().RemoveForm(this);
-    if (MainMDIForm* main = MainMDIForm::Instance())
-        main->MDIForm_Activate();
-}
-
-qint32 frmAnchorsentry::ControlMinWidth() const
-{
-    return m_snc ? m_snc->MinWidth() : 0;
-}
-
-qint32 frmAnchorsentry::ControlMinHeight() const
-{
-    return m_snc ? m_snc->MinHeight() : 0;
-}
-
-void frmAnchorsentry::Step(HostMenuStates::LinkMenu (*step)(HostMenuStates::LinkMenu))
-{
-    m_menu = step(m_menu);
-    Apply(m_menu);
-}
-
 void frmAnchorsentry::Apply(const HostMenuStates::LinkMenu& menu)
 {
-    const std::pair<const char*, bool> items[] = {
-        {"mnuFileNew", menu.newMission},       {"mnuFileOpen", menu.openMission}, {"mnuFileSave", menu.save},
-        {"mnuFileSaveAs", menu.saveAs},        {"mnuMissionStart", menu.start},   {"mnuMissionPause", menu.pause},
-        {"mnuMissionStop", menu.stop},         {"mnuMissionViewResults", menu.viewResults},
-    };
-    for (const auto& [name, enabled] : items) {
-        if (QAction* item = Item(QString::fromLatin1(name)))
-            item->setEnabled(enabled);
-    }
+    EnableItems({
+        {"mnuFileNew", menu.newMission},   {"mnuFileOpen", menu.openMission}, {"mnuFileSave", menu.save},
+        {"mnuFileSaveAs", menu.saveAs},    {"mnuMissionStart", menu.start},   {"mnuMissionPause", menu.pause},
+        {"mnuMissionStop", menu.stop},     {"mnuMissionViewResults", menu.viewResults},
+    });
     if (QAction* pause = Item(QStringLiteral("mnuMissionPause")))
         pause->setText(menu.pauseCaption);
     if (menu.syncToolbar) {
@@ -244,30 +151,10 @@ void frmAnchorsentry::Apply(const HostMenuStates::LinkMenu& menu)
     toolbar->Redraw();
 }
 
-void frmAnchorsentry::SNC_BeforeMissionStart(bool& Cancel)
-{
-    TraceScope trace(Module, QStringLiteral("Sub SNC_BeforeMissionStart"), {{QStringLiteral("Cancel"), Cancel}});
-    if (AnotherMissionRunning())
-        Cancel = true;
-}
-
 void frmAnchorsentry::SNC_MissionFinished()
 {
     if (!GlobalModule::UnattendedRun())
         return;
     GlobalModule::ClearMissionFile(GlobalModule::CurrentMissionIndex());
     CloseWindow();
-}
-
-void frmAnchorsentry::mnuFileDelete_Click()
-{
-    if (!m_snc)
-        return;
-    DeleteMission(m_snc->MissionFile(),
-                  QStringLiteral("Are you sure you want to permanently delete '%1'? The mission window will also be "
-                                 "closed."),
-                  [this] {
-                      if (m_snc)
-                          m_snc->SetModifiedProperty(false);
-                  });
 }

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "hosts/host_menu_states.h"
-#include "ui/hosts/component_host_window.h"
-
-#include <QPointer>
-
 #include "ui/hosts/anchorsentry_ctl.h"
+#include "ui/hosts/mission_host_window.h"
 
 // "Anchor Sentry Mission": the window in which one mission of the link
 // component runs. The control owns the mission; the window keeps the menus and
@@ -13,7 +10,7 @@
 // applies the one-mission rule, shows the control's status and results, and,
 // during an unattended run, hands the end of the run back to the start-up's
 // run list and closes.
-class frmAnchorsentry : public ComponentHostWindow {
+class frmAnchorsentry : public MissionHostWindow<AnchorsentryCtl, HostMenuStates::LinkMenu> {
     Q_OBJECT
 
 public:
@@ -23,34 +20,17 @@ public:
 
     explicit frmAnchorsentry(AnchorsentryCtl* control, QWidget* parent = nullptr);
 
-    AnchorsentryCtl* SNC() const { return m_snc; }
+    AnchorsentryCtl* SNC() const { return HostedControl(); }
 
-    // Shows the window in the main window at its least size.
-    void MakeVisible();
-
-    void mnuFileSave_Click() override;
     void mnuMissionStart_Click() override;
     void mnuMissionPause_Click() override;
-    void mnuMissionStop_Click() override;
-    void mnuMissionViewResults_Click() override;
     qint32 NewMissionType() const override { return 9; }
-    bool ShowsResults() const override { return true; }
-    QString FileName() const override;
     bool QueryUnload() override;
     void ShowHelp() override { ShowOwnHelp(1); }
 
 protected:
-    qint32 ControlMinWidth() const override;
-    qint32 ControlMinHeight() const override;
-    void closeEvent(QCloseEvent* event) override;
+    void Apply(const HostMenuStates::LinkMenu& menu) override;
 
 private:
-    void Apply(const HostMenuStates::LinkMenu& menu);
-    void Step(HostMenuStates::LinkMenu (*step)(HostMenuStates::LinkMenu));
-    void SNC_BeforeMissionStart(bool& Cancel);
     void SNC_MissionFinished();
-    void mnuFileDelete_Click();
-
-    QPointer<AnchorsentryCtl> m_snc;
-    HostMenuStates::LinkMenu m_menu;
 };

@@ -148,6 +148,31 @@ void ComponentHostWindow::DeleteMission(const QString& path, const QString& ques
     CloseWindow();
 }
 
+void ComponentHostWindow::MakeVisible()
+{
+    ShowInMainWindow();
+    OpenAtMinimumSize();
+    SyncToolbar();
+}
+
+void ComponentHostWindow::EnableItems(std::initializer_list<std::pair<const char*, bool>> items)
+{
+    for (const auto& [name, enabled] : items) {
+        if (QAction* item = Item(QString::fromLatin1(name)))
+            item->setEnabled(enabled);
+    }
+}
+
+void ComponentHostWindow::ShowInMainWindow()
+{
+    if (SubWindow() != nullptr)
+        return;
+    if (MainMDIForm* main = MainMDIForm::Instance())
+        main->ShowChildForm(this);
+    else
+        show();
+}
+
 void ComponentHostWindow::OpenAtMinimumSize()
 {
     QWidget* frame = SubWindow() != nullptr ? static_cast<QWidget*>(SubWindow()) : this;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/component_registry.h"
 #include "ui/shell/child_window.h"
 
 #include <QPointer>
@@ -7,6 +8,8 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 // What the windows that host a component's control share: the control placed
 // at its designed offsets and stretched over the client area with equal
@@ -20,7 +23,22 @@ public:
     // The window's help file (in the program data folder).
     QString OwnHelpFile() const { return m_helpFile; }
 
+    // Shows the window in the main window at its least size, as a new window opens.
+    void MakeVisible();
+
 protected:
+    // A new control of the registered class; nullptr when the component makes
+    // none or makes another kind than this window hosts.
+    template <class Control>
+    static Control* CreateHostedControl(const char* className)
+    {
+        QObject* made = ComponentRegistry::CreateControl(QString::fromLatin1(className));
+        auto* control = qobject_cast<Control*>(made);
+        if (control == nullptr)
+            delete made;
+        return control;
+    }
+
     // control: the hosted control (reparented to the window); offsets in twips.
     ComponentHostWindow(QWidget* control, double controlLeft, double controlTop, const QString& helpFileName,
                         QWidget* parent = nullptr);
@@ -58,6 +76,11 @@ protected:
     // the recent files, the control marked unmodified and the window closed.
     void DeleteMission(const QString& path, const QString& question, const std::function<void()>& markUnmodified);
 
+    // Enables or disables the named menu items (a missing one is passed over).
+    void EnableItems(std::initializer_list<std::pair<const char*, bool>> items);
+
+    // Shows the window as a child of the main window (on its own without one).
+    void ShowInMainWindow();
     // Opens at the least size (in the normal state), as a new window does.
     void OpenAtMinimumSize();
     // Works the least size out from the control and the window's border.

@@ -10,9 +10,7 @@
 #include "ui/twips.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFileInfo>
-#include <QMenu>
 
 namespace {
 
@@ -22,18 +20,15 @@ const QString Module = QStringLiteral("frmTagalchemist");
 
 frmTagalchemist* frmTagalchemist::Create()
 {
-    QObject* made = ComponentRegistry::CreateControl(QString::fromLatin1(ComponentRegistry::TagControlClass));
-    auto* control = qobject_cast<TagalchemistCtl*>(made);
-    if (control == nullptr) {
-        // Not the control this window hosts.
-        delete made;
-        return nullptr;
-    }
-    return new frmTagalchemist(control);
+    auto* control = CreateHostedControl<TagalchemistCtl>(ComponentRegistry::TagControlClass);
+    return control != nullptr ? new frmTagalchemist(control) : nullptr;
 }
 
 frmTagalchemist::frmTagalchemist(TagalchemistCtl* control, QWidget* parent)
-    : ComponentHostWindow(control, 150, 150, QStringLiteral("tagalchemist4.hlp"), parent), m_tg(control)
+    : MissionHostWindow(control, 150, 150, QStringLiteral("tagalchemist4.hlp"),
+                        QStringLiteral("Are you sure you want to permanently delete \r\n%1?\r\nThe mission window "
+                                       "will also be closed."),
+                        &HostMenuStates::TagUnload, parent)
 {
     TraceScope trace(Module, QStringLiteral("Sub Form_Load"));
     setObjectName(QStringLiteral("frmTagalchemist"));
@@ -42,49 +37,26 @@ frmTagalchemist::frmTagalchemist(TagalchemistCtl* control, QWidget* parent)
     if (control != nullptr)
         Twips::Place(control, 150, 150, 7590, 4770);
 
-    BuildHostMenus(true, QStringLiteral("WindowMenu"));
-    connect(Item(QStringLiteral("mnuFileSave")), &QAction::triggered, this, [this] { mnuFileSave_Click(); });
-    connect(Item(QStringLiteral("mnuFileSaveAs")), &QAction::triggered, this, [this] {
-        if (m_tg)
-            m_tg->SaveMissionAs();
-    });
-    connect(Item(QStringLiteral("mnuFileDelete")), &QAction::triggered, this, [this] { mnuFileDelete_Click(); });
-    QMenu* mission = AddMissionMenu();
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStart"), QStringLiteral("&Start"), QKeySequence(Qt::Key_F5)),
-            &QAction::triggered, this, [this] { mnuMissionStart_Click(); });
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStop"), QStringLiteral("Sto&p")), &QAction::triggered,
-            this, [this] { mnuMissionStop_Click(); });
-    AddMenuItem(mission, QStringLiteral("mnuMissionSep1"), QStringLiteral("-"));
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"), QStringLiteral("&View Results"),
-                        QKeySequence(Qt::Key_F6)),
-            &QAction::triggered, this, [this] { mnuMissionViewResults_Click(); });
+    BuildMissionHostMenus(QStringLiteral("WindowMenu"));
+    BuildMissionMenu(false, QStringLiteral("mnuMissionSep1"));
     AddKeys([this] { ShowOwnHelp(14); }, true);
 
     if (control != nullptr) {
-        connect(control, &TagalchemistCtl::SetState, this, &frmTagalchemist::TG_SetState);
-        connect(control, &TagalchemistCtl::SetModified, this, &frmTagalchemist::TG_SetModified);
+        connect(control, &TagalchemistCtl::SetState, this,
+                [this](bool bRunning) { Step(&HostMenuStates::TagSetState, bRunning); });
+        connect(control, &TagalchemistCtl::SetModified, this,
+                [this](bool bModified) { Step(&HostMenuStates::TagSetModified, bModified); });
         connect(control, &TagalchemistCtl::CloseClick, this, [this] { CloseWindow(); });
         connect(control, &TagalchemistCtl::AddFileToMRU, this, [](const QString& file) { MruList::Instance().Add(file); });
         connect(control, &TagalchemistCtl::SetCaption, this, [this](const QString& caption) { setWindowTitle(caption); });
         connect(control, &TagalchemistCtl::ShowHelpID, this, [this](qint32 id) { ShowOwnHelp(id); });
         connect(control, &TagalchemistCtl::ShowHelpContents, this, [this] { ShowOwnHelpContents(); });
-        connect(control, &TagalchemistCtl::BeforeMissionStart, this, &frmTagalchemist::TG_BeforeMissionStart,
-                Qt::DirectConnection);
+        connect(
+            control, &TagalchemistCtl::BeforeMissionStart, this,
+            [this](bool& Cancel) { CancelWhileAnotherRuns(QStringLiteral("Sub TG_BeforeMissionStart"), Cancel); },
+            Qt::DirectConnection);
     }
-    m_menu = HostMenuStates::TagLoaded();
-    Apply(m_menu);
-}
-
-void frmTagalchemist::MakeVisible()
-{
-    if (SubWindow() == nullptr) {
-        if (MainMDIForm* main = MainMDIForm::Instance())
-            main->ShowChildForm(this);
-        else
-            show();
-    }
-    OpenAtMinimumSize();
-    SyncToolbar();
+    SetMenu(HostMenuStates::TagLoaded());
 }
 
 bool frmTagalchemist::ShowFromDuplicateFinder(const QString& File, qint16 DisplayTab)
@@ -100,7 +72,7 @@ bool frmTagalchemist::ShowFromDuplicateFinder(const QString& File, qint16 Displa
         m_bFromDuplicateFinder = true;
         QString file = File;
         qint16 tab = DisplayTab;
-        const bool shown = m_tg != nullptr && m_tg->OpenFileAtTab(file, tab);
+        const bool shown = TG() != nullptr && TG()->OpenFileAtTab(file, tab);
         MakeVisible();
         return shown;
     } catch (const std::exception& error) {
@@ -109,52 +81,17 @@ bool frmTagalchemist::ShowFromDuplicateFinder(const QString& File, qint16 Displa
     }
 }
 
-void frmTagalchemist::mnuFileSave_Click()
-{
-    if (m_tg)
-        m_tg->SaveMission();
-}
-
-void frmTagalchemist::mnuMissionStart_Click()
-{
-    if (AnotherMissionRunning())
-        return;
-    if (m_tg)
-        m_tg->BeginMission();
-}
-
-void frmTagalchemist::mnuMissionStop_Click()
-{
-    if (m_tg)
-        m_tg->StopMission();
-}
-
-void frmTagalchemist::mnuMissionViewResults_Click()
-{
-    if (m_tg)
-        m_tg->ViewResults();
-}
-
-QString frmTagalchemist::FileName() const
-{
-    try {
-        return m_tg ? m_tg->MissionFile() : QString();
-    } catch (...) {
-        return {};
-    }
-}
-
 bool frmTagalchemist::QueryUnload()
 {
     TraceScope trace(Module, QStringLiteral("Sub Form_QueryUnload"));
     try {
         qint16 cancel = 0;
-        if (m_tg)
-            m_tg->QueryClose(cancel);
+        if (TG())
+            TG()->QueryClose(cancel);
         if (cancel != 0)
             return false;
-        if (m_bFromDuplicateFinder && m_tg && !m_tg->SuppressChangeNotice()) {
-            const QString file = m_tg->CurrentFile();
+        if (m_bFromDuplicateFinder && TG() && !TG()->SuppressChangeNotice()) {
+            const QString file = TG()->CurrentFile();
             const QFileInfo info(file);
             if (!file.isEmpty() && info.isFile() && info.permission(QFileDevice::WriteOwner)) {
                 for (QWidget* form : AppGlobals::Instance().Forms()) {
@@ -171,71 +108,18 @@ bool frmTagalchemist::QueryUnload()
     return true;
 }
 
-void frmTagalchemist::closeEvent(QCloseEvent* event)
-{
-    ComponentHostWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    m_menu = HostMenuStates::TagUnload(m_menu);
-    Apply(m_menu);
-    AppGlobals::Instance().RemoveForm(this);
-    if (MainMDIForm* main = MainMDIForm::Instance())
-        main->MDIForm_Activate();
-}
-
-qint32 frmTagalchemist::ControlMinWidth() const
-{
-    return m_tg ? m_tg->MinWidth() : 0;
-}
-
-qint32 frmTagalchemist::ControlMinHeight() const
-{
-    return m_tg ? m_tg->MinHeight() : 0;
-}
-
 void frmTagalchemist::Apply(const HostMenuStates::TagMenu& menu)
 {
-    const std::pair<const char*, bool> items[] = {
+    EnableItems({
         {"mnuFileNew", menu.newMission},   {"mnuFileOpen", menu.openMission}, {"mnuFileSave", menu.save},
         {"mnuFileSaveAs", menu.saveAs},    {"mnuMissionStart", menu.start},   {"mnuMissionStop", menu.stop},
         {"mnuMissionViewResults", menu.viewResults},
-    };
-    for (const auto& [name, enabled] : items) {
-        if (QAction* item = Item(QString::fromLatin1(name)))
-            item->setEnabled(enabled);
-    }
+    });
     SyncToolbar();
-}
-
-void frmTagalchemist::TG_SetState(bool bRunning)
-{
-    m_menu = HostMenuStates::TagSetState(m_menu, bRunning);
-    Apply(m_menu);
-}
-
-void frmTagalchemist::TG_SetModified(bool bModified)
-{
-    m_menu = HostMenuStates::TagSetModified(m_menu, bModified);
-    Apply(m_menu);
-}
-
-void frmTagalchemist::TG_BeforeMissionStart(bool& Cancel)
-{
-    TraceScope trace(Module, QStringLiteral("Sub TG_BeforeMissionStart"), {{QStringLiteral("Cancel"), Cancel}});
-    if (AnotherMissionRunning())
-        Cancel = true;
 }
 
 void frmTagalchemist::mnuFileDelete_Click()
 {
     TraceScope trace(Module, QStringLiteral("Sub mnuFileDelete_Click"));
-    if (!m_tg)
-        return;
-    DeleteMission(m_tg->MissionFile(),
-                  QStringLiteral("Are you sure you want to permanently delete \r\n%1?\r\nThe mission window will "
-                                 "also be closed."),
-                  [this] {
-                      if (m_tg)
-                          m_tg->SetModifiedProperty(false);
-                  });
+    MissionHostWindow::mnuFileDelete_Click();
 }

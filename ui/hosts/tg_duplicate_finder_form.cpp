@@ -30,14 +30,8 @@ std::optional<QString> Stored(const IniFile& ini, const QString& key)
 
 frmTGDuplicateFinder* frmTGDuplicateFinder::Create()
 {
-    QObject* made = ComponentRegistry::CreateControl(QString::fromLatin1(ComponentRegistry::DuplicateFinderControlClass));
-    auto* control = qobject_cast<TGDuplicateTagFinderCtl*>(made);
-    if (control == nullptr) {
-        // Not the control this window hosts.
-        delete made;
-        return nullptr;
-    }
-    return new frmTGDuplicateFinder(control);
+    auto* control = CreateHostedControl<TGDuplicateTagFinderCtl>(ComponentRegistry::DuplicateFinderControlClass);
+    return control != nullptr ? new frmTGDuplicateFinder(control) : nullptr;
 }
 
 frmTGDuplicateFinder::frmTGDuplicateFinder(TGDuplicateTagFinderCtl* control, QWidget* parent)
@@ -68,12 +62,7 @@ void frmTGDuplicateFinder::ShowFromMDI(qint32 MissionType)
             setWindowTitle(m_tgd->MissionType() == 0 ? QStringLiteral("Duplicate Tag Finder")
                                                      : QStringLiteral("Missing Tag Finder"));
         }
-        if (SubWindow() == nullptr) {
-            if (MainMDIForm* main = MainMDIForm::Instance())
-                main->ShowChildForm(this);
-            else
-                show();
-        }
+        ShowInMainWindow();
         // The stored size, else the least one; the window keeps its place.
         RecomputeMinimum();
         IniFile ini(AppIdentity::Instance().SettingsFile());

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
+#include "services/global_stores.h"
+#include "shell/settings_file.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/update_signing_keys.h"
+
+#include <memory>
+
+// An update server on loopback that the settings name, with the maker's key
+// pair whose public half the settings trust: the global stores begin afresh
+// and every question goes to a scripted prompt; both are put back after.
+class UpdateServerTest : public TempHomeTest {
+protected:
+    // tls: the server speaks only TLS.
+    explicit UpdateServerTest(bool tls = false) : m_tls(tls) {}
+
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::ResetGlobalState();
+        ASSERT_TRUE(m_server.Start(m_tls));
+        m_prompt = std::make_shared<ScriptedPrompt>();
+        Prompt::SetBackend(m_prompt);
+        ASSERT_TRUE(SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl()));
+        ASSERT_TRUE(SettingsFile::CheckUpdate::UpdatePublicKey.Write(m_keys.PublicKeyBase64()));
+    }
+    void TearDown() override
+    {
+        Prompt::SetBackend(nullptr);
+        GlobalModule::ResetGlobalState();
+        TempHomeTest::TearDown();
+    }
+
+    // Serves the bytes at the path and their signature (Base64) at path + ".sig".
+    void PublishSigned(const QString& path, const QByteArray& bytes)
+    {
+        const QByteArray signature = m_keys.SignBase64(bytes);
+        m_server.Route(path, [bytes](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(bytes); });
+        m_server.Route(path + QStringLiteral(".sig"),
+                       [signature](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(signature); });
+    }
+
+    LocalHttpServer m_server;
+    UpdateSigningKeys m_keys;
+    std::shared_ptr<ScriptedPrompt> m_prompt;
+
+private:
+    bool m_tls;
+};
