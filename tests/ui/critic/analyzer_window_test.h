@@ -59,6 +59,19 @@
 
 namespace analyzer_window_tests {
 
+// The engine statistics store believes the test engines match parts of
+// words, as a new mission's basket does: choosing one asks nothing.
+inline void TestEnginesMatchPartsOfWords()
+{
+    CDataStore& store = GlobalModule::EngineKB();
+    for (const char* engine : {"Alpha Search", "Beta Find", "Gamma Soap", "Delta Legacy"}) {
+        if (store.GetValue(QString::fromLatin1(engine), QStringLiteral("EnablePartialMatching")).isEmpty()) {
+            store.AddRecord(QString::fromLatin1(engine));
+            store.SetRecordValue(QStringLiteral("EnablePartialMatching"), QStringLiteral("YES"));
+        }
+    }
+}
+
 // Records what would be shown in the browser instead of opening it.
 class ShownPages : public BrowserLauncher {
 public:
@@ -87,6 +100,7 @@ protected:
         ProgramWindowTest::SetUp();
         AnalysisFlags::Reset();
         ASSERT_TRUE(LoadEngineFixtures());
+        TestEnginesMatchPartsOfWords();
         m_pages = std::make_shared<ShownPages>();
         BrowserLauncher::SetInstance(m_pages);
         // Reports go to the external browser, which the test records.
@@ -102,6 +116,7 @@ protected:
         BrowserLauncher::SetInstance(nullptr);
         Clock::SetInstance(nullptr);
         GlobalModule::CriticKBSubConfig().Clear();
+        GlobalModule::EngineKB().Clear();
         AnalysisFlags::Reset();
         ProgramWindowTest::TearDown();
     }
