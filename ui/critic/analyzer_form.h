@@ -255,6 +255,7 @@ private:
     bool m_bUnloadAfterStop = false;
     bool m_loadingEditor = false;
     bool m_settingView = false;
+    bool m_unselectingEngine = false; // the picker's clicks while a disabled engine is cleared
     bool m_shown = false;
     QAction* m_mnuFileSave = nullptr;
     QAction* m_mnuFileSaveAs = nullptr;

@@ -203,14 +203,19 @@ void frmAnalyzer::CheckForPartial()
 bool frmAnalyzer::DisabledEngineNotice(bool show)
 {
     QString notice;
-    if (!modSerpcompass::IsEngineDisabled(notice, CommonProcs::EngineKey(engineList->SelectedItem()), false))
+    const QString engine = engineList->SelectedItem();
+    if (!modSerpcompass::IsEngineDisabled(notice, CommonProcs::EngineKey(engine), false))
         return false;
     if (show)
         Prompt::Message(AnalyzerStartChecks::PlainNotice(notice), PromptButtons::Ok, PromptIcon::Exclamation,
                         EditorText(8720, QStringLiteral("Engine is Disabled")));
     tabAnalyzer->setCurrentIndex(2);
     engineList->setFocus();
+    // Clearing one tree at a time reports clicks on the engine still shown in the other.
+    const bool unselecting = m_unselectingEngine;
+    m_unselectingEngine = true;
     engineList->UnselectAll();
+    m_unselectingEngine = unselecting;
     return true;
 }
 

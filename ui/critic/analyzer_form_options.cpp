@@ -380,6 +380,8 @@ void frmAnalyzer::EngineCaptions(const QString& engine)
 
 void frmAnalyzer::EngineList1_Click()
 {
+    if (m_unselectingEngine)
+        return;
     const QString engine = engineList->SelectedItem();
     if (!engine.isEmpty()) {
         EngineCaptions(engine);

@@ -154,8 +154,9 @@ public:
         QTest::keyClick(target, Qt::Key_Backspace);
         QTest::keyClicks(target, text);
     }
-    // Clicks the engine's row, on the picker's regional tab when it is not on the first.
-    static void ChooseEngine(EngineList& list, const QString& engine)
+    // Clicks the engine's row, on the picker's regional tab when it is not on
+    // the first; kept: the engine is the picker's choice afterwards.
+    static void ChooseEngine(EngineList& list, const QString& engine, bool kept = true)
     {
         QStringList shown;
         for (int index = 0; index < 2; ++index) {
@@ -172,7 +173,9 @@ public:
                 const QPoint at(12, 2 + (r - tree->TopRow()) * tree->RowHeight() + tree->RowHeight() / 2);
                 QTest::mouseClick(tree, Qt::LeftButton, {}, at);
                 QCoreApplication::processEvents();
-                ASSERT_EQ(list.SelectedItem(), engine);
+                if (kept) {
+                    ASSERT_EQ(list.SelectedItem(), engine);
+                }
                 return;
             }
         }
