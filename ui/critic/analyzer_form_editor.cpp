@@ -110,15 +110,12 @@ void frmAnalyzer::optViewPage_Click()
 
 void frmAnalyzer::cmdSavePageAs_Click()
 {
-    QString folder = txtPage->text();
-    if (const qsizetype slash = folder.lastIndexOf(u'/'); slash >= 0)
-        folder.truncate(slash + 1);
+    // The editor's file, or the folder of the page box's local file.
+    QString suggested = txtPageName->text().trimmed();
+    if (suggested.isEmpty() && !BeginsWithScheme(txtPage->text()) && !txtPage->text().trimmed().isEmpty())
+        suggested = QFileInfo(txtPage->text().trimmed()).path();
     QString filterName = QStringLiteral("Web Pages");
     const QString filter = modSerpcompass::GetWebPageFileFilter(filterName);
-    const QString suggested = txtPageName->text().trimmed().isEmpty()
-                                  ? folder
-                                  : CommonProcs::JoinPath(QFileInfo(folder).isDir() ? folder : QFileInfo(folder).path(),
-                                                          QFileInfo(txtPageName->text().trimmed()).fileName());
     const QString path = FileDialogs::SaveFile(EditorText(8747, QStringLiteral("Save HTML Page")), suggested, filter);
     if (path.isEmpty())
         return;

@@ -68,10 +68,21 @@ TEST_F(AnalyzerEditorViewTest, TheEditorSwitchesPagesAndOffersToSaveItsEdits)
     EXPECT_TRUE(form->cmdViewEditPage->isEnabled());
     EXPECT_TRUE(form->optViewPage1->isEnabled()); // the comparison page has a local copy
 
-    // Unsaved edits: the switch asks; No leaves the page as it was.
+    // View Page shows the page itself, or the unsaved edits from a file of their own.
     ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 8));
+    Click(form->cmdViewEditPage);
+    ASSERT_FALSE((m_pages->opened + m_pages->started).isEmpty());
+    EXPECT_TRUE((m_pages->opened + m_pages->started).last().endsWith(mainPage));
     TypeAtStart(form->txtEditor, QStringLiteral("<!-- a -->"));
     ASSERT_TRUE(form->cmdSavePageAs->isEnabled());
+    Click(form->cmdViewEditPage);
+    const QString viewer = (m_pages->opened + m_pages->started).last();
+    EXPECT_TRUE(viewer.endsWith(QStringLiteral("pcpgview.htm"))) << viewer.toStdString();
+    EXPECT_TRUE(FileBytes(CommonProcs::JoinPath(AppIdentity::Instance().UserDataFolder(), QStringLiteral("pcpgview.htm")))
+                    .startsWith("<!-- a --><html>"));
+    EXPECT_FALSE(FileBytes(mainPage).contains("<!-- a -->"));
+
+    // Unsaved edits: the switch asks; No leaves the page as it was.
     Prompts().QueueAnswer(PromptAnswer::No);
     Click(form->optViewPage1);
     ASSERT_EQ(Prompts().QuestionCount(), 2);
