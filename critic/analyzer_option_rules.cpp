@@ -167,4 +167,41 @@ int CheckCaseSensitivity(const QString& engineName, const QString& enableCaseSen
     return answer == 1 || answer == 2 ? answer : 0;
 }
 
+void CheckForPartial(const QString& engineName, bool exactMatch, bool catalogEngine,
+                     const QString& enablePartialMatching, PartialMatching& basket)
+{
+    if (engineName.isEmpty())
+        return;
+    if (exactMatch) {
+        basket.partialMatch = false;
+        return;
+    }
+    if (catalogEngine) {
+        basket.partialMatch = false;
+        basket.partialMatchEnabled = false;
+        return;
+    }
+    const bool engineMatchesParts = enablePartialMatching.trimmed().toUpper() == u"YES";
+    if (engineMatchesParts)
+        basket.partialMatchEnabled = true;
+    if (engineMatchesParts == basket.partialMatch)
+        return;
+    QString text = engineMatchesParts
+                       ? CommonModule::GetLocalizedString(
+                             8768, QStringLiteral("We believe %1 supports partial matching. You have partial matching "
+                                                  "turned off.\\r\\nWould you like to turn partial matching on?"))
+                       : CommonModule::GetLocalizedString(
+                             8774, QStringLiteral("We believe %1 does not support partial matching. You have partial "
+                                                  "matching turned on.\\r\\nWould you like to turn partial matching off?"));
+    text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n")).replace(QStringLiteral("%1"), engineName);
+    const int answer = Prompt::ShowCustom(text, CommonModule::GetLocalizedString(8769, QStringLiteral("Partial Matching")),
+                                          {CommonModule::GetLocalizedString(8736, QStringLiteral("&Yes")),
+                                           CommonModule::GetLocalizedString(8737, QStringLiteral("&No"))});
+    // Yes takes the engine's way, No keeps the basket's.
+    if (answer == 1)
+        basket.partialMatch = engineMatchesParts;
+    else if (answer == 2)
+        basket.partialMatch = !engineMatchesParts;
+}
+
 } // namespace AnalyzerOptionRules

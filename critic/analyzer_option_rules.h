@@ -57,4 +57,17 @@ OptionOutcome SetOptionValue(State& state, Control control, qint16 value);
 // 2 No (keep it); with 1 and 2 the mission is not asked again.
 int CheckCaseSensitivity(const QString& engineName, const QString& enableCaseSensitive, bool dontAskCaseSensitive);
 
+// The keyword basket's partial matching against what the engine is believed
+// to do. A quoted phrase matches whole words only: partial matching goes off.
+// A catalog engine has none (switched off and not offered). Otherwise, when
+// the engine's "EnablePartialMatching" (YES: it matches parts of words) and
+// the basket disagree, the person is asked whether to switch it; a closed box
+// changes nothing.
+struct PartialMatching {
+    bool partialMatch = false;
+    bool partialMatchEnabled = true;
+};
+void CheckForPartial(const QString& engineName, bool exactMatch, bool catalogEngine,
+                     const QString& enablePartialMatching, PartialMatching& basket);
+
 } // namespace AnalyzerOptionRules

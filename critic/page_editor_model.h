@@ -50,6 +50,15 @@ public:
     static QString EditorText(const QString& boxText);
 
     const QString& PageText() const { return m_pageText; }
+    // The whole page with the box's edits merged in (the flags stay as they are).
+    const QString& CurrentPage()
+    {
+        const bool changed = m_editorChanged;
+        MergeEdits();
+        m_editorChanged = changed;
+        return m_pageText;
+    }
+    const PageEditorFile::Format& PageFormat() const { return m_format; }
     const QString& PagePath() const { return m_path; }
     bool PageModified() const { return m_pageModified; }
     bool EditorChanged() const { return m_editorChanged; }

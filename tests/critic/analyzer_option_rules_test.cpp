@@ -163,3 +163,57 @@ TEST_F(AnalyzerOptionRulesTest, TheCaseQuestionComesOnlyForEnginesThatIgnoreCase
     EXPECT_EQ(AnalyzerOptionRules::CheckCaseSensitivity("Demo", "", false), 0);
     EXPECT_EQ(m_prompt->QuestionCount(), 2);
 }
+
+// Partial matching against the engine's own way: which cases ask, which
+// question, and what each answer leaves in the basket.
+TEST_F(AnalyzerOptionRulesTest, PartialMatchingFollowsTheEngineOrTheAnswer)
+{
+    struct Case {
+        const char* name;
+        const char* engine;
+        bool exact;
+        bool catalog;
+        const char* enable; // the engine's EnablePartialMatching
+        bool partialBefore;
+        int button;         // -1: no question expected
+        bool partialAfter;
+        bool enabledAfter;  // the basket's switch starts disabled
+        const char* asked;  // the start of the question
+    };
+    const Case cases[] = {
+        {"no engine", "", false, false, "YES", false, -1, false, false, ""},
+        {"a quoted phrase switches it off", "Demo", true, false, "YES", true, -1, false, false, ""},
+        {"a catalog engine has none", "Demo", false, true, "YES", true, -1, false, false, ""},
+        {"agreeing engine", "Demo", false, false, " yes ", true, -1, true, true, ""},
+        {"agreeing engine that matches whole words", "Demo", false, false, "", false, -1, false, false, ""},
+        {"Yes turns it on", "Demo", false, false, "Yes", false, 1, true, true, "We believe Demo supports partial"},
+        {"No keeps it off", "Demo", false, false, "YES", false, 2, false, true, "We believe Demo supports partial"},
+        {"Yes turns it off", "Demo", false, false, "NO", true, 1, false, false,
+         "We believe Demo does not support partial"},
+        {"a missing value counts as whole words", "Demo", false, false, "", true, 2, true, false,
+         "We believe Demo does not support partial"},
+        {"a closed box changes nothing", "Demo", false, false, "", true, 0, true, false,
+         "We believe Demo does not support partial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompt->Clear();
+        if (c.button >= 0)
+            m_prompt->QueueCustom(c.button);
+        AnalyzerOptionRules::PartialMatching basket;
+        basket.partialMatch = c.partialBefore;
+        basket.partialMatchEnabled = false;
+        AnalyzerOptionRules::CheckForPartial(QString::fromUtf8(c.engine), c.exact, c.catalog, QString::fromUtf8(c.enable),
+                                             basket);
+        EXPECT_EQ(basket.partialMatch, c.partialAfter);
+        EXPECT_EQ(basket.partialMatchEnabled, c.enabledAfter);
+        ASSERT_EQ(m_prompt->QuestionCount(), c.button >= 0 ? 1 : 0);
+        if (c.button >= 0) {
+            const ScriptedPrompt::Question& q = m_prompt->Questions().first();
+            EXPECT_TRUE(q.text.startsWith(QString::fromUtf8(c.asked))) << q.text.toStdString();
+            EXPECT_TRUE(q.text.contains("\r\nWould you like"));
+            EXPECT_EQ(q.title, "Partial Matching");
+            EXPECT_EQ(q.buttonTexts, QStringList({"&Yes", "&No"}));
+        }
+    }
+}

@@ -31,7 +31,12 @@ void ScriptedDialogsTest::SetUp()
 void ScriptedDialogsTest::TearDown()
 {
     if (!m_allowSurprises) {
-        EXPECT_EQ(Prompts().UnexpectedCount(), 0) << "a message box came that the test did not plan for";
+        QString surprises;
+        for (const ScriptedPrompt::Question& q : Prompts().Questions())
+            if (q.unexpected)
+                surprises += QStringLiteral("\n  \"") + q.title + QStringLiteral("\": ") + q.text.left(120);
+        EXPECT_EQ(Prompts().UnexpectedCount(), 0)
+            << "a message box came that the test did not plan for:" << surprises.toStdString();
         EXPECT_EQ(Prompts().PendingCount(), 0) << "a planned answer was never asked for";
         EXPECT_EQ(Files().UnexpectedCount(), 0) << "a file dialog came that the test did not plan for";
         EXPECT_EQ(Files().PendingCount(), 0) << "a planned file dialog answer was never asked for";

@@ -44,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -362,14 +363,39 @@ void frmAnalyzer::BuildEditorTab()
 {
     auto* editorPane = new QWidget;
     auto* editorBox = new QVBoxLayout(editorPane);
+    auto* pageRow = new QHBoxLayout;
+    auto* pageLabel = new QLabel(AnalyzerText(23354, QStringLiteral("Page:")));
+    txtPageName = AnalyzerNamed(new QLineEdit, QStringLiteral("txtPageName"));
+    txtPageName->setReadOnly(true);
+    pageLabel->setBuddy(txtPageName);
+    pageRow->addWidget(pageLabel);
+    pageRow->addWidget(txtPageName, 1);
+    editorBox->addLayout(pageRow);
+    auto* viewRow = new QHBoxLayout;
+    optViewPage0 = AnalyzerNamed(new QRadioButton(AnalyzerText(23348, QStringLiteral("View Main Page"))),
+                                 QStringLiteral("optViewPage0"));
+    optViewPage1 = AnalyzerNamed(new QRadioButton(AnalyzerText(23347, QStringLiteral("View Compare Page"))),
+                                 QStringLiteral("optViewPage1"));
+    cmdViewEditPage = AnalyzerNamed(new QPushButton(AnalyzerText(23344, QStringLiteral("&View Page"))),
+                                    QStringLiteral("cmdViewEditPage"));
+    optViewPage0->setChecked(true);
+    for (QWidget* w : {static_cast<QWidget*>(optViewPage0), static_cast<QWidget*>(optViewPage1),
+                       static_cast<QWidget*>(cmdViewEditPage)}) {
+        w->setEnabled(false);
+        viewRow->addWidget(w);
+    }
+    viewRow->addStretch(1);
+    editorBox->addLayout(viewRow);
     txtEditor = AnalyzerNamed(new QPlainTextEdit, QStringLiteral("txtEditor"));
     editorBox->addWidget(txtEditor, 1);
     auto* editorButtons = new QHBoxLayout;
     cmdEditorLoad = AnalyzerNamed(new QPushButton(AnalyzerText(5117, QStringLiteral("&Load Page"))), QStringLiteral("cmdEditorLoad"));
     cmdFindNext = AnalyzerNamed(new QPushButton(AnalyzerText(23352, QStringLiteral("Find &Next"))), QStringLiteral("cmdFindNext"));
     cmdEditorSave = AnalyzerNamed(new QPushButton(AnalyzerText(5119, QStringLiteral("Sa&ve Page"))), QStringLiteral("cmdEditorSave"));
+    cmdSavePageAs = AnalyzerNamed(new QPushButton(AnalyzerText(23350, QStringLiteral("Save As..."))),
+                                  QStringLiteral("cmdSavePageAs"));
     cmdEditNow = AnalyzerNamed(new QPushButton(QStringLiteral("E&dit Web Page Now...")), QStringLiteral("cmdEditNow"));
-    for (QPushButton* button : {cmdEditorLoad, cmdFindNext, cmdEditorSave, cmdEditNow})
+    for (QPushButton* button : {cmdEditorLoad, cmdFindNext, cmdEditorSave, cmdSavePageAs, cmdEditNow})
         editorButtons->addWidget(button);
     editorButtons->addStretch(1);
     editorBox->addLayout(editorButtons);
@@ -377,7 +403,21 @@ void frmAnalyzer::BuildEditorTab()
     connect(cmdEditorLoad, &QPushButton::clicked, this, [this] {
         if (!m_editor.LoadEditor(txtPage->text().trimmed()))
             lblStatus->setText(AnalyzerText(5120, QStringLiteral("The page could not be read.")));
+        else if (txtPageName->text() != m_editor.PagePath())
+            txtPageName->setText(m_editor.PagePath());
         ShowEditorState();
+    });
+    connect(cmdSavePageAs, &QPushButton::clicked, this, &frmAnalyzer::cmdSavePageAs_Click);
+    connect(cmdViewEditPage, &QPushButton::clicked, this, &frmAnalyzer::cmdViewEditPage_Click);
+    // The person's choice of view; the window's own settings of it are quiet.
+    for (QRadioButton* option : {optViewPage0, optViewPage1})
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && !m_settingView && !Quiet())
+                optViewPage_Click();
+        });
+    connect(txtPageName, &QLineEdit::textChanged, this, [this] {
+        if (!Quiet())
+            MarkChanged();
     });
     connect(cmdEditorSave, &QPushButton::clicked, this, [this] {
         if (!m_editor.SavePage())
@@ -504,10 +544,15 @@ void frmAnalyzer::Select(qint32 start, qint32 length)
 
 void frmAnalyzer::ShowEditorState()
 {
-    cmdEditorSave->setEnabled(!m_running && m_editor.SaveEnabled());
+    // Edits of a comparison page reach a file only through the view switch's question.
+    const bool save = !m_running && m_editor.SaveEnabled() && optViewPage0->isChecked();
+    cmdEditorSave->setEnabled(save);
+    cmdSavePageAs->setEnabled(save);
     cmdFindNext->setEnabled(!m_running && !m_editor.PagePath().isEmpty());
-    cmdEditNow->setEnabled(!m_running && !m_editor.PagePath().isEmpty()
+    cmdEditNow->setEnabled(!m_running && !m_editor.PagePath().isEmpty() && !optViewPage1->isChecked()
                            && !GlobalModule::GetWebPageEditorPath(false).isEmpty());
+    SetEnabledByRule({AnalyzerOptionRules::Control::optViewPage0, AnalyzerOptionRules::Control::cmdViewEditPage,
+                      AnalyzerOptionRules::Control::optViewPage1});
 }
 
 void frmAnalyzer::ShowCaption()
@@ -598,6 +643,9 @@ CriticMissionValues frmAnalyzer::Values() const
     values.IgnoreNoiseWords = chkIgnoreNoiseWords->isChecked() ? 1 : 0;
     values.IgnoreSmallWords = chkIgnoreSmallWords->isChecked() ? 1 : 0;
     values.TemplateTheme = reportSettings->TemplateTheme().toString();
+    values.EditPageName = txtPageName->text();
+    values.OptViewPage0 = optViewPage0->isChecked();
+    values.OptViewPage1 = optViewPage1->isChecked();
     return values;
 }
 
@@ -687,6 +735,16 @@ void frmAnalyzer::SetValues(const CriticMissionValues& values)
         reportSettings->SetTemplateTheme(values.TemplateTheme);
     chkLinkPop->setChecked(values.CheckLinkPop);
     UpdateLinkPopOption(chkLinkPop->isChecked() ? 1 : 0);
+    // The editor's page, when it is still there, and its view.
+    txtPageName->setText(values.EditPageName);
+    if (!values.EditPageName.isEmpty()) {
+        if (QFileInfo(values.EditPageName).isFile())
+            LoadPageIntoEditor(values.EditPageName);
+        else
+            txtPageName->clear();
+    }
+    SetViewOptions(values.OptViewPage0, values.OptViewPage1);
+    ShowEditorState();
     keywordBasket->SetModified(false);
     SetEnabledByRule({C::mnuMissionViewResults});
     m_bActivated = activated;
@@ -812,6 +870,10 @@ bool frmAnalyzer::QueryUnload()
     }
     if (!cmdCancel->isEnabled())
         return false;
+    if (optViewPage0->isChecked() && m_editor.PageModified()) {
+        setFocus();
+        CheckForEditorChange();
+    }
     if (!Modified())
         return true;
     const bool exists = !m_missionPath.isEmpty() && QFileInfo(m_missionPath).isFile();

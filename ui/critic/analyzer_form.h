@@ -136,6 +136,11 @@ public:
     QRadioButton* optUseCustomAreas = nullptr;
     std::array<QCheckBox*, AnalyzerAreas::BoxCount> areaBoxes{};
     // tab 8
+    QLineEdit* txtPageName = nullptr;
+    QRadioButton* optViewPage0 = nullptr; // "View Main Page"
+    QRadioButton* optViewPage1 = nullptr; // "View Compare Page"
+    QPushButton* cmdViewEditPage = nullptr;
+    QPushButton* cmdSavePageAs = nullptr;
     QPlainTextEdit* txtEditor = nullptr;
     QPushButton* cmdEditorLoad = nullptr;
     QPushButton* cmdEditorSave = nullptr;
@@ -163,6 +168,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The first showing runs the all-engines check under CHKCRITIC.
+    void showEvent(QShowEvent* event) override;
     // Keeps the window's size (not while maximised or minimised) and the preferred engines.
     void closeEvent(QCloseEvent* event) override;
 
@@ -204,6 +211,21 @@ private:
     void EnterRunState();
     void LeaveRunState();
     void ShowEditorState();
+    // The editor's page: the file name shown, the view options and loading.
+    void SetViewOptions(bool mainPage, bool comparePage);
+    void LoadPageIntoEditor(const QString& path);
+    void optViewPage_Click();
+    void cmdSavePageAs_Click();
+    void cmdViewEditPage_Click();
+    // Offers to save the edited page before an analysis or a close.
+    void CheckForEditorChange();
+    // Partial matching reconciled with the selected engine.
+    void CheckForPartial();
+    // The disabled engine's notice (not under CHKCRITIC), the picker cleared.
+    // True when the engine is disabled.
+    bool DisabledEngineNotice(bool show);
+    // Every engine of the product's list in turn, each analysed by Start.
+    void RunAllEnginesCheck();
     void ShowCaption();
     CAnalyzerInfo FilledRequest() const;
     // Shows the request; ownRequest: it becomes the window's request (else
@@ -232,6 +254,9 @@ private:
     bool m_bReporterReturnAfterMission = false;
     bool m_bUnloadAfterStop = false;
     bool m_loadingEditor = false;
+    bool m_settingView = false;
+    bool m_unselectingEngine = false; // the picker's clicks while a disabled engine is cleared
+    bool m_shown = false;
     QAction* m_mnuFileSave = nullptr;
     QAction* m_mnuFileSaveAs = nullptr;
     QAction* m_mnuFileDelete = nullptr;

@@ -6,6 +6,7 @@
 
 #include "core/common_module.h"
 #include "core/data_store.h"
+#include "core/run_state.h"
 #include "critic/analyzer_page_fields.h"
 #include "critic/analyzer_start_checks.h"
 #include "critic/noise_word_list.h"
@@ -62,7 +63,10 @@ QWidget* frmAnalyzer::RuleControl(Control control) const
     case Control::cmdDeleteComparisonPage: return cmdDeleteComparisonPage;
     case Control::cmdEditNoiseWordList: return cmdEditNoiseWordList;
     case Control::chkIgnoreNoiseWords: return chkIgnoreNoiseWords;
-    default: return nullptr; // the editor's view options and the results button are not on this window
+    case Control::optViewPage0: return optViewPage0;
+    case Control::cmdViewEditPage: return cmdViewEditPage;
+    case Control::optViewPage1: return optViewPage1;
+    default: return nullptr; // the results button is not on this window; cmdEditNow follows the editor
     }
 }
 
@@ -81,6 +85,10 @@ AnalyzerOptionRules::State frmAnalyzer::RuleState() const
     }
     state[Control::mnuMissionViewResults].enabled = m_mnuMissionViewResults && m_mnuMissionViewResults->isEnabled();
     state.txtTopXXCount = txtTopXXCount->text();
+    state.txtPageName = txtPageName->text();
+    state.optViewPage1Selected = optViewPage1->isChecked();
+    for (qint32 i = 0; i < m_request.ComparisonPages.Count() && !state.comparisonPageHasLocalFile; ++i)
+        state.comparisonPageHasLocalFile = !m_request.ComparisonPages.Item(i)->FilePath.isEmpty();
     state.comparisonPageCount = lstComparisonPages->count();
     state.comparisonPageSelected = lstComparisonPages->currentRow() >= 0
                                    && lstComparisonPages->currentItem()
@@ -372,6 +380,8 @@ void frmAnalyzer::EngineCaptions(const QString& engine)
 
 void frmAnalyzer::EngineList1_Click()
 {
+    if (m_unselectingEngine)
+        return;
     const QString engine = engineList->SelectedItem();
     if (!engine.isEmpty()) {
         EngineCaptions(engine);
@@ -381,6 +391,9 @@ void frmAnalyzer::EngineList1_Click()
     if (!m_bCustomNoiseWords)
         m_sNoiseWords = NoiseWordList::DefaultListOf(engine);
     if (m_bActivated && !m_applyingRules) {
+        // The notice is not shown under CHKCRITIC, whose check walks every engine.
+        DisabledEngineNotice(!GlobalModule::Switches().gbCheckCritic);
+        CheckForPartial();
         UpdateLinkPopOption(chkLinkPop->isChecked() ? 1 : 0);
         const bool applying = m_applyingRules;
         m_applyingRules = true;
@@ -434,8 +447,11 @@ void frmAnalyzer::CheckCaseSensitivity()
 void frmAnalyzer::TabChanged(int index)
 {
     const int tab = index + 1;
-    if (tab == 8)
+    if (tab == 8) {
         m_editor.TabShown();
+        if (!optViewPage0->isChecked() && !optViewPage1->isChecked())
+            SetViewOptions(true, false);
+    }
     if (!m_bActivated || m_running)
         return;
     if (tab == 3 && keywordBasket->CaseSensitive())

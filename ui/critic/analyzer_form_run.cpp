@@ -184,6 +184,8 @@ void frmAnalyzer::cmdStart_Click()
     if (const QString formatted = AnalyzerPageFields::FormatPagename(txtPage->text(), ComboDomainName->currentText());
         formatted != txtPage->text())
         txtPage->setText(formatted);
+    if (!resumed)
+        CheckForPartial();
     AnalyzerStartChecks::StartFields fields;
     fields.Domain = ComboDomainName->currentText().trimmed();
     fields.Page = txtPage->text().trimmed();
@@ -200,8 +202,10 @@ void frmAnalyzer::cmdStart_Click()
     fields.TopXXCount = txtTopXXCount->text();
     fields.ReporterReturnAfterMission = resumed;
     AnalyzerStartChecks::StartStop stop;
+    // A disabled engine's notice goes to the engine tab itself and clears the choice.
+    const auto engineEnabled = [this] { return !DisabledEngineNotice(true); };
     bool passed = AnalyzerStartChecks::CheckPage(fields, stop) && AnalyzerStartChecks::CheckEngine(fields, stop)
-                  && AnalyzerStartChecks::CheckKeyword(fields, stop)
+                  && engineEnabled() && AnalyzerStartChecks::CheckKeyword(fields, stop)
                   && AnalyzerStartChecks::CheckWordSize(fields, stop);
     // Corrections made before a failure stay in the controls.
     txtPage->setText(fields.Page);
@@ -236,6 +240,14 @@ void frmAnalyzer::cmdStart_Click()
             mnuFileSave_Click();
             passed = !Modified();
         }
+    }
+    if (passed && m_request.AnalyzeRequest != 2 && optViewPage0->isChecked() && m_editor.PageModified())
+        CheckForEditorChange();
+    if (passed) {
+        // The editor takes the page the run analyses once it has ended.
+        SetText(QString());
+        m_editor.TextBufferChanged();
+        ShowEditorState();
     }
     if (passed)
         passed = AnalyzerStartChecks::CheckTopCount(fields, stop);
@@ -324,8 +336,10 @@ void frmAnalyzer::cmdStart_Click()
             // The editor shows the local copy the run analysed.
             const QString analysed = m_request.Page_FilePath_Name;
             if (!analysed.isEmpty() && !analysed.contains(QStringLiteral("http://"), Qt::CaseInsensitive)
-                && !analysed.contains(QStringLiteral("https://"), Qt::CaseInsensitive) && m_editor.LoadEditor(analysed))
-                ShowEditorState();
+                && !analysed.contains(QStringLiteral("https://"), Qt::CaseInsensitive)) {
+                txtPageName->setText(analysed);
+                LoadPageIntoEditor(analysed);
+            }
             if (report.isEmpty()) {
                 lblStatus->setText(RunText(5115, QStringLiteral("No report was made.")));
             } else {

@@ -18,6 +18,7 @@
 #include "ui/builder/generator_form.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/treelist.h"
+#include "tests/ui/critic/analyzer_window_test.h"
 #include "ui/critic/analyzer_form.h"
 #include "ui/keywords/keyword_basket.h"
 #include "ui/shell/app_globals.h"
@@ -45,11 +46,13 @@ protected:
     {
         ProgramWindowTest::SetUp();
         ASSERT_TRUE(LoadEngineFixtures());
+        analyzer_window_tests::TestEnginesMatchPartsOfWords();
         OpenMainWindow();
     }
     void TearDown() override
     {
         ModAnalyzer::SetAnalyzePageHook({});
+        GlobalModule::EngineKB().Clear();
         ProgramWindowTest::TearDown();
     }
 
@@ -104,6 +107,8 @@ TEST_F(AnalyzerFormTest, ANewMissionSavedAndOpenedAgainShowsEveryControlAsItWas)
     TypeInto(form->txtNoiseWordSize, QStringLiteral("3"));
     form->keywordBasket->SetKeywords(QStringLiteral("blue widgets\r\n\"cheap gadgets\""));
     form->tabAnalyzer->setCurrentIndex(2);
+    // The generic engine is not believed to match parts of words: No keeps partial matching on.
+    Prompts().QueueCustom(2);
     ASSERT_NO_FATAL_FAILURE(ChooseEngine(*form->engineList, form->engineList->Tree(0)->List(
                                                                  form->engineList->Tree(0)->Model().ItemAtRow(0))));
     EXPECT_TRUE(form->Modified());

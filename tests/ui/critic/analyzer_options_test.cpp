@@ -193,10 +193,15 @@ TEST_F(AnalyzerOptionsTest, TheEngineDecidesTheComparisonsAndTheLinkPopularityOp
     EXPECT_FALSE(form->chkCompareToEngineStats->isChecked());
     EXPECT_TRUE(form->chkLinkPop->isEnabled());
     EXPECT_EQ(form->lblCheckLinkPop->text(), QStringLiteral("(Generic Search Engine does not support link checks)"));
-    // Any other engine compares with its averages again.
+    // Any other engine compares with its averages again; the catalog engine
+    // left partial matching off, which the engine would match: Yes turns it on.
+    EXPECT_FALSE(form->keywordBasket->PartialMatch());
+    Prompts().QueueCustom(1);
     ASSERT_NO_FATAL_FAILURE(ChooseEngine(*form->engineList, QStringLiteral("Gamma Soap")));
     EXPECT_TRUE(form->chkCompareToEngineStats->isEnabled());
     EXPECT_TRUE(form->chkCompareToEngineStats->isChecked());
+    EXPECT_TRUE(form->keywordBasket->PartialMatch());
+    EXPECT_TRUE(form->keywordBasket->PartialMatchEnabled());
 }
 
 TEST_F(AnalyzerOptionsTest, CaseSensitiveMatchingIsQuestionedOnceAMissionForAnEngineThatIgnoresCase)

@@ -59,6 +59,19 @@
 
 namespace analyzer_window_tests {
 
+// The engine statistics store believes the test engines match parts of
+// words, as a new mission's basket does: choosing one asks nothing.
+inline void TestEnginesMatchPartsOfWords()
+{
+    CDataStore& store = GlobalModule::EngineKB();
+    for (const char* engine : {"Alpha Search", "Beta Find", "Gamma Soap", "Delta Legacy"}) {
+        if (store.GetValue(QString::fromLatin1(engine), QStringLiteral("EnablePartialMatching")).isEmpty()) {
+            store.AddRecord(QString::fromLatin1(engine));
+            store.SetRecordValue(QStringLiteral("EnablePartialMatching"), QStringLiteral("YES"));
+        }
+    }
+}
+
 // Records what would be shown in the browser instead of opening it.
 class ShownPages : public BrowserLauncher {
 public:
@@ -87,6 +100,7 @@ protected:
         ProgramWindowTest::SetUp();
         AnalysisFlags::Reset();
         ASSERT_TRUE(LoadEngineFixtures());
+        TestEnginesMatchPartsOfWords();
         m_pages = std::make_shared<ShownPages>();
         BrowserLauncher::SetInstance(m_pages);
         // Reports go to the external browser, which the test records.
@@ -102,6 +116,7 @@ protected:
         BrowserLauncher::SetInstance(nullptr);
         Clock::SetInstance(nullptr);
         GlobalModule::CriticKBSubConfig().Clear();
+        GlobalModule::EngineKB().Clear();
         AnalysisFlags::Reset();
         ProgramWindowTest::TearDown();
     }
@@ -139,8 +154,9 @@ public:
         QTest::keyClick(target, Qt::Key_Backspace);
         QTest::keyClicks(target, text);
     }
-    // Clicks the engine's row, on the picker's regional tab when it is not on the first.
-    static void ChooseEngine(EngineList& list, const QString& engine)
+    // Clicks the engine's row, on the picker's regional tab when it is not on
+    // the first; kept: the engine is the picker's choice afterwards.
+    static void ChooseEngine(EngineList& list, const QString& engine, bool kept = true)
     {
         QStringList shown;
         for (int index = 0; index < 2; ++index) {
@@ -157,7 +173,9 @@ public:
                 const QPoint at(12, 2 + (r - tree->TopRow()) * tree->RowHeight() + tree->RowHeight() / 2);
                 QTest::mouseClick(tree, Qt::LeftButton, {}, at);
                 QCoreApplication::processEvents();
-                ASSERT_EQ(list.SelectedItem(), engine);
+                if (kept) {
+                    ASSERT_EQ(list.SelectedItem(), engine);
+                }
                 return;
             }
         }
