@@ -36,17 +36,24 @@ bool KeepsAscii(int codePage)
 
 QString OfHeader(const HttpResponse& response)
 {
-    if (!IsHtmlType(response.Header(QStringLiteral("Content-Type"))))
-        return {};
-    // As TextCodec::DeclaredCharsetOfHeaders reads the header text, without
-    // making it: the last Content-Type header counts.
-    if (response.statusLine.isEmpty())
-        return {};
-    QString charset;
+    // One pass over the headers: the type is the first Content-Type header's
+    // (as HttpResponse::Header finds it); the charset, as
+    // TextCodec::DeclaredCharsetOfHeaders reads the header text without
+    // making it, the last one's.
+    const QString* type = nullptr;
+    const QString* last = nullptr;
     for (const auto& [name, value] : response.headers) {
-        if (QStringView(name).trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
-            charset = TextCodec::CharsetOfContentType(value);
+        const bool named = name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+        if (named && type == nullptr)
+            type = &value;
+        if (named || QStringView(name).trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
+            last = &value;
     }
+    if (!IsHtmlType(type != nullptr ? *type : QString()))
+        return {};
+    if (response.statusLine.isEmpty() || last == nullptr)
+        return {};
+    const QString charset = TextCodec::CharsetOfContentType(*last);
     const int codePage = TextCodec::CodePageOfCharset(charset);
     if (codePage == -1 || !KeepsAscii(codePage))
         return {};

@@ -418,9 +418,26 @@ void ResultsWriter::Post(std::function<void()> work, qint64 bytes)
         m_waitingBytes += bytes;
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Loop(); });
-        wake = m_waiting;
+        wake = m_waiting
+               && (!m_deferredWake || m_work.size() >= WakeAtPieces || m_waitingBytes >= WakeAtBytes);
+        if (m_waiting && !wake)
+            m_unwoken.store(true, std::memory_order_relaxed);
     }
     // A writer that is still at work takes the piece without being woken.
+    if (wake)
+        m_wake.notify_one();
+}
+
+void ResultsWriter::WakeIfWaiting()
+{
+    if (!m_unwoken.load(std::memory_order_relaxed))
+        return;
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_unwoken.store(false, std::memory_order_relaxed);
+        wake = m_waiting && !m_work.empty();
+    }
     if (wake)
         m_wake.notify_one();
 }
@@ -428,6 +445,10 @@ void ResultsWriter::Post(std::function<void()> work, qint64 bytes)
 void ResultsWriter::Drain()
 {
     std::unique_lock lock(m_mutex);
+    if (m_waiting && !m_work.empty()) {
+        m_unwoken.store(false, std::memory_order_relaxed);
+        m_wake.notify_one();
+    }
     m_drained.wait(lock, [this] { return m_work.empty() && !m_busy; });
 }
 

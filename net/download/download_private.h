@@ -66,6 +66,15 @@ public:
     void Post(std::function<void()> work, qint64 bytes);
     // Returns once every piece handed over before has been done.
     void Drain();
+    // With deferred waking, a writer that waits is not woken by Post (unless
+    // the work waiting grows past WakeAtPieces pieces or WakeAtBytes): the
+    // thread that hands work over calls WakeIfWaiting at each pass of its
+    // event loop, so that the searches that end in one pass cost the writer
+    // one wake, not one each.
+    void SetDeferredWake(bool deferred) { m_deferredWake = deferred; }
+    void WakeIfWaiting();
+    static constexpr qsizetype WakeAtPieces = 8;
+    static constexpr qint64 WakeAtBytes = 256 * 1024;
 
 private:
     struct Piece {
@@ -82,6 +91,9 @@ private:
     bool m_busy = false;
     bool m_waiting = false;
     bool m_stop = false;
+    bool m_deferredWake = false;
+    // Work was handed over to a waiting writer without waking it.
+    std::atomic<bool> m_unwoken{false};
     std::thread m_thread;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/trace_log.h"
 #include "services/compat.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 
 namespace {
@@ -37,6 +38,13 @@ Download::Private::Private(Download& owner) : q(owner)
     connect(&wake, &QTimer::timeout, this, [this] { q.Poll(); });
     connect(&http, &HttpClient::RequestFinished, this,
             [this](qint64 id, const HttpResponse& response) { OnFinished(id, response); });
+    // The writer is woken once per pass of this thread's event loop, when
+    // that pass handed it work (a pass that waits, or one that does not).
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        writer.SetDeferredWake(true);
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { writer.WakeIfWaiting(); });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { writer.WakeIfWaiting(); });
+    }
     rng.seed(QRandomGenerator::global()->generate());
     pacer.SetRandomSource([this](quint32 bound) { return Random(bound); });
 }

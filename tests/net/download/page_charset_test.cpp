@@ -92,6 +92,16 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
     EXPECT_EQ(headerCharset(QStringLiteral("APPLICATION/XHTML+XML; charset=gbk")), QStringLiteral("gbk"));
     EXPECT_EQ(headerCharset(QStringLiteral("; charset=big5")), QStringLiteral("big5"));
     EXPECT_EQ(headerCharset(QStringLiteral("text/htmlx; charset=big5")), QString());
+    // Of several Content-Type headers the first gives the type, the last the charset.
+    response.headers = {{QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=koi8-r")},
+                        {QStringLiteral(" content-type "), QStringLiteral("text/plain; charset=gbk")}};
+    EXPECT_EQ(PageCharset::OfHeader(response), QStringLiteral("gbk"));
+    response.headers = {{QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=koi8-r")},
+                        {QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=gbk")}};
+    EXPECT_EQ(PageCharset::OfHeader(response), QString());
+    response.headers = {{QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=koi8-r")},
+                        {QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
+    EXPECT_EQ(PageCharset::OfHeader(response), QString());
 
     const QByteArray mark = "<meta charset=\"koi8-r\">";
     struct Case {
