@@ -105,12 +105,21 @@ private:
     QString EngineKeyList() const;
     QString JumpList(ReportOutput* out) const;
 
-    QString PositionCell(const TrendHistory::Day& day) const;
-    QString PositionExcludingCell(const TrendHistory::Day& day) const;
-    QString PageCell(const TrendHistory::Day& day) const;
-    QString UrlCell(const TrendHistory::Day& day, const QString& engine, const QString& keyword) const;
-    QString DetailLinkCell(const TrendHistory::Day& day);
+    // The cells of a day. A day row's texts repeat across days (numbers,
+    // the "not in first" notes, an address), so each is made once per report
+    // and shared by the rows that show it.
+    QString PositionCell(const TrendHistory::StoredDay& day);
+    QString PositionExcludingCell(const TrendHistory::StoredDay& day);
+    QString PageCell(const TrendHistory::StoredDay& day);
+    QString UrlCell(const TrendHistory::StoredDay& day, const QString& engine, const QString& keyword);
+    QString NoPagesUrlCell(const QString& engine, const QString& keyword) const;
+    QString DetailLinkCell(const TrendHistory::StoredDay& day);
     QString HelpLinked(const QString& text) const;
+    // "Not in first N." with its help link, N a number of listings or pages.
+    const QString& NotInFirstCell(qint32 count);
+    QString NumberText(qint32 number);
+    // "Month D, YYYY" for the days of one month, by day number.
+    const QList<QString>& DateTexts(const QString& month, const QString& year);
     QString KeywordBookmark(const QString& engine, const QString& keyword) const;
     void DrawGraph(const QString& engine, const QString& keyword, const QList<const GraphPoint*>& points);
 
@@ -126,6 +135,13 @@ private:
     QString m_notInFirstPage;
     QString m_notInFirst;
     QString m_notMeasured;
+    QString m_notMeasuredCell;
+    QString m_notInFirstPageCell;
+    QHash<qint32, QString> m_notInFirstCells;
+    QList<QString> m_numberTexts;
+    QList<QString> m_urlCells;  // by number of the history's text
+    QHash<QString, QList<QString>> m_dateTexts;  // month and year -> texts by day
+    bool m_anyArchivedPage = false;  // an archived report copy in the results folder
 
     QList<GraphPoint> m_GraphPoints;
     QSet<QString> m_GraphPointKeys;
