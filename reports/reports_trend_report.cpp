@@ -188,6 +188,7 @@ void CReportsTrendReport::PrepareReport()
     m_notInFirstCells.clear();
     m_urlCells.clear();
     m_dateTexts.clear();
+    m_monthTexts.clear();
 
     const MissionDataType& mission = Mission();
     const bool lastOfRun = m_ReportVersion != 4 || m_EngineIndex >= mission.PickedEngines.size() - 1;
@@ -330,15 +331,29 @@ void CReportsTrendReport::WalkMonths(Node& node, ReportOutput& out)
     if (!entry)
         return;
     for (const qint32 month : entry->Months()) {
-        const QDate first(month / 100, month % 100, 1);
+        const MonthTexts& texts = TextsOfMonth(month);
         ReportRow row;
-        row.Set(QStringLiteral("Month"), GlobalModule::GetMonthName(double(QDate(1899, 12, 30).daysTo(first))));
-        row.Set(QStringLiteral("Year"), QString::number(month / 100).rightJustified(4, QLatin1Char('0')));
+        row.Set(QStringLiteral("Month"), texts.name);
+        row.Set(QStringLiteral("Year"), texts.year);
         row.Set(QStringLiteral("EngineName"), engine);
         row.Set(QStringLiteral("Keyword"), keyword);
-        row.Set(QStringLiteral("YearMonth"), QString::number(month));
+        row.Set(QStringLiteral("YearMonth"), texts.yearMonth);
         WalkRow(std::move(row), node, out);
     }
+}
+
+const CReportsTrendReport::MonthTexts& CReportsTrendReport::TextsOfMonth(qint32 month)
+{
+    auto at = m_monthTexts.find(month);
+    if (at == m_monthTexts.end()) {
+        const QDate first(month / 100, month % 100, 1);
+        MonthTexts texts;
+        texts.name = GlobalModule::GetMonthName(double(QDate(1899, 12, 30).daysTo(first)));
+        texts.year = QString::number(month / 100).rightJustified(4, QLatin1Char('0'));
+        texts.yearMonth = QString::number(month);
+        at = m_monthTexts.insert(month, texts);
+    }
+    return at.value();
 }
 
 void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)

@@ -118,6 +118,13 @@ private:
     // "Not in first N." with its help link, N a number of listings or pages.
     const QString& NotInFirstCell(qint32 count);
     QString NumberText(qint32 number);
+    // The texts of a month row (yyyyMM), made once per report.
+    struct MonthTexts {
+        QString name;
+        QString year;
+        QString yearMonth;
+    };
+    const MonthTexts& TextsOfMonth(qint32 month);
     // "Month D, YYYY" for the days of one month, by day number.
     const QList<QString>& DateTexts(const QString& month, const QString& year);
     QString KeywordBookmark(const QString& engine, const QString& keyword) const;
@@ -140,7 +147,8 @@ private:
     QHash<qint32, QString> m_notInFirstCells;
     QList<QString> m_numberTexts;
     QList<QString> m_urlCells;  // by number of the history's text
-    QHash<QString, QList<QString>> m_dateTexts;  // month and year -> texts by day
+    QHash<QString, QList<QString>> m_dateTexts;
+    QHash<qint32, MonthTexts> m_monthTexts;  // month and year -> texts by day
     bool m_anyArchivedPage = false;  // an archived report copy in the results folder
 
     QList<GraphPoint> m_GraphPoints;

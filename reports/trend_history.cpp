@@ -127,6 +127,12 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
     };
     const qint32 count = file.ResultCount();
     bool lastReadFailed = false;
+    // Records of one run follow each other: the engine and date of the
+    // record before are usually this one's.
+    QString lastEngineText;
+    qsizetype lastEngine = -1;
+    double lastRunDate = 0;
+    qint32 lastDate = -1;
     for (qint32 number = 0; number < count; ++number) {
         CReportsResult row;
         if (!file.GetNextResult(row)) {
@@ -146,16 +152,19 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
             continue;
         if (row.Position(0) < -2 && settings.includeSponsoredOption != 2)
             continue;
-        QString engineName = row.Engine().trimmed();
-        engineName = currentNames.value(engineName, engineName);
-
-        qsizetype e = engineIndex.value(engineName, -1);
-        if (e < 0) {
-            e = history.m_engines.size();
-            engineIndex.insert(engineName, e);
-            history.m_engines.append(Engine{shared(engineName), {}, {}});
+        if (lastEngine < 0 || row.Engine() != lastEngineText) {
+            QString engineName = row.Engine().trimmed();
+            engineName = currentNames.value(engineName, engineName);
+            qsizetype e = engineIndex.value(engineName, -1);
+            if (e < 0) {
+                e = history.m_engines.size();
+                engineIndex.insert(engineName, e);
+                history.m_engines.append(Engine{shared(engineName), {}, {}});
+            }
+            lastEngineText = row.Engine();
+            lastEngine = e;
         }
-        Engine& engine = history.m_engines[e];
+        Engine& engine = history.m_engines[lastEngine];
         const QString keywordName = row.Keyword().trimmed();
         qsizetype k = engine.index.value(keywordName, -1);
         if (k < 0) {
@@ -163,12 +172,16 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
             engine.index.insert(shared(keywordName), k);
             engine.keywords.append(Keyword{shared(keywordName), number, {}});
         }
-        const QDate date = DateOf(row.RunDate());
+        if (lastDate < 0 || row.RunDate() != lastRunDate) {
+            const QDate date = DateOf(row.RunDate());
+            lastRunDate = row.RunDate();
+            lastDate = (date.year() * 100 + date.month()) * 100 + date.day();
+        }
         StoredDay day;
         day.runDate = row.RunDate();
         day.url = textNumber(row.Url());
         day.detailLink = textNumber(row.DetailLink());
-        day.date = (date.year() * 100 + date.month()) * 100 + date.day();
+        day.date = lastDate;
         day.position = row.Position(0);
         day.positionExcludingSponsored = row.Position(1);
         day.page = row.Page();
