@@ -377,6 +377,7 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
         return;
     const QString bookmark = KeywordBookmark(engine, keyword);
     const QList<QString>& dates = DateTexts(monthText, year);
+    QString noPages; // the address cell of a day without a page, made on the first
     static const QString dash = QStringLiteral("-");
     // The rows of the block have the same fields: one row, its values set by
     // place for each day.
@@ -396,9 +397,9 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
     qint32 item = 0;
     for (const TrendHistory::StoredDay& stored : days) {
         const qint32 dayNumber = stored.DayOfMonth();
-        const QString position = PositionCell(stored);
-        const QString excluding = PositionExcludingCell(stored);
-        const QString page = PageCell(stored);
+        const QString& position = PositionCell(stored);
+        const QString& excluding = PositionExcludingCell(stored);
+        const QString& page = PageCell(stored);
         ReportRow& row = reused.Row();
         row.SetAt(ItemValue, ++item);
         row.SetAt(Day, NumberText(dayNumber));
@@ -408,7 +409,9 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
         row.SetAt(Position, position);
         row.SetAt(PositionExcluding, excluding);
         row.SetAt(Page, page);
-        row.SetAt(Url, UrlCell(stored, engine, keyword));
+        if (!(stored.flags & TrendHistory::PagesFound) && noPages.isNull())
+            noPages = NoPagesUrlCell(engine, keyword);
+        row.SetAt(Url, UrlCell(stored, noPages));
         row.SetAt(DetailLink, DetailLinkCell(stored));
         row.SetAt(PageExcluding, excluding != dash ? page : dash);
         row.SetAt(Bookmark, bookmark);
@@ -445,11 +448,15 @@ const QList<QString>& CReportsTrendReport::DateTexts(const QString& month, const
     return at.value();
 }
 
-QString CReportsTrendReport::NumberText(qint32 number)
+const QString& CReportsTrendReport::NumberText(qint32 number)
 {
     constexpr qint32 kept = 1024;
-    if (number < 0 || number >= kept)
-        return QString::number(number);
+    if (number < 0 || number >= kept) {
+        auto at = m_otherNumberTexts.find(number);
+        if (at == m_otherNumberTexts.end())
+            at = m_otherNumberTexts.emplace(number, QString::number(number)).first;
+        return at->second;
+    }
     if (m_numberTexts.isEmpty()) {
         m_numberTexts.reserve(kept);
         for (qint32 i = 0; i < kept; ++i)
@@ -474,12 +481,13 @@ const QString& CReportsTrendReport::NotInFirstCell(qint32 count)
 {
     auto at = m_notInFirstCells.find(count);
     if (at == m_notInFirstCells.end())
-        at = m_notInFirstCells.insert(
-            count, HelpLinked(QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(count))));
-    return at.value();
+        at = m_notInFirstCells
+                 .emplace(count, HelpLinked(QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(count))))
+                 .first;
+    return at->second;
 }
 
-QString CReportsTrendReport::PositionCell(const TrendHistory::StoredDay& day)
+const QString& CReportsTrendReport::PositionCell(const TrendHistory::StoredDay& day)
 {
     const qint32 counting = day.position < -1 ? 0 : day.position;
     qint32 shown = counting;
@@ -495,7 +503,7 @@ QString CReportsTrendReport::PositionCell(const TrendHistory::StoredDay& day)
     return NotInFirstCell(day.matchesScanned);
 }
 
-QString CReportsTrendReport::PositionExcludingCell(const TrendHistory::StoredDay& day)
+const QString& CReportsTrendReport::PositionExcludingCell(const TrendHistory::StoredDay& day)
 {
     static const QString dash = QStringLiteral("-");
     const qint32 counting = day.position < -1 ? 0 : day.position;
@@ -505,7 +513,7 @@ QString CReportsTrendReport::PositionExcludingCell(const TrendHistory::StoredDay
     return w > 0 ? NumberText(w) : dash;
 }
 
-QString CReportsTrendReport::PageCell(const TrendHistory::StoredDay& day)
+const QString& CReportsTrendReport::PageCell(const TrendHistory::StoredDay& day)
 {
     const qint32 counting = day.position < -1 ? 0 : day.position;
     if (counting < 0)
@@ -516,11 +524,10 @@ QString CReportsTrendReport::PageCell(const TrendHistory::StoredDay& day)
     return pages > 1 ? NotInFirstCell(pages) : m_notInFirstPageCell;
 }
 
-QString CReportsTrendReport::UrlCell(const TrendHistory::StoredDay& day, const QString& engine,
-                                     const QString& keyword)
+const QString& CReportsTrendReport::UrlCell(const TrendHistory::StoredDay& day, const QString& noPages)
 {
     if (!(day.flags & TrendHistory::PagesFound))
-        return NoPagesUrlCell(engine, keyword);
+        return noPages;
     // The link of an address, once per distinct address of the history.
     if (m_urlCells.size() < m_History->TextCount())
         m_urlCells.resize(m_History->TextCount());

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
 
 class CReportsResults;
 
@@ -108,16 +109,17 @@ private:
     // The cells of a day. A day row's texts repeat across days (numbers,
     // the "not in first" notes, an address), so each is made once per report
     // and shared by the rows that show it.
-    QString PositionCell(const TrendHistory::StoredDay& day);
-    QString PositionExcludingCell(const TrendHistory::StoredDay& day);
-    QString PageCell(const TrendHistory::StoredDay& day);
-    QString UrlCell(const TrendHistory::StoredDay& day, const QString& engine, const QString& keyword);
+    const QString& PositionCell(const TrendHistory::StoredDay& day);
+    const QString& PositionExcludingCell(const TrendHistory::StoredDay& day);
+    const QString& PageCell(const TrendHistory::StoredDay& day);
+    // noPages: the cell of a day without a page (NoPagesUrlCell).
+    const QString& UrlCell(const TrendHistory::StoredDay& day, const QString& noPages);
     QString NoPagesUrlCell(const QString& engine, const QString& keyword) const;
     QString DetailLinkCell(const TrendHistory::StoredDay& day);
     QString HelpLinked(const QString& text) const;
     // "Not in first N." with its help link, N a number of listings or pages.
     const QString& NotInFirstCell(qint32 count);
-    QString NumberText(qint32 number);
+    const QString& NumberText(qint32 number);
     // The texts of a month row (yyyyMM), made once per report.
     struct MonthTexts {
         QString name;
@@ -144,8 +146,10 @@ private:
     QString m_notMeasured;
     QString m_notMeasuredCell;
     QString m_notInFirstPageCell;
-    QHash<qint32, QString> m_notInFirstCells;
+    // Cells are handed out by reference: kept where an insert moves none.
+    std::unordered_map<qint32, QString> m_notInFirstCells;
     QList<QString> m_numberTexts;
+    std::unordered_map<qint32, QString> m_otherNumberTexts;
     QList<QString> m_urlCells;  // by number of the history's text
     QHash<QString, QList<QString>> m_dateTexts;
     QHash<qint32, MonthTexts> m_monthTexts;  // month and year -> texts by day
