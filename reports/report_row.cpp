@@ -111,6 +111,11 @@ void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
             out.Write(*static_cast<const bool*>(field.Value.constData()) ? QLatin1String("True") : QLatin1String("False"));
             return;
         }
+        // Markup goes out as it is held.
+        if (field.FieldKind == Kind::Html && TypeIdOf(field.Value) == QMetaType::QString) {
+            out.Write(QStringView(*static_cast<const QString*>(field.Value.constData())));
+            return;
+        }
         // A text with nothing to escape goes out as it is held.
         if (field.FieldKind == Kind::Text && TypeIdOf(field.Value) == QMetaType::QString) {
             const QString& text = *static_cast<const QString*>(field.Value.constData());

@@ -183,6 +183,12 @@ void CReportsTrendReport::PrepareReport()
     m_notInFirstPage = CommonModule::GetLocalizedString(9338, QStringLiteral("Not in first page."));
     m_notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
     m_notMeasured = KeywordStandingTexts::NotMeasuredText();
+    m_notMeasuredCell = HtmlText(m_notMeasured);
+    m_notInFirstPageCell = HelpLinked(m_notInFirstPage);
+    m_notInFirstCells.clear();
+    m_urlCells.clear();
+    m_dateTexts.clear();
+    m_monthTexts.clear();
 
     const MissionDataType& mission = Mission();
     const bool lastOfRun = m_ReportVersion != 4 || m_EngineIndex >= mission.PickedEngines.size() - 1;
@@ -325,15 +331,29 @@ void CReportsTrendReport::WalkMonths(Node& node, ReportOutput& out)
     if (!entry)
         return;
     for (const qint32 month : entry->Months()) {
-        const QDate first(month / 100, month % 100, 1);
+        const MonthTexts& texts = TextsOfMonth(month);
         ReportRow row;
-        row.Set(QStringLiteral("Month"), GlobalModule::GetMonthName(double(QDate(1899, 12, 30).daysTo(first))));
-        row.Set(QStringLiteral("Year"), QString::number(month / 100).rightJustified(4, QLatin1Char('0')));
+        row.Set(QStringLiteral("Month"), texts.name);
+        row.Set(QStringLiteral("Year"), texts.year);
         row.Set(QStringLiteral("EngineName"), engine);
         row.Set(QStringLiteral("Keyword"), keyword);
-        row.Set(QStringLiteral("YearMonth"), QString::number(month));
+        row.Set(QStringLiteral("YearMonth"), texts.yearMonth);
         WalkRow(std::move(row), node, out);
     }
+}
+
+const CReportsTrendReport::MonthTexts& CReportsTrendReport::TextsOfMonth(qint32 month)
+{
+    auto at = m_monthTexts.find(month);
+    if (at == m_monthTexts.end()) {
+        const QDate first(month / 100, month % 100, 1);
+        MonthTexts texts;
+        texts.name = GlobalModule::GetMonthName(double(QDate(1899, 12, 30).daysTo(first)));
+        texts.year = QString::number(month / 100).rightJustified(4, QLatin1Char('0'));
+        texts.yearMonth = QString::number(month);
+        at = m_monthTexts.insert(month, texts);
+    }
+    return at.value();
 }
 
 void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
@@ -352,26 +372,50 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
     if (!ok)
         return;
     const bool graphs = GraphsOn();
+    const std::span<const TrendHistory::StoredDay> days = entry->DaysOf(monthKey);
+    if (days.empty())
+        return;
+    const QString bookmark = KeywordBookmark(engine, keyword);
+    const QList<QString>& dates = DateTexts(monthText, year);
+    QString noPages; // the address cell of a day without a page, made on the first
+    static const QString dash = QStringLiteral("-");
+    // The rows of the block have the same fields: one row, its values set by
+    // place for each day.
+    enum Place { ItemValue, Day, Date, Position, PositionExcluding, Page, Url, DetailLink, PageExcluding, Bookmark };
+    ReportRow fields;
+    fields.Set(QStringLiteral("ItemValue"), QVariant());
+    fields.Set(QStringLiteral("Day"), QVariant());
+    fields.Set(QStringLiteral("Date"), QVariant());
+    fields.SetHtml(QStringLiteral("Position"), QVariant());
+    fields.SetHtml(QStringLiteral("Position_ExcludingSponsored"), QVariant());
+    fields.SetHtml(QStringLiteral("Page"), QVariant());
+    fields.SetHtml(QStringLiteral("Url"), QVariant());
+    fields.SetLink(QStringLiteral("DetailLink"), QVariant());
+    fields.SetHtml(QStringLiteral("Page_ExcludingSponsored"), QVariant());
+    fields.Set(QStringLiteral("EngineKeywordBookmark"), bookmark);
+    ReusedRow reused(*this, std::move(fields));
     qint32 item = 0;
-    for (const TrendHistory::StoredDay& stored : entry->DaysOf(monthKey)) {
+    for (const TrendHistory::StoredDay& stored : days) {
         const qint32 dayNumber = stored.DayOfMonth();
-        const TrendHistory::Day day = m_History->Unpack(stored);
-        const QString position = PositionCell(day);
-        const QString excluding = PositionExcludingCell(day);
-        ReportRow row;
-        row.Set(QStringLiteral("ItemValue"), ++item);
-        row.Set(QStringLiteral("Day"), QString::number(dayNumber));
-        row.Set(QStringLiteral("Date"), monthText + QLatin1Char(' ') + QString::number(dayNumber) +
-                                            QStringLiteral(", ") + year);
-        row.SetHtml(QStringLiteral("Position"), position);
-        row.SetHtml(QStringLiteral("Position_ExcludingSponsored"), excluding);
-        const QString page = PageCell(day);
-        row.SetHtml(QStringLiteral("Page"), page);
-        row.SetHtml(QStringLiteral("Url"), UrlCell(day, engine, keyword));
-        row.SetLink(QStringLiteral("DetailLink"), DetailLinkCell(day));
-        row.SetHtml(QStringLiteral("Page_ExcludingSponsored"), excluding != QLatin1String("-") ? page : QStringLiteral("-"));
-        row.Set(QStringLiteral("EngineKeywordBookmark"), KeywordBookmark(engine, keyword));
-        WalkRow(std::move(row), node, out);
+        const QString& position = PositionCell(stored);
+        const QString& excluding = PositionExcludingCell(stored);
+        const QString& page = PageCell(stored);
+        ReportRow& row = reused.Row();
+        row.SetAt(ItemValue, ++item);
+        row.SetAt(Day, NumberText(dayNumber));
+        row.SetAt(Date, dayNumber >= 0 && dayNumber < dates.size()
+                            ? dates.at(dayNumber)
+                            : monthText + QLatin1Char(' ') + QString::number(dayNumber) + QStringLiteral(", ") + year);
+        row.SetAt(Position, position);
+        row.SetAt(PositionExcluding, excluding);
+        row.SetAt(Page, page);
+        if (!(stored.flags & TrendHistory::PagesFound) && noPages.isNull())
+            noPages = NoPagesUrlCell(engine, keyword);
+        row.SetAt(Url, UrlCell(stored, noPages));
+        row.SetAt(DetailLink, DetailLinkCell(stored));
+        row.SetAt(PageExcluding, excluding != dash ? page : dash);
+        row.SetAt(Bookmark, bookmark);
+        reused.Walk(node, out);
         if (!graphs)
             continue;
         // A day rendered a second time (the same block twice in the
@@ -380,7 +424,7 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
         if (m_GraphPointKeys.contains(key))
             continue;
         m_GraphPointKeys.insert(key);
-        const QDate date = DateOf(day.runDate);
+        const QDate date = DateOf(stored.runDate);
         m_GraphPoints.append(GraphPoint{engine, keyword,
                                         QStringLiteral("%1/%2/%3")
                                             .arg(date.month(), 2, 10, QLatin1Char('0'))
@@ -388,6 +432,37 @@ void CReportsTrendReport::WalkDays(Node& node, ReportOutput& out)
                                             .arg(date.year(), 4, 10, QLatin1Char('0')),
                                         position});
     }
+}
+
+const QList<QString>& CReportsTrendReport::DateTexts(const QString& month, const QString& year)
+{
+    const QString key = month + QChar(0) + year;
+    auto at = m_dateTexts.find(key);
+    if (at == m_dateTexts.end()) {
+        QList<QString> texts;
+        const QString suffix = QStringLiteral(", ") + year;
+        for (qint32 day = 0; day <= 31; ++day)
+            texts.append(month + QLatin1Char(' ') + QString::number(day) + suffix);
+        at = m_dateTexts.insert(key, texts);
+    }
+    return at.value();
+}
+
+const QString& CReportsTrendReport::NumberText(qint32 number)
+{
+    constexpr qint32 kept = 1024;
+    if (number < 0 || number >= kept) {
+        auto at = m_otherNumberTexts.find(number);
+        if (at == m_otherNumberTexts.end())
+            at = m_otherNumberTexts.emplace(number, QString::number(number)).first;
+        return at->second;
+    }
+    if (m_numberTexts.isEmpty()) {
+        m_numberTexts.reserve(kept);
+        for (qint32 i = 0; i < kept; ++i)
+            m_numberTexts.append(QString::number(i));
+    }
+    return m_numberTexts.at(number);
 }
 
 // ---------------------------------------------------------------------------
@@ -402,48 +477,68 @@ QString CReportsTrendReport::HelpLinked(const QString& text) const
            QStringLiteral("\">") + html + QStringLiteral("</A>");
 }
 
-QString CReportsTrendReport::PositionCell(const TrendHistory::Day& day) const
+const QString& CReportsTrendReport::NotInFirstCell(qint32 count)
+{
+    auto at = m_notInFirstCells.find(count);
+    if (at == m_notInFirstCells.end())
+        at = m_notInFirstCells
+                 .emplace(count, HelpLinked(QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(count))))
+                 .first;
+    return at->second;
+}
+
+const QString& CReportsTrendReport::PositionCell(const TrendHistory::StoredDay& day)
 {
     const qint32 counting = day.position < -1 ? 0 : day.position;
     qint32 shown = counting;
     if (Mission().IncludeSponsoredOption == 2) {
         shown = day.positionExcludingSponsored;
-        if (shown == 0 && !day.sponsored)
+        if (shown == 0 && !(day.flags & TrendHistory::Sponsored))
             shown = counting;
     }
     if (shown > 0)
-        return QString::number(shown);
+        return NumberText(shown);
     if (shown < 0)
-        return HtmlText(m_notMeasured);
-    return HelpLinked(QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(day.matchesScanned)));
+        return m_notMeasuredCell;
+    return NotInFirstCell(day.matchesScanned);
 }
 
-QString CReportsTrendReport::PositionExcludingCell(const TrendHistory::Day& day) const
+const QString& CReportsTrendReport::PositionExcludingCell(const TrendHistory::StoredDay& day)
 {
+    static const QString dash = QStringLiteral("-");
     const qint32 counting = day.position < -1 ? 0 : day.position;
     qint32 w = day.positionExcludingSponsored;
-    if (!day.sponsored && w == 0)
+    if (!(day.flags & TrendHistory::Sponsored) && w == 0)
         w = counting;
-    return w > 0 ? QString::number(w) : QStringLiteral("-");
+    return w > 0 ? NumberText(w) : dash;
 }
 
-QString CReportsTrendReport::PageCell(const TrendHistory::Day& day) const
+const QString& CReportsTrendReport::PageCell(const TrendHistory::StoredDay& day)
 {
     const qint32 counting = day.position < -1 ? 0 : day.position;
     if (counting < 0)
-        return HtmlText(m_notMeasured);
+        return m_notMeasuredCell;
     if (counting > 0)
-        return QString::number(day.page);
+        return NumberText(day.page);
     const qint32 pages = day.page < 1 || day.matchesScanned < 1 ? 0 : (day.matchesScanned + 9) / day.page;
-    return HelpLinked(pages > 1 ? QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(pages))
-                                : m_notInFirstPage);
+    return pages > 1 ? NotInFirstCell(pages) : m_notInFirstPageCell;
 }
 
-QString CReportsTrendReport::UrlCell(const TrendHistory::Day& day, const QString& engine,
-                                     const QString& keyword) const
+const QString& CReportsTrendReport::UrlCell(const TrendHistory::StoredDay& day, const QString& noPages)
 {
-    if (day.pagesFound)
-        return RankingReportTexts::UrlLink(day.url.trimmed());
+    if (!(day.flags & TrendHistory::PagesFound))
+        return noPages;
+    // The link of an address, once per distinct address of the history.
+    if (m_urlCells.size() < m_History->TextCount())
+        m_urlCells.resize(m_History->TextCount());
+    QString& cell = m_urlCells[day.url];
+    if (cell.isNull())
+        cell = RankingReportTexts::UrlLink(m_History->Text(day.url).trimmed());
+    return cell;
+}
+
+QString CReportsTrendReport::NoPagesUrlCell(const QString& engine, const QString& keyword) const
+{
     const MissionDataType& mission = Mission();
     const qsizetype at = mission.PickedEngines.indexOf(engine);
     if (at >= 0) {
@@ -462,10 +557,10 @@ QString CReportsTrendReport::UrlCell(const TrendHistory::Day& day, const QString
     return QStringLiteral("No Pages Found");
 }
 
-QString CReportsTrendReport::DetailLinkCell(const TrendHistory::Day& day)
+QString CReportsTrendReport::DetailLinkCell(const TrendHistory::StoredDay& day)
 {
     const MissionDataType& mission = Mission();
-    QString link = day.detailLink;
+    QString link = m_History->Text(day.detailLink);
     while (!link.isEmpty() && link.back().isSpace())
         link.chop(1);
     if (!m_HtmFilesListed) {
@@ -474,7 +569,12 @@ QString CReportsTrendReport::DetailLinkCell(const TrendHistory::Day& day)
             QDir(mission.OutputPath).entryList({QStringLiteral("*.htm")}, QDir::Files | QDir::Hidden);
         for (const QString& name : names)
             m_HtmFiles.insert(name.toUpper());
+        for (const QString& name : std::as_const(m_HtmFiles))
+            m_anyArchivedPage = m_anyArchivedPage || name.startsWith(QLatin1String("ARCHIVE_D"));
     }
+    // The day's archived copy of the page, when the results folder holds it.
+    if (!m_anyArchivedPage)
+        return link;
     QString archived =
         MissionModule::FileNameFromDate(day.runDate, QStringLiteral("archive"), QString(), mission, QStringLiteral("D"), link);
     if (archived.size() > 1)

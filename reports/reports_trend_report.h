@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
 
 class CReportsResults;
 
@@ -105,12 +106,29 @@ private:
     QString EngineKeyList() const;
     QString JumpList(ReportOutput* out) const;
 
-    QString PositionCell(const TrendHistory::Day& day) const;
-    QString PositionExcludingCell(const TrendHistory::Day& day) const;
-    QString PageCell(const TrendHistory::Day& day) const;
-    QString UrlCell(const TrendHistory::Day& day, const QString& engine, const QString& keyword) const;
-    QString DetailLinkCell(const TrendHistory::Day& day);
+    // The cells of a day. A day row's texts repeat across days (numbers,
+    // the "not in first" notes, an address), so each is made once per report
+    // and shared by the rows that show it.
+    const QString& PositionCell(const TrendHistory::StoredDay& day);
+    const QString& PositionExcludingCell(const TrendHistory::StoredDay& day);
+    const QString& PageCell(const TrendHistory::StoredDay& day);
+    // noPages: the cell of a day without a page (NoPagesUrlCell).
+    const QString& UrlCell(const TrendHistory::StoredDay& day, const QString& noPages);
+    QString NoPagesUrlCell(const QString& engine, const QString& keyword) const;
+    QString DetailLinkCell(const TrendHistory::StoredDay& day);
     QString HelpLinked(const QString& text) const;
+    // "Not in first N." with its help link, N a number of listings or pages.
+    const QString& NotInFirstCell(qint32 count);
+    const QString& NumberText(qint32 number);
+    // The texts of a month row (yyyyMM), made once per report.
+    struct MonthTexts {
+        QString name;
+        QString year;
+        QString yearMonth;
+    };
+    const MonthTexts& TextsOfMonth(qint32 month);
+    // "Month D, YYYY" for the days of one month, by day number.
+    const QList<QString>& DateTexts(const QString& month, const QString& year);
     QString KeywordBookmark(const QString& engine, const QString& keyword) const;
     void DrawGraph(const QString& engine, const QString& keyword, const QList<const GraphPoint*>& points);
 
@@ -126,6 +144,16 @@ private:
     QString m_notInFirstPage;
     QString m_notInFirst;
     QString m_notMeasured;
+    QString m_notMeasuredCell;
+    QString m_notInFirstPageCell;
+    // Cells are handed out by reference: kept where an insert moves none.
+    std::unordered_map<qint32, QString> m_notInFirstCells;
+    QList<QString> m_numberTexts;
+    std::unordered_map<qint32, QString> m_otherNumberTexts;
+    QList<QString> m_urlCells;  // by number of the history's text
+    QHash<QString, QList<QString>> m_dateTexts;
+    QHash<qint32, MonthTexts> m_monthTexts;  // month and year -> texts by day
+    bool m_anyArchivedPage = false;  // an archived report copy in the results folder
 
     QList<GraphPoint> m_GraphPoints;
     QSet<QString> m_GraphPointKeys;

@@ -26,6 +26,23 @@ QDate DateOf(double runDate)
     return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(runDate)));
 }
 
+// The room for a keyword's days when its size days fill what it has, at
+// record number of count. The records of a history are mostly those of one
+// run after another, so a keyword is likely to end with its share of the
+// records read so far: it gets that much room (and a little over) rather
+// than twice what it has, which would leave most keywords with a third of
+// their room unused. Growth stays geometric where the guess falls short.
+qsizetype NextCapacity(qsizetype size, qint32 number, qint32 count)
+{
+    const qsizetype least = size + size / 8 + 1;
+    const qsizetype most = std::max(least, 2 * size);
+    if (number < 0 || count <= number)
+        return least;
+    const double share = static_cast<double>(count) / static_cast<double>(number + 1);
+    const double guess = std::ceil(static_cast<double>(size) * share * 1.02) + 1;
+    return guess >= static_cast<double>(most) ? most : std::max(least, static_cast<qsizetype>(guess));
+}
+
 }  // namespace
 
 QList<qint32> TrendHistory::Keyword::Months() const
@@ -127,6 +144,12 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
     };
     const qint32 count = file.ResultCount();
     bool lastReadFailed = false;
+    // Records of one run follow each other: the engine and date of the
+    // record before are usually this one's.
+    QString lastEngineText;
+    qsizetype lastEngine = -1;
+    double lastRunDate = 0;
+    qint32 lastDate = -1;
     for (qint32 number = 0; number < count; ++number) {
         CReportsResult row;
         if (!file.GetNextResult(row)) {
@@ -146,16 +169,19 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
             continue;
         if (row.Position(0) < -2 && settings.includeSponsoredOption != 2)
             continue;
-        QString engineName = row.Engine().trimmed();
-        engineName = currentNames.value(engineName, engineName);
-
-        qsizetype e = engineIndex.value(engineName, -1);
-        if (e < 0) {
-            e = history.m_engines.size();
-            engineIndex.insert(engineName, e);
-            history.m_engines.append(Engine{shared(engineName), {}, {}});
+        if (lastEngine < 0 || row.Engine() != lastEngineText) {
+            QString engineName = row.Engine().trimmed();
+            engineName = currentNames.value(engineName, engineName);
+            qsizetype e = engineIndex.value(engineName, -1);
+            if (e < 0) {
+                e = history.m_engines.size();
+                engineIndex.insert(engineName, e);
+                history.m_engines.append(Engine{shared(engineName), {}, {}});
+            }
+            lastEngineText = row.Engine();
+            lastEngine = e;
         }
-        Engine& engine = history.m_engines[e];
+        Engine& engine = history.m_engines[lastEngine];
         const QString keywordName = row.Keyword().trimmed();
         qsizetype k = engine.index.value(keywordName, -1);
         if (k < 0) {
@@ -163,18 +189,25 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
             engine.index.insert(shared(keywordName), k);
             engine.keywords.append(Keyword{shared(keywordName), number, {}});
         }
-        const QDate date = DateOf(row.RunDate());
+        if (lastDate < 0 || row.RunDate() != lastRunDate) {
+            const QDate date = DateOf(row.RunDate());
+            lastRunDate = row.RunDate();
+            lastDate = (date.year() * 100 + date.month()) * 100 + date.day();
+        }
         StoredDay day;
         day.runDate = row.RunDate();
         day.url = textNumber(row.Url());
         day.detailLink = textNumber(row.DetailLink());
-        day.date = (date.year() * 100 + date.month()) * 100 + date.day();
+        day.date = lastDate;
         day.position = row.Position(0);
         day.positionExcludingSponsored = row.Position(1);
         day.page = row.Page();
         day.matchesScanned = row.MatchesScanned();
         day.flags = static_cast<quint8>((row.IsSponsoredListing() ? Sponsored : 0) | (row.PagesFound() ? PagesFound : 0));
-        engine.keywords[k].days.push_back(day);
+        std::vector<StoredDay>& days = engine.keywords[k].days;
+        if (days.size() == days.capacity())
+            days.reserve(NextCapacity(days.size(), number, count));
+        days.push_back(day);
     }
     file.CloseDataFile();
 
@@ -189,7 +222,8 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
             days.erase(std::unique(days.begin(), days.end(),
                                    [](const StoredDay& a, const StoredDay& b) { return a.date == b.date; }),
                        days.end());
-            days.shrink_to_fit();
+            if (days.capacity() - days.size() > days.size() / 16)
+                days.shrink_to_fit();
             history.m_dayCount += static_cast<qint64>(days.size());
         }
     }

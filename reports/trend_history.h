@@ -92,6 +92,13 @@ public:
     qint64 DayCount() const { return m_dayCount; }
     // A held day with its texts.
     Day Unpack(const StoredDay& day) const;
+    // The distinct texts that held days number (0 is the empty text).
+    qsizetype TextCount() const { return m_texts.size(); }
+    const QString& Text(quint32 number) const
+    {
+        static const QString none;
+        return number < static_cast<quint32>(m_texts.size()) ? m_texts.at(number) : none;
+    }
 
 private:
     QList<Engine> m_engines;

@@ -609,6 +609,8 @@ TEST(ReportRowTest, WrittenFieldsAreTheirRenderedText)
     row.SetLink(QStringLiteral("Link"), QStringLiteral("javascript:alert(1)"));
     row.SetLink(QStringLiteral("Page"), QStringLiteral("pages/a b.htm?x=1&y=\"2\""));
     row.SetHtml(QStringLiteral("Html"), QStringLiteral("<i>kept</i>"));
+    row.SetHtml(QStringLiteral("WideHtml"), QStringLiteral("<i>caf\u00e9 \u20ac</i>") + QChar(0xD83D) + QChar(0xDE00));
+    row.SetHtml(QStringLiteral("NumberHtml"), 7);
     row.Set(QStringLiteral("NumberText"), QStringLiteral("7"), ReportRow::Kind::Link);
     row.SetLink(QStringLiteral("Relative"), QStringLiteral("Detail-E1-1.htm#L5"));
     row.SetLink(QStringLiteral("Blanks"), QStringLiteral(" \thttp://a.example/x y \r\n"));

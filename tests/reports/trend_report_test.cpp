@@ -361,6 +361,47 @@ TEST_F(TrendReportTest, HistoryRowsAndTheDamageMessageFollowTheRunAndTheFile)
     }
 }
 
+TEST_F(TrendReportTest, ADayLinksItsArchivedDetailCopyWhenTheResultsFolderHoldsIt)
+{
+    m_historyPath = m_run.WriteThreeMonthHistory();
+    const QByteArray tmpl =
+        "<!--TemplateBeginRepeat name=\"Engines\"--><!--TemplateBeginRepeat name=\"Keywords\"-->"
+        "<!--TemplateBeginRepeat name=\"Months\"--><!--TemplateBeginRepeat name=\"Days\"-->"
+        "[<!--TemplateReplace name=\"Date\"-->|<!--TemplateReplace name=\"DetailLink\"-->]"
+        "<!--TemplateEndRepeat--><!--TemplateEndRepeat--><!--TemplateEndRepeat--><!--TemplateEndRepeat-->";
+    m_run.Form.Settings.Templates.insert(8, WriteFile(QStringLiteral("trend.htm"), tmpl));
+    const QString plainOctober = QStringLiteral("[October 21, 2025|Detail-AlphaSearch-7.htm#L5]");
+    const QString archivedOctober = QStringLiteral("[October 21, 2025|archive_D20251021-Detail-AlphaSearch-7.htm#L5]");
+    const QString plainNovember = QStringLiteral("[November 4, 2025|Detail-AlphaSearch-7.htm#L4]");
+    struct Case {
+        const char* name;
+        QString archive; // a file made in the results folder first, or none
+        bool octoberArchived;
+    };
+    const Case cases[] = {
+        {"no archived copies", {}, false},
+        {"another day's copy only", QStringLiteral("archive_D20251022-Detail-AlphaSearch-7.htm"), false},
+        // File names match without regard to letter case.
+        {"that day's copy", QStringLiteral("Archive_d20251021-DETAIL-alphasearch-7.htm"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = c.archive.isEmpty() ? QString() : m_run.ReportPath(c.archive);
+        if (!archive.isEmpty()) {
+            QFile file(archive);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("<p>archived</p>");
+        }
+        ASSERT_TRUE(Writer(QStringLiteral("Trend-AlphaSearch-7.htm"))->Create());
+        const QString page = ReadText(m_run.ReportPath(QStringLiteral("Trend-AlphaSearch-7.htm")));
+        if (!archive.isEmpty())
+            QFile::remove(archive);
+        EXPECT_EQ(page.contains(archivedOctober), c.octoberArchived) << page.toStdString();
+        EXPECT_EQ(page.contains(plainOctober), !c.octoberArchived) << page.toStdString();
+        EXPECT_TRUE(page.contains(plainNovember)) << page.toStdString();
+    }
+}
+
 // The pages with their graphs in a real browser, per engine and as one page:
 // a hostile keyword is text of the document (the script's keyword chooser
 // included), and each page is grabbed into a PNG file of the build's test
