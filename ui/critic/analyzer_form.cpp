@@ -131,7 +131,7 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
     BuildMenus();
     ConnectOptions();
     for (QObject* field : {static_cast<QObject*>(ComboDomainName), static_cast<QObject*>(txtPage),
-                           static_cast<QObject*>(txtNoiseWordSize)})
+                           static_cast<QObject*>(txtNoiseWordSize), static_cast<QObject*>(txtPageName)})
         field->installEventFilter(this);
 
     m_sNoiseWords = CriticMissionFile::NoiseWordsInUse(GlobalModule::UserConfig(), engineList->SelectedItem(),
@@ -177,8 +177,14 @@ void frmAnalyzer::BuildPageTab()
     pageLabel->setBuddy(txtPage);
     box->addWidget(domainLabel);
     box->addWidget(ComboDomainName);
+    CmdSelectfile = AnalyzerNamed(new QPushButton(AnalyzerText(23320, QStringLiteral("Select..."))),
+                                  QStringLiteral("CmdSelectfile"));
     box->addWidget(pageLabel);
-    box->addWidget(txtPage);
+    auto* pageRow = new QHBoxLayout;
+    pageRow->addWidget(txtPage, 1);
+    pageRow->addWidget(CmdSelectfile);
+    box->addLayout(pageRow);
+    connect(CmdSelectfile, &QPushButton::clicked, this, &frmAnalyzer::CmdSelectfile_Click);
     auto* about = new QLabel(AnalyzerText(
         23325, QStringLiteral("The Rode Zarazi will analyze any Web page, provide a wealth of statistics, and then offer "
                               "valuable advice on how to modify your page to improve your search positions.  Following "
@@ -370,7 +376,11 @@ void frmAnalyzer::BuildEditorTab()
     pageLabel->setBuddy(txtPageName);
     pageRow->addWidget(pageLabel);
     pageRow->addWidget(txtPageName, 1);
+    cmdSelectforEditor = AnalyzerNamed(new QPushButton(AnalyzerText(23351, QStringLiteral("Select..."))),
+                                       QStringLiteral("cmdSelectforEditor"));
+    pageRow->addWidget(cmdSelectforEditor);
     editorBox->addLayout(pageRow);
+    connect(cmdSelectforEditor, &QPushButton::clicked, this, &frmAnalyzer::cmdSelectforEditor_Click);
     auto* viewRow = new QHBoxLayout;
     optViewPage0 = AnalyzerNamed(new QRadioButton(AnalyzerText(23348, QStringLiteral("View Main Page"))),
                                  QStringLiteral("optViewPage0"));

@@ -106,6 +106,7 @@ public:
     // tab 1
     QComboBox* ComboDomainName = nullptr;
     QLineEdit* txtPage = nullptr;
+    QPushButton* CmdSelectfile = nullptr; // "Select..." a local page to analyse
     // tabs 2, 3, 7
     KeywordBasket* keywordBasket = nullptr;
     EngineList* engineList = nullptr;
@@ -137,6 +138,7 @@ public:
     std::array<QCheckBox*, AnalyzerAreas::BoxCount> areaBoxes{};
     // tab 8
     QLineEdit* txtPageName = nullptr;
+    QPushButton* cmdSelectforEditor = nullptr; // "Select..." a local page to edit
     QRadioButton* optViewPage0 = nullptr; // "View Main Page"
     QRadioButton* optViewPage1 = nullptr; // "View Compare Page"
     QPushButton* cmdViewEditPage = nullptr;
@@ -215,7 +217,12 @@ private:
     void SetViewOptions(bool mainPage, bool comparePage);
     void LoadPageIntoEditor(const QString& path);
     void optViewPage_Click();
+    // Save As asks again while the chosen path is not a usable one.
     void cmdSavePageAs_Click();
+    // The local page to analyse, or to edit; either goes into the editor.
+    void CmdSelectfile_Click();
+    void cmdSelectforEditor_Click();
+    void txtPageName_GotFocus();
     void cmdViewEditPage_Click();
     // Offers to save the edited page before an analysis or a close.
     void CheckForEditorChange();

@@ -10,6 +10,7 @@
 #include "critic/analyzer_start_checks.h"
 #include "critic/mod_analyzer.h"
 #include "critic/page_editor_file.h"
+#include "critic/web_page_file_choice.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/file_dialogs.h"
@@ -21,6 +22,7 @@
 #include "ui/keywords/keyword_basket.h"
 #include "ui/shell/browser_launch.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -44,6 +46,13 @@ bool BeginsWithScheme(const QString& text)
 {
     return text.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive)
            || text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+
+// "http://" or "https://" anywhere in the text.
+bool HoldsScheme(const QString& text)
+{
+    return text.contains(QStringLiteral("http://"), Qt::CaseInsensitive)
+           || text.contains(QStringLiteral("https://"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -116,15 +125,77 @@ void frmAnalyzer::cmdSavePageAs_Click()
         suggested = QFileInfo(txtPage->text().trimmed()).path();
     QString filterName = QStringLiteral("Web Pages");
     const QString filter = modSerpcompass::GetWebPageFileFilter(filterName);
-    const QString path = FileDialogs::SaveFile(EditorText(8747, QStringLiteral("Save HTML Page")), suggested, filter);
-    if (path.isEmpty())
-        return;
+    QString path;
+    do {
+        path = FileDialogs::SaveFile(EditorText(8747, QStringLiteral("Save HTML Page")), suggested, filter);
+        if (path.isEmpty())
+            return;
+    } while (!CommonProcs::CheckPath(path));
     m_request.Page_FilePath_Name = path;
     txtPage->setText(path);
     txtPageName->setText(path);
     if (!m_editor.SavePageAs(path))
         lblStatus->setText(EditorText(5121, QStringLiteral("The page could not be saved.")));
     ShowEditorState();
+}
+
+void frmAnalyzer::CmdSelectfile_Click()
+{
+    // The page box's local file, else the folder of the last choice here.
+    const QString settings = CommonProcs::SettingsFile();
+    const QString page = txtPage->text();
+    QString file;
+    QString folder;
+    if (!page.isEmpty() && !HoldsScheme(page)) {
+        file = page;
+        folder = CommonProcs::FolderPart(page);
+    } else {
+        folder = CommonProcs::ReadSetting(settings, QStringLiteral("Rirodi"), QStringLiteral("LastPagePath"),
+                                          QCoreApplication::applicationDirPath());
+    }
+    if (!WebPageFileChoice::DoChoose(file, folder)) {
+        txtPage->setFocus();
+        return;
+    }
+    txtPage->setText(file);
+    txtPageName->setText(file);
+    CommonProcs::WriteSetting(settings, QStringLiteral("Rirodi"), QStringLiteral("LastPagePath"), folder);
+    m_bModified = true;
+    LoadPageIntoEditor(file);
+}
+
+void frmAnalyzer::cmdSelectforEditor_Click()
+{
+    // The request's local page, else the folder of the last choice here.
+    const QString settings = CommonProcs::SettingsFile();
+    const QString current = m_request.Page_FilePath_Name;
+    const bool local = !current.isEmpty() && !HoldsScheme(current);
+    const QString start = local ? current
+                                : CommonProcs::ReadSetting(settings, QStringLiteral("Rirodi"),
+                                                           QStringLiteral("LastEditPagePath"),
+                                                           QCoreApplication::applicationDirPath());
+    QString filterName = QStringLiteral("Web Pages");
+    const QString path =
+        FileDialogs::OpenFile(EditorText(8762, QStringLiteral("Select Results to be Viewed/Edited")), start,
+                              modSerpcompass::GetWebPageFileFilter(filterName));
+    if (path.isEmpty())
+        return;
+    m_bModified = true;
+    m_request.Page_FilePath_Name = path;
+    txtPageName->setText(path);
+    txtPage->setText(path);
+    CommonProcs::WriteSetting(settings, QStringLiteral("Rirodi"), QStringLiteral("LastEditPagePath"),
+                              QFileInfo(path).absolutePath() + u'/');
+    LoadPageIntoEditor(path);
+}
+
+void frmAnalyzer::txtPageName_GotFocus()
+{
+    // A file of an earlier version may have neither view chosen.
+    if (!optViewPage0->isChecked() && !optViewPage1->isChecked()) {
+        SetViewOptions(true, false);
+        ShowEditorState();
+    }
 }
 
 void frmAnalyzer::cmdViewEditPage_Click()

@@ -463,7 +463,7 @@ void frmAnalyzer::TabChanged(int index)
     QWidget* main = tab == 1   ? static_cast<QWidget*>(ComboDomainName)
                     : tab == 3 ? static_cast<QWidget*>(engineList)
                     : tab == 5 ? static_cast<QWidget*>(chkSummarize)
-                    : tab == 8 ? static_cast<QWidget*>(cmdEditorLoad)
+                    : tab == 8 ? static_cast<QWidget*>(cmdSelectforEditor)
                                : nullptr;
     if (main && main->isVisible() && main->isEnabled())
         main->setFocus(Qt::TabFocusReason);
@@ -471,6 +471,8 @@ void frmAnalyzer::TabChanged(int index)
 
 bool frmAnalyzer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && watched == txtPageName && m_bActivated && !m_running)
+        txtPageName_GotFocus();
     // Leaving a field, not the window going to the back behind a box.
     if (event->type() == QEvent::FocusOut && m_bActivated && !m_running && !m_applyingRules) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
