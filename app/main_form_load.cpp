@@ -25,6 +25,7 @@
 #include "shell/imain_window_host.h"
 #include "shell/settings_file.h"
 #include "updates/updates.h"
+#include "updates/upgrade_mgr.h"
 
 #include <QStringList>
 
@@ -63,17 +64,15 @@ void SetPointer(int pointer)
     CommonModule::GetScreen().SetMousePointer(pointer);
 }
 
-// The previous version's settings: this program has none to carry over, so the
-// first start only marks the migration as done. An upgrade-only start (UPGRADE,
-// with nothing taken over) then ends the process; True when it did not end
-// (only a test's exit hook returns).
-bool MigrateSettingsEnds(const CommandLine& commandLine)
+// The earlier version's settings, carried over at the first start. An
+// upgrade-only start (UPGRADE) with nothing taken over then ends the process;
+// True when it did not end (only a test's exit hook returns).
+bool MigrateSettingsEnds(const CommandLine& commandLine, CUpgradeMgr& manager, bool& userDidUpgrade)
 {
-    using SettingsFile::Application::Upgraded;
-    if (Upgraded.Text() == QLatin1String("4.0"))
+    if (manager.Upgraded())
         return false;
-    Upgraded.Write(QStringLiteral("4.0"));
-    if (!GlobalModule::UpgradeSwitch(commandLine))
+    manager.Upgrade(userDidUpgrade);
+    if (userDidUpgrade || !GlobalModule::UpgradeSwitch(commandLine))
         return false;
     // An upgrade whose mark could not be written says so by its exit code.
     GlobalModule::EndProcess(GlobalModule::SavesExitCode());
@@ -262,7 +261,9 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm)
     bool signalScheduler = false;
     try {
         SetPointer(11);
-        if (MigrateSettingsEnds(commandLine))
+        CUpgradeMgr upgrade;
+        bool userDidUpgrade = false;
+        if (MigrateSettingsEnds(commandLine, upgrade, userDidUpgrade))
             return;
 
         GlobalModule::InitializeGlobalVariables(host);
@@ -277,6 +278,10 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm)
         host.ShowWindow(GlobalModule::UnattendedRun() && GlobalModule::Switches().gbMinimize);
         SetPointer(0);
         CommonProcs::YieldEvents();
+        if (userDidUpgrade) {
+            upgrade.UpgradeDataFiles(false);
+            upgrade.UpgradeScheduler();
+        }
 
         if (!GlobalModule::UnattendedRun())
             DailyUpdateCheck(host);

@@ -159,7 +159,8 @@ public:
         return std::make_shared<NewWindow>(m_main, std::move(made));
     }
     void RemoveRecentFile(const QString& path) override { MruList::Instance().Remove(path); }
-    bool ComponentAvailable(qint32 missionType) override { return IOpenFileHost::ComponentAvailable(missionType); }
+    // The New Mission codes of the tag tool's windows (11 to 13) ask the tag check too.
+    bool ComponentAvailable(qint32 missionType) override { return INewMissionHost::ComponentAvailable(missionType); }
     void SetBusy(bool busy, const QString& status) override
     {
         GlobalModule::SetStatus(status, 0, 0, false, false);

@@ -1,6 +1,7 @@
 #include "app/mission_windows.h"
 
 #include "app/mission_file_commands.h"
+#include "app/top_pages_mission_launch.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_run.h"
@@ -91,6 +92,8 @@ void Install(RunServices services)
     });
     WindowFactory::Instance().RegisterWindow(QStringLiteral("CreateNewMission"),
                                              [services] { CreateNewReporterMission(services); });
+    // The page analysis's collecting missions run in the same windows.
+    TopPagesMissionLaunch::Install(services);
 }
 
 ReporterHostWindow::ReporterHostWindow(RunServices services)

@@ -2,6 +2,7 @@
 
 #include "app/analyzer_windows.h"
 #include "app/generator_windows.h"
+#include "app/host_windows.h"
 #include "app/submitter_windows.h"
 #include "app/launch_scheduler.h"
 #include "app/mission_manager_window.h"
@@ -16,9 +17,11 @@
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "reporter/running_missions.h"
+#include "services/component_registry.h"
 #include "shell/help_service.h"
 #include "shell/mru_list.h"
 #include "shell/update_log_mgr.h"
+#include "ui/critic/verify_compare_pages_dialog.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/integrations/export_vistaledgers_data_now_form.h"
 #include "ui/integrations/kvd_keyword_form.h"
@@ -42,7 +45,12 @@ void Install(MainMDIForm& window)
                                [] { return std::make_unique<frmKVDKeyword>(); }});
     GeneratorWindows::Install();
     AnalyzerWindows::Install();
+    // The analysis run asks the person about its top pages in this dialog.
+    VerifyComparePages::SetDialog(std::make_shared<VerifyComparePagesDialog>());
     SubmitterWindows::Install();
+    HostWindows::Install();
+    // The companion components send their status, help and address requests to the main window.
+    ComponentRegistry::SetEventsHost(&window);
     MissionWindows::Install({[] { RecentFilesMenu::Beep(); },
                              [&window] { GlobalModule::TerminateProgram(&window, true, true); }});
     // A start looks at the mission windows too, a window whose Start item is

@@ -6,6 +6,7 @@
 #include "ui/integrations/tallyhawk_logon_settings_form.h"
 #include "ui/settings/backup_form.h"
 #include "ui/settings/google_api_form.h"
+#include "ui/settings/migrate_data_files_form.h"
 #include "ui/settings/settings_form.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/shell/mdi_children.h"
@@ -61,6 +62,8 @@ void Install()
     });
     // The keyword basket's analytics import.
     RegisterKvdImport([] { return std::make_unique<frmKVDImport>(MainMDIForm::Instance()); });
+    // The migration dialog the upgrade manager fills and reads back.
+    RegisterMigrateDataFiles([] { return std::make_unique<frmMigrateDataFiles>(MainMDIForm::Instance()); });
     factory.RegisterWindow(QStringLiteral("frmGoogleAPI"), [] {
         frmGoogleAPI dialog(MainMDIForm::Instance());
         dialog.exec();

@@ -7,6 +7,7 @@
 #include "ui/updates/product_update_form.h"
 #include "updates/update_run.h"
 #include "updates/updates.h"
+#include "updates/upgrade_mgr.h"
 
 namespace UpdateWindows {
 
@@ -14,6 +15,11 @@ void Install()
 {
     WindowFactory::Instance().RegisterWindow(QStringLiteral("frmProductUpdate"),
                                              [] { frmProductUpdate::ShowModal(MainMDIForm::Instance()); });
+    // File > Migrate Mission Files: a fresh manager for the one command.
+    WindowFactory::Instance().RegisterWindow(QStringLiteral("UpgradeDataFiles"), [](const QVariantList& args) {
+        CUpgradeMgr manager;
+        manager.UpgradeDataFiles(args.isEmpty() || args.first().toBool());
+    });
     UpdateRun::Host host;
     host.insureConnection = [] { return MainMDIForm::Instance()->InsureConnection(false); };
     host.disableAllFunctions = [](bool disabled) { MainMDIForm::Instance()->DisableAllFunctions(disabled); };

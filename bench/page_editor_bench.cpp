@@ -3,10 +3,15 @@
 // same text for the same word (case ignored); and loading the page into the
 // editor (PageEditorFile::Load: read, decode, clean) beside reading and
 // decoding the file alone. Cases: a rare and a frequent word, a word written
-// as an entity, and a two-word phrase.
+// as an entity, and a two-word phrase. And the same page as too large for the
+// editor's box: Find Next for the rare word moving the 32000-character window
+// through the whole page, beside the search of the whole text.
 #include "critic/page_decoder.h"
+#include "critic/itext_box.h"
 #include "critic/page_editor_file.h"
+#include "critic/page_editor_model.h"
 #include "critic/page_editor_search.h"
+#include "platform/prompt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,6 +108,32 @@ void BM_ReadAndDecode(benchmark::State& state)
     }
 }
 
+// The editor's box without a widget.
+class BenchTextBox : public ITextBox {
+public:
+    QString text;
+    QString Text() const override { return text; }
+    void SetText(const QString& t) override { text = t; }
+    void Select(qint32, qint32) override {}
+};
+
+void BM_FindNextThroughWindows(benchmark::State& state)
+{
+    Prompt::SetUnattended(true); // the too-large notice is logged, not shown
+    qint64 presses = 0;
+    for (auto _ : state) {
+        BenchTextBox box;
+        PageEditorModel model(box);
+        model.SetCapacity(1'000'000);
+        model.LoadEditor(EditorBenchFile());
+        presses = 0;
+        while (model.FindNext(QStringLiteral("zanzibar"), {}) == PageEditorSearch::Outcome::Found)
+            ++presses;
+        benchmark::DoNotOptimize(box.text);
+    }
+    state.counters["matches"] = static_cast<double>(presses);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(FindNextToTheEnd, rare_word, QStringLiteral("zanzibar"), false)->Unit(benchmark::kMillisecond);
@@ -115,6 +146,7 @@ BENCHMARK_CAPTURE(FindNextToTheEnd, frequent_word, QStringLiteral("colours"), fa
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(IndexOfToTheEnd, frequent_word, QStringLiteral("colours"))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNextThroughWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -236,12 +236,15 @@ bool EngineDefaults::ShowEngineWarning(IGeneratorForm& form, const QString& reco
             if (form.InsureConnection()) {
                 form.OpenURL(url);
             } else {
-                Prompt::Message(CommonModule::GetLocalizedString(
-                                    4837, QStringLiteral("A connection to the Internet could not be established. "
-                                                         "Please try again after a TCP/IP connection has been "
-                                                         "established.")),
-                                PromptButtons::Ok, PromptIcon::Exclamation,
-                                CommonModule::GetLocalizedString(4836, QStringLiteral("No Connection")));
+                // The box's Help button shows the topic on connecting.
+                const int pressed = Prompt::ShowCustom(
+                    CommonModule::GetLocalizedString(4837, QStringLiteral("A connection to the Internet could not be "
+                                                                          "established. Please try again after a "
+                                                                          "TCP/IP connection has been established.")),
+                    CommonModule::GetLocalizedString(4836, QStringLiteral("No Connection")),
+                    {CommonModule::GetLocalizedString(4893, QStringLiteral("&OK")), QStringLiteral("&Help")});
+                if (pressed == 2)
+                    form.ShowHelp(94);
             }
             return true;
         }

@@ -4,5 +4,6 @@
 
 void IGeneratorForm::StateChange(bool changed)
 {
-    Entries().MissionChanged = changed;
+    if (changed)
+        Entries().MissionChanged = true;
 }

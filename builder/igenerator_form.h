@@ -37,7 +37,8 @@ public:
     virtual void EnterBuildingState() {}
     // The Restored control state (EnableControls).
     virtual void EnableControls() {}
-    // StateChange: marks the mission changed (or not) and refreshes the controls.
+    // StateChange: refreshes the controls and, with true, marks the mission
+    // changed; false never clears the mark.
     virtual void StateChange(bool changed);
     // Brings pane 1 to 7 to the front.
     virtual void ShowPane(int pane) { m_shownPane = pane; }

@@ -143,7 +143,7 @@ QString CCriticAnalyzer::Analyze(CAnalyzerInfo& info, const QString& sParseStart
             if (RunCancelled())
                 step = RunStep::Cancelled;
             else if (info.ScanTopXX)
-                frmVerifyComparePages::VerifyPages(m_oTopPages, info.Page_SearchKeywords);
+                VerifyComparePages::VerifyPages(m_oTopPages, info.Page_SearchKeywords);
         }
 
         bool invalidMain = false;

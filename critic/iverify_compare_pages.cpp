@@ -2,7 +2,7 @@
 
 #include "platform/prompt.h"
 
-namespace frmVerifyComparePages {
+namespace VerifyComparePages {
 
 namespace {
 
@@ -28,4 +28,4 @@ void SetDialog(std::shared_ptr<IVerifyComparePages> dialog)
     Dialog() = std::move(dialog);
 }
 
-} // namespace frmVerifyComparePages
+} // namespace VerifyComparePages

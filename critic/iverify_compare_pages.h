@@ -17,7 +17,7 @@ public:
     virtual void VerifyPages(CCriticComparisonPages& pages, const QString& keyword) = 0;
 };
 
-namespace frmVerifyComparePages {
+namespace VerifyComparePages {
 
 // Lets the user confirm the top pages of a run for the keyword. Without a
 // dialog, and in an unattended run, nobody is asked: the change check's
@@ -28,4 +28,4 @@ void VerifyPages(CCriticComparisonPages& pages, const QString& keyword);
 // a double. Null: none.
 void SetDialog(std::shared_ptr<IVerifyComparePages> dialog);
 
-} // namespace frmVerifyComparePages
+} // namespace VerifyComparePages

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 class IMissionDelivery;
-class IPageAnalysisForm;
+class TopPagesMission;
 
 // What a mission's run answers for its window: the run's searches, progress
 // and keyword count, the searches the download control completed, the run
@@ -137,9 +137,10 @@ public:
     }
     // The simultaneous-downloads warning asked the user to re-enter the value.
     virtual bool ReenterSimultaneous() const { return false; }
-    // A temporary mission of the page-analysis window, and that window.
+    // A temporary mission of the page-analysis window, and the analysis's
+    // side of it (its folder, and whom the end of the run hands back to).
     virtual bool CriticInvokedMission() const { return false; }
-    virtual IPageAnalysisForm* CriticMissionForm() const { return nullptr; }
+    virtual TopPagesMission* CriticMissionForm() const { return nullptr; }
     // The mission delivery (e-mail, export, deep search); nullptr: none, the
     // run stands in with MissionDeliveryUnavailable.
     virtual IMissionDelivery* Delivery() { return nullptr; }

@@ -1,6 +1,7 @@
 #include "reporter/mission_defaults.h"
 
 #include "core/run_state.h"
+#include "critic/top_pages_mission.h"
 #include "engines/results_file_naming.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
@@ -83,7 +84,7 @@ bool UpdateCheckShown()
     return ReadIni("Check Update", "UpdateCheck", QStringLiteral("ON")) != QLatin1String("OFF");
 }
 
-QString ProposedResultsFolder(const QString& domainText, qint32 missionId, bool criticInvoked)
+QString ProposedResultsFolder(const QString& domainText, qint32 missionId)
 {
     QString name = modSerpcompass::DomainToFilename(domainText);
     if (name.isEmpty())
@@ -91,18 +92,18 @@ QString ProposedResultsFolder(const QString& domainText, qint32 missionId, bool 
     QString root = GlobalModule::ReporterPath();
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
-    if (criticInvoked)
-        return root + QStringLiteral("scoCritic/scoCritic_") + name;
     return root + name;
 }
 
 void SetResultsDefault(MissionElements& form, const ResultsDefaultState& state)
 {
     const QString box = QStringLiteral("ResultsDirText");
-    const bool critic = form.Value(QStringLiteral("CriticInvokedMission")).toBool();
-    const QString proposed =
-        ProposedResultsFolder(form.Text(QStringLiteral("cmbDomainName")), state.missionId, critic);
-    if (!critic && !form.Text(box).isEmpty() &&
+    if (form.Value(QStringLiteral("CriticInvokedMission")).toBool()) {
+        form.SetText(box, state.temporaryResults);
+        return;
+    }
+    const QString proposed = ProposedResultsFolder(form.Text(QStringLiteral("cmbDomainName")), state.missionId);
+    if (!form.Text(box).isEmpty() &&
         (state.resultsDirChosen || state.lastRunDate != 0 || !state.newMission))
         return;
     form.SetText(box, proposed);
@@ -118,6 +119,8 @@ void SetResultsDefault(MissionFormModel& form, bool resultsDirChosen)
         state.lastRunDate = record.LastRunDate;
         state.missionId = record.MissionID;
     }
+    if (const TopPagesMission* critic = form.CriticMissionForm())
+        state.temporaryResults = critic->ResultsFolder();
     SetResultsDefault(form.Elements(), state);
     form.RefreshView();
 }

@@ -35,15 +35,19 @@ struct ResultsDefaultState {
     bool newMission = false;       // the window was made for a new mission
     double lastRunDate = 0;        // the mission's LastRunDate
     qint32 missionId = 0;          // the record's mission number
+    // A temporary mission of the page analysis: the results folder inside the
+    // mission's own folder (empty: it has none).
+    QString temporaryResults;
 };
 // The folder proposed for a domain text: the results root (ReporterPath, "/"
 // added unless it ends with one) and the file-name form of the first domain,
-// else "Mission " and the identifier; under "scoCritic/scoCritic_" for a
-// mission of the page analysis.
-QString ProposedResultsFolder(const QString& domainText, qint32 missionId, bool criticInvoked);
+// else "Mission " and the identifier.
+QString ProposedResultsFolder(const QString& domainText, qint32 missionId);
 // SetResultsDefault: proposes the results folder in ResultsDirText, unless
 // the box holds a folder that was chosen, belongs to a mission that has run or
-// to a mission opened from a file. A page-analysis mission always gets its own.
+// to a mission opened from a file. A temporary mission of the page analysis
+// always gets the results folder of its own folder (temporaryResults), never
+// one of the user's results folders; without one the box is emptied.
 void SetResultsDefault(MissionElements& form, const ResultsDefaultState& state);
 // The same for a window's model (its record, lNewMission).
 void SetResultsDefault(MissionFormModel& form, bool resultsDirChosen);

@@ -52,14 +52,3 @@ public:
     // Runs no deep search: turns the deep-search mode off at once.
     void AnalyzeTopPages(qint16 MissionIndex, const std::function<bool()>& cancelled) override;
 };
-
-// The page-analysis window that started a temporary Reporter mission, as the
-// end of that mission's run hands back to it: the flags it reads and its Start
-// handler, which continues the analysis with the top pages the mission found.
-class IPageAnalysisForm {
-public:
-    virtual ~IPageAnalysisForm() = default;
-    virtual void SetRunInProgress(bool value) = 0;
-    virtual void SetReporterReturnAfterMission(bool value) = 0;
-    virtual void cmdOK_Click() = 0;
-};

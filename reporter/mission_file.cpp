@@ -756,18 +756,14 @@ bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs,
             throw AppError(9, QStringLiteral("Subscript out of range"), Module);
         MissionSlotType& slot = GlobalModule::MissionSlots()[MissionIndex];
         const QString previousName = slot.FileName;
-        if (slot.FileName.isEmpty()) {
+        if (bCriticInvokedMission) {
+            // A temporary mission lives in its own folder, never beside the
+            // user's missions.
+            slot.FileName = FromForm.TemporaryMissionFile();
+        } else if (slot.FileName.isEmpty()) {
             const QString name = modSerpcompass::DomainToFilename(FromForm.DomainNameText(), QString(), QStringLiteral(".mis"));
             const QString folder = GlobalModule::DefaultMissionFolder();
-            const QString critic = QStringLiteral("scoCritic_");
-            if (!folder.isEmpty()) {
-                const QString base = CommonProcs::FolderPathForm(folder) + CommonProcs::Separator();
-                slot.FileName = bCriticInvokedMission
-                                    ? base + QStringLiteral("scoCritic") + CommonProcs::Separator() + critic + name
-                                    : base + name;
-            } else {
-                slot.FileName = bCriticInvokedMission ? critic + name : name;
-            }
+            slot.FileName = folder.isEmpty() ? name : CommonProcs::FolderPathForm(folder) + CommonProcs::Separator() + name;
             bSaveAs = true;
         }
         if (bSaveAs && !bCriticInvokedMission && !bSCOMMInvokedMission)

@@ -27,6 +27,9 @@ public:
     // Adds the file to the recent files.
     virtual void AddRecentFile(const QString& sFileName) { (void)sFileName; }
     virtual void SetCaption(const QString& caption) { (void)caption; }
+    // A temporary mission of the page analysis: its file inside the mission's
+    // own folder (empty: it has none).
+    virtual QString TemporaryMissionFile() const { return {}; }
 };
 
 namespace MissionModule {
@@ -58,7 +61,10 @@ bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename, b
 // Saves the mission of the window under the slot's file name, asking for one
 // (Save As) when the mission has none or bSaveAs is set. Refused, with message
 // 11948, when the mission lock cannot be taken (another window or instance has
-// the file open); message 12822 when writing fails.
+// the file open); message 12822 when writing fails. A temporary mission of the
+// page analysis (bCriticInvokedMission) is saved, without a dialog, to the
+// file of its own folder (TemporaryMissionFile), whatever the slot held; it
+// fails without one.
 bool SaveMission(IMissionSaveForm& FromForm, qint16 MissionIndex, bool& bSaveAs, bool& bCriticInvokedMission,
                  bool& bSCOMMInvokedMission);
 

@@ -442,6 +442,17 @@ bool MissionFormModel::CriticInvokedMission() const
     return m_elements.Value(QStringLiteral("CriticInvokedMission")).toBool();
 }
 
+void MissionFormModel::SetCriticMissionForm(TopPagesMission* mission)
+{
+    m_criticMission = mission;
+    m_elements.SetValue(QStringLiteral("CriticInvokedMission"), mission != nullptr);
+}
+
+QString MissionFormModel::TemporaryMissionFile() const
+{
+    return m_criticMission ? m_criticMission->MissionFile() : QString();
+}
+
 void MissionFormModel::SetControlEnabled(const QString& name, bool enabled)
 {
     if (m_elements.Has(name))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "critic/top_pages_mission.h"
 #include "missions/ikeyword_basket.h"
 #include "missions/ireport_settings.h"
 #include "reporter/imission_form_view.h"
@@ -10,6 +11,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -170,6 +172,10 @@ public:
     bool ReenterSimultaneous() const override { return m_bReenterSimultaneous; }
     void SetReenterSimultaneous(bool reenter) { m_bReenterSimultaneous = reenter; }
     bool CriticInvokedMission() const override;
+    TopPagesMission* CriticMissionForm() const override { return m_criticMission; }
+    // Makes the mission a temporary one of the page analysis, handing back to
+    // the analysis's side of it.
+    void SetCriticMissionForm(TopPagesMission* mission);
     QString LastRunCaption() const override { return Text("LastRunLabel"); }
     // Without a browser, notes in the trace log the menu report it would open
     // (or that there are no results yet) and keeps its path (ResultsShown).
@@ -181,6 +187,7 @@ public:
     void ClearInvalidExportDates() override;
     void FormToMissionData(MissionDataType& mission) override;
     void SetCaption(const QString& caption) override { m_caption = caption; }
+    QString TemporaryMissionFile() const override;
 
 private:
     class ReportSettingsView;
@@ -196,6 +203,7 @@ private:
     // The retries and wait of an unattended entry replaced the mission's own
     // (kept here, for the mission's file).
     void ApplyEntryRetries();
+    QPointer<TopPagesMission> m_criticMission;
     bool m_entryRetries = false;
     qint16 m_ownRetryNumber = 0;
     qint16 m_ownRetryTime = 0;

@@ -197,6 +197,8 @@ void MissionRun::UndoStart(bool unlock, const QString& reason)
     m_bDownloadingPatterns = false;
     LeaveRunning();
     EndUnattendedMission(Text(10802, "Failed"), reason);
+    // A collecting run that never got going hands back all the same.
+    EndCriticMission(false);
 }
 
 bool MissionRun::ResolveResultsConflict()
@@ -386,17 +388,7 @@ void MissionRun::StopMission()
             }
         }
         // 7.
-        if (m_Window.CriticInvokedMission()) {
-            IPageAnalysisForm* critic = m_Window.CriticMissionForm();
-            if (critic) {
-                critic->SetRunInProgress(true);
-                critic->SetReporterReturnAfterMission(true);
-            }
-            m_Window.UnlockResultsDirectory();
-            MissionModule::DeleteMissionDirectory(m_Window.MissionIndex());
-            if (critic)
-                critic->cmdOK_Click();
-        }
+        EndCriticMission(true);
         // 8.
         GlobalModule::ClearStatus();
     } catch (const std::exception& error) {

@@ -157,6 +157,9 @@ private:
     MissionDeliverySteps& DeliverySteps();
     bool EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock);
     void ReturnToIdle();
+    // A temporary mission of the page analysis: tells the analysis, once, that
+    // the run is over, and deletes the mission's results, file and window.
+    void EndCriticMission(bool stopped);
     void JoinRunning();
     void LeaveRunning();
     bool ResolveResultsConflict();

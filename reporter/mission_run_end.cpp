@@ -4,6 +4,7 @@
 #include "core/file_helpers.h"
 #include "core/run_state.h"
 #include "core/status_line.h"
+#include "critic/top_pages_mission.h"
 #include "missions/iengine_list.h"
 #include "net/connection/establish_connection.h"
 #include "platform/clock.h"
@@ -70,6 +71,24 @@ void MissionRun::ReturnToIdle()
     LeaveRunning();
 }
 
+void MissionRun::EndCriticMission(bool stopped)
+{
+    if (!m_Window.CriticInvokedMission())
+        return;
+    TopPagesMission* critic = m_Window.CriticMissionForm();
+    if (critic) {
+        if (critic->Ended())
+            return;
+        critic->MissionEnded(stopped);
+    }
+    m_Window.UnlockResultsDirectory();
+    // Deleted as the temporary mission it is, whatever the record last saved.
+    const qint16 index = m_Window.MissionIndex();
+    if (index >= 0 && index < GlobalModule::MissionData().size())
+        GlobalModule::MissionData()[index].CriticInvokedMission = true;
+    MissionModule::DeleteMissionDirectory(index);
+}
+
 void MissionRun::Download1_EndRun(bool bSuccess)
 {
     TraceScope trace(Module, QStringLiteral("Sub Download1_EndRun"), {{QStringLiteral("bSuccess"), bSuccess}});
@@ -88,6 +107,9 @@ void MissionRun::Download1_EndRun(bool bSuccess)
             }
         }
         ReturnToIdle();
+        // However the run ended (a stop hands back itself), unless it starts again.
+        if (!m_bStopping && !tmrRunMission.isActive())
+            EndCriticMission(false);
     });
     try {
         goesOn = EndRunSteps(bSuccess, patternPhase, unlock);
@@ -191,15 +213,7 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
             if (!KeepOpen())
                 QMetaObject::invokeMethod(this, [this] { m_Window.Unload(); }, Qt::QueuedConnection);
         } else if (m_Window.CriticInvokedMission()) {
-            IPageAnalysisForm* critic = m_Window.CriticMissionForm();
-            if (critic) {
-                critic->SetRunInProgress(false);
-                critic->SetReporterReturnAfterMission(true);
-            }
-            m_Window.UnlockResultsDirectory();
-            MissionModule::DeleteMissionDirectory(m_Window.MissionIndex());
-            if (critic)
-                critic->cmdOK_Click();
+            // The analysis carries on once the run is over (below).
         } else {
             DeliverySteps().ViewResults();
         }

@@ -304,11 +304,6 @@ bool MissionCheck::CheckResultsFolder()
         return Fail(archive);
     }
     QString folder = Text("ResultsDirText").trimmed();
-    if (m_window.CriticInvokedMission() && !folder.contains(QLatin1String("CriticRptrResults/"), Qt::CaseInsensitive)) {
-        const qsizetype at = folder.indexOf(QLatin1String("/Results/"), 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            folder.insert(at + 9, QStringLiteral("CriticRptrResults/"));
-    }
     SetText("ResultsDirText", folder);
     const QString path = CommonProcs::PlatformPath(folder);
 

@@ -1,9 +1,11 @@
 #include "reports/report_escaping.h"
 
+#include "core/validate.h"
 #include "reports/report_output.h"
 #include "services/html_escaping.h"
 
 #include <QList>
+#include <QUrl>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
@@ -541,6 +543,14 @@ QString SafeLinkUrl(const QString& url, bool allowRelative)
 QString LinkHref(const QString& url, bool allowRelative)
 {
     return HtmlEscaping::LinkHref(url, {.allowRelative = allowRelative});
+}
+
+QString MailtoHref(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty() || !Validate::ValidateEmail(QVariant(trimmed), true))
+        return {};
+    return HtmlAttribute(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(trimmed, "@.+-_")));
 }
 
 namespace {

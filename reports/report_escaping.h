@@ -54,6 +54,10 @@ QString SafeLinkUrl(const QString& url, bool allowRelative = false);
 // quotation marks of an href or src attribute.
 QString LinkHref(const QString& url, bool allowRelative = false);
 
+// "mailto:" and the address percent-encoded, ready to stand between the
+// quotation marks of an href; "" when the address is not one that
+// ValidateEmail accepts (a mailto link is made only for a plain address).
+QString MailtoHref(const QString& address);
 // An allow-list sanitiser for listing texts cut from engine pages. Kept, in a
 // canonical form and balanced: b, i, u, em, strong, small, sub, sup, br and a;
 // an a keeps only its href, and only when IsAllowedLinkUrl (otherwise "#").

@@ -18,8 +18,11 @@ CReportsTemplateMgr& GetTemplateManager();
 // data. A missing folder still gives the object; it then finds no resources.
 TemplateResources& GetTemplateResources();
 
-// The meta-tag tool and the link-check tool are companion components of the
-// original platform that do not exist here: both answer false.
+// Whether the meta-tag tool and the link-check tool, companion components
+// registered in ComponentRegistry, are installed and answer their version; the
+// first success connects the tool to the program (the events host, the browser
+// path, the web-page patterns). This installation registers neither: both
+// answer false.
 bool IsTagComponentAvailable();
 bool IsLinkComponentAvailable();
 

@@ -30,12 +30,6 @@ const QString LogDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr qint64 Scale = 10000;
 constexpr qint64 ReportTimeoutMs = 30000;
 
-ConfigErrorSender& Sender()
-{
-    static ConfigErrorSender sender;
-    return sender;
-}
-
 QString Ini(const QString& key, const QString& defaultValue = {})
 {
     return CommonProcs::ReadSetting(CommonProcs::SettingsFile(), Application, key, defaultValue);
@@ -79,11 +73,6 @@ UpdateRunVersions& LatestUpdateVersions()
 {
     static UpdateRunVersions versions;
     return versions;
-}
-
-void SetConfigErrorSender(ConfigErrorSender sender)
-{
-    Sender() = std::move(sender);
 }
 
 QString ConfigErrorLogFile()
@@ -137,8 +126,6 @@ void SendConfigError(const QString& enginePackName, const QString& errorCode, co
 {
     TraceScope trace(Module, QStringLiteral("Sub SendConfigError"), {});
     try {
-        if (Sender())
-            Sender()(enginePackName, errorCode.left(10), context, kind);
 
         ConfigStore& product = EngineConfig();
         if (IsMinusOne(Ini(DisabledKey, QStringLiteral("0")))

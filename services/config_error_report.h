@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 namespace GlobalModule {
 
@@ -37,11 +36,5 @@ QString ConfigErrorReportId(const QString& engine, const QString& errorCode, qin
 
 // The report log ("AERLog.dat" in the user data folder).
 QString ConfigErrorLogFile();
-
-// Tests of the callers observe what they report here (nullptr removes it); the
-// report itself goes its own way whatever is installed.
-using ConfigErrorSender = std::function<void(const QString& enginePackName, const QString& errorCode,
-                                             const QString& context, qint32 kind)>;
-void SetConfigErrorSender(ConfigErrorSender sender);
 
 } // namespace GlobalModule

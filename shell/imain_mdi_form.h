@@ -14,6 +14,15 @@ struct MainWindowPlacement {
     int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
 };
 
+// The two flags of the knowledge-base notice that the update check before a
+// Submitter run may show: while allowCancel is set the notice offers "Cancel
+// Mission" (the knowledge-base step clears it when it is done); cancelled is
+// set when the person pressed it (cleared at the start of every step).
+struct CriticUpdateFlags {
+    bool m_bCriticUpdateAllowCancel = false;
+    bool m_bCriticUpdateCancel = false;
+};
+
 // What other subsystems read and set of the main window MainMDIForm; the main
 // window registers itself at start-up. Without one (tests, early start-up) a
 // plain stand-in keeps the values.
@@ -67,6 +76,12 @@ public:
         (void)DontDisplayDialog;
         return true;
     }
+
+    // The knowledge-base notice's flags; they live as long as the window.
+    CriticUpdateFlags& KBNoticeFlags() { return m_kbNoticeFlags; }
+
+private:
+    CriticUpdateFlags m_kbNoticeFlags;
 };
 
 // The registered main window, or the stand-in.

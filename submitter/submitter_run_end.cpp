@@ -294,7 +294,8 @@ bool SubmitterRun::EndSubmissionPass()
             } else if (number == 0x800407D9u) {
                 message = Text(9716, "E-mail send process cancelled by user.");
                 status = Text(9717, "Cancelled");
-            } else if (number >= 0x800407D0u && number <= 0x800407DAu) {
+            } else if (number >= 0x800407D0u && number <= 0x800407DBu) {
+                // The e-mail numbers, and an unreadable body template named by its file.
                 message = error.Description();
             } else {
                 message = Text(9718, "Problem sending email. Check SMTP server settings.");

@@ -21,6 +21,7 @@
 #include "services/compat.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
+#include "shell/imain_mdi_form.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -175,6 +176,8 @@ bool SubmitterRun::StartImpl()
         return false;
     if (m_options.Archive)
         ArchivePreviousResults();
+    // A knowledge-base update offered while connecting may cancel the start.
+    MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel = true;
     if (!modSerpcompass::EstablishConnection(m_options.UpdateCheck))
         return false;
     // The public address, fetched once while the program runs, for the
@@ -190,6 +193,8 @@ bool SubmitterRun::StartImpl()
         }
     }
     m_values.IPAddress = GlobalModule::ClientIPAddress();
+    if (MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateCancel)
+        return false;
 
     // What other instances counted since start-up counts against today's limits.
     GlobalModule::SubmissionHistory().Refresh();

@@ -3,6 +3,7 @@
 #include "updates/updates.h"
 
 #include "services/global_stores.h"
+#include "shell/imain_mdi_form.h"
 #include "shell/update_log_mgr.h"
 
 #include "core/common_module.h"
@@ -17,8 +18,6 @@
 
 #include <QFileInfo>
 
-bool KBUpdates::m_bCriticUpdateAllowCancel = false;
-bool KBUpdates::m_bCriticUpdateCancel = false;
 
 namespace {
 
@@ -101,7 +100,8 @@ int KBUpdates::GetKBSubscriptions(CUpdates& UpdateIn, bool bVerbose, bool bGotUp
 {
     TraceScope trace(Module, QStringLiteral("Function GetKBSubscriptions"),
                      {{QStringLiteral("bVerbose"), bVerbose}, {QStringLiteral("bGotUpdates"), bGotUpdates}});
-    m_bCriticUpdateCancel = false;
+    CriticUpdateFlags& flags = MainMDIFormInstance().KBNoticeFlags();
+    flags.m_bCriticUpdateCancel = false;
     KBWork work;
     work.NewConfigMsg = CommonModule::GetLocalizedString(
                             10506, QStringLiteral("A new Rode Zarazi Service update has been downloaded. This will "
@@ -138,7 +138,7 @@ int KBUpdates::GetKBSubscriptions(CUpdates& UpdateIn, bool bVerbose, bool bGotUp
         && CommonProcs::ReadSetting(settings, QStringLiteral("Rirodi"), QStringLiteral("SurpressKBNotification"), {})
                != QLatin1String("YES")) {
         CustomMessageBox& box = CommonProcs::CustomDialog();
-        const int buttons = m_bCriticUpdateAllowCancel ? 2 : 1;
+        const int buttons = flags.m_bCriticUpdateAllowCancel ? 2 : 1;
         CUpdateLogMgr().LogEvent(work.NewConfigMsg);
         box.SetCheckBoxValue(0);
         const int answer = box.MsgBoxEx(
@@ -148,10 +148,10 @@ int KBUpdates::GetKBSubscriptions(CUpdates& UpdateIn, bool bVerbose, bool bGotUp
             CommonProcs::WriteSetting(settings, QStringLiteral("Rirodi"), QStringLiteral("SurpressKBNotification"),
                                       QStringLiteral("YES"));
         if (buttons == 2 && answer == 2) {
-            m_bCriticUpdateCancel = true;
+            flags.m_bCriticUpdateCancel = true;
             return 2;
         }
     }
-    m_bCriticUpdateAllowCancel = false;
+    flags.m_bCriticUpdateAllowCancel = false;
     return work.GotNewKB ? 2 : 1;
 }

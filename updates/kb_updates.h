@@ -13,11 +13,10 @@ public:
     // failed or was cancelled (after the remaining files were handled).
     static int GetKBSubscriptions(CUpdates& UpdateIn, bool bVerbose, bool bGotUpdates);
 
-    // Set by the Submitter window right before the update check that precedes a
-    // mission: the notice then offers "Cancel Mission".
-    static bool m_bCriticUpdateAllowCancel;
-    // True when the user pressed "Cancel Mission" in the last notice.
-    static bool m_bCriticUpdateCancel;
+    // The notice offers "Cancel Mission" while the main window's
+    // m_bCriticUpdateAllowCancel is set (the Submitter window sets it before the
+    // update check that precedes a run) and sets m_bCriticUpdateCancel when it
+    // was pressed (shell/imain_mdi_form.h).
 
     // The version in a knowledge-base text ("2.5 beta" is 2.5), in ten-thousandths.
     static qint64 VersionOf(const QString& text);

@@ -3,6 +3,8 @@
 #include "app/scheduler_event.h"
 #include "app/shutdown.h"
 #include "app/window_factory.h"
+#include "scheduler/scheduler_events.h"
+#include "settings/imigrate_data_files.h"
 #include "platform/ini_file.h"
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
@@ -411,6 +413,68 @@ TEST_F(MainFormLoadTest, TheSchedulerIsToldOnlyAfterUnattendedRuns)
     sem_close(event);
     sem_unlink(name.constData());
     GlobalModule::SetSchedulerEventName({});
+}
+
+// The migration dialog answering Copy with the folders it was offered.
+class StartUpCopyDialog : public IMigrateDataFiles {
+public:
+    void SetMissionMasks(const QString&) override {}
+    QString SourceFolder() const override { return m_folders[0]; }
+    void SetSourceFolder(const QString& folder) override { m_folders[0] = folder; }
+    QString DestinationFolder() const override { return m_folders[1]; }
+    void SetDestinationFolder(const QString& folder) override { m_folders[1] = folder; }
+    QString ReporterResultsFolder() const override { return m_folders[2]; }
+    void SetReporterResultsFolder(const QString& folder) override { m_folders[2] = folder; }
+    QString SubmitterResultsFolder() const override { return m_folders[3]; }
+    void SetSubmitterResultsFolder(const QString& folder) override { m_folders[3] = folder; }
+    void ShowMigrate(const QString&) override {}
+    bool Cancelled() const override { return false; }
+    bool MoveFiles() const override { return false; }
+    bool Overwrite() const override { return false; }
+
+private:
+    QString m_folders[4];
+};
+
+TEST_F(MainFormLoadTest, AnAgreedUpgradeStartGoesOnAndThenMigratesMissionsAndEvents)
+{
+    const QString prefix = PathIn(QStringLiteral("wine"));
+    const QString old = prefix + QStringLiteral("/drive_c/Serpco");
+    WriteFile(QStringLiteral("wine/drive_c/windows/serpco.ini"), "[Application]\r\nPath=C:\\Serpco\r\n");
+    WriteFile(QStringLiteral("wine/drive_c/Serpco/SCOpal20.exe"), "MZ");
+    WriteFile(QStringLiteral("wine/drive_c/Serpco/serpco20.ini"), "[Application]\r\nUpgraded=\r\n");
+    WriteFile(QStringLiteral("wine/drive_c/Serpco/scsched20.ini"),
+              "[Globals]\r\nMaxEventID=1\r\n[EventList]\r\nEvent1=C:\\Serpco\\SCOpal20.exe START(C:\\Serpco\\Site.mis)\r\n"
+              "[Event1]\r\nCommandLine=START(C:\\Serpco\\Site.mis)\r\n");
+    ConfigStore mission;
+    mission.Set(QStringLiteral("Domain"), QStringLiteral("site.example"));
+    ASSERT_TRUE(mission.Save(old + QStringLiteral("/Site.mis")));
+    SettingsFile::Application::Upgraded.Write(QString());
+    CommonProcs::WriteSetting(AppIdentity::Instance().SettingsFile(), QStringLiteral("Application"),
+                              QStringLiteral("WindowsDirectory"), prefix + QStringLiteral("/drive_c/windows"));
+    RegisterMigrateDataFiles([] { return std::make_unique<StartUpCopyDialog>(); });
+    Scheduler::SetThisProgram(QStringLiteral("/usr/bin/rankwright"));
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+
+    Load(QStringLiteral("upgrade"));
+    RegisterMigrateDataFiles(nullptr);
+    Scheduler::SetThisProgram(QString());
+
+    EXPECT_TRUE(m_exitCodes.isEmpty());
+    EXPECT_FALSE(m_host.Calls(QStringLiteral("show")).isEmpty());
+    ASSERT_GE(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Copy Settings?"));
+    EXPECT_EQ(SettingsFile::Application::Upgraded.Text(), QStringLiteral("4.0"));
+    const QString copied = AppIdentity::Instance().UserDataFile(QStringLiteral("Site.mis"));
+    ConfigStore migrated;
+    ASSERT_TRUE(migrated.Load(copied));
+    EXPECT_EQ(migrated.Get(QStringLiteral("TemplateTheme")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(IniFile::ReadValue(AppIdentity::Instance().SchedulerIniFile(), QStringLiteral("Event1"),
+                                 QStringLiteral("CommandLine")),
+              QStringLiteral("START(Site.mis)"));
+    // The engine definitions shipped with the program are still whole: nothing
+    // else is asked.
+    EXPECT_EQ(Prompts().QuestionCount(), 1);
 }
 
 } // namespace

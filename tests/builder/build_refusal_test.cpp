@@ -281,9 +281,11 @@ TEST_F(GeneratorRefusalTest, TheEngineWarningShowsOnceUntilSilencedAndOpensOnlyW
     form.m_entries.WarnedEngine.clear();
     form.m_connected = false;
     Prompts().QueueCustom(2);
-    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Prompts().QueueCustom(2); // the box's Help button
     EXPECT_TRUE(show());
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("No Connection"));
+    EXPECT_EQ(Prompts().Questions().last().buttonTexts, (QStringList{QStringLiteral("&OK"), QStringLiteral("&Help")}));
+    EXPECT_EQ(form.m_calls.last(), QStringLiteral("Help 94"));
 
     // "Do Not Display This Message Again" silences the warning's name for good.
     form.m_entries.WarnedEngine.clear();

@@ -113,12 +113,12 @@ TEST_F(CriticReportHandOverTest, TopPagesDialogConfirmsOrCancelsAndWithoutOneThe
     const QList<bool> recommended = {true, false, false};
 
     FillCheckedTopPages(pages);
-    frmVerifyComparePages::VerifyPages(pages, QStringLiteral("blue widgets"));
+    VerifyComparePages::VerifyPages(pages, QStringLiteral("blue widgets"));
     EXPECT_EQ(AnalyzeFlagsOf(pages), recommended);
 
     const std::shared_ptr<ScriptedVerifyComparePages> dialog = ScriptedVerifyComparePages::Install();
     dialog->Ticks = {false, true, true};
-    frmVerifyComparePages::VerifyPages(pages, QStringLiteral("\"blue widgets\""));
+    VerifyComparePages::VerifyPages(pages, QStringLiteral("\"blue widgets\""));
     EXPECT_EQ(dialog->Shown, 1);
     EXPECT_EQ(dialog->Keyword, QStringLiteral("\"blue widgets\""));
     EXPECT_EQ(dialog->BoxesShown, (QList<std::optional<bool>>{true, false, std::nullopt}));
@@ -127,13 +127,13 @@ TEST_F(CriticReportHandOverTest, TopPagesDialogConfirmsOrCancelsAndWithoutOneThe
 
     FillCheckedTopPages(pages);
     dialog->Cancel = true;
-    frmVerifyComparePages::VerifyPages(pages, QStringLiteral("blue widgets"));
+    VerifyComparePages::VerifyPages(pages, QStringLiteral("blue widgets"));
     EXPECT_TRUE(AnalysisFlags::Instance().g_bCancelAnalysis);
 
     // An unattended run asks nobody.
     AnalysisFlags::Reset();
     Prompt::SetUnattended(true);
-    frmVerifyComparePages::VerifyPages(pages, QStringLiteral("blue widgets"));
+    VerifyComparePages::VerifyPages(pages, QStringLiteral("blue widgets"));
     EXPECT_EQ(dialog->Shown, 2);
     EXPECT_EQ(AnalyzeFlagsOf(pages), recommended);
     EXPECT_FALSE(AnalysisFlags::Instance().g_bCancelAnalysis);

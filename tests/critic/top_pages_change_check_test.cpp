@@ -18,6 +18,8 @@
 
 #include <QDate>
 
+#include "tests/support/config_error_reports.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,10 +44,7 @@ protected:
                                            QStringLiteral("|Sorry, the page cannot be found| |never tested"));
         SetEngineValue(QStringLiteral("AltAnalysisURLParseStart"), QStringLiteral("<!--PAGE-->"));
         SetEngineValue(QStringLiteral("AltAnalysisURLCleanup"), QStringLiteral("{StripTagLeaveText}<font color=red>"));
-        GlobalModule::SetConfigErrorSender(
-            [this](const QString& engine, const QString& id, const QString& message, qint32) {
-                m_reports << engine + u' ' + id + u' ' + message;
-            });
+        ASSERT_TRUE(m_errorReports.Install());
         m_request.Page_SearchEngine = QStringLiteral("Alpha Search");
         m_request.Page_SearchKeywords = QStringLiteral("garden tools");
         m_request.Page_DomainName = QStringLiteral("www.mysite.test");
@@ -56,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        GlobalModule::SetConfigErrorSender(nullptr);
+        m_errorReports.Uninstall();
         GlobalModule::CriticKBConfig() = ConfigStore();
         GlobalModule::EngineConfig() = ConfigStore();
         AnalysisFlags::Reset();
@@ -94,7 +93,15 @@ protected:
     CAnalyzerInfo m_request;
     CCriticAnalyzer m_analyzer;
     CCriticComparisonPages m_pages;
-    QStringList m_reports;
+    // The error reports as the report peer received them: engine, id and message.
+    QStringList Reports() const
+    {
+        QStringList reports;
+        for (const ConfigErrorReports::Report& report : m_errorReports.Reports())
+            reports << report.engine + u' ' + report.code + u' ' + report.detail;
+        return reports;
+    }
+    ConfigErrorReports m_errorReports;
 };
 
 TEST_F(TopPagesChangeCheckTest, EachPageGetsTheReasonItShows)
@@ -133,7 +140,7 @@ TEST_F(TopPagesChangeCheckTest, EachPageGetsTheReasonItShows)
     // The short page was tried twice, the same-address copy not at all.
     EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://pages.test/short")), 2);
     EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://top.pages.test/page/15")), 1);
-    EXPECT_EQ(m_reports, (QStringList{QStringLiteral("AlphaSearch AAUPS_KEY [Symptom: AltAnalysisURLParseStart text not "
+    EXPECT_EQ(Reports(), (QStringList{QStringLiteral("AlphaSearch AAUPS_KEY [Symptom: AltAnalysisURLParseStart text not "
                                                      "found] [URL: http://top.pages.test/nomarker/14]")}));
     EXPECT_TRUE(m_pages.Item(0)->FilePath.endsWith(QStringLiteral(".htm")));
 }
@@ -197,11 +204,11 @@ TEST_F(TopPagesChangeCheckTest, TwelveDifferingCopiesMeanTheDefinitionNoLongerFi
     AddPages(pages);
     Check(false);
     EXPECT_EQ(Reasons(), QList<qint32>(12, 0));
-    EXPECT_EQ(m_reports, (QStringList{QStringLiteral("AlphaSearch CFCI_CACHE [Symptom: Cache doesn't match URL on at least "
+    EXPECT_EQ(Reports(), (QStringList{QStringLiteral("AlphaSearch CFCI_CACHE [Symptom: Cache doesn't match URL on at least "
                                                      "10 pages] [Keyword: garden tools]")}));
 
     // One copy that matches: the twelve keep their code and nothing is reported.
-    m_reports.clear();
+    m_errorReports.Clear();
     m_pages.Clear();
     AddPages(pages);
     AddPages({{"http://top.pages.test/page/13", "http://top.pages.test/copy/13", "", {}, 0}});
@@ -209,7 +216,7 @@ TEST_F(TopPagesChangeCheckTest, TwelveDifferingCopiesMeanTheDefinitionNoLongerFi
     QList<qint32> expected(12, 2);
     expected << 0;
     EXPECT_EQ(Reasons(), expected);
-    EXPECT_TRUE(m_reports.isEmpty());
+    EXPECT_TRUE(Reports().isEmpty());
 }
 
 TEST_F(TopPagesChangeCheckTest, CancelRunInTheCachedCopyQuestionEndsTheScan)

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include "tests/support/config_error_reports.h"
+
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
@@ -60,12 +62,11 @@ protected:
     {
         TempHomeTest::SetUp();
         ASSERT_TRUE(LoadEngineFixtures());
-        GlobalModule::SetConfigErrorSender([this](const QString& engine, const QString& code, const QString& detail,
-                                                  qint32) { m_reports.append({engine, code, detail}); });
+        ASSERT_TRUE(m_errorReports.Install());
     }
     void TearDown() override
     {
-        GlobalModule::SetConfigErrorSender(nullptr);
+        m_errorReports.Uninstall();
         GlobalModule::ResetConfigStores();
         URLModule::ClearCachedEngineValues();
         GlobalModule::MutableSwitches().gbDesignMode = false;
@@ -96,7 +97,15 @@ protected:
         return search;
     }
 
-    QList<Report> m_reports;
+    // The error reports as the report peer received them.
+    QList<Report> Reports() const
+    {
+        QList<Report> reports;
+        for (const ConfigErrorReports::Report& report : m_errorReports.Reports())
+            reports.append({report.engine, report.code, report.detail});
+        return reports;
+    }
+    ConfigErrorReports m_errorReports;
 };
 
 } // namespace
@@ -120,7 +129,7 @@ TEST_F(ExtractionTest, AlphaPagesGiveTheirListingBlocksInUtf8)
     EXPECT_EQ(blocks.at(0).count(QStringLiteral("<li class=\"r")), 10);
     EXPECT_TRUE(blocks.at(1).startsWith(QStringLiteral("\r\n<ol start=\"11\">")));
     EXPECT_TRUE(result.contains(QStringLiteral("Example Widgets \u2013 blue and more")));
-    EXPECT_TRUE(m_reports.isEmpty());
+    EXPECT_TRUE(Reports().isEmpty());
 }
 
 TEST_F(ExtractionTest, NoMatchesOnALaterPageDropsEverythingUnlessOnlyTheFirstPageIsTested)
@@ -135,11 +144,11 @@ TEST_F(ExtractionTest, NoMatchesOnALaterPageDropsEverythingUnlessOnlyTheFirstPag
     const QString result = Extract(search, file);
     // The second page is then taken whole after a report of its missing begin marker.
     EXPECT_EQ(PageMarkers(result), 2);
-    ASSERT_EQ(m_reports.size(), 2);
-    EXPECT_EQ(m_reports.at(0).engine, QStringLiteral("AlphaSearch"));
-    EXPECT_EQ(m_reports.at(0).code, QStringLiteral("OB_NF_KW"));
-    EXPECT_EQ(m_reports.at(0).detail, QStringLiteral("KW=blue widgets, NumMatches=30"));
-    EXPECT_EQ(m_reports.at(1).code, QStringLiteral("OE_NF_KW"));
+    ASSERT_EQ(Reports().size(), 2);
+    EXPECT_EQ(Reports().at(0).engine, QStringLiteral("AlphaSearch"));
+    EXPECT_EQ(Reports().at(0).code, QStringLiteral("OB_NF_KW"));
+    EXPECT_EQ(Reports().at(0).detail, QStringLiteral("KW=blue widgets, NumMatches=30"));
+    EXPECT_EQ(Reports().at(1).code, QStringLiteral("OE_NF_KW"));
 }
 
 TEST_F(ExtractionTest, StatusPagesOfTheFixtureEngines)
@@ -344,13 +353,13 @@ TEST_F(ExtractionTest, EdgeCasesOfSmallPages)
     EXPECT_EQ(Extract(search, WriteFile(QStringLiteral("short.htm"), UnparsedPageStartMarker.toLatin1())), QString());
 
     // A URL search reports its missing markers with the URL.
-    m_reports.clear();
+    m_errorReports.Clear();
     search.SetUrl(QStringLiteral("http://mine.test/"));
     search.SetURLUniqueString(QStringLiteral("mine"));
     Extract(search, WriteFile(QStringLiteral("url.htm"), ResultsFile({"no list here"})));
-    ASSERT_EQ(m_reports.size(), 2);
-    EXPECT_EQ(m_reports.at(0).code, QStringLiteral("OB_NF_URL"));
-    EXPECT_EQ(m_reports.at(0).detail, QStringLiteral("URL=http://mine.test/, UTxt=mine, NumMatches=30"));
+    ASSERT_EQ(Reports().size(), 2);
+    EXPECT_EQ(Reports().at(0).code, QStringLiteral("OB_NF_URL"));
+    EXPECT_EQ(Reports().at(0).detail, QStringLiteral("URL=http://mine.test/, UTxt=mine, NumMatches=30"));
 }
 
 // Pages of plain ASCII are searched through a copy made from their bytes and

@@ -8,6 +8,8 @@
 #include "tests/support/temp_home.h"
 #include "services/config_error_report.h"
 
+#include "tests/support/config_error_reports.h"
+
 #include <gtest/gtest.h>
 
 using namespace MissionModule;
@@ -22,13 +24,11 @@ protected:
         GlobalModule::ResetConfigStores();
         GlobalModule::SubmitterConfig().Set(QStringLiteral("SubmitterPatternMap"),
                                             QStringLiteral("{@PageURL},url,site url\r\n{@Email},email"));
-        GlobalModule::SetConfigErrorSender([this](const QString&, const QString& code, const QString& detail,
-                                                  qint32 kind) { m_reports << code + QLatin1Char('|') + detail +
-                                                                                  QLatin1Char('|') + QString::number(kind); });
+        ASSERT_TRUE(m_errorReports.Install());
     }
     void TearDown() override
     {
-        GlobalModule::SetConfigErrorSender(nullptr);
+        m_errorReports.Uninstall();
         GlobalModule::ResetConfigStores();
         TempHomeTest::TearDown();
     }
@@ -49,7 +49,15 @@ protected:
         return ParseSubmitterPattern(file, s, setting);
     }
 
-    QStringList m_reports;
+    // The error reports as the report peer received them: code|message|area.
+    QStringList Reports() const
+    {
+        QStringList reports;
+        for (const ConfigErrorReports::Report& report : m_errorReports.Reports())
+            reports << report.code + QLatin1Char('|') + report.detail + QLatin1Char('|') + QString::number(report.kind);
+        return reports;
+    }
+    ConfigErrorReports m_errorReports;
 };
 
 } // namespace
@@ -125,13 +133,16 @@ TEST_F(FormsTest, FieldMapComparesWholeNamesAndReportsUnknownFields)
         QString field = QString::fromUtf8(name);
         EXPECT_EQ(MapSubmitterPattern(field, engine, map), field + QStringLiteral("={@PageURL}")) << name;
     }
-    EXPECT_TRUE(m_reports.isEmpty());
+    EXPECT_TRUE(Reports().isEmpty());
+    // Each unknown field is reported; both carry the same report id, which
+    // goes out once a day, so the day's log is forgotten between them.
     for (const char* name : {"siteurl", " url"}) {
         QString field = QString::fromUtf8(name);
         EXPECT_EQ(MapSubmitterPattern(field, engine, map), field + QStringLiteral("=")) << name;
+        ASSERT_EQ(Reports().size(), 1) << name;
+        EXPECT_EQ(Reports().at(0), QStringLiteral("SF_NF|Field: %1|1").arg(field)) << name;
+        m_errorReports.Clear();
     }
-    ASSERT_EQ(m_reports.size(), 2);
-    EXPECT_EQ(m_reports.at(0), QStringLiteral("SF_NF|Field: siteurl|1"));
 }
 
 TEST_F(FormsTest, LogInFormTable)

@@ -50,7 +50,7 @@ TEST_F(MissionDefaultsTest, ResultsFolderFollowsTheDomainUntilChosenRunOrOpened)
         {"the mission has run", "new.net", "/ran", false, false, true, 45000, "/ran"},
         {"opened with a folder", "new.net", "/opened", false, false, false, 0, "/opened"},
         {"opened without a folder", "new.net", "", false, false, false, 0, root + "new_net"},
-        {"page analysis, always its own", "www.x.com", "/mine", true, true, false, 45000, root + "scoCritic/scoCritic_x_com"},
+        {"page analysis, always its own folder's", "www.x.com", "/mine", true, true, false, 45000, "/own/Results"},
     };
     for (const Case& c : cases) {
         MissionElements form;
@@ -62,12 +62,14 @@ TEST_F(MissionDefaultsTest, ResultsFolderFollowsTheDomainUntilChosenRunOrOpened)
         state.newMission = c.newMission;
         state.lastRunDate = c.lastRun;
         state.missionId = 42;
+        if (c.critic)
+            state.temporaryResults = QStringLiteral("/own/Results");
         MissionDefaults::SetResultsDefault(form, state);
         EXPECT_EQ(form.Text(QStringLiteral("ResultsDirText")), c.expected) << c.name;
     }
     // A root that ends with "/" gets no second one.
     GlobalModule::SetReporterPath(PathIn(QStringLiteral("Results/")));
-    EXPECT_EQ(MissionDefaults::ProposedResultsFolder(QStringLiteral("a.com"), 1, false), root + "a_com");
+    EXPECT_EQ(MissionDefaults::ProposedResultsFolder(QStringLiteral("a.com"), 1), root + "a_com");
 }
 
 TEST_F(MissionDefaultsTest, ANewMissionStartsWithTheWindowsDefaultsUnchangedAndUntitled)

@@ -507,15 +507,18 @@ public:
     void FormToMissionData(MissionDataType& mission) override { mission.MissionName = QStringLiteral("from the window"); }
     void AddRecentFile(const QString& sFileName) override { recent << sFileName; }
     void SetCaption(const QString& text) override { caption = text; }
+    QString TemporaryMissionFile() const override { return temporary; }
 
     std::optional<QString> answer;
+    QString temporary;
     QString offered;
     QStringList recent;
     QString caption;
 };
 
 // A mission never saved is named after its domain, in the default mission
-// folder (a page-analysis mission under "scoCritic", without the dialog).
+// folder; a page-analysis mission goes to the file of its own folder, without
+// the dialog, and is not saved without one.
 TEST_F(MissionFileTest, SavingANewMissionNamesItAfterItsDomain)
 {
     GlobalModule::SetDefaultMissionFolder(PathIn(QStringLiteral("missions")));
@@ -542,10 +545,15 @@ TEST_F(MissionFileTest, SavingANewMissionNamesItAfterItsDomain)
     SavingForm quiet;
     saveAs = false;
     critic = true;
+    EXPECT_FALSE(MissionModule::SaveMission(quiet, analysis, saveAs, critic, scomm));
+    EXPECT_TRUE(quiet.offered.isEmpty());
+    QDir().mkpath(PathIn(QStringLiteral("own")));
+    quiet.temporary = PathIn(QStringLiteral("own/TopPages.mis"));
     ASSERT_TRUE(MissionModule::SaveMission(quiet, analysis, saveAs, critic, scomm));
     EXPECT_TRUE(quiet.offered.isEmpty()); // no dialog
     EXPECT_TRUE(quiet.recent.isEmpty());
-    EXPECT_TRUE(QFile::exists(PathIn(QStringLiteral("missions/scoCritic/scoCritic_example_com.mis"))));
+    EXPECT_TRUE(QFile::exists(quiet.temporary));
+    EXPECT_FALSE(QDir(PathIn(QStringLiteral("missions/scoCritic"))).exists());
 }
 
 } // namespace

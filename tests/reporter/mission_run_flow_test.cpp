@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
 #include "core/status_line.h"
+#include "critic/top_pages_mission.h"
 #include "net/connection/proxy_settings.h"
 #include "net/download/download_list_model.h"
 #include "platform/clock.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -268,6 +270,147 @@ TEST_F(MissionRunFlowTest, AnInterruptedRunIsOfferedAndItsCompletedSearchesSkipp
         GlobalModule::SetUnattendedRun(false);
         m_clock->Advance(10000);
     }
+}
+
+// The analysis window waiting for its collecting mission: what the hand-back
+// told it, and whether the Reporter's run and the mission's folder were over
+// by then.
+class RecordingAnalysisForm : public IPageAnalysisForm {
+public:
+    explicit RecordingAnalysisForm(const MissionRun* const& run) : m_run(run) {}
+    void SetRunInProgress(bool value) override { RunInProgress = value; }
+    void SetReporterReturnAfterMission(bool value) override { ReturnAfterMission = value; }
+    void cmdOK_Click() override
+    {
+        ++Starts;
+        RunOverAtStart = m_run && !m_run->IsRunning();
+        FolderLeftAtStart = Mission && QFileInfo::exists(Mission->Folder());
+    }
+    bool RunInProgress = false;
+    bool ReturnAfterMission = false;
+    int Starts = 0;
+    bool RunOverAtStart = false;
+    bool FolderLeftAtStart = true;
+    TopPagesMission* Mission = nullptr;
+
+private:
+    const MissionRun* const& m_run;
+};
+
+class CollectingMissionRunTest : public MissionRunFlowTest {
+protected:
+    void SetUp() override
+    {
+        MissionRunFlowTest::SetUp();
+        m_pointer = m_run.get();
+        m_form = std::make_unique<RecordingAnalysisForm>(m_pointer);
+        m_window.Critic = true;
+        NewMission();
+    }
+    // A collecting mission afresh, in a folder of its own with its file.
+    void NewMission()
+    {
+        m_window.CriticForm = nullptr;
+        m_mission = std::make_unique<TopPagesMission>(*m_form);
+        ASSERT_TRUE(m_mission->MakeFolder());
+        m_form->Mission = m_mission.get();
+        m_form->Starts = 0;
+        m_window.CriticForm = m_mission.get();
+        m_window.ResultsDir = m_mission->ResultsFolder();
+        GlobalModule::Missions()[0].OutputPath = m_mission->ResultsFolder();
+        GlobalModule::MissionSlots()[0].FileName = m_mission->MissionFile();
+        QFile file(m_mission->MissionFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Mission]\n");
+    }
+    void TearDown() override
+    {
+        m_window.CriticForm = nullptr;
+        m_mission.reset();
+        MissionRunFlowTest::TearDown();
+    }
+    // Nothing reaches the window inside the Reporter's handler; once the
+    // event loop runs, exactly one hand-back has.
+    void ExpectOneQueuedHandBack(bool stopped)
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_form->Starts, 1);
+        EXPECT_EQ(m_form->RunInProgress, stopped);
+        EXPECT_TRUE(m_form->ReturnAfterMission);
+        EXPECT_TRUE(m_form->RunOverAtStart);
+        EXPECT_FALSE(m_form->FolderLeftAtStart);
+        EXPECT_FALSE(m_window.Locks.HoldsResultsLock());
+        EXPECT_FALSE(m_mission->Waiting());
+    }
+
+    const MissionRun* m_pointer = nullptr;
+    std::unique_ptr<RecordingAnalysisForm> m_form;
+    std::unique_ptr<TopPagesMission> m_mission;
+};
+
+// However the collecting run ends, completed, with every search failing, or
+// refused at its start, the analysis hears of it once, from the event loop,
+// with the mission's folder (file and results) gone.
+TEST_F(CollectingMissionRunTest, EveryEndOfTheRunHandsBackOnceAfterTheReportersHandler)
+{
+    struct Case {
+        const char* name;
+        int status;
+        bool valid;
+    } const cases[] = {{"completed", 200, true}, {"every search failing", 500, true}, {"refused at its start", 200, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewMission();
+        if (c.status != 200) {
+            m_engine.Answer(QStringLiteral("http://beta.test/find"), [](const LocalSearchEngine::Request&) {
+                LocalSearchEngine::Response response;
+                response.status = 500;
+                response.reason = "Internal Server Error";
+                response.body = "<html>broken</html>";
+                return response;
+            });
+        }
+        m_window.Valid = c.valid;
+        m_run->StartButton_Click();
+        ASSERT_TRUE(RunUntilIdle());
+        ExpectOneQueuedHandBack(false);
+        EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+        // Once is all: a later end of the same mission tells nothing more.
+        m_mission->MissionEnded(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_form->Starts, 1);
+        m_clock->Advance(10000);
+    }
+}
+
+// The window's Stop while it waits stops the Reporter's run, which hands back
+// as a stop (Start then takes its stop path).
+TEST_F(CollectingMissionRunTest, StoppingTheWaitingWindowStopsTheRunAndHandsBackAsAStop)
+{
+    m_engine.Answer(QStringLiteral("http://beta.test/find"), [](const LocalSearchEngine::Request&) {
+        LocalSearchEngine::Response response;
+        response.silent = true;
+        return response;
+    });
+    m_mission->SetStopHook([this] { m_run->StartButton_Click(); });
+    m_run->mnuMissionStart_Click();
+    QElapsedTimer timer;
+    timer.start();
+    while (!(m_run->m_nRunStage == 1 && m_run->Download1.RunningCount() > 0) && timer.elapsed() < 10000) {
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_EQ(m_window.Caption, QStringLiteral("&Stop"));
+    ASSERT_TRUE(m_mission->Waiting());
+
+    m_mission->Stop();
+
+    EXPECT_FALSE(m_run->IsRunning());
+    EXPECT_EQ(m_form->Starts, 0);
+    ExpectOneQueuedHandBack(true);
+    EXPECT_FALSE(QFile::exists(m_mission->MissionFile()));
 }
 
 } // namespace

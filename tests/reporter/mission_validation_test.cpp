@@ -617,8 +617,8 @@ TEST_F(MissionValidationTest, AHighKeywordCountShowsOneCautionWhoseButtonsDecide
     w.Form_Unload();
 }
 
-// A page-analysis mission keeps its results apart and is not asked before
-// its folder is made.
+// A page-analysis mission's results folder (its own) is made without a
+// question and kept as it stands.
 TEST_F(MissionValidationTest, APageAnalysisMissionGetsItsOwnResultsFolderMadeWithoutAQuestion)
 {
     MissionFormModel& w = Window();
@@ -628,8 +628,8 @@ TEST_F(MissionValidationTest, APageAnalysisMissionGetsItsOwnResultsFolderMadeWit
     MissionValidation::SetServices(services);
     Set(w, "ResultsDirText", PathIn(QStringLiteral("data/RESULTS/M1")));
     EXPECT_TRUE(w.ValidateFormData());
-    EXPECT_EQ(Text(w, "ResultsDirText"), PathIn(QStringLiteral("data/RESULTS/CriticRptrResults/M1")));
-    EXPECT_TRUE(QFileInfo(PathIn(QStringLiteral("data/RESULTS/CriticRptrResults/M1"))).isDir());
+    EXPECT_EQ(Text(w, "ResultsDirText"), PathIn(QStringLiteral("data/RESULTS/M1")));
+    EXPECT_TRUE(QFileInfo(PathIn(QStringLiteral("data/RESULTS/M1"))).isDir());
     EXPECT_EQ(Prompts().QuestionCount(), 0);
 }
 

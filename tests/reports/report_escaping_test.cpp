@@ -193,6 +193,24 @@ TEST(ReportEscapingTest, LinksKeepOnlyHttpHttpsAndFile)
               QStringLiteral("http://e.example/?q=&quot;&gt;&lt;script&gt;"));
 }
 
+TEST(ReportEscapingTest, MailtoLinksOnlyForPlainAddresses)
+{
+    const struct {
+        const char* address;
+        const char* href;
+    } cases[] = {
+        {" submit@mail.example ", "mailto:submit@mail.example"},
+        {"first.last+tag@mail.example", "mailto:first.last+tag@mail.example"},
+        {"a@b.c\" onmouseover=\"alert(1)", ""},
+        // Still a mailto link: every character that could end the scheme or the attribute encoded.
+        {"javascript:alert(1)//@x.example", "mailto:javascript%3Aalert%281%29%2F%2F@x.example"},
+        {"nobody", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailtoHref(QString::fromUtf8(c.address)), QString::fromUtf8(c.href)) << c.address;
+}
+
 TEST(ReportEscapingTest, ListingSanitiserInjectionTable)
 {
     for (const SanitizerCase& c : SanitizerCases)

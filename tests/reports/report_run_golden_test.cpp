@@ -261,7 +261,7 @@ protected:
         for (qsizetype i = 0; i < Mission().PickedEngines.size(); ++i)
             t << Mission().PickedEngines.at(i) + QStringLiteral(": ") + Mission().PickedEnginesDetailError.value(i);
         t << QStringLiteral("# engine definition errors");
-        for (const ConfigError& e : m_configErrors)
+        for (const ConfigError& e : ConfigErrors())
             t << e.engine + QStringLiteral(" ") + e.code + QStringLiteral(" ") + e.details;
         t << QStringLiteral("# failed reports") << reports.FailedReports();
         t << QString();
@@ -300,7 +300,7 @@ TEST_F(ReportRunGoldenTest, TwoDaysFromSavedPagesToTheWritersAndTheHistory)
     }
     KeepDataFiles();
     m_writers->Writers.clear();
-    m_configErrors.clear();
+    ClearConfigErrors();
     Mission().PickedEnginesDetailError.clear();
 
     // Day 2: the same mission a day later.

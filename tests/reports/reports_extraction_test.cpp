@@ -138,7 +138,7 @@ TEST_F(ExtractionStepTest, PositionsSponsoredAndExcludedListings)
     // The listing text keeps a link and the text, nothing of the engine's markup.
     EXPECT_EQ(matches.at(1)->SearchResult(),
               QStringLiteral("\r\n<a href=\"http://www.competitor.test/2\">Two</a> about Two"));
-    EXPECT_TRUE(m_configErrors.isEmpty());
+    EXPECT_TRUE(ConfigErrors().isEmpty());
 
     // The top-position store: every listing under its engine.
     EXPECT_EQ(UrlFound(QStringLiteral("www.example.com/\\TopPos")), QStringLiteral("4"));
@@ -280,8 +280,8 @@ TEST_F(ExtractionStepTest, StatusEntriesOfSearchesWithoutListings)
     // A page whose records cannot be found: the error entry with the failure text.
     EXPECT_EQ(matches.at(3)->StatusCode(), QStringLiteral("ERROR"));
     EXPECT_TRUE(matches.at(3)->SearchResult().contains(QStringLiteral("Record begin string was not found")));
-    ASSERT_EQ(m_configErrors.size(), 1);
-    EXPECT_EQ(m_configErrors.at(0).code, QStringLiteral("RB_NF_KW"));
+    ASSERT_EQ(ConfigErrors().size(), 1);
+    EXPECT_EQ(ConfigErrors().at(0).code, QStringLiteral("RB_NF_KW"));
 
     const QString errors = Mission().PickedEnginesDetailError.value(0);
     EXPECT_TRUE(errors.contains(QStringLiteral("#URLERRORTestEnginefailed|")));
@@ -389,9 +389,9 @@ TEST_F(ExtractionStepTest, AnalysisMissionsWriteTopPagesLists)
     };
     EXPECT_EQ(TextFileLines(list).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(search->CriticSkippedRecords(), 2);
-    ASSERT_EQ(m_configErrors.size(), 1);
-    EXPECT_EQ(m_configErrors.at(0).code, QStringLiteral("TitleStart"));
-    EXPECT_EQ(m_configErrors.at(0).details,
+    ASSERT_EQ(ConfigErrors().size(), 1);
+    EXPECT_EQ(ConfigErrors().at(0).code, QStringLiteral("TitleStart"));
+    EXPECT_EQ(ConfigErrors().at(0).details,
               QStringLiteral("[Symptom: TitleStart text not found] KW=blue widgets, NumMatches=30"));
 
     // A later, shorter list replaces the earlier one whole.

@@ -191,23 +191,23 @@ TEST_F(RecordsTest, MissingMarkersGiveTheFailureTextOnlyForTheFirstRecord)
     EXPECT_TRUE(records.at(0).startsWith(QStringLiteral("FAIL:<A NAME=\"URLERRORTestEngineblue widgets\"><B>")));
     EXPECT_TRUE(records.at(0).endsWith(
         QStringLiteral("[<B>ERROR MESSAGE:</B> 'Record begin string was not found in search results.]'<BR><BR></B>")));
-    ASSERT_EQ(m_configErrors.size(), 1);
-    EXPECT_EQ(m_configErrors.at(0).engine, QStringLiteral("TestEngine"));
-    EXPECT_EQ(m_configErrors.at(0).code, QStringLiteral("RB_NF_KW"));
-    EXPECT_EQ(m_configErrors.at(0).details, QStringLiteral("KW=blue widgets, NumMatches=30"));
+    ASSERT_EQ(ConfigErrors().size(), 1);
+    EXPECT_EQ(ConfigErrors().at(0).engine, QStringLiteral("TestEngine"));
+    EXPECT_EQ(ConfigErrors().at(0).code, QStringLiteral("RB_NF_KW"));
+    EXPECT_EQ(ConfigErrors().at(0).details, QStringLiteral("KW=blue widgets, NumMatches=30"));
     EXPECT_EQ(Mission().PickedEnginesDetailError.value(1),
               QStringLiteral("Detail-x.htm#URLERRORTestEngineblue widgets|"));
 
     // A begin after the first record that finds none ends the list quietly.
     EXPECT_EQ(Records(QStringLiteral("<li>a</li> tail")), QStringList{QStringLiteral("<li>a</li>")});
-    EXPECT_EQ(m_configErrors.size(), 1);
+    EXPECT_EQ(ConfigErrors().size(), 1);
 
     // A begin without its end.
     records = Records(QStringLiteral("<li>a</li><li>b"));
     ASSERT_EQ(records.size(), 2);
     EXPECT_TRUE(records.at(1).endsWith(
         QStringLiteral("[<B>ERROR MESSAGE:</B> 'Record end string was not found in search results.']<BR>")));
-    EXPECT_EQ(m_configErrors.last().code, QStringLiteral("RE_NF_KW"));
+    EXPECT_EQ(ConfigErrors().last().code, QStringLiteral("RE_NF_KW"));
     // The same keyword is recorded once per engine.
     EXPECT_EQ(Mission().PickedEnginesDetailError.value(1).count(QLatin1Char('|')), 1);
 

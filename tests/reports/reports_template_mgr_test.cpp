@@ -294,8 +294,8 @@ TEST_F(ReportsTemplateMgrTest, ShippedLibraryListsCompleteThemesWithTheirFiles)
         // Every theme names the same templates: those of the reports whose
         // templates ship (Menu, Listings and Detail, Engine, Keyword, URL/Keyword,
         // Alert, Competitive, Trend, URL Verification, Log, Back-links, the page
-        // analysis), and no other.
-        const QList<qint32> shippedReports = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        // analysis, the Submitter report and its results menu), and no other.
+        const QList<qint32> shippedReports = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
         for (qint32 report = 0; report < CReportsTemplateMgr::TemplateCount; ++report)
             EXPECT_EQ(m_manager.BuiltInTemplateId(theme.ThemeId, report),
                       shippedReports.contains(report) ? 101 + report : 0)

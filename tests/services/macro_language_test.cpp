@@ -4,6 +4,9 @@
 #include "engines/macro_language.h"
 #include "services/config_error_report.h"
 
+#include "tests/support/config_error_reports.h"
+#include "tests/support/temp_home.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -14,10 +17,11 @@ namespace {
 const QString Page = QStringLiteral("Results 1 - 10 of about 2,340 found.");
 
 // The engine Alpha with the variable Total of the worked examples.
-class MacroLanguageTest : public ::testing::Test {
+class MacroLanguageTest : public TempHomeTest {
 protected:
     void SetUp() override
     {
+        TempHomeTest::SetUp();
         ResetConfigStores();
         Define(EngineConfig(), QStringLiteral("Total"), QStringLiteral("of about "), QStringLiteral(" found"),
                QStringLiteral(","));
@@ -25,7 +29,7 @@ protected:
     void TearDown() override
     {
         ResetConfigStores();
-        SetConfigErrorSender(nullptr);
+        TempHomeTest::TearDown();
     }
 
     static void Define(ConfigStore& store, const QString& name, const QString& begin, const QString& end,
@@ -134,11 +138,12 @@ TEST_F(MacroLanguageTest, MissingMarkersAreRecorded)
                                    QStringLiteral("Alpha(::)NoEnd_ES(::)ctx(::)0(::)")}));
 
     // Without a collection the report goes out at once.
-    QStringList sent;
-    SetConfigErrorSender([&sent](const QString& pack, const QString& code, const QString& context, qint32 kind) {
-        sent << QStringLiteral("%1 %2 %3 %4").arg(pack, code, context).arg(kind);
-    });
+    ConfigErrorReports peer;
+    ASSERT_TRUE(peer.Install());
     Expand(QStringLiteral("{@MacVar:Total}"), QStringLiteral("no total here"));
+    QStringList sent;
+    for (const ConfigErrorReports::Report& report : peer.Reports())
+        sent << QStringLiteral("%1 %2 %3 %4").arg(report.engine, report.code, report.detail).arg(report.kind);
     EXPECT_EQ(sent, QStringList{QStringLiteral("Alpha Total_BS ctx 0")});
 
     // Submissions read the submitter configuration and report kind 1.

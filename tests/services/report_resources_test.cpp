@@ -2,10 +2,14 @@
 #include "platform/localizer.h"
 #include "reports/reports_template_mgr.h"
 #include "reports/report_resources.h"
+#include "services/component_registry.h"
+#include "services/supported_file_extensions.h"
 #include "services/template_resources.h"
+#include "shell/settings_file.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace GlobalModule;
 
@@ -72,4 +76,100 @@ TEST_F(ReportResourcesTest, LastReportFileAndToolComponents)
 
     EXPECT_FALSE(IsTagComponentAvailable());
     EXPECT_FALSE(IsLinkComponentAvailable());
+}
+
+namespace report_resources_tools {
+
+// A component's application object that counts the hand-overs.
+class CountingApplication : public IComponentApplication {
+public:
+    QString version = QStringLiteral("4.0.12");
+    bool throwsVersion = false;
+    bool hosted = false;
+    int hostCalls = 0;
+    QObject* host = nullptr;
+    QString browserPath;
+    QString extensions;
+
+    QString Version() const override
+    {
+        if (throwsVersion)
+            throw std::runtime_error("no version");
+        return version;
+    }
+    bool HasHost() const override { return hosted; }
+    void SetHost(QObject* eventsHost) override
+    {
+        ++hostCalls;
+        host = eventsHost;
+        hosted = true;
+    }
+    void SetBrowserPath(const QString& path) override { browserPath = path; }
+    void SetWebPageExtensions(const QString& patterns) override { extensions = patterns; }
+};
+
+} // namespace report_resources_tools
+
+TEST_F(ReportResourcesTest, AToolIsAvailableWhenItsControlIsMadeAndItAnswersItsVersionAndIsConnectedOnce)
+{
+    using report_resources_tools::CountingApplication;
+    const QString tag = QString::fromLatin1(ComponentRegistry::TagControlClass);
+    const QString link = QString::fromLatin1(ComponentRegistry::LinkControlClass);
+    struct Row {
+        const char* what;
+        bool makesControl;
+        bool throwsOnCreate;
+        QString version;
+        bool throwsVersion;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"no control", false, false, QStringLiteral("4.0"), false, false},
+        {"the maker raises", true, true, QStringLiteral("4.0"), false, false},
+        {"no version", true, false, QString(), false, false},
+        {"the version raises", true, false, QStringLiteral("4.0"), true, false},
+        {"installed", true, false, QStringLiteral("4.0"), false, true},
+    };
+    for (const Row& row : rows) {
+        ComponentRegistry::Clear();
+        auto application = std::make_shared<CountingApplication>();
+        application->version = row.version;
+        application->throwsVersion = row.throwsVersion;
+        const bool makes = row.makesControl;
+        const bool raises = row.throwsOnCreate;
+        ComponentRegistry::Register(link, {[makes, raises]() -> QObject* {
+                                               if (raises)
+                                                   throw std::runtime_error("not registered");
+                                               return makes ? new QObject() : nullptr;
+                                           },
+                                           application});
+        EXPECT_EQ(IsLinkComponentAvailable(), row.expected) << row.what;
+        EXPECT_EQ(application->hostCalls, row.expected ? 1 : 0) << row.what;
+        EXPECT_FALSE(IsTagComponentAvailable()) << row.what;
+    }
+
+    // Connected with the events host, the browser path trimmed and the
+    // program's web-page patterns; a second check hands nothing over again.
+    ComponentRegistry::Clear();
+    QObject host;
+    ComponentRegistry::SetEventsHost(&host);
+    SettingsFile::Application::BrowserPath.Write(QStringLiteral("  /usr/bin/browser  "));
+    GlobalModule::SetSupportedFileExtensions(QStringLiteral("*.htm;*.html"));
+    auto application = std::make_shared<CountingApplication>();
+    ComponentRegistry::Register(tag, {[] { return new QObject(); }, application});
+    EXPECT_TRUE(IsTagComponentAvailable());
+    EXPECT_TRUE(IsTagComponentAvailable());
+    EXPECT_EQ(application->hostCalls, 1);
+    EXPECT_EQ(application->host, &host);
+    EXPECT_EQ(application->browserPath, QStringLiteral("/usr/bin/browser"));
+    EXPECT_EQ(application->extensions, QStringLiteral("*.htm;*.html"));
+
+    // Already hosted by an earlier program start of the component: nothing is handed over.
+    auto hosted = std::make_shared<CountingApplication>();
+    hosted->hosted = true;
+    ComponentRegistry::Register(tag, {[] { return new QObject(); }, hosted});
+    EXPECT_TRUE(IsTagComponentAvailable());
+    EXPECT_EQ(hosted->hostCalls, 0);
+    ComponentRegistry::Clear();
+    GlobalModule::SetSupportedFileExtensions(QString());
 }

@@ -2,6 +2,7 @@
 // and the submission engines (the download control uses it as its proxy).
 
 #include "submitter/resume_file.h"
+#include "submitter/submit_reports.h"
 #include "submitter/submitter_run.h"
 
 #include "core/data_store.h"
@@ -21,9 +22,14 @@
 #include "reporter/running_missions.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
+#include "net/connection/establish_connection.h"
+#include "shell/imain_mdi_form.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/recording_submit_reports.h"
+#include "tests/support/smtp_peer.h"
+#include "tests/support/submit_reports_form_double.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_child_process.h"
 
@@ -593,6 +599,38 @@ TEST_F(SubmitterRunTest, StartTakesTheResultsFolderLockFetchesTheAddressOnceAndI
     EXPECT_EQ(addressRequests, 1);
 }
 
+TEST_F(SubmitterRunTest, AKnowledgeBaseUpdateCancelledWhileConnectingStopsTheStart)
+{
+    m_form.resultsDir = PathIn("Results");
+    QDir().mkpath(PathIn("Results"));
+    m_form.rows = {{"a.htm", "Beta"}};
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().UpdateCheck = true;
+    CriticUpdateFlags& flags = MainMDIFormInstance().KBNoticeFlags();
+    // The update check stands in for the knowledge-base notice: the person
+    // presses "Cancel Mission", which the notice offers only when allowed.
+    bool offered = false;
+    modSerpcompass::SetPeriodicUpdateCheck([&] {
+        offered = flags.m_bCriticUpdateAllowCancel;
+        flags.m_bCriticUpdateAllowCancel = false;
+        flags.m_bCriticUpdateCancel = true;
+    });
+    const auto noCheck = qScopeGuard([&flags] {
+        modSerpcompass::SetPeriodicUpdateCheck(nullptr);
+        flags = CriticUpdateFlags();
+    });
+    m_run->mnuMissionStart_Click();
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(m_run->RunState(), 0);
+    EXPECT_TRUE(m_run->Download1().SentRequests().isEmpty());
+
+    // Not cancelled: the run goes on.
+    modSerpcompass::SetPeriodicUpdateCheck([&] { flags.m_bCriticUpdateCancel = false; });
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_FALSE(m_run->Download1().SentRequests().isEmpty());
+}
+
 TEST_F(SubmitterRunTest, AProgramEndingMidRunLosesNoCountOfWhatItSubmitted)
 {
     TwoEngineRows(m_form, "k");
@@ -825,4 +863,68 @@ TEST_F(SubmitterRunTest, ASubmissionAnsweredWithA500IsSentAgainAfterTheWaitAndAc
     EXPECT_EQ(tries, 2);
     ASSERT_EQ(m_reports.rows.size(), 1);
     EXPECT_EQ(m_reports.rows[0].code, 0);
+}
+
+// The run's reports from the shipped templates: the report of the first run,
+// copied as the results page; with archiving, the second run's results page
+// is the menu listing the first run's report, and the report is e-mailed at the
+// run's end.
+TEST_F(SubmitterRunTest, TheRunsReportsAreWrittenFromTheShippedTemplates)
+{
+    SubmitReportsFormDouble reportsForm;
+    reportsForm.domain = m_form.domain;
+    reportsForm.resultsFolder = PathIn("Results");
+    reportsForm.missionId = 7;
+    reportsForm.settings.Templates.insert(12, 113);
+    reportsForm.settings.Templates.insert(13, 114);
+    reportsForm.settings.Theme = 3;
+    SubmitReports reports(reportsForm);
+    const SubmitterRun::Options options = m_run->RunOptions();
+    const auto values = m_run->Values();
+    const auto logIns = m_run->LogInInfo();
+    const auto runWithRealReports = [&](bool archive, bool unselectedQuestion,
+                                        const std::function<void()>& more = {}) {
+        m_run = std::make_unique<SubmitterRun>(m_form, reports);
+        m_run->RunOptions() = options;
+        m_run->RunOptions().Archive = archive;
+        m_run->Values() = values;
+        m_run->LogInInfo() = logIns;
+        if (more)
+            more();
+        if (unselectedQuestion)
+            m_prompt->QueueCustom(1);            // "Some Pages Unselected", once
+        m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+        return RunToEnd();
+    };
+    ASSERT_TRUE(runWithRealReports(false, true));
+    const QString report = ReadText(PathIn("Results/SR07.htm"));
+    EXPECT_TRUE(report.contains("<h2 id=\"ok-head\">Successful submissions</h2>"));
+    EXPECT_TRUE(report.contains("<td class=\"url\">http://site.test/a.htm</td><td>Alpha</td>")) << report.toStdString();
+    EXPECT_TRUE(report.contains("<li class=\"url rw-notfound\">http://site.test/gone.htm</li>"));
+    EXPECT_TRUE(report.contains("<!--REPORT LINK--><a href=\"SR17_1.htm\">"));
+    EXPECT_EQ(report.count("<!--REPORT DATETIME("), 1);
+    EXPECT_EQ(ReadText(PathIn("Results/SubmitResults.htm")), report);
+
+    // The second run e-mails its report at its end.
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.Start({})) << peer.ErrorText().toStdString();
+    reportsForm.email = true;
+    reportsForm.values.SMTPfrom = QStringLiteral("reports@site.test");
+    reportsForm.values.SMTPRecipients = QStringLiteral("owner@site.test");
+    reportsForm.values.SMTPtemplate = WriteFile(QStringLiteral("body.txt"), "Report of {domainname}");
+    reportsForm.values.SMTPserver = QStringLiteral("localhost");
+    reportsForm.values.SMTPport = peer.Port();
+    reportsForm.values.SMTPsecurity = QStringLiteral("none");
+    const auto mailing = [&] { m_run->RunOptions().Email = true; };
+    m_prompt->QueueAnswer(PromptAnswer::Ok); // "E-mail was sent successfully."
+    ASSERT_TRUE(runWithRealReports(true, false, mailing));
+    ASSERT_EQ(peer.MessageCount(), 1);
+    EXPECT_TRUE(peer.RawMessage(1).contains("SR07.htm"));
+    EXPECT_EQ(reportsForm.emailStatus, QStringLiteral("Succeeded"));
+    const QString menu = ReadText(PathIn("Results/SubmitResults.htm"));
+    EXPECT_TRUE(menu.contains("<a href=\"SR07.htm\">The report of the latest run</a>")) << menu.toStdString();
+    EXPECT_TRUE(menu.contains("<a href=\"SR27_")) << menu.toStdString();
+    for (const auto& q : m_prompt->Questions())
+        if (q.unexpected)
+            ADD_FAILURE() << q.title.toStdString() << ": " << q.text.toStdString();
 }

@@ -33,7 +33,7 @@ public:
     bool SaveWorks = true;
     bool Reenter = false;
     bool Critic = false;
-    IPageAnalysisForm* CriticForm = nullptr;
+    TopPagesMission* CriticForm = nullptr;
     IMissionDelivery* DeliveryDouble = nullptr;
     MissionLocks Locks;
 
@@ -97,6 +97,6 @@ public:
     void Unload() override { ++Unloads; }
     bool ReenterSimultaneous() const override { return Reenter; }
     bool CriticInvokedMission() const override { return Critic; }
-    IPageAnalysisForm* CriticMissionForm() const override { return CriticForm; }
+    TopPagesMission* CriticMissionForm() const override { return CriticForm; }
     IMissionDelivery* Delivery() override { return DeliveryDouble; }
 };

@@ -23,10 +23,7 @@ void ReportRunTest::SetUp()
     Clock::SetInstance(m_clock);
     m_writers = std::make_shared<RecordingWriterFactory>();
     GlobalModule::SetReportWriterFactory(m_writers);
-    GlobalModule::SetConfigErrorSender(
-        [this](const QString& engine, const QString& code, const QString& details, qint32) {
-            m_configErrors.append({engine, code, details});
-        });
+    ASSERT_TRUE(m_errorReports.Install());
     GlobalModule::ResetReportResources();
 
     m_form.Index = 0;
@@ -39,9 +36,17 @@ void ReportRunTest::SetUp()
 void ReportRunTest::TearDown()
 {
     GlobalModule::SetReportWriterFactory(nullptr);
-    GlobalModule::SetConfigErrorSender(nullptr);
+    m_errorReports.Uninstall();
     GlobalModule::ResetReportResources();
     EngineTest::TearDown();
+}
+
+QList<ReportRunTest::ConfigError> ReportRunTest::ConfigErrors() const
+{
+    QList<ConfigError> errors;
+    for (const ConfigErrorReports::Report& report : m_errorReports.Reports())
+        errors.append({report.engine, report.code, report.detail});
+    return errors;
 }
 
 MissionDataType& ReportRunTest::Mission()

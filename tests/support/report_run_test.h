@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/engine_class.h"
+#include "tests/support/config_error_reports.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/fake_mission_run_form.h"
 #include "tests/support/recording_report_writers.h"
@@ -52,11 +53,15 @@ protected:
         QString code;
         QString details;
     };
+    // The error reports the run sent, as the report peer received them.
+    QList<ConfigError> ConfigErrors() const;
+    // Forgets them (and the day's report log).
+    void ClearConfigErrors() { m_errorReports.Clear(); }
 
     FakeMissionRunForm m_form;
     std::shared_ptr<RecordingWriterFactory> m_writers;
     std::shared_ptr<ManualClock> m_clock;
-    QList<ConfigError> m_configErrors;
+    ConfigErrorReports m_errorReports;
 };
 
 // Lines of a text file (CR LF ended), without the line ends.

@@ -18,7 +18,7 @@ public:
     static std::shared_ptr<ScriptedVerifyComparePages> Install()
     {
         auto dialog = std::make_shared<ScriptedVerifyComparePages>();
-        frmVerifyComparePages::SetDialog(dialog);
+        VerifyComparePages::SetDialog(dialog);
         return dialog;
     }
     ~ScriptedVerifyComparePages() override = default;
@@ -55,5 +55,5 @@ public:
 
 // Takes the installed dialog out again at the end of a scope.
 struct VerifyComparePagesScope {
-    ~VerifyComparePagesScope() { frmVerifyComparePages::SetDialog(nullptr); }
+    ~VerifyComparePagesScope() { VerifyComparePages::SetDialog(nullptr); }
 };

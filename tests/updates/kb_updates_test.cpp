@@ -2,6 +2,7 @@
 #include "updates/updates.h"
 
 #include "services/global_stores.h"
+#include "shell/imain_mdi_form.h"
 #include "shell/settings_file.h"
 #include "shell/update_log_mgr.h"
 
@@ -39,8 +40,8 @@ protected:
         Prompt::SetBackend(m_prompt);
         SettingsFile::CheckUpdate::UpdateServer.Write(m_server.BaseUrl());
         SettingsFile::CheckUpdate::UpdatePublicKey.Write(QString::fromLatin1(m_public.toBase64()));
-        KBUpdates::m_bCriticUpdateAllowCancel = false;
-        KBUpdates::m_bCriticUpdateCancel = false;
+        MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel = false;
+        MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateCancel = false;
     }
     void TearDown() override
     {
@@ -152,7 +153,7 @@ TEST_F(KBUpdatesTest, TheRuleStoreOfAnotherLanguageIsAskedByItsOwnNameAndTheMiss
     Publish(QStringLiteral("sc_4.ver"), "$1031critic_40.dat\r\nVERSION=2\r\n$critic_40.dat\r\nVERSION=9\r\n");
     CUpdates updates;
     ASSERT_TRUE(updates.GetVerFile(QStringLiteral("sc_4.ver")));
-    KBUpdates::m_bCriticUpdateAllowCancel = true;
+    MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel = true;
     m_prompt->QueueCustom(2);
     EXPECT_EQ(KBUpdates::GetKBSubscriptions(updates, true, false), 2);
     EXPECT_EQ(Asked(QStringLiteral("1031critic_40.dat")), 1);
@@ -160,14 +161,14 @@ TEST_F(KBUpdatesTest, TheRuleStoreOfAnotherLanguageIsAskedByItsOwnNameAndTheMiss
     ASSERT_EQ(m_prompt->QuestionCount(), 1);
     EXPECT_EQ(m_prompt->Questions()[0].buttonTexts, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel Mission")}));
     EXPECT_TRUE(m_prompt->Questions()[0].text.endsWith(QStringLiteral("Rode Zarazi Service - Regeln\r\n")));
-    EXPECT_TRUE(KBUpdates::m_bCriticUpdateCancel);
+    EXPECT_TRUE(MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateCancel);
     critic.FirstRecord();
     EXPECT_EQ(critic.GetRecordValue(QStringLiteral("Version")), QStringLiteral("2"));
 
     // Nothing newer: no notice, result 1, the offer to cancel is withdrawn.
     EXPECT_EQ(KBUpdates::GetKBSubscriptions(updates, true, false), 1);
-    EXPECT_FALSE(KBUpdates::m_bCriticUpdateCancel);
-    EXPECT_FALSE(KBUpdates::m_bCriticUpdateAllowCancel);
+    EXPECT_FALSE(MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateCancel);
+    EXPECT_FALSE(MainMDIFormInstance().KBNoticeFlags().m_bCriticUpdateAllowCancel);
     EXPECT_EQ(m_prompt->QuestionCount(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include "builder/build_page_command.h"
 #include "builder/engine_defaults.h"
 #include "builder/generator_control_states.h"
+#include "builder/generator_fields.h"
 #include "builder/generator_mission_file.h"
 #include "builder/keyword_texts.h"
 #include "builder/page_colors.h"
@@ -19,13 +20,16 @@
 #include "platform/config_store.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
+#include "services/compat.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "services/web_page_files.h"
 #include "ui/controls/engine_list.h"
+#include "ui/controls/key_codes.h"
 #include "ui/keywords/keyword_basket.h"
 #include "ui/shell/browser_launch.h"
 #include "ui/shell/main_mdi_form.h"
+#include "ui/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +44,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -73,26 +80,11 @@ QString& EditorPathForTests()
     return path;
 }
 
-// The panes' help topics.
-int PaneHelpTopic(int pane)
-{
-    static const int topics[8] = {392, 396, 397, 398, 178, 299, 399, 268};
-    return pane >= 1 && pane <= 7 ? topics[pane] : 392;
-}
-
 } // namespace
 
 void GeneratorForm::SetEditorPathForTests(const QString& path)
 {
     EditorPathForTests() = path;
-}
-
-template <typename T>
-T* GeneratorForm::Named(T* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    m_controls.insert(name, widget);
-    return widget;
 }
 
 GeneratorForm::GeneratorForm(QWidget* parent) : ChildWindow(parent)
@@ -117,15 +109,32 @@ GeneratorForm::GeneratorForm(QWidget* parent) : ChildWindow(parent)
         const QString key = i == 1 ? QStringLiteral("Prompt") : QStringLiteral("Prompt%1").arg(i);
         m_entries.Prompt[i] = static_cast<qint16>(qBound(0, GeneratorSetting(key, QStringLiteral("0")).toInt(), i == 1 ? 3 : 1));
     }
-    m_entries.DomainName = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
-                                                    QStringLiteral("LastDomain"));
+    m_entries.DomainName = GeneratorFields::FirstDomain(CommonProcs::ReadSetting(
+        CommonProcs::SettingsFile(), QStringLiteral("Application"), QStringLiteral("LastDomain")));
     BuildPanes();
     BuildMenus();
+    // A new mission starts on the generic engine, with its defaults.
+    m_writing = true; // the picker's selection events find no controls to read yet
+    m_engines->SetSelectedItem(EngineDefaults::GenericEngineName());
+    m_writing = false;
+    m_entries.SearchEngine = m_engines->SelectedItem();
+    QString engine = m_entries.SearchEngine;
+    EngineDefaults::GetDefaults(m_entries, engine, QString());
     UpdateCaption();
     WriteControls();
     EnableControls();
     StateChange(false);
+    m_entries.MissionChanged = false;
     ShowPane(1);
+    // The size the window had when it last closed, in twips.
+    const auto stored = [](const QString& key, int least) {
+        const QString text = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Main Window"), key,
+                                                      QString::number(least));
+        const int twips = qRound(Compat::Val(text));
+        return twips > 0 ? twips : least;
+    };
+    resize(Twips::TwipsToPixelsX(stored(QStringLiteral("GeneratorWidth"), MinWidthTwips)),
+           Twips::TwipsToPixelsY(stored(QStringLiteral("GeneratorHeight"), MinHeightTwips)));
 }
 
 GeneratorForm::~GeneratorForm() = default;
@@ -146,468 +155,74 @@ void GeneratorForm::UpdateCaption()
 
 void GeneratorForm::MakeVisible()
 {
-    if (MainMDIForm* main = MainMDIForm::Instance(); main && !SubWindow())
+    if (MainMDIForm* main = MainMDIForm::Instance(); main && !SubWindow()) {
         main->ShowChildForm(this);
-    else
+        // Each time it becomes the active window its controls are brought up
+        // to date (a page removed meanwhile hides its buttons), no change marked.
+        if (QMdiSubWindow* sub = SubWindow())
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+                if (m_building)
+                    return;
+                ReadControls();
+                StateChange(false);
+            });
+    } else {
         show();
-}
-
-GeneratorForm::PaneGeometry GeneratorForm::LayoutFor(int widthTwips, int heightTwips)
-{
-    const int width = qMax(widthTwips, MinWidthTwips);
-    const int height = qMax(heightTwips, MinHeightTwips);
-    // 120 twips of margin round the strip, a 495-twip row of buttons under it.
-    return {width - 240, height - 120 - 615, height - 495};
-}
-
-void GeneratorForm::BuildPanes()
-{
-    auto* root = new QVBoxLayout(this);
-    m_tabs = Named(new QTabWidget, QStringLiteral("oGenTab"));
-    m_tabs->addTab(Pane1(), Text(8789, QStringLiteral("1. Page Setup")));
-    m_tabs->addTab(Pane2(), Text(8790, QStringLiteral("2. Engine")));
-    m_tabs->addTab(Pane3(), Text(4917, QStringLiteral("3. Keywords")));
-    m_tabs->addTab(Pane4(), Text(4918, QStringLiteral("4. Description")));
-    m_tabs->addTab(Pane5(), Text(4919, QStringLiteral("5. Meta Tags")));
-    m_tabs->addTab(Pane6(), Text(4920, QStringLiteral("6. Options")));
-    m_tabs->addTab(Pane7(), Text(4921, QStringLiteral("7. Template")));
-    for (int i = 0; i < 7; ++i)
-        m_controls.insert(QStringLiteral("pane%1").arg(i + 1), m_tabs->widget(i));
-    connect(m_tabs, &QTabWidget::currentChanged, this, &GeneratorForm::PaneEntered);
-    root->addWidget(m_tabs, 1);
-    auto* buttons = new QHBoxLayout;
-    m_cmdBack = Named(new QPushButton(QStringLiteral("< &Back")), QStringLiteral("cmdBack"));
-    m_cmdNext = Named(new QPushButton(QStringLiteral("&Next >")), QStringLiteral("cmdNext"));
-    m_cmdStart = Named(new QPushButton(Text(4802, QStringLiteral("Build &Page"))), QStringLiteral("cmdStart"));
-    m_cmdStop = Named(new QPushButton(Text(24203, QStringLiteral("&Stop"))), QStringLiteral("CmdStop"));
-    m_cmdCancel = Named(new QPushButton(QStringLiteral("&Close")), QStringLiteral("cmdCancel"));
-    auto* help = Named(new QPushButton(QStringLiteral("&Help")), QStringLiteral("cmdHelp"));
-    for (QPushButton* b : {m_cmdBack, m_cmdNext, m_cmdStart, m_cmdStop, m_cmdCancel, help})
-        buttons->addWidget(b);
-    m_cmdStart->setDefault(true);
-    root->addLayout(buttons);
-    connect(m_cmdBack, &QPushButton::clicked, this, &GeneratorForm::cmdBack_Click);
-    connect(m_cmdNext, &QPushButton::clicked, this, &GeneratorForm::cmdNext_Click);
-    connect(m_cmdStart, &QPushButton::clicked, this, &GeneratorForm::cmdStart_Click);
-    connect(m_cmdStop, &QPushButton::clicked, this, &GeneratorForm::CmdStop_Click);
-    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { close(); });
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(PaneHelpTopic(CurrentPane())); });
-    // Alt with a digit brings that pane up, wherever the focus is in the window.
-    for (int pane = 1; pane <= 7; ++pane) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + pane)), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, pane] {
-            if (m_tabs->isTabEnabled(pane - 1))
-                ShowPane(pane);
-        });
     }
-}
-
-QWidget* GeneratorForm::Pane1()
-{
-    auto* pane = new QWidget;
-    auto* form = new QFormLayout(pane);
-    m_domain = Named(new QComboBox, QStringLiteral("cmbDomainName"));
-    m_domain->setEditable(true);
-    m_output = Named(new QLineEdit, QStringLiteral("txtOutputDirectory"));
-    auto* select = Named(new QPushButton(QStringLiteral("...")), QStringLiteral("cmdSelectPath"));
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(m_output, 1);
-    folderRow->addWidget(select);
-    m_page = Named(new QLineEdit, QStringLiteral("txtPage"));
-    form->addRow(QStringLiteral("&Domain:"), m_domain);
-    form->addRow(QStringLiteral("Output folder:"), folderRow);
-    form->addRow(QStringLiteral("Page &name:"), m_page);
-    m_cmdViewLastPage = Named(new QPushButton(Text(24243, QStringLiteral("&View Last Built Page"))),
-                              QStringLiteral("cmdViewLastPage"));
-    m_cmdCritic = Named(new QPushButton(Text(24242, QStringLiteral("&Analyze in Rode Zarazi"))), QStringLiteral("CmdCritic"));
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_cmdViewLastPage);
-    row->addWidget(m_cmdCritic);
-    form->addRow(row);
-    connect(m_domain, &QComboBox::editTextChanged, this, &GeneratorForm::Edited);
-    connect(m_output, &QLineEdit::textEdited, this, &GeneratorForm::Edited);
-    connect(m_page, &QLineEdit::textEdited, this, &GeneratorForm::Edited);
-    connect(select, &QPushButton::clicked, this, [this] {
-        const QString folder = FileDialogs::BrowseForFolder(m_output->text(), QStringLiteral("Output Directory"));
-        if (!folder.isEmpty()) {
-            m_output->setText(BuildPageCommand::OutputFolder(folder));
-            Edited();
-        }
-    });
-    connect(m_cmdViewLastPage, &QPushButton::clicked, this, &GeneratorForm::cmdViewLastPage_Click);
-    connect(m_cmdCritic, &QPushButton::clicked, this, &GeneratorForm::CmdCritic_Click);
-    return pane;
-}
-
-QWidget* GeneratorForm::Pane2()
-{
-    auto* pane = new QWidget;
-    auto* box = new QVBoxLayout(pane);
-    m_engines = Named(new EngineList, QStringLiteral("EngineList1"));
-    m_engines->SetCaption(QString());
-    m_engines->SetShowGenericEngine(true);
-    m_engines->SetShowGeneratorTypeOption(true);
-    m_engines->SetSubmitOneVisible(false);
-    m_engines->SetMultiSelect(false);
-    QString list = GlobalModule::GetEngineList();
-    m_engines->InitEngines(list, GlobalModule::UserConfig().Get(QStringLiteral("GeneratorPreferredEngines"), QString()).toString(),
-                           GlobalModule::EngineConfig().Get(QStringLiteral("EngineTypes"), QString()).toString());
-    box->addWidget(m_engines, 1);
-    auto* row = new QHBoxLayout;
-    m_optDefault[0] = Named(new QRadioButton(Text(24333, QStringLiteral("Use Default Settings"))), QStringLiteral("optDefault(0)"));
-    m_optDefault[1] = Named(new QRadioButton(Text(24334, QStringLiteral("Custom Settings..."))), QStringLiteral("optDefault(1)"));
-    m_cmdOptions = Named(new QPushButton(Text(24332, QStringLiteral("Options..."))), QStringLiteral("cmdOptions"));
-    row->addWidget(m_optDefault[0]);
-    row->addWidget(m_optDefault[1]);
-    row->addWidget(m_cmdOptions);
-    box->addLayout(row);
-    const auto engineChosen = [this] {
-        if (m_writing)
-            return;
-        ReadControls();
-        m_entries.GeneratorOptions[0] = 0;
-        m_entries.UseDefaultSettings = true;
-        QString engine = m_entries.SearchEngine;
-        EngineDefaults::GetDefaults(m_entries, engine, QString());
-        m_entries.HeadingCheckChanged = m_entries.MetaKeywordCheckChanged = m_entries.MetaDescriptionCheckChanged = false;
-        EngineDefaults::SetMetaKeywordCheck(m_entries);
-        EngineDefaults::SetMetaDescriptionCheck(m_entries);
-        WriteControls();
-        StateChange(true);
-    };
-    connect(m_engines, &EngineList::Click, this, engineChosen);
-    connect(m_engines, &EngineList::EngineSelected, this, engineChosen);
-    connect(m_optDefault[1], &QRadioButton::clicked, this, &GeneratorForm::Edited);
-    connect(m_optDefault[0], &QRadioButton::clicked, this, [this] {
-        if (m_writing)
-            return;
-        if (Prompt::Message(Text(4949, QStringLiteral("Are you sure you want to restore the defaults?")),
-                            PromptButtons::YesNo, PromptIcon::Question, Text(4950, QStringLiteral("Restore Defaults")), 2)
-            == PromptAnswer::Yes) {
-            ReadControls();
-            QString engine = m_entries.SearchEngine;
-            EngineDefaults::GetDefaults(m_entries, engine, QString());
-        } else {
-            m_optDefault[1]->setChecked(true);
-        }
-        Edited();
-    });
-    connect(m_cmdOptions, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        if (m_entries.SearchEngine.isEmpty()) {
-            m_cmdOptions->setEnabled(false);
-            m_engines->setFocus();
-            return;
-        }
-        GeneratorOptionsForm dialog(m_entries, this);
-        dialog.SearchEngine = m_entries.SearchEngine.trimmed();
-        dialog.DefaultKeyword = KeywordTexts(m_entries).GetPrimaryKeyword();
-        if (m_entries.GeneratorOptions[0] == 0) {
-            QString engine = m_entries.SearchEngine;
-            EngineDefaults::GetDefaults(m_entries, engine, QString());
-        }
-        dialog.exec();
-        if (m_entries.GeneratorOptions[8] == 1) {
-            StateChange(true);
-            m_entries.GeneratorOptions[0] = 1;
-            m_entries.GeneratorOptions[8] = 0;
-        }
-    });
-    return pane;
-}
-
-QWidget* GeneratorForm::Pane3()
-{
-    auto* pane = new QWidget;
-    auto* box = new QVBoxLayout(pane);
-    m_basket = Named(new KeywordBasket, QStringLiteral("KeywordBasket1"));
-    m_basket->SetLayoutType(1);
-    m_basket->InitProperties();
-    box->addWidget(m_basket, 1);
-    connect(m_basket, &KeywordBasket::StatusChange, this, &GeneratorForm::Edited);
-    return pane;
-}
-
-QWidget* GeneratorForm::Pane4()
-{
-    auto* pane = new QWidget;
-    auto* form = new QFormLayout(pane);
-    m_title = Named(new QLineEdit, QStringLiteral("txtTitle"));
-    m_image = Named(new QLineEdit, QStringLiteral("TxtImage"));
-    auto* selectImage = Named(new QPushButton(Text(24312, QStringLiteral("Selec&t..."))), QStringLiteral("CmdSelectimage"));
-    auto* imageRow = new QHBoxLayout;
-    imageRow->addWidget(m_image, 1);
-    imageRow->addWidget(selectImage);
-    m_chkHeading = Named(new QCheckBox(QStringLiteral("Heading Text for Page:")), QStringLiteral("chkHeading"));
-    m_heading = Named(new QLineEdit, QStringLiteral("txtHeading"));
-    m_company = Named(new QLineEdit, QStringLiteral("txtCompanyName"));
-    m_body = Named(new QPlainTextEdit, QStringLiteral("txtBody"));
-    m_body->setTabChangesFocus(true);
-    m_url = Named(new QLineEdit, QStringLiteral("txtURL"));
-    m_linkText = Named(new QLineEdit, QStringLiteral("txtLinkingText"));
-    form->addRow(QStringLiteral("T&itle:"), m_title);
-    form->addRow(Text(24325, QStringLiteral("Choose a graphic (product/logo):")), imageRow);
-    form->addRow(m_chkHeading, m_heading);
-    form->addRow(QStringLiteral("&Company name:"), m_company);
-    form->addRow(QStringLiteral("Body te&xt:"), m_body);
-    form->addRow(QStringLiteral("Link &URL:"), m_url);
-    form->addRow(QStringLiteral("&Linking text:"), m_linkText);
-    for (QLineEdit* edit : {m_title, m_image, m_heading, m_company, m_url, m_linkText})
-        connect(edit, &QLineEdit::textEdited, this, &GeneratorForm::Edited);
-    connect(m_body, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_writing)
-            m_entries.MetaDescriptionModified = false;
-        Edited();
-    });
-    connect(m_chkHeading, &QCheckBox::clicked, this, [this] {
-        if (m_writing)
-            return;
-        ReadControls();
-        const QString primary = KeywordTexts(m_entries).GetPrimaryKeyword();
-        const bool phrase = !primary.isEmpty() && primary.contains(QLatin1Char(' '));
-        m_entries.GeneratorOptions[phrase ? 7 : 6] = m_entries.HeadingCheck;
-        if (m_entries.HeadingCheck != 0 && m_entries.Heading == KeywordTexts::NotApplicable()) {
-            m_entries.Heading.clear();
-            m_entries.HeadingModified = false;
-            m_entries.LastHeading.clear();
-        }
-        m_entries.HeadingCheckChanged = true;
-        KeywordTexts(m_entries).SetUpHeading();
-        WriteControls();
-        StateChange(true);
-    });
-    connect(selectImage, &QPushButton::clicked, this, [this] {
-        const QString start = m_image->text().trimmed().isEmpty() ? GeneratorSetting(QStringLiteral("DefaultImage"))
-                                                                  : m_image->text().trimmed();
-        const QString chosen = FileDialogs::OpenFile(Text(4828, QStringLiteral("Select Image File")), start,
-                                                     Text(4829, QStringLiteral("Image Files (*.jpg;*.gif)|*.jpg;*.gif|All "
-                                                                               "Files (*.*)|*.*")));
-        if (chosen.isEmpty() || chosen.compare(m_image->text(), Qt::CaseInsensitive) == 0)
-            return;
-        m_image->setText(chosen);
-        Edited();
-    });
-    return pane;
-}
-
-QWidget* GeneratorForm::Pane5()
-{
-    auto* pane = new QWidget;
-    auto* box = new QVBoxLayout(pane);
-    m_chkMetaKeyword = Named(new QCheckBox(QStringLiteral("Meta keyword tag:")), QStringLiteral("chkMetaKeyword"));
-    m_metaKeywords = Named(new QPlainTextEdit, QStringLiteral("TxtMetakeywords"));
-    m_chkMetaDescription = Named(new QCheckBox(QStringLiteral("Meta description tag:")), QStringLiteral("chkMetaDescription"));
-    m_metaDescription = Named(new QPlainTextEdit, QStringLiteral("TxtMetadesc"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_chkMetaKeyword, m_metaKeywords, m_chkMetaDescription, m_metaDescription})
-        box->addWidget(w);
-    const auto metaEdited = [this] {
-        if (m_writing)
-            return;
-        ReadControls();
-        m_entries.MetaKeywordsModified = m_entries.MetaKeywordTag.trimmed() != m_entries.LastMetaKeywords.trimmed();
-        m_entries.MetaDescriptionModified = m_entries.MetaDescTag.trimmed() != m_entries.LastMetaDescription.trimmed();
-        StateChange(true);
-    };
-    connect(m_metaKeywords, &QPlainTextEdit::textChanged, this, metaEdited);
-    connect(m_metaDescription, &QPlainTextEdit::textChanged, this, metaEdited);
-    const auto checked = [this](bool keywords) {
-        if (m_writing)
-            return;
-        ReadControls();
-        if (keywords) {
-            m_entries.GeneratorOptions[2] = m_entries.MetaKeywordCheck;
-            m_entries.MetaKeywordCheckChanged = true;
-        } else {
-            m_entries.GeneratorOptions[1] = m_entries.MetaDescriptionCheck;
-            m_entries.MetaDescriptionCheckChanged = true;
-        }
-        EngineDefaults::RefreshMetaTags(*this);
-        WriteControls();
-        StateChange(true);
-    };
-    connect(m_chkMetaKeyword, &QCheckBox::clicked, this, [checked] { checked(true); });
-    connect(m_chkMetaDescription, &QCheckBox::clicked, this, [checked] { checked(false); });
-    return pane;
-}
-
-QWidget* GeneratorForm::Pane6()
-{
-    auto* pane = new QWidget;
-    auto* grid = new QVBoxLayout(pane);
-    struct Group {
-        int index;
-        QString caption;
-        QStringList buttons;
-    };
-    const QList<Group> groups = {
-        {1, Text(24275, QStringLiteral("After Page Builder is Complete:")),
-         {Text(24279, QStringLiteral("Prompt for Action")), Text(24278, QStringLiteral("View Page")),
-          Text(24277, QStringLiteral("Analyze in Rode Zarazi")), Text(24276, QStringLiteral("Continue"))}},
-        {2, Text(24260, QStringLiteral("If any secondary keywords are left blank:")),
-         {Text(24262, QStringLiteral("Prompt")), Text(24261, QStringLiteral("Continue"))}},
-        {3, Text(24257, QStringLiteral("If Description fields are left blank:")),
-         {Text(24259, QStringLiteral("Prompt")), Text(24258, QStringLiteral("Continue"))}},
-        {4, Text(24272, QStringLiteral("If Page Builder has Keyword Suggestions:")),
-         {Text(24274, QStringLiteral("Prompt")), Text(24273, QStringLiteral("Continue"))}},
-        {7, Text(24269, QStringLiteral("If Keywords are missing from body:")),
-         {Text(24270, QStringLiteral("Prompt")), Text(24271, QStringLiteral("Continue"))}},
-        {5, Text(24266, QStringLiteral("If output file already exists:")),
-         {Text(24268, QStringLiteral("Prompt")), Text(24267, QStringLiteral("Overwrite Existing File"))}},
-        {6, Text(24263, QStringLiteral("If image/alt tag is missing:")),
-         {Text(24264, QStringLiteral("Prompt")), Text(24265, QStringLiteral("Continue"))}},
-    };
-    auto* frames = Named(new QWidget, QStringLiteral("fraOptions"));
-    auto* frameBox = new QVBoxLayout(frames);
-    for (const Group& g : groups) {
-        auto* frame = new QGroupBox(g.caption);
-        auto* row = new QHBoxLayout(frame);
-        auto* group = new QButtonGroup(this);
-        const QString name = g.index == 1 ? QStringLiteral("OptPrompt") : QStringLiteral("OptPrompt%1").arg(g.index);
-        for (int i = 0; i < g.buttons.size(); ++i) {
-            auto* button = Named(new QRadioButton(g.buttons.at(i)), QStringLiteral("%1(%2)").arg(name).arg(i));
-            group->addButton(button, i);
-            row->addWidget(button);
-        }
-        m_prompts[g.index] = group;
-        connect(group, &QButtonGroup::idClicked, this, &GeneratorForm::Edited);
-        frameBox->addWidget(frame);
-    }
-    grid->addWidget(frames);
-    grid->addStretch(1);
-    return pane;
-}
-
-QWidget* GeneratorForm::Pane7()
-{
-    auto* pane = new QWidget;
-    auto* box = new QVBoxLayout(pane);
-    box->addWidget(new QLabel(Text(24299, QStringLiteral("Template file to use when building pages:"))));
-    m_template = Named(new QLineEdit, QStringLiteral("TxtTemplate"));
-    box->addWidget(m_template);
-    auto* row = new QHBoxLayout;
-    const QList<QPair<QString, QString>> buttons = {
-        {QStringLiteral("CmdSelecttemplate"), Text(24288, QStringLiteral("&Select..."))},
-        {QStringLiteral("CmdNewtemplate"), Text(24290, QStringLiteral("&New"))},
-        {QStringLiteral("CmdEdittemplate"), Text(24293, QStringLiteral("Edit N&ow"))},
-        {QStringLiteral("CmdDefaulttemplate"), Text(24292, QStringLiteral("&Default"))},
-        {QStringLiteral("CmdViewtemplate"), Text(24284, QStringLiteral("&View in Browser"))},
-        {QStringLiteral("CmdHelptemplate"), Text(24291, QStringLiteral("Help"))},
-    };
-    for (const auto& [name, caption] : buttons)
-        row->addWidget(Named(new QPushButton(caption), name));
-    box->addLayout(row);
-    const auto colorRow = [this, box](const QString& label, const QString& listName, const QString& codeName,
-                                      QComboBox*& list, QLineEdit*& code) {
-        box->addWidget(new QLabel(label));
-        auto* line = new QHBoxLayout;
-        list = Named(new QComboBox, listName);
-        for (int i = 0; i < PageColors::EntryCount; ++i)
-            list->addItem(PageColors::EntryName(i));
-        code = Named(new QLineEdit, codeName);
-        code->setMaxLength(6);
-        line->addWidget(list);
-        line->addWidget(new QLabel(Text(24296, QStringLiteral("Color Code:"))));
-        line->addWidget(code);
-        box->addLayout(line);
-    };
-    colorRow(Text(24298, QStringLiteral("Background color for new page:")), QStringLiteral("CmbColor"),
-             QStringLiteral("TxtColor"), m_color, m_colorCode);
-    colorRow(Text(24294, QStringLiteral("Font (text) color for new page:")), QStringLiteral("CmbFontColor"),
-             QStringLiteral("TxtFontcolor"), m_fontColor, m_fontColorCode);
-    box->addStretch(1);
-    connect(m_template, &QLineEdit::textEdited, this, &GeneratorForm::Edited);
-    for (QComboBox* list : {m_color, m_fontColor}) {
-        QLineEdit* code = list == m_color ? m_colorCode : m_fontColorCode;
-        connect(list, &QComboBox::activated, this, [this, list, code](int index) {
-            Edited();
-            WriteControls();
-            if (index != PageColors::CustomEntry)
-                return;
-            const int button = CommonProcs::CustomDialog().ShowCustom(
-                Text(4804, QStringLiteral("You may enter a custom HTML Hex Color code if one of the default colors does "
-                                          "not meet your needs.")),
-                Text(4805, QStringLiteral("Custom Code Entry Required")), 3,
-                {Text(4806, QStringLiteral("&Enter Code")), Text(4807, QStringLiteral("&View Chart of Color Codes")),
-                 Text(3220, QStringLiteral("&Cancel"))});
-            if (button == 2) {
-                OpenURL(GeneratorSetting(QStringLiteral("ColorChartPage"),
-                                         AppIdentity::Instance().ProgramDataFile(QStringLiteral("help/colour-chart.htm"))));
-            } else if (button == 3) {
-                list->setCurrentIndex(15);
-                Edited();
-                WriteControls();
-                list->setFocus();
-                return;
-            }
-            if (button == 1 || button == 2)
-                code->setFocus();
-        });
-    }
-    for (QLineEdit* code : {m_colorCode, m_fontColorCode})
-        connect(code, &QLineEdit::textEdited, this, &GeneratorForm::Edited);
-    connect(static_cast<QPushButton*>(Control(QStringLiteral("CmdEdittemplate"))), &QPushButton::clicked, this,
-            &GeneratorForm::CmdEdittemplate_Click);
-    connect(static_cast<QPushButton*>(Control(QStringLiteral("CmdNewtemplate"))), &QPushButton::clicked, this,
-            &GeneratorForm::CmdNewtemplate_Click);
-    connect(static_cast<QPushButton*>(Control(QStringLiteral("CmdDefaulttemplate"))), &QPushButton::clicked, this,
-            &GeneratorForm::CmdDefaulttemplate_Click);
-    connect(static_cast<QPushButton*>(Control(QStringLiteral("CmdHelptemplate"))), &QPushButton::clicked, this,
-            [this] { ShowHelp(268); });
-    connect(static_cast<QPushButton*>(Control(QStringLiteral("CmdViewtemplate"))), &QPushButton::clicked, this, [this] {
-        if (!QFileInfo(m_template->text()).isFile()) {
-            Prompt::Message(Text(4895, QStringLiteral("Error\r\nUnable to find the selected file %1."))
-                                .replace(QStringLiteral("%1"), m_template->text()),
-                            PromptButtons::Ok, PromptIcon::Exclamation, Text(501, QStringLiteral("File Error")));
-            m_template->setFocus();
-            return;
-        }
-        NetscapeDDEModule::OpenURL(m_template->text());
-    });
-    connect(static_cast<QPushButton*>(Control(QStringLiteral("CmdSelecttemplate"))), &QPushButton::clicked, this, [this] {
-        const QString start = QFileInfo(m_template->text()).isFile()
-            ? m_template->text()
-            : GeneratorSetting(QStringLiteral("LastTemplatePath"), GlobalModule::DataFolder());
-        const QString chosen = FileDialogs::OpenFile(
-            Text(4831, QStringLiteral("Select Template for Generating Pages")), start,
-            Text(4832, QStringLiteral("Web Page Template Files (*.htm);(*.html)|*.htm;*html")));
-        if (chosen.isEmpty())
-            return;
-        m_template->setText(chosen);
-        Edited();
-    });
-    return pane;
 }
 
 void GeneratorForm::BuildMenus()
 {
     BuildStandardMenus();
     if (QMenu* file = Menu(QStringLiteral("mnuFile"))) {
-        QAction* first = file->actions().value(0);
-        auto* save = new QAction(QStringLiteral("&Save Mission"), file);
-        save->setObjectName(QStringLiteral("mnuFileSave"));
-        save->setShortcut(QKeySequence::Save);
-        auto* saveAs = new QAction(QStringLiteral("Save Mission &As..."), file);
-        saveAs->setObjectName(QStringLiteral("mnuFileSaveAs"));
-        auto* remove = new QAction(QStringLiteral("&Delete Mission..."), file);
-        remove->setObjectName(QStringLiteral("mnuFileDeleteMission"));
-        file->insertAction(first, save);
-        file->insertAction(first, saveAs);
-        file->insertAction(first, remove);
+        // New, Open, Save, Save As, Close Mission, Close All, Delete Mission,
+        // then the shared items.
+        const auto insertBefore = [this, file](const QString& before, const QString& name, const QString& caption,
+                                               const QKeySequence& shortcut) {
+            QAction* action = AddMenuItem(file, name, caption, shortcut);
+            file->removeAction(action);
+            file->insertAction(Item(before), action);
+            return action;
+        };
+        QAction* save = insertBefore(QStringLiteral("mnuFileClose"), QStringLiteral("mnuFileSave"),
+                                     QStringLiteral("&Save Mission"), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QAction* saveAs = insertBefore(QStringLiteral("mnuFileClose"), QStringLiteral("mnuFileSaveAs"),
+                                       QStringLiteral("Save Mission &As..."), {});
+        QAction* remove = insertBefore(QStringLiteral("mnuFileSep1"), QStringLiteral("mnuFileDeleteMission"),
+                                       QStringLiteral("&Delete Mission..."), {});
+        if (QAction* close = Item(QStringLiteral("mnuFileClose")))
+            close->setText(QStringLiteral("&Close Mission"));
         connect(remove, &QAction::triggered, this, [this] {
             ReadControls();
-            if (GeneratorMissionFile::DeleteMission(m_entries))
+            if (!GeneratorMissionFile::DeleteMission(m_entries))
+                return;
+            if (QMdiSubWindow* sub = SubWindow())
+                sub->close();
+            else
                 close();
         });
         connect(save, &QAction::triggered, this, &GeneratorForm::mnuFileSave_Click);
         connect(saveAs, &QAction::triggered, this, &GeneratorForm::mnuFileSaveAs_Click);
+        // Exit closes this window first (with its save question), then the program.
+        if (QAction* exit = Item(QStringLiteral("mnuFileExit"))) {
+            exit->disconnect(this);
+            connect(exit, &QAction::triggered, this, [this] {
+                QMdiSubWindow* sub = SubWindow();
+                const bool closed = sub != nullptr ? sub->close() : close();
+                if (!closed)
+                    return;
+                if (MainMDIForm* main = MainMDIForm::Instance())
+                    main->mnuFileExit_Click();
+            });
+        }
     }
     QMenu* mission = AddMenu(QStringLiteral("mnuMission"), QStringLiteral("&Mission"), QStringLiteral("mnuTools"));
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStart"), QStringLiteral("&Start")), &QAction::triggered, this,
-            &GeneratorForm::cmdStart_Click);
-    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStop"), QStringLiteral("S&top")), &QAction::triggered, this,
-            &GeneratorForm::CmdStop_Click);
+    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStart"), QStringLiteral("&Start"), QKeySequence(Qt::Key_F5)),
+            &QAction::triggered, this, &GeneratorForm::cmdStart_Click);
     AddMenuItem(mission, QStringLiteral("mnuMissionPause"), QStringLiteral("&Pause"));
+    connect(AddMenuItem(mission, QStringLiteral("mnuMissionStop"), QStringLiteral("Sto&p")), &QAction::triggered, this,
+            &GeneratorForm::CmdStop_Click);
+    AddMenuItem(mission, QStringLiteral("-mnuMissionSep1"), QString());
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionViewResults"), QStringLiteral("&View Results")),
             &QAction::triggered, this, &GeneratorForm::cmdViewLastPage_Click);
 }
@@ -698,9 +313,11 @@ void GeneratorForm::WriteControls()
     m_color->setCurrentIndex(e.BackgroundColorEntry);
     set(m_colorCode, e.BackgroundColorCode);
     m_colorCode->setVisible(e.BackgroundColorEntry == PageColors::CustomEntry);
+    Control(QStringLiteral("LabColorcode"))->setVisible(e.BackgroundColorEntry == PageColors::CustomEntry);
     m_fontColor->setCurrentIndex(e.TextColorEntry);
     set(m_fontColorCode, e.TextColorCode);
     m_fontColorCode->setVisible(e.TextColorEntry == PageColors::CustomEntry);
+    Control(QStringLiteral("LabFontColorcode"))->setVisible(e.TextColorEntry == PageColors::CustomEntry);
     m_writing = false;
 }
 
@@ -730,8 +347,37 @@ void GeneratorForm::PaneEntered(int index)
         texts.SetUpHeading();
     } else if (index == 4 && !m_building) {
         EngineDefaults::RefreshMetaTags(*this);
+    } else if (index == 2) {
+        // The basket's import of meta-tag keywords reads the domain's page.
+        m_basket->SetMetaTagImportURL(m_domain->currentText());
     }
     WriteControls();
+    SetFocusForTab();
+}
+
+void GeneratorForm::SetFocusForTab()
+{
+    // The first control of the pane in front; nothing before the window shows.
+    if (!isVisible())
+        return;
+    const auto focus = [](QWidget* widget) {
+        if (widget != nullptr && widget->isEnabled() && widget->isVisible())
+            widget->setFocus(Qt::OtherFocusReason);
+    };
+    switch (CurrentPane()) {
+    case 1: focus(m_domain); break;
+    case 3:
+        if (m_basket->isVisible())
+            m_basket->FocusKeywordsControl();
+        break;
+    case 4: focus(m_title); break;
+    case 6:
+        if (QAbstractButton* chosen = m_prompts[1]->checkedButton(); chosen && m_prompts[1]->button(0)->isEnabled())
+            focus(chosen);
+        break;
+    case 7: focus(m_template); break;
+    default: break;
+    }
 }
 
 int GeneratorForm::CurrentPane() const
@@ -826,7 +472,9 @@ static void ApplyState(GeneratorForm& form, QTabWidget* tabs, int state, const G
 
 void GeneratorForm::StateChange(bool changed)
 {
-    m_entries.MissionChanged = changed;
+    // False only brings the controls up to date: it never clears the mark.
+    if (changed)
+        m_entries.MissionChanged = true;
     m_cmdStart->setText(Text(4802, QStringLiteral("Build &Page")));
     ApplyState(*this, m_tabs, GeneratorControlStates::Ready, m_entries);
 }
@@ -948,7 +596,13 @@ void GeneratorForm::ShowHelp(int topic)
 
 void GeneratorForm::ShowHelp()
 {
-    ShowHelp(PaneHelpTopic(CurrentPane()));
+    ShowHelp(GeneratorFields::PaneHelpTopic(CurrentPane()));
+}
+
+bool GeneratorForm::InsureConnection()
+{
+    MainMDIForm* main = MainMDIForm::Instance();
+    return main == nullptr || main->InsureConnection(false);
 }
 
 void GeneratorForm::OpenURL(const QString& url)
@@ -976,6 +630,120 @@ void GeneratorForm::cmdBack_Click()
 void GeneratorForm::keyPressEvent(QKeyEvent* event)
 {
     ChildWindow::keyPressEvent(event);
+}
+
+bool GeneratorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && !m_writing && !m_building && !m_domainRefusalPending) {
+        // A box is left for another control; a box that opens or a window
+        // that takes over leaves it only for the moment.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (watched == m_domain)
+                cmbDomainName_LostFocus();
+            else if (watched == m_output)
+                txtOutputDirectory_LostFocus();
+            else if (watched == m_page)
+                txtPage_LostFocus();
+        }
+    } else if (type == QEvent::KeyPress && watched == m_heading && m_heading->isEnabled()) {
+        if (KeyCodes::KeyAsciiOf(*static_cast<QKeyEvent*>(event)) != 0 && !txtHeading_KeyPress())
+            return true; // dropped
+    } else if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (const int topic = GeneratorFields::TipLinkTopic(watched->objectName()); topic != 0) {
+            ShowHelp(topic);
+            return true;
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void GeneratorForm::cmbDomainName_LostFocus()
+{
+    ReadControls();
+    if (GeneratorFields::HoldsSeveralDomains(m_entries.DomainName)) {
+        // Told once the pane change or click that left the box is over, so
+        // that bringing pane 1 back does not run inside it.
+        m_domainRefusalPending = true;
+        QTimer::singleShot(0, this, [this] {
+            // A build that started meanwhile refuses the domain itself.
+            if (m_building || !GeneratorFields::HoldsSeveralDomains(m_domain->currentText())) {
+                m_domainRefusalPending = false;
+                return;
+            }
+            ShowPane(1);
+            m_domain->setFocus(Qt::OtherFocusReason);
+            Prompt::Message(Text(4808, QStringLiteral("Please enter one domain only and remove the comma from the "
+                                                      "domain name.")),
+                            PromptButtons::Ok, PromptIcon::Exclamation, Text(4809, QStringLiteral("Invalid Domain")));
+            m_domainRefusalPending = false;
+        });
+        return;
+    }
+    const QString domain = GeneratorFields::DomainWithoutScheme(m_entries.DomainName);
+    if (domain != m_entries.DomainName) {
+        m_entries.DomainName = domain;
+        WriteControls();
+        Edited();
+    }
+    // A link address the person has not edited follows the domain (an empty
+    // domain would give "http:///": the address then stays).
+    if (m_entries.URL == m_entries.FilledURL && !m_entries.DomainName.trimmed().isEmpty()) {
+        KeywordTexts(m_entries).FillInURL();
+        WriteControls();
+    }
+}
+
+void GeneratorForm::txtOutputDirectory_LostFocus()
+{
+    ReadControls();
+    if (m_entries.OutputDirectory.isEmpty())
+        return;
+    const QString folder = BuildPageCommand::OutputFolder(m_entries.OutputDirectory);
+    if (folder != m_entries.OutputDirectory) {
+        m_entries.OutputDirectory = folder;
+        WriteControls();
+        Edited();
+    }
+    // Only a folder that is there is remembered; the build offers to make one.
+    if (QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir())
+        CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Generator"),
+                                  QStringLiteral("OutputDirectory"), folder);
+}
+
+void GeneratorForm::txtPage_LostFocus()
+{
+    ReadControls();
+    const QString name = GeneratorFields::PageNameLeft(m_entries.PageName);
+    if (m_entries.PageName.isEmpty() || name == m_entries.PageName)
+        return;
+    m_entries.PageName = name;
+    WriteControls();
+    Edited();
+}
+
+void GeneratorForm::KeywordBasket1_LostFocus()
+{
+    if (m_writing || m_building)
+        return;
+    bool changed = false;
+    const QString text = GeneratorFields::WithoutPhraseQuotes(m_basket->KeywordsControlText(), changed);
+    if (!changed)
+        return;
+    m_basket->Clear();
+    m_basket->SetKeywordsControlText(text);
+}
+
+bool GeneratorForm::txtHeading_KeyPress()
+{
+    if (!GeneratorFields::HeadingKeyAsks(m_heading->text()))
+        return true;
+    return Prompt::Message(Text(4951, QStringLiteral("The heading tag is not recommended or necessary for %1.  Do you "
+                                                     "wish to generate this tag anyway?"))
+                               .replace(QStringLiteral("%1"), m_engines->SelectedItem()),
+                           PromptButtons::YesNo, PromptIcon::Exclamation, Text(4952, QStringLiteral("Heading Tag")), 2)
+        == PromptAnswer::Yes;
 }
 
 bool GeneratorForm::PromptToSaveMissionChanges()
@@ -1030,6 +798,16 @@ bool GeneratorForm::QueryUnload()
     // What the window stores when it closes.
     const QString file = CommonProcs::SettingsFile();
     const QString section = QStringLiteral("Generator");
+    if (QMdiSubWindow* sub = SubWindow(); sub == nullptr || (!sub->isMinimized() && !sub->isMaximized())) {
+        const QString main = QStringLiteral("Main Window");
+        CommonProcs::WriteSetting(file, main, QStringLiteral("GeneratorWidth"),
+                                  QString::number(qRound(Twips::PixelsToTwipsX(width()))));
+        CommonProcs::WriteSetting(file, main, QStringLiteral("GeneratorHeight"),
+                                  QString::number(qRound(Twips::PixelsToTwipsY(height()))));
+    }
+    CommonProcs::WriteSetting(file, section, QStringLiteral("DefaultTemplate"), m_entries.Template);
+    CommonProcs::WriteSetting(file, section, QStringLiteral("DefaultImage"), m_entries.Image);
+    GlobalModule::UserConfig().Set(QStringLiteral("ReporterPreferredEngines"), m_engines->PreferredEngines());
     CommonProcs::WriteSetting(file, section, QStringLiteral("DefaultColor"), m_entries.BackgroundColor);
     CommonProcs::WriteSetting(file, section, QStringLiteral("TextColor"), m_entries.TextColor);
     if (!m_entries.Template.isEmpty())

@@ -42,6 +42,8 @@ public:
     void mnuMissionStop_Click() override { CmdStop_Click(); }
     void mnuMissionViewResults_Click() override { cmdViewLastPage_Click(); }
     qint32 NewMissionType() const override { return 2; }
+    // Its Results button shows the last built page.
+    bool ShowsResults() const override { return true; }
     QString FileName() const override { return m_entries.FileName; }
     bool QueryUnload() override;
     void ShowHelp() override;
@@ -60,6 +62,7 @@ public:
     void AnalyzeBuiltPage(const QString& path) override;
     void ShowHelp(int topic) override;
     void OpenURL(const QString& url) override;
+    bool InsureConnection() override;
     void BringToFront() override;
 
     // ---- the commands ----
@@ -84,21 +87,41 @@ public:
     // The program that Edit Now starts (tests point it at a stub).
     static void SetEditorPathForTests(const QString& path);
 
-    // The window's smallest size in twips and the size of its tab strip for
-    // a window size: the strip fills the window above the button row.
+    // Where the tab strip and the bar of buttons go for the window's inner
+    // size, all in twips: the strip keeps 120 twips to the window's left, top
+    // and right and leaves room below for the bar and a 240-twip margin; the
+    // bar lies 120 twips under the strip, keeping its designed left and width.
     struct PaneGeometry {
+        int tabLeft;
+        int tabTop;
         int tabWidth;
         int tabHeight;
+        int buttonLeft;
         int buttonTop;
+        int buttonWidth;
+        int buttonHeight;
     };
     static PaneGeometry LayoutFor(int widthTwips, int heightTwips);
+    // The window's smallest size in twips, and its size without settings.
     static constexpr int MinWidthTwips = 9600;
     static constexpr int MinHeightTwips = 7200;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window laid out by LayoutFor for its current size.
+    void Relayout();
+    QWidget* TipLink(const QString& name, const QString& caption);
+    // Leaving a field, as the person does.
+    void cmbDomainName_LostFocus();
+    void txtOutputDirectory_LostFocus();
+    void txtPage_LostFocus();
+    void KeywordBasket1_LostFocus();
+    // True when a key typed into the heading may go in.
+    bool txtHeading_KeyPress();
     void BuildPanes();
     void BuildMenus();
     QWidget* Pane1();
@@ -113,9 +136,15 @@ private:
     void WriteControls();
     void Edited();
     void PaneEntered(int index);
+    void SetFocusForTab();
     void UpdateCaption();
     template <typename T>
-    T* Named(T* widget, const QString& name);
+    T* Named(T* widget, const QString& name)
+    {
+        widget->setObjectName(name);
+        m_controls.insert(name, widget);
+        return widget;
+    }
 
     GeneratorEntries m_entries;
     QHash<QString, QWidget*> m_controls;
@@ -152,7 +181,9 @@ private:
     QPushButton* m_cmdCancel = nullptr;
     QPushButton* m_cmdViewLastPage = nullptr;
     QPushButton* m_cmdCritic = nullptr;
+    QWidget* m_buttonBar = nullptr;
     bool m_building = false;
     bool m_writing = false;
     bool m_closeAfterBuild = false;
+    bool m_domainRefusalPending = false;
 };

@@ -6,16 +6,19 @@
 #include "critic/analyzer_request_fill.h"
 #include "critic/analyzer_start_checks.h"
 #include "critic/critic_mission_file.h"
+#include "critic/external_editor.h"
 #include "critic/mod_analyzer.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
 #include "platform/config_store.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
+#include "services/web_page_files.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/report_settings.h"
 #include "ui/keywords/keyword_basket.h"
 #include "ui/shell/browser_launch.h"
+#include "ui/shell/browser_launcher.h"
 #include "ui/shell/main_mdi_form.h"
 
 #include <QComboBox>
@@ -92,7 +95,8 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
     cmdEditorLoad = AnalyzerNamed(new QPushButton(AnalyzerText(5117, QStringLiteral("&Load Page"))), QStringLiteral("cmdEditorLoad"));
     cmdFindNext = AnalyzerNamed(new QPushButton(AnalyzerText(5118, QStringLiteral("&Find Next"))), QStringLiteral("cmdFindNext"));
     cmdEditorSave = AnalyzerNamed(new QPushButton(AnalyzerText(5119, QStringLiteral("Sa&ve Page"))), QStringLiteral("cmdEditorSave"));
-    for (QPushButton* button : {cmdEditorLoad, cmdFindNext, cmdEditorSave})
+    cmdEditNow = AnalyzerNamed(new QPushButton(QStringLiteral("E&dit Web Page Now...")), QStringLiteral("cmdEditNow"));
+    for (QPushButton* button : {cmdEditorLoad, cmdFindNext, cmdEditorSave, cmdEditNow})
         editorButtons->addWidget(button);
     editorButtons->addStretch(1);
     editorBox->addLayout(editorButtons);
@@ -114,6 +118,14 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
         if (m_editor.FindNext(keywordBasket->SelectedKeyword(), options) != PageEditorSearch::Outcome::Found)
             lblStatus->setText(AnalyzerText(5122, QStringLiteral("No more matches.")));
         txtEditor->setFocus();
+    });
+    // The user's own editor on the page file; a failed start disables the button.
+    connect(cmdEditNow, &QPushButton::clicked, this, [this] {
+        const auto start = [](const QString& program, const QStringList& arguments) {
+            return BrowserLauncher::Instance().StartProgram(program, arguments);
+        };
+        if (ExternalEditor::EditPage(m_editor.PagePath(), start) == ExternalEditor::Outcome::StartFailed)
+            cmdEditNow->setEnabled(false);
     });
     connect(txtEditor, &QPlainTextEdit::textChanged, this, [this] {
         if (m_bActivated && !m_loadingEditor) {
@@ -167,6 +179,7 @@ void frmAnalyzer::ShowEditorState()
 {
     cmdEditorSave->setEnabled(m_editor.SaveEnabled());
     cmdFindNext->setEnabled(!m_editor.PagePath().isEmpty());
+    cmdEditNow->setEnabled(!m_editor.PagePath().isEmpty() && !GlobalModule::GetWebPageEditorPath(false).isEmpty());
 }
 
 void frmAnalyzer::MakeVisible()
@@ -263,6 +276,11 @@ bool frmAnalyzer::Modified() const
 
 bool frmAnalyzer::QueryUnload()
 {
+    // Closing while the collecting mission runs stops it.
+    if (m_topPagesMission && m_topPagesMission->Waiting()) {
+        m_topPagesMission->Stop();
+        return false;
+    }
     if (m_running)
         return false;
     if (!Modified())
@@ -286,6 +304,8 @@ void frmAnalyzer::mnuMissionViewResults_Click()
 
 void frmAnalyzer::cmdStart_Click()
 {
+    if (TopPagesEntry())
+        return;
     if (m_running)
         return;
     if (IAnalyzerForm* other = IAnalyzerForm::RunningForm(); other && other != this) {
@@ -323,6 +343,8 @@ void frmAnalyzer::cmdStart_Click()
     } else {
         CAnalyzerInfo request;
         AnalyzerRequestFill::FillAnalyzerInfo(request, Values(), AnalyzerAreas::Boxes{}, QString());
+        if (!CheckTopPages(request))
+            return;
         IAnalyzerForm::SetRunningForm(this);
         lblStatus->setText(AnalyzerText(5114, QStringLiteral("Analyzing...")));
         const QString report = ModAnalyzer::AnalyzePage(request, QString());

@@ -4,8 +4,12 @@
 #include "critic/ianalyzer_form.h"
 #include "critic/itext_box.h"
 #include "critic/page_editor_model.h"
+#include "critic/top_pages_mission.h"
 #include "ui/shell/child_window.h"
 
+#include <QPointer>
+
+struct CAnalyzerInfo;
 class EngineList;
 class KeywordBasket;
 class QComboBox;
@@ -20,7 +24,7 @@ class ReportSettings;
 // keyword basket, the engine list, the report settings and the page editor
 // on tabs, with Start and the menus of an analysis mission. What the window
 // decides lives in critic/; the window shows the values and runs the commands.
-class frmAnalyzer : public ChildWindow, public IAnalyzerForm, public ITextBox {
+class frmAnalyzer : public ChildWindow, public IAnalyzerForm, public ITextBox, public IPageAnalysisForm {
     Q_OBJECT
 
 public:
@@ -65,6 +69,13 @@ public:
     void SetText(const QString& text) override;
     void Select(qint32 start, qint32 length) override;
 
+    // ---- IPageAnalysisForm: the collecting Reporter mission hands back ----
+    void SetRunInProgress(bool value) override { m_bRunInProgress = value; }
+    void SetReporterReturnAfterMission(bool value) override { m_bReporterReturnAfterMission = value; }
+    void cmdOK_Click() override { cmdStart_Click(); }
+    // The collecting mission of the top pages, while the window waits for it.
+    TopPagesMission* CollectingMission() const { return m_topPagesMission; }
+
     // The page editor on the page box's local file.
     PageEditorModel& Editor() { return m_editor; }
 
@@ -72,6 +83,7 @@ public:
     QPushButton* cmdEditorLoad = nullptr;
     QPushButton* cmdEditorSave = nullptr;
     QPushButton* cmdFindNext = nullptr;
+    QPushButton* cmdEditNow = nullptr;
     QLineEdit* txtPage = nullptr;
     QComboBox* ComboDomainName = nullptr;
     KeywordBasket* keywordBasket = nullptr;
@@ -91,6 +103,15 @@ public slots:
 private:
     void MarkChanged() { if (m_bActivated) m_bModified = true; }
 
+    // The top pages of Start (analyzer_form_top_pages.cpp). TopPagesEntry
+    // handles a Start while the collecting mission runs or after it was
+    // stopped; true when Start ends there. CheckTopPages makes sure of the
+    // top-pages list, starting the collecting mission when the person asks;
+    // false when Start ends there.
+    bool TopPagesEntry();
+    bool CheckTopPages(CAnalyzerInfo& request);
+    void StartTopPagesMission();
+
     void ShowEditorState();
 
     PageEditorModel m_editor{*this};
@@ -100,4 +121,7 @@ private:
     bool m_bActivated = false;
     bool m_running = false;
     bool m_loadingEditor = false;
+    QPointer<TopPagesMission> m_topPagesMission;
+    bool m_bRunInProgress = false;
+    bool m_bReporterReturnAfterMission = false;
 };

@@ -10,6 +10,8 @@
 #include "critic/analyzer_info.h"
 #include "critic/ianalyzer_form.h"
 #include "core/data_store.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
 #include "reporter/running_missions.h"
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
@@ -19,6 +21,9 @@
 #include "ui/builder/generator_form.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/treelist.h"
+#include "ui/keywords/keyword_basket.h"
+#include "ui/shell/browser_launcher.h"
+#include "ui/twips.h"
 #include "ui/shell/app_globals.h"
 #include "ui/shell/main_mdi_form.h"
 
@@ -37,6 +42,17 @@
 #include <QTimer>
 
 namespace {
+
+// The browser program as the window hands pages to it: recorded, nothing opened.
+class BuilderRecordingLauncher : public BrowserLauncher {
+public:
+    QStringList opened;
+    qint32 ShellOpen(QWidget*, const QString& fileName) override
+    {
+        opened.append(fileName);
+        return 33;
+    }
+};
 
 class GeneratorFormTest : public ScriptedDialogsTest {
 protected:
@@ -58,6 +74,14 @@ protected:
         m_main = std::make_unique<MainMDIForm>();
         ProgramServices::Install(*m_main);
         MissionFileCommands::Install(*m_main);
+        // The main window's help and connection as the window calls them,
+        // recorded; pages go to the external browser, which records them.
+        m_main->Services().showHelp = [this](const QString&, qint32, qint32 context) { m_helps.append(context); };
+        m_main->Services().insureConnection = [this](bool) { return m_connected; };
+        CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
+                                  QStringLiteral("UseExternalBrowser"), QStringLiteral("1"));
+        m_launcher = std::make_shared<BuilderRecordingLauncher>();
+        BrowserLauncher::SetInstance(m_launcher);
         m_main->resize(1200, 900);
         m_main->show();
         QCoreApplication::processEvents();
@@ -69,6 +93,7 @@ protected:
         WindowFactory::Instance().Clear();
         MruList::Instance().Clear();
         GeneratorForm::SetEditorPathForTests(QString());
+        BrowserLauncher::SetInstance(nullptr);
         ScriptedDialogsTest::TearDown();
     }
 
@@ -170,8 +195,31 @@ protected:
         Click(QStringLiteral("cmdStart"), 1);
     }
 
+    QString Text(const QString& name) const
+    {
+        QWidget* widget = m_form->Control(name);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            return edit->text();
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            return combo->currentText();
+        if (auto* basket = qobject_cast<KeywordBasket*>(widget))
+            return basket->KeywordsControlText();
+        ADD_FAILURE() << "no text box " << name.toStdString();
+        return {};
+    }
+
+    // Types characters one by one into the focused widget.
+    void TypeKeys(const QString& text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, Focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+
     std::unique_ptr<MainMDIForm> m_main;
     GeneratorForm* m_form = nullptr;
+    QList<qint32> m_helps;
+    bool m_connected = true;
+    std::shared_ptr<BuilderRecordingLauncher> m_launcher;
 };
 
 } // namespace
@@ -195,8 +243,13 @@ TEST_F(GeneratorFormTest, TheNewMissionCommandOpensTheWindowAndAltWithADigitMove
     EXPECT_EQ(qobject_cast<QLineEdit*>(form.Control(QStringLiteral("TxtTemplate")))->text(),
               TemplateFiles::DefaultTemplatePath());
     EXPECT_TRUE(QFile::exists(TemplateFiles::DefaultTemplatePath()));
-    // Ready: no engine, so neither engine option; Stop hidden, Start shown.
-    EXPECT_FALSE(form.Control(QStringLiteral("optDefault(0)"))->isEnabled());
+    // Ready on the generic engine a new mission starts with: both engine
+    // options, "Options..." only for custom settings; Stop hidden, Start shown.
+    EXPECT_EQ(qobject_cast<EngineList*>(form.Control(QStringLiteral("EngineList1")))->SelectedItem(),
+              QStringLiteral("Generic Search Engine"));
+    EXPECT_TRUE(form.Control(QStringLiteral("optDefault(0)"))->isEnabled());
+    EXPECT_FALSE(form.Control(QStringLiteral("cmdOptions"))->isEnabled());
+    EXPECT_FALSE(form.Entries().MissionChanged);
     EXPECT_FALSE(form.Control(QStringLiteral("CmdStop"))->isVisible());
     EXPECT_FALSE(form.Item(QStringLiteral("mnuMissionStop"))->isEnabled());
 }
@@ -263,6 +316,8 @@ TEST_F(GeneratorFormTest, ABuildWritesThePageAndClosingAChangedMissionAsksToSave
     EXPECT_EQ(qobject_cast<QLineEdit*>(form.Control(QStringLiteral("txtPage")))->text(), QStringLiteral("widgets.htm"));
     EXPECT_TRUE(form.Control(QStringLiteral("cmdViewLastPage"))->isVisible());
     SaveWidgetArtefact(*form.SubWindow(), QStringLiteral("builder"), QStringLiteral("after-build"));
+    // The save offer was answered No: the build leaves the mission changed.
+    EXPECT_TRUE(form.Entries().MissionChanged);
 
     // The mission changed: closing asks, No closes without saving.
     TypeInto(QStringLiteral("txtCompanyName"), QStringLiteral("Acme"), 4);
@@ -401,6 +456,7 @@ TEST_F(GeneratorFormTest, ACustomColourAsksForItsCodeAndCancelGoesBackToWhite)
     QCoreApplication::processEvents();
     EXPECT_EQ(list->currentIndex(), 15);
     EXPECT_FALSE(form.Control(QStringLiteral("TxtFontcolor"))->isVisible());
+    EXPECT_FALSE(form.Control(QStringLiteral("LabFontColorcode"))->isVisible());
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Custom Code Entry Required"));
     // Enter Code: the code box shows and takes the focus.
     Prompts().QueueCustom(1);
@@ -408,6 +464,8 @@ TEST_F(GeneratorFormTest, ACustomColourAsksForItsCodeAndCancelGoesBackToWhite)
     QCoreApplication::processEvents();
     EXPECT_EQ(list->currentIndex(), 16);
     EXPECT_TRUE(form.Control(QStringLiteral("TxtFontcolor"))->isVisible());
+    EXPECT_TRUE(form.Control(QStringLiteral("LabFontColorcode"))->isVisible());
+    EXPECT_FALSE(form.Control(QStringLiteral("LabColorcode"))->isVisible());
     EXPECT_EQ(Focused()->objectName(), QStringLiteral("TxtFontcolor"));
 }
 
@@ -455,4 +513,277 @@ TEST_F(GeneratorFormTest, CustomSettingsAreMadeInTheOptionsDialogAndKeptByOk)
         EXPECT_EQ(options[i], 0) << i;
     EXPECT_TRUE(form.Entries().MissionChanged);
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("All Options Unchecked"));
+}
+
+TEST_F(GeneratorFormTest, LeavingTheSetupBoxesCleansThemAndTheLinkFollowsTheDomainUntilEdited)
+{
+    GeneratorForm& form = OpenNew();
+    const QString out = PathIn(QStringLiteral("out"));
+    QDir().mkpath(out);
+    // Each box is left by clicking into the next one.
+    TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("HTTPS://Example.com"), 1);
+    TypeInto(QStringLiteral("txtPage"), QStringLiteral("my blue page"), 1);
+    EXPECT_EQ(Text(QStringLiteral("cmbDomainName")), QStringLiteral("Example.com"));
+    TypeInto(QStringLiteral("txtOutputDirectory"), out, 1);
+    EXPECT_EQ(Text(QStringLiteral("txtPage")), QStringLiteral("my-blue-page"));
+    TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("shop.example.com"), 1);
+    // The folder gets its separator and, being there, is remembered.
+    EXPECT_EQ(Text(QStringLiteral("txtOutputDirectory")), out + QLatin1Char('/'));
+    EXPECT_EQ(CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("Generator"),
+                                       QStringLiteral("OutputDirectory")),
+              out + QLatin1Char('/'));
+    TypeInto(QStringLiteral("txtPage"), QStringLiteral("widgets.htm"), 1);
+    EXPECT_EQ(Text(QStringLiteral("txtURL")), QStringLiteral("http://shop.example.com/"));
+
+    // Once the person edits the link, it no longer follows the domain.
+    TypeInto(QStringLiteral("txtURL"), QStringLiteral("http://example.com/home"), 4);
+    TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("other.com"), 1);
+    TypeInto(QStringLiteral("txtPage"), QStringLiteral("widgets.htm"), 1);
+    EXPECT_EQ(Text(QStringLiteral("txtURL")), QStringLiteral("http://example.com/home"));
+
+    // Two domains are refused on leaving: pane 1, the focus back, the text kept.
+    TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("a.com, b.com"), 1);
+    const int before = Prompts().QuestionCount();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    PressPane(4);
+    ASSERT_EQ(Prompts().QuestionCount(), before + 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Invalid Domain"));
+    EXPECT_EQ(Prompts().Questions().last().text,
+              QStringLiteral("Please enter one domain only and remove the comma from the domain name."));
+    EXPECT_EQ(form.CurrentPane(), 1);
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_EQ(Focused()->objectName(), QStringLiteral("cmbDomainName"));
+    EXPECT_EQ(Text(QStringLiteral("cmbDomainName")), QStringLiteral("a.com, b.com"));
+    EXPECT_EQ(Text(QStringLiteral("txtURL")), QStringLiteral("http://example.com/home"));
+    TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("a.com"), 1);
+}
+
+TEST_F(GeneratorFormTest, TheDomainListTheLastDomainAndTheStoredSizeOpenTheWindow)
+{
+    GlobalModule::UserConfig().Set(QStringLiteral("UserDomainList"), QStringLiteral("shop.example.com;blog.example.com"));
+    const QString settings = CommonProcs::SettingsFile();
+    CommonProcs::WriteSetting(settings, QStringLiteral("Application"), QStringLiteral("LastDomain"),
+                              QStringLiteral("first.com,second.com"));
+    CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("GeneratorWidth"),
+                              QStringLiteral("11250"));
+    CommonProcs::WriteSetting(settings, QStringLiteral("Main Window"), QStringLiteral("GeneratorHeight"),
+                              QStringLiteral("8250"));
+    GeneratorForm& form = OpenNew();
+    // The main window shows it maximised; its normal size is the stored one.
+    form.SubWindow()->showNormal();
+    QCoreApplication::processEvents();
+    auto* domains = qobject_cast<QComboBox*>(form.Control(QStringLiteral("cmbDomainName")));
+    ASSERT_NE(domains, nullptr);
+    ASSERT_EQ(domains->count(), 2);
+    EXPECT_EQ(domains->itemText(1), QStringLiteral("blog.example.com"));
+    EXPECT_EQ(domains->currentText(), QStringLiteral("first.com"));
+    EXPECT_EQ(form.size(), QSize(Twips::TwipsToPixelsX(11250), Twips::TwipsToPixelsY(8250)));
+    EXPECT_FALSE(form.Entries().MissionChanged);
+
+    // The tab strip and the bar follow the window's size by the twips rule.
+    const auto placedByRule = [&form] {
+        const GeneratorForm::PaneGeometry g = GeneratorForm::LayoutFor(
+            qRound(Twips::PixelsToTwipsX(form.width())), qRound(Twips::PixelsToTwipsY(form.height())));
+        EXPECT_EQ(form.Control(QStringLiteral("oGenTab"))->geometry(),
+                  Twips::ToPixels(g.tabLeft, g.tabTop, g.tabWidth, g.tabHeight));
+        EXPECT_EQ(form.Control(QStringLiteral("fraButtonContainer"))->y(), Twips::ToPixels(0, g.buttonTop, 0, 0).y());
+        const QWidget* bar = form.Control(QStringLiteral("fraButtonContainer"));
+        EXPECT_LE(bar->geometry().bottom(), form.height());
+    };
+    placedByRule();
+    form.SubWindow()->resize(form.SubWindow()->size() + QSize(150, 90));
+    QCoreApplication::processEvents();
+    placedByRule();
+    // Smaller than the least size: the window snaps back to it.
+    form.SubWindow()->resize(200, 150);
+    QCoreApplication::processEvents();
+    EXPECT_GE(qRound(Twips::PixelsToTwipsX(form.SubWindow()->width())), GeneratorForm::MinWidthTwips - 15);
+    placedByRule();
+    SaveWidgetArtefact(*form.SubWindow(), QStringLiteral("builder"), QStringLiteral("least-size"));
+
+    // The rule itself, in twips, at the least size.
+    const GeneratorForm::PaneGeometry least = GeneratorForm::LayoutFor(9600, 7200);
+    EXPECT_EQ((QList<int>{least.tabLeft, least.tabTop, least.tabWidth, least.tabHeight, least.buttonTop}),
+              (QList<int>{120, 120, 9360, 6495, 6735}));
+
+    // Closing a normal window stores its size.
+    const int width = qRound(Twips::PixelsToTwipsX(form.width()));
+    form.SubWindow()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CommonProcs::ReadSetting(settings, QStringLiteral("Main Window"), QStringLiteral("GeneratorWidth")).toInt(),
+              width);
+}
+
+TEST_F(GeneratorFormTest, HelpTipLinksAndTheBrowserGoThroughTheMainWindow)
+{
+    GeneratorForm& form = OpenNew();
+    // Help shows the topic of the pane in front.
+    Click(QStringLiteral("cmdHelp"), 2);
+    Click(QStringLiteral("cmdHelp"), 4);
+    EXPECT_EQ(m_helps, (QList<qint32>{397, 178}));
+    m_helps.clear();
+    // Each tip link shows its own topic.
+    struct Tip {
+        const char* link;
+        int pane;
+        qint32 topic;
+    };
+    const Tip tips[] = {{"lblTitleTips", 4, 164},        {"lblHeadingTips", 4, 165}, {"lblBodyTips", 4, 166},
+                        {"lblURLTips", 4, 167},          {"lblLinkTips", 4, 206},    {"lblMetaKeywordTips", 5, 237},
+                        {"lblMetaDescriptionTips", 5, 238}};
+    QList<qint32> expected;
+    for (const Tip& tip : tips) {
+        PressPane(tip.pane);
+        QWidget* link = form.Control(QString::fromLatin1(tip.link));
+        ASSERT_NE(link, nullptr) << tip.link;
+        EXPECT_TRUE(link->isVisible()) << tip.link;
+        EXPECT_EQ(link->cursor().shape(), Qt::WhatsThisCursor);
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
+        expected << tip.topic;
+    }
+    EXPECT_EQ(m_helps, expected);
+
+    // The built page and the template go to the browser.
+    FillInAPage();
+    StartBuild();
+    const QString page = PathIn(QStringLiteral("out/widgets.htm"));
+    ASSERT_TRUE(QFile::exists(page));
+    Click(QStringLiteral("cmdViewLastPage"), 1);
+    Click(QStringLiteral("CmdViewtemplate"), 7);
+    EXPECT_EQ(m_launcher->opened, (QStringList{page, TemplateFiles::DefaultTemplatePath()}));
+}
+
+TEST_F(GeneratorFormTest, AnEngineWarningWithoutAConnectionOffersItsHelpTopic)
+{
+    CDataStore& store = GlobalModule::EngineKBPt();
+    store.FindRecord(QStringLiteral("Generic Search Engine"));
+    store.SetRecordValue(QStringLiteral("GeneratorWarningName"), QStringLiteral("GenericWarning"));
+    store.SetRecordValue(QStringLiteral("GenericWarning"), QStringLiteral("Pages for every engine at once are weak."));
+    store.SetRecordValue(QStringLiteral("GenericWarningURL"), QStringLiteral("https://example.com/why"));
+    m_connected = false;
+    GeneratorForm& form = OpenNew();
+    FillInAPage();
+    Prompts().QueueCustom(2); // the save offer: No
+    Prompts().QueueCustom(2); // the warning: Tell Me More
+    Prompts().QueueCustom(2); // No Connection: Help
+    Click(QStringLiteral("cmdStart"), 7);
+    ASSERT_EQ(Prompts().QuestionCount(), 3);
+    EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("Engine Warning"));
+    EXPECT_EQ(Prompts().Questions().at(2).title, QStringLiteral("No Connection"));
+    EXPECT_EQ(m_helps, QList<qint32>{94});
+    EXPECT_TRUE(m_launcher->opened.isEmpty());
+    // The build ended on the pane it was started from, writing nothing.
+    EXPECT_EQ(form.CurrentPane(), 7);
+    EXPECT_FALSE(form.Building());
+    EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("out/widgets.htm"))));
+}
+
+TEST_F(GeneratorFormTest, QuotesComeOffTheKeywordsWhenTheBasketIsLeft)
+{
+    GeneratorForm& form = OpenNew();
+    TypeInto(QStringLiteral("txtKeywords"), QStringLiteral("\"blue widgets\"\nred \"hot\" tools"), 3);
+    EXPECT_EQ(Text(QStringLiteral("KeywordBasket1")), QStringLiteral("\"blue widgets\"\r\nred \"hot\" tools"));
+    PressPane(4);
+    EXPECT_EQ(Text(QStringLiteral("KeywordBasket1")), QStringLiteral("blue widgets\r\nred \"hot\" tools\r\n"));
+    EXPECT_TRUE(form.Entries().MissionChanged);
+    EXPECT_EQ(Text(QStringLiteral("txtTitle")), QStringLiteral("Blue Widgets"));
+}
+
+TEST_F(GeneratorFormTest, TypingIntoAHeadingThatSaysNotApplicableAsksFirst)
+{
+    GeneratorForm& form = OpenNew();
+    ChooseEngine(QStringLiteral("Generic Search Engine"));
+    Click(QStringLiteral("chkHeading"), 4);
+    ASSERT_TRUE(form.Control(QStringLiteral("txtHeading"))->isEnabled());
+    TypeInto(QStringLiteral("txtHeading"), QStringLiteral("N/A"), 4);
+    ASSERT_EQ(Focused()->objectName(), QStringLiteral("txtHeading"));
+    const int before = Prompts().QuestionCount();
+    Prompts().QueueAnswer(PromptAnswer::No);
+    TypeKeys(QStringLiteral("x"));
+    ASSERT_EQ(Prompts().QuestionCount(), before + 1);
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Heading Tag"));
+    EXPECT_EQ(Prompts().Questions().last().text,
+              QStringLiteral("The heading tag is not recommended or necessary for Generic Search Engine.  Do you wish "
+                             "to generate this tag anyway?"));
+    EXPECT_EQ(Text(QStringLiteral("txtHeading")), QStringLiteral("N/A"));
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    TypeKeys(QStringLiteral("x"));
+    EXPECT_EQ(Text(QStringLiteral("txtHeading")), QStringLiteral("N/Ax"));
+    // Another text takes keys without a question.
+    TypeKeys(QStringLiteral(" y"));
+    EXPECT_EQ(Text(QStringLiteral("txtHeading")), QStringLiteral("N/Ax y"));
+    EXPECT_EQ(Prompts().QuestionCount(), before + 2);
+}
+
+TEST_F(GeneratorFormTest, TheFileMenuHoldsTheMissionItemsAndExitClosesThisWindowFirst)
+{
+    GeneratorForm& form = OpenNew();
+    QMenu* file = form.Menu(QStringLiteral("mnuFile"));
+    ASSERT_NE(file, nullptr);
+    QStringList names;
+    for (QAction* action : file->actions()) {
+        if (!action->isSeparator() && !action->objectName().startsWith(QLatin1String("mnuFileMRUList")))
+            names << action->objectName();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("mnuFileNew"), QStringLiteral("mnuFileOpen"),
+                                  QStringLiteral("mnuFileSave"), QStringLiteral("mnuFileSaveAs"),
+                                  QStringLiteral("mnuFileClose"), QStringLiteral("mnuFileCloseAll"),
+                                  QStringLiteral("mnuFileDeleteMission"), QStringLiteral("mnuBackup"),
+                                  QStringLiteral("mnuFileMigrate"), QStringLiteral("mnuSelectEngines"),
+                                  QStringLiteral("mnuFileExit")}));
+    EXPECT_EQ(form.Item(QStringLiteral("mnuFileClose"))->text(), QStringLiteral("&Close Mission"));
+    EXPECT_EQ(form.Item(QStringLiteral("mnuMissionStart"))->shortcut(), QKeySequence(Qt::Key_F5));
+
+    // A changed new mission whose save is wanted but not done keeps the
+    // window, and the program, open.
+    TypeInto(QStringLiteral("txtCompanyName"), QStringLiteral("Acme"), 4);
+    Prompts().QueueCustom(1); // Yes, save: the Save As dialog is cancelled
+    Files().QueueCancel(ScriptedFileDialogs::Kind::Save);
+    form.Item(QStringLiteral("mnuFileExit"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Page Builder Mission Has Changed"));
+    EXPECT_EQ(m_main->findChildren<GeneratorForm*>().size(), 1);
+    EXPECT_TRUE(m_main->isVisible());
+}
+
+TEST_F(GeneratorFormTest, EnteringAPaneFocusesItsFirstEntryAndTheBasketLearnsTheDomain)
+{
+    GeneratorForm& form = OpenNew();
+    TypeInto(QStringLiteral("cmbDomainName"), QStringLiteral("shop.example.com "), 1);
+    Click(QStringLiteral("OptPrompt(2)"), 6);
+    // Panes 2 and 5 have no first entry of their own.
+    const QList<QPair<int, QString>> entries = {{3, QStringLiteral("txtKeywords")}, {4, QStringLiteral("txtTitle")},
+                                                {6, QStringLiteral("OptPrompt(2)")}, {7, QStringLiteral("TxtTemplate")},
+                                                {1, QStringLiteral("cmbDomainName")}};
+    for (const auto& [pane, focused] : entries) {
+        SCOPED_TRACE(pane);
+        PressPane(2);
+        PressPane(pane);
+        ASSERT_NE(Focused(), nullptr);
+        EXPECT_EQ(Focused()->objectName(), focused);
+    }
+    // The domain as typed, blanks and all, is where the basket's import reads.
+    auto* basket = qobject_cast<KeywordBasket*>(form.Control(QStringLiteral("KeywordBasket1")));
+    EXPECT_EQ(basket->Model().MetaTagImportURL(), QStringLiteral("shop.example.com "));
+}
+
+TEST_F(GeneratorFormTest, BecomingTheActiveWindowAgainBringsItsButtonsUpToDate)
+{
+    GeneratorForm& form = OpenNew();
+    FillInAPage();
+    StartBuild();
+    const QString page = PathIn(QStringLiteral("out/widgets.htm"));
+    ASSERT_TRUE(form.Control(QStringLiteral("cmdViewLastPage"))->isVisible());
+    // Another window in front; the page goes meanwhile; this one comes back.
+    GeneratorForm* first = m_form;
+    OpenNew();
+    ASSERT_NE(m_form, first);
+    ASSERT_TRUE(QFile::remove(page));
+    m_main->MdiArea()->setActiveSubWindow(first->SubWindow());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first->Control(QStringLiteral("cmdViewLastPage"))->isVisible());
+    EXPECT_FALSE(first->Control(QStringLiteral("CmdCritic"))->isVisible());
+    // The save offer was answered No during the build: still changed.
+    EXPECT_TRUE(first->Entries().MissionChanged);
+    EXPECT_FALSE(m_form->Entries().MissionChanged);
 }

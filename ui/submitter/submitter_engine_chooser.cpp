@@ -1,0 +1,11 @@
+#include "ui/submitter/submitter_engine_chooser.h"
+
+#include "ui/controls/engines_form.h"
+
+bool SubmitterEngineChooser::ChooseEngines(QString& selection, const QString& url, const QString& prompt,
+                                           bool submitOneVisible)
+{
+    // The dialog sets up its "one URL per day" box itself.
+    Q_UNUSED(submitOneVisible);
+    return EnginesForm::ChooseEngines(m_parent, selection, url, prompt);
+}
