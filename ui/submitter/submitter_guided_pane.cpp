@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -143,6 +144,10 @@ void SubmitterGuidedPane::Load(const QString& missionDomain, bool loadEngines)
 bool SubmitterGuidedPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::FocusOut)
+        return QObject::eventFilter(watched, event);
+    // The window losing the front, or a menu opening, is no leaving of the box.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
         return QObject::eventFilter(watched, event);
     if (watched == txtLastSubmitDate || watched == txtFirstSubmitDate) {
         auto* box = static_cast<QLineEdit*>(watched);

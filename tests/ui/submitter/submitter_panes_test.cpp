@@ -6,11 +6,13 @@
 #include "core/data_store.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
+#include "platform/ole_date.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "submitter/custom_engine_config.h"
+#include "submitter/guided_rules.h"
 #include "submitter/submitter_mission.h"
 #include "submitter/submitter_mission_file.h"
 #include "submitter/submitter_run.h"
@@ -28,6 +30,7 @@
 #include "ui/shell/browser_launcher.h"
 #include "ui/submitter/keywords.h"
 #include "ui/submitter/sel_multi_pages_form.h"
+#include "ui/submitter/submission_assistant_form.h"
 #include "ui/submitter/submitter_form.h"
 
 #include <QApplication>
@@ -504,5 +507,96 @@ TEST_F(SubmitterPanesTest, ARunWritesTheRealReportAndMailsItAndSendNowMailsItAga
     EXPECT_EQ(Button(*form, "cmdSendEmailNow")->text(), QStringLiteral("S&end Now"));
     EXPECT_TRUE(Button(*form, "cmdStart")->isEnabled());
     EXPECT_TRUE(form->Tabs()->tabBar()->isEnabled());
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, AGuidedDateBoxKeepsTheFocusUntilItHoldsADateAndTheRowShowsTheDate)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0))));
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("GuidedSubmissionList"),
+                                        QStringLiteral("Plain=http://plain.test/guide,"));
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Guided.smis"), PagesMission()));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 1);
+    auto* list = qobject_cast<MultiList*>(form->Control(QStringLiteral("mlstGuidedSubmissions")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 1);
+    auto* box = qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtLastSubmitDate")));
+    ASSERT_NE(box, nullptr);
+    const QString yesterday = GuidedRules::GeneralDateText(OleDate::FromDateAndTime(QDate(2026, 3, 9), QTime(0, 0)));
+    const struct {
+        QString typed;
+        const char* message; // nullptr: taken
+    } cases[] = {
+        {QStringLiteral("not a date"), "Please enter a valid date."},
+        {GuidedRules::GeneralDateText(OleDate::FromDateAndTime(QDate(2026, 3, 11), QTime(0, 0))),
+         "Please enter a date that is not in the future."},
+        {yesterday, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        Prompts().Clear();
+        if (c.message)
+            Prompts().QueueAnswer(PromptAnswer::Ok);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Prompts().QuestionCount(), c.message ? 1 : 0);
+        if (c.message) {
+            EXPECT_EQ(Prompts().Questions().first().text, QString::fromLatin1(c.message));
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        } else {
+            EXPECT_NE(QApplication::focusWidget(), box);
+        }
+    }
+    // The taken date is the engine's "Last Submitted:" cell.
+    EXPECT_EQ(list->Item(1, 2), yesterday);
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+    // A guided edit alone is a change worth the question at closing.
+    EXPECT_FALSE(form->Modified());
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::No);
+    CloseUnsaved(form);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(Prompts().Questions().first().text.startsWith(QStringLiteral("Do you want to save")));
+}
+
+TEST_F(SubmitterPanesTest, AnEngineAddedThroughTheSubmissionAssistantJoinsTheGuidedListAndDeleteTakesItOut)
+{
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("GuidedSubmissionList"),
+                                        QStringLiteral("Plain=http://plain.test/guide,"));
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Guided.smis"), PagesMission()));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 1);
+    auto* list = qobject_cast<MultiList*>(form->Control(QStringLiteral("mlstGuidedSubmissions")));
+    ASSERT_NE(list, nullptr);
+    WhenShown<frmSubmissionAssistant>([](frmSubmissionAssistant& dialog) {
+        QTest::mouseClick(dialog.txtEngineName, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mine"));
+        QTest::mouseClick(dialog.txtSubmissionURL, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mine.test/add"));
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    Click(Button(*form, "cmdAddEngine"));
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Item(1, 1), QStringLiteral("Mine"));
+    EXPECT_EQ(list->Item(2, 1), QStringLiteral("Plain"));
+
+    // The own engine's submit page opens; then Delete takes it out of the list and the file.
+    ClickRow(*list, 1);
+    ASSERT_TRUE(Button(*form, "cmdDeleteEngine")->isEnabled());
+    m_launcher->opened.clear();
+    Click(Button(*form, "cmdSubmitPage"));
+    EXPECT_EQ(m_launcher->opened, QStringList{QStringLiteral("http://mine.test/add")});
+    Click(Button(*form, "cmdDeleteEngine"));
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Item(1, 1), QStringLiteral("Plain"));
+    // The built-in engine, current now, cannot be edited or deleted.
+    EXPECT_EQ(list->CurrentIndex(), 1);
+    EXPECT_FALSE(Button(*form, "cmdDeleteEngine")->isEnabled());
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
     CloseUnsaved(form);
 }
