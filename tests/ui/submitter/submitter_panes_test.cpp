@@ -18,6 +18,7 @@
 #include "submitter/submitter_run.h"
 #include "submitter/submitter_shared.h"
 #include "net/connection/proxy_settings.h"
+#include "reports/url_found_store.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
@@ -598,5 +599,55 @@ TEST_F(SubmitterPanesTest, AnEngineAddedThroughTheSubmissionAssistantJoinsTheGui
     EXPECT_EQ(list->CurrentIndex(), 1);
     EXPECT_FALSE(Button(*form, "cmdDeleteEngine")->isEnabled());
     EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, RecommendedRowsStandLastTickedAndAreNeverSavedAsTheMissionsRows)
+{
+    {
+        UrlFoundStore found(UrlFoundStore::DefaultPath());
+        found.Load();
+        found.SetValue(QStringLiteral("Bolt"), QStringLiteral("www.example.test/news.html\\SubmitURL"), QStringLiteral("True"));
+        ASSERT_TRUE(found.Save());
+    }
+    SubmitterMission mission = PagesMission();
+    mission.ResubmitRecommended = 1;
+    const QString path = WriteMission(QStringLiteral("Recommended.smis"), mission);
+    SubmitterForm* form = Open(path);
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 0);
+    // Bolt's finding is submitted through Hub, its submission engine.
+    EXPECT_EQ(Rows(*form), QStringList({"index.html|Apex|1", "index.html|Bolt|1", "news.html|Apex|0", "news.html|Hub|1"}));
+    MultiList* list = form->AutomatedSubmissions();
+    EXPECT_FALSE(list->CheckboxVisible(4));
+    EXPECT_FALSE(form->Modified());
+
+    // The save keeps the three rows of the person's.
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    {
+        CDataStore store;
+        store.SetFileName(path);
+        ASSERT_TRUE(store.Load());
+        EXPECT_NE(store.GetValue(QStringLiteral("URLs Tab"), QStringLiteral("SubmitPage3"), QStringLiteral("<none>")),
+                  QStringLiteral("<none>"));
+        EXPECT_EQ(store.GetValue(QStringLiteral("URLs Tab"), QStringLiteral("SubmitPage4"), QStringLiteral("<none>")),
+                  QStringLiteral("<none>"));
+    }
+
+    // Unticking the box takes the row away, ticking it brings it back.
+    auto* box = qobject_cast<QCheckBox*>(form->Control(QStringLiteral("chkResubmitRecommended")));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(form->RowCount(), 3);
+    EXPECT_TRUE(form->Modified());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(form->RowCount(), 4);
+
+    // Remove All leaves the recommended row alone, and it alone enables none of the list's buttons.
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Click(Button(*form, "cmdRemoveAll"));
+    EXPECT_EQ(Rows(*form), QStringList{"news.html|Hub|1"});
+    for (const char* name : {"cmdSelMultiple", "cmdSelectAllPages", "cmdDeselectAllPages", "cmdRemoveAll"})
+        EXPECT_FALSE(Button(*form, name)->isEnabled()) << name;
     CloseUnsaved(form);
 }
