@@ -3,6 +3,7 @@
 #include "submitter/mod_submitter.h"
 #include "submitter/submission_list.h"
 #include "submitter/submitter_run.h"
+#include "submitter/submitter_mission_rules.h"
 #include "submitter/submitter_shared.h"
 
 #include "core/common_module.h"
@@ -11,6 +12,7 @@
 #include "engines/results_file_naming.h"
 #include "net/connection/base_url.h"
 #include "net/download/download.h"
+#include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
@@ -30,6 +32,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,6 +117,10 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
         auto* keywords = new QWidget;
         keywords->setObjectName(QStringLiteral("picKeywordsTab"));
         auto* layout = new QVBoxLayout(keywords);
+        lblInfoAboutDumbEngines = new QLabel;
+        lblInfoAboutDumbEngines->setObjectName(QStringLiteral("lblInfoAboutDumbEngines"));
+        lblInfoAboutDumbEngines->setWordWrap(true);
+        layout->addWidget(lblInfoAboutDumbEngines);
         layout->addWidget(KeywordsTabbed);
         m_tabs->addTab(keywords, SubmitterText(4917, "3. Keywords"));
     } else {
@@ -175,7 +182,7 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     row->setContentsMargins(0, 0, 0, 0);
     auto* help = new QPushButton(tr("Help"));
     help->setObjectName(QStringLiteral("cmdHelp"));
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    connect(help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
     cmdClose = new QPushButton(tr("&Close"));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     connect(cmdClose, &QPushButton::clicked, this, [this] {
@@ -460,17 +467,97 @@ void SubmitterForm::oTab_TabChanged(qint32 nTab)
         }
         m_bSettingOutputPath = false;
     }
+    if (nTab == m_nKeywordsTab) {
+        // Needed when an engine of a ticked row asks for keywords, a title or a description.
+        const bool needed = modSubmitter::SitesNeedKeywords(*this) || modSubmitter::SitesNeedWebSiteTitle(*this);
+        // The boxes stay open either way: the list has no commands yet to add the
+        // row that would open them.
+        QFont font = lblInfoAboutDumbEngines->font();
+        font.setBold(!needed);
+        lblInfoAboutDumbEngines->setFont(font);
+        lblInfoAboutDumbEngines->setText(
+            needed ? SubmitterText(12067, "Some engines do not read the content of your pages but instead require you to "
+                                          "enter a Web site title, description, and, in some cases, applicable keywords. "
+                                          "Please see the tips buttons for choosing optimal keywords and writing effective "
+                                          "titles/descriptions that include your best keywords.")
+                   : QStringLiteral("<Not Required for the Selected Engines>\r\n"));
+        if (needed && !m_mission.DefaultKeywordsSet) {
+            if (KeywordsTabbed->IsEmpty())
+                FillKeywordDefaults();
+            m_mission.DefaultKeywordsSet = true;
+        }
+    }
     if (nTab == 2 && RowCount() > 0 && mlstAutomatedSubmissions->CurrentIndex() <= 0)
         mlstAutomatedSubmissions->SetCurrentIndex(1);
 }
 
+void SubmitterForm::FillKeywordDefaults()
+{
+    CDataStore remembered;
+    remembered.SetFileName(AppIdentity::Instance().UserDataFile(QStringLiteral("scdata40.dat")));
+    if (!remembered.Load(true) || remembered.LoadFailed())
+        return;
+    const QString domain = DomainText();
+    remembered.FindRecord(domain);
+    if (remembered.BadRecord())
+        return;
+    const auto value = [&](const char* field) {
+        return remembered.GetValue(domain, QString::fromLatin1(field), QString());
+    };
+    KeywordsTabbed->SetKeywords(
+        SubmitterMissionRules::DefaultKeywords(value("LastGeneratorKeywords"), value("LastReporterKeywords")));
+    KeywordsTabbed->SetWebSiteTitle(value("LastGeneratorTitle"));
+    KeywordsTabbed->SetDescription(SubmitterMissionRules::MetaContent(value("LastGeneratorDescription")));
+}
+
+void SubmitterForm::cmdHelp_Click()
+{
+    const qint32 tab = m_tabs->currentIndex() + 1;
+    qint32 topic = 143;
+    if (tab == 1)
+        topic = 351;
+    else if (tab == m_nKeywordsTab)
+        topic = 398;
+    else if (tab == 2)
+        topic = 368;
+    else if (tab == m_nOptionsTab)
+        topic = 189;
+    else if (tab == m_nCustomizeTab)
+        topic = 406;
+    else if (tab == m_nResultsTab)
+        topic = 407;
+    SetHelpContextID(topic);
+    ShowHelp();
+}
+
+// Back and Next walk the sub-tabs of URLs/Engines and Options too.
 void SubmitterForm::cmdBack_Click()
 {
+    const qint32 tab = m_tabs->currentIndex() + 1;
+    if (tab == m_nOptionsTab && m_optionsSubTab->currentIndex() > 0) {
+        m_optionsSubTab->setCurrentIndex(m_optionsSubTab->currentIndex() - 1);
+        return;
+    }
+    if (tab == 2 && m_urlsSubTab->currentIndex() > 0) {
+        m_urlsSubTab->setCurrentIndex(m_urlsSubTab->currentIndex() - 1);
+        return;
+    }
+    if (tab == m_nResultsTab)
+        m_optionsSubTab->setCurrentIndex(1);
     ShowTab(m_tabs->currentIndex() - 1);
 }
 
 void SubmitterForm::cmdNext_Click()
 {
+    const qint32 tab = m_tabs->currentIndex() + 1;
+    if (tab == m_nOptionsTab && m_optionsSubTab->currentIndex() < 1) {
+        m_optionsSubTab->setCurrentIndex(1);
+        return;
+    }
+    if (tab == 2 && m_urlsSubTab->currentIndex() < 1) {
+        m_urlsSubTab->setCurrentIndex(1);
+        return;
+    }
     ShowTab(m_tabs->currentIndex() + 1);
 }
 
@@ -674,6 +761,15 @@ void SubmitterForm::RefreshListDates()
 void SubmitterForm::GetCompareString(const QStringList& cells, QString& compareString)
 {
     compareString = SubmissionList::CompareString(cells.value(0), cells.value(1));
+}
+
+QStringList SubmitterForm::GetListEngines() const
+{
+    QStringList engines;
+    for (qint32 row = 1; row <= RowCount(); ++row)
+        if (!engines.contains(RowEngine(row), Qt::CaseInsensitive))
+            engines.append(RowEngine(row));
+    return engines;
 }
 
 QString SubmitterForm::GetSubmissionListURL(qint32 row, bool bAddScheme) const

@@ -106,6 +106,9 @@ public:
     // ---- MultiListHost (the submission list) ----
     void GetCompareString(const QStringList& cells, QString& compareString) override;
 
+    // The engines the submission list names, each once (letter case ignored), in
+    // the order of their first rows.
+    QStringList GetListEngines() const;
     // The whole URL of a submission-list row (from 1).
     QString GetSubmissionListURL(qint32 row, bool bAddScheme) const;
     // The run state shown by the menus and buttons: 0 idle, 1 running, 2 paused.
@@ -155,6 +158,10 @@ private:
     void UpdateCaption();
     void ShowTab(int index);
     void UpdateWizardButtons();
+    // The Keywords tab's one chance at the remembered keywords, title and description of the domain.
+    void FillKeywordDefaults();
+    // The help topic of the current tab.
+    void cmdHelp_Click();
     // Copies what the run reads of the window into it.
     void HandRunTheMission();
     void RunEnded();
@@ -196,6 +203,7 @@ private:
     ReportSettings* m_reportSettings = nullptr;
     DownloadView* m_downloadView = nullptr;
     QLabel* m_lastRunDate = nullptr;
+    QLabel* lblInfoAboutDumbEngines = nullptr;
     QPushButton* cmdBack = nullptr;
     QPushButton* cmdNext = nullptr;
     QPushButton* cmdStart = nullptr;
