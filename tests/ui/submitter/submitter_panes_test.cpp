@@ -23,7 +23,7 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/smtp_peer.h"
-#include "tests/ui/shell/program_window_test.h"
+#include "tests/ui/submitter/submitter_window_test.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/engines_form.h"
 #include "ui/controls/multilist.h"
@@ -70,13 +70,14 @@ public:
     QStringList opened;
 };
 
-// The engines of the picker fixture: the submitter's list is Apex, Bolt, Hub
-// and Kite; the picker shows Apex and Bolt as its first rows.
-class SubmitterPanesTest : public ProgramWindowTest {
+// The Submitter window's fixture over the engines of the picker fixture:
+// the submitter's list is Apex, Bolt, Hub and Kite; the picker shows Apex
+// and Bolt as its first rows, and Bolt is submitted through Hub.
+class SubmitterPanesTest : public SubmitterWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramWindowTest::SetUp();
+        SubmitterWindowTest::SetUp();
         CustomEngineConfig::Reset();
         const QString folder = FixturePath(QStringLiteral("engine_picker/"));
         ASSERT_TRUE(LoadEngineDefinitions(folder + QStringLiteral("engines.txt"), GlobalModule::EngineConfig()));
@@ -88,18 +89,14 @@ protected:
         history.Load(true);
         m_launcher = std::make_shared<PanesRecordingLauncher>();
         BrowserLauncher::SetInstance(m_launcher);
-        OpenMainWindow();
-        ASSERT_TRUE(QDir().mkpath(Results()));
     }
     void TearDown() override
     {
         BrowserLauncher::SetInstance(nullptr);
         Clock::SetInstance(nullptr);
         CustomEngineConfig::Reset();
-        ProgramWindowTest::TearDown();
+        SubmitterWindowTest::TearDown();
     }
-
-    QString Results() const { return PathIn(QStringLiteral("Results")); }
 
     // www.example.test with index.html on Apex and Bolt and news.html on Apex
     // (unticked), in the list's order.
@@ -116,34 +113,11 @@ protected:
         return m;
     }
 
-    QString WriteMission(const QString& name, const SubmitterMission& mission)
-    {
-        const QString path = PathIn(name);
-        CDataStore store;
-        store.SetFileName(path);
-        EXPECT_TRUE(SubmitterMissionFile::Write(store, mission));
-        EXPECT_TRUE(store.Save());
-        return path;
-    }
-
-    SubmitterForm* Open(const QString& path)
-    {
-        const QList<SubmitterForm*> before = WindowsOf<SubmitterForm>();
-        m_main->OpenFile(path, false, false);
-        QCoreApplication::processEvents();
-        for (SubmitterForm* form : WindowsOf<SubmitterForm>())
-            if (!before.contains(form))
-                return form;
-        return nullptr;
-    }
-
     void CloseUnsaved(SubmitterForm* form)
     {
         form->SetModified(false);
         form->close();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        Settle();
     }
 
     static QPushButton* Button(SubmitterForm& form, const char* name)
@@ -208,7 +182,7 @@ protected:
     }
 
     // The engines Apex and Bolt on the local server, reached as the connection's proxy.
-    void ServeEngines(LocalHttpServer& server, QStringList& submitted)
+    void ServePickerEngines(LocalHttpServer& server, QStringList& submitted)
     {
         ASSERT_TRUE(server.Start());
         server.SetProxyHandler([&submitted](const LocalHttpServer::Request& request) {
@@ -443,7 +417,7 @@ TEST_F(SubmitterPanesTest, ARunWritesTheRealReportAndMailsItAndSendNowMailsItAga
 {
     LocalHttpServer server;
     QStringList submitted;
-    ServeEngines(server, submitted);
+    ServePickerEngines(server, submitted);
     SmtpPeer peer;
     ASSERT_TRUE(peer.Start({})) << peer.ErrorText().toStdString();
 
