@@ -156,6 +156,10 @@ SubmitterListPane::SubmitterListPane(SubmitterForm& form, MultiList& list, QVBox
     connect(&m_mlst, &MultiList::ItemAdded, this, [this](qint32 index) { m_logic->ItemAdded(index); });
     connect(&m_mlst, &MultiList::ItemRemoved, this, [this] { m_logic->ItemRemoved(); });
 
+    m_domainBox = m_form.m_plainLines.value(QStringLiteral("txtDomain"));
+    if (m_domainBox)
+        m_domainBox->installEventFilter(this);
+
     // As the window loads: nothing to add yet, no row to act on.
     cmdAdd->setEnabled(false);
     cmdRemove->setEnabled(false);
@@ -329,6 +333,19 @@ void SubmitterListPane::CurrentRowChanged()
         txtPageName->clear();
         cmdRemove->setEnabled(false);
     }
+}
+
+bool SubmitterListPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_domainBox && event->type() == QEvent::FocusOut && ResubmitRecommended() &&
+        !m_domainBox->text().contains(QLatin1Char(','))) {
+        const bool redraw = EnableRedraw();
+        SetEnableRedraw(false);
+        m_logic->RemoveRecommendedSubmissions();
+        m_logic->AddRecommendedSubmissions();
+        SetEnableRedraw(redraw);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SubmitterListPane::chkResubmitRecommended_Click()

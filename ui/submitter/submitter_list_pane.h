@@ -78,6 +78,10 @@ public:
     void GetCompareString(const QStringList& cells, QString& compareString) override;
     void FormatData(qint32 index, qint32 column, QString& data, QString& contentToolTip) override;
 
+protected:
+    // The domain box losing the focus finds the recommended rows of its domain.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QPushButton* AddButton(const char* name, const QString& caption);
     void chkResubmitRecommended_Click();
@@ -102,4 +106,5 @@ private:
     QPushButton* cmdRemoveAll = nullptr;
     QCheckBox* chkResubmitRecommended = nullptr;
     QLabel* lblUpdateList = nullptr;
+    QLineEdit* m_domainBox = nullptr;
 };

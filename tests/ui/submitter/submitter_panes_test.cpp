@@ -582,6 +582,7 @@ TEST_F(SubmitterPanesTest, RecommendedRowsStandLastTickedAndAreNeverSavedAsTheMi
         UrlFoundStore found(UrlFoundStore::DefaultPath());
         found.Load();
         found.SetValue(QStringLiteral("Bolt"), QStringLiteral("www.example.test/news.html\\SubmitURL"), QStringLiteral("True"));
+        found.SetValue(QStringLiteral("Apex"), QStringLiteral("www.other.test/p.html\\SubmitURL"), QStringLiteral("True"));
         ASSERT_TRUE(found.Save());
     }
     SubmitterMission mission = PagesMission();
@@ -590,7 +591,7 @@ TEST_F(SubmitterPanesTest, RecommendedRowsStandLastTickedAndAreNeverSavedAsTheMi
     SubmitterForm* form = Open(path);
     ASSERT_NE(form, nullptr);
     ShowUrlsPage(*form, 0);
-    // Bolt's finding is submitted through Hub, its submission engine.
+    // Bolt's finding is submitted through Hub, its submission engine (Apex's too).
     EXPECT_EQ(Rows(*form), QStringList({"index.html|Apex|1", "index.html|Bolt|1", "news.html|Apex|0", "news.html|Hub|1"}));
     MultiList* list = form->AutomatedSubmissions();
     EXPECT_FALSE(list->CheckboxVisible(4));
@@ -623,5 +624,54 @@ TEST_F(SubmitterPanesTest, RecommendedRowsStandLastTickedAndAreNeverSavedAsTheMi
     EXPECT_EQ(Rows(*form), QStringList{"news.html|Hub|1"});
     for (const char* name : {"cmdSelMultiple", "cmdSelectAllPages", "cmdDeselectAllPages", "cmdRemoveAll"})
         EXPECT_FALSE(Button(*form, name)->isEnabled()) << name;
+
+    // Another domain typed in: leaving the box finds that domain's recommendations.
+    form->Tabs()->setCurrentIndex(0);
+    TypeInto(*form, "txtDomain", QStringLiteral("www.other.test"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rows(*form), QStringList{"p.html|Hub|1"});
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, SelectedFilesAndTheHomePageJoinTheListAsPagesOfTheSite)
+{
+    SubmitterMission mission = PagesMission();
+    mission.SubmitPages.clear();
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Empty.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 0);
+    const auto chooseApex = [] {
+        WhenShown<EnginesForm>([](EnginesForm& chooser) {
+            TreeList* tree = chooser.Picker()->Tree(0);
+            const QPoint at(tree->width() / 2, 2 + tree->RowHeight() / 2);
+            QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+            QTest::keyClick(tree, Qt::Key_Space);
+            QTest::mouseClick(chooser.FinishedButton(), Qt::LeftButton);
+        });
+    };
+
+    // Two files chosen at once: one question for both, their folders dropped.
+    Files().QueueOpenFiles({PathIn(QStringLiteral("site/a.htm")), PathIn(QStringLiteral("site/sub/b.htm"))});
+    chooseApex();
+    Click(Button(*form, "cmdSelectName"));
+    EXPECT_EQ(Rows(*form), QStringList({"a.htm|Apex|1", "b.htm|Apex|1"}));
+    // The list is back in place of its "Updating list" label, its first row current.
+    EXPECT_TRUE(form->AutomatedSubmissions()->isVisible());
+    EXPECT_FALSE(form->Control(QStringLiteral("lblUpdateList"))->isVisible());
+    EXPECT_EQ(form->AutomatedSubmissions()->CurrentIndex(), 1);
+
+    // The home page is the row without a page; the page box names it.
+    chooseApex();
+    Click(Button(*form, "cmdAddHomePage"));
+    ASSERT_EQ(form->RowCount(), 3);
+    const qint32 home = RowOf(*form, QString(), QStringLiteral("Apex"));
+    ASSERT_GT(home, 0);
+    EXPECT_EQ(form->GetSubmissionListURL(home, true), QStringLiteral("http://www.example.test/"));
+    ClickRow(*form->AutomatedSubmissions(), home);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtPageName")))->text(),
+              QStringLiteral("<home page>"));
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
     CloseUnsaved(form);
 }
