@@ -37,6 +37,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -673,5 +675,45 @@ TEST_F(SubmitterPanesTest, SelectedFilesAndTheHomePageJoinTheListAsPagesOfTheSit
               QStringLiteral("<home page>"));
     EXPECT_TRUE(form->Modified());
     EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, TheListsPopUpEditsTheRowsLastSubmittedDateInTheHistory)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0))));
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Pages.smis"), PagesMission()));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 0);
+    MultiList* list = form->AutomatedSubmissions();
+    const qint32 row = RowOf(*form, QStringLiteral("index.html"), QStringLiteral("Bolt"));
+    ASSERT_GT(row, 0);
+    const QPoint at(40, list->PositionFromIndex(row) + list->RowHeightPixels() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
+    QCoreApplication::sendEvent(list, &event);
+    QCoreApplication::processEvents();
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("mnuSubmitList") && widget->isVisible())
+            menu = qobject_cast<QMenu*>(widget);
+    ASSERT_NE(menu, nullptr);
+    QAction* edit = menu->findChild<QAction*>(QStringLiteral("mnuSubmitEditDate"));
+    ASSERT_NE(edit, nullptr);
+    Prompts().QueueInput(QStringLiteral("2026-03-08 09:30:00"));
+    edit->trigger();
+    menu->close();
+    Settle();
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Edit Last Submit Date"));
+    // The history holds the date of this page and engine only, and the row shows it.
+    CDataStore stored;
+    stored.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+    stored.Load(false);
+    EXPECT_EQ(stored.GetValue(QStringLiteral("Bolt"), QStringLiteral("http://www.example.test/index.html"), QString()),
+              QStringLiteral("2026-03-08 09:30:00"));
+    EXPECT_EQ(stored.GetValue(QStringLiteral("Apex"), QStringLiteral("http://www.example.test/index.html"),
+                              QStringLiteral("<none>")),
+              QStringLiteral("<none>"));
+    EXPECT_FALSE(list->Item(row, 3).isEmpty());
+    EXPECT_NE(list->Item(row, 3), list->Item(RowOf(*form, QStringLiteral("index.html"), QStringLiteral("Apex")), 3));
     CloseUnsaved(form);
 }
