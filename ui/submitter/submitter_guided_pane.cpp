@@ -76,7 +76,10 @@ SubmitterGuidedPane::SubmitterGuidedPane(SubmitterForm& form, QWidget& page, QVB
     datesForm->addRow(GuidedPaneText(25407, "Last Submitted:"), txtLastSubmitDate);
     datesForm->addRow(GuidedPaneText(25408, "First Submitted:"), txtFirstSubmitDate);
     cmdAutoFill = AddButton("cmdAutoFill", GuidedPaneText(25409, "Auto-&Fill"));
-    datesForm->addRow(cmdAutoFill);
+    auto* autoFillRow = new QHBoxLayout;
+    autoFillRow->addWidget(cmdAutoFill);
+    autoFillRow->addStretch(1);
+    datesForm->addRow(autoFillRow);
     layout.insertWidget(layout.indexOf(&m_keywords), dates);
     txtComments = new QPlainTextEdit;
     txtComments->setObjectName(QStringLiteral("txtComments"));
