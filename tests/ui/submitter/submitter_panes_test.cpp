@@ -468,6 +468,15 @@ TEST_F(SubmitterPanesTest, ARunWritesTheRealReportAndMailsItAndSendNowMailsItAga
     auto* status = qobject_cast<QLabel*>(form->Control(QStringLiteral("lblEmailStatus")));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(), QStringLiteral("Succeeded"));
+    // The run's save keeps the send's status in the mission.
+    EXPECT_FALSE(form->Modified());
+    {
+        CDataStore store;
+        store.SetFileName(form->FileName());
+        ASSERT_TRUE(store.Load());
+        EXPECT_EQ(store.GetValue(QStringLiteral("Email Options Tab"), QStringLiteral("EmailStatus"), QString()),
+                  QStringLiteral("Succeeded"));
+    }
 
     // Send Now, on the e-mail pane, mails it again and says so.
     form->SelectTab(form->OptionsTab(), 2);
