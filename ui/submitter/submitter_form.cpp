@@ -1,7 +1,7 @@
 #include "ui/submitter/submitter_form.h"
 
 #include "submitter/mod_submitter.h"
-#include "submitter/plain_submit_reports.h"
+#include "submitter/submission_list.h"
 #include "submitter/submitter_run.h"
 #include "submitter/submitter_mission_rules.h"
 #include "submitter/submitter_shared.h"
@@ -24,7 +24,10 @@
 #include "ui/shell/main_mdi_form.h"
 #include "ui/submitter/keywords.h"
 #include "ui/submitter/login_dialog.h"
+#include "ui/submitter/submitter_guided_pane.h"
 #include "ui/submitter/submitter_layout.h"
+#include "ui/submitter/submitter_list_pane.h"
+#include "ui/submitter/submitter_reports_pane.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -76,8 +79,8 @@ T SubmitterBoxNumber(const QString& text, T old)
 SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmSubmitter"));
-    m_reports = std::make_unique<PlainSubmitReports>();
-    m_run = std::make_unique<SubmitterRun>(*this, *m_reports);
+    m_reportsPane = new SubmitterReportsPane(*this);
+    m_run = std::make_unique<SubmitterRun>(*this, m_reportsPane->Reports());
     m_loginDialog = std::make_unique<LoginDialog>(this);
     m_run->SetLoginDialog(m_loginDialog.get());
     BuildMenus();
@@ -207,6 +210,7 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
     connect(m_run.get(), &SubmitterRun::RunEnded, this, [this] { RunEnded(); });
 
     SetFormMinSize(SubmitterLayout::FormMinWidth, SubmitterLayout::FormMinHeight);
+    m_guidedPane->Guided().LoadGuidedEngines();
     WriteControls();
     SetState(0, false);
     UpdateWizardButtons();
@@ -252,14 +256,7 @@ void SubmitterForm::ShowSubmitListMenu(const QPoint& at)
     if (row < 1)
         return;
     mlstAutomatedSubmissions->SetCurrentIndex(row);
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("mnuSubmitList"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* login = menu->addAction(tr("Log-in Username/Password..."), this, [this] { mnuSubmitLogin_Click(); });
-    login->setObjectName(QStringLiteral("mnuSubmitLogin"));
-    const QString key = CommonProcs::EngineKey(RowEngine(row)) + QStringLiteral("RequiresLogin");
-    login->setEnabled(Compat::Val(GlobalModule::SubmitterConfig().Get(key, QStringLiteral("0")).toString()) != 0);
-    menu->popup(mlstAutomatedSubmissions->mapToGlobal(at));
+    m_listPane->ShowMenuAt(at);
 }
 
 void SubmitterForm::mnuSubmitLogin_Click()
@@ -296,6 +293,7 @@ QWidget* SubmitterForm::BuildUrlsTab()
     connect(mlstAutomatedSubmissions, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ShowSubmitListMenu(at); });
     layout->addWidget(mlstAutomatedSubmissions, 1);
+    m_listPane = new SubmitterListPane(*this, *mlstAutomatedSubmissions, *layout);
     auto* options = new QWidget;
     auto* form = new QFormLayout(options);
     Q_UNUSED(form);
@@ -318,6 +316,7 @@ QWidget* SubmitterForm::BuildUrlsTab()
     KeywordsGuided = new Keywords;
     KeywordsGuided->setObjectName(QStringLiteral("KeywordsGuided"));
     guidedLayout->addWidget(KeywordsGuided, 1);
+    m_guidedPane = new SubmitterGuidedPane(*this, *guided, *guidedLayout, *mlstGuidedSubmissions, *KeywordsGuided);
     m_urlsSubTab->addTab(guided, QStringLiteral("B. Guided Submissions"));
     return urls;
 }
@@ -357,6 +356,7 @@ QWidget* SubmitterForm::BuildOptionsTab()
     AddPlainLine(email, QStringLiteral("txtSMTPserver"), tr("Mail server:"));
     AddBox(email, QStringLiteral("chkZipAttachment"), tr("Zip the attachments"));
     AddBox(email, QStringLiteral("chkIncludeSubmissionResults"), tr("Include the submission results"));
+    m_reportsPane->Build(*email);
     m_optionsSubTab->addTab(email, SubmitterText(9860, "B. E-mail Reports"));
     return options;
 }
@@ -450,6 +450,7 @@ void SubmitterForm::oTab_TabChanged(qint32 nTab)
             m_modified = true;
         }
         RefreshListDates();
+        m_guidedPane->Load(m_mission.Domain, false);
     }
     if (!m_mission.UserOutputPath) {
         m_bSettingOutputPath = true;
@@ -630,13 +631,18 @@ void SubmitterForm::WriteControls()
     m_reportSettings->SetTemplateTheme(m_mission.TemplateTheme);
     m_lastRunDate->setText(m_mission.LastRunDate);
     m_run->LogInInfo() = m_mission.LogInInfo;
+    m_listPane->ResubmitBox()->setChecked(m_mission.ResubmitRecommended != 0);
+    m_reportsPane->ShowEmailCaptions();
     LoadRows();
+    m_guidedPane->Guided().SetWarnedGuidedLimit(m_mission.WarnedGuidedLimit);
+    m_guidedPane->Load(m_mission.Domain, false);
     m_modified = modified;
 }
 
 void SubmitterForm::LoadRows()
 {
     mlstAutomatedSubmissions->SetEnableRedraw(false);
+    m_listPane->List().RemoveRecommendedSubmissions();
     mlstAutomatedSubmissions->Clear();
     // The list keeps its rows in order of page and engine.
     const qint32 sortColumn = mlstAutomatedSubmissions->SortColumn();
@@ -649,6 +655,8 @@ void SubmitterForm::LoadRows()
         mlstAutomatedSubmissions->SetSelected(index, entry.Selected);
     }
     mlstAutomatedSubmissions->SetSortColumn(sortColumn);
+    if (m_listPane->ResubmitRecommended())
+        m_listPane->List().AddRecommendedSubmissions();
     mlstAutomatedSubmissions->SetEnableRedraw(true);
     RefreshListDates();
 }
@@ -698,8 +706,11 @@ void SubmitterForm::ReadControls()
     m_mission.TemplateTheme = m_reportSettings->TemplateTheme().toString();
     // The accounts the run asked for are the mission's.
     m_mission.LogInInfo = m_run->LogInInfo();
+    m_mission.ResubmitRecommended = m_listPane->ResubmitRecommended() ? 1 : 0;
+    m_mission.WarnedGuidedLimit = m_guidedPane->Guided().WarnedGuidedLimit();
+    // The recommended rows at the list's end are not the mission's.
     m_mission.SubmitPages.clear();
-    for (qint32 row = 1; row <= RowCount(); ++row)
+    for (qint32 row = 1; row <= m_listPane->List().UserRowCount(); ++row)
         m_mission.SubmitPages.append({RowPage(row), RowEngine(row), RowItemData(row), RowSelected(row)});
 }
 
@@ -744,18 +755,12 @@ void SubmitterForm::SetRowItemData(qint32 row, qint32 itemData)
 
 void SubmitterForm::RefreshListDates()
 {
-    CDataStore& history = GlobalModule::SubmissionHistory();
-    const bool redraw = mlstAutomatedSubmissions->EnableRedraw();
-    mlstAutomatedSubmissions->SetEnableRedraw(false);
-    for (qint32 row = 1; row <= RowCount(); ++row)
-        mlstAutomatedSubmissions->SetItem(row, 3,
-                                          history.GetValue(RowEngine(row), GetSubmissionListURL(row, true), QString()));
-    mlstAutomatedSubmissions->SetEnableRedraw(redraw);
+    m_listPane->List().RefreshListDates();
 }
 
 void SubmitterForm::GetCompareString(const QStringList& cells, QString& compareString)
 {
-    compareString = cells.value(0) + QLatin1Char(' ') + cells.value(1);
+    compareString = SubmissionList::CompareString(cells.value(0), cells.value(1));
 }
 
 QStringList SubmitterForm::GetListEngines() const
@@ -769,7 +774,7 @@ QStringList SubmitterForm::GetListEngines() const
 
 QString SubmitterForm::GetSubmissionListURL(qint32 row, bool bAddScheme) const
 {
-    return SubmitterShared::MakeSubmissionURL(RowPage(row), RowItemData(row), DomainText(), bAddScheme);
+    return m_listPane->List().GetSubmissionListURL(row, bAddScheme);
 }
 
 // ---- the fields view of the check before a run
@@ -880,30 +885,5 @@ void SubmitterForm::Focus(Field field)
 
 bool SubmitterForm::ValidateEmailSettings()
 {
-    if (!m_boxes.value(QStringLiteral("chkEmail"))->isChecked())
-        return true;
-    // The sender, a recipient and the mail server are what every delivery needs.
-    const struct {
-        const char* box;
-        const char* what;
-    } needed[] = {{"txtSMTPfrom", "the sender's address"},
-                  {"txtSMTPto", "a recipient's address"},
-                  {"txtSMTPserver", "the mail server"}};
-    for (const auto& need : needed) {
-        QLineEdit* line = m_plainLines.value(QString::fromLatin1(need.box));
-        if (!line->text().trimmed().isEmpty())
-            continue;
-        const QString text = tr("The reports are to be e-mailed, but %1 is missing. Please enter it on the "
-                                "E-mail Reports tab.")
-                                 .arg(QString::fromLatin1(need.what));
-        if (GlobalModule::UnattendedRun()) {
-            GlobalModule::UpdateLog(m_fileName, text, SubmitterText(10802, "Failed"));
-            return false;
-        }
-        SelectTab(m_nOptionsTab, 2);
-        line->setFocus();
-        Prompt::Message(text, PromptButtons::Ok, PromptIcon::Exclamation, tr("E-mail Settings"));
-        return false;
-    }
-    return true;
+    return m_reportsPane->Reports().ValidateEmailSettings();
 }

@@ -21,6 +21,9 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class ReportSettings;
+class SubmitterGuidedPane;
+class SubmitterListPane;
+class SubmitterReportsPane;
 class SubmitterRun;
 
 // The Submitter mission window (frmSubmitter): the mission's tabs, its menus
@@ -30,6 +33,10 @@ class SubmitterRun;
 // run is owned by the window and drives the Results tab's download view.
 class SubmitterForm : public ChildWindow, public ISubmitterForm, public ISubmitterFieldsView, public MultiListHost {
     Q_OBJECT
+    // The panes of the submission list, the guided page and the reports.
+    friend class SubmitterListPane;
+    friend class SubmitterGuidedPane;
+    friend class SubmitterReportsPane;
 
 public:
     explicit SubmitterForm(QWidget* parent = nullptr);
@@ -176,8 +183,10 @@ private:
     qint32 m_nCustomizeTab = 5;
     qint32 m_nResultsTab = 6;
     MissionLocks m_locks{-1, QStringLiteral("~submittermission.DLK")};
-    // The reports the run writes.
-    std::unique_ptr<ISubmitReports> m_reports;
+    // The reports the run writes, and their e-mail.
+    SubmitterReportsPane* m_reportsPane = nullptr;
+    SubmitterListPane* m_listPane = nullptr;
+    SubmitterGuidedPane* m_guidedPane = nullptr;
     std::unique_ptr<LoginDialog> m_loginDialog;
     std::unique_ptr<SubmitterRun> m_run;
 

@@ -27,6 +27,9 @@
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
 #include "ui/shell/browser_launcher.h"
+#include "ui/submitter/submitter_guided_pane.h"
+#include "ui/submitter/submitter_list_pane.h"
+#include "submitter/submission_list.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -148,9 +151,9 @@ bool SubmitterForm::StartUnattended()
     if (GlobalModule::AutoSelect(index) && !anySelected) {
         const double today = std::floor(Clock::Instance().NowOleDate());
         for (qint32 row = 1; row <= RowCount(); ++row) {
-            bool isDate = false;
-            const double date = CommonProcs::TextToDate(mlstAutomatedSubmissions->Item(row, 3), &isDate);
-            const bool submittedToday = isDate && date > 0 && std::floor(date) == today;
+            // The row's date itself, not the text its cell shows.
+            const double date = m_listPane->List().GetListItemDate(row);
+            const bool submittedToday = date > 0 && std::floor(date) == today;
             SetRowSelected(row, !submittedToday);
             anySelected = anySelected || !submittedToday;
         }
@@ -195,6 +198,9 @@ bool SubmitterForm::SaveSubmitterMission(const QString& path, QString* why)
         return false;
     }
     m_mission.MissionID = SubmitterMissionRules::AssignMissionID(m_mission.MissionID, GlobalModule::AppConfig());
+    // The guided entries go into the submission history with the mission.
+    m_guidedPane->Guided().StoreGuidedEdits();
+    m_guidedPane->Guided().SaveGuidedData();
     // Updated in place: what the file holds beyond the window's values (the
     // run's date, other versions' fields) goes along, also to a new name.
     CDataStore& store = m_run->MissionStore();
@@ -288,7 +294,8 @@ bool SubmitterForm::QueryUnload()
     // Closing during a run stops it first; its end saves.
     if (m_run->RunState() != 0)
         m_run->mnuMissionStop_Click();
-    if (!m_modified)
+    m_guidedPane->Guided().StoreGuidedEdits();
+    if (!m_modified && !m_guidedPane->Guided().HasGuidedChanges())
         return true;
     const PromptAnswer answer = Prompt::Message(tr("Do you want to save the changes to this Submitter mission?"),
                                                 PromptButtons::YesNoCancel, PromptIcon::Question, windowTitle());

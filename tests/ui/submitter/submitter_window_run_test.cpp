@@ -129,14 +129,18 @@ TEST_F(SubmitterWindowTest, ReportsToBeMailedWithoutASenderStopTheStartOnTheMail
     mission.SMTPserver = QStringLiteral("localhost");
     SubmitterForm* form = Open(WriteMission(QStringLiteral("Mail.smis"), mission));
     ASSERT_NE(form, nullptr);
-    Prompts().QueueAnswer(PromptAnswer::Ok);
+    // No: the e-mail settings dialog is not opened.
+    Prompts().QueueAnswer(PromptAnswer::No);
     QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_EQ(Prompts().QuestionCount(), 1);
-    EXPECT_TRUE(Prompts().Questions().first().text.contains(QStringLiteral("sender"))) << Prompts().Questions().first().text.toStdString();
+    const ScriptedPrompt::Question& asked = Prompts().Questions().first();
+    EXPECT_EQ(asked.title, QStringLiteral("Configure Email Settings"));
+    // Only the sender is missing: the recipient, the server and the default template are there.
+    EXPECT_TRUE(asked.text.startsWith(QStringLiteral("The following fields were not specified:\r\n\tFrom\r\n\r\n")))
+        << asked.text.toStdString();
     EXPECT_EQ(form->Tabs()->currentIndex() + 1, form->OptionsTab());
     EXPECT_EQ(form->OptionsSubTabs()->currentIndex(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), form->Control(QStringLiteral("txtSMTPfrom")));
     EXPECT_EQ(form->Run().RunState(), 0);
     EXPECT_FALSE(form->Locks().HoldsResultsLock());
 }
@@ -376,13 +380,16 @@ TEST_F(SubmitterWindowTest, EveryEditOfABoxOrATickMarksTheMissionChanged)
 {
     SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), SiteMission()));
     ASSERT_NE(form, nullptr);
-    QWidget* guided = form->findChild<QWidget*>(QStringLiteral("KeywordsGuided"));
+    // The guided page holds guided entries, not mission values, and the page
+    // box only names a page to add.
+    QWidget* guided = form->findChild<QWidget*>(QStringLiteral("picURLsGuidedTab"));
+    QWidget* pageBox = form->Control(QStringLiteral("txtPageName"));
     int edited = 0;
     for (QWidget* widget : form->findChildren<QWidget*>()) {
         auto* line = qobject_cast<QLineEdit*>(widget);
         auto* text = qobject_cast<QPlainTextEdit*>(widget);
         auto* box = qobject_cast<QCheckBox*>(widget);
-        if ((!line && !text && !box) || guided->isAncestorOf(widget) || (line && line->isReadOnly()))
+        if ((!line && !text && !box) || guided->isAncestorOf(widget) || widget == pageBox || (line && line->isReadOnly()))
             continue;
         // Its tab and sub-tab to the front, as a person would go there.
         for (QWidget* up = widget; up; up = up->parentWidget())

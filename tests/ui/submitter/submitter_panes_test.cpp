@@ -1,0 +1,728 @@
+// The Submitter window's submission list, guided page, reports and e-mail as
+// a person uses them in the program's main window: pages added and removed
+// with the list's buttons, Select Multiple, Auto-Fill and the guide pages of
+// the guided page, a run writing its real report, and Send Now.
+
+#include "core/data_store.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/ole_date.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "services/engine_list_lookups.h"
+#include "services/global_stores.h"
+#include "submitter/custom_engine_config.h"
+#include "submitter/guided_rules.h"
+#include "submitter/submitter_mission.h"
+#include "submitter/submitter_mission_file.h"
+#include "submitter/submitter_run.h"
+#include "submitter/submitter_shared.h"
+#include "net/connection/proxy_settings.h"
+#include "reports/url_found_store.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/smtp_peer.h"
+#include "tests/ui/submitter/submitter_window_test.h"
+#include "ui/controls/engine_list.h"
+#include "ui/controls/engines_form.h"
+#include "ui/controls/multilist.h"
+#include "ui/controls/treelist.h"
+#include "ui/shell/browser_launcher.h"
+#include "ui/submitter/keywords.h"
+#include "ui/submitter/sel_multi_pages_form.h"
+#include "ui/submitter/submission_assistant_form.h"
+#include "ui/submitter/submitter_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabBar>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+namespace {
+
+// The browser as the window hands addresses to it: noted, never opened.
+class PanesRecordingLauncher : public BrowserLauncher {
+public:
+    qint32 ShellOpen(QWidget*, const QString& fileName) override
+    {
+        opened << fileName;
+        return 33;
+    }
+    bool StartProgram(const QString& program, const QStringList&) override
+    {
+        opened << program;
+        return true;
+    }
+    QStringList opened;
+};
+
+// The Submitter window's fixture over the engines of the picker fixture:
+// the submitter's list is Apex, Bolt, Hub and Kite; the picker shows Apex
+// and Bolt as its first rows, and Bolt is submitted through Hub.
+class SubmitterPanesTest : public SubmitterWindowTest {
+protected:
+    void SetUp() override
+    {
+        SubmitterWindowTest::SetUp();
+        CustomEngineConfig::Reset();
+        const QString folder = FixturePath(QStringLiteral("engine_picker/"));
+        ASSERT_TRUE(LoadEngineDefinitions(folder + QStringLiteral("engines.txt"), GlobalModule::EngineConfig()));
+        ASSERT_TRUE(LoadEngineDefinitions(folder + QStringLiteral("submitter.txt"), GlobalModule::SubmitterConfig()));
+        GlobalModule::ResetSubmitterNameTable();
+        // The submission history in its file, as the program keeps it.
+        CDataStore& history = GlobalModule::SubmissionHistory();
+        history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+        history.Load(true);
+        m_launcher = std::make_shared<PanesRecordingLauncher>();
+        BrowserLauncher::SetInstance(m_launcher);
+    }
+    void TearDown() override
+    {
+        BrowserLauncher::SetInstance(nullptr);
+        Clock::SetInstance(nullptr);
+        CustomEngineConfig::Reset();
+        SubmitterWindowTest::TearDown();
+    }
+
+    // www.example.test with index.html on Apex and Bolt and news.html on Apex
+    // (unticked), in the list's order.
+    static SubmitterMission PagesMission()
+    {
+        SubmitterMission m;
+        m.MissionID = 41;
+        m.Domain = QStringLiteral("www.example.test");
+        m.Name = QStringLiteral("Jane Roe");
+        m.Email = QStringLiteral("jane@example.test");
+        m.SubmitPages = {{QStringLiteral("index.html"), QStringLiteral("Apex"), 0, true},
+                         {QStringLiteral("index.html"), QStringLiteral("Bolt"), 0, true},
+                         {QStringLiteral("news.html"), QStringLiteral("Apex"), 0, false}};
+        return m;
+    }
+
+    void CloseUnsaved(SubmitterForm* form)
+    {
+        form->SetModified(false);
+        form->close();
+        Settle();
+    }
+
+    static QPushButton* Button(SubmitterForm& form, const char* name)
+    {
+        auto* button = qobject_cast<QPushButton*>(form.Control(QString::fromLatin1(name)));
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    static void Click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // Clicks a row of a list as a person does, making it current.
+    static void ClickRow(MultiList& list, qint32 row)
+    {
+        const QPoint at(list.width() / 3, list.PositionFromIndex(row) + list.RowHeightPixels() / 2);
+        QTest::mouseClick(&list, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+    // The list's rows as "page|engine|ticked".
+    static QStringList Rows(const SubmitterForm& form)
+    {
+        QStringList rows;
+        for (qint32 i = 1; i <= form.RowCount(); ++i)
+            rows << form.RowPage(i) + QLatin1Char('|') + form.RowEngine(i) + QLatin1Char('|') +
+                        (form.RowSelected(i) ? QLatin1Char('1') : QLatin1Char('0'));
+        return rows;
+    }
+    static qint32 RowOf(const SubmitterForm& form, const QString& page, const QString& engine)
+    {
+        for (qint32 i = 1; i <= form.RowCount(); ++i)
+            if (form.RowPage(i) == page && form.RowEngine(i) == engine)
+                return i;
+        return 0;
+    }
+    // Brings the URLs tab and its sub-tab to the front with the keys and clicks a person uses.
+    static void ShowUrlsPage(SubmitterForm& form, int subTab)
+    {
+        form.Tabs()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::AltModifier);
+        form.URLsSubTabs()->setCurrentIndex(subTab);
+        QCoreApplication::processEvents();
+    }
+    // What the person does on a modal dialog of type Dialog once it is up.
+    template <class Dialog>
+    static void WhenShown(std::function<void(Dialog&)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "the dialog did not open";
+                return;
+            }
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->close();
+        });
+    }
+
+    // The engines Apex and Bolt on the local server, reached as the connection's proxy.
+    void ServePickerEngines(LocalHttpServer& server, QStringList& submitted)
+    {
+        ASSERT_TRUE(server.Start());
+        server.SetProxyHandler([&submitted](const LocalHttpServer::Request& request) {
+            submitted << QString::fromUtf8(request.target);
+            return LocalHttpServer::Response::Text("<html>Thank you</html>", 200, "text/html");
+        });
+        ASSERT_TRUE(ProxySettings::Save(QStringLiteral("127.0.0.1"), QString::number(server.Port()),
+                                        QStringLiteral("HTTP"), {}, {}));
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED"));
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+        ConfigStore& config = GlobalModule::SubmitterConfig();
+        for (const char* engine : {"Apex", "Bolt"}) {
+            const QString key = CommonProcs::EngineKey(QString::fromLatin1(engine));
+            config.Set(key + QStringLiteral("HonorCookie"), QStringLiteral("0"));
+            config.Set(key + QStringLiteral("Pattern159"),
+                       QStringLiteral("http://%1.test/add?u={@PageURL}").arg(QString::fromLatin1(engine).toLower()));
+            config.Set(key + QStringLiteral("SuccessString"), QStringLiteral("Thank you"));
+        }
+    }
+
+    std::shared_ptr<PanesRecordingLauncher> m_launcher;
+};
+
+} // namespace
+
+TEST_F(SubmitterPanesTest, APageTypedAndAddedGoesToTheChosenEnginesAndRemoveAsksWhichRowsGo)
+{
+    const QString path = WriteMission(QStringLiteral("Pages.smis"), PagesMission());
+    SubmitterForm* form = Open(path);
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 0);
+    for (const char* name : {"cmdSelMultiple", "cmdSelectAllPages", "cmdDeselectAllPages", "cmdRemoveAll"})
+        EXPECT_TRUE(Button(*form, name)->isEnabled()) << name;
+
+    // The page box: Enter there presses Add.
+    auto* pageBox = qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtPageName")));
+    ASSERT_NE(pageBox, nullptr);
+    QTest::mouseClick(pageBox, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), pageBox);
+    // The list's current row shows its page there; Add is there only for a name.
+    EXPECT_EQ(pageBox->text(), QStringLiteral("index.html"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_FALSE(Button(*form, "cmdAdd")->isEnabled());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" about.html"));
+    EXPECT_TRUE(Button(*form, "cmdAdd")->isEnabled());
+    WhenShown<EnginesForm>([](EnginesForm& chooser) {
+        TreeList* tree = chooser.Picker()->Tree(0);
+        for (qint32 row : {0, 1}) {
+            const QPoint at(tree->width() / 2, 2 + row * tree->RowHeight() + tree->RowHeight() / 2);
+            QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+            QTest::keyClick(tree, Qt::Key_Space);
+        }
+        QTest::mouseClick(chooser.FinishedButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rows(*form), QStringList({"about.html|Apex|1", "about.html|Bolt|1", "index.html|Apex|1",
+                                        "index.html|Bolt|1", "news.html|Apex|0"}));
+    EXPECT_TRUE(form->Modified());
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->Modified());
+    CloseUnsaved(form);
+
+    // Remove's four buttons, each on the five rows as saved.
+    const struct {
+        const char* page;
+        const char* engine;
+        int button; // 1 all engines, 2 only this one, 3 all pages of the engine, 4 Cancel
+        QStringList left;
+    } cases[] = {
+        {"index.html", "Bolt", 1, {"about.html|Apex|1", "about.html|Bolt|1", "news.html|Apex|0"}},
+        {"index.html", "Bolt", 2, {"about.html|Apex|1", "about.html|Bolt|1", "index.html|Apex|1", "news.html|Apex|0"}},
+        {"about.html", "Apex", 3, {"about.html|Bolt|1", "index.html|Bolt|1"}},
+        {"news.html", "Apex", 4,
+         {"about.html|Apex|1", "about.html|Bolt|1", "index.html|Apex|1", "index.html|Bolt|1", "news.html|Apex|0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        form = Open(path);
+        ASSERT_NE(form, nullptr);
+        ShowUrlsPage(*form, 0);
+        const qint32 row = RowOf(*form, QString::fromLatin1(c.page), QString::fromLatin1(c.engine));
+        ASSERT_GT(row, 0);
+        ClickRow(*form->AutomatedSubmissions(), row);
+        // The current row's page stands in the page box, and Remove acts on it.
+        pageBox = qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtPageName")));
+        EXPECT_EQ(pageBox->text(), QString::fromLatin1(c.page));
+        Prompts().Clear();
+        Prompts().QueueCustom(c.button);
+        Click(Button(*form, "cmdRemove"));
+        ASSERT_EQ(Prompts().QuestionCount(), 1);
+        EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Delete Page"));
+        EXPECT_EQ(Rows(*form), c.left);
+        EXPECT_EQ(form->Modified(), c.button != 4);
+        CloseUnsaved(form);
+    }
+
+    // Remove All empties the list once the person agrees, and the list's buttons go dim.
+    form = Open(path);
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 0);
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Click(Button(*form, "cmdRemoveAll"));
+    EXPECT_EQ(form->RowCount(), 0);
+    for (const char* name : {"cmdSelMultiple", "cmdSelectAllPages", "cmdDeselectAllPages", "cmdRemoveAll", "cmdRemove"})
+        EXPECT_FALSE(Button(*form, name)->isEnabled()) << name;
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, SelectMultipleTicksThePagesNeverSubmittedToTheChosenEnginesAndClearsTheRest)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0))));
+    CDataStore& history = GlobalModule::SubmissionHistory();
+    history.AddRecord(QStringLiteral("Apex"));
+    history.SetRecordValue(QStringLiteral("http://www.example.test/index.html"), QStringLiteral("2026-03-09 23:59:00"));
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Pages.smis"), PagesMission()));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 0);
+    WhenShown<frmSelMultiPages>([](frmSelMultiPages& dialog) {
+        // Both engines of the list stand chosen; never submitted is the start.
+        EXPECT_EQ(dialog.EngineList1->SelEngineList(), QStringLiteral("Apex,Bolt"));
+        EXPECT_TRUE(dialog.optWhichPages[0]->isChecked());
+        QTest::mouseClick(dialog.chkUnselectNoMatch, Qt::LeftButton, {},
+                          QPoint(6, dialog.chkUnselectNoMatch->height() / 2));
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    Click(Button(*form, "cmdSelMultiple"));
+    // index.html went to Apex the day before: it alone is cleared; news.html is ticked.
+    EXPECT_EQ(Rows(*form), QStringList({"index.html|Apex|0", "index.html|Bolt|1", "news.html|Apex|1"}));
+    EXPECT_TRUE(form->Modified());
+
+    // Cancel changes nothing.
+    form->SetModified(false);
+    WhenShown<frmSelMultiPages>([](frmSelMultiPages& dialog) { QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton); });
+    Click(Button(*form, "cmdSelMultiple"));
+    EXPECT_EQ(Rows(*form), QStringList({"index.html|Apex|0", "index.html|Bolt|1", "news.html|Apex|1"}));
+    EXPECT_FALSE(form->Modified());
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, AutoFillFillsTheGuidedPaneFromTheSiteAndOnlyWebGuidePagesOpen)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.Start());
+    server.Route(QStringLiteral("/"), [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response::Text(
+            "<html><head><title>Blue Widgets</title><meta name=\"description\" content=\"Widgets of every blue\">"
+            "</head><body>x</body></html>",
+            200, "text/html");
+    });
+    CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("GuidedSubmissionList"),
+                                        QStringLiteral("Plain=http://plain.test/guide,"));
+    CustomEngineConfig::Update(QStringLiteral("Scripted"), {QStringLiteral("javascript:alert(1)"),
+                                                           QStringLiteral("javascript:alert(document.cookie)"), {}, {}});
+    SubmitterMission mission = PagesMission();
+    mission.Domain = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Guided.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 1);
+
+    // The URL combo offers the mission's pages; the site's home page is chosen.
+    auto* combo = qobject_cast<QComboBox*>(form->Control(QStringLiteral("cboGuidedURL")));
+    ASSERT_NE(combo, nullptr);
+    const QString home = server.Url(QStringLiteral("/"));
+    EXPECT_EQ(combo->currentText(), home);
+    EXPECT_GE(combo->findText(home + QStringLiteral("index.html")), 0);
+
+    // The guided list: the built-in engine and the person's own, sorted.
+    auto* list = qobject_cast<MultiList*>(form->Control(QStringLiteral("mlstGuidedSubmissions")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Item(1, 1), QStringLiteral("Plain"));
+    EXPECT_EQ(list->Item(2, 1), QStringLiteral("Scripted"));
+
+    // Auto-Fill asks first, fetches the page and says what it lacks.
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Prompts().QueueAnswer(PromptAnswer::Ok); // no keywords tag
+    Click(Button(*form, "cmdAutoFill"));
+    ASSERT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_TRUE(Prompts().Questions()[0].text.contains(home)) << Prompts().Questions()[0].text.toStdString();
+    EXPECT_EQ(Prompts().Questions()[1].title, QStringLiteral("No Keywords Tag"));
+    EXPECT_EQ(server.RequestCount(QStringLiteral("/")), 1);
+    auto* keywords = form->findChild<Keywords*>(QStringLiteral("KeywordsGuided"));
+    ASSERT_NE(keywords, nullptr);
+    EXPECT_EQ(keywords->WebSiteTitle(), QStringLiteral("Blue Widgets"));
+    EXPECT_EQ(keywords->Description(), QStringLiteral("Widgets of every blue"));
+    // The page is usable again.
+    EXPECT_TRUE(Button(*form, "cmdAutoFill")->isEnabled());
+    EXPECT_TRUE(form->Tabs()->isTabEnabled(0));
+    EXPECT_TRUE(Button(*form, "cmdClose")->isEnabled());
+
+    // Guide and submit pages: a web address opens, a javascript: one opens nothing.
+    const struct {
+        qint32 row;
+        bool ownEngine;
+        QStringList opened;
+    } cases[] = {{1, false, {QStringLiteral("http://plain.test/guide")}}, {2, true, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ClickRow(*list, c.row);
+        EXPECT_EQ(list->CurrentIndex(), c.row);
+        // Only the person's own engines can be edited or deleted.
+        EXPECT_EQ(Button(*form, "cmdEditEngine")->isEnabled(), c.ownEngine);
+        EXPECT_EQ(Button(*form, "cmdDeleteEngine")->isEnabled(), c.ownEngine);
+        m_launcher->opened.clear();
+        Click(Button(*form, "cmdGoDirectory"));
+        EXPECT_EQ(m_launcher->opened, c.opened);
+    }
+    m_launcher->opened.clear();
+    Click(Button(*form, "cmdSubmitPage"));
+    EXPECT_TRUE(m_launcher->opened.isEmpty()) << m_launcher->opened.join(u' ').toStdString();
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+
+    // The filled pane is the guided entry of the URL and engine: saving keeps it.
+    ClickRow(*list, 1);
+    EXPECT_EQ(keywords->WebSiteTitle(), QStringLiteral("Blue Widgets"));
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    CDataStore stored;
+    stored.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+    stored.Load(false);
+    EXPECT_EQ(stored.GetValue(QStringLiteral("GuidedURLs"), mission.Domain, QString()), home);
+    EXPECT_EQ(stored.GetValue(QStringLiteral("Plain"), home + QStringLiteral("\\WebSiteTitle"), QString()),
+              QStringLiteral("Blue Widgets"));
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, ARunWritesTheRealReportAndMailsItAndSendNowMailsItAgain)
+{
+    LocalHttpServer server;
+    QStringList submitted;
+    ServePickerEngines(server, submitted);
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.Start({})) << peer.ErrorText().toStdString();
+
+    SubmitterMission mission = PagesMission();
+    mission.OutputPath = Results();
+    mission.VerifyPageExists = false;
+    mission.WarnIfTooMany = false;
+    mission.SlowSubmit = false;
+    mission.Archive = false;
+    mission.Retry = 0;
+    mission.EmailReports = true;
+    mission.ZipAttachment = false;
+    mission.SMTPto = QStringLiteral("owner@example.test");
+    mission.SMTPfrom = QStringLiteral("reports@example.test");
+    mission.SMTPSubject = QStringLiteral("Submissions");
+    mission.SMTPTemplate = WriteFile(QStringLiteral("body.txt"), "Results for {DomainName}.");
+    mission.SMTPserver = QStringLiteral("127.0.0.1");
+    mission.SMTPport = peer.Port();
+    mission.SMTPsecurity = QStringLiteral("none");
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Mailed.smis"), mission));
+    ASSERT_NE(form, nullptr);
+
+    Prompts().QueueAnswer(PromptAnswer::No); // the end of the run offers to show its results
+    QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+    Click(Button(*form, "cmdStart"));
+    if (form->Run().RunState() != 0 || ended.isEmpty()) {
+        ASSERT_TRUE(ended.count() > 0 || ended.wait(60000)) << Prompts().Questions().value(0).text.toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(submitted.size(), 2) << submitted.join(u' ').toStdString();
+
+    // The report is the shipped template's, with the run's rows.
+    const QString reportPath = SubmitterShared::GetSubmitResultFilename(Results(), mission.MissionID, 0, 0, -1);
+    QFile file(reportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << reportPath.toStdString();
+    const QString report = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(report.contains(QStringLiteral("<h2 id=\"ok-head\">Successful submissions</h2>")));
+    EXPECT_TRUE(report.contains(QStringLiteral("http://www.example.test/index.html</td><td>Apex</td>")))
+        << report.toStdString();
+    EXPECT_EQ(report.count(QStringLiteral("<!--REPORT DATETIME(")), 1);
+    EXPECT_TRUE(QFile::exists(Results() + QStringLiteral("/SubmitResults.htm")));
+
+    // The end of the run mailed it.
+    ASSERT_EQ(peer.MessageCount(), 1);
+    EXPECT_TRUE(peer.RawMessage(1).contains(QFileInfo(reportPath).fileName().toUtf8()));
+    auto* status = qobject_cast<QLabel*>(form->Control(QStringLiteral("lblEmailStatus")));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("Succeeded"));
+    // The run's save keeps the send's status in the mission.
+    EXPECT_FALSE(form->Modified());
+    {
+        CDataStore store;
+        store.SetFileName(form->FileName());
+        ASSERT_TRUE(store.Load());
+        EXPECT_EQ(store.GetValue(QStringLiteral("Email Options Tab"), QStringLiteral("EmailStatus"), QString()),
+                  QStringLiteral("Succeeded"));
+    }
+
+    // Send Now, on the e-mail pane, mails it again and says so.
+    form->SelectTab(form->OptionsTab(), 2);
+    QCoreApplication::processEvents();
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    Click(Button(*form, "cmdSendEmailNow"));
+    ASSERT_EQ(peer.MessageCount(), 2);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().text, QStringLiteral("E-mail was sent successfully."));
+    EXPECT_EQ(status->text(), QStringLiteral("Succeeded"));
+    EXPECT_FALSE(qobject_cast<QLabel*>(form->Control(QStringLiteral("lblEmailDate")))->text().isEmpty());
+    // The window is unlocked again.
+    EXPECT_EQ(Button(*form, "cmdSendEmailNow")->text(), QStringLiteral("S&end Now"));
+    EXPECT_TRUE(Button(*form, "cmdStart")->isEnabled());
+    EXPECT_TRUE(form->Tabs()->tabBar()->isEnabled());
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, AGuidedDateBoxKeepsTheFocusUntilItHoldsADateAndTheRowShowsTheDate)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0))));
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("GuidedSubmissionList"),
+                                        QStringLiteral("Plain=http://plain.test/guide,"));
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Guided.smis"), PagesMission()));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 1);
+    auto* list = qobject_cast<MultiList*>(form->Control(QStringLiteral("mlstGuidedSubmissions")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 1);
+    auto* box = qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtLastSubmitDate")));
+    ASSERT_NE(box, nullptr);
+    const QString yesterday = GuidedRules::GeneralDateText(OleDate::FromDateAndTime(QDate(2026, 3, 9), QTime(0, 0)));
+    const struct {
+        QString typed;
+        const char* message; // nullptr: taken
+    } cases[] = {
+        {QStringLiteral("not a date"), "Please enter a valid date."},
+        {GuidedRules::GeneralDateText(OleDate::FromDateAndTime(QDate(2026, 3, 11), QTime(0, 0))),
+         "Please enter a date that is not in the future."},
+        {yesterday, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        Prompts().Clear();
+        if (c.message)
+            Prompts().QueueAnswer(PromptAnswer::Ok);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Prompts().QuestionCount(), c.message ? 1 : 0);
+        if (c.message) {
+            EXPECT_EQ(Prompts().Questions().first().text, QString::fromLatin1(c.message));
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        } else {
+            EXPECT_NE(QApplication::focusWidget(), box);
+        }
+    }
+    // The taken date is the engine's "Last Submitted:" cell.
+    EXPECT_EQ(list->Item(1, 2), yesterday);
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+    // A guided edit alone is a change worth the question at closing.
+    EXPECT_FALSE(form->Modified());
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::No);
+    CloseUnsaved(form);
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(Prompts().Questions().first().text.startsWith(QStringLiteral("Do you want to save")));
+}
+
+TEST_F(SubmitterPanesTest, AnEngineAddedThroughTheSubmissionAssistantJoinsTheGuidedListAndDeleteTakesItOut)
+{
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("GuidedSubmissionList"),
+                                        QStringLiteral("Plain=http://plain.test/guide,"));
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Guided.smis"), PagesMission()));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 1);
+    auto* list = qobject_cast<MultiList*>(form->Control(QStringLiteral("mlstGuidedSubmissions")));
+    ASSERT_NE(list, nullptr);
+    WhenShown<frmSubmissionAssistant>([](frmSubmissionAssistant& dialog) {
+        QTest::mouseClick(dialog.txtEngineName, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mine"));
+        QTest::mouseClick(dialog.txtSubmissionURL, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mine.test/add"));
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    Click(Button(*form, "cmdAddEngine"));
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Item(1, 1), QStringLiteral("Mine"));
+    EXPECT_EQ(list->Item(2, 1), QStringLiteral("Plain"));
+
+    // The own engine's submit page opens; then Delete takes it out of the list and the file.
+    ClickRow(*list, 1);
+    ASSERT_TRUE(Button(*form, "cmdDeleteEngine")->isEnabled());
+    m_launcher->opened.clear();
+    Click(Button(*form, "cmdSubmitPage"));
+    EXPECT_EQ(m_launcher->opened, QStringList{QStringLiteral("http://mine.test/add")});
+    Click(Button(*form, "cmdDeleteEngine"));
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Item(1, 1), QStringLiteral("Plain"));
+    // The built-in engine, current now, cannot be edited or deleted.
+    EXPECT_EQ(list->CurrentIndex(), 1);
+    EXPECT_FALSE(Button(*form, "cmdDeleteEngine")->isEnabled());
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, RecommendedRowsStandLastTickedAndAreNeverSavedAsTheMissionsRows)
+{
+    {
+        UrlFoundStore found(UrlFoundStore::DefaultPath());
+        found.Load();
+        found.SetValue(QStringLiteral("Bolt"), QStringLiteral("www.example.test/news.html\\SubmitURL"), QStringLiteral("True"));
+        found.SetValue(QStringLiteral("Apex"), QStringLiteral("www.other.test/p.html\\SubmitURL"), QStringLiteral("True"));
+        ASSERT_TRUE(found.Save());
+    }
+    SubmitterMission mission = PagesMission();
+    mission.ResubmitRecommended = 1;
+    const QString path = WriteMission(QStringLiteral("Recommended.smis"), mission);
+    SubmitterForm* form = Open(path);
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 0);
+    // Bolt's finding is submitted through Hub, its submission engine (Apex's too).
+    EXPECT_EQ(Rows(*form), QStringList({"index.html|Apex|1", "index.html|Bolt|1", "news.html|Apex|0", "news.html|Hub|1"}));
+    MultiList* list = form->AutomatedSubmissions();
+    EXPECT_FALSE(list->CheckboxVisible(4));
+    EXPECT_FALSE(form->Modified());
+
+    // The save keeps the three rows of the person's.
+    form->Item(QStringLiteral("mnuFileSave"))->trigger();
+    {
+        CDataStore store;
+        store.SetFileName(path);
+        ASSERT_TRUE(store.Load());
+        EXPECT_NE(store.GetValue(QStringLiteral("URLs Tab"), QStringLiteral("SubmitPage3"), QStringLiteral("<none>")),
+                  QStringLiteral("<none>"));
+        EXPECT_EQ(store.GetValue(QStringLiteral("URLs Tab"), QStringLiteral("SubmitPage4"), QStringLiteral("<none>")),
+                  QStringLiteral("<none>"));
+    }
+
+    // Unticking the box takes the row away, ticking it brings it back.
+    auto* box = qobject_cast<QCheckBox*>(form->Control(QStringLiteral("chkResubmitRecommended")));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(form->RowCount(), 3);
+    EXPECT_TRUE(form->Modified());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(form->RowCount(), 4);
+
+    // Remove All leaves the recommended row alone, and it alone enables none of the list's buttons.
+    Prompts().QueueAnswer(PromptAnswer::Yes);
+    Click(Button(*form, "cmdRemoveAll"));
+    EXPECT_EQ(Rows(*form), QStringList{"news.html|Hub|1"});
+    for (const char* name : {"cmdSelMultiple", "cmdSelectAllPages", "cmdDeselectAllPages", "cmdRemoveAll"})
+        EXPECT_FALSE(Button(*form, name)->isEnabled()) << name;
+
+    // Another domain typed in: leaving the box finds that domain's recommendations.
+    form->Tabs()->setCurrentIndex(0);
+    TypeInto(*form, "txtDomain", QStringLiteral("www.other.test"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Rows(*form), QStringList{"p.html|Hub|1"});
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, SelectedFilesAndTheHomePageJoinTheListAsPagesOfTheSite)
+{
+    SubmitterMission mission = PagesMission();
+    mission.SubmitPages.clear();
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Empty.smis"), mission));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 0);
+    const auto chooseApex = [] {
+        WhenShown<EnginesForm>([](EnginesForm& chooser) {
+            TreeList* tree = chooser.Picker()->Tree(0);
+            const QPoint at(tree->width() / 2, 2 + tree->RowHeight() / 2);
+            QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+            QTest::keyClick(tree, Qt::Key_Space);
+            QTest::mouseClick(chooser.FinishedButton(), Qt::LeftButton);
+        });
+    };
+
+    // Two files chosen at once: one question for both, their folders dropped.
+    Files().QueueOpenFiles({PathIn(QStringLiteral("site/a.htm")), PathIn(QStringLiteral("site/sub/b.htm"))});
+    chooseApex();
+    Click(Button(*form, "cmdSelectName"));
+    EXPECT_EQ(Rows(*form), QStringList({"a.htm|Apex|1", "b.htm|Apex|1"}));
+    // The list is back in place of its "Updating list" label, its first row current.
+    EXPECT_TRUE(form->AutomatedSubmissions()->isVisible());
+    EXPECT_FALSE(form->Control(QStringLiteral("lblUpdateList"))->isVisible());
+    EXPECT_EQ(form->AutomatedSubmissions()->CurrentIndex(), 1);
+
+    // The home page is the row without a page; the page box names it.
+    chooseApex();
+    Click(Button(*form, "cmdAddHomePage"));
+    ASSERT_EQ(form->RowCount(), 3);
+    const qint32 home = RowOf(*form, QString(), QStringLiteral("Apex"));
+    ASSERT_GT(home, 0);
+    EXPECT_EQ(form->GetSubmissionListURL(home, true), QStringLiteral("http://www.example.test/"));
+    ClickRow(*form->AutomatedSubmissions(), home);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form->Control(QStringLiteral("txtPageName")))->text(),
+              QStringLiteral("<home page>"));
+    EXPECT_TRUE(form->Modified());
+    EXPECT_EQ(Prompts().UnexpectedCount(), 0);
+    CloseUnsaved(form);
+}
+
+TEST_F(SubmitterPanesTest, TheListsPopUpEditsTheRowsLastSubmittedDateInTheHistory)
+{
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0))));
+    SubmitterForm* form = Open(WriteMission(QStringLiteral("Pages.smis"), PagesMission()));
+    ASSERT_NE(form, nullptr);
+    ShowUrlsPage(*form, 0);
+    MultiList* list = form->AutomatedSubmissions();
+    const qint32 row = RowOf(*form, QStringLiteral("index.html"), QStringLiteral("Bolt"));
+    ASSERT_GT(row, 0);
+    const QPoint at(40, list->PositionFromIndex(row) + list->RowHeightPixels() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
+    QCoreApplication::sendEvent(list, &event);
+    QCoreApplication::processEvents();
+    QMenu* menu = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("mnuSubmitList") && widget->isVisible())
+            menu = qobject_cast<QMenu*>(widget);
+    ASSERT_NE(menu, nullptr);
+    QAction* edit = menu->findChild<QAction*>(QStringLiteral("mnuSubmitEditDate"));
+    ASSERT_NE(edit, nullptr);
+    Prompts().QueueInput(QStringLiteral("2026-03-08 09:30:00"));
+    edit->trigger();
+    menu->close();
+    Settle();
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Edit Last Submit Date"));
+    // The history holds the date of this page and engine only, and the row shows it.
+    CDataStore stored;
+    stored.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+    stored.Load(false);
+    EXPECT_EQ(stored.GetValue(QStringLiteral("Bolt"), QStringLiteral("http://www.example.test/index.html"), QString()),
+              QStringLiteral("2026-03-08 09:30:00"));
+    EXPECT_EQ(stored.GetValue(QStringLiteral("Apex"), QStringLiteral("http://www.example.test/index.html"),
+                              QStringLiteral("<none>")),
+              QStringLiteral("<none>"));
+    EXPECT_FALSE(list->Item(row, 3).isEmpty());
+    EXPECT_NE(list->Item(row, 3), list->Item(RowOf(*form, QStringLiteral("index.html"), QStringLiteral("Apex")), 3));
+    CloseUnsaved(form);
+}

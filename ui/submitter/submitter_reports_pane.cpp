@@ -1,0 +1,299 @@
+#include "ui/submitter/submitter_reports_pane.h"
+
+#include "submitter/submitter_run.h"
+#include "submitter/submitter_shared.h"
+
+#include "core/common_module.h"
+#include "mail_ftp/email_settings.h"
+#include "platform/common_procs.h"
+#include "ui/controls/report_settings.h"
+#include "ui/mail_ftp/email_settings_form.h"
+#include "ui/submitter/submitter_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+QString ReportsPaneText(qint32 id, const char* english)
+{
+    return CommonModule::GetLocalizedString(id, QString::fromUtf8(english));
+}
+
+} // namespace
+
+SubmitterReportsPane::SubmitterReportsPane(SubmitterForm& form) : QObject(&form), m_form(form), m_reports(*this) {}
+
+SubmitterReportsPane::~SubmitterReportsPane() = default;
+
+void SubmitterReportsPane::Build(QWidget& emailPane)
+{
+    auto* form = qobject_cast<QFormLayout*>(emailPane.layout());
+    if (!form)
+        form = new QFormLayout(&emailPane);
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    cmdCustomizeEmail = new QPushButton(ReportsPaneText(25380, "&Customize E-mail..."));
+    cmdCustomizeEmail->setObjectName(QStringLiteral("cmdCustomizeEmail"));
+    cmdSendEmailNow = new QPushButton(ReportsPaneText(25381, "S&end Now"));
+    cmdSendEmailNow->setObjectName(QStringLiteral("cmdSendEmailNow"));
+    for (QPushButton* button : {cmdCustomizeEmail, cmdSendEmailNow}) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    form->addRow(buttons);
+    lblEmailDate = new QLabel;
+    lblEmailDate->setObjectName(QStringLiteral("lblEmailDate"));
+    lblEmailStatus = new QLabel;
+    lblEmailStatus->setObjectName(QStringLiteral("lblEmailStatus"));
+    auto* dateCaption = new QLabel(ReportsPaneText(25382, "Last Sent:"));
+    dateCaption->setObjectName(QStringLiteral("lblEmailDateLabel"));
+    auto* statusCaption = new QLabel(ReportsPaneText(25383, "Status:"));
+    statusCaption->setObjectName(QStringLiteral("lblEmailStatusLabel"));
+    form->addRow(dateCaption, lblEmailDate);
+    form->addRow(statusCaption, lblEmailStatus);
+
+    connect(cmdCustomizeEmail, &QPushButton::clicked, this, [this] { CustomizeEmail(); });
+    connect(cmdSendEmailNow, &QPushButton::clicked, this, [this] { m_reports.cmdSendEmailNow_Click(); });
+    if (auto* email = qobject_cast<QCheckBox*>(m_form.Control(QStringLiteral("chkEmail")))) {
+        connect(email, &QCheckBox::toggled, this, [this](bool ticked) { EmailTicked(ticked); });
+        // Ticking it by hand starts with zipped reports.
+        connect(email, &QCheckBox::clicked, this, [this](bool ticked) {
+            if (auto* zip = qobject_cast<QCheckBox*>(m_form.Control(QStringLiteral("chkZipAttachment"))))
+                zip->setChecked(ticked);
+        });
+        EmailTicked(email->isChecked());
+    }
+}
+
+void SubmitterReportsPane::EmailTicked(bool ticked)
+{
+    for (const char* name : {"chkZipAttachment", "chkIncludeSubmissionResults", "txtSMTPto"})
+        if (QWidget* control = m_form.Control(QString::fromLatin1(name)))
+            control->setEnabled(ticked);
+    for (QWidget* control : {static_cast<QWidget*>(cmdSendEmailNow), static_cast<QWidget*>(lblEmailDate),
+                             static_cast<QWidget*>(lblEmailStatus)})
+        control->setEnabled(ticked);
+}
+
+void SubmitterReportsPane::ShowEmailCaptions()
+{
+    if (!lblEmailDate)
+        return;
+    lblEmailDate->setText(m_form.m_mission.EmailDate);
+    lblEmailStatus->setText(m_form.m_mission.EmailStatus);
+}
+
+bool SubmitterReportsPane::Ticked(const char* box) const
+{
+    auto* check = qobject_cast<QCheckBox*>(m_form.Control(QString::fromLatin1(box)));
+    return check && check->isChecked();
+}
+
+QString SubmitterReportsPane::BoxText(const char* box) const
+{
+    auto* line = qobject_cast<QLineEdit*>(m_form.Control(QString::fromLatin1(box)));
+    return line ? line->text() : QString();
+}
+
+QString SubmitterReportsPane::DomainText() const
+{
+    return m_form.DomainText();
+}
+
+QString SubmitterReportsPane::FileName() const
+{
+    return m_form.FileName();
+}
+
+bool SubmitterReportsPane::IncludeGuidedOnReport() const
+{
+    return Ticked("chkIncludeGuidedOnReport");
+}
+
+bool SubmitterReportsPane::HideSerpcompass() const
+{
+    return m_form.m_reportSettings && m_form.m_reportSettings->SuppressMentionOfSerpcompass();
+}
+
+bool SubmitterReportsPane::ArchiveChecked() const
+{
+    return Ticked("chkArchive");
+}
+
+IReportSettings* SubmitterReportsPane::ReportSettings() const
+{
+    return m_form.m_reportSettings;
+}
+
+QString SubmitterReportsPane::GetSubmitResultFilename(qint32 nType, double dateTime, qint32 nSearchID) const
+{
+    return SubmitterShared::GetSubmitResultFilename(m_form.ResultsFolder(), m_form.m_mission.MissionID, nType,
+                                                    dateTime, nSearchID);
+}
+
+bool SubmitterReportsPane::EmailChecked() const
+{
+    return Ticked("chkEmail");
+}
+
+bool SubmitterReportsPane::ZipAttachment() const
+{
+    return Ticked("chkZipAttachment");
+}
+
+bool SubmitterReportsPane::IncludeSubmissionResults() const
+{
+    return Ticked("chkIncludeSubmissionResults");
+}
+
+EmailSettingsValues SubmitterReportsPane::EmailValues() const
+{
+    const SubmitterMission& m = m_form.m_mission;
+    EmailSettingsValues values;
+    values.SMTPfrom = BoxText("txtSMTPfrom");
+    values.SMTPRecipients = BoxText("txtSMTPto");
+    values.SMTPbccto = BoxText("txtSMTPbccto");
+    values.SMTPsubject = BoxText("txtSMTPSubject");
+    values.SMTPtemplate = BoxText("txtSMTPTemplate");
+    values.SMTPserver = BoxText("txtSMTPserver");
+    values.SMTPrequiresAuthentication = m.SMTPrequiresAuthentication;
+    values.SMTPuserName = m.SMTPuserName;
+    values.SMTPpassword = m.SMTPpassword.Plain;
+    values.SMTPport = m.SMTPport;
+    values.SMTPsecurity = m.SMTPsecurity;
+    values.SMTPallowPlainAuth = m.SMTPallowPlainAuth;
+    return values;
+}
+
+void SubmitterReportsPane::SetRecipientsText(const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(QStringLiteral("txtSMTPto"))); line && line->text() != text)
+        line->setText(text);
+}
+
+void SubmitterReportsPane::SelectRecipients(qint32 start, qint32 length)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(QStringLiteral("txtSMTPto")))) {
+        line->setFocus(Qt::OtherFocusReason);
+        line->setSelection(start, length);
+    }
+}
+
+void SubmitterReportsPane::ShowEmailPane(bool focusRecipients)
+{
+    m_form.SelectTab(m_form.OptionsTab(), 2);
+    if (focusRecipients) {
+        if (QWidget* line = m_form.Control(QStringLiteral("txtSMTPto")))
+            line->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SubmitterReportsPane::CustomizeEmail()
+{
+    const EmailSettingsValues before = EmailValues();
+    EmailSettingsForm dialog(&m_form);
+    dialog.SetMissionType(EmailSettings::SubmitterHost);
+    dialog.SetHostWindow(&m_form);
+    dialog.SetValues(before);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const EmailSettingsValues after = dialog.Values();
+    if (after == before)
+        return;
+    const auto put = [this](const char* box, const QString& text) {
+        if (auto* line = qobject_cast<QLineEdit*>(m_form.Control(QString::fromLatin1(box))))
+            line->setText(text);
+    };
+    put("txtSMTPfrom", after.SMTPfrom);
+    put("txtSMTPto", after.SMTPRecipients);
+    put("txtSMTPbccto", after.SMTPbccto);
+    put("txtSMTPSubject", after.SMTPsubject);
+    put("txtSMTPTemplate", after.SMTPtemplate);
+    put("txtSMTPserver", after.SMTPserver);
+    SubmitterMission& m = m_form.m_mission;
+    m.SMTPrequiresAuthentication = after.SMTPrequiresAuthentication;
+    m.SMTPuserName = after.SMTPuserName;
+    if (after.SMTPpassword != before.SMTPpassword)
+        m.SMTPpassword.Set(after.SMTPpassword);
+    m.SMTPport = after.SMTPport;
+    m.SMTPsecurity = after.SMTPsecurity;
+    m.SMTPallowPlainAuth = after.SMTPallowPlainAuth;
+    m_form.SetModified(true);
+}
+
+void SubmitterReportsPane::SetEmailDate(const QString& text)
+{
+    if (m_form.m_mission.EmailDate != text) {
+        m_form.m_mission.EmailDate = text;
+        m_form.SetModified(true);
+    }
+    if (lblEmailDate)
+        lblEmailDate->setText(text);
+}
+
+void SubmitterReportsPane::SetEmailStatus(const QString& text)
+{
+    if (m_form.m_mission.EmailStatus != text) {
+        m_form.m_mission.EmailStatus = text;
+        m_form.SetModified(true);
+    }
+    if (lblEmailStatus)
+        lblEmailStatus->setText(text);
+}
+
+double SubmitterReportsPane::LastRunDate() const
+{
+    bool ok = false;
+    const double date = CommonProcs::TextToDate(m_form.m_mission.LastRunDate, &ok);
+    return ok ? date : 0;
+}
+
+const CSubmitterRecords* SubmitterReportsPane::LastRecords() const
+{
+    return &m_form.m_run->SubmitRecords();
+}
+
+void SubmitterReportsPane::LockForSend(bool locked)
+{
+    // While the send runs only its own button, now "Cancel", stays at hand;
+    // afterwards every control is as it was.
+    if (locked) {
+        m_lockedStates.clear();
+        QList<QWidget*> controls{m_form.Tabs()->tabBar(), m_form.OptionsSubTabs()->tabBar(), cmdCustomizeEmail,
+                                 lblEmailDate, lblEmailStatus};
+        for (const char* name : {"cmdStart", "cmdClose", "cmdBack", "cmdNext", "chkEmail", "chkZipAttachment",
+                                 "chkIncludeSubmissionResults", "txtSMTPto"})
+            if (QWidget* control = m_form.Control(QString::fromLatin1(name)))
+                controls << control;
+        for (QWidget* control : controls) {
+            m_lockedStates.append({control, control->isEnabled()});
+            control->setEnabled(false);
+        }
+        if (QAction* start = m_form.Item(QStringLiteral("mnuMissionStart"))) {
+            m_startWasEnabled = start->isEnabled();
+            start->setEnabled(false);
+        }
+    } else {
+        for (const auto& [control, enabled] : m_lockedStates)
+            if (control)
+                control->setEnabled(enabled);
+        m_lockedStates.clear();
+        if (QAction* start = m_form.Item(QStringLiteral("mnuMissionStart")))
+            start->setEnabled(m_startWasEnabled);
+    }
+    // The busy window ignores its Alt+digit tab keys.
+    for (QShortcut* key : m_form.findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        key->setEnabled(!locked);
+    cmdSendEmailNow->setText(locked ? ReportsPaneText(9689, "Cancel") : ReportsPaneText(25381, "S&end Now"));
+}
