@@ -93,11 +93,13 @@ TEST_F(ScheduledSubmitterProgramTest, AMissingFileAFailingCheckAndNothingSelecte
     const QString page = QString::fromUtf8(ReadFile(PathIn(QStringLiteral("Scheduler.htm"))));
     EXPECT_EQ(page.count(QLatin1String("<tr class=\"blk_Font_11px\">")), 3) << page.toStdString();
     // Each mission's one row, the failures saying why.
-    EXPECT_EQ(page.count(QLatin1String("a.smis")), 1) << page.toStdString();
+    // The missing file's message ends with its path.
+    EXPECT_EQ(page.count(QLatin1String("a.smis")), 2) << page.toStdString();
+    EXPECT_TRUE(page.contains(QLatin1String("the file exists. ") + a)) << page.toStdString();
     EXPECT_EQ(page.count(QLatin1String("b.smis")), 1) << page.toStdString();
     EXPECT_EQ(page.count(QLatin1String("c.smis")), 1) << page.toStdString();
-    EXPECT_TRUE(page.contains(QLatin1String("Couldn&#39;t load mission file.")) ||
-                page.contains(QLatin1String("Couldn't load mission file.")))
+    EXPECT_TRUE(page.contains(QLatin1String("Error reading the mission from disk.")) &&
+                page.contains(QLatin1String("and that the file exists.")))
         << page.toStdString();
     EXPECT_FALSE(page.contains(QLatin1String("Problems with mission."))) << page.toStdString();
     EXPECT_TRUE(page.contains(QLatin1String("Nothing to submit"))) << page.toStdString();

@@ -16,6 +16,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/prompt.h"
+#include "reporter/mission_form_model.h"
 #include "reporter/mission_options.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
@@ -208,6 +209,13 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
 
     connect(m_run.get(), &SubmitterRun::StateChanged, this, [this](qint32 state) { SetState(state, state == 1); });
     connect(m_run.get(), &SubmitterRun::RunEnded, this, [this] { RunEnded(); });
+
+    // Hidden: whether the next start also makes the periodic update check.
+    auto* updateCheck = new QCheckBox(SubmitterText(25339, "Check for latest Serpcompass &update."), this);
+    updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
+    updateCheck->setVisible(false);
+    updateCheck->setChecked(MissionFormModel::UpdateCheckDue());
+    m_boxes.insert(updateCheck->objectName(), updateCheck);
 
     SetFormMinSize(SubmitterLayout::FormMinWidth, SubmitterLayout::FormMinHeight);
     m_guidedPane->Guided().LoadGuidedEngines();

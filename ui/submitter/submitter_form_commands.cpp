@@ -14,6 +14,7 @@
 #include "core/file_helpers.h"
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
+#include "core/status_line.h"
 #include "engines/results_file_naming.h"
 #include "net/download/download.h"
 #include "platform/app_identity.h"
@@ -108,11 +109,43 @@ bool SubmitterForm::OpenMission(const QString& path)
     context.SlowSubmitSwitch = switches.gbSlowSubmit;
     context.SlowSubmitMin = switches.gnSlowSubmitMin;
     context.SlowSubmitMax = switches.gnSlowSubmitMax;
-    QString why;
-    if (!store.Load() || store.LoadFailed() || !SubmitterMissionFile::Read(store, mission, context, &why)) {
+    GlobalModule::SetStatus(SubmitterCommandText(11943, "Opening %1.")
+                                .replace(QStringLiteral("%1"), QFileInfo(path).fileName() + QStringLiteral("..")));
+    const auto giveUp = [&] {
         store.Clear();
         store.SetFileName(QString());
         m_locks.ReleaseMissionLock();
+    };
+    if (!QFileInfo(path).isFile()) {
+        giveUp();
+        if (m_unattended) {
+            FailUnattended(SubmitterCommandText(11945, "Error reading the mission from disk. Make sure you are trying "
+                                                       "to open a Submitter Mission (.SMIS) file and that the file "
+                                                       "exists.") +
+                               QLatin1Char(' ') + path,
+                           SubmitterFailed());
+        } else {
+            Prompt::Message(SubmitterCommandText(11944, "Unable to find the file '%1'.").replace(QStringLiteral("%1"), path),
+                            PromptButtons::Ok, PromptIcon::Exclamation, SubmitterCommandText(8715, "File Not Found"));
+        }
+        GlobalModule::ClearStatus();
+        return false;
+    }
+    if (!store.Load() || store.LoadFailed()) {
+        giveUp();
+        const QString unreadable = SubmitterCommandText(11946, "Unable to read file. '%1' is either corrupt or is "
+                                                               "not a valid submitter mission file.")
+                                       .replace(QStringLiteral("%1"), path);
+        if (m_unattended)
+            FailUnattended(unreadable, SubmitterFailed());
+        else
+            Prompt::Message(unreadable, PromptButtons::Ok, PromptIcon::Critical, SubmitterCommandText(501, "File Error"));
+        GlobalModule::ClearStatus();
+        return false;
+    }
+    QString why;
+    if (!SubmitterMissionFile::Read(store, mission, context, &why)) {
+        giveUp();
         const QString failed = SubmitterCommandText(11902, "Couldn't load mission file.");
         if (m_unattended) {
             FailUnattended(why.isEmpty() ? failed : failed + QLatin1Char(' ') + why, SubmitterFailed());
@@ -120,8 +153,10 @@ bool SubmitterForm::OpenMission(const QString& path)
             Prompt::Message(why.isEmpty() ? failed : failed + QStringLiteral("\n") + why, PromptButtons::Ok,
                             PromptIcon::Exclamation, AppIdentity::Instance().DisplayName());
         }
+        GlobalModule::ClearStatus();
         return false;
     }
+    GlobalModule::ClearStatus();
     m_mission = mission;
     m_fileName = path;
     WriteControls();
@@ -373,6 +408,7 @@ void SubmitterForm::HandRunTheMission()
     o.ArchiveDays = m_mission.ArchiveDays;
     o.ArchiveResults = m_mission.ArchiveResults;
     o.SlowSubmit = m_mission.SlowSubmit;
+    o.UpdateCheck = m_boxes.value(QStringLiteral("UpdateCheck"))->isChecked();
     o.MinSubmitDelay = m_mission.MinSubmitDelay;
     o.MaxSubmitDelay = m_mission.MaxSubmitDelay;
     o.Email = m_mission.EmailReports;

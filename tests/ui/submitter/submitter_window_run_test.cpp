@@ -4,6 +4,10 @@
 
 #include "tests/ui/submitter/submitter_window_test.h"
 
+#include "net/connection/establish_connection.h"
+#include "platform/ole_date.h"
+#include "shell/settings_file.h"
+
 namespace {
 
 TEST_F(SubmitterWindowTest, AScheduledMissionTakesItsRetriesAndAutoSelectAndLogsOneRowWhenItCannotStart)
@@ -568,6 +572,65 @@ TEST_F(SubmitterWindowTest, TheKeywordsTabTakesTheDomainsRememberedKeywordsOnceW
     EXPECT_TRUE(info->font().bold());
     form->SetModified(false);
     modSubmitter::ResetCache();
+}
+
+} // namespace
+
+namespace {
+
+// The hidden update box follows the update check's due date on the program's
+// clock (UpdateCheckInterval days, 0.1 by default, after LastChecked; never
+// checked is due), and a start makes the periodic check only when it is ticked.
+TEST_F(SubmitterWindowTest, TheHiddenUpdateBoxIsTickedWhenTheCheckIsDueAndTheStartMakesItThen)
+{
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    Clock::SetInstance(clock);
+    LocalHttpServer server;
+    QStringList submitted;
+    ServeEngines(server, submitted, 0);
+    int checks = 0;
+    modSerpcompass::SetPeriodicUpdateCheck([&checks] { ++checks; });
+
+    const struct {
+        const char* name;
+        qint64 minutesAgo; // -1: never checked
+        bool ticked;
+    } cases[] = {
+        {"never checked", -1, true},
+        {"an hour ago", 60, false},
+        {"2 h 25 min ago", 145, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A day later each time, so that no page counts as submitted today.
+        clock->Advance(qint64(24) * 3600 * 1000);
+        SettingsFile::CheckUpdate::LastChecked.Write(
+            c.minutesAgo < 0 ? QString()
+                             : CommonProcs::DateToText(OleDate::FromDateTime(clock->Now().addSecs(-60 * c.minutesAgo))));
+        checks = 0;
+        Prompts().Clear();
+        // A run unticks the rows it submitted: each start has a fresh file.
+        SubmitterForm* form = Open(WriteRunnableMission());
+        ASSERT_NE(form, nullptr);
+        auto* box = qobject_cast<QCheckBox*>(form->Control(QStringLiteral("UpdateCheck")));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(box->isChecked(), c.ticked);
+        EXPECT_FALSE(form->Modified());
+
+        Prompts().QueueAnswer(PromptAnswer::No); // the end of the run offers to show its results
+        QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
+        QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
+        if (form->Run().RunState() != 0 || ended.isEmpty()) {
+            ASSERT_TRUE(ended.count() > 0 || ended.wait(60000)) << Prompts().Questions().value(0).text.toStdString();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(checks, c.ticked ? 1 : 0);
+        form->close();
+        Settle();
+    }
+    modSerpcompass::SetPeriodicUpdateCheck(nullptr);
+    Clock::SetInstance(nullptr);
 }
 
 } // namespace

@@ -335,3 +335,119 @@ TEST_F(SubmitterWindowTest, TheSlowSubmitSwitchSetsTheDelaysOfTheOpenedMission)
 }
 
 } // namespace
+
+namespace {
+
+// Every text the status line is given.
+class SubmitterStatusTexts : public GlobalModule::StatusLineWriter {
+public:
+    void SetStatus(const QString& text, double, double, bool, bool) override { texts.append(text); }
+    QStringList texts;
+};
+
+} // namespace
+
+// Opening a missing file, a file that is no record store, and a mission that
+// reads: by hand a box says why; unattended one scheduler row says so, the
+// entry is emptied, and no window or lock stays. The status line names the
+// file while it is read and is cleared after.
+TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSchedulerLog)
+{
+    const QString missing = PathIn(QStringLiteral("Gone.smis"));
+    const QString broken = PathIn(QStringLiteral("Broken <b>.smis"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a mission\n");
+    }
+    SubmitterMission idle = SiteMission();
+    for (SubmitPageEntry& row : idle.SubmitPages)
+        row.Selected = false;
+    const QString good = WriteMission(QStringLiteral("Idle.smis"), idle);
+
+    const struct {
+        const char* name;
+        QString path;
+        // by hand: text, title and icon of the box (no box: the window opens)
+        QString text, title;
+        PromptIcon icon;
+        // unattended: message and status of the one row
+        QString row, status;
+    } cases[] = {
+        {"missing", missing, QStringLiteral("Unable to find the file '%1'.").arg(missing), QStringLiteral("File Not Found"),
+         PromptIcon::Exclamation,
+         QStringLiteral("Error reading the mission from disk. Make sure you are trying to open a Submitter Mission "
+                        "(.SMIS) file and that the file exists. ") + missing,
+         QStringLiteral("Failed")},
+        // The log row carries the file's name, its angle brackets made quotes.
+        {"no record store", broken,
+         QStringLiteral("Unable to read file. '%1' is either corrupt or is not a valid submitter mission file.").arg(broken),
+         QStringLiteral("File Error"), PromptIcon::Critical,
+         QStringLiteral("Unable to read file. '%1' is either corrupt or is not a valid submitter mission file.")
+             .arg(PathIn(QStringLiteral("Broken \"b\".smis"))),
+         QStringLiteral("Failed")},
+        {"readable", good, QString(), QString(), PromptIcon::None, QStringLiteral("Nothing to submit"),
+         QStringLiteral("Completed")},
+    };
+    auto log = std::make_shared<SubmitterLogRows>();
+    GlobalModule::SetUpdateLogWriter(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QFileInfo(c.path).fileName();
+        auto status = std::make_shared<SubmitterStatusTexts>();
+        GlobalModule::SetStatusLineWriter(status);
+
+        // By hand (File > Open looks for the file first; the window is the
+        // last to see a file that went in between).
+        Prompts().Clear();
+        if (!c.text.isEmpty())
+            Prompts().QueueAnswer(PromptAnswer::Ok);
+        {
+            std::shared_ptr<IMissionWindowHandle> handle =
+                WindowFactory::Instance().CreateMissionWindow(WindowFactory::SubmitterMission);
+            ASSERT_NE(handle, nullptr);
+            handle->OpenMission(c.path, true);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(status->texts.contains(QStringLiteral("Opening %1...").arg(name)))
+                << status->texts.join(u'|').toStdString();
+            EXPECT_TRUE(status->texts.last().isEmpty());
+            if (c.text.isEmpty()) {
+                EXPECT_EQ(Prompts().QuestionCount(), 0);
+                EXPECT_EQ(WindowsOf<SubmitterForm>().size(), 1);
+            } else {
+                ASSERT_EQ(Prompts().QuestionCount(), 1);
+                const ScriptedPrompt::Question& asked = Prompts().Questions().first();
+                EXPECT_EQ(asked.text, c.text);
+                EXPECT_EQ(asked.title, c.title);
+                EXPECT_EQ(asked.icon, c.icon);
+                EXPECT_EQ(asked.buttons, PromptButtons::Ok);
+            }
+            handle->Unload();
+            Settle();
+        }
+        EXPECT_TRUE(WindowsOf<SubmitterForm>().isEmpty());
+        EXPECT_TRUE(LockFiles().isEmpty());
+
+        // Unattended: no box at all.
+        Prompts().Clear();
+        log->rows.clear();
+        GlobalModule::SetMissionsToRun({{c.path, false, false, 0, 0}});
+        GlobalModule::SetCurrentMissionIndex(0);
+        GlobalModule::SetUnattendedRun(true);
+        std::shared_ptr<IMissionWindowHandle> handle =
+            WindowFactory::Instance().CreateMissionWindow(WindowFactory::SubmitterMission);
+        ASSERT_NE(handle, nullptr);
+        handle->OpenMission(c.path, true);
+        EXPECT_EQ(Prompts().QuestionCount(), 0);
+        ASSERT_EQ(log->rows.size(), 1);
+        EXPECT_EQ(log->rows.first(), (QStringList{name, c.row, c.status}));
+        EXPECT_TRUE(GlobalModule::MissionFiles().value(0).isEmpty());
+        handle->Unload();
+        Settle();
+        GlobalModule::SetUnattendedRun(false);
+        EXPECT_TRUE(WindowsOf<SubmitterForm>().isEmpty());
+        EXPECT_TRUE(LockFiles().isEmpty());
+        GlobalModule::SetStatusLineWriter(nullptr);
+    }
+    GlobalModule::SetUpdateLogWriter(nullptr);
+}

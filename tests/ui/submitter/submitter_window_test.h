@@ -8,6 +8,7 @@
 #include "core/data_store.h"
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
+#include "core/status_line.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
