@@ -2,6 +2,11 @@
 
 #include "app/command_line.h"
 #include "app/main_form_load.h"
+#include "net/connection/establish_connection.h"
+#include "platform/clock.h"
+#include "platform/common_procs.h"
+#include "platform/ole_date.h"
+#include "reporter/mission_form_model.h"
 #include "core/run_state.h"
 #include "platform/localizer.h"
 #include "platform/trace_log.h"
@@ -11,8 +16,33 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 
 namespace MissionModule {
+
+namespace {
+
+// The update check a network task asks for before it connects: at most once an
+// interval ("UpdateCheckInterval" days after "LastChecked"), only while update
+// checks are on and the command line holds no NOUPDATES; quiet, with bulletins.
+void InstallPeriodicUpdateCheck(IMainWindowHost& window)
+{
+    const QPointer<QObject> alive(dynamic_cast<QObject*>(&window));
+    if (!alive)
+        return;
+    const bool noUpdates =
+        CommandLine(CommandLine::ProcessText()).Has(QStringLiteral("NOUPDATES"), Qt::CaseInsensitive);
+    modSerpcompass::SetPeriodicUpdateCheck([alive, &window, noUpdates]() {
+        if (!alive || noUpdates || SettingsFile::CheckUpdate::UpdateCheck.Text() == QLatin1String("OFF") ||
+            !MissionFormModel::UpdateCheckDue())
+            return;
+        window.GetUpdates(false, false, true);
+        SettingsFile::CheckUpdate::LastChecked.Write(
+            CommonProcs::DateToText(OleDate::FromDateTime(Clock::Instance().Now())));
+    });
+}
+
+} // namespace
 
 void Main(IMainWindowHost& window, QObject* fromForm)
 {
@@ -26,6 +56,7 @@ void Main(IMainWindowHost& window, QObject* fromForm)
         SettingsFile::Application::ApplicationPath.Write(
             QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
 
+        InstallPeriodicUpdateCheck(window);
         MainFormLoad::MDIForm_Load(window, fromForm);
 
         if (SettingsFile::Settings::ShowStartPage.Flag())

@@ -6,8 +6,10 @@
 #include "app/shutdown.h"
 #include "core/run_state.h"
 #include "core/scheduler_log.h"
+#include "net/connection/establish_connection.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
+#include "platform/common_procs.h"
 #include "platform/localizer.h"
 #include "services/global_stores.h"
 #include "shell/imain_mdi_form.h"
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +144,64 @@ TEST_F(MissionModuleTest, TheLanguageSwitchPicksTheLanguageBeforeTheStart)
         MissionModule::Main(m_window);
         EXPECT_EQ(Localizer::Instance().LanguageId(), c.language);
     }
+}
+
+// The program's main window as a network task's connection step reaches it.
+class UpdatingWindow : public QObject, public EntryWindow {
+public:
+    bool GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin) override
+    {
+        m_updates << QStringLiteral("%1 %2 %3").arg(bConnect).arg(bVerbose).arg(bGetBulletin);
+        return true;
+    }
+    QStringList m_updates;
+};
+
+// Before a network task that asks for it, the update check runs quietly with
+// the bulletins, at most once an interval after the last one, and never while
+// update checks are off or the command line says NOUPDATES.
+TEST_F(MissionModuleTest, ANetworkTaskRunsTheUpdateCheckOnceAnIntervalUnlessUpdatesAreOff)
+{
+    struct Case {
+        const char* commandLine;
+        const char* updateCheck;
+        const char* lastChecked; // nullptr: never checked
+        qint32 checks;
+    };
+    const QList<Case> cases{
+        {"", "ON", nullptr, 1},
+        {"", "ON", "2026-03-20 06:30:00", 1},   // two and a half hours ago, the interval 0.1 day
+        {"", "ON", "2026-03-20 07:00:00", 0},   // two hours ago
+        {"", "OFF", nullptr, 0},
+        {"noupdates", "ON", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.commandLine) + " " + c.updateCheck + " " + (c.lastChecked ? c.lastChecked : "-"));
+        Settings("FALSE", "FALSE");
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+        SettingsFile::CheckUpdate::UpdateCheck.Write(QString::fromUtf8(c.updateCheck));
+        if (c.lastChecked)
+            SettingsFile::CheckUpdate::LastChecked.Write(QString::fromUtf8(c.lastChecked));
+        GlobalModule::ResetRunState();
+        CommandLine::SetProcessText(QString::fromUtf8(c.commandLine));
+        {
+            UpdatingWindow window;
+            SetMainMDIFormInstance(&window);
+            MissionModule::Main(window);
+            ASSERT_TRUE(modSerpcompass::EstablishConnection(true));
+            ASSERT_TRUE(modSerpcompass::EstablishConnection(true)); // the next task, within the interval
+            ASSERT_TRUE(modSerpcompass::EstablishConnection(false));
+            EXPECT_EQ(window.m_updates.size(), c.checks);
+            if (c.checks > 0) {
+                EXPECT_EQ(window.m_updates.first(), QStringLiteral("0 0 1"));
+                EXPECT_FALSE(SettingsFile::CheckUpdate::LastChecked.Text().isEmpty());
+            }
+            SetMainMDIFormInstance(&m_window);
+        }
+        // The window is gone: a later task asks nothing of it.
+        EXPECT_TRUE(modSerpcompass::EstablishConnection(true));
+    }
+    modSerpcompass::SetPeriodicUpdateCheck({});
 }
 
 TEST_F(MissionModuleTest, TheSchedulerIsStartedAsItsOwnProgram)
