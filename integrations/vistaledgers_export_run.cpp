@@ -426,23 +426,31 @@ bool VistaledgersExportRun::Run(bool bAutoRun)
     }
     m_status.ClearStatusBox();
     const auto has = [this](const QDate& day) { return m_historyDays.count(day) > 0; };
+    // One day of a day-by-day export: a day without data is passed over; a
+    // cancel or a failed export stops the whole export, the status saying so.
+    enum class DayExport { Skipped, Exported, Stopped };
+    const auto exportDay = [&](const QDate& day, bool withAnalytics) {
+        if (m_bCancelExport) {
+            Status(kCancelled);
+            return DayExport::Stopped;
+        }
+        m_dFromDate = m_dToDate = day;
+        if (!has(day))
+            return DayExport::Skipped;
+        if (!exportSCVistaledgers(day, day, m_historyDays.at(day), false, withAnalytics, bAutoRun)) {
+            m_bCancelExport = true;
+            Status(kCancelled);
+            return DayExport::Stopped;
+        }
+        setLastExportPrimaryDate(day);
+        return DayExport::Exported;
+    };
 
     switch (m_inputs.bExportType) {
     case 1:
         for (const QDate& day : days) {
-            if (m_bCancelExport) {
-                Status(kCancelled);
+            if (exportDay(day, false) == DayExport::Stopped)
                 return false;
-            }
-            m_dFromDate = m_dToDate = day;
-            if (!has(day))
-                continue;
-            if (!exportSCVistaledgers(day, day, m_historyDays.at(day), false, false, bAutoRun)) {
-                m_bCancelExport = true;
-                Status(kCancelled);
-                return false;
-            }
-            setLastExportPrimaryDate(day);
         }
         Status(QStringLiteral("Serpcompass Vistaledgers data export was completed for days that contained data."));
         return true;
@@ -476,19 +484,11 @@ bool VistaledgersExportRun::Run(bool bAutoRun)
             return true;
         }
         for (const QDate& day : days) {
-            if (m_bCancelExport) {
-                Status(kCancelled);
+            const DayExport exported = exportDay(day, true);
+            if (exported == DayExport::Stopped)
                 return false;
-            }
-            m_dFromDate = m_dToDate = day;
-            if (!has(day))
+            if (exported == DayExport::Skipped)
                 continue;
-            if (!exportSCVistaledgers(day, day, m_historyDays.at(day), false, true, bAutoRun)) {
-                m_bCancelExport = true;
-                Status(kCancelled);
-                return false;
-            }
-            setLastExportPrimaryDate(day);
             bool partialFlag = false;
             int attempts = 0;
             Status(QStringLiteral("Connecting to Tallyhawk server..."));
