@@ -12,10 +12,16 @@
 // is written right after its report; three repetitions give the median and the
 // spread (stddev, cv) of each figure.
 //
+// BM_RowsAndStandings times what the data set itself spends on such a run
+// before any report: adding its rows ("add_cpu_ms") and giving them their
+// keywords' standings against the previous run ("standings_cpu_ms"), where
+// the index of standings that the Alert report reads is kept.
+//
 // With RANKWRIGHT_REPORT_BENCH_KEEP naming a folder, each report's last page
 // is copied there (its name with the keyword count in front), so that the
 // pages of two builds can be compared byte for byte.
 #include "report_bench_support.h"
+#include "reports/keyword_standings.h"
 #include "reports/reports_alert_report.h"
 #include "reports/reports_engine_summary_report.h"
 #include "reports/reports_keyword_summary_report.h"
@@ -66,11 +72,37 @@ void BM_Alert(benchmark::State& state)
     WriteReport(state, [] { return std::make_unique<CReportsAlertReport>(); }, QStringLiteral("Alert.htm"));
 }
 
+void BM_RowsAndStandings(benchmark::State& state)
+{
+    const int keywords = static_cast<int>(state.range(0));
+    RunOf(keywords, BenchRun::Rows);
+    const MissionDataType& mission = GlobalModule::Missions().at(0);
+    double addCpu = 0;
+    double standingsCpu = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        auto rows = std::make_unique<ResultsRun>(mission, keywords);
+        const double added = CpuSeconds();
+        KeywordStandings::Assign(*rows->results, rows->previous.get(), mission);
+        const double assigned = CpuSeconds();
+        addCpu += added - start;
+        standingsCpu += assigned - added;
+        state.PauseTiming();
+        rows.reset();
+        state.ResumeTiming();
+    }
+    const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["add_cpu_ms"] = addCpu * 1000 / iterations;
+    state.counters["standings_cpu_ms"] = standingsCpu * 1000 / iterations;
+}
+
 } // namespace
 
 BENCHMARK(BM_EngineSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(BM_KeywordSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(BM_PageAndKeyword)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(BM_Alert)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+
+BENCHMARK(BM_RowsAndStandings)->ArgName("keywords")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "missions/ireport_settings.h"
 #include "platform/app_error.h"
 #include "services/mission_data.h"
+#include "reports/keyword_standing_index.h"
 #include "reports/keyword_standings.h"
 #include "reports/ranking_report_texts.h"
 #include "reports/report_escaping.h"
@@ -12,6 +13,8 @@
 #include "reports/reports_results.h"
 #include "core/common_module.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -26,13 +29,6 @@ ReportRow RankingRowFields(std::initializer_list<const char*> names)
     for (const char* name : names)
         fields.Set(QString::fromLatin1(name), QVariant());
     return fields;
-}
-
-// A pass over the rows asks for the changes of each row (IsDroppedRanking).
-void PrefetchChangesAhead(const ReportsResultList& rows, qsizetype i, qsizetype count)
-{
-    RankingReportTexts::PrefetchRowAhead(rows, i, count, RankingReportTexts::ChangeText,
-                                         [](const CReportsResult& r) -> const QString& { return r.Change(1); });
 }
 
 } // namespace
@@ -99,16 +95,6 @@ bool CReportsAlertReport::IsLostRanking(const CReportsResult& row, PickedMemo& m
     return IsKeywordRow(row, memo) && KeywordStandingTexts::IsLost(row, SponsoredIndex());
 }
 
-bool CReportsAlertReport::IsNewRanking(const CReportsResult& row, PickedMemo& memo) const
-{
-    return IsKeywordRow(row, memo) && KeywordStandingTexts::IsNew(row, SponsoredIndex());
-}
-
-bool CReportsAlertReport::IsUnmeasured(const CReportsResult& row, PickedMemo& memo) const
-{
-    return IsKeywordRow(row, memo) && row.KeywordNow(0) == CReportsResult::NotMeasured;
-}
-
 qint32 CReportsAlertReport::SponsoredIndex() const
 {
     return Mission().IncludeSponsoredOption == 2 ? 1 : 0;
@@ -118,7 +104,7 @@ void CReportsAlertReport::PrepareReport()
 {
     m_engineLinks.Clear();
     m_rowsSorted = false;
-    for (std::vector<qsizetype>& rows : m_rowsOf)
+    for (std::vector<qint32>& rows : m_rowsOf)
         rows.clear();
 }
 
@@ -146,8 +132,8 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         const KeywordStandingTexts standing;
         const QString dash = QStringLiteral("-");
         const ReportsResultList& rows = m_ReportResults->NewEnum();
-        const std::vector<qsizetype>& dropped = RowsOf(DroppedRows);
-        for (const qsizetype i : dropped) {
+        const std::vector<qint32>& dropped = RowsOf(DroppedRows);
+        for (const qint32 i : dropped) {
             const CReportsResult& r = *rows.at(i);
             const bool noExcl = r.KeywordNow(1) < 1;
             if (!reused) {
@@ -188,12 +174,12 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         const bool lost = name == QLatin1String("LOSTRANKINGS");
         const bool found = name == QLatin1String("NEWRANKINGS");
         const ReportsResultList& rows = m_ReportResults->NewEnum();
-        const std::vector<qsizetype>& listed = RowsOf(lost ? LostRows : found ? NewRows : UnmeasuredRows);
+        const std::vector<qint32>& listed = RowsOf(lost ? LostRows : found ? NewRows : UnmeasuredRows);
         qint32 item = 0;
         const KeywordStandingTexts standing;
         enum Field { Item, Detail, Engine, Keyword, Last, LastExcl, LastUrl, Lost, Position, Change, Url };
         std::optional<ReusedRow> reused;
-        for (const qsizetype i : listed) {
+        for (const qint32 i : listed) {
             const CReportsResult& r = *rows.at(i);
             if (!reused) {
                 reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "LastPosition",
@@ -336,30 +322,46 @@ bool CReportsAlertReport::ExistsData(const QString& condition, Node& node, bool&
     return true;
 }
 
-const std::vector<qsizetype>& CReportsAlertReport::RowsOf(RowKind kind)
+const std::vector<qint32>& CReportsAlertReport::RowsOf(RowKind kind)
 {
     if (!m_rowsSorted) {
-        // Sorted into fresh lists, kept only once the pass is complete: a
-        // failure on the way fails each later test as it failed the first.
-        std::array<std::vector<qsizetype>, RowKinds> sorted;
+        // Taken from the rows' index of standings, which lists the rows of
+        // each kind as their standings are set: no pass over the run's rows.
+        // Sorted into fresh lists, kept only once all are made: a failure on
+        // the way fails each later test as it failed the first.
+        std::array<std::vector<qint32>, RowKinds> sorted;
         if (m_ReportResults) {
+            const CReportsResults& results = *m_ReportResults;
+            const ReportsResultList& rows = results.NewEnum();
+            const qint32 mode = Mission().IncludeSponsoredOption;
+            const qint32 index = SponsoredIndex();
+            using Kind = KeywordStandingIndex::Kind;
             PickedMemo memo;
-            const ReportsResultList& rows = m_ReportResults->NewEnum();
-            const qsizetype count = rows.size();
-            for (qsizetype i = 0; i < count; ++i) {
-                PrefetchChangesAhead(rows, i, count);
-                const CReportsResult& row = *rows.at(i);
-                if (!IsKeywordRow(row, memo))
-                    continue;
-                if (IsDroppedRanking(row, memo))
-                    sorted[DroppedRows].push_back(i);
-                if (IsLostRanking(row, memo))
-                    sorted[LostRows].push_back(i);
-                if (IsNewRanking(row, memo))
-                    sorted[NewRows].push_back(i);
-                if (IsUnmeasured(row, memo))
-                    sorted[UnmeasuredRows].push_back(i);
-            }
+            // The rows of the lists given, in row order, each once, of the picked engines.
+            const auto pick = [&](std::vector<qint32>& into, const std::vector<qint32>& a,
+                                  const std::vector<qint32>* b) {
+                std::vector<qint32> both;
+                const std::vector<qint32>* places = &a;
+                if (b) {
+                    both.reserve(a.size() + b->size());
+                    std::set_union(a.begin(), a.end(), b->begin(), b->end(), std::back_inserter(both));
+                    places = &both;
+                }
+                for (const qint32 place : *places) {
+                    if (IsPickedEngine(rows.at(place)->Engine(), memo))
+                        into.push_back(place);
+                }
+            };
+            // Dropped on the count with sponsored listings, or without, or either.
+            if (mode == 1)
+                pick(sorted[DroppedRows], results.KeywordRows(Kind::Dropped, 0), nullptr);
+            else if (mode == 2)
+                pick(sorted[DroppedRows], results.KeywordRows(Kind::Dropped, 1), nullptr);
+            else
+                pick(sorted[DroppedRows], results.KeywordRows(Kind::Dropped, 0), &results.KeywordRows(Kind::Dropped, 1));
+            pick(sorted[LostRows], results.KeywordRows(Kind::Lost, index), nullptr);
+            pick(sorted[NewRows], results.KeywordRows(Kind::New, index), nullptr);
+            pick(sorted[UnmeasuredRows], results.KeywordRows(Kind::Unmeasured, 0), nullptr);
         }
         m_rowsOf = std::move(sorted);
         m_rowsSorted = true;

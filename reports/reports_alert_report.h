@@ -60,17 +60,16 @@ private:
     bool IsPickedEngine(const QString& engine, PickedMemo& memo) const;
     bool IsDroppedRanking(const CReportsResult& row, PickedMemo& memo) const;
     bool IsLostRanking(const CReportsResult& row, PickedMemo& memo) const;
-    bool IsNewRanking(const CReportsResult& row, PickedMemo& memo) const;
-    bool IsUnmeasured(const CReportsResult& row, PickedMemo& memo) const;
     // The row of the user's domain that stands for its keyword on a picked engine.
     bool IsKeywordRow(const CReportsResult& row, PickedMemo& memo) const;
     qint32 SponsoredIndex() const;
-    // The places of the rows of each kind of alert, found in one pass over
-    // the run's rows when a walk first asks (each exists test and block asks).
+    // The places of the rows of each kind of alert, of the picked engines,
+    // taken from the rows' index of standings when a walk first asks (each
+    // exists test and block asks).
     enum RowKind { DroppedRows, LostRows, NewRows, UnmeasuredRows, RowKinds };
-    const std::vector<qsizetype>& RowsOf(RowKind kind);
+    const std::vector<qint32>& RowsOf(RowKind kind);
 
-    std::array<std::vector<qsizetype>, RowKinds> m_rowsOf;
+    std::array<std::vector<qint32>, RowKinds> m_rowsOf;
     bool m_rowsSorted = false;
 
     std::shared_ptr<CReportsResults> m_PreviousResults;

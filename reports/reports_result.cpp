@@ -1,6 +1,7 @@
 #include "reports/reports_result.h"
 
 #include "platform/app_error.h"
+#include "reports/keyword_standing_index.h"
 
 int CReportsResult::CheckedIndex(int index)
 {
@@ -37,4 +38,17 @@ const QString& CReportsResult::Change(int index) const
 void CReportsResult::SetChange(int index, const QString& value)
 {
     m_Change[CheckedIndex(index)] = value;
+}
+
+void CReportsResult::NoteStanding()
+{
+    m_standingLink.index->Note(*this);
+}
+
+CReportsResult::StandingLink& CReportsResult::StandingLink::operator=(const StandingLink&)
+{
+    // The row took another's values: its index reads its standing again.
+    if (index)
+        index->NoteReplaced(place);
+    return *this;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class KeywordStandingIndex;
+
 // One result row of a Reporter run: an engine, a keyword and a listed URL with
 // the current position, the previous position and the change. Index 0 of the
 // paired values counts sponsored listings, index 1 leaves them out; any other
@@ -45,7 +47,12 @@ public:
     const QString& DetailLink() const { return m_DetailLink; }
     void SetDetailLink(const QString& value) { m_DetailLink = value; }
     bool IsFromUserDomain() const { return m_IsFromUserDomain; }
-    void SetIsFromUserDomain(bool value) { m_IsFromUserDomain = value; }
+    void SetIsFromUserDomain(bool value)
+    {
+        m_IsFromUserDomain = value;
+        if (m_standingLink.index)
+            NoteStanding();
+    }
     bool IsSponsoredListing() const { return m_IsSponsoredListing; }
     void SetIsSponsoredListing(bool value) { m_IsSponsoredListing = value; }
     bool PagesFound() const { return m_PagesFound; }
@@ -77,10 +84,31 @@ public:
         m_KeywordBefore[1] = before[1];
         m_KeywordBeforeScanned = beforeScanned;
         m_KeywordHead = head;
+        if (m_standingLink.index)
+            NoteStanding();
     }
 
 private:
+    friend class KeywordStandingIndex;
+
+    // The row's place in the index of keyword standings of the collection
+    // that holds it (KeywordStandingIndex), kept by that index. A copy of a
+    // row is in no index; a row assigned over keeps its own place, which the
+    // index then reads again.
+    struct StandingLink {
+        KeywordStandingIndex* index = nullptr;
+        qint32 place = -1;
+        // The kinds of standing the index lists the row under.
+        quint8 kinds = 0;
+
+        StandingLink() = default;
+        StandingLink(const StandingLink&) {}
+        StandingLink& operator=(const StandingLink&);
+    };
+
     static int CheckedIndex(int index);
+    // Tells the index that the row's standing may have changed.
+    void NoteStanding();
 
     double m_RunDate = 0;
     QString m_StatusCode;
@@ -103,4 +131,6 @@ private:
     qint16 m_KeywordNow[2] = {0, 0};
     qint16 m_KeywordBefore[2] = {NoPrevious, NoPrevious};
     qint16 m_KeywordBeforeScanned = 0;
+    // Last, so that an assignment reaches it once every other field is copied.
+    StandingLink m_standingLink;
 };

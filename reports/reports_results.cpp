@@ -18,17 +18,46 @@ QString WithoutTrailingSlash(const QString& url)
 
 } // namespace
 
+struct CReportsResults::Store {
+    ReportsResultList rows;
+    KeywordStandingIndex index;
+
+    Store() = default;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    // Rows that outlive the collection no longer report to its index.
+    ~Store() { index.Release(rows); }
+};
+
+CReportsResults::Store& CReportsResults::TheStore()
+{
+    if (!m_store)
+        m_store = std::make_shared<Store>();
+    return *m_store;
+}
+
 ReportsResultList& CReportsResults::Rows()
 {
-    if (!m_rows)
-        m_rows = std::make_shared<ReportsResultList>();
-    return *m_rows;
+    return TheStore().rows;
 }
 
 const ReportsResultList& CReportsResults::NewEnum() const
 {
     static const ReportsResultList empty;
-    return m_rows ? *m_rows : empty;
+    return m_store ? m_store->rows : empty;
+}
+
+qint32 CReportsResults::Count() const
+{
+    return m_store ? static_cast<qint32>(m_store->rows.size()) : 0;
+}
+
+const std::vector<qint32>& CReportsResults::KeywordRows(KeywordStandingIndex::Kind kind, int index) const
+{
+    static const std::vector<qint32> none;
+    if (!m_store)
+        return none;
+    return m_store->index.Places(kind, index, m_store->rows);
 }
 
 void CReportsResults::Reserve(qint32 n)
@@ -40,7 +69,9 @@ void CReportsResults::Reserve(qint32 n)
 std::shared_ptr<CReportsResult> CReportsResults::Add()
 {
     auto row = std::make_shared<CReportsResult>();
-    Rows().append(row);
+    Store& store = TheStore();
+    store.index.Adopt(*row, static_cast<qint32>(store.rows.size()));
+    store.rows.append(row);
     return row;
 }
 
@@ -48,7 +79,7 @@ std::shared_ptr<CReportsResult> CReportsResults::Item(qint32 index) const
 {
     if (index < 1 || index > Count())
         throw AppError(9, QStringLiteral("Subscript out of range"), QStringLiteral("CReportsResults"));
-    return m_rows->at(index - 1);
+    return m_store->rows.at(index - 1);
 }
 
 QStringList CReportsResults::Engines() const
@@ -74,8 +105,8 @@ QStringList CReportsResults::Engines() const
 std::shared_ptr<ReportsResultList> CReportsResults::Matches(const QString& engine, const QString& url)
 {
     if (engine.isEmpty() && url.isEmpty()) {
-        Rows();
-        return m_rows;
+        Store& store = TheStore();
+        return std::shared_ptr<ReportsResultList>(m_store, &store.rows);
     }
     auto matches = std::make_shared<ReportsResultList>();
     const QString engineKey = CaseFold::ToUpper(engine);

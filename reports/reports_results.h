@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
+
+#include "reports/keyword_standing_index.h"
 
 class CReportsResult;
 
@@ -22,7 +25,7 @@ public:
     // The distinct engines of the rows (case ignored, first spelling kept), in
     // order of first appearance.
     QStringList Engines() const;
-    // Both empty: the live row list itself. Otherwise a new list, in row order,
+    // Both empty: the live row list itself (rows go in through Add). Otherwise a new list, in row order,
     // of the rows whose Engine equals the engine given (case ignored) and
     // whose Url, less one trailing "/", equals the URL given (case ignored).
     std::shared_ptr<ReportsResultList> Matches(const QString& engine, const QString& url);
@@ -30,7 +33,7 @@ public:
     // kept) of the rows with PagesFound and IsFromUserDomain, sorted ascending
     // without regard to case.
     QStringList Urls() const;
-    qint32 Count() const { return m_rows ? static_cast<qint32>(m_rows->size()) : 0; }
+    qint32 Count() const;
     // The rows in order.
     const ReportsResultList& NewEnum() const;
     ReportsResultList::const_iterator begin() const { return NewEnum().cbegin(); }
@@ -39,10 +42,20 @@ public:
     // Room for n rows (our own: readers that know the count ahead).
     void Reserve(qint32 n);
 
+    // The places (0-based, ascending) of the rows that stand for their
+    // keyword on their engine with a standing of the kind on the count of
+    // positions given (KeywordStandingIndex), kept as rows are added and
+    // their standings set.
+    const std::vector<qint32>& KeywordRows(KeywordStandingIndex::Kind kind, int index) const;
+
 private:
+    // The rows and the index of their standings, shared by copies of the collection.
+    struct Store;
     // Sorts the texts ascending without regard to case; ties keep their order.
     static QStringList SortCollection(QStringList texts);
     ReportsResultList& Rows();
 
-    std::shared_ptr<ReportsResultList> m_rows;
+    Store& TheStore();
+
+    std::shared_ptr<Store> m_store;
 };

@@ -3,12 +3,18 @@
 // failed or whose page could not be read is not measured.
 #include "reports/keyword_standings.h"
 
+#include "reports/keyword_standing_index.h"
+#include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
 #include "services/mission_data.h"
 #include "tests/support/report_run_test.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -123,6 +129,203 @@ TEST_F(KeywordStandingsTest, EachKeywordAgainstItsLastMeasurement)
     const auto first = StandingRows({{"A", "moved", 2}});
     KeywordStandings::Assign(*first, nullptr, Mission());
     EXPECT_EQ(Standing(*first->Item(1)), QStringLiteral("2/none"));
+}
+
+// What a fresh pass over the rows finds of each kind of standing: "kind
+// index: places" for every kind that has rows, the places 0-based.
+QString StandingsByPass(const CReportsResults& results)
+{
+    using Kind = KeywordStandingIndex::Kind;
+    const struct {
+        Kind kind;
+        const char* name;
+        std::function<bool(const CReportsResult&, int)> holds;
+    } kinds[] = {
+        {Kind::Dropped, "dropped", &KeywordStandingTexts::IsDropped},
+        {Kind::Lost, "lost", &KeywordStandingTexts::IsLost},
+        {Kind::New, "new", &KeywordStandingTexts::IsNew},
+        {Kind::Unmeasured, "unmeasured",
+         [](const CReportsResult& row, int) { return row.KeywordNow(0) == CReportsResult::NotMeasured; }},
+    };
+    QStringList lines;
+    for (const auto& k : kinds) {
+        for (int index = 0; index < 2; ++index) {
+            QStringList places;
+            const ReportsResultList& rows = results.NewEnum();
+            for (qsizetype place = 0; place < rows.size(); ++place) {
+                const CReportsResult& row = *rows.at(place);
+                if (row.IsFromUserDomain() && row.KeywordHead() && k.holds(row, index))
+                    places.append(QString::number(place));
+            }
+            if (!places.isEmpty())
+                lines.append(QStringLiteral("%1 %2: %3").arg(QLatin1String(k.name)).arg(index).arg(places.join(u' ')));
+        }
+    }
+    return lines.join(u'\n');
+}
+
+// The same lines from the collection's kept index.
+QString StandingsByIndex(const CReportsResults& results)
+{
+    using Kind = KeywordStandingIndex::Kind;
+    const std::pair<Kind, const char*> kinds[] = {
+        {Kind::Dropped, "dropped"}, {Kind::Lost, "lost"}, {Kind::New, "new"}, {Kind::Unmeasured, "unmeasured"}};
+    QStringList lines;
+    for (const auto& [kind, name] : kinds) {
+        for (int index = 0; index < 2; ++index) {
+            QStringList places;
+            for (const qint32 place : results.KeywordRows(kind, index))
+                places.append(QString::number(place));
+            if (!places.isEmpty())
+                lines.append(QStringLiteral("%1 %2: %3").arg(QLatin1String(name)).arg(index).arg(places.join(u' ')));
+        }
+    }
+    return lines.join(u'\n');
+}
+
+TEST_F(KeywordStandingsTest, TheKeptIndexOfStandingsAgreesWithAPassOverTheRowsHoweverTheyCame)
+{
+    Mission().PickedEngines = {QStringLiteral("A"), QStringLiteral("B")};
+    const auto previous = StandingRows({
+        {"A", "dropped", 2},
+        {"A", "lost", 4},
+        {"A", "new", 0, true, false},
+        {"A", "failed", 3},
+        {"B", "ads", 3},
+        {"B", "same", 5},
+    });
+    // This run's rows: each kind at least once, one keyword dropped only
+    // where sponsored listings are left out.
+    const QList<StandingRow> nowRows = {
+        {"A", "dropped", 1, false}, {"A", "dropped", 5}, {"A", "dropped", 7},
+        {"A", "lost", 0, true, false},
+        {"A", "new", 6},
+        {"A", "failed", 1, false, false, "ERROR"}, {"A", "failed", 0, true, false},
+        {"B", "ads", 2},
+        {"B", "same", 5},
+    };
+    const auto runOf = [&] {
+        auto now = StandingRows(nowRows);
+        now->Item(8)->SetPosition(1, 4);
+        return now;
+    };
+    const qint16 better[2] = {1, 1};
+    const qint16 worse[2] = {9, 9};
+    const qint16 notFound[2] = {CReportsResult::NotFound, CReportsResult::NotFound};
+    const qint16 notMeasured[2] = {CReportsResult::NotMeasured, CReportsResult::NotMeasured};
+    const qint16 was[2] = {3, 3};
+    const QString file = QDir(Home()).filePath(QStringLiteral("standings.dat"));
+
+    // Each case makes a collection and answers it; the kept index and a fresh
+    // pass must agree on every kind, and the case's own check holds.
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<CReportsResults>()> make;
+        const char* expected; // the lines both give
+    } cases[] = {
+        {"added one by one, then the standings",
+         [&] {
+             auto now = runOf();
+             KeywordStandings::Assign(*now, previous.get(), Mission());
+             return now;
+         },
+         "dropped 0: 1\ndropped 1: 1 7\nlost 0: 3\nlost 1: 3\nnew 0: 4\nnew 1: 4\nunmeasured 0: 6\nunmeasured 1: 6"},
+        {"loaded from a data file",
+         [&] {
+             auto now = runOf();
+             CReportsDataFile out;
+             EXPECT_TRUE(out.CreateReplacement(file));
+             EXPECT_TRUE(out.WriteResultsData(*now));
+             EXPECT_TRUE(out.CommitReplacement());
+             auto loaded = std::make_shared<CReportsResults>();
+             CReportsDataFile in;
+             EXPECT_TRUE(in.OpenDataFile(file));
+             EXPECT_TRUE(in.ReadResultsData(*loaded));
+             KeywordStandings::Assign(*loaded, previous.get(), Mission());
+             return loaded;
+         },
+         "dropped 0: 1\ndropped 1: 1 7\nlost 0: 3\nlost 1: 3\nnew 0: 4\nnew 1: 4\nunmeasured 0: 6\nunmeasured 1: 6"},
+        {"merged from two collections, rows taken over by assignment, standings before and after",
+         [&] {
+             auto first = runOf();
+             KeywordStandings::Assign(*first, previous.get(), Mission());
+             auto merged = std::make_shared<CReportsResults>();
+             // Taken with their standings, in reverse: the index learns them out of order.
+             for (qint32 i = 0; i < first->Count(); ++i)
+                 *merged->Add() = CReportsResult();
+             for (qint32 i = first->Count(); i >= 1; --i)
+                 *merged->Item(i) = *first->Item(i);
+             for (const auto& row : first->NewEnum())
+                 *merged->Add() = *row;
+             return merged;
+         },
+         "dropped 0: 1 10\ndropped 1: 1 7 10 16\nlost 0: 3 12\nlost 1: 3 12\nnew 0: 4 13\nnew 1: 4 13\n"
+         "unmeasured 0: 6 15\nunmeasured 1: 6 15"},
+        {"standings set again row by row, in any order, a head no longer the user's",
+         [&] {
+             auto now = runOf();
+             KeywordStandings::Assign(*now, previous.get(), Mission());
+             now->Item(9)->SetKeywordStanding(worse, was, 20, true);      // dropped now
+             now->Item(2)->SetKeywordStanding(better, was, 20, true);     // no longer dropped
+             now->Item(2)->SetKeywordStanding(worse, was, 20, true);      // and dropped again
+             now->Item(5)->SetKeywordStanding(notFound, was, 20, true);   // new -> lost
+             now->Item(4)->SetKeywordStanding(notFound, was, 20, false);  // no longer a head
+             now->Item(8)->SetIsFromUserDomain(false);                    // a rival's now
+             now->Item(1)->SetKeywordStanding(notMeasured, was, 20, true); // a rival's row: never listed
+             return now;
+         },
+         "dropped 0: 1 8\ndropped 1: 1 8\nlost 0: 4\nlost 1: 4\nunmeasured 0: 6\nunmeasured 1: 6"},
+        {"the standings assigned twice, against no previous rows the second time",
+         [&] {
+             auto now = runOf();
+             KeywordStandings::Assign(*now, previous.get(), Mission());
+             KeywordStandings::Assign(*now, nullptr, Mission());
+             return now;
+         },
+         "unmeasured 0: 6\nunmeasured 1: 6"},
+        {"a row assigned over by another, a copy changed, a row outside any collection",
+         [&] {
+             auto now = runOf();
+             KeywordStandings::Assign(*now, previous.get(), Mission());
+             *now->Item(5) = *now->Item(2);  // new -> dropped
+             *now->Item(2) = *now->Item(2);  // itself
+             CReportsResult copy = *now->Item(4);
+             copy.SetKeywordStanding(worse, was, 20, true);
+             CReportsResult alone;
+             alone.SetKeywordStanding(worse, was, 20, true);
+             alone.SetIsFromUserDomain(true);
+             return now;
+         },
+         "dropped 0: 1 4\ndropped 1: 1 4 7\nlost 0: 3\nlost 1: 3\nunmeasured 0: 6\nunmeasured 1: 6"},
+        {"rows put into the live list directly, and a row of a collection that is gone",
+         [&] {
+             auto now = runOf();
+             KeywordStandings::Assign(*now, previous.get(), Mission());
+             auto other = runOf();
+             KeywordStandings::Assign(*other, previous.get(), Mission());
+             const std::shared_ptr<ReportsResultList> live = now->Matches(QString(), QString());
+             live->prepend(other->Item(2));
+             live->append(other->Item(5));
+             const std::shared_ptr<CReportsResult> kept = other->Item(9);
+             other.reset();
+             kept->SetKeywordStanding(worse, was, 20, true);
+             return now;
+         },
+         "dropped 0: 0 2\ndropped 1: 0 2 8\nlost 0: 4\nlost 1: 4\nnew 0: 5 10\nnew 1: 5 10\n"
+         "unmeasured 0: 7\nunmeasured 1: 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<CReportsResults> results = c.make();
+        const QString byPass = StandingsByPass(*results);
+        EXPECT_EQ(StandingsByIndex(*results), byPass);
+        EXPECT_EQ(byPass, QString::fromLatin1(c.expected));
+        // Asked again after a change, the index follows it.
+        if (results->Count() > 1) {
+            results->Item(2)->SetKeywordStanding(notFound, was, 20, true);
+            EXPECT_EQ(StandingsByIndex(*results), StandingsByPass(*results));
+        }
+    }
 }
 
 } // namespace
