@@ -139,7 +139,7 @@ struct Figures {
     }
 };
 
-// Writes one report (Create) and measures it: its CPU time, then the baseline
+// Writes one report (Create) to a fresh file and measures it: its CPU time, then the baseline
 // for its byte count, and "peak": how far the process's peak resident memory
 // (VmHWM, reset first through /proc/self/clear_refs) rose above the resident
 // memory before the report, the report's own working memory beyond the run's
@@ -148,6 +148,10 @@ template <typename Create>
 Figures Measure(benchmark::State& state, const QString& path, const QString& baselinePath, Create&& create)
 {
     Figures figures;
+    // The report is written to a fresh file, as its baseline is: the last
+    // iteration's page is removed before the report's time starts, so the
+    // time is not the file system's cutting away of that page's blocks.
+    QFile::remove(path);
     // Free memory goes back to the system first, so the rise of the peak over
     // the resident memory is what the report itself needs.
     malloc_trim(0);

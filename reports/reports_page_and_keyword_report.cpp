@@ -260,7 +260,9 @@ void CReportsPageAndKeywordReport::ReadPages()
     if (m_pagesRead || !m_ReportResults)
         return;
     m_pagesRead = true;
-    m_pages = m_ReportResults->Urls();
+    // The pages and each row's page, found in one pass over the rows.
+    std::vector<qint32> pageOfRow;
+    m_pages = m_ReportResults->Urls(pageOfRow);
     const qsizetype count = m_pages.size();
     for (qsizetype page = 0; page < count; ++page)
         m_pageIndex.Add(CaseFold::Hash(m_pages.at(page)));
@@ -270,11 +272,9 @@ void CReportsPageAndKeywordReport::ReadPages()
     m_pageFirstRows.assign(static_cast<size_t>(count), -1);
     for (qsizetype place = rows.size() - 1; place >= 0; --place) {
         if (place >= 16)
-            __builtin_prefetch(rows.at(place - 16).get());
-        if (place >= 8)
-            __builtin_prefetch(rows.at(place - 8)->Url().constData());
+            __builtin_prefetch(rows.at(place - 16).get(), 1);
         CReportsResult& row = *rows.at(place);
-        const qsizetype page = PageOf(PageKeyOf(row.Url()));
+        const qint32 page = pageOfRow[static_cast<size_t>(place)];
         if (page < 0) {
             row.SetNextOfPage(-1);
             continue;

@@ -123,35 +123,68 @@ std::shared_ptr<ReportsResultList> CReportsResults::Matches(const QString& engin
 
 QStringList CReportsResults::Urls() const
 {
-    // The URLs seen so far are found again by their places, so no upper-cased
-    // copy is made of any.
-    QStringList urls;
-    CaseBlindIndex seen;
-    const auto urlAt = [&urls](qsizetype place) { return QStringView(urls.at(place)); };
-    // The rows and their URL texts lie apart in memory: those a few places
-    // on are asked into the cache while this one is looked at.
+    std::vector<qint32> pageOfRow;
+    return Urls(pageOfRow);
+}
+
+QStringList CReportsResults::Urls(std::vector<qint32>& pageOfRow) const
+{
+    // One pass over the rows: each distinct URL (less one trailing "/", case
+    // ignored) of any row is a class, found again by its place; a class
+    // becomes a page when a row with PagesFound and IsFromUserDomain has it,
+    // in the spelling of the first such row. No upper-cased copy is made.
     const ReportsResultList& rows = NewEnum();
     const qsizetype count = rows.size();
+    CaseBlindIndex seen;
+    std::vector<QStringView> classTexts;
+    std::vector<qint32> pageOfClass;
+    // Each row's class first, made its page's place at the end.
+    std::vector<qint32>& classOfRow = pageOfRow;
+    classOfRow.assign(static_cast<size_t>(count), -1);
+    QStringList urls;
+    const auto textAt = [&classTexts](qsizetype place) { return classTexts[static_cast<size_t>(place)]; };
+    // The rows and their URL texts lie apart in memory: those a few places
+    // on are asked into the cache while this one is looked at.
     for (qsizetype place = 0; place < count; ++place) {
         if (place + 16 < count)
             __builtin_prefetch(rows.at(place + 16).get());
         if (place + 8 < count)
             __builtin_prefetch(rows.at(place + 8)->Url().constData());
         const CReportsResult* row = rows.at(place).get();
-        if (!row->PagesFound() || !row->IsFromUserDomain())
-            continue;
         const QString& full = row->Url();
         const QStringView url = full.endsWith(QLatin1Char('/')) ? QStringView(full).chopped(1) : QStringView(full);
         const quint64 hash = CaseFold::Hash(url);
-        if (seen.Find(url, hash, urlAt) >= 0)
-            continue;
-        seen.Add(hash);
-        urls.append(url.size() == full.size() ? full : url.toString());
+        qsizetype found = seen.Find(url, hash, textAt);
+        if (found < 0) {
+            found = seen.Count();
+            seen.Add(hash);
+            classTexts.push_back(url);
+            pageOfClass.push_back(-1);
+        }
+        classOfRow[static_cast<size_t>(place)] = static_cast<qint32>(found);
+        qint32& page = pageOfClass[static_cast<size_t>(found)];
+        if (page < 0 && row->PagesFound() && row->IsFromUserDomain()) {
+            page = static_cast<qint32>(urls.size());
+            urls.append(url.size() == full.size() ? full : url.toString());
+        }
     }
-    return SortCollection(urls);
+    // The pages sorted, and each row given its page's place among them.
+    const std::vector<qsizetype> order = SortedOrder(urls);
+    std::vector<qint32> sortedPlace(order.size());
+    QStringList sorted;
+    sorted.reserve(urls.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        sortedPlace[static_cast<size_t>(order[i])] = static_cast<qint32>(i);
+        sorted.append(urls.at(order[i]));
+    }
+    for (qint32& place : classOfRow) {
+        const qint32 page = pageOfClass[static_cast<size_t>(place)];
+        place = page < 0 ? -1 : sortedPlace[static_cast<size_t>(page)];
+    }
+    return sorted;
 }
 
-QStringList CReportsResults::SortCollection(QStringList texts)
+std::vector<qsizetype> CReportsResults::SortedOrder(const QStringList& texts)
 {
     // A stable sort gives what an insertion sort that never moves ties gives;
     // the texts are compared as their upper-cased forms would be, unit by
@@ -162,9 +195,5 @@ QStringList CReportsResults::SortCollection(QStringList texts)
     std::stable_sort(order.begin(), order.end(), [&texts](qsizetype a, qsizetype b) {
         return CaseFold::Compare(texts.at(a), texts.at(b)) < 0;
     });
-    QStringList sorted;
-    sorted.reserve(texts.size());
-    for (const qsizetype place : order)
-        sorted.append(texts.at(place));
-    return sorted;
+    return order;
 }

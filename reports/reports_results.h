@@ -33,6 +33,11 @@ public:
     // kept) of the rows with PagesFound and IsFromUserDomain, sorted ascending
     // without regard to case.
     QStringList Urls() const;
+    // Urls, and for each row (by place) the place in that list of its page:
+    // the URL that the row's URL, less one trailing "/", equals (case
+    // ignored), whether or not the row itself has PagesFound and
+    // IsFromUserDomain; -1 for a row whose URL is no page's.
+    QStringList Urls(std::vector<qint32>& pageOfRow) const;
     qint32 Count() const;
     // The rows in order.
     const ReportsResultList& NewEnum() const;
@@ -51,8 +56,9 @@ public:
 private:
     // The rows and the index of their standings, shared by copies of the collection.
     struct Store;
-    // Sorts the texts ascending without regard to case; ties keep their order.
-    static QStringList SortCollection(QStringList texts);
+    // The places of the texts sorted ascending without regard to case; ties
+    // keep their order.
+    static std::vector<qsizetype> SortedOrder(const QStringList& texts);
     ReportsResultList& Rows();
 
     Store& TheStore();

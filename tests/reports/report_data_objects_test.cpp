@@ -391,3 +391,39 @@ TEST(ReportsResultsTest, MatchesEnginesAndUrls)
     EXPECT_EQ(slashed->at(0)->Url(), QStringLiteral("http://d.com//"));
     EXPECT_TRUE(rows.Matches({}, "http://b.com/")->isEmpty());
 }
+
+TEST(ReportsResultsTest, UrlsGiveEveryRowThePageItsUrlIs)
+{
+    // Each row, in order, with the page it belongs to (a place in the
+    // sorted pages, -1 for none): rows that are no page of their own still
+    // belong to the page their URL is, before or after the row that makes it
+    // a page; one "/" is cut, letter case is ignored.
+    const struct {
+        const char* url;
+        bool user;
+        bool pagesFound;
+        qint32 page;
+    } cases[] = {
+        {"http://z.com/last", false, true, 3},  // a rival's row before the page's first
+        {"http://c.com/", true, false, 2},      // no pages found, before the page's first
+        {"http://Z.com/LAST/", true, true, 3},  // the first spelling of the page
+        {"http://c.com", true, true, 2},
+        {"http://a.com//", true, true, 1},      // one "/" cut: "http://a.com/"
+        {"http://a.com", true, true, 0},        // another page than "http://a.com/"
+        {"http://A.COM/", false, false, 0},
+        {"http://only-rivals.com/", false, true, -1},
+        {"", true, false, -1},
+        {"http://z.com/last", true, true, 3},
+        {"http://C.COM/", true, true, 2},
+    };
+    CReportsResults rows;
+    for (const auto& c : cases)
+        AddRow(rows, "Alpha", QString::fromLatin1(c.url), c.user, c.pagesFound);
+    std::vector<qint32> pageOfRow;
+    const QStringList pages = rows.Urls(pageOfRow);
+    EXPECT_EQ(pages, (QStringList{"http://a.com", "http://a.com/", "http://c.com", "http://Z.com/LAST"}));
+    EXPECT_EQ(rows.Urls(), pages);
+    ASSERT_EQ(pageOfRow.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(pageOfRow[i], cases[i].page) << i << ' ' << cases[i].url;
+}
