@@ -120,13 +120,24 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
         // The changes are a few short texts met row after row: each is
         // coloured once a block.
         QHash<QString, QString> colored;
-        const auto colorChange = [&colored](const QString& change) {
+        const auto colorChange = [&colored](const QString& change) -> const QString& {
             auto found = colored.constFind(change);
             if (found == colored.constEnd())
                 found = colored.insert(change, ColorChange(change));
             return *found;
         };
-        ForEachRowOfUrl(url, [&](qint32 place) {
+        // Rows of one engine come together, and so do rows without a
+        // position excluding sponsored listings: the cells such rows share
+        // stay in the row as the row before set them.
+        const QChar* engineHeld = nullptr;
+        qsizetype engineHeldSize = -1;
+        bool naHeld = false;
+        const auto ahead = [index](const CReportsResult& coming) {
+            for (const QString* text : {&coming.Keyword(), &coming.LastPosition(index), &coming.Change(index),
+                                        &coming.LastPosition(1), &coming.Change(1), &coming.DetailLink()})
+                RankingReportTexts::Prefetch(text->constData());
+        };
+        ForEachRowOfUrl(url, ahead, [&](qint32 place) {
             const CReportsResult& result = *all.at(place);
             if (!result.IsFromUserDomain())
                 return;
@@ -155,27 +166,29 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
             row.SetAt(ChangeField, colorChange(result.Change(index)));
             row.SetAt(PageField, static_cast<qint32>(result.Page()));
             if (noExcl) {
-                row.SetAt(PositionExclField, na);
-                row.SetAt(LastPositionExclField, na);
-                row.SetAt(ChangeExclField, naHtml);
-                row.SetAt(PageExclField, na);
+                if (!naHeld) {
+                    row.SetAt(PositionExclField, na);
+                    row.SetAt(LastPositionExclField, na);
+                    row.SetAt(ChangeExclField, naHtml);
+                    row.SetAt(PageExclField, na);
+                    naHeld = true;
+                }
             } else {
                 row.SetAt(PositionExclField, static_cast<qint32>(result.Position(1)));
                 row.SetAt(LastPositionExclField, result.LastPosition(1));
                 row.SetAt(ChangeExclField, colorChange(result.Change(1)));
                 row.SetAt(PageExclField, static_cast<qint32>(result.Page()));
+                naHeld = false;
             }
-            row.SetAt(EngineNameField, result.Engine());
+            // The same text (the same characters in memory) is not set again.
+            const QString& engine = result.Engine();
+            if (engine.constData() != engineHeld || engine.size() != engineHeldSize) {
+                row.SetAt(EngineNameField, engine);
+                engineHeld = engine.constData();
+                engineHeldSize = engine.size();
+            }
             row.SetAt(DetailReportUrlField, result.DetailLink());
             reused->Walk(node, out);
-            // The page's next row is on its way by now: its texts are asked
-            // for while the walk goes on to it.
-            if (const qint32 next = result.NextOfPage(); next >= 0) {
-                const CReportsResult& coming = *all.at(next);
-                for (const QString* text : {&coming.Keyword(), &coming.LastPosition(index), &coming.Change(index),
-                                            &coming.LastPosition(1), &coming.Change(1), &coming.DetailLink()})
-                    RankingReportTexts::Prefetch(text->constData());
-            }
         });
         return true;
     }
@@ -260,21 +273,23 @@ void CReportsPageAndKeywordReport::ReadPages()
     if (m_pagesRead || !m_ReportResults)
         return;
     m_pagesRead = true;
-    // The pages and each row's page, found in one pass over the rows.
-    std::vector<qint32> pageOfRow;
-    m_pages = m_ReportResults->Urls(pageOfRow);
+    // The pages and each row's class of URL, found in one pass over the
+    // rows; each row holds its class in its page link until it is chained.
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    std::vector<qint32> pageOfClass;
+    m_pages = m_ReportResults->Urls(
+        [&rows](qsizetype place, qint32 number) { rows.at(place)->SetNextOfPage(number); }, pageOfClass);
     const qsizetype count = m_pages.size();
     for (qsizetype page = 0; page < count; ++page)
         m_pageIndex.Add(CaseFold::Hash(m_pages.at(page)));
     // Each page's rows chained in row order: the rows are taken last to
     // first, each put in front of its page's chain.
-    const ReportsResultList& rows = m_ReportResults->NewEnum();
     m_pageFirstRows.assign(static_cast<size_t>(count), -1);
     for (qsizetype place = rows.size() - 1; place >= 0; --place) {
         if (place >= 16)
             __builtin_prefetch(rows.at(place - 16).get(), 1);
         CReportsResult& row = *rows.at(place);
-        const qint32 page = pageOfRow[static_cast<size_t>(place)];
+        const qint32 page = pageOfClass[static_cast<size_t>(row.NextOfPage())];
         if (page < 0) {
             row.SetNextOfPage(-1);
             continue;
@@ -290,8 +305,8 @@ qsizetype CReportsPageAndKeywordReport::PageOf(QStringView key) const
     return m_pageIndex.Find(key, [this](qsizetype page) { return QStringView(m_pages.at(page)); });
 }
 
-template <typename Visit>
-void CReportsPageAndKeywordReport::ForEachRowOfUrl(const QString& url, Visit&& visit)
+template <typename Ahead, typename Visit>
+void CReportsPageAndKeywordReport::ForEachRowOfUrl(const QString& url, Ahead&& ahead, Visit&& visit)
 {
     if (!m_ReportResults)
         return;
@@ -305,11 +320,21 @@ void CReportsPageAndKeywordReport::ForEachRowOfUrl(const QString& url, Visit&& v
         });
         return;
     }
-    // The next row is asked into the cache while this one is visited.
-    for (qint32 place = m_pageFirstRows[static_cast<size_t>(page)]; place >= 0;) {
+    // While a row is visited, the row after the next one is asked into the
+    // cache, and the next one's texts (ahead): each has a whole visit to come.
+    const qint32 first = m_pageFirstRows[static_cast<size_t>(page)];
+    if (first >= 0) {
+        if (const qint32 second = rows.at(first)->NextOfPage(); second >= 0)
+            __builtin_prefetch(rows.at(second).get());
+    }
+    for (qint32 place = first; place >= 0;) {
         const qint32 next = rows.at(place)->NextOfPage();
-        if (next >= 0)
-            __builtin_prefetch(rows.at(next).get());
+        if (next >= 0) {
+            const CReportsResult& coming = *rows.at(next);
+            if (const qint32 after = coming.NextOfPage(); after >= 0)
+                __builtin_prefetch(rows.at(after).get());
+            ahead(coming);
+        }
         visit(place);
         place = next;
     }
@@ -337,8 +362,12 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
     qint32 n = 0;
     ReadPages();
     const ReportsResultList& all = m_ReportResults->NewEnum();
+    const auto ahead = [](const CReportsResult& coming) {
+        for (const QString* text : {&coming.Url(), &coming.Keyword(), &coming.LastPosition(0), &coming.Change(0)})
+            RankingReportTexts::Prefetch(text->constData());
+    };
     for (qsizetype page = 0; page < m_pages.size(); ++page) {
-        ForEachRowOfUrl(m_pages.at(page), [&](qint32 place) {
+        ForEachRowOfUrl(m_pages.at(page), ahead, [&](qint32 place) {
             const CReportsResult& row = *all.at(place);
             if (row.Url() == NoPagesFound)
                 return;
@@ -356,13 +385,6 @@ void CReportsPageAndKeywordReport::WriteDataSet(ReportOutput* out)
                  row.Change(0), DataSetCell::Escaped(engineLink)});
             ++n;
             RowYield();
-            // The page's next row is on its way by now: its texts are asked
-            // for while this one is finished.
-            if (const qint32 next = row.NextOfPage(); next >= 0) {
-                const CReportsResult& coming = *all.at(next);
-                for (const QString* text : {&coming.Url(), &coming.Keyword(), &coming.LastPosition(0), &coming.Change(0)})
-                    RankingReportTexts::Prefetch(text->constData());
-            }
         });
     }
 }

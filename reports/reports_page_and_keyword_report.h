@@ -57,8 +57,10 @@ private:
     // the rows themselves (CReportsResult::NextOfPage) in one pass, so the
     // report's memory stays the same however many rows the run has; a URL
     // that is none of the run's pages is walked straight from the rows.
-    template <typename Visit>
-    void ForEachRowOfUrl(const QString& url, Visit&& visit);
+    // Walking a page's chain, ahead is called with each row a visit before
+    // its own, to ask for the texts that visit reads.
+    template <typename Ahead, typename Visit>
+    void ForEachRowOfUrl(const QString& url, Ahead&& ahead, Visit&& visit);
 
     qint32 m_AlternateCount = 0;
     QStringList m_pages;

@@ -23,14 +23,14 @@ public:
     void SetKeyword(const QString& value) { m_Keyword = value; }
     const QString& Url() const { return m_Url; }
     void SetUrl(const QString& value) { m_Url = value; }
-    qint16 Position(int index) const;
-    void SetPosition(int index, qint16 value);
-    const QString& LastPosition(int index) const;
-    void SetLastPosition(int index, const QString& value);
+    qint16 Position(int index) const { return m_Position[CheckedIndex(index)]; }
+    void SetPosition(int index, qint16 value) { m_Position[CheckedIndex(index)] = value; }
+    const QString& LastPosition(int index) const { return m_LastPosition[CheckedIndex(index)]; }
+    void SetLastPosition(int index, const QString& value) { m_LastPosition[CheckedIndex(index)] = value; }
     const QString& LastUrl() const { return m_LastUrl; }
     void SetLastUrl(const QString& value) { m_LastUrl = value; }
-    const QString& Change(int index) const;
-    void SetChange(int index, const QString& value);
+    const QString& Change(int index) const { return m_Change[CheckedIndex(index)]; }
+    void SetChange(int index, const QString& value) { m_Change[CheckedIndex(index)] = value; }
     qint16 Page() const { return m_Page; }
     void SetPage(qint16 value) { m_Page = value; }
     // Work mark of the row's users (1, 2, 3: a ranked row of this run took
@@ -106,7 +106,15 @@ private:
         StandingLink& operator=(const StandingLink&);
     };
 
-    static int CheckedIndex(int index);
+    // The index when it is 0 or 1; AppError 9 otherwise (read on every
+    // access of a paired value, so only the failure is out of line).
+    static int CheckedIndex(int index)
+    {
+        if (index != 0 && index != 1) [[unlikely]]
+            ThrowIndexOutOfRange();
+        return index;
+    }
+    [[noreturn]] static void ThrowIndexOutOfRange();
     // Tells the index that the row's standing may have changed.
     void NoteStanding();
 

@@ -123,11 +123,12 @@ std::shared_ptr<ReportsResultList> CReportsResults::Matches(const QString& engin
 
 QStringList CReportsResults::Urls() const
 {
-    std::vector<qint32> pageOfRow;
-    return Urls(pageOfRow);
+    std::vector<qint32> pageOfClass;
+    return Urls([](qsizetype, qint32) {}, pageOfClass);
 }
 
-QStringList CReportsResults::Urls(std::vector<qint32>& pageOfRow) const
+QStringList CReportsResults::Urls(const std::function<void(qsizetype, qint32)>& noteClass,
+                                  std::vector<qint32>& pageOfClass) const
 {
     // One pass over the rows: each distinct URL (less one trailing "/", case
     // ignored) of any row is a class, found again by its place; a class
@@ -137,10 +138,7 @@ QStringList CReportsResults::Urls(std::vector<qint32>& pageOfRow) const
     const qsizetype count = rows.size();
     CaseBlindIndex seen;
     std::vector<QStringView> classTexts;
-    std::vector<qint32> pageOfClass;
-    // Each row's class first, made its page's place at the end.
-    std::vector<qint32>& classOfRow = pageOfRow;
-    classOfRow.assign(static_cast<size_t>(count), -1);
+    std::vector<qint32> pageOfSeen; // a class's place among the pages in order of finding
     QStringList urls;
     const auto textAt = [&classTexts](qsizetype place) { return classTexts[static_cast<size_t>(place)]; };
     // The rows and their URL texts lie apart in memory: those a few places
@@ -159,16 +157,16 @@ QStringList CReportsResults::Urls(std::vector<qint32>& pageOfRow) const
             found = seen.Count();
             seen.Add(hash);
             classTexts.push_back(url);
-            pageOfClass.push_back(-1);
+            pageOfSeen.push_back(-1);
         }
-        classOfRow[static_cast<size_t>(place)] = static_cast<qint32>(found);
-        qint32& page = pageOfClass[static_cast<size_t>(found)];
+        noteClass(place, static_cast<qint32>(found));
+        qint32& page = pageOfSeen[static_cast<size_t>(found)];
         if (page < 0 && row->PagesFound() && row->IsFromUserDomain()) {
             page = static_cast<qint32>(urls.size());
             urls.append(url.size() == full.size() ? full : url.toString());
         }
     }
-    // The pages sorted, and each row given its page's place among them.
+    // The pages sorted, and each class given its page's place among them.
     const std::vector<qsizetype> order = SortedOrder(urls);
     std::vector<qint32> sortedPlace(order.size());
     QStringList sorted;
@@ -177,10 +175,9 @@ QStringList CReportsResults::Urls(std::vector<qint32>& pageOfRow) const
         sortedPlace[static_cast<size_t>(order[i])] = static_cast<qint32>(i);
         sorted.append(urls.at(order[i]));
     }
-    for (qint32& place : classOfRow) {
-        const qint32 page = pageOfClass[static_cast<size_t>(place)];
-        place = page < 0 ? -1 : sortedPlace[static_cast<size_t>(page)];
-    }
+    pageOfClass.resize(pageOfSeen.size());
+    for (size_t c = 0; c < pageOfSeen.size(); ++c)
+        pageOfClass[c] = pageOfSeen[c] < 0 ? -1 : sortedPlace[static_cast<size_t>(pageOfSeen[c])];
     return sorted;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,11 +34,15 @@ public:
     // kept) of the rows with PagesFound and IsFromUserDomain, sorted ascending
     // without regard to case.
     QStringList Urls() const;
-    // Urls, and for each row (by place) the place in that list of its page:
-    // the URL that the row's URL, less one trailing "/", equals (case
-    // ignored), whether or not the row itself has PagesFound and
-    // IsFromUserDomain; -1 for a row whose URL is no page's.
-    QStringList Urls(std::vector<qint32>& pageOfRow) const;
+    // Urls, found in the same pass that sorts the rows by their URLs:
+    // noteClass(place, number) is called for each row in order with the
+    // number of its URL's class (rows whose URLs, less one trailing "/", are
+    // equal, case ignored, share one), and pageOfClass gives each class the
+    // place of its page in the list, -1 for a class that is no page. A row
+    // belongs to its class's page whether or not it has PagesFound and
+    // IsFromUserDomain itself. What is kept grows with the distinct URLs,
+    // not with the rows.
+    QStringList Urls(const std::function<void(qsizetype, qint32)>& noteClass, std::vector<qint32>& pageOfClass) const;
     qint32 Count() const;
     // The rows in order.
     const ReportsResultList& NewEnum() const;

@@ -419,11 +419,19 @@ TEST(ReportsResultsTest, UrlsGiveEveryRowThePageItsUrlIs)
     CReportsResults rows;
     for (const auto& c : cases)
         AddRow(rows, "Alpha", QString::fromLatin1(c.url), c.user, c.pagesFound);
-    std::vector<qint32> pageOfRow;
-    const QStringList pages = rows.Urls(pageOfRow);
+    std::vector<qint32> classOfRow;
+    std::vector<qint32> pageOfClass;
+    const QStringList pages = rows.Urls(
+        [&classOfRow](qsizetype place, qint32 number) {
+            EXPECT_EQ(place, static_cast<qsizetype>(classOfRow.size()));
+            classOfRow.push_back(number);
+        },
+        pageOfClass);
     EXPECT_EQ(pages, (QStringList{"http://a.com", "http://a.com/", "http://c.com", "http://Z.com/LAST"}));
     EXPECT_EQ(rows.Urls(), pages);
-    ASSERT_EQ(pageOfRow.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(pageOfRow[i], cases[i].page) << i << ' ' << cases[i].url;
+    ASSERT_EQ(classOfRow.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_LT(static_cast<size_t>(classOfRow[i]), pageOfClass.size()) << i;
+        EXPECT_EQ(pageOfClass[static_cast<size_t>(classOfRow[i])], cases[i].page) << i << ' ' << cases[i].url;
+    }
 }
