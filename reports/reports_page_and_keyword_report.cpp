@@ -13,7 +13,7 @@
 #include "core/case_fold.h"
 #include "core/common_module.h"
 
-#include <QHash>
+#include <array>
 #include <optional>
 
 using ReportEscaping::HtmlText;
@@ -31,7 +31,7 @@ void WalkRowUrls(const ReportsResultList& rows, Visit&& visit)
     const qsizetype count = rows.size();
     for (qsizetype place = 0; place < count; ++place) {
         if (place + 16 < count)
-            __builtin_prefetch(rows.at(place + 16).get());
+            PrefetchResultRow(rows.at(place + 16).get());
         if (place + 8 < count)
             __builtin_prefetch(rows.at(place + 8)->Url().constData());
         visit(place, rows.at(place)->Url());
@@ -43,6 +43,47 @@ QStringView PageKeyOf(const QString& url)
 {
     return url.endsWith(QLatin1Char('/')) ? QStringView(url).chopped(1) : QStringView(url);
 }
+
+} // namespace
+
+namespace {
+
+// The coloured cells of the changes met in one block (ColorChange), kept by
+// their texts in a small table: a change is a few characters, and a block
+// meets few distinct ones, row after row. A text whose slot another holds
+// takes the slot over.
+class ColoredChanges {
+public:
+    const QString& Of(const QString& change)
+    {
+        Slot& slot = m_slots[SlotOf(change)];
+        if (!slot.used || slot.change != change) {
+            slot.colored = CReportsPageAndKeywordReport::ColorChange(change);
+            slot.change = change;
+            slot.used = true;
+        }
+        return slot.colored;
+    }
+
+private:
+    static constexpr size_t Slots = 64;
+    struct Slot {
+        QString change;
+        QString colored;
+        bool used = false;
+    };
+    static size_t SlotOf(const QString& text)
+    {
+        size_t hash = static_cast<size_t>(text.size());
+        const QChar* units = text.constData();
+        for (qsizetype i = 0; i < text.size() && i < 4; ++i)
+            hash = hash * 31 + units[i].unicode();
+        if (text.size() > 4)
+            hash = hash * 31 + units[text.size() - 1].unicode();
+        return (hash ^ (hash >> 6)) & (Slots - 1);
+    }
+    std::array<Slot, Slots> m_slots;
+};
 
 } // namespace
 
@@ -119,13 +160,8 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
         const QString naHtml = ReportEscaping::HtmlAttribute(na);
         // The changes are a few short texts met row after row: each is
         // coloured once a block.
-        QHash<QString, QString> colored;
-        const auto colorChange = [&colored](const QString& change) -> const QString& {
-            auto found = colored.constFind(change);
-            if (found == colored.constEnd())
-                found = colored.insert(change, ColorChange(change));
-            return *found;
-        };
+        ColoredChanges colored;
+        const auto colorChange = [&colored](const QString& change) -> const QString& { return colored.Of(change); };
         // Rows of one engine come together, and so do rows without a
         // position excluding sponsored listings: the cells such rows share
         // stay in the row as the row before set them.
@@ -287,7 +323,7 @@ void CReportsPageAndKeywordReport::ReadPages()
     m_pageFirstRows.assign(static_cast<size_t>(count), -1);
     for (qsizetype place = rows.size() - 1; place >= 0; --place) {
         if (place >= 16)
-            __builtin_prefetch(rows.at(place - 16).get(), 1);
+            PrefetchResultRow(rows.at(place - 16).get(), true);
         CReportsResult& row = *rows.at(place);
         const qint32 page = pageOfClass[static_cast<size_t>(row.NextOfPage())];
         if (page < 0) {
@@ -325,14 +361,14 @@ void CReportsPageAndKeywordReport::ForEachRowOfUrl(const QString& url, Ahead&& a
     const qint32 first = m_pageFirstRows[static_cast<size_t>(page)];
     if (first >= 0) {
         if (const qint32 second = rows.at(first)->NextOfPage(); second >= 0)
-            __builtin_prefetch(rows.at(second).get());
+            PrefetchResultRow(rows.at(second).get());
     }
     for (qint32 place = first; place >= 0;) {
         const qint32 next = rows.at(place)->NextOfPage();
         if (next >= 0) {
             const CReportsResult& coming = *rows.at(next);
             if (const qint32 after = coming.NextOfPage(); after >= 0)
-                __builtin_prefetch(rows.at(after).get());
+                PrefetchResultRow(rows.at(after).get());
             ahead(coming);
         }
         visit(place);

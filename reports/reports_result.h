@@ -142,3 +142,22 @@ private:
     // Last, so that an assignment reaches it once every other field is copied.
     StandingLink m_standingLink;
 };
+
+// Asks the cache for every line of a row (a row spans several, and a pass
+// reads fields of most of them), ahead of its use; write for a pass that sets
+// fields of the row.
+inline void PrefetchResultRow(const CReportsResult* row, bool write = false)
+{
+    const char* bytes = reinterpret_cast<const char*>(row);
+    for (size_t offset = 0; offset < sizeof(CReportsResult); offset += 64) {
+        if (write)
+            __builtin_prefetch(bytes + offset, 1);
+        else
+            __builtin_prefetch(bytes + offset);
+    }
+    // The last line, when the row does not start on a line of its own.
+    if (write)
+        __builtin_prefetch(bytes + sizeof(CReportsResult) - 1, 1);
+    else
+        __builtin_prefetch(bytes + sizeof(CReportsResult) - 1);
+}

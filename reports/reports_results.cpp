@@ -145,12 +145,14 @@ QStringList CReportsResults::Urls(const std::function<void(qsizetype, qint32)>& 
     // on are asked into the cache while this one is looked at.
     for (qsizetype place = 0; place < count; ++place) {
         if (place + 16 < count)
-            __builtin_prefetch(rows.at(place + 16).get());
+            PrefetchResultRow(rows.at(place + 16).get());
         if (place + 8 < count)
             __builtin_prefetch(rows.at(place + 8)->Url().constData());
         const CReportsResult* row = rows.at(place).get();
         const QString& full = row->Url();
-        const QStringView url = full.endsWith(QLatin1Char('/')) ? QStringView(full).chopped(1) : QStringView(full);
+        // The last unit read in place (QString::endsWith is a call of Qt's).
+        const QStringView url =
+            !full.isEmpty() && full.back() == u'/' ? QStringView(full).chopped(1) : QStringView(full);
         const quint64 hash = CaseFold::Hash(url);
         qsizetype found = seen.Find(url, hash, textAt);
         if (found < 0) {
