@@ -12,6 +12,13 @@
 // is written right after its report; three repetitions give the median and the
 // spread (stddev, cv) of each figure.
 //
+// The run's rows carry no keyword standings (nothing gives them any), so
+// BM_Alert writes a page without a dropped, lost, new or unmeasured keyword:
+// the report's fixed cost. BM_AlertOfStandings writes it from a copy of the
+// rows whose standings are assigned against the previous run's rows, where
+// every keyword of every engine reads as new (30,000 rows at 1,000
+// keywords): the cost of the rows it shows.
+//
 // BM_RowsAndStandings times what the data set itself spends on such a run
 // before any report: adding its rows ("add_cpu_ms") and giving them their
 // keywords' standings against the previous run ("standings_cpu_ms"), where
@@ -72,6 +79,31 @@ void BM_Alert(benchmark::State& state)
     WriteReport(state, [] { return std::make_unique<CReportsAlertReport>(); }, QStringLiteral("Alert.htm"));
 }
 
+void BM_AlertOfStandings(benchmark::State& state)
+{
+    const int keywords = static_cast<int>(state.range(0));
+    BenchRun& run = RunOf(keywords, BenchRun::Rows);
+    static std::unique_ptr<ResultsRun> assigned;
+    static int assignedKeywords = 0;
+    if (!assigned || assignedKeywords != keywords) {
+        assigned.reset();
+        assigned = std::make_unique<ResultsRun>(GlobalModule::Missions().at(0), keywords);
+        KeywordStandings::Assign(*assigned->results, assigned->previous.get(), GlobalModule::Missions().at(0));
+        assignedKeywords = keywords;
+    }
+    const QString path = run.dir.filePath(QStringLiteral("AlertOfStandings.htm"));
+    Figures total;
+    for (auto _ : state) {
+        CReportsAlertReport writer;
+        run.Connect(writer, path);
+        writer.SetReportResults(assigned->results);
+        writer.SetPreviousResults(assigned->previous);
+        total.Add(Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
+                          [&writer] { return writer.Create(); }));
+    }
+    total.Report(state);
+}
+
 void BM_RowsAndStandings(benchmark::State& state)
 {
     const int keywords = static_cast<int>(state.range(0));
@@ -103,6 +135,7 @@ BENCHMARK(BM_KeywordSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000
 BENCHMARK(BM_PageAndKeyword)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(BM_Alert)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
+BENCHMARK(BM_AlertOfStandings)->ArgName("keywords")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(BM_RowsAndStandings)->ArgName("keywords")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 BENCHMARK_MAIN();
