@@ -13,8 +13,8 @@
 #include "core/case_fold.h"
 #include "core/common_module.h"
 
-#include <array>
 #include <optional>
+#include <vector>
 
 using ReportEscaping::HtmlText;
 
@@ -46,13 +46,11 @@ QStringView PageKeyOf(const QString& url)
 
 } // namespace
 
-namespace {
-
-// The coloured cells of the changes met in one block (ColorChange), kept by
-// their texts in a small table: a change is a few characters, and a block
-// meets few distinct ones, row after row. A text whose slot another holds
+// The coloured cells of the changes met in one report (ColorChange), kept by
+// their texts in a table: a change is a few characters, and a report meets a
+// few hundred distinct ones, row after row. A text whose slot another holds
 // takes the slot over.
-class ColoredChanges {
+class PageAndKeywordChangeCells {
 public:
     const QString& Of(const QString& change)
     {
@@ -66,7 +64,7 @@ public:
     }
 
 private:
-    static constexpr size_t Slots = 64;
+    static constexpr size_t Slots = 1024;
     struct Slot {
         QString change;
         QString colored;
@@ -76,16 +74,14 @@ private:
     {
         size_t hash = static_cast<size_t>(text.size());
         const QChar* units = text.constData();
-        for (qsizetype i = 0; i < text.size() && i < 4; ++i)
-            hash = hash * 31 + units[i].unicode();
-        if (text.size() > 4)
-            hash = hash * 31 + units[text.size() - 1].unicode();
-        return (hash ^ (hash >> 6)) & (Slots - 1);
+        for (qsizetype i = 0; i < text.size() && i < 6; ++i)
+            hash = hash * 131 + units[i].unicode();
+        if (text.size() > 6)
+            hash = hash * 131 + units[text.size() - 1].unicode();
+        return (hash ^ (hash >> 10)) & (Slots - 1);
     }
-    std::array<Slot, Slots> m_slots;
+    std::vector<Slot> m_slots = std::vector<Slot>(Slots);
 };
-
-} // namespace
 
 CReportsPageAndKeywordReport::CReportsPageAndKeywordReport()
     : RankingReportWriter(QStringLiteral("CReportsPageAndKeywordReport"),
@@ -159,9 +155,11 @@ bool CReportsPageAndKeywordReport::RepeatBlock(const QString& name, Node& node, 
         std::optional<ReusedRow> reused;
         const QString naHtml = ReportEscaping::HtmlAttribute(na);
         // The changes are a few short texts met row after row: each is
-        // coloured once a block.
-        ColoredChanges colored;
-        const auto colorChange = [&colored](const QString& change) -> const QString& { return colored.Of(change); };
+        // coloured once a report.
+        if (!m_changeCells)
+            m_changeCells = std::make_unique<PageAndKeywordChangeCells>();
+        PageAndKeywordChangeCells& cells = *m_changeCells;
+        const auto colorChange = [&cells](const QString& change) -> const QString& { return cells.Of(change); };
         // Rows of one engine come together, and so do rows without a
         // position excluding sponsored listings: the cells such rows share
         // stay in the row as the row before set them.
@@ -297,6 +295,7 @@ bool CReportsPageAndKeywordReport::ExistsData(const QString& condition, Node& no
 
 void CReportsPageAndKeywordReport::PrepareReport()
 {
+    m_changeCells.reset();
     m_pages.clear();
     m_pagesRead = false;
     m_pageIndex.Clear();

@@ -14,6 +14,7 @@
 class CReportsCommonInfo;
 class CReportsResults;
 class IReportSettings;
+class PageAndKeywordChangeCells;
 
 // The Page and Keyword report (template 5, "pageandkeyword.htm"): for every
 // page of the user's site that this run found, the keywords and engines it
@@ -70,4 +71,6 @@ private:
     // The place of each page's first row (-1: none).
     std::vector<qint32> m_pageFirstRows;
     RankingReportTexts::EngineLinks m_engineLinks;
+    // The coloured change cells made so far in the report.
+    std::unique_ptr<PageAndKeywordChangeCells> m_changeCells;
 };

@@ -720,6 +720,39 @@ TEST_F(RankingReportsTest, PageAndKeywordListsEachPageRowsInRowOrderAcrossALarge
     EXPECT_TRUE(inScript == all) << inScript.size() << " of " << all.size();
 }
 
+TEST_F(RankingReportsTest, PageAndKeywordColoursEveryChangeOfALargeRunAsItsOwn)
+{
+    // Thousands of distinct changes, met again out of order on two pages,
+    // with blanks and empty ones among them: each cell is the colouring of
+    // its own row's change, however many the report has coloured before.
+    auto results = std::make_shared<CReportsResults>();
+    QStringList expected[2];
+    for (qint32 i = 0; i < 6000; ++i) {
+        const qint32 n = (i * 7919) % 2500;
+        QString change = n % 3 == 0 ? QStringLiteral("+%1").arg(n) : n % 3 == 1 ? QStringLiteral("-%1+").arg(n)
+                                                                                : QStringLiteral("%1").arg(-n);
+        if (n % 50 == 0)
+            change = n % 100 == 0 ? QString() : QStringLiteral(" %1 ").arg(change);
+        const auto row = results->Add();
+        row->SetEngine(Mission().PickedEngines.at(0));
+        row->SetKeyword(QStringLiteral("k%1").arg(i));
+        row->SetUrl(QStringLiteral("http://www.example.com/p%1").arg(i % 2));
+        row->SetPosition(0, static_cast<qint16>(i % 50 + 1));
+        row->SetPosition(1, static_cast<qint16>(i % 50 + 1));
+        row->SetChange(0, change);
+        row->SetChange(1, change);
+        row->SetMatchesScanned(100);
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(true);
+        expected[i % 2] << CReportsPageAndKeywordReport::ColorChange(change);
+    }
+    m_run.Results = results;
+    const QString tpl = Repeat(QStringLiteral("WebPages"),
+                               Repeat(QStringLiteral("Keywords"), Tag(QStringLiteral("Change")) + QLatin1Char('\n')));
+    EXPECT_EQ(Render<CReportsPageAndKeywordReport>(5, tpl),
+              expected[0].join(QLatin1Char('\n')) + QLatin1Char('\n') + expected[1].join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
 TEST_F(RankingReportsTest, PageAndKeywordScriptArrayInsideAPageRowLeavesThePageWalkWhole)
 {
     // Two pages with many rows (most of them rivals' rows that share the
