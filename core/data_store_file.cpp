@@ -621,8 +621,7 @@ QString Shortened(const QString& text)
 void StoreRecord::MakeFields() const
 {
     // The reader found every field here whole and plain.
-    QList<StoreField> fields;
-    fields.reserve(m_readFieldCount);
+    StoreField* const first = m_readFieldCount > 0 ? m_blocks->Room(static_cast<size_t>(m_readFieldCount)) : nullptr;
     const char* at = m_bytes + m_fieldsAt;
     const auto length = [&at]() {
         const auto n = static_cast<qsizetype>(qFromLittleEndian<quint16>(at));
@@ -634,10 +633,11 @@ void StoreRecord::MakeFields() const
         const QByteArrayView name(at, nameLength);
         at += nameLength;
         const qsizetype valueLength = length();
-        fields.append(StoreField{MadeFieldName(k, name), StoreText::AsciiBytes(at, valueLength)});
+        m_blocks->Add(MadeFieldName(k, name), at, valueLength);
         at += valueLength;
     }
-    m_fields = std::move(fields);
+    if (m_readFieldCount > 0)
+        m_fields = QList<StoreField>(QArrayDataPointer<StoreField>(nullptr, first, m_readFieldCount));
     m_unmade = false;
 }
 
@@ -723,6 +723,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
     StoreEntryList records;
     records.reserve(static_cast<size_t>(recordCount));
     records.KeepBytes(kept);
+    StoreEntryList::FieldBlocks& fieldBlocks = records.Fields();
     // The file index of each record's first kept field; the kept fields follow
     // it without gaps, and each shares its time's index.
     std::vector<qint32> firstIndexes(static_cast<size_t>(recordCount), 1);
@@ -775,7 +776,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
                 return ReadResult::Damaged;
             case PlainFields::Plain:
                 entry->Record.SetRead(kept.constData() + recordStart, static_cast<qint32>(in.Position() - recordStart),
-                                      static_cast<qint32>(fieldsStart - recordStart), count);
+                                      static_cast<qint32>(fieldsStart - recordStart), count, &fieldBlocks);
                 continue;
             case PlainFields::Other:
                 in.Seek(fieldsStart);
@@ -790,7 +791,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         const qint32 mostKept = qMax(0, qMin(count, fieldCount));
         const bool inBlocks = mostKept <= MostFieldsInBlocks;
         StoreField* const firstField =
-            inBlocks && mostKept > 0 ? records.FieldRoom(static_cast<size_t>(mostKept)) : nullptr;
+            inBlocks && mostKept > 0 ? fieldBlocks.Room(static_cast<size_t>(mostKept)) : nullptr;
         QList<StoreField>& fields = entry->Record.EditFields();
         if (!inBlocks)
             fields.reserve(MostFieldsInBlocks);
@@ -821,9 +822,9 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             }
             const bool plain = Reader::IsPlain(valueBytes);
             if (inBlocks && plain)
-                records.AddField(*name, valueBytes.data(), valueBytes.size());
+                fieldBlocks.Add(*name, valueBytes.data(), valueBytes.size());
             else if (inBlocks)
-                records.AddField(*name, Reader::DecodeStored(valueBytes));
+                fieldBlocks.Add(*name, Reader::DecodeStored(valueBytes));
             else if (plain)
                 fields.emplaceBack(StoreField{*name, StoreText::AsciiBytes(valueBytes.data(), valueBytes.size())});
             else

@@ -135,18 +135,18 @@ Q_DECLARE_TYPEINFO(StoreField, Q_RELOCATABLE_TYPE);
 
 // A name shared for the life of the program (see DataStoreFile) has no count
 // of owners; any other makes its field one to end.
-inline StoreField& StoreEntryList::AddField(const QString& name, const char* bytes, std::ptrdiff_t size)
+inline StoreField& StoreEntryList::FieldBlocks::Add(const QString& name, const char* bytes, std::ptrdiff_t size)
 {
-    FieldBlock& block = m_fieldBlocks.back();
+    Block& block = m_blocks.back();
     StoreField* field = new (block.start + block.used) StoreField{name, StoreText::AsciiBytes(bytes, size)};
     ++block.used;
     block.owning = block.owning || name.data_ptr().isMutable();
     return *field;
 }
 
-inline StoreField& StoreEntryList::AddField(const QString& name, QString&& text)
+inline StoreField& StoreEntryList::FieldBlocks::Add(const QString& name, QString&& text)
 {
-    FieldBlock& block = m_fieldBlocks.back();
+    Block& block = m_blocks.back();
     block.owning = block.owning || name.data_ptr().isMutable() || !text.isNull();
     StoreField* field = new (block.start + block.used) StoreField{name, StoreText(std::move(text))};
     ++block.used;
@@ -204,10 +204,13 @@ public:
 
     // For the reader of a data file: the record's entry in the bytes (its name
     // first), plain ASCII in the store's own form, its fields starting
-    // fieldsAt bytes in; the bytes must outlive the record's fields.
-    void SetRead(const char* bytes, qint32 size, qint32 fieldsAt, qint32 fieldCount)
+    // fieldsAt bytes in, to be made in the blocks of the list that keeps the
+    // bytes.
+    void SetRead(const char* bytes, qint32 size, qint32 fieldsAt, qint32 fieldCount,
+                 StoreEntryList::FieldBlocks* blocks)
     {
         m_fields.clear();
+        m_blocks = blocks;
         m_bytes = bytes;
         m_size = size;
         m_fieldsAt = fieldsAt;
@@ -237,6 +240,7 @@ private:
     void MakeFields() const;
 
     mutable QList<StoreField> m_fields;
+    StoreEntryList::FieldBlocks* m_blocks = nullptr;
     const char* m_bytes = nullptr;
     qint32 m_size = 0;
     qint32 m_fieldsAt = 0;
