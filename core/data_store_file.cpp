@@ -855,13 +855,23 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
                 continue;
             }
             entry.Times.Time = time;
+            const qint32 fields = entry.Record.FieldCount();
+            const qint64 first = firstIndexes[static_cast<size_t>(i)];
+            if (count == fields && lowerBound == first) {
+                // A time for each field, in their order: read into place.
+                entry.Times.FieldTimes.resize(count);
+                double* const times = entry.Times.FieldTimes.data();
+                for (qint32 k = 0; k < count; ++k) {
+                    if (!in.Stamp(&times[k]))
+                        return false;
+                }
+                continue;
+            }
             QList<double> listed(count);
             for (qint32 k = 0; k < count; ++k) {
                 if (!in.Stamp(&listed[k]))
                     return false;
             }
-            const qint32 fields = entry.Record.FieldCount();
-            const qint64 first = firstIndexes[static_cast<size_t>(i)];
             entry.Times.FieldTimes.reserve(fields);
             for (qint32 j = 0; j < fields; ++j) {
                 const qint64 k = first + j - lowerBound;
