@@ -67,6 +67,38 @@ void BM_Load(benchmark::State& state)
 }
 BENCHMARK(BM_Load)->ArgName("multiUser")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A load followed by reading one value of every record (by name), or every
+// field of every record (by the cursors): what reading the fields costs
+// beside the load.
+void BM_LoadThenRead(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = WriteStore(dir, false);
+    const bool everyField = state.range(0) != 0;
+    QStringList names;
+    for (int i = 0; i < Records; ++i)
+        names << RecordNameOf(i);
+    const QString field = QStringLiteral("Field3");
+    for (auto _ : state) {
+        CDataStore store;
+        store.SetFileName(path);
+        store.Load(false);
+        qsizetype total = 0;
+        if (everyField) {
+            for (store.FirstRecord(); !store.BadRecord(); store.NextRecord()) {
+                for (store.FirstField(); !store.BadField(); store.NextField())
+                    total += store.FieldValue().size();
+            }
+        } else {
+            for (const QString& name : std::as_const(names))
+                total += store.GetValue(name, field).size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK(BM_LoadThenRead)->ArgName("everyField")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_Save(benchmark::State& state)
 {
     QTemporaryDir dir;

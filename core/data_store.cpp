@@ -21,7 +21,7 @@ namespace DataStorePrivate {
 
 void SyncTimes(StoreEntry& entry)
 {
-    const qsizetype fields = entry.Record.Fields.size();
+    const qsizetype fields = entry.Record.FieldCount();
     if (entry.Times.FieldTimes.size() == fields)
         return;
     const qsizetype had = entry.Times.FieldTimes.size();
@@ -240,7 +240,7 @@ const StoreField* CDataStore::FieldAtCursor() const
     const StoreRecord& record = Entry(m_nRecord).Record;
     if (m_nField < 1 || m_nField > record.FieldCount())
         return nullptr;
-    return &record.Fields[m_nField - 1];
+    return &record.Fields()[m_nField - 1];
 }
 
 QString CDataStore::FieldName() const
@@ -273,7 +273,7 @@ void CDataStore::SetFieldValue(const QString& sValue)
 void CDataStore::StoreValue(qint32 nRecord, qint32 nField, const QString& sValue)
 {
     StoreEntry& entry = Entry(nRecord);
-    entry.Record.Fields[nField - 1].Value = sValue;
+    entry.Record.EditFields()[nField - 1].Value = sValue;
     if (m_bMultiUser) {
         SyncTimes(entry);
         entry.Times.Time = PendingStamp;
@@ -294,7 +294,7 @@ QString CDataStore::GetValue(const QString& sRecordName, const QString& sFieldNa
     const qint32 nField = LookupField(nRecord, sFieldName);
     if (nField == -1)
         return sDefault;
-    return Entry(nRecord).Record.Fields[nField - 1].Value;
+    return Entry(nRecord).Record.Fields()[nField - 1].Value;
 }
 
 bool CDataStore::SetValue(const QString& sRecordName, const QString& sFieldName,
@@ -325,7 +325,7 @@ QString CDataStore::GetRecordValue(const QString& sFieldName, const QString& sDe
     const qint32 nField = LookupField(m_nRecord, sFieldName);
     if (nField == -1)
         return sDefault;
-    return Entry(m_nRecord).Record.Fields[nField - 1].Value;
+    return Entry(m_nRecord).Record.Fields()[nField - 1].Value;
 }
 
 bool CDataStore::SetRecordValue(QString& sFieldName, const QString& sValue)
@@ -426,12 +426,12 @@ bool CDataStore::RenameRecordImpl(const QString& sName, QString& sNewName)
     if (nOld != -1 && nNew != -1) {
         StoreEntry& target = Entry(nNew);
         const StoreEntry& source = Entry(nOld);
-        target.Record.Fields = source.Record.Fields;
+        target.Record.EditFields() = source.Record.Fields();
         if (m_bMultiUser) {
             // The renamed record and all its fields count as changed here, so a
             // merge keeps them whatever a record of the new name holds on disk.
             target.Times.Time = PendingStamp;
-            target.Times.FieldTimes = QList<double>(target.Record.Fields.size(), PendingStamp);
+            target.Times.FieldTimes = QList<double>(target.Record.FieldCount(), PendingStamp);
         }
     }
     DeleteRecord(sName);
@@ -488,7 +488,7 @@ bool CDataStore::AddFieldImpl(QString& sName)
     if (m_nField != -1 || sName.isEmpty())
         return false;
     StoreEntry& entry = Entry(m_nRecord);
-    QList<StoreField>& fields = entry.Record.Fields;
+    QList<StoreField>& fields = entry.Record.EditFields();
     const auto place = std::upper_bound(fields.cbegin(), fields.cend(), sName,
                                         [this](const QString& name, const StoreField& field) {
                                             return Compare(name, field.Name) < 0;
@@ -534,7 +534,8 @@ bool CDataStore::RenameFieldImpl(const QString& sName, QString& sNewName)
     const qint32 nOld = LookupField(m_nRecord, sName);
     if (nOld != -1 && nNew != -1) {
         StoreEntry& entry = Entry(m_nRecord);
-        entry.Record.Fields[nNew - 1].Value = entry.Record.Fields[nOld - 1].Value;
+        QList<StoreField>& fields = entry.Record.EditFields();
+        fields[nNew - 1].Value = fields[nOld - 1].Value;
         if (m_bMultiUser) {
             SyncTimes(entry);
             entry.Times.FieldTimes[nNew - 1] = PendingStamp;
@@ -568,7 +569,7 @@ bool CDataStore::DeleteFieldImpl(const QString& sName)
         RememberDeletedField(entry.Record.Name, sName);
         SyncTimes(entry);
     }
-    entry.Record.Fields.removeAt(nField - 1);
+    entry.Record.EditFields().removeAt(nField - 1);
     if (m_bMultiUser) {
         entry.Times.FieldTimes.removeAt(nField - 1);
         entry.Times.Time = PendingStamp;
@@ -585,11 +586,11 @@ bool CDataStore::DeleteAllFields()
         if (!HasRecord(m_nRecord))
             throw OutOfRange();
         StoreEntry& entry = Entry(m_nRecord);
-        if (entry.Record.Fields.isEmpty())
+        if (entry.Record.FieldCount() == 0)
             return false;
         if (m_bMultiUser)
             RememberDeletedRecord(entry.Record.Name);
-        entry.Record.Fields.clear();
+        entry.Record.EditFields().clear();
         if (m_bMultiUser) {
             entry.Times.FieldTimes.clear();
             entry.Times.Time = PendingStamp;
@@ -642,7 +643,7 @@ qint32 CDataStore::LookupField(qint32 nRecord, const QString& sFieldName) const
 {
     if (!HasRecord(nRecord))
         return -1;
-    const QList<StoreField>& fields = Entry(nRecord).Record.Fields;
+    const QList<StoreField>& fields = Entry(nRecord).Record.Fields();
     return BinarySearch(
         static_cast<qint32>(fields.size()), sFieldName,
         [&fields](qint32 i) -> const QString& { return fields[i - 1].Name; },
@@ -687,7 +688,7 @@ qint32 CDataStore::ReverseLookupMergeField(qint32 nRecordNbr, const QString& sFi
 {
     if (nRecordNbr < 1 || nRecordNbr > static_cast<qint32>(m_DiskRecords.size()))
         return -1;
-    const QList<StoreField>& fields = m_DiskRecords[static_cast<size_t>(nRecordNbr - 1)]->Record.Fields;
+    const QList<StoreField>& fields = m_DiskRecords[static_cast<size_t>(nRecordNbr - 1)]->Record.Fields();
     const qint32 count = static_cast<qint32>(fields.size());
     const qint32 start = nStartPos <= 0 || nStartPos > count ? count : nStartPos;
     for (qint32 i = start; i >= 1; --i) {
@@ -790,6 +791,6 @@ void CDataStore::StampAll(StoreEntryList& records, double stamp)
 {
     for (StoreEntry* entry : records) {
         entry->Times.Time = stamp;
-        entry->Times.FieldTimes = QList<double>(entry->Record.Fields.size(), stamp);
+        entry->Times.FieldTimes = QList<double>(entry->Record.FieldCount(), stamp);
     }
 }

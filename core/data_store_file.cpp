@@ -265,6 +265,13 @@ public:
         m_pos += n;
         return true;
     }
+    // Back to a place already passed.
+    void Seek(qint64 position) { m_pos = position; }
+    // The bytes from a place already passed up to here.
+    QByteArrayView Since(qint64 position) const
+    {
+        return QByteArrayView(reinterpret_cast<const char*>(m_data + position), m_pos - position);
+    }
     bool Skip(qint64 n)
     {
         if (n < 0 || n > Left())
@@ -352,6 +359,75 @@ private:
     qint64 m_size;
     qint64 m_pos = 0;
 };
+
+// What the fields of a record are made of.
+enum class PlainFields {
+    Plain,    // plain ASCII names and values, each stored as the store writes it
+    Other,    // some name or value is stored otherwise
+    Damaged,  // the fields run past the end of the bytes
+};
+
+bool StartsWithPrefix(QByteArrayView bytes)
+{
+    return bytes.size() >= PrefixLength && bytes.front() == '%' &&
+           bytes.startsWith(QByteArrayView(PrefixText, PrefixLength));
+}
+
+// Passes over the count fields at the reader's place, to their end unless
+// they are damaged.
+PlainFields ReadPlainFields(Reader& in, qint32 count)
+{
+    const qint64 start = in.Position();
+    bool prefixed = false;
+    for (qint32 k = 0; k < count; ++k) {
+        QByteArrayView name;
+        QByteArrayView value;
+        if (!in.StoredBytes(&name) || !in.StoredBytes(&value))
+            return PlainFields::Damaged;
+        prefixed = prefixed || StartsWithPrefix(name) || StartsWithPrefix(value);
+    }
+    if (prefixed)
+        return PlainFields::Other;
+    // Counts below 128 are ASCII bytes themselves, so the fields mostly pass
+    // as one run; a longer count is no sign of other text: each on its own.
+    if (IsAscii(in.Since(start)))
+        return PlainFields::Plain;
+    const qint64 end = in.Position();
+    in.Seek(start);
+    PlainFields kind = PlainFields::Plain;
+    for (qint32 k = 0; k < count && kind == PlainFields::Plain; ++k) {
+        QByteArrayView name;
+        QByteArrayView value;
+        in.StoredBytes(&name);
+        in.StoredBytes(&value);
+        if (name.size() > DataStoreFile::MaxStoredLength || value.size() > DataStoreFile::MaxStoredLength ||
+            !IsAscii(name) || !IsAscii(value))
+            kind = PlainFields::Other;
+    }
+    in.Seek(end);
+    return kind;
+}
+
+// The text of the name of field slot of a record whose fields are made from
+// its bytes. Records mostly share the names of the one made before.
+QString MadeFieldName(qint32 slot, QByteArrayView bytes)
+{
+    struct MadeName {
+        QByteArray bytes;
+        QString text;
+    };
+    thread_local std::vector<MadeName> made;
+    const auto at = static_cast<size_t>(slot);
+    if (at < made.size() && SameBytes(made[at].bytes, bytes))
+        return made[at].text;
+    QString text = SharedName(bytes, QString::fromLatin1(bytes));
+    if (at < 256) {
+        if (at >= made.size())
+            made.resize(at + 1);
+        made[at] = {bytes.toByteArray(), text};
+    }
+    return text;
+}
 
 // Writes the bytes of a file by pointer into one buffer of a fixed size,
 // which goes to the sink each time it is full: the buffer stays in the
@@ -542,6 +618,29 @@ QString Shortened(const QString& text)
 
 } // namespace
 
+void StoreRecord::MakeFields() const
+{
+    // The reader found every field here whole and plain.
+    StoreField* const first = m_readFieldCount > 0 ? m_blocks->Room(static_cast<size_t>(m_readFieldCount)) : nullptr;
+    const char* at = m_bytes + m_fieldsAt;
+    const auto length = [&at]() {
+        const auto n = static_cast<qsizetype>(qFromLittleEndian<quint16>(at));
+        at += 2;
+        return n;
+    };
+    for (qint32 k = 0; k < m_readFieldCount; ++k) {
+        const qsizetype nameLength = length();
+        const QByteArrayView name(at, nameLength);
+        at += nameLength;
+        const qsizetype valueLength = length();
+        m_blocks->Add(MadeFieldName(k, name), at, valueLength);
+        at += valueLength;
+    }
+    if (m_readFieldCount > 0)
+        m_fields = QList<StoreField>(QArrayDataPointer<StoreField>(nullptr, first, m_readFieldCount));
+    m_unmade = false;
+}
+
 const QByteArray& DataStoreFile::Magic()
 {
     static const QByteArray magic("BMDS0000");
@@ -624,6 +723,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
     StoreEntryList records;
     records.reserve(static_cast<size_t>(recordCount));
     records.KeepBytes(kept);
+    StoreEntryList::FieldBlocks& fieldBlocks = records.Fields();
     // The file index of each record's first kept field; the kept fields follow
     // it without gaps, and each shares its time's index.
     std::vector<qint32> firstIndexes(static_cast<size_t>(recordCount), 1);
@@ -632,7 +732,6 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
     struct SeenName {
         QByteArrayView bytes;
         QString text;
-        bool plain;
     };
     std::vector<SeenName> seenNames;
     // The last name read that was not the same as the record before's.
@@ -647,7 +746,7 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         QByteArrayView recordName;
         if (!in.StoredBytes(&recordName))
             return ReadResult::Damaged;
-        // Whether writing the record gives back the bytes read (see StoredRecordBytes).
+        // Whether writing the record gives back the bytes read (see StoreRecord).
         bool asWritten = recordName.size() <= MaxStoredLength;
         if (!recordName.isEmpty() && Reader::IsPlain(recordName)) {
             entry->Record.Name = names.Text(recordName);
@@ -668,6 +767,22 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         if (fieldCount > 0 && (lowerBound > 1 || static_cast<qint64>(lowerBound) + count - 1 < fieldCount))
             return ReadResult::Damaged;
         firstIndexes[static_cast<size_t>(i)] = qMax(1, lowerBound);
+        const qint64 fieldsStart = in.Position();
+        if (asWritten) {
+            // The record is kept as its bytes when every name and value in
+            // them is plain: its fields are made when first asked for.
+            switch (ReadPlainFields(in, count)) {
+            case PlainFields::Damaged:
+                return ReadResult::Damaged;
+            case PlainFields::Plain:
+                entry->Record.SetRead(kept.constData() + recordStart, static_cast<qint32>(in.Position() - recordStart),
+                                      static_cast<qint32>(fieldsStart - recordStart), count, &fieldBlocks);
+                continue;
+            case PlainFields::Other:
+                in.Seek(fieldsStart);
+                break;
+            }
+        }
         // The kept fields of a record of usual size go side by side in the
         // list's blocks, and the record's list views them; a record that
         // claims more gets a list of its own, which grows only as its fields
@@ -676,9 +791,10 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
         const qint32 mostKept = qMax(0, qMin(count, fieldCount));
         const bool inBlocks = mostKept <= MostFieldsInBlocks;
         StoreField* const firstField =
-            inBlocks && mostKept > 0 ? records.FieldRoom(static_cast<size_t>(mostKept)) : nullptr;
+            inBlocks && mostKept > 0 ? fieldBlocks.Room(static_cast<size_t>(mostKept)) : nullptr;
+        QList<StoreField>& fields = entry->Record.EditFields();
         if (!inBlocks)
-            entry->Record.Fields.reserve(MostFieldsInBlocks);
+            fields.reserve(MostFieldsInBlocks);
         qsizetype fieldsKept = 0;
         for (qint32 k = 0; k < count; ++k) {
             QByteArrayView nameBytes;
@@ -695,35 +811,27 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             const QString* name = nullptr;
             if (slot < seenNames.size() && SameBytes(seenNames[slot].bytes, nameBytes)) {
                 name = &seenNames[slot].text;
-                asWritten = asWritten && seenNames[slot].plain;
             } else {
                 unseenName = SharedName(nameBytes, Reader::DecodeStored(nameBytes));
                 name = &unseenName;
-                const bool plainName = nameBytes.size() <= MaxStoredLength && Reader::IsPlain(nameBytes);
-                asWritten = asWritten && plainName;
                 if (slot < 256) {
                     if (slot >= seenNames.size())
                         seenNames.resize(slot + 1);
-                    seenNames[slot] = {nameBytes, unseenName, plainName};
+                    seenNames[slot] = {nameBytes, unseenName};
                 }
             }
             const bool plain = Reader::IsPlain(valueBytes);
-            asWritten = asWritten && plain && valueBytes.size() <= MaxStoredLength;
             if (inBlocks && plain)
-                records.AddField(*name, valueBytes.data(), valueBytes.size());
+                fieldBlocks.Add(*name, valueBytes.data(), valueBytes.size());
             else if (inBlocks)
-                records.AddField(*name, Reader::DecodeStored(valueBytes));
+                fieldBlocks.Add(*name, Reader::DecodeStored(valueBytes));
             else if (plain)
-                entry->Record.Fields.emplaceBack(
-                    StoreField{*name, StoreText::AsciiBytes(valueBytes.data(), valueBytes.size())});
+                fields.emplaceBack(StoreField{*name, StoreText::AsciiBytes(valueBytes.data(), valueBytes.size())});
             else
-                entry->Record.Fields.emplaceBack(StoreField{*name, Reader::DecodeStored(valueBytes)});
+                fields.emplaceBack(StoreField{*name, Reader::DecodeStored(valueBytes)});
         }
         if (inBlocks && fieldsKept > 0)
-            entry->Record.Fields = QList<StoreField>(QArrayDataPointer<StoreField>(nullptr, firstField, fieldsKept));
-        if (asWritten && inBlocks && fieldsKept == count)
-            entry->Stored.Set(kept.constData() + recordStart, static_cast<qint32>(in.Position() - recordStart),
-                              entry->Record.Fields.constData(), static_cast<qint32>(fieldsKept));
+            fields = QList<StoreField>(QArrayDataPointer<StoreField>(nullptr, firstField, fieldsKept));
     }
 
     // The time section: the time entries, the marker and the store stamp, which
@@ -747,13 +855,23 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
                 continue;
             }
             entry.Times.Time = time;
+            const qint32 fields = entry.Record.FieldCount();
+            const qint64 first = firstIndexes[static_cast<size_t>(i)];
+            if (count == fields && lowerBound == first) {
+                // A time for each field, in their order: read into place.
+                entry.Times.FieldTimes.resize(count);
+                double* const times = entry.Times.FieldTimes.data();
+                for (qint32 k = 0; k < count; ++k) {
+                    if (!in.Stamp(&times[k]))
+                        return false;
+                }
+                continue;
+            }
             QList<double> listed(count);
             for (qint32 k = 0; k < count; ++k) {
                 if (!in.Stamp(&listed[k]))
                     return false;
             }
-            const qint32 fields = entry.Record.FieldCount();
-            const qint64 first = firstIndexes[static_cast<size_t>(i)];
             entry.Times.FieldTimes.reserve(fields);
             for (qint32 j = 0; j < fields; ++j) {
                 const qint64 k = first + j - lowerBound;
@@ -811,7 +929,7 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
     };
     for (const StoreEntry* entry : records) {
         const StoreRecord& record = entry->Record;
-        const QByteArrayView stored = entry->Stored.Of(record);
+        const QByteArrayView stored = record.StoredBytes();
         if (!stored.isNull()) {
             if (stored.data() != runEnd) {
                 endRun();
@@ -830,7 +948,7 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
         w.Int32(record.FieldCount());
         w.ListHeader(record.FieldCount());
         size_t slot = 0;
-        for (const StoreField& field : record.Fields) {
+        for (const StoreField& field : record.Fields()) {
             if (!w.Name(slot++, field.Name) || !w.Value(field.Value)) {
                 if (failure != nullptr)
                     *failure = QStringLiteral("The field \"%1\" of record \"%2\" is too long to be stored.")

@@ -62,7 +62,9 @@ public:
     // the bytes left can hold. content is written only when the result is Read.
     // Values that are plain ASCII stay views of the bytes (see StoreText),
     // which content's records keep without copying them; bytes that the
-    // QByteArray does not own (fromRawData) are copied first.
+    // QByteArray does not own (fromRawData) are copied first. A record stored
+    // as plain ASCII in exactly the form Write gives keeps its bytes, and its
+    // fields are made from them when first asked for (see StoreRecord).
     static ReadResult Read(const QByteArray& bytes, bool readTimes, Content* content);
 
     // The bytes of a file holding the records; with writeTimes the time entries,

@@ -250,6 +250,9 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
             return tooLong();
         return fail(OpenFailure(m_sFileName, out.errorString()));
     }
+    // The new content is mostly about as long as the file it replaces: its
+    // room is set aside at once (what is not used goes back on commit).
+    FileSaver::Reserve(out, QFileInfo(m_sFileName).size());
     qint64 written = 0;
     const DataStoreFile::Sink toFile = [&out, &written](QByteArrayView part) {
         if (out.write(part.data(), part.size()) != part.size())

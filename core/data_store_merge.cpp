@@ -44,11 +44,11 @@ bool CDataStore::LoadForMerge()
 void CDataStore::TakeDiskField(qint32 nRecord, const StoreEntry& disk, qint32 nDiskField)
 {
     m_nRecord = nRecord;
-    QString name = disk.Record.Fields[nDiskField - 1].Name;
+    QString name = disk.Record.Fields()[nDiskField - 1].Name;
     if (!AddField(name))
         return;
     StoreEntry& local = Entry(nRecord);
-    local.Record.Fields[m_nField - 1].Value = disk.Record.Fields[nDiskField - 1].Value;
+    local.Record.EditFields()[m_nField - 1].Value = disk.Record.Fields()[nDiskField - 1].Value;
     local.Times.FieldTimes[m_nField - 1] = FieldTime(disk, nDiskField);
 }
 
@@ -86,14 +86,14 @@ void CDataStore::MergeData(bool bAllowFailWithoutError)
                 // Unchanged here: the disk record replaces it whole.
                 Entry(r).Record = disk.Record;
                 // Its own copy of the fields: the disk records' bytes go when the save ends.
-                Entry(r).Record.Fields.detach();
+                Entry(r).Record.EditFields().detach();
                 Entry(r).Times = disk.Times;
             } else {
                 // Changed on both sides: field by field.
                 for (qint32 a = 1; a <= disk.Record.FieldCount(); ++a) {
                     if (!(FieldTime(disk, a) > loaded))
                         continue;
-                    const StoreField& diskField = disk.Record.Fields[a - 1];
+                    const StoreField& diskField = disk.Record.Fields()[a - 1];
                     const qint32 f = LookupField(r, diskField.Name);
                     if (f == -1) {
                         if (!IsFieldDeleted(disk.Record.Name, diskField.Name))
@@ -101,7 +101,7 @@ void CDataStore::MergeData(bool bAllowFailWithoutError)
                     } else if (!IsPending(FieldTime(Entry(r), f))) {
                         StoreEntry& local = Entry(r);
                         SyncTimes(local);
-                        local.Record.Fields[f - 1].Value = diskField.Value;
+                        local.Record.EditFields()[f - 1].Value = diskField.Value;
                         local.Times.FieldTimes[f - 1] = FieldTime(disk, a);
                     }
                 }
@@ -110,7 +110,7 @@ void CDataStore::MergeData(bool bAllowFailWithoutError)
                 for (qint32 f = Entry(r).Record.FieldCount(); f >= 1; --f) {
                     if (IsPending(FieldTime(Entry(r), f)))
                         continue;
-                    const QString name = Entry(r).Record.Fields[f - 1].Name;
+                    const QString name = Entry(r).Record.Fields()[f - 1].Name;
                     const qint32 k = ReverseLookupMergeField(i, name, start);
                     if (k == -1) {
                         m_nRecord = r;

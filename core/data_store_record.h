@@ -135,18 +135,18 @@ Q_DECLARE_TYPEINFO(StoreField, Q_RELOCATABLE_TYPE);
 
 // A name shared for the life of the program (see DataStoreFile) has no count
 // of owners; any other makes its field one to end.
-inline StoreField& StoreEntryList::AddField(const QString& name, const char* bytes, std::ptrdiff_t size)
+inline StoreField& StoreEntryList::FieldBlocks::Add(const QString& name, const char* bytes, std::ptrdiff_t size)
 {
-    FieldBlock& block = m_fieldBlocks.back();
+    Block& block = m_blocks.back();
     StoreField* field = new (block.start + block.used) StoreField{name, StoreText::AsciiBytes(bytes, size)};
     ++block.used;
     block.owning = block.owning || name.data_ptr().isMutable();
     return *field;
 }
 
-inline StoreField& StoreEntryList::AddField(const QString& name, QString&& text)
+inline StoreField& StoreEntryList::FieldBlocks::Add(const QString& name, QString&& text)
 {
-    FieldBlock& block = m_fieldBlocks.back();
+    Block& block = m_blocks.back();
     block.owning = block.owning || name.data_ptr().isMutable() || !text.isNull();
     StoreField* field = new (block.start + block.used) StoreField{name, StoreText(std::move(text))};
     ++block.used;
@@ -157,11 +157,96 @@ inline StoreField& StoreEntryList::AddField(const QString& name, QString&& text)
 // comparison. The fields of a record read from a file are those its
 // StoreEntryList holds, viewed until the list is changed (which copies them),
 // so a copy of the list must not outlive the StoreEntryList either.
-struct StoreRecord {
+//
+// A record read from a data file as plain ASCII in exactly the form the store
+// writes (see DataStoreFile) keeps where its bytes lie in the file, which the
+// StoreEntryList keeps: its fields are made from those bytes when they are
+// first asked for, and a save writes the record as those bytes while its
+// fields and name are still the ones read. Any access that may change the
+// fields (EditFields) ends that, as does a copy: a copied record holds its own
+// fields and no bytes.
+class StoreRecord {
+public:
     QString Name;
-    QList<StoreField> Fields;
 
-    qint32 FieldCount() const { return static_cast<qint32>(Fields.size()); }
+    StoreRecord() = default;
+    StoreRecord(const StoreRecord& other) : Name(other.Name), m_fields(other.Fields()) {}
+    StoreRecord& operator=(const StoreRecord& other)
+    {
+        if (this != &other) {
+            Name = other.Name;
+            m_fields = other.Fields();
+            m_bytes = nullptr;
+            m_unmade = false;
+        }
+        return *this;
+    }
+
+    // The fields, made from the bytes read on first use.
+    const QList<StoreField>& Fields() const
+    {
+        if (m_unmade)
+            MakeFields();
+        return m_fields;
+    }
+    // The fields to change: the record no longer stands for the bytes read.
+    QList<StoreField>& EditFields()
+    {
+        if (m_unmade)
+            MakeFields();
+        m_bytes = nullptr;
+        return m_fields;
+    }
+    qint32 FieldCount() const
+    {
+        return m_unmade ? m_readFieldCount : static_cast<qint32>(m_fields.size());
+    }
+
+    // For the reader of a data file: the record's entry in the bytes (its name
+    // first), plain ASCII in the store's own form, its fields starting
+    // fieldsAt bytes in, to be made in the blocks of the list that keeps the
+    // bytes.
+    void SetRead(const char* bytes, qint32 size, qint32 fieldsAt, qint32 fieldCount,
+                 StoreEntryList::FieldBlocks* blocks)
+    {
+        m_fields.clear();
+        m_blocks = blocks;
+        m_bytes = bytes;
+        m_size = size;
+        m_fieldsAt = fieldsAt;
+        m_readFieldCount = fieldCount;
+        m_unmade = true;
+    }
+    // The bytes the record was read from, when they still stand for it; a
+    // null view otherwise.
+    QByteArrayView StoredBytes() const
+    {
+        if (m_bytes == nullptr)
+            return QByteArrayView();
+        // The name is stored first: its count and its bytes, one byte a unit.
+        const auto length = static_cast<qsizetype>(static_cast<uchar>(m_bytes[0]) | static_cast<uchar>(m_bytes[1]) << 8);
+        if (Name.size() != length)
+            return QByteArrayView();
+        const QChar* units = Name.constData();
+        for (qsizetype i = 0; i < length; ++i) {
+            if (units[i].unicode() != static_cast<uchar>(m_bytes[2 + i]))
+                return QByteArrayView();
+        }
+        return QByteArrayView(m_bytes, m_size);
+    }
+
+private:
+    // Reads the fields from the bytes (data_store_file.cpp).
+    void MakeFields() const;
+
+    mutable QList<StoreField> m_fields;
+    StoreEntryList::FieldBlocks* m_blocks = nullptr;
+    const char* m_bytes = nullptr;
+    qint32 m_size = 0;
+    qint32 m_fieldsAt = 0;
+    qint32 m_readFieldCount = 0;
+    // The fields are still only in the bytes.
+    mutable bool m_unmade = false;
 };
 
 // The stamp of a change made in memory and not yet saved. A save gives every
@@ -183,62 +268,11 @@ struct RecordTimes {
     QList<double> FieldTimes;
 };
 
-// The bytes of a data file that a record was read from, kept when writing the
-// record again would give those very bytes (plain ASCII text, the list header
-// and the field count as they are written), together with the record's list of
-// fields as read. A save writes a record that still has that list and its
-// name as those bytes, without going through its fields. Any change to the
-// fields gives the record a list of its own, which tells that the bytes no
-// longer stand for it. A copied or moved entry holds none: only the entry
-// read from the bytes, in the StoreEntryList that keeps them, has them.
-class StoredRecordBytes {
-public:
-    StoredRecordBytes() = default;
-    StoredRecordBytes(const StoredRecordBytes&) {}
-    StoredRecordBytes& operator=(const StoredRecordBytes&)
-    {
-        Set(nullptr, 0, nullptr, 0);
-        return *this;
-    }
-
-    void Set(const char* bytes, qint32 size, const StoreField* fields, qint32 fieldCount)
-    {
-        m_bytes = bytes;
-        m_fields = fields;
-        m_size = size;
-        m_fieldCount = fieldCount;
-    }
-
-    // The bytes, when they still stand for the record; a null view otherwise.
-    QByteArrayView Of(const StoreRecord& record) const
-    {
-        if (m_bytes == nullptr || record.Fields.constData() != m_fields || record.Fields.size() != m_fieldCount)
-            return QByteArrayView();
-        // The name is stored first: its count and its bytes, one byte a unit.
-        const auto length = static_cast<qsizetype>(static_cast<uchar>(m_bytes[0]) | static_cast<uchar>(m_bytes[1]) << 8);
-        if (record.Name.size() != length)
-            return QByteArrayView();
-        const QChar* units = record.Name.constData();
-        for (qsizetype i = 0; i < length; ++i) {
-            if (units[i].unicode() != static_cast<uchar>(m_bytes[2 + i]))
-                return QByteArrayView();
-        }
-        return QByteArrayView(m_bytes, m_size);
-    }
-
-private:
-    const char* m_bytes = nullptr;
-    const StoreField* m_fields = nullptr;
-    qint32 m_size = 0;
-    qint32 m_fieldCount = 0;
-};
-
 // A record together with its time stamps; the store keeps one per record, so
 // the stamps move with the record.
 struct StoreEntry {
     StoreRecord Record;
     RecordTimes Times;
-    StoredRecordBytes Stored;
 };
 
 // A remembered deletion (multi-user mode): a whole record (RecordDeleted), or

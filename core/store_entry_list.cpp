@@ -14,7 +14,7 @@ StoreEntryList::~StoreEntryList()
 
 StoreEntryList::StoreEntryList(StoreEntryList&& other) noexcept
     : m_entries(std::exchange(other.m_entries, {})),
-      m_fieldBlocks(std::exchange(other.m_fieldBlocks, {})),
+      m_fields(std::move(other.m_fields)),
       m_bytes(std::exchange(other.m_bytes, {})),
       m_blocks(std::exchange(other.m_blocks, {})),
       m_lastBlock(std::exchange(other.m_lastBlock, {nullptr, 0})),
@@ -27,7 +27,7 @@ StoreEntryList& StoreEntryList::operator=(StoreEntryList&& other) noexcept
     if (this != &other) {
         clear();
         m_entries = std::exchange(other.m_entries, {});
-        m_fieldBlocks = std::exchange(other.m_fieldBlocks, {});
+        m_fields = std::move(other.m_fields);
         m_bytes = std::exchange(other.m_bytes, {});
         m_blocks = std::exchange(other.m_blocks, {});
         m_lastBlock = std::exchange(other.m_lastBlock, {nullptr, 0});
@@ -83,29 +83,28 @@ StoreEntry& StoreEntryList::EmplaceBack()
     return *entry;
 }
 
-StoreField* StoreEntryList::FieldRoom(std::size_t n)
+StoreField* StoreEntryList::FieldBlocks::Room(std::size_t n)
 {
-    if (m_fieldBlocks.empty() || m_fieldBlocks.back().size - m_fieldBlocks.back().used < n) {
-        const std::size_t last = m_fieldBlocks.empty() ? 0 : m_fieldBlocks.back().size;
+    if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < n) {
+        const std::size_t last = m_blocks.empty() ? 0 : m_blocks.back().size;
         const std::size_t size =
             std::max(n, last == 0 ? FirstFieldBlock : std::min(2 * last, LargestFieldBlock));
-        m_fieldBlocks.reserve(m_fieldBlocks.size() + 1);
-        m_fieldBlocks.push_back(
-            {static_cast<StoreField*>(::operator new(size * sizeof(StoreField))), size, 0, false});
+        m_blocks.reserve(m_blocks.size() + 1);
+        m_blocks.push_back({static_cast<StoreField*>(::operator new(size * sizeof(StoreField))), size, 0, false});
     }
-    return m_fieldBlocks.back().start + m_fieldBlocks.back().used;
+    return m_blocks.back().start + m_blocks.back().used;
 }
 
-void StoreEntryList::ClearFields()
+void StoreEntryList::FieldBlocks::Clear()
 {
-    for (const FieldBlock& block : m_fieldBlocks) {
+    for (const Block& block : m_blocks) {
         if (block.owning) {
             for (std::size_t i = 0; i < block.used; ++i)
                 block.start[i].~StoreField();
         }
         ::operator delete(block.start);
     }
-    m_fieldBlocks.clear();
+    m_blocks.clear();
 }
 
 void StoreEntryList::push_back(std::unique_ptr<StoreEntry> entry)
@@ -147,6 +146,7 @@ void StoreEntryList::clear()
     m_lastBlockUsed = 0;
     // After the records, whose fields may view them, and before the bytes
     // their values may view.
-    ClearFields();
+    if (m_fields)
+        m_fields->Clear();
     m_bytes.clear();
 }

@@ -47,15 +47,46 @@ public:
     // Empties the list; the bytes kept go with the records.
     void clear();
 
-    // Room for n fields side by side; AddField then makes them there in turn,
-    // and they last as long as the list. They are never changed once made (a
-    // record's list views them, and copies them before any change), so a block
-    // of fields that own no text is let go of without ending each.
-    StoreField* FieldRoom(std::size_t n);
-    // A field whose value is plain ASCII bytes (StoreText::AsciiBytes), and
-    // one whose value is text. Defined with StoreField (data_store_record.h).
-    inline StoreField& AddField(const QString& name, const char* bytes, std::ptrdiff_t size);
-    inline StoreField& AddField(const QString& name, QString&& text);
+    // The blocks that the fields of records read whole are laid out in. Room
+    // makes room for n fields side by side; Add then makes them there in
+    // turn, and they last as long as the list. They are never changed once
+    // made (a record's list views them, and copies them before any change),
+    // so a block of fields that own no text is let go of without ending each.
+    // The blocks stay where they are when the list moves to another, so that
+    // a record can make its fields there later.
+    class FieldBlocks {
+    public:
+        FieldBlocks() = default;
+        FieldBlocks(const FieldBlocks&) = delete;
+        FieldBlocks& operator=(const FieldBlocks&) = delete;
+        ~FieldBlocks() { Clear(); }
+
+        StoreField* Room(std::size_t n);
+        // A field whose value is plain ASCII bytes (StoreText::AsciiBytes), and
+        // one whose value is text. Defined with StoreField (data_store_record.h).
+        inline StoreField& Add(const QString& name, const char* bytes, std::ptrdiff_t size);
+        inline StoreField& Add(const QString& name, QString&& text);
+        void Clear();
+
+    private:
+        // The blocks, and how many fields the last has made.
+        static constexpr std::size_t FirstFieldBlock = 64;
+        static constexpr std::size_t LargestFieldBlock = 16384;
+        struct Block {
+            StoreField* start;
+            std::size_t size;
+            std::size_t used;
+            // Some field of the block owns text, so each is ended.
+            bool owning;
+        };
+        std::vector<Block> m_blocks;
+    };
+    FieldBlocks& Fields()
+    {
+        if (!m_fields)
+            m_fields = std::make_unique<FieldBlocks>();
+        return *m_fields;
+    }
 
     // Keeps the bytes alive as long as the list (or the list it moves to).
     void KeepBytes(const QByteArray& bytes) { m_bytes = bytes; }
@@ -75,20 +106,8 @@ private:
     // Ends an entry: one of a block is only destroyed, the block goes with the list.
     void Destroy(StoreEntry* entry) const;
 
-    // The fields' blocks, and how many fields the last has made.
-    static constexpr std::size_t FirstFieldBlock = 64;
-    static constexpr std::size_t LargestFieldBlock = 16384;
-    struct FieldBlock {
-        StoreField* start;
-        std::size_t size;
-        std::size_t used;
-        // Some field of the block owns text, so each is ended.
-        bool owning;
-    };
-    void ClearFields();
-
     std::vector<StoreEntry*> m_entries;
-    std::vector<FieldBlock> m_fieldBlocks;
+    std::unique_ptr<FieldBlocks> m_fields;
     QByteArray m_bytes;
     // The blocks in ascending order of address, and how many entries the last has given.
     std::vector<Block> m_blocks;

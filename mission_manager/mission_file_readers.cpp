@@ -122,7 +122,7 @@ bool ReadSubmitter(const QString& path, MissionEntry& entry)
     for (const StoreEntry* record : content.Records) {
         const bool general = record->Record.Name == QLatin1StringView("General");
         const bool missionTab = record->Record.Name == QLatin1StringView("Mission Tab");
-        for (const StoreField& field : record->Record.Fields) {
+        for (const StoreField& field : record->Record.Fields()) {
             if (general && !haveRun && field.Name == QLatin1StringView("LastRunDate")) {
                 if (!RunDate(field.Value, lastRun))
                     return false;

@@ -55,7 +55,7 @@ QString SubmitterOutputPath(const QString& path)
     for (const StoreEntry* record : content.Records) {
         if (record->Record.Name != QLatin1StringView("Options Tab"))
             continue;
-        for (const StoreField& field : record->Record.Fields) {
+        for (const StoreField& field : record->Record.Fields()) {
             if (field.Name == QLatin1StringView("OutputPath"))
                 return MissionFileReaders::DecodeMissionText(field.Value);
         }

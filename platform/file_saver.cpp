@@ -228,9 +228,48 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why)
     return true;
 }
 
+// Room that Reserve set aside beyond the end of the file goes back to the
+// file system: cutting the file at its own size ends it. A file without such
+// room is left alone. Nothing of the file's content depends on it.
+void GiveBackRoom(int fd)
+{
+#if defined(__linux__)
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const qint64 block = info.st_blksize > 0 ? info.st_blksize : 4096;
+    const qint64 needed = (static_cast<qint64>(info.st_size) + block - 1) / block * block;
+    if (static_cast<qint64>(info.st_blocks) * 512 > needed + block) {
+        int rc;
+        do {
+            rc = ::ftruncate(fd, info.st_size);
+        } while (rc != 0 && errno == EINTR);
+    }
+#else
+    Q_UNUSED(fd);
+#endif
+}
+
 } // namespace
 
 namespace FileSaver {
+
+bool Reserve(QSaveFile& file, qint64 bytes)
+{
+#if defined(__linux__)
+    if (!file.isOpen() || file.handle() < 0 || bytes <= 0)
+        return false;
+    int rc;
+    do {
+        rc = ::fallocate(file.handle(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(bytes);
+    return false;
+#endif
+}
 
 bool Commit(QSaveFile& file, QString* why)
 {
@@ -244,6 +283,8 @@ bool Commit(QSaveFile& file, QString* why)
     // A write refused earlier, or buffered bytes that do not reach the disk now,
     // leave the error set: the new content is discarded before the rename.
     const bool flushed = file.error() == QFileDevice::NoError && file.flush() && file.error() == QFileDevice::NoError;
+    if (flushed)
+        GiveBackRoom(file.handle());
     if (!flushed) {
         const QString reason = file.errorString();
         file.cancelWriting();

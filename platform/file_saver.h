@@ -19,7 +19,16 @@ namespace FileSaver {
 // Flushes the file's buffered bytes, checks that every write reached the disk,
 // and only then commits. On any failure the new content is discarded, the old
 // file stays, `why` (when given) says what failed, and the answer is false.
+// Room set aside by Reserve beyond the bytes written is given back first.
 bool Commit(QSaveFile& file, QString* why = nullptr);
+
+// Sets aside room on the disk for `bytes` bytes of the file being written,
+// where the file system can, without changing the file's size: a large file
+// then takes its room at once instead of page by page as it is written and
+// flushed, which costs the system much less. Writing more than that is fine.
+// False where it was not done (no such call, no room): the file is written as
+// usual.
+bool Reserve(QSaveFile& file, qint64 bytes);
 
 // Saves the bytes as the whole of the file at `path`: a temporary file beside
 // it, created afresh and locked, written whole, given the old file's

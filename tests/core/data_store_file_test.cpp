@@ -666,7 +666,7 @@ TEST_F(DataStoreFileTest, LoadedValuesSaveBackByteForByteAndChangeOnlyWhereSet)
               DataStoreFile::ReadResult::Read);
     buffer.fill('x');
     ASSERT_EQ(content.Records.size(), 1u);
-    EXPECT_EQ(content.Records[0]->Record.Fields[0].Value, QStringLiteral("hello world"));
+    EXPECT_EQ(content.Records[0]->Record.Fields()[0].Value, QStringLiteral("hello world"));
 }
 
 TEST_F(DataStoreFileTest, APlainValueReadAtTheLongestCountIsStillRefusedOnSave)
@@ -779,8 +779,11 @@ TEST_F(DataStoreFileTest, RecordsReadFromAFileKeepTheirFieldsThroughEveryChange)
 TEST_F(DataStoreFileTest, PlainRecordsSavedAgainTakeEveryChangeMadeSinceTheLoad)
 {
     // Plain ASCII records are written back as the bytes they were read from
-    // until they change. Each change, made to the loaded store and to one
-    // built afresh with the same records, must give the same file.
+    // until they change, and their fields are made from those bytes when
+    // first read. Each change, made to the loaded store and to one built
+    // afresh with the same records, must give the same file and the same
+    // records, whatever was read before it; in multi-user mode with another
+    // instance's save merged in as well.
     const auto fill = [](CDataStore& store) {
         for (int r = 0; r < 5; ++r) {
             store.AddRecord(QStringLiteral("r%1").arg(r));
@@ -788,15 +791,46 @@ TEST_F(DataStoreFileTest, PlainRecordsSavedAgainTakeEveryChangeMadeSinceTheLoad)
                 store.SetRecordValue(QStringLiteral("f%1").arg(f), QStringLiteral("v%1.%2").arg(r).arg(f));
         }
         store.AddRecord(QStringLiteral("empty"));
+        // Among the plain records: one stored otherwise (Windows-1252 and
+        // UTF-8) with a count of 128 or more, and one with more fields than a count byte holds.
+        store.AddRecord(QStringLiteral("r5"));
+        store.SetRecordValue(QStringLiteral("f0"), QStringLiteral("Café"));
+        store.SetRecordValue(QStringLiteral("f2"), QStringLiteral("Ω"));
+        store.SetRecordValue(QStringLiteral("f1"), QString(200, QLatin1Char('x')));
+        store.AddRecord(QStringLiteral("r6"));
+        for (int f = 0; f < 300; ++f)
+            store.SetRecordValue(QStringLiteral("g%1").arg(f, 3, 10, QLatin1Char('0')), QStringLiteral("w%1").arg(f));
+        store.AddRecord(QStringLiteral("r7"));
+        store.SetRecordValue(QStringLiteral("f0"), QString(130, QLatin1Char('y')));
+    };
+    // Every record and field as the store shows them.
+    const auto shown = [](CDataStore& store) {
+        QStringList lines;
+        for (store.FirstRecord(); !store.BadRecord(); store.NextRecord()) {
+            QString line = store.RecordName() + QLatin1Char(':');
+            for (store.FirstField(); !store.BadField(); store.NextField())
+                line += QLatin1Char(' ') + store.FieldName() + QLatin1Char('=') + store.FieldValue();
+            lines << line;
+        }
+        return lines;
     };
     using Change = std::function<void(CDataStore&)>;
+    const QList<std::pair<const char*, Change>> reads = {
+        {"nothing read", [](CDataStore&) {}},
+        {"one value read", [](CDataStore& s) { EXPECT_EQ(s.GetValue("r1", "f1"), QStringLiteral("v1.1")); }},
+        {"every field walked", [&shown](CDataStore& s) { EXPECT_EQ(shown(s).size(), 9); }},
+    };
     const QList<std::pair<const char*, Change>> changes = {
         {"none", [](CDataStore&) {}},
         {"value set", [](CDataStore& s) { s.SetValue("r1", "f1", "new"); }},
         {"value set as it was", [](CDataStore& s) { s.SetValue("r1", "f1", "v1.1"); }},
         {"value set wide", [](CDataStore& s) { s.SetValue("r2", "f0", QStringLiteral("Ω")); }},
+        {"value set at the cursor", [](CDataStore& s) { s.FindRecord("r3"); s.LastField(); s.SetFieldValue("c"); }},
+        {"value set in a record stored otherwise", [](CDataStore& s) { s.SetValue("r5", "f1", "short"); }},
+        {"value set in a long record", [](CDataStore& s) { s.SetValue("r6", "g299", "last"); }},
         {"record renamed", [](CDataStore& s) { s.RenameRecord("r1", "r1 renamed"); }},
         {"record renamed to a name of the same length", [](CDataStore& s) { s.RenameRecord("r1", "rx"); }},
+        {"long record renamed", [](CDataStore& s) { s.RenameRecord("r6", "r6 renamed"); }},
         {"record deleted", [](CDataStore& s) { s.DeleteRecord("r2"); }},
         {"record added between", [](CDataStore& s) { s.AddRecord("r2a"); s.SetRecordValue("f0", "a"); }},
         {"field deleted", [](CDataStore& s) { s.FindRecord("r3"); s.DeleteField("f0"); }},
@@ -806,31 +840,81 @@ TEST_F(DataStoreFileTest, PlainRecordsSavedAgainTakeEveryChangeMadeSinceTheLoad)
         {"all fields deleted", [](CDataStore& s) { s.FindRecord("r0"); s.DeleteAllFields(); }},
         {"cleared and filled again", [&fill](CDataStore& s) { s.Clear(); fill(s); s.SetValue("r0", "f0", "z"); }},
     };
+    // What another instance saves between the load and the save (multi-user):
+    // records this store does not change, so that the merge takes them.
+    const Change other = [](CDataStore& s) {
+        s.SetValue("r7", "f0", "other");
+        s.DeleteRecord("r6");
+    };
+    const auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+    Clock::SetInstance(clock);
+    // The file of the records as filled, in either mode.
+    QByteArray original[2];
+    for (const bool multi : {false, true}) {
+        QFile::remove(Path());
+        CDataStore store;
+        store.SetFileName(Path());
+        store.Load(multi);
+        fill(store);
+        ASSERT_TRUE(store.Save());
+        original[multi] = ReadFile(Path());
+    }
+    const QString freshPath = PathIn(QStringLiteral("fresh.dat"));
     for (const auto& [what, change] : changes) {
-        SCOPED_TRACE(what);
         CDataStore fresh;
         fill(fresh);
         change(fresh);
-        fresh.SetFileName(PathIn(QStringLiteral("fresh.dat")));
+        fresh.SetFileName(freshPath);
         ASSERT_TRUE(fresh.Save());
-        {
-            CDataStore original;
-            original.SetFileName(Path());
-            fill(original);
-            ASSERT_TRUE(original.Save());
+        const QByteArray freshBytes = ReadFile(freshPath);
+        const QStringList freshShown = shown(fresh);
+        CDataStore freshMerged;
+        fill(freshMerged);
+        other(freshMerged);
+        change(freshMerged);
+        const QStringList mergedShown = shown(freshMerged);
+        for (const bool multi : {false, true}) {
+            if (multi && std::string(what).find("long record") != std::string::npos)
+                continue;  // the other instance deletes it
+            for (const auto& [read, before] : reads) {
+                SCOPED_TRACE(std::string(multi ? "multi-user, " : "") + read + ", " + what);
+                WriteFile(QStringLiteral("store.dat"), original[multi]);
+                CDataStore loaded;
+                loaded.SetFileName(Path());
+                ASSERT_TRUE(loaded.Load(multi));
+                before(loaded);
+                if (multi) {
+                    CDataStore instance;
+                    instance.SetFileName(Path());
+                    ASSERT_TRUE(instance.Load(true));
+                    other(instance);
+                    clock->Advance(1000);
+                    ASSERT_TRUE(instance.Save());
+                    clock->Advance(1000);
+                }
+                change(loaded);
+                ASSERT_TRUE(loaded.Save());
+                const QStringList expected = multi ? mergedShown : freshShown;
+                EXPECT_EQ(shown(loaded), expected);
+                if (!multi) {
+                    EXPECT_TRUE(ReadFile(Path()) == freshBytes);
+                }
+                // Saved again by the same store, with what it holds now.
+                ASSERT_TRUE(loaded.Save());
+                if (!multi) {
+                    EXPECT_TRUE(ReadFile(Path()) == freshBytes);
+                }
+                // And once more from the file just saved.
+                CDataStore again;
+                again.SetFileName(Path());
+                ASSERT_TRUE(again.Load(multi));
+                EXPECT_EQ(shown(again), expected);
+                if (!multi) {
+                    ASSERT_TRUE(again.Save());
+                    EXPECT_TRUE(ReadFile(Path()) == freshBytes);
+                }
+            }
         }
-        CDataStore loaded;
-        loaded.SetFileName(Path());
-        ASSERT_TRUE(loaded.Load());
-        change(loaded);
-        ASSERT_TRUE(loaded.Save());
-        EXPECT_TRUE(ReadFile(Path()) == ReadFile(PathIn(QStringLiteral("fresh.dat"))));
-        // And once more from the file just saved.
-        CDataStore again;
-        again.SetFileName(Path());
-        ASSERT_TRUE(again.Load());
-        ASSERT_TRUE(again.Save());
-        EXPECT_TRUE(ReadFile(Path()) == ReadFile(PathIn(QStringLiteral("fresh.dat"))));
     }
 }
 

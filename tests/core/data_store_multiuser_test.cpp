@@ -41,7 +41,7 @@ void WriteStore(const QString& path, const QList<std::pair<QString, QStringList>
         entry->Times.Time = recordTime;
         for (const QString& field : fields) {
             const qsizetype eq = field.indexOf(QLatin1Char('='));
-            entry->Record.Fields.append(StoreField{field.left(eq), field.mid(eq + 1)});
+            entry->Record.EditFields().append(StoreField{field.left(eq), field.mid(eq + 1)});
             entry->Times.FieldTimes.append(recordTime);
         }
         entries.push_back(std::move(entry));
@@ -65,7 +65,7 @@ QStringList Dump(const QString& path)
     QStringList lines;
     for (const StoreEntry* entry : content.Records) {
         QStringList fields;
-        for (const StoreField& field : entry->Record.Fields)
+        for (const StoreField& field : entry->Record.Fields())
             fields << field.Name + QLatin1Char('=') + field.Value;
         lines << entry->Record.Name + QStringLiteral(": ") + fields.join(QStringLiteral(", "));
     }

@@ -401,7 +401,7 @@ TEST_F(ReportsDataFileTest, RecordsAreThoseOfTheRecordStoreLayout)
         const QStringList values = {"2024-03-15 09:15:02", "SUCCESS", text, text, "http://www.example.com/",
                                     "-32768", "12", "32767", "30", "#G1", "0", "-1", "-1"};
         for (int i = 0; i < names.size(); ++i)
-            entry->Record.Fields.append(StoreField{names[i], values[i]});
+            entry->Record.EditFields().append(StoreField{names[i], values[i]});
         StoreEntryList records;
         records.push_back(std::move(entry));
         QByteArray store;
