@@ -545,18 +545,18 @@ namespace {
 // Appends the text in UTF-8; plain ASCII without a temporary.
 void AppendUtf8(QByteArray& out, QStringView text)
 {
+    if (!QtPrivate::isAscii(text)) {
+        out.append(text.toUtf8());
+        return;
+    }
+    // Checked first, then narrowed in one straight loop (which the compiler
+    // vectorises): no test per character.
     const qsizetype at = out.size();
     out.resize(at + text.size());
     char* to = out.data() + at;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= 0x80) {
-            out.truncate(at);
-            out.append(text.toUtf8());
-            return;
-        }
-        to[i] = static_cast<char>(c);
-    }
+    const char16_t* from = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        to[i] = static_cast<char>(from[i]);
 }
 
 } // namespace

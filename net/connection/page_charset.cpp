@@ -43,7 +43,13 @@ QString OfHeader(const HttpResponse& response)
     const QString* type = nullptr;
     const QString* last = nullptr;
     for (const auto& [name, value] : response.headers) {
-        const bool named = name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+        // (Letter case is compared character by character: a shorter name
+        // never matches, and most headers are told apart by their length.)
+        constexpr qsizetype Length = 12;
+        if (name.size() < Length)
+            continue;
+        const bool named =
+            name.size() == Length && name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
         if (named && type == nullptr)
             type = &value;
         if (named || QStringView(name).trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)

@@ -107,8 +107,9 @@ QString DecodePage(const QByteArray& bytes, qint32& codePage)
     QString text = ascii ? QString::fromLatin1(bytes) : TextCodec::Decode(bytes, codePage);
     // A page declares its character set in its head.
     const qsizetype headEnd = text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+    // (The head is read where it lies in the text, without a copy of it.)
     const QString declaredSet =
-        TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString(text.constData(), headEnd));
+        TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString::fromRawData(text.constData(), headEnd));
     const qint32 declared = TextCodec::CodePageOfCharset(declaredSet);
     if (declared != -1 && declared != codePage) {
         codePage = declared;

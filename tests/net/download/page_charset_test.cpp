@@ -102,6 +102,12 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
     response.headers = {{QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=koi8-r")},
                         {QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
     EXPECT_EQ(PageCharset::OfHeader(response), QString());
+    // Only the name itself counts, in any letter case: not one a letter longer or shorter.
+    response.headers = {{QStringLiteral("Content-Length"), QStringLiteral("12")},
+                        {QStringLiteral("CONTENT-TYPE"), QStringLiteral("text/html; charset=koi8-r")},
+                        {QStringLiteral("Content-Types"), QStringLiteral("text/html; charset=gbk")},
+                        {QStringLiteral("Content-Typ"), QStringLiteral("text/plain; charset=big5")}};
+    EXPECT_EQ(PageCharset::OfHeader(response), QStringLiteral("koi8-r"));
 
     const QByteArray mark = "<meta charset=\"koi8-r\">";
     struct Case {
