@@ -8,9 +8,12 @@
 // handles kept from request to request (reuseHandles:1, as HttpClient keeps
 // its own); BM_HttpClientAlone fetches them through the HttpClient the
 // control runs on. Each reports the time per request. At its end the program
-// runs the control and libcurl reusing its handles alternately, 9 rounds, and
-// prints the medians and the ratio with its spread, then the ratios of the
-// runs above.
+// runs the control and libcurl reusing its handles alternately, 9 rounds
+// (DOWNLOAD_BENCH_ROUNDS sets another number), and prints the medians and the
+// ratio with its spread, then the ratios of the runs above. What is counted
+// is the CPU of the thread that runs the control or the libcurl loop (user
+// and kernel: the loopback traffic it sends is handled on its account); the
+// local server's thread is left out of both.
 // The control's results files are opened, written and closed by its writer
 // thread: cpu_us_per_request (the UI thread) leaves that work out;
 // process_cpu_us_per_request (every thread, the local server's too) has it.
@@ -140,9 +143,13 @@ double g_curlReusedCpuUsPerRequest = 0;
 double g_clientUsPerRequest = 0;
 double g_clientCpuUsPerRequest = 0;
 
+// The start of every address, made once: the libcurl loops get their
+// addresses ready-made, so the control's handler only adds the keyword and
+// the page to it.
 QString Base()
 {
-    return QStringLiteral("http://127.0.0.1:%1/search?q=").arg(g_server->port);
+    static const QString base = QStringLiteral("http://127.0.0.1:%1/search?q=").arg(g_server->port);
+    return base;
 }
 
 // The process's peak resident size so far, in MB.
@@ -451,7 +458,11 @@ double MedianOf(std::vector<double> values)
 // and the ratio of each pair of runs with its spread.
 void PrintInterleaved()
 {
-    constexpr int Rounds = 9;
+    // DOWNLOAD_BENCH_ROUNDS sets another number of rounds (a shorter run under
+    // valgrind, a longer one for a steadier median).
+    const int Rounds = std::max(1, qEnvironmentVariableIntValue("DOWNLOAD_BENCH_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("DOWNLOAD_BENCH_ROUNDS")
+                                       : 9);
     Download download;
     bool ended = false;
     SetUpDownload(download, &ended);
