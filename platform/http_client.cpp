@@ -952,9 +952,11 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
         if (colon > 0) {
             QString name = HeaderName(TrimmedLatin1(line.first(colon)));
             QString value(TrimmedLatin1(line.sliced(colon + 1)));
-            if (name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0)
+            // (Compared without regard to case only at the length of the name
+            // looked for: the names are Latin-1, a letter for a letter.)
+            if (name.size() == 10 && name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0)
                 response.setCookies.append(value);
-            else if (name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0)
+            else if (name.size() == 14 && name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0)
                 transfer->contentLength = value.toLongLong();
             response.headers.append({std::move(name), std::move(value)});
         }

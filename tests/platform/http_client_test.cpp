@@ -118,7 +118,7 @@ TEST_F(HttpClientTest, HeaderLinesAreKeptInOrderWithoutTheirSurroundingWhiteSpac
     m_server.Route(QStringLiteral("/spaced"), [](const LocalHttpServer::Request&) {
         LocalHttpServer::Response response;
         response.raw = "HTTP/1.1 200  OK \r\nX-Spaced:   a  b \t\r\nX-Empty:\r\nX-Colon : a:b\r\n"
-                       "set-cookie: s=1\r\nContent-Length: 2\r\n\r\nok";
+                       "set-cookie: s=1\r\nSET-COOKIE: t=2\r\nSet-Cookies: u=3\r\nContent-Length: 2\r\n\r\nok";
         return response;
     });
     const HttpResponse response = Run(Get(QStringLiteral("/spaced")));
@@ -129,9 +129,12 @@ TEST_F(HttpClientTest, HeaderLinesAreKeptInOrderWithoutTheirSurroundingWhiteSpac
                                                          {QStringLiteral("X-Empty"), QString()},
                                                          {QStringLiteral("X-Colon"), QStringLiteral("a:b")},
                                                          {QStringLiteral("set-cookie"), QStringLiteral("s=1")},
+                                                         {QStringLiteral("SET-COOKIE"), QStringLiteral("t=2")},
+                                                         {QStringLiteral("Set-Cookies"), QStringLiteral("u=3")},
                                                          {QStringLiteral("Content-Length"), QStringLiteral("2")}};
     EXPECT_EQ(response.headers, expected);
-    EXPECT_EQ(response.setCookies, QStringList{QStringLiteral("s=1")});
+    // A cookie in any letter case; not a header whose name only begins so.
+    EXPECT_EQ(response.setCookies, (QStringList{QStringLiteral("s=1"), QStringLiteral("t=2")}));
     EXPECT_EQ(response.body, QByteArray("ok"));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(TextCodec, RoundTripsByCodePage)
@@ -64,6 +66,26 @@ TEST(TextCodec, CodePageOfCharsetNames)
                    20127, 28591, 28592, 28605, 50220, 51932, 54936, 1200})
         EXPECT_TRUE(TextCodec::IsKnownCodePage(cp)) << cp;
     EXPECT_FALSE(TextCodec::IsKnownCodePage(4242));
+}
+
+// The same answers whatever was asked just before: asked twice in a row, in
+// another order, and for a name read from a buffer that is written over
+// afterwards.
+TEST(TextCodec, CodePageOfCharsetAskedAgain)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"utf-8", 65001}, {"utf-8", 65001}, {"UTF-8", 65001}, {"", -1}, {"", -1}, {"koi8-r", 20866},
+        {"no-such-set", -1}, {"koi8-r", 20866}, {"utf-8", 65001}, {"windows-1251", 1251}, {"utf-8", 65001},
+    };
+    for (const auto& [name, codePage] : cases)
+        EXPECT_EQ(TextCodec::CodePageOfCharset(QString::fromUtf8(name)), codePage) << name;
+
+    EXPECT_EQ(TextCodec::CodePageOfCharset(QStringLiteral("koi8-r")), 20866);
+    char16_t buffer[] = u"utf-8";
+    EXPECT_EQ(TextCodec::CodePageOfCharset(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 5)), 65001);
+    std::copy_n(u"ascii", 5, buffer);
+    EXPECT_EQ(TextCodec::CodePageOfCharset(QStringLiteral("ascii")), 1252);
+    EXPECT_EQ(TextCodec::CodePageOfCharset(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 5)), 1252);
 }
 
 TEST(TextCodec, DeclaredCharsets)
