@@ -423,9 +423,22 @@ bool CharsetParamOfAscii(QStringView value, QStringView& charset)
         return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
     };
     const qsizetype n = value.size();
+    // "charset" in any case, the text being ASCII: a letter with 0x20 set is
+    // its lower case, and no other character becomes one of these letters.
+    const auto indexOfWord = [&value, n](qsizetype from) -> qsizetype {
+        constexpr char16_t word[] = u"charset";
+        for (qsizetype at = from; at + 7 <= n; ++at) {
+            qsizetype k = 0;
+            while (k < 7 && (value[at + k].unicode() | 0x20) == word[k])
+                ++k;
+            if (k == 7)
+                return at;
+        }
+        return -1;
+    };
     qsizetype from = 0;
     while (true) {
-        const qsizetype at = value.indexOf(u"charset", from, Qt::CaseInsensitive);
+        const qsizetype at = indexOfWord(from);
         if (at < 0) {
             charset = {};
             return true;

@@ -137,6 +137,8 @@ TEST(TextCodec, CharsetOfAContentTypeValue)
         {"text/html", ""},
         {"text/html; charset=windows-1251 \xc3\xbc", "windows-1251"},
         {"text/html; charset=\xc3\xbc", "\xc3\xbc"},
+        {"text/html; ChArSeT=utf-8", "utf-8"},
+        {"text/html; CHARSE\x14=x; charset=gbk", "gbk"},
     };
     for (const auto& [value, charset] : values)
         EXPECT_EQ(TextCodec::CharsetOfContentType(QString::fromUtf8(value)), QString::fromUtf8(charset)) << value;
