@@ -545,18 +545,22 @@ namespace {
 // Appends the text in UTF-8; plain ASCII without a temporary.
 void AppendUtf8(QByteArray& out, QStringView text)
 {
-    if (!QtPrivate::isAscii(text)) {
-        out.append(text.toUtf8());
-        return;
-    }
-    // Checked first, then narrowed in one straight loop (which the compiler
-    // vectorises): no test per character.
+    // Narrowed in one straight loop that notes every bit it meets (which the
+    // compiler vectorises: no test per character); a text that was not ASCII
+    // after all is put in again as UTF-8.
     const qsizetype at = out.size();
     out.resize(at + text.size());
     char* to = out.data() + at;
     const char16_t* from = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i)
+    char16_t seen = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        seen |= from[i];
         to[i] = static_cast<char>(from[i]);
+    }
+    if (seen >= 0x80) {
+        out.truncate(at);
+        out.append(text.toUtf8());
+    }
 }
 
 } // namespace
@@ -571,7 +575,7 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
         const QStringView name = QStringView(header.first).trimmed();
         if (name.isEmpty())
             continue;
-        if (name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
+        if (name.size() == 6 && name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
             hasExpect = true;
         if (count == 0)
             lines.reserve(64 * request.headers.size());
