@@ -15,6 +15,7 @@
 #include "engines/submission_form.h"
 #include "engines/tag_primitives.h"
 #include "net/connection/http_page_client.h"
+#include "net/connection/page_charset.h"
 #include "net/download/engine_pattern_table.h"
 #include "net/download/linked_files.h"
 #include "platform/app_identity.h"
@@ -122,8 +123,11 @@ void DecodePage(const QByteArray& bytes, qint32& codePage, QString& text)
     } else {
         text = TextCodec::Decode(bytes, codePage);
     }
-    // A page declares its character set in its head.
-    const qsizetype headEnd = text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+    // A page declares its character set in its head (of an ASCII page, found
+    // in its bytes).
+    const qsizetype headEnd =
+        ascii ? PageCharset::IndexOfMarkup(QLatin1StringView(bytes.constData(), bytes.size()), QLatin1StringView("</head"))
+              : text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
     // (The head is read where it lies in the text, without a copy of it.)
     const QString declaredSet =
         TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString::fromRawData(text.constData(), headEnd));

@@ -129,4 +129,37 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
     }
 }
 
+// The markup is found where Qt finds it without regard to case: capitals and
+// small letters alike, Latin-1 letters and control characters as themselves.
+TEST(PageCharset, MarkupIsFoundWhereACaseBlindSearchFindsIt)
+{
+    struct Case {
+        QByteArray text;
+        const char* markup;
+        qsizetype from;
+    };
+    const Case cases[] = {
+        {"<html><head></head>", "</head", 0},
+        {"<HTML><HEAD></HEAD>", "</head", 0},
+        {"<HeAd><hEaD>", "<head", 1},
+        {"<\xc8" "EAD><head>", "<head", 0},   // a Latin-1 capital is not an ASCII one
+        {"\x1c/head></head>", "</head", 0},   // nor a control character a '<'
+        {"<hea", "<head", 0},
+        {"<head", "<head", 0},
+        {"x<HEAD", "<head", 2},
+        {"<head>", "<head", -6},
+        {"<head>", "", 3},
+        {"<head>", "", 7},
+        {"", "<meta", 0},
+        {"<p><Meta charset=x><META>", "<meta", 4},
+        {"<\xe9head>\xff<head", "<head", 0},
+    };
+    for (const Case& c : cases) {
+        const QLatin1StringView text(c.text.constData(), c.text.size());
+        const QLatin1StringView markup(c.markup);
+        EXPECT_EQ(PageCharset::IndexOfMarkup(text, markup, c.from), text.indexOf(markup, c.from, Qt::CaseInsensitive))
+            << c.text.constData() << " / " << c.markup << " from " << c.from;
+    }
+}
+
 } // namespace
