@@ -8,9 +8,14 @@
 // handles kept from request to request (reuseHandles:1, as HttpClient keeps
 // its own); BM_HttpClientAlone fetches them through the HttpClient the
 // control runs on. Each reports the time per request. At its end the program
-// runs the control and libcurl reusing its handles alternately, 9 rounds, and
-// prints the medians and the ratio with its spread, then the ratios of the
-// runs above.
+// runs the control and libcurl reusing its handles alternately, 9 rounds
+// (DOWNLOAD_BENCH_ROUNDS sets another number), and prints the medians and the
+// ratio with its spread, and the same against libcurl reusing its handles
+// and sending the request headers the control sends (the same bytes on the
+// wire), then the ratios of the runs above. What is counted
+// is the CPU of the thread that runs the control or the libcurl loop (user
+// and kernel: the loopback traffic it sends is handled on its account); the
+// local server's thread is left out of both.
 // The control's results files are opened, written and closed by its writer
 // thread: cpu_us_per_request (the UI thread) leaves that work out;
 // process_cpu_us_per_request (every thread, the local server's too) has it.
@@ -45,6 +50,7 @@
 #include <ctime>
 #include <sys/resource.h>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -91,6 +97,7 @@ private:
                 return;
             const QByteArray head = buffer.left(end);
             buffer.remove(0, end + 4);
+            NoteHeaderLines(head);
             const QList<QByteArray> first = head.left(head.indexOf('\r')).split(' ');
             const QUrl url(QString::fromLatin1("http://local") + QString::fromLatin1(first.value(1)));
             const QUrlQuery query(url);
@@ -105,7 +112,33 @@ private:
         }
     }
 
+    // The header lines of the first request that names a User-Agent (the
+    // control's: plain libcurl names none), without Host and Referer, which
+    // each request has of its own.
+    void NoteHeaderLines(const QByteArray& head)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_headerLines.isEmpty() || !head.contains("\r\nUser-Agent:"))
+            return;
+        const QList<QByteArray> lines = head.split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            if (!line.isEmpty() && !line.startsWith("Host:") && !line.startsWith("Referer:"))
+                m_headerLines.append(line);
+        }
+    }
+
+public:
+    QList<QByteArray> HeaderLines()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_headerLines;
+    }
+
+private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    std::mutex m_mutex;
+    QList<QByteArray> m_headerLines;
 };
 
 struct ServerThread {
@@ -140,9 +173,13 @@ double g_curlReusedCpuUsPerRequest = 0;
 double g_clientUsPerRequest = 0;
 double g_clientCpuUsPerRequest = 0;
 
+// The start of every address, made once: the libcurl loops get their
+// addresses ready-made, so the control's handler only adds the keyword and
+// the page to it.
 QString Base()
 {
-    return QStringLiteral("http://127.0.0.1:%1/search?q=").arg(g_server->port);
+    static const QString base = QStringLiteral("http://127.0.0.1:%1/search?q=").arg(g_server->port);
+    return base;
 }
 
 // The process's peak resident size so far, in MB.
@@ -361,11 +398,38 @@ QList<QByteArray> CurlUrls()
     return urls;
 }
 
+// The request headers of the control for every address of CurlUrls: its
+// header lines as the server saw them, and on a search's later pages the
+// Referer of the page before, as the control sends it. Each request's list is
+// made beforehand, as its address is.
+struct RequestHeaders {
+    RequestHeaders(const QList<QByteArray>& urls, const QList<QByteArray>& lines)
+    {
+        for (qsizetype i = 0; i < urls.size(); ++i) {
+            curl_slist* list = nullptr;
+            for (const QByteArray& line : lines)
+                list = curl_slist_append(list, line.constData());
+            if (i % PagesPerSearch != 0)
+                list = curl_slist_append(list, ("Referer: " + urls.at(i - 1)).constData());
+            lists.push_back(list);
+        }
+    }
+    ~RequestHeaders()
+    {
+        for (curl_slist* list : lists)
+            curl_slist_free_all(list);
+    }
+    RequestHeaders(const RequestHeaders&) = delete;
+    RequestHeaders& operator=(const RequestHeaders&) = delete;
+    std::vector<curl_slist*> lists;
+};
+
 // The same requests through a libcurl multi handle, 8 at a time, bodies kept
 // in memory. With reuse, the 8 easy handles are kept and given the next
 // address when done (as HttpClient keeps its own); else each request has an
 // easy handle of its own.
-RoundTimes CurlRound(const QList<QByteArray>& urls, bool reuse)
+// With headers, each request sends its list of them besides libcurl's own.
+RoundTimes CurlRound(const QList<QByteArray>& urls, bool reuse, const RequestHeaders* headers = nullptr)
 {
     RoundTimes times;
     const double cpu = ThreadCpuUs();
@@ -387,6 +451,8 @@ RoundTimes CurlRound(const QList<QByteArray>& urls, bool reuse)
         }
         curl_easy_setopt(easy, CURLOPT_URL, urls.at(index).constData());
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[index]);
+        if (headers != nullptr)
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers->lists.at(size_t(index)));
         curl_multi_add_handle(multi, easy);
     };
     while (next < AtATime && next < urls.size())
@@ -451,17 +517,28 @@ double MedianOf(std::vector<double> values)
 // and the ratio of each pair of runs with its spread.
 void PrintInterleaved()
 {
-    constexpr int Rounds = 9;
+    // DOWNLOAD_BENCH_ROUNDS sets another number of rounds (a shorter run under
+    // valgrind, a longer one for a steadier median).
+    const int Rounds = std::max(1, qEnvironmentVariableIntValue("DOWNLOAD_BENCH_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("DOWNLOAD_BENCH_ROUNDS")
+                                       : 9);
     Download download;
     bool ended = false;
     SetUpDownload(download, &ended);
     const QList<QByteArray> urls = CurlUrls();
-    std::vector<double> control, curl, ratios, wallRatios;
+    std::vector<double> control, curl, ratios, wallRatios, curlHeaders, headerRatios;
     for (int round = 0; round < Rounds; ++round) {
         EngineCollection jobs = BenchJobs();
         const RoundTimes d = DownloadRound(download, &ended, jobs);
         const RoundTimes c = CurlRound(urls, true);
-        if (!d.whole || !c.whole) {
+        // (The lists are made for the round and go after it: the rounds of
+        // the others do not run beside them.)
+        RoundTimes h;
+        {
+            const RequestHeaders headers(urls, g_server->server->HeaderLines());
+            h = CurlRound(urls, true, &headers);
+        }
+        if (!d.whole || !c.whole || !h.whole) {
             std::printf("interleaved: a run did not complete\n");
             return;
         }
@@ -469,12 +546,23 @@ void PrintInterleaved()
         curl.push_back(c.cpuUs);
         ratios.push_back(d.cpuUs / c.cpuUs);
         wallRatios.push_back(d.wallUs / c.wallUs);
+        curlHeaders.push_back(h.cpuUs);
+        headerRatios.push_back(d.cpuUs / h.cpuUs);
     }
     std::sort(ratios.begin(), ratios.end());
+    std::sort(headerRatios.begin(), headerRatios.end());
     std::printf("interleaved, %d rounds: Download %.1f us CPU per request, libcurl reusing its handles %.1f us: "
                 "ratio %.2f (spread %.2f-%.2f) CPU, %.2f wall\n",
                 Rounds, MedianOf(control), MedianOf(curl), ratios[ratios.size() / 2], ratios.front(), ratios.back(),
                 MedianOf(wallRatios));
+    // libcurl formats every request header byte by byte: the control's
+    // browser headers (about 300 bytes a request beyond libcurl's own) cost
+    // libcurl about twice the instructions of the rest of the request it
+    // builds. This baseline sends the same bytes as the control.
+    std::printf("interleaved, %d rounds: libcurl reusing its handles and sending the control's request headers "
+                "(%lld lines) %.1f us: ratio %.2f (spread %.2f-%.2f) CPU\n",
+                Rounds, static_cast<long long>(g_server->server->HeaderLines().size()), MedianOf(curlHeaders),
+                headerRatios[headerRatios.size() / 2], headerRatios.front(), headerRatios.back());
 }
 
 } // namespace

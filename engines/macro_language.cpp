@@ -357,6 +357,21 @@ double EvalRange(const QString& text, qsizetype from, qsizetype to, const std::v
 QString ExpandMacros(const QString& text, const QString& sFileContents, const QString& sEnginePackName,
                      qint16 nSearchType, bool* allFound, const QString& context, QStringList* errors)
 {
+    // Every variable and every call begins with "{": a text without one (most
+    // markers) is only cut into its lines, without the page or the store.
+    if (!text.contains(QLatin1Char('{'))) {
+        if (allFound != nullptr)
+            *allFound = true;
+        if (!text.contains(LineBreak))
+            return text;
+        QString joined;
+        for (const QStringView line : QStringView(text).tokenize(LineBreak, Qt::SkipEmptyParts)) {
+            if (!joined.isEmpty())
+                joined += LineBreak;
+            joined += line;
+        }
+        return joined.isEmpty() ? text : joined;
+    }
     Expansion expansion{sFileContents, sEnginePackName, nSearchType, errors, {}, std::nullopt};
     const QString expanded = ExpandVariables(expansion, text, allFound, context);
 

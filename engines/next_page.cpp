@@ -44,6 +44,11 @@ QStringList ListLines(const QString& list, bool endAtEmpty)
     QStringList lines;
     if (list.isEmpty())
         return lines;
+    // Most lists are one line: the text itself, shared.
+    if (!list.contains(LineBreak)) {
+        lines << list;
+        return lines;
+    }
     for (const QString& line : list.split(LineBreak)) {
         if (line.isEmpty()) {
             if (endAtEmpty)

@@ -545,17 +545,21 @@ namespace {
 // Appends the text in UTF-8; plain ASCII without a temporary.
 void AppendUtf8(QByteArray& out, QStringView text)
 {
+    // Narrowed in one straight loop that notes every bit it meets (which the
+    // compiler vectorises: no test per character); a text that was not ASCII
+    // after all is put in again as UTF-8.
     const qsizetype at = out.size();
     out.resize(at + text.size());
     char* to = out.data() + at;
+    const char16_t* from = text.utf16();
+    char16_t seen = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= 0x80) {
-            out.truncate(at);
-            out.append(text.toUtf8());
-            return;
-        }
-        to[i] = static_cast<char>(c);
+        seen |= from[i];
+        to[i] = static_cast<char>(from[i]);
+    }
+    if (seen >= 0x80) {
+        out.truncate(at);
+        out.append(text.toUtf8());
     }
 }
 
@@ -571,7 +575,7 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
         const QStringView name = QStringView(header.first).trimmed();
         if (name.isEmpty())
             continue;
-        if (name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
+        if (name.size() == 6 && name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
             hasExpect = true;
         if (count == 0)
             lines.reserve(64 * request.headers.size());
@@ -952,9 +956,11 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
         if (colon > 0) {
             QString name = HeaderName(TrimmedLatin1(line.first(colon)));
             QString value(TrimmedLatin1(line.sliced(colon + 1)));
-            if (name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0)
+            // (Compared without regard to case only at the length of the name
+            // looked for: the names are Latin-1, a letter for a letter.)
+            if (name.size() == 10 && name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0)
                 response.setCookies.append(value);
-            else if (name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0)
+            else if (name.size() == 14 && name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0)
                 transfer->contentLength = value.toLongLong();
             response.headers.append({std::move(name), std::move(value)});
         }

@@ -261,32 +261,48 @@ QString TextCodec::Decode(const QByteArray& bytes, int codePage)
 
 int TextCodec::CodePageOfCharset(const QString& charsetName)
 {
-    QString name = charsetName.trimmed().toLower();
-    if (name.size() >= 2 && (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('\''))))
-        name = name.mid(1, name.size() - 2).trimmed();
-    if (name.isEmpty())
+    const auto lookUp = [](const QString& text) {
+        QString name = text.trimmed().toLower();
+        if (name.size() >= 2 && (name.startsWith(QLatin1Char('"')) || name.startsWith(QLatin1Char('\''))))
+            name = name.mid(1, name.size() - 2).trimmed();
+        if (name.isEmpty())
+            return -1;
+        for (const CharsetAlias& alias : Aliases) {
+            if (name == QLatin1String(alias.name))
+                return alias.codePage;
+        }
+        static const QRegularExpression windowsName(
+            QStringLiteral("^(?:windows-|x-cp|cp-?|ms-?|win-?)(\\d{3,5})$"));
+        const auto windows = windowsName.match(name);
+        if (windows.hasMatch()) {
+            const int number = windows.captured(1).toInt();
+            return IconvName(number).isEmpty() ? -1 : number;
+        }
+        static const QRegularExpression isoName(QStringLiteral("^iso[-_]?8859[-_](\\d{1,2})$"));
+        const auto iso = isoName.match(name);
+        if (iso.hasMatch()) {
+            const int part = iso.captured(1).toInt();
+            if (part == 1)
+                return 1252;
+            const int number = 28590 + part;
+            return IconvName(number).isEmpty() ? -1 : number;
+        }
         return -1;
-    for (const CharsetAlias& alias : Aliases) {
-        if (name == QLatin1String(alias.name))
-            return alias.codePage;
-    }
-    static const QRegularExpression windowsName(
-        QStringLiteral("^(?:windows-|x-cp|cp-?|ms-?|win-?)(\\d{3,5})$"));
-    const auto windows = windowsName.match(name);
-    if (windows.hasMatch()) {
-        const int number = windows.captured(1).toInt();
-        return IconvName(number).isEmpty() ? -1 : number;
-    }
-    static const QRegularExpression isoName(QStringLiteral("^iso[-_]?8859[-_](\\d{1,2})$"));
-    const auto iso = isoName.match(name);
-    if (iso.hasMatch()) {
-        const int part = iso.captured(1).toInt();
-        if (part == 1)
-            return 1252;
-        const int number = 28590 + part;
-        return IconvName(number).isEmpty() ? -1 : number;
-    }
-    return -1;
+    };
+    // A page's charset is asked for several times in a row, between them for
+    // the empty name of a page that declares none: the last answer of this
+    // thread for a name is kept with the name.
+    if (charsetName.isEmpty())
+        return -1;
+    thread_local QString lastName;
+    thread_local int lastCodePage = -1;
+    if (!lastName.isNull() && charsetName == lastName)
+        return lastCodePage;
+    const int codePage = lookUp(charsetName);
+    // A text of its own: the one asked about may lie in another's buffer.
+    lastName = QString(charsetName.constData(), charsetName.size());
+    lastCodePage = codePage;
+    return codePage;
 }
 
 namespace {
@@ -407,9 +423,22 @@ bool CharsetParamOfAscii(QStringView value, QStringView& charset)
         return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
     };
     const qsizetype n = value.size();
+    // "charset" in any case, the text being ASCII: a letter with 0x20 set is
+    // its lower case, and no other character becomes one of these letters.
+    const auto indexOfWord = [&value, n](qsizetype from) -> qsizetype {
+        constexpr char16_t word[] = u"charset";
+        for (qsizetype at = from; at + 7 <= n; ++at) {
+            qsizetype k = 0;
+            while (k < 7 && (value[at + k].unicode() | 0x20) == word[k])
+                ++k;
+            if (k == 7)
+                return at;
+        }
+        return -1;
+    };
     qsizetype from = 0;
     while (true) {
-        const qsizetype at = value.indexOf(u"charset", from, Qt::CaseInsensitive);
+        const qsizetype at = indexOfWord(from);
         if (at < 0) {
             charset = {};
             return true;

@@ -43,7 +43,13 @@ QString OfHeader(const HttpResponse& response)
     const QString* type = nullptr;
     const QString* last = nullptr;
     for (const auto& [name, value] : response.headers) {
-        const bool named = name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+        // (Letter case is compared character by character: a shorter name
+        // never matches, and most headers are told apart by their length.)
+        constexpr qsizetype Length = 12;
+        if (name.size() < Length)
+            continue;
+        const bool named =
+            name.size() == Length && name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
         if (named && type == nullptr)
             type = &value;
         if (named || QStringView(name).trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
@@ -60,6 +66,37 @@ QString OfHeader(const HttpResponse& response)
     return charset;
 }
 
+qsizetype IndexOfMarkup(QLatin1StringView text, QLatin1StringView lowerMarkup, qsizetype from)
+{
+    // A Latin-1 character matches a lower-case ASCII letter when it is that
+    // letter or its capital (no other folds to one); anything else matches
+    // only itself.
+    const qsizetype n = lowerMarkup.size();
+    const char* markup = lowerMarkup.data();
+    const char* data = text.data();
+    if (from < 0)
+        from = std::max<qsizetype>(0, from + text.size());
+    if (n == 0)
+        return from <= text.size() ? from : -1;
+    const char first = markup[0];
+    const bool firstIsLetter = first >= 'a' && first <= 'z';
+    for (qsizetype at = from; at + n <= text.size(); ++at) {
+        const char c = data[at];
+        if (c != first && !(firstIsLetter && (c | 0x20) == first))
+            continue;
+        qsizetype k = 1;
+        for (; k < n; ++k) {
+            const char m = markup[k];
+            const char t = data[at + k];
+            if (t != m && !(m >= 'a' && m <= 'z' && (t | 0x20) == m))
+                break;
+        }
+        if (k == n)
+            return at;
+    }
+    return -1;
+}
+
 QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
 {
     const int codePage = TextCodec::CodePageOfCharset(charset);
@@ -69,7 +106,7 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     // kept here). Tags are found without regard to case in the bytes
     // themselves, read as Latin-1, without a lower-cased copy.
     const QLatin1StringView head(page.constData(), std::min<qsizetype>(page.size(), 64 * 1024));
-    const qsizetype headEnd = head.indexOf(QLatin1StringView("</head"), 0, Qt::CaseInsensitive);
+    const qsizetype headEnd = IndexOfMarkup(head, QLatin1StringView("</head"));
     const QString declared = TextCodec::DeclaredCharsetOfPage(QString(headEnd < 0 ? head : head.first(headEnd)));
     if (TextCodec::CodePageOfCharset(declared) == codePage)
         return page;
@@ -89,14 +126,14 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
         const char c = start.at(i).toLatin1();
         return c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
     };
-    qsizetype at = start.indexOf(QLatin1StringView("<head"), 0, Qt::CaseInsensitive);
+    qsizetype at = IndexOfMarkup(start, QLatin1StringView("<head"));
     // "<head" must be the tag itself, not "<header".
     while (at >= 0 && at + 5 < start.size() && !isTagEnd(at + 5))
-        at = start.indexOf(QLatin1StringView("<head"), at + 5, Qt::CaseInsensitive);
+        at = IndexOfMarkup(start, QLatin1StringView("<head"), at + 5);
     const qsizetype close = at < 0 ? -1 : start.indexOf(QLatin1Char('>'), at);
     // A META before the head (rare) would still come first: then the mark leads the page.
     const bool earlierMeta =
-        close >= 0 && start.first(at).indexOf(QLatin1StringView("<meta"), 0, Qt::CaseInsensitive) >= 0;
+        close >= 0 && IndexOfMarkup(start.first(at), QLatin1StringView("<meta")) >= 0;
     const qsizetype insertAt = close >= 0 && !earlierMeta ? close + 1 : 0;
     QByteArray marked;
     marked.reserve(page.size() + mark.size());

@@ -3,6 +3,7 @@
 #include "platform/http_response.h"
 
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 
 // The character set an HTTP answer gives its page in the Content-Type header, and the
@@ -19,5 +20,11 @@ QString OfHeader(const HttpResponse& response);
 // opening <head> tag (looked for in the first 4 KiB), else in front of the page. A page
 // whose first declaration already names that code page comes back unchanged.
 QByteArray MarkDeclared(const QByteArray& page, const QString& charset);
+
+// Where the markup (ASCII, its letters in lower case, such as "</head")
+// stands in the Latin-1 text at or after from, its letters in any case; -1
+// when nowhere. The answer of QLatin1StringView::indexOf without regard to
+// case, without its case folding.
+qsizetype IndexOfMarkup(QLatin1StringView text, QLatin1StringView lowerMarkup, qsizetype from = 0);
 
 } // namespace PageCharset

@@ -15,6 +15,7 @@
 #include "engines/submission_form.h"
 #include "engines/tag_primitives.h"
 #include "net/connection/http_page_client.h"
+#include "net/connection/page_charset.h"
 #include "net/download/engine_pattern_table.h"
 #include "net/download/linked_files.h"
 #include "platform/app_identity.h"
@@ -95,27 +96,47 @@ QByteArray InsertInclude(const QByteArray& page, const QByteArray& include)
     return page.left(at) + include + page.mid(at);
 }
 
-// The page decoded in the code page, or in the one its text declares (which
-// codePage then receives).
-QString DecodePage(const QByteArray& bytes, qint32& codePage)
+// Decoded texts of pages up to this many characters keep their buffer for
+// the next page; a larger one goes when its page has been judged.
+constexpr qsizetype MostKeptDecodedChars = 256 * 1024;
+
+// The page decoded into text in the code page, or in the one its text
+// declares (which codePage then receives). A plain ASCII page is widened
+// into text's own buffer when that is large enough and not shared.
+void DecodePage(const QByteArray& bytes, qint32& codePage, QString& text)
 {
     // Bytes below 128 are the same characters in every code page that keeps
     // ASCII; such a page needs no converter.
     const bool asciiCompatible = codePage == TextCodec::DefaultCodePage || codePage == TextCodec::Utf8
                                  || (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28605);
     const bool ascii = asciiCompatible && QtPrivate::isAscii(QLatin1StringView(bytes.constData(), bytes.size()));
-    QString text = ascii ? QString::fromLatin1(bytes) : TextCodec::Decode(bytes, codePage);
-    // A page declares its character set in its head.
-    const qsizetype headEnd = text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+    if (ascii) {
+        const qsizetype size = bytes.size();
+        if (text.isDetached() && text.capacity() >= size)
+            text.resize(size);
+        else
+            text = QString(size, Qt::Uninitialized);
+        char16_t* to = reinterpret_cast<char16_t*>(text.data());
+        const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
+        for (qsizetype i = 0; i < size; ++i)
+            to[i] = from[i];
+    } else {
+        text = TextCodec::Decode(bytes, codePage);
+    }
+    // A page declares its character set in its head (of an ASCII page, found
+    // in its bytes).
+    const qsizetype headEnd =
+        ascii ? PageCharset::IndexOfMarkup(QLatin1StringView(bytes.constData(), bytes.size()), QLatin1StringView("</head"))
+              : text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+    // (The head is read where it lies in the text, without a copy of it.)
     const QString declaredSet =
-        TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString(text.constData(), headEnd));
+        TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString::fromRawData(text.constData(), headEnd));
     const qint32 declared = TextCodec::CodePageOfCharset(declaredSet);
     if (declared != -1 && declared != codePage) {
         codePage = declared;
         if (!ascii)
             text = TextCodec::Decode(bytes, declared);
     }
-    return text;
 }
 
 // The kinds keep the numbers the engine definitions know them by.
@@ -169,7 +190,10 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
         }
     }
     qint32 codePage = job.CodePage();
-    const QString text = DecodePage(bytes, codePage);
+    // The buffer is taken for this page (a page judged meanwhile would take
+    // none) and given back once the page has been judged.
+    QString text = std::move(decodeBuffer);
+    DecodePage(bytes, codePage, text);
     if (codePage != job.CodePage()) {
         job.SetCodePage(codePage);
         GlobalModule::StoreDetectedCodePage(job.EngineName(), job.SubmitURL(), codePage);
@@ -202,7 +226,14 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
     s.args = args;
     const bool usable = MissionModule2::CompleteFile_NextPageText(job, text, s.args);
+    KeepDecodeBuffer(std::move(text));
     ContinueReporterPage(s, usable);
+}
+
+void Download::Private::KeepDecodeBuffer(QString&& text)
+{
+    if (text.capacity() <= MostKeptDecodedChars)
+        decodeBuffer = std::move(text);
 }
 
 void Download::Private::ContinueReporterPage(Job& s, bool usable)
@@ -314,8 +345,10 @@ void Download::Private::HandleInclude(Job& s, const HttpResponse& response)
     s.args.nextRequest.clear();
     s.args.resetList = EngineText(job.PackName(), "ResetRecordCountIfFound");
     qint32 codePage = job.CodePage();
-    const QString text = DecodePage(s.page, codePage);
+    QString text = std::move(decodeBuffer);
+    DecodePage(s.page, codePage, text);
     const bool usable = MissionModule2::CompleteFile_NextPageText(job, text, s.args);
+    KeepDecodeBuffer(std::move(text));
     ContinueReporterPage(s, usable);
 }
 

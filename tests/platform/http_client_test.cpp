@@ -118,7 +118,7 @@ TEST_F(HttpClientTest, HeaderLinesAreKeptInOrderWithoutTheirSurroundingWhiteSpac
     m_server.Route(QStringLiteral("/spaced"), [](const LocalHttpServer::Request&) {
         LocalHttpServer::Response response;
         response.raw = "HTTP/1.1 200  OK \r\nX-Spaced:   a  b \t\r\nX-Empty:\r\nX-Colon : a:b\r\n"
-                       "set-cookie: s=1\r\nContent-Length: 2\r\n\r\nok";
+                       "set-cookie: s=1\r\nSET-COOKIE: t=2\r\nSet-Cookies: u=3\r\nContent-Length: 2\r\n\r\nok";
         return response;
     });
     const HttpResponse response = Run(Get(QStringLiteral("/spaced")));
@@ -129,9 +129,12 @@ TEST_F(HttpClientTest, HeaderLinesAreKeptInOrderWithoutTheirSurroundingWhiteSpac
                                                          {QStringLiteral("X-Empty"), QString()},
                                                          {QStringLiteral("X-Colon"), QStringLiteral("a:b")},
                                                          {QStringLiteral("set-cookie"), QStringLiteral("s=1")},
+                                                         {QStringLiteral("SET-COOKIE"), QStringLiteral("t=2")},
+                                                         {QStringLiteral("Set-Cookies"), QStringLiteral("u=3")},
                                                          {QStringLiteral("Content-Length"), QStringLiteral("2")}};
     EXPECT_EQ(response.headers, expected);
-    EXPECT_EQ(response.setCookies, QStringList{QStringLiteral("s=1")});
+    // A cookie in any letter case; not a header whose name only begins so.
+    EXPECT_EQ(response.setCookies, (QStringList{QStringLiteral("s=1"), QStringLiteral("t=2")}));
     EXPECT_EQ(response.body, QByteArray("ok"));
 }
 
@@ -583,12 +586,15 @@ TEST_F(HttpClientTest, GetsThatFollowEachOtherOnOneHandleCarryOnlyTheirOwnHeader
     HttpRequest first = Get(QStringLiteral("/echo?n=1"));
     first.headers = {{QStringLiteral("X-First"), QStringLiteral("1")},
                      {QStringLiteral("X-Place"), QStringLiteral("Z\u00fcrich")},
+                     // (Letters whose low byte alone would read as ASCII.)
+                     {QStringLiteral("X-City"), QStringLiteral("\u0141od\u017a")},
                      {QStringLiteral("X-Last"), QStringLiteral("3")}};
     first.cookies = {QStringLiteral("first=1")};
     HttpResponse response = Run(first);
     ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
     EXPECT_TRUE(response.body.contains("target=/echo?n=1\n"));
     EXPECT_TRUE(response.body.contains("header.x-place=Z\xc3\xbcrich\n")) << response.body.constData();
+    EXPECT_TRUE(response.body.contains("header.x-city=\xc5\x81od\xc5\xba\n")) << response.body.constData();
     EXPECT_TRUE(response.body.contains("first=1"));
     const QList<std::pair<QByteArray, QByteArray>> sent = m_server.Requests().last().headers;
     QList<QByteArray> names;
@@ -596,7 +602,7 @@ TEST_F(HttpClientTest, GetsThatFollowEachOtherOnOneHandleCarryOnlyTheirOwnHeader
         if (header.first.toLower().startsWith("x-"))
             names << header.first.toLower();
     }
-    EXPECT_EQ(names, (QList<QByteArray>{"x-first", "x-place", "x-last"}));
+    EXPECT_EQ(names, (QList<QByteArray>{"x-first", "x-place", "x-city", "x-last"}));
     EXPECT_EQ(response.effectiveUrl, m_server.Url(QStringLiteral("/echo?n=1")));
 
     HttpRequest limited = Get(QStringLiteral("/echo?n=2"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(TextCodec, RoundTripsByCodePage)
@@ -66,6 +68,26 @@ TEST(TextCodec, CodePageOfCharsetNames)
     EXPECT_FALSE(TextCodec::IsKnownCodePage(4242));
 }
 
+// The same answers whatever was asked just before: asked twice in a row, in
+// another order, and for a name read from a buffer that is written over
+// afterwards.
+TEST(TextCodec, CodePageOfCharsetAskedAgain)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"utf-8", 65001}, {"utf-8", 65001}, {"UTF-8", 65001}, {"", -1}, {"", -1}, {"koi8-r", 20866},
+        {"no-such-set", -1}, {"koi8-r", 20866}, {"utf-8", 65001}, {"windows-1251", 1251}, {"utf-8", 65001},
+    };
+    for (const auto& [name, codePage] : cases)
+        EXPECT_EQ(TextCodec::CodePageOfCharset(QString::fromUtf8(name)), codePage) << name;
+
+    EXPECT_EQ(TextCodec::CodePageOfCharset(QStringLiteral("koi8-r")), 20866);
+    char16_t buffer[] = u"utf-8";
+    EXPECT_EQ(TextCodec::CodePageOfCharset(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 5)), 65001);
+    std::copy_n(u"ascii", 5, buffer);
+    EXPECT_EQ(TextCodec::CodePageOfCharset(QStringLiteral("ascii")), 1252);
+    EXPECT_EQ(TextCodec::CodePageOfCharset(QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 5)), 1252);
+}
+
 TEST(TextCodec, DeclaredCharsets)
 {
     const std::pair<const char*, const char*> pages[] = {
@@ -115,6 +137,8 @@ TEST(TextCodec, CharsetOfAContentTypeValue)
         {"text/html", ""},
         {"text/html; charset=windows-1251 \xc3\xbc", "windows-1251"},
         {"text/html; charset=\xc3\xbc", "\xc3\xbc"},
+        {"text/html; ChArSeT=utf-8", "utf-8"},
+        {"text/html; CHARSE\x14=x; charset=gbk", "gbk"},
     };
     for (const auto& [value, charset] : values)
         EXPECT_EQ(TextCodec::CharsetOfContentType(QString::fromUtf8(value)), QString::fromUtf8(charset)) << value;

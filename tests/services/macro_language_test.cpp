@@ -236,6 +236,34 @@ TEST_F(MacroLanguageTest, LinesAndUnfinishedForms)
     EXPECT_TRUE(allFound);
 }
 
+// A text without a variable or a call (most markers) comes back as its
+// non-empty lines, whatever the page holds, and counts as all found.
+TEST_F(MacroLanguageTest, TextsWithoutMacrosComeBackAsTheirLines)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Next page", "Next page"},
+        {"", ""},
+        {"\r\n", "\r\n"},
+        {"\r\n\r\n", "\r\n\r\n"},
+        {"\r\nA\r\n\r\nB\r\n", "A\r\nB"},
+        {"A\nB\r", "A\nB\r"},
+        {"A\r\n \r\nB", "A\r\n \r\nB"},
+        {"@MacVar:Total} FX:EVAL(1+1)}", "@MacVar:Total} FX:EVAL(1+1)}"},
+    };
+    const QString page = QStringLiteral("of about {@MacVar:Total} found {FX:EVAL(1+1)}");
+    for (const Case& c : cases) {
+        bool allFound = false;
+        EXPECT_EQ(Expand(QString::fromUtf8(c.text), page, &allFound), QString::fromUtf8(c.expected)) << c.text;
+        EXPECT_TRUE(allFound) << c.text;
+    }
+    // The same with a variable in it still reads the page.
+    EXPECT_EQ(Expand(QStringLiteral("\r\nA{@MacVar:Total}\r\n\r\nB\r\n")), QStringLiteral("A2340\r\nB"));
+}
+
 TEST(MacroFunctions, ArgumentsConditionsAndCodes)
 {
     qint32 end = -7;

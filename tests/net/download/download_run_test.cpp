@@ -532,6 +532,32 @@ TEST_F(DownloadRunTest, EveryPageOfASearchReachesItsResultsFileInOrderWhateverIt
     EXPECT_TRUE(SavedPages(*big).at(2).contains(QString(200 * 1024, QLatin1Char('x'))));
 }
 
+// A page is judged on its own text whatever page was read before it: after a
+// long page whose next-page marker lies far into it, a short last page ends
+// the search (nothing of the long page's text is read again).
+TEST_F(DownloadRunTest, EachPageIsJudgedOnItsOwnTextAfterALongerOne)
+{
+    const QString first = QStringLiteral("http://shrink.gen.test/search?q=shrink&pages=3&start=0");
+    const QString second = QStringLiteral("http://shrink.gen.test/search?q=shrink&pages=3&start=10");
+    m_engine.Answer(first, [second](const LocalSearchEngine::Request&) {
+        QByteArray page = LocalSearchEngine::GeneratedPage(QStringLiteral("shrink"), 0, 30, second);
+        page.insert(page.indexOf("<!--results-->"), "<!--" + QByteArray(100 * 1024, 'x') + "-->");
+        return LocalSearchEngine::Response::Text(page, 200, "text/html; charset=utf-8");
+    });
+    m_engine.Answer(second, [](const LocalSearchEngine::Request&) {
+        // The last page: no marker of a further one.
+        return LocalSearchEngine::Response::Text(LocalSearchEngine::GeneratedPage(QStringLiteral("shrink"), 10, 20, {}),
+                                                 200, "text/html; charset=utf-8");
+    });
+    auto job = Job(QStringLiteral("Shrink"), QStringLiteral("shrink"), 3);
+    EngineCollection collection = Collect({job});
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_download.SuccessfulCount(), 1);
+    EXPECT_EQ(m_engine.CountTo(second), 1);
+    EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://shrink.gen.test/search?q=shrink&pages=3&start=20")), 0);
+    EXPECT_EQ(SavedPages(*job).size(), 2);
+}
+
 // Each search sends the browser headers of its own identity and language,
 // whatever the searches before it sent with the same or another one.
 TEST_F(DownloadRunTest, EachSearchSendsTheBrowserHeadersOfItsOwnIdentityAndLanguage)

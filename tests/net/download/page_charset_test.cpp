@@ -102,6 +102,12 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
     response.headers = {{QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=koi8-r")},
                         {QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
     EXPECT_EQ(PageCharset::OfHeader(response), QString());
+    // Only the name itself counts, in any letter case: not one a letter longer or shorter.
+    response.headers = {{QStringLiteral("Content-Length"), QStringLiteral("12")},
+                        {QStringLiteral("CONTENT-TYPE"), QStringLiteral("text/html; charset=koi8-r")},
+                        {QStringLiteral("Content-Types"), QStringLiteral("text/html; charset=gbk")},
+                        {QStringLiteral("Content-Typ"), QStringLiteral("text/plain; charset=big5")}};
+    EXPECT_EQ(PageCharset::OfHeader(response), QStringLiteral("koi8-r"));
 
     const QByteArray mark = "<meta charset=\"koi8-r\">";
     struct Case {
@@ -120,6 +126,39 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
         EXPECT_EQ(marked, c.marked) << c.page.constData();
         EXPECT_EQ(TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(QString::fromLatin1(marked))),
                   TextCodec::CodePageOfCharset(QStringLiteral("koi8-r")));
+    }
+}
+
+// The markup is found where Qt finds it without regard to case: capitals and
+// small letters alike, Latin-1 letters and control characters as themselves.
+TEST(PageCharset, MarkupIsFoundWhereACaseBlindSearchFindsIt)
+{
+    struct Case {
+        QByteArray text;
+        const char* markup;
+        qsizetype from;
+    };
+    const Case cases[] = {
+        {"<html><head></head>", "</head", 0},
+        {"<HTML><HEAD></HEAD>", "</head", 0},
+        {"<HeAd><hEaD>", "<head", 1},
+        {"<\xc8" "EAD><head>", "<head", 0},   // a Latin-1 capital is not an ASCII one
+        {"\x1c/head></head>", "</head", 0},   // nor a control character a '<'
+        {"<hea", "<head", 0},
+        {"<head", "<head", 0},
+        {"x<HEAD", "<head", 2},
+        {"<head>", "<head", -6},
+        {"<head>", "", 3},
+        {"<head>", "", 7},
+        {"", "<meta", 0},
+        {"<p><Meta charset=x><META>", "<meta", 4},
+        {"<\xe9head>\xff<head", "<head", 0},
+    };
+    for (const Case& c : cases) {
+        const QLatin1StringView text(c.text.constData(), c.text.size());
+        const QLatin1StringView markup(c.markup);
+        EXPECT_EQ(PageCharset::IndexOfMarkup(text, markup, c.from), text.indexOf(markup, c.from, Qt::CaseInsensitive))
+            << c.text.constData() << " / " << c.markup << " from " << c.from;
     }
 }
 
