@@ -70,6 +70,13 @@ const CReportsKeywordMatches::KeywordEntry* CReportsKeywordMatches::NextInOrder(
     const auto same = [](const QString& a, const QString& b) {
         return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
     };
+    // A row asks for its listings more than once (its outcome, then its
+    // block): the entry found last is tried before the one after it.
+    if (m_lastPlace >= 0 && static_cast<size_t>(m_lastPlace) < m_entries.size()) {
+        const KeywordEntry* const last = m_entries[static_cast<size_t>(m_lastPlace)];
+        if (same(last->keyword, keyword) && same(last->engine, engine))
+            return last;
+    }
     const size_t place = static_cast<size_t>(m_lastPlace + 1);
     if (place >= m_entries.size())
         return nullptr;
