@@ -537,12 +537,18 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
             if (listing != nullptr && listing->StatusCode() == StatusError)
                 anchor = SearchErrorAnchor(listing->Engine(), listing->Keyword());
         }
-        // Without a link class to add, the listing goes straight to the page.
+        // Without a link class to add, the listing goes straight to the page,
+        // from the bytes of the listings' cache file when it has one.
         if (out && node.LinkClass().isEmpty()) {
             value.clear();
             if (!anchor.isEmpty())
                 out->Write(anchor);
-            ReportEscaping::WriteSanitizedListingHtml(KeywordSearchResultText(node), *out);
+            const CReportsKeywordMatch& listing = RowListing(node);
+            QByteArrayView bytes;
+            if (listing.SearchResultUtf8(bytes))
+                ReportEscaping::WriteSanitizedListingUtf8(bytes, *out);
+            else
+                ReportEscaping::WriteSanitizedListingHtml(listing.SearchResult(), *out);
         } else {
             value = anchor + ReportEscaping::SanitizeListingHtml(KeywordSearchResultText(node));
         }
@@ -671,11 +677,16 @@ QString SummaryDetailReport::SubmitUrl()
 
 QString SummaryDetailReport::KeywordSearchResultText(const Node& node)
 {
+    return RowListing(node).SearchResult();
+}
+
+const CReportsKeywordMatch& SummaryDetailReport::RowListing(const Node& node)
+{
     const qsizetype at = RowField(node, QStringLiteral("KeywordMatch"));
     const CReportsKeywordMatch* listing = at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
     if (!listing)
         throw AppError(13, QStringLiteral("Type mismatch"), ClassName());
-    return listing->SearchResult();
+    return *listing;
 }
 
 QString SummaryDetailReport::EngineUrl()

@@ -13,6 +13,7 @@
 
 class CReports;
 class CReportsCommonInfo;
+class CReportsKeywordMatch;
 class CReportsKeywordMatches;
 class KeywordMatchDictionary;
 class CReportsUrlMatches;
@@ -136,6 +137,8 @@ private:
     QString SubmitUrl();
     // The row's listing text as cut from the page (not yet sanitised).
     QString KeywordSearchResultText(const Node& node);
+    // The row's listing ("KeywordMatch"); AppError 13 without one.
+    const CReportsKeywordMatch& RowListing(const Node& node);
     QString EngineUrl();
     QString EngineBulletin();
     // Written to out when given ("" comes back), else given back.
