@@ -776,6 +776,33 @@ struct TextEndTable {
 
 constexpr TextEndTable TextEnds;
 
+// Where the run of plain text from bytes[i] ends: at the first byte that
+// ends text (TextEnds), or at size. Sixteen bytes are looked at together.
+qsizetype AsciiTextRunEnd(const char* bytes, qsizetype i, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i quot = _mm_set1_epi8('"');
+    const __m128i apos = _mm_set1_epi8('\'');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, lt)),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, gt), _mm_cmpeq_epi8(block, quot))),
+            _mm_or_si128(_mm_cmpeq_epi8(block, apos), _mm_cmpeq_epi8(block, zero)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (i < size && !TextEnds.ends[static_cast<unsigned char>(bytes[i])])
+        ++i;
+    return i;
+}
+
 // Whether the bytes are ASCII without NUL: the text they hold is the same
 // units, one a byte, and the sanitiser reads it alike.
 bool IsAsciiWithoutNul(QByteArrayView bytes)
@@ -822,9 +849,7 @@ bool SanitizeAsciiInto(QByteArrayView html, std::string& bytes)
         if (c == '&')
             return fail();
         if (c != '<') {
-            qsizetype end = i;
-            while (end < size && !TextEnds.ends[static_cast<unsigned char>(units[end])])
-                ++end;
+            const qsizetype end = AsciiTextRunEnd(units, i, size);
             if (end > i) {
                 out.Put(html.sliced(i, end - i));
                 i = end;

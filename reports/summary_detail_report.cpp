@@ -294,8 +294,14 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
     fields.Set(QStringLiteral("JumpID"), QString());
     fields.Set(QStringLiteral("EngineKeywordBookmark"), QString());
     fields.Set(QStringLiteral("DebugMode"), false);
-    if (m_isSummary)
-        fields.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
+    // The link to the Detail page is the same in every row: when the link
+    // filter leaves it as it is, it is written as held, without a check per row.
+    if (m_isSummary) {
+        if (ReportEscaping::LinkHref(detailPage, true) == detailPage)
+            fields.SetHtml(QStringLiteral("DetailReportUrl"), detailPage);
+        else
+            fields.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
+    }
     std::optional<ReusedRow> reused;
     QString pageLink;
     QString jumpId;

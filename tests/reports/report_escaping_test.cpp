@@ -318,10 +318,20 @@ TEST(ReportEscapingTest, ListingsWrittenFromTheirUtf8BytesAreTheBytesOfTheirSani
         // The way of the text:
         "<title>dropped</title>kept", "a <script>x</script> b", "a < b", "<1>", "<b class=x>y</b>", "<br/>x",
         "<b\n>y", "Q&amp;A &copy; & x", "caf\xc3\xa9 <b>x</b>", "broken \xff\xfe bytes", "<!-- caf\xc3\xa9 -->x",
+        "a long run of plain text, longer than sixteen bytes, before <b>a tag</b> and after it, then \"quoted\"",
     };
     for (const char* listing : plain)
         listings << QByteArray(listing);
     listings << QByteArray("NUL\0inside", 10) << QByteArray("<!--\0-->x", 9) << QByteArray("<b>x</b> ").repeated(2000);
+    // Runs of text are searched many bytes at a time: each byte that ends a
+    // run, at every place of a run longer than a few such groups.
+    for (const char special : {'>', '"', '\'', '<', '&', '\0'}) {
+        for (int at = 0; at < 40; ++at) {
+            QByteArray run(40, 'r');
+            run[at] = special;
+            listings << run;
+        }
+    }
     for (const QByteArray& listing : listings) {
         QBuffer memory;
         memory.open(QIODevice::WriteOnly);
