@@ -31,6 +31,8 @@ public:
     // from EngineName (key mode 0) when none was set, and kept when the name
     // changes later.
     const QString& PackName() const;
+    // The engine key as held, without making it (empty until made or set).
+    const QString& HeldPackName() const { return m_PackName; }
     void SetPackName(const QString& value) { m_PackName = value; }
     // The search term; setting it marks the description stale.
     const QString& Keyword() const { return m_Keyword; }

@@ -96,7 +96,18 @@ public:
         requires(!std::is_same_v<std::remove_cvref_t<T>, QVariant>)
     void SetAt(qsizetype index, T&& value)
     {
-        m_fields[index].Value.setValue(std::forward<T>(value));
+        QVariant& held = m_fields[index].Value;
+        // A field that holds that very text already keeps it (rows of a block
+        // often share a text: an engine name, a status, a link).
+        if constexpr (std::is_same_v<std::remove_cvref_t<T>, QString>) {
+            if (TypeIdOf(held) == QMetaType::QString) {
+                const QString& text = *static_cast<const QString*>(held.constData());
+                if (text.constData() == value.constData() && text.size() == value.size() && !text.isNull() &&
+                    !value.isNull())
+                    return;
+            }
+        }
+        held.setValue(std::forward<T>(value));
     }
     // Drops the fields from the place on (those added after the first count).
     void Truncate(qsizetype count);
