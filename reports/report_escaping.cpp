@@ -867,10 +867,13 @@ bool SanitizeAsciiInto(QByteArrayView html, std::string& bytes)
         if (const qsizetype plainEnd = PlainTagEnd(units, i, size)) {
             const bool closing = units[i + 1] == '/';
             const qsizetype nameStart = closing ? i + 2 : i + 1;
-            char16_t name[LongestTagName];
             const qsizetype length = plainEnd - 1 - nameStart;
             Tag plain = Other;
-            if (length <= LongestTagName) {
+            // The bold listing words: "<b>" and "</b>" in either letter case.
+            if (length == 1 && (units[nameStart] | 0x20) == 'b') {
+                plain = B;
+            } else if (length <= LongestTagName) {
+                char16_t name[LongestTagName];
                 for (qsizetype k = 0; k < length; ++k)
                     name[k] = char16_t(units[nameStart + k]);
                 plain = TagOfName(QStringView(name, length));
@@ -880,6 +883,12 @@ bool SanitizeAsciiInto(QByteArrayView html, std::string& bytes)
             i = plainEnd;
             if (plain == Other || IsDroppedWithContent(plain))
                 continue; // the tag goes, its text stays
+            // Closing the innermost open element closes only it.
+            if (closing && !open.isEmpty() && open.back() == plain) {
+                out.CloseTag(plain);
+                open.pop_back();
+                continue;
+            }
             WriteKeptTag(plain, closing, false, {}, open, out);
             continue;
         }
