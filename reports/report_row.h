@@ -109,6 +109,16 @@ public:
         }
         held.setValue(std::forward<T>(value));
     }
+    // The text of the field at a place that IndexOf gave, to be written in
+    // place (a field holding no text gets an empty one first). A text the
+    // field alone holds keeps its memory from one value to the next.
+    QString& EditTextAt(qsizetype index)
+    {
+        QVariant& held = m_fields[index].Value;
+        if (TypeIdOf(held) != QMetaType::QString)
+            held = QVariant(QString());
+        return *static_cast<QString*>(held.data());
+    }
     // Drops the fields from the place on (those added after the first count).
     void Truncate(qsizetype count);
     void Clear()

@@ -211,7 +211,6 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
         return;
     // The keywords' rows have the same fields: one row, its values set per keyword.
     std::optional<ReusedRow> reused;
-    QString bookmark;
     const auto all = Searches().begin();
     const qint32 count = Searches().Count();
     for (const SearchRun& run : SearchRuns()) {
@@ -230,7 +229,7 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
             }
             ReportRow& row = reused->Row();
             row.SetAt(0, search->Keyword());
-            SetMadeText(row, 1, bookmark, [&search](QString& text) {
+            SetMadeText(row, 1, [&search](QString& text) {
                 AppendKeywordBookmark(text, QLatin1String("#KEY"), search->PackName(),
                                       CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode));
             });
@@ -303,9 +302,6 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             fields.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
     }
     std::optional<ReusedRow> reused;
-    QString pageLink;
-    QString jumpId;
-    QString bookmark;
     qint32 count = 0;
     const auto all = Searches().begin();
     const qint32 searchCount = Searches().Count();
@@ -332,13 +328,13 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             row.SetAt(Engine, engine);
             row.SetAt(Keyword, search->Keyword());
             row.SetAt(Number, count);
-            SetMadeText(row, ActualPage, pageLink, [&](QString& link) { AppendSavedPageLink(link, localFile); });
+            SetMadeText(row, ActualPage, [&](QString& link) { AppendSavedPageLink(link, localFile); });
             row.SetAt(SearchAgain, search->SearchURL());
             if (m_isSummary)
-                SetMadeText(row, JumpId, jumpId, [&](QString& id) { AppendJumpId(id, engine, search->Keyword()); });
+                SetMadeText(row, JumpId, [&](QString& id) { AppendJumpId(id, engine, search->Keyword()); });
             else
                 row.SetAt(JumpId, QString());
-            SetMadeText(row, Bookmark, bookmark, [&search](QString& text) {
+            SetMadeText(row, Bookmark, [&search](QString& text) {
                 AppendKeywordBookmark(text, QLatin1String("KEY"), search->PackName(), search->PackKeyword());
             });
             row.SetAt(Debug, DesignMode());

@@ -187,16 +187,14 @@ private:
     QString DetailPageName(const QString& engineKey) const;
     static QString EngineKeyOf(const QString& engineName);
     static QString SavedPageLink(const QString& path);
-    // Sets a text field of a reused row to a text made in a buffer kept from
-    // row to row: the row first lets go of the buffer's last text, so the
-    // buffer is again its text's only holder and is made anew in its memory.
+    // Sets a text field of a reused row to a text made in place: the field's
+    // own text is emptied and made anew in its memory.
     template <typename Make>
-    static void SetMadeText(ReportRow& row, qsizetype place, QString& buffer, Make&& make)
+    static void SetMadeText(ReportRow& row, qsizetype place, Make&& make)
     {
-        row.SetAt(place, QString());
-        buffer.resize(0);
-        make(buffer);
-        row.SetAt(place, buffer);
+        QString& text = row.EditTextAt(place);
+        text.resize(0);
+        make(text);
     }
     static bool EngineDisabled(const QString& engineKey);
     static QString EngineValue(const QString& engineKey, const QString& valueName);
