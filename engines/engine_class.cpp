@@ -34,7 +34,7 @@ void EngineClass::SetEngineName(const QString& value)
     m_DescriptionStale = true;
 }
 
-QString EngineClass::PackName() const
+const QString& EngineClass::PackName() const
 {
     if (m_PackName.isEmpty())
         m_PackName = CommonProcs::MakeKey(m_EngineName, CommonProcs::EngineKeyMode);

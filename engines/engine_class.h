@@ -30,7 +30,9 @@ public:
     // The engine key under which the engine definitions are stored; made once
     // from EngineName (key mode 0) when none was set, and kept when the name
     // changes later.
-    QString PackName() const;
+    const QString& PackName() const;
+    // The engine key as held, without making it (empty until made or set).
+    const QString& HeldPackName() const { return m_PackName; }
     void SetPackName(const QString& value) { m_PackName = value; }
     // The search term; setting it marks the description stale.
     const QString& Keyword() const { return m_Keyword; }

@@ -228,6 +228,19 @@ bool CommonProcs::SameText(const QString& a, const QString& b)
 
 // ---------------------------------------------------------------- keys
 
+namespace {
+
+// QChar::isLetterOrNumber, with ASCII answered here.
+bool IsKeyLetterOrNumber(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    return c.isLetterOrNumber();
+}
+
+} // namespace
+
 QString CommonProcs::MakeKey(const QString& text, int mode, int /*width*/)
 {
     const QString name = text.trimmed();
@@ -236,11 +249,14 @@ QString CommonProcs::MakeKey(const QString& text, int mode, int /*width*/)
 
     if (mode == EngineKeyMode) {
         // Letters and digits only: "Google (UK)" -> "GoogleUK".
-        QString key;
+        QString key(name.size(), Qt::Uninitialized);
+        char16_t* const begin = reinterpret_cast<char16_t*>(key.data());
+        char16_t* at = begin;
         for (QChar c : name) {
-            if (c.isLetterOrNumber())
-                key += c;
+            if (IsKeyLetterOrNumber(c))
+                *at++ = c.unicode();
         }
+        key.truncate(at - begin);
         if (key.isEmpty()) {
             // A name of symbols only still gets a key of its own.
             key = QStringLiteral("X");
@@ -253,11 +269,26 @@ QString CommonProcs::MakeKey(const QString& text, int mode, int /*width*/)
     if (mode == KeywordMode) {
         // Letters and digits kept, each blank "_", anything else "-" and its four
         // hexadecimal digits, so that two keywords never share a form.
-        QString key;
-        for (QChar c : name) {
+        // Most keywords are letters, digits and blanks: one unit each.
+        QString key(name.size(), Qt::Uninitialized);
+        char16_t* const begin = reinterpret_cast<char16_t*>(key.data());
+        char16_t* at = begin;
+        qsizetype i = 0;
+        for (; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            if (c == QLatin1Char(' '))
+                *at++ = u'_';
+            else if (IsKeyLetterOrNumber(c))
+                *at++ = c.unicode();
+            else
+                break;
+        }
+        key.truncate(at - begin);
+        for (; i < name.size(); ++i) {
+            const QChar c = name.at(i);
             if (c == QLatin1Char(' '))
                 key += QLatin1Char('_');
-            else if (c.isLetterOrNumber())
+            else if (IsKeyLetterOrNumber(c))
                 key += c;
             else
                 key += QLatin1Char('-') + HexText(c.unicode(), 4);

@@ -47,17 +47,34 @@ QString ListingTextCache::Read(const ListingTextSlot& slot) const
         return slot.Text;
     if (slot.Length == 0)
         return {};
+    QByteArrayView bytes;
+    ReadView(slot, bytes);
+    return QString::fromUtf8(bytes);
+}
+
+bool ListingTextCache::ReadUtf8(const ListingTextSlot& slot, QByteArrayView& bytes) const
+{
+    if (!m_cached)
+        return false;
+    bytes = {};
+    if (slot.Length == 0)
+        return true;
+    ReadView(slot, bytes);
+    return true;
+}
+
+void ListingTextCache::ReadView(const ListingTextSlot& slot, QByteArrayView& bytes) const
+{
     const qint64 offset = slot.Start - m_windowStart;
-    if (offset >= 0 && offset + slot.Length <= m_window.size())
-        return QString::fromUtf8(m_window.constData() + offset, slot.Length);
+    if (offset >= 0 && offset + slot.Length <= m_window.size()) {
+        bytes = QByteArrayView(m_window.constData() + offset, slot.Length);
+        return;
+    }
     // A kept text is read from its copy, unless the texts are being read one
     // after another and it comes next, across the end of the window.
     const bool next = !m_window.isEmpty() && offset >= 0 && offset <= m_window.size();
-    if (slot.Kept >= 0 && !next) {
-        QString kept = ReadKept(slot);
-        if (!kept.isNull())
-            return kept;
-    }
+    if (slot.Kept >= 0 && !next && ReadKept(slot, bytes))
+        return;
     // One window at a time is held, and the old one goes before the new one is read.
     m_keptWindow.clear();
     m_keptWindowBlock = -1;
@@ -67,19 +84,19 @@ QString ListingTextCache::Read(const ListingTextSlot& slot) const
     m_windowStart = slot.Start;
     // The file stands where reading this text alone would have left it.
     m_file->Seek(std::min<qint64>(slot.Start + slot.Length, slot.Start + m_window.size()));
-    if (slot.Length > m_window.size())
-        return QString::fromUtf8(m_window);
-    return QString::fromUtf8(m_window.constData(), slot.Length);
+    bytes = QByteArrayView(m_window.constData(), std::min<qint64>(slot.Length, m_window.size()));
 }
 
-// The kept copy of the slot's text; a null text when the copy could not be
-// read whole (the caller then reads the text itself).
-QString ListingTextCache::ReadKept(const ListingTextSlot& slot) const
+// The kept copy of the slot's text; false when the copy could not be read
+// whole (the caller then reads the text itself).
+bool ListingTextCache::ReadKept(const ListingTextSlot& slot, QByteArrayView& bytes) const
 {
     const qint64 block = slot.Kept / KeptBlockSize;
     const qint64 at = slot.Kept % KeptBlockSize;
-    if (block == qint64(m_keptBlocks.size()))
-        return QString::fromUtf8(m_keeping.constData() + at, slot.Length);
+    if (block == qint64(m_keptBlocks.size())) {
+        bytes = QByteArrayView(m_keeping.constData() + at, slot.Length);
+        return true;
+    }
     if (block != m_keptWindowBlock) {
         const KeptBlock& written = m_keptBlocks[size_t(block)];
         m_keptWindowBlock = -1;
@@ -92,8 +109,9 @@ QString ListingTextCache::ReadKept(const ListingTextSlot& slot) const
         m_file->Seek(slot.Start + slot.Length);
     }
     if (at + slot.Length > m_keptWindow.size())
-        return {};
-    return QString::fromUtf8(m_keptWindow.constData() + at, slot.Length);
+        return false;
+    bytes = QByteArrayView(m_keptWindow.constData() + at, slot.Length);
+    return true;
 }
 
 void ListingTextCache::Store(ListingTextSlot& slot, const QString& text, bool keepTogether)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -40,6 +41,10 @@ public:
 
     // The text of the slot.
     QString Read(const ListingTextSlot& slot) const;
+    // Cached: the slot's text as the UTF-8 bytes the cache holds (Read is
+    // their QString::fromUtf8), valid until the next Read, ReadUtf8 or Store.
+    // False while not cached (the text is then in the slot).
+    bool ReadUtf8(const ListingTextSlot& slot, QByteArrayView& bytes) const;
     // Stores the text into the slot. Cached: a text that ends at the end of the
     // file and at the file's current position is overwritten in place (so a
     // caller may append to the text it just stored); any other text is written
@@ -66,7 +71,8 @@ private:
     mutable QByteArray m_window;
     mutable qint64 m_windowStart = 0;
 
-    QString ReadKept(const ListingTextSlot& slot) const;
+    void ReadView(const ListingTextSlot& slot, QByteArrayView& bytes) const;
+    bool ReadKept(const ListingTextSlot& slot, QByteArrayView& bytes) const;
     void WriteKeptBlock();
 
     // A kept copy's place (ListingTextSlot::Kept) is the block's number times

@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -579,7 +580,8 @@ qsizetype DroppedContentEnd(const QString& html, qsizetype i, Tag tag)
 }
 
 // A kept tag (one of B up to A), opened or closed, in its canonical form.
-void WriteKeptTag(Tag tag, bool closing, bool hasHref, QStringView href, OpenTags& open, Output& out)
+template <class Out>
+void WriteKeptTag(Tag tag, bool closing, bool hasHref, QStringView href, OpenTags& open, Out& out)
 {
     if (tag == Br) {
         if (!closing)
@@ -618,15 +620,16 @@ void WriteKeptTag(Tag tag, bool closing, bool hasHref, QStringView href, OpenTag
 // For a "<" at i that opens a plain tag, "<" or "</", an ASCII letter, ASCII
 // letters and digits, then ">": the place after its ">". 0 for any other.
 // ParseTag reads such a tag alike: a name, no attributes.
-qsizetype PlainTagEnd(const char16_t* units, qsizetype i, qsizetype size)
+template <typename Unit>
+qsizetype PlainTagEnd(const Unit* units, qsizetype i, qsizetype size)
 {
     qsizetype k = i + 1;
-    if (k < size && units[k] == u'/')
+    if (k < size && units[k] == Unit('/'))
         ++k;
-    if (k >= size || !IsAsciiLetter(QChar(units[k])))
+    if (k >= size || !IsAsciiLetter(QChar(char16_t(units[k]))))
         return 0;
     for (++k; k < size; ++k) {
-        const QChar c(units[k]);
+        const QChar c(char16_t(units[k]));
         if (c == QLatin1Char('>'))
             return k + 1;
         if (!IsAsciiLetter(c) && !IsAsciiDigit(c))
@@ -727,6 +730,187 @@ QStringView SanitizeInto(const QString& html, QString& text)
     return out.Written();
 }
 
+// The sanitiser's output as UTF-8 bytes, for a listing of ASCII (see
+// SanitizeAsciiInto): the same pieces as Output, appended to a byte array.
+class AsciiOutput {
+public:
+    explicit AsciiOutput(std::string& bytes) : m_bytes(bytes) {}
+    void Put(QByteArrayView bytes) { m_bytes.append(bytes.data(), static_cast<size_t>(bytes.size())); }
+    template <size_t N>
+    void Put(const char (&latin)[N])
+    {
+        m_bytes.append(latin, N - 1);
+    }
+    void PutAttribute(QStringView text)
+    {
+        const QByteArray bytes = HtmlEscaping::HtmlAttribute(text.toString()).toUtf8();
+        m_bytes.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    void OpenTag(Tag tag)
+    {
+        m_bytes += '<';
+        m_bytes.append(TagNames[tag].data(), static_cast<size_t>(TagNames[tag].size()));
+        m_bytes += '>';
+    }
+    void CloseTag(Tag tag)
+    {
+        m_bytes.append("</", 2);
+        m_bytes.append(TagNames[tag].data(), static_cast<size_t>(TagNames[tag].size()));
+        m_bytes += '>';
+    }
+
+private:
+    std::string& m_bytes;
+};
+
+// The bytes that end a run of plain text (EndsText): "&", "<", ">",
+// quotation mark, apostrophe and NUL.
+struct TextEndTable {
+    bool ends[256] = {};
+    constexpr TextEndTable()
+    {
+        for (const char c : {'&', '<', '>', '"', '\'', '\0'})
+            ends[static_cast<unsigned char>(c)] = true;
+    }
+};
+
+constexpr TextEndTable TextEnds;
+
+// Where the run of plain text from bytes[i] ends: at the first byte that
+// ends text (TextEnds), or at size. Sixteen bytes are looked at together.
+qsizetype AsciiTextRunEnd(const char* bytes, qsizetype i, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i quot = _mm_set1_epi8('"');
+    const __m128i apos = _mm_set1_epi8('\'');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, lt)),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, gt), _mm_cmpeq_epi8(block, quot))),
+            _mm_or_si128(_mm_cmpeq_epi8(block, apos), _mm_cmpeq_epi8(block, zero)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (i < size && !TextEnds.ends[static_cast<unsigned char>(bytes[i])])
+        ++i;
+    return i;
+}
+
+// Whether the bytes are ASCII without NUL: the text they hold is the same
+// units, one a byte, and the sanitiser reads it alike.
+bool IsAsciiWithoutNul(QByteArrayView bytes)
+{
+    const auto* units = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 block;
+        std::memcpy(&block, units + i, sizeof block);
+        // A byte from 0x80 up, or a zero byte (which wraps below 0x01 to set its high bit).
+        if (((block | (block - Q_UINT64_C(0x0101010101010101))) & Q_UINT64_C(0x8080808080808080)) != 0)
+            break;
+    }
+    for (; i < size; ++i) {
+        if (units[i] == 0 || units[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The sanitiser (SanitizeInto) for the usual listing: ASCII text without "&",
+// tags of a plain name ("<b>", "</b>") and comments, declarations and
+// processing instructions. The bytes of what SanitizeInto writes, appended to
+// bytes; false (bytes as they were) for any other listing, which goes the long
+// way: a character reference, a tag with attributes, an element dropped with
+// its content, a "<" that starts no tag.
+bool SanitizeAsciiInto(QByteArrayView html, std::string& bytes)
+{
+    const auto start = static_cast<qsizetype>(bytes.size());
+    const qsizetype size = html.size();
+    if (!IsAsciiWithoutNul(html))
+        return false;
+    AsciiOutput out(bytes);
+    OpenTags open;
+    const char* units = html.data();
+    const auto fail = [&] {
+        bytes.resize(static_cast<size_t>(start));
+        return false;
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        const char c = units[i];
+        if (c == '&')
+            return fail();
+        if (c != '<') {
+            const qsizetype end = AsciiTextRunEnd(units, i, size);
+            if (end > i) {
+                out.Put(html.sliced(i, end - i));
+                i = end;
+                continue;
+            }
+            if (c == '>')
+                out.Put("&gt;");
+            else if (c == '"')
+                out.Put("&quot;");
+            else
+                out.Put("&#39;");
+            ++i;
+            continue;
+        }
+        if (const qsizetype plainEnd = PlainTagEnd(units, i, size)) {
+            const bool closing = units[i + 1] == '/';
+            const qsizetype nameStart = closing ? i + 2 : i + 1;
+            const qsizetype length = plainEnd - 1 - nameStart;
+            Tag plain = Other;
+            // The bold listing words: "<b>" and "</b>" in either letter case.
+            if (length == 1 && (units[nameStart] | 0x20) == 'b') {
+                plain = B;
+            } else if (length <= LongestTagName) {
+                char16_t name[LongestTagName];
+                for (qsizetype k = 0; k < length; ++k)
+                    name[k] = char16_t(units[nameStart + k]);
+                plain = TagOfName(QStringView(name, length));
+            }
+            if (!closing && IsDroppedWithContent(plain))
+                return fail();
+            i = plainEnd;
+            if (plain == Other || IsDroppedWithContent(plain))
+                continue; // the tag goes, its text stays
+            // Closing the innermost open element closes only it.
+            if (closing && !open.isEmpty() && open.back() == plain) {
+                out.CloseTag(plain);
+                open.pop_back();
+                continue;
+            }
+            WriteKeptTag(plain, closing, false, {}, open, out);
+            continue;
+        }
+        if (i + 3 < size && units[i + 1] == '!' && units[i + 2] == '-' && units[i + 3] == '-') {
+            const qsizetype close = html.sliced(i + 4).indexOf(QByteArrayView("-->"));
+            i = close < 0 ? size : i + 4 + close + 3;
+            continue;
+        }
+        if (i + 1 < size && (units[i + 1] == '!' || units[i + 1] == '?')) {
+            const qsizetype close = html.sliced(i + 2).indexOf('>');
+            i = close < 0 ? size : i + 2 + close + 1;
+            continue;
+        }
+        return fail();
+    }
+    while (!open.isEmpty()) {
+        out.CloseTag(open.back());
+        open.pop_back();
+    }
+    return true;
+}
+
 } // namespace
 
 QString SanitizeListingHtml(const QString& html)
@@ -735,6 +919,20 @@ QString SanitizeListingHtml(const QString& html)
     const qsizetype written = SanitizeInto(html, text).size();
     text.truncate(written);
     return text;
+}
+
+void WriteSanitizedListingUtf8(QByteArrayView utf8, ReportOutput& out)
+{
+    // One byte array serves every listing of the thread.
+    thread_local std::string bytes;
+    bytes.clear();
+    if (SanitizeAsciiInto(utf8, bytes))
+        out.WriteUtf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    else
+        WriteSanitizedListingHtml(QString::fromUtf8(utf8), out);
+    // A rare long listing does not keep its room for the rest of the run.
+    if (bytes.capacity() > 64 * 1024)
+        std::string().swap(bytes);
 }
 
 void WriteSanitizedListingHtml(const QString& html, ReportOutput& out)

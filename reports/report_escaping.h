@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 class ReportOutput;
@@ -71,5 +72,9 @@ QString SanitizeListingHtml(const QString& html);
 // SanitizeListingHtml written to the report: the same bytes as
 // out.Write(SanitizeListingHtml(html)), without a text made for each listing.
 void WriteSanitizedListingHtml(const QString& html, ReportOutput& out);
+// WriteSanitizedListingHtml of the text the UTF-8 bytes hold (their
+// QString::fromUtf8), for a listing text read as bytes: the usual listing
+// (ASCII text and plain tags) goes from bytes to bytes.
+void WriteSanitizedListingUtf8(QByteArrayView utf8, ReportOutput& out);
 
 } // namespace ReportEscaping

@@ -144,7 +144,17 @@ void ReportOutput::WriteNumber(qint64 value)
     } while (rest != 0);
     if (value < 0)
         *--at = '-';
-    WriteUtf8(QByteArrayView(at, end - at));
+    const qsizetype size = end - at;
+    // Most numbers are a few digits that fit in the buffer: copied byte by byte.
+    if (m_device && m_buffer && m_used + size <= BufferSize) {
+        char* to = m_buffer.get() + m_used;
+        for (const char* from = at; from != end; ++from)
+            *to++ = *from;
+        m_used += size;
+        m_bytesWritten += size;
+        return;
+    }
+    WriteUtf8(QByteArrayView(at, size));
 }
 
 void ReportOutput::WriteText(QStringView text, bool lineEnd)

@@ -108,7 +108,8 @@ void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
             return;
         }
         if (TypeIdOf(field.Value) == QMetaType::Bool) {
-            out.Write(*static_cast<const bool*>(field.Value.constData()) ? QLatin1String("True") : QLatin1String("False"));
+            out.WriteUtf8(*static_cast<const bool*>(field.Value.constData()) ? QByteArrayView("True", 4)
+                                                                             : QByteArrayView("False", 5));
             return;
         }
         // Markup goes out as it is held.

@@ -96,7 +96,28 @@ public:
         requires(!std::is_same_v<std::remove_cvref_t<T>, QVariant>)
     void SetAt(qsizetype index, T&& value)
     {
-        m_fields[index].Value.setValue(std::forward<T>(value));
+        QVariant& held = m_fields[index].Value;
+        // A field that holds that very text already keeps it (rows of a block
+        // often share a text: an engine name, a status, a link).
+        if constexpr (std::is_same_v<std::remove_cvref_t<T>, QString>) {
+            if (TypeIdOf(held) == QMetaType::QString) {
+                const QString& text = *static_cast<const QString*>(held.constData());
+                if (text.constData() == value.constData() && text.size() == value.size() && !text.isNull() &&
+                    !value.isNull())
+                    return;
+            }
+        }
+        held.setValue(std::forward<T>(value));
+    }
+    // The text of the field at a place that IndexOf gave, to be written in
+    // place (a field holding no text gets an empty one first). A text the
+    // field alone holds keeps its memory from one value to the next.
+    QString& EditTextAt(qsizetype index)
+    {
+        QVariant& held = m_fields[index].Value;
+        if (TypeIdOf(held) != QMetaType::QString)
+            held = QVariant(QString());
+        return *static_cast<QString*>(held.data());
     }
     // Drops the fields from the place on (those added after the first count).
     void Truncate(qsizetype count);

@@ -69,7 +69,7 @@ public:
     // report's own throttled yield (ThrottledYield).
     static constexpr qint64 WalkYieldIntervalMs = 250;
     // The walker reads the clock on its first node and then once per this many nodes.
-    static constexpr qint32 NodesPerClockRead = 64;
+    static constexpr qint32 NodesPerClockRead = 512;
     static constexpr qint64 LineYieldIntervalMs = 20;
     // The code of a name a report does not answer (ReplaceTagCode, IfConditionCode).
     static constexpr qint32 NotAnswered = -1;

@@ -21,6 +21,11 @@ QString CReportsKeywordMatch::SearchResult() const
     return RequireCache(m_cache)->Read(m_text);
 }
 
+bool CReportsKeywordMatch::SearchResultUtf8(QByteArrayView& bytes) const
+{
+    return RequireCache(m_cache)->ReadUtf8(m_text, bytes);
+}
+
 void CReportsKeywordMatch::SetSearchResult(const QString& value)
 {
     // The user's ranked listings are the ones the Summary shows: they are kept

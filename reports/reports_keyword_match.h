@@ -50,6 +50,10 @@ public:
     // the match has no parent; a cache file that failed to open raises its
     // file error.
     QString SearchResult() const;
+    // The listing text as the UTF-8 bytes of the cache file (SearchResult is
+    // their QString::fromUtf8), valid until the cache's next read or store;
+    // false while the cache is not open (then ask SearchResult).
+    bool SearchResultUtf8(QByteArrayView& bytes) const;
     void SetSearchResult(const QString& value);
 
     // The collection whose cache holds the text. The reference does not keep

@@ -60,7 +60,7 @@ inline void PrefetchSearchRow(const EngineCollection::const_iterator all, qint32
     }
     if (i + SearchesAhead / 2 < count) {
         const EngineClass& search = *all[i + SearchesAhead / 2];
-        for (const QString* text : {&search.Keyword(), &search.PackKeyword(), &search.SearchURL()})
+        for (const QString* text : {&search.Keyword(), &search.PackKeyword(), &search.SearchURL(), &search.HeldPackName()})
             Prefetch(reinterpret_cast<quintptr>(text->constData()) - 16);
     }
 }

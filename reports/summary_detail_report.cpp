@@ -211,7 +211,6 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
         return;
     // The keywords' rows have the same fields: one row, its values set per keyword.
     std::optional<ReusedRow> reused;
-    QString bookmark;
     const auto all = Searches().begin();
     const qint32 count = Searches().Count();
     for (const SearchRun& run : SearchRuns()) {
@@ -230,7 +229,7 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
             }
             ReportRow& row = reused->Row();
             row.SetAt(0, search->Keyword());
-            SetMadeText(row, 1, bookmark, [&search](QString& text) {
+            SetMadeText(row, 1, [&search](QString& text) {
                 AppendKeywordBookmark(text, QLatin1String("#KEY"), search->PackName(),
                                       CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode));
             });
@@ -294,12 +293,15 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
     fields.Set(QStringLiteral("JumpID"), QString());
     fields.Set(QStringLiteral("EngineKeywordBookmark"), QString());
     fields.Set(QStringLiteral("DebugMode"), false);
-    if (m_isSummary)
-        fields.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
+    // The link to the Detail page is the same in every row: when the link
+    // filter leaves it as it is, it is written as held, without a check per row.
+    if (m_isSummary) {
+        if (ReportEscaping::LinkHref(detailPage, true) == detailPage)
+            fields.SetHtml(QStringLiteral("DetailReportUrl"), detailPage);
+        else
+            fields.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
+    }
     std::optional<ReusedRow> reused;
-    QString pageLink;
-    QString jumpId;
-    QString bookmark;
     qint32 count = 0;
     const auto all = Searches().begin();
     const qint32 searchCount = Searches().Count();
@@ -326,13 +328,13 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             row.SetAt(Engine, engine);
             row.SetAt(Keyword, search->Keyword());
             row.SetAt(Number, count);
-            SetMadeText(row, ActualPage, pageLink, [&](QString& link) { AppendSavedPageLink(link, localFile); });
+            SetMadeText(row, ActualPage, [&](QString& link) { AppendSavedPageLink(link, localFile); });
             row.SetAt(SearchAgain, search->SearchURL());
             if (m_isSummary)
-                SetMadeText(row, JumpId, jumpId, [&](QString& id) { AppendJumpId(id, engine, search->Keyword()); });
+                SetMadeText(row, JumpId, [&](QString& id) { AppendJumpId(id, engine, search->Keyword()); });
             else
                 row.SetAt(JumpId, QString());
-            SetMadeText(row, Bookmark, bookmark, [&search](QString& text) {
+            SetMadeText(row, Bookmark, [&search](QString& text) {
                 AppendKeywordBookmark(text, QLatin1String("KEY"), search->PackName(), search->PackKeyword());
             });
             row.SetAt(Debug, DesignMode());
@@ -537,12 +539,18 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
             if (listing != nullptr && listing->StatusCode() == StatusError)
                 anchor = SearchErrorAnchor(listing->Engine(), listing->Keyword());
         }
-        // Without a link class to add, the listing goes straight to the page.
+        // Without a link class to add, the listing goes straight to the page,
+        // from the bytes of the listings' cache file when it has one.
         if (out && node.LinkClass().isEmpty()) {
             value.clear();
             if (!anchor.isEmpty())
                 out->Write(anchor);
-            ReportEscaping::WriteSanitizedListingHtml(KeywordSearchResultText(node), *out);
+            const CReportsKeywordMatch& listing = RowListing(node);
+            QByteArrayView bytes;
+            if (listing.SearchResultUtf8(bytes))
+                ReportEscaping::WriteSanitizedListingUtf8(bytes, *out);
+            else
+                ReportEscaping::WriteSanitizedListingHtml(listing.SearchResult(), *out);
         } else {
             value = anchor + ReportEscaping::SanitizeListingHtml(KeywordSearchResultText(node));
         }
@@ -671,11 +679,16 @@ QString SummaryDetailReport::SubmitUrl()
 
 QString SummaryDetailReport::KeywordSearchResultText(const Node& node)
 {
+    return RowListing(node).SearchResult();
+}
+
+const CReportsKeywordMatch& SummaryDetailReport::RowListing(const Node& node)
+{
     const qsizetype at = RowField(node, QStringLiteral("KeywordMatch"));
     const CReportsKeywordMatch* listing = at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
     if (!listing)
         throw AppError(13, QStringLiteral("Type mismatch"), ClassName());
-    return listing->SearchResult();
+    return *listing;
 }
 
 QString SummaryDetailReport::EngineUrl()

@@ -13,6 +13,7 @@
 
 class CReports;
 class CReportsCommonInfo;
+class CReportsKeywordMatch;
 class CReportsKeywordMatches;
 class KeywordMatchDictionary;
 class CReportsUrlMatches;
@@ -136,6 +137,8 @@ private:
     QString SubmitUrl();
     // The row's listing text as cut from the page (not yet sanitised).
     QString KeywordSearchResultText(const Node& node);
+    // The row's listing ("KeywordMatch"); AppError 13 without one.
+    const CReportsKeywordMatch& RowListing(const Node& node);
     QString EngineUrl();
     QString EngineBulletin();
     // Written to out when given ("" comes back), else given back.
@@ -184,16 +187,14 @@ private:
     QString DetailPageName(const QString& engineKey) const;
     static QString EngineKeyOf(const QString& engineName);
     static QString SavedPageLink(const QString& path);
-    // Sets a text field of a reused row to a text made in a buffer kept from
-    // row to row: the row first lets go of the buffer's last text, so the
-    // buffer is again its text's only holder and is made anew in its memory.
+    // Sets a text field of a reused row to a text made in place: the field's
+    // own text is emptied and made anew in its memory.
     template <typename Make>
-    static void SetMadeText(ReportRow& row, qsizetype place, QString& buffer, Make&& make)
+    static void SetMadeText(ReportRow& row, qsizetype place, Make&& make)
     {
-        row.SetAt(place, QString());
-        buffer.resize(0);
-        make(buffer);
-        row.SetAt(place, buffer);
+        QString& text = row.EditTextAt(place);
+        text.resize(0);
+        make(text);
     }
     static bool EngineDisabled(const QString& engineKey);
     static QString EngineValue(const QString& engineKey, const QString& valueName);

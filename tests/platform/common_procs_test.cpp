@@ -143,6 +143,13 @@ TEST(CommonProcsKeys, MakeKeyTable)
         {"  seo  tools ", CommonProcs::KeywordMode, "seo__tools"},
         {"c++", CommonProcs::KeywordMode, "c-002B-002B"},
         {"c", CommonProcs::KeywordMode, "c"},
+        // Letters and digits beyond ASCII are kept, other signs spelled out.
+        {QString::fromUtf8("Caf\u00e9 \u00fcber (DE)"), CommonProcs::EngineKeyMode, QString::fromUtf8("Caf\u00e9\u00fcberDE")},
+        {QString::fromUtf8("\u20ac"), CommonProcs::EngineKeyMode, "X20AC"},
+        {QString::fromUtf8("stra\u00dfe 5\u20ac \u0663x"), CommonProcs::KeywordMode,
+         QString::fromUtf8("stra\u00dfe_5-20AC_\u0663x")},
+        {"a\tb", CommonProcs::KeywordMode, "a-0009b"},
+        {"100% Z", CommonProcs::KeywordMode, "100-0025_Z"},
         {"My Site: a/b", CommonProcs::FolderNameMode, "My Site_ a_b"},
         {"..", CommonProcs::FolderNameMode, "_"},
         {".", CommonProcs::FolderNameMode, "_"},

@@ -234,6 +234,14 @@ TEST_F(ListingTextTest, CachedTextsReadBackWholeInAnyOrder)
     for (const auto& [name, order] : orders)
         for (const int i : order)
             ASSERT_EQ(stored[i]->SearchResult(), texts[i]) << name << " text " << i;
+    // Read as the bytes the cache holds: the same texts, in every order.
+    for (const auto& [name, order] : orders) {
+        for (const int i : order) {
+            QByteArrayView bytes;
+            ASSERT_TRUE(stored[i]->SearchResultUtf8(bytes));
+            ASSERT_EQ(bytes.toByteArray(), texts[i].toUtf8()) << name << " bytes of text " << i;
+        }
+    }
 }
 
 TEST_F(ListingTextTest, UsersListingsReadBackAloneOrAmongTheOthers)
@@ -296,6 +304,19 @@ TEST_F(ListingTextTest, UsersListingsReadBackAloneOrAmongTheOthers)
     for (const auto& [name, order] : orders)
         for (const int i : order)
             ASSERT_EQ(stored[i]->SearchResult(), texts[i]) << name << " text " << i;
+    // Read as the bytes the cache holds, from the kept copies or among the
+    // others, and mixed with reads of texts.
+    for (const auto& [name, order] : orders) {
+        for (const int i : order) {
+            QByteArrayView bytes;
+            ASSERT_TRUE(stored[i]->SearchResultUtf8(bytes));
+            ASSERT_EQ(bytes.toByteArray(), texts[i].toUtf8()) << name << " bytes of text " << i;
+            if (i % 4 == 0) {
+                const qsizetype other = (i * 7) % stored.size();
+                ASSERT_EQ(stored[other]->SearchResult(), texts[other]) << name << " text " << other;
+            }
+        }
+    }
 
     // The user's text stored last can still be added to in place, and nothing
     // else changes.
@@ -319,6 +340,13 @@ TEST_F(ListingTextTest, UncachedTextsStayInTheMatchAndNeedAParent)
     EXPECT_EQ(urls.CacheFileOject(), nullptr);
     match->SetSearchResult(QStringLiteral("listing"));
     EXPECT_EQ(match->SearchResult(), QStringLiteral("listing"));
+    CReportsKeywordMatches keywordMatches;
+    auto listing = Match("Alpha", "kw", 1, true);
+    listing->SetParent(&keywordMatches);
+    listing->SetSearchResult(QStringLiteral("held"));
+    QByteArrayView bytes;
+    EXPECT_FALSE(listing->SearchResultUtf8(bytes)) << "no cache file: the text is in the match";
+    EXPECT_EQ(listing->SearchResult(), QStringLiteral("held"));
 
     CReportsUrlMatch orphan;
     try {

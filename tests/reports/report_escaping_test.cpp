@@ -287,6 +287,67 @@ TEST(ReportEscapingTest, ListingsWrittenToTheReportAreTheBytesOfTheirSanitisedTe
     }
 }
 
+TEST(ReportEscapingTest, ListingsWrittenFromTheirUtf8BytesAreTheBytesOfTheirSanitisedText)
+{
+    // A listing read from the cache file as UTF-8 is written from its bytes
+    // when it is ASCII text with plain tags and comments; anything else takes
+    // the way of its text. Either way the page gets what sanitising its text
+    // gives.
+    QList<QByteArray> listings;
+    for (const SanitizerCase& c : SanitizerCases)
+        listings << QByteArray(c.listing);
+    const char* const plain[] = {
+        "<b>Listing 5</b> for keyword number 5 - http://site5.example.org/",
+        "Plain text only",
+        "",
+        "a > b \"quoted\" it's",
+        "<B>capitals</B><I>left open",
+        "<b><i>x</b>y</i>z",
+        "</i>closes nothing<b>",
+        "<br>line</br>x<BR>",
+        "<a>no address</a><a>x<a>y</a>z",
+        "<span>kept text</span><x1>and this</x1>",
+        "<strongest>a name too long</strongest>",
+        "<sup>2</sup><sub>i</sub><small>s</small><em>e</em><u>u</u><strong>s</strong>",
+        "x</title>a closing tag of an element dropped with its content",
+        "<!-- a comment -->x<!-->y<!--->z<!--unclosed",
+        "<!DOCTYPE html>x<?xml v?>y<!x",
+        "a<?unclosed",
+        "x<", "x<!", "x<!-", "x</",
+        "<b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b>deep",
+        // The way of the text:
+        "<title>dropped</title>kept", "a <script>x</script> b", "a < b", "<1>", "<b class=x>y</b>", "<br/>x",
+        "<b\n>y", "Q&amp;A &copy; & x", "caf\xc3\xa9 <b>x</b>", "broken \xff\xfe bytes", "<!-- caf\xc3\xa9 -->x",
+        "a long run of plain text, longer than sixteen bytes, before <b>a tag</b> and after it, then \"quoted\"",
+    };
+    for (const char* listing : plain)
+        listings << QByteArray(listing);
+    listings << QByteArray("NUL\0inside", 10) << QByteArray("<!--\0-->x", 9) << QByteArray("<b>x</b> ").repeated(2000);
+    // Runs of text are searched many bytes at a time: each byte that ends a
+    // run, at every place of a run longer than a few such groups.
+    for (const char special : {'>', '"', '\'', '<', '&', '\0'}) {
+        for (int at = 0; at < 40; ++at) {
+            QByteArray run(40, 'r');
+            run[at] = special;
+            listings << run;
+        }
+    }
+    for (const QByteArray& listing : listings) {
+        QBuffer memory;
+        memory.open(QIODevice::WriteOnly);
+        ReportOutput out;
+        out.OpenDevice(&memory);
+        out.Write(QStringLiteral("["));
+        WriteSanitizedListingUtf8(listing, out);
+        out.Write(QStringLiteral("]"));
+        out.Close();
+        EXPECT_EQ(memory.data(), "[" + SanitizeListingHtml(QString::fromUtf8(listing)).toUtf8() + "]")
+            << listing.left(60).toStdString();
+    }
+    EXPECT_EQ(SanitizeListingHtml(QStringLiteral("<B>capitals</B><I>left open")),
+              QStringLiteral("<b>capitals</b><i>left open</i>"));
+}
+
 TEST(ReportEscapingTest, ListingSanitiserFindsEachSpecialUnitWhereverItStandsInARun)
 {
     // Runs of text are searched several units at a time: each unit that ends

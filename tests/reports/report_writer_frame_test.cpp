@@ -525,6 +525,46 @@ TEST(ReportRowTest, FieldsAreFoundWithoutRegardToLetterCaseAndReplacedInPlace)
     EXPECT_EQ(row.Text(QStringLiteral("caf\u00e9")), QStringLiteral("True"));
 }
 
+TEST(ReportRowTest, TextsSetByPlaceAreTheTextsGivenWhateverTheFieldHeld)
+{
+    // A field that holds the very text given keeps it; any other value,
+    // including an equal text of its own, an empty and a null text, takes
+    // the place of what the field held.
+    ReportRow row;
+    row.Set(QStringLiteral("Status"), QString());
+    const QString yes = QStringLiteral("YES");
+    QString buffer = QStringLiteral("made");
+    const struct {
+        QVariant value;
+        const char* text;
+        bool null;
+    } steps[] = {
+        {yes, "YES", false},
+        {yes, "YES", false},
+        {QString(QStringLiteral("YE")) + QLatin1Char('S'), "YES", false},
+        {QString(QLatin1String("")), "", false},
+        {QString(), "", true},
+        {QString(), "", true},
+        {7, "7", false},
+        {yes, "YES", false},
+        {buffer, "made", false},
+    };
+    for (const auto& step : steps) {
+        if (step.value.typeId() == QMetaType::QString)
+            row.SetAt(0, step.value.toString());
+        else
+            row.SetAt(0, step.value.toInt());
+        EXPECT_EQ(row.TextAt(0), QString::fromUtf8(step.text)) << step.text;
+        EXPECT_EQ(row.TextAt(0).isNull(), step.null) << step.text;
+    }
+    // A text made anew in the memory of the one the field let go of.
+    row.SetAt(0, QString());
+    buffer.resize(0);
+    buffer.append(QStringLiteral("anew"));
+    row.SetAt(0, buffer);
+    EXPECT_EQ(row.TextAt(0), QStringLiteral("anew"));
+}
+
 namespace {
 struct HeldProbe {
     int value = 0;
