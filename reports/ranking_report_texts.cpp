@@ -12,6 +12,12 @@
 #include <QHash>
 #include <QStringList>
 
+#include <cstring>
+#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace RankingReportTexts {
 
@@ -20,19 +26,142 @@ namespace {
 const QLatin1String BulletinBegin("<!--BeginBulletin-->\r\n");
 const QLatin1String BulletinEnd("\r\n<!--EndBulletin-->");
 
+// Whether the address, trimmed, starts with a scheme and its colon: a letter,
+// then ASCII letters, digits, "+" or "-" up to the first colon. Read in one
+// pass from the first unit that is not a blank.
 bool HasScheme(const QString& address)
 {
-    const QStringView text = QStringView(address).trimmed();
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon <= 0 || !text.at(0).isLetter())
+    const char16_t* units = reinterpret_cast<const char16_t*>(address.constData());
+    const qsizetype size = address.size();
+    qsizetype i = 0;
+    while (i < size && QChar(units[i]).isSpace())
+        ++i;
+    if (i == size || !QChar(units[i]).isLetter())
         return false;
-    for (qsizetype i = 1; i < colon; ++i) {
-        const QChar c = text.at(i);
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('-'))
+    for (++i; i < size; ++i) {
+        const char16_t c = units[i];
+        if (c == u':')
+            return true;
+        const bool valid = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                           || c == u'+' || c == u'-';
+        if (!valid)
             return false; // a dot (a host with a port) or anything else: no scheme
+    }
+    return false;
+}
+
+// Copies the text's units as bytes to to, when every one is ASCII; false
+// (with some bytes copied) when one is not.
+bool NarrowAscii(QStringView text, char* to)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < size; ++i) {
+        if (units[i] >= 0x80)
+            return false;
+        to[i] = static_cast<char>(units[i]);
     }
     return true;
 }
+
+// A line of a script array gathered in a buffer of its own and handed to the
+// report's output in few pieces: its cells are mostly short ASCII texts,
+// copied here without a call into the output for each. What does not fit,
+// or is not ASCII, goes to the output as it would have (after what was
+// gathered before it). Flush hands over what is gathered.
+class ScriptLine {
+public:
+    explicit ScriptLine(ReportOutput& out) : m_out(out) {}
+    ScriptLine(const ScriptLine&) = delete;
+    ScriptLine& operator=(const ScriptLine&) = delete;
+
+    // Bytes as they stand (the line's own markup, UTF-8 made already).
+    void Bytes(QByteArrayView bytes)
+    {
+        if (m_used + bytes.size() > Room) {
+            Flush();
+            if (bytes.size() > Room) {
+                m_out.WriteUtf8(bytes);
+                return;
+            }
+        }
+        if (!bytes.isEmpty())
+            std::memcpy(m_bytes + m_used, bytes.data(), static_cast<size_t>(bytes.size()));
+        m_used += bytes.size();
+    }
+    // A whole number in decimal, as QString::number writes it.
+    void Number(qint64 value)
+    {
+        char digits[24];
+        char* const end = digits + sizeof digits;
+        char* at = end;
+        quint64 rest = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+        do {
+            *--at = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0)
+            *--at = '-';
+        Bytes(QByteArrayView(at, end - at));
+    }
+    // A text as UTF-8, as it stands.
+    void Text(QStringView text)
+    {
+        const qsizetype size = text.size();
+        if (size <= Room) {
+            if (m_used + size > Room)
+                Flush();
+            if (NarrowAscii(text, m_bytes + m_used)) {
+                m_used += size;
+                return;
+            }
+        }
+        Flush();
+        m_out.Write(text);
+    }
+    void Text(QLatin1StringView text)
+    {
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                Flush();
+                m_out.Write(text);
+                return;
+            }
+        }
+        Bytes(QByteArrayView(text.data(), text.size()));
+    }
+    // The text escaped as CReportsCommonInfo::EscapeReportData escapes it.
+    void JsText(QStringView text)
+    {
+        if (ReportEscaping::IsPlainJsString(text))
+            Text(text);
+        else
+            Text(QStringView(ReportEscaping::JsString(text.toString())));
+    }
+    void Flush()
+    {
+        if (m_used > 0)
+            m_out.WriteUtf8(QByteArrayView(m_bytes, m_used));
+        m_used = 0;
+    }
+
+private:
+    static constexpr qsizetype Room = 1024;
+    ReportOutput& m_out;
+    qsizetype m_used = 0;
+    char m_bytes[Room];
+};
 
 } // namespace
 
@@ -132,7 +261,11 @@ void WriteUrlLink(const QString& address, ReportOutput& out)
         writeAttribute(rest);
     }
     out.Write(QLatin1String("\">"));
-    out.Write(ReportEscaping::HtmlText(address));
+    // A text that attribute escaping leaves alone is one that text escaping does.
+    if (HtmlEscaping::HtmlAttributeLength(address) == address.size())
+        out.Write(QStringView(address));
+    else
+        out.Write(ReportEscaping::HtmlText(address));
     out.Write(QLatin1String("</A>"));
 }
 
@@ -142,6 +275,36 @@ qint32 ListingsPerPage(const QString& engineName)
     bool ok = false;
     const qint32 n = URLModule::GetCachedEngineValue(key, key + QStringLiteral("RecordsReturned"), 10).toInt(&ok);
     return ok && n > 0 ? n : 10;
+}
+
+const QString& StandingTexts::Previous(const CReportsResult& row, int index, bool nbsp)
+{
+    const qint16 before = row.KeywordBefore(index);
+    const auto make = [&] { return m_texts.Previous(row, index, nbsp); };
+    if (before > 0)
+        return KeptText(m_before, before, m_otherPrevious, make);
+    if (before == CReportsResult::NotFound)
+        return KeptText(m_notInFirst[nbsp ? 1 : 0], row.KeywordBeforeScanned(), m_otherPrevious, make);
+    return m_texts.NotAvailable();
+}
+
+const QString& StandingTexts::Change(const CReportsResult& row, int index, qint32 matches)
+{
+    // The same cases as KeywordStandingTexts::Change, each text told by one number.
+    const qint16 now = row.KeywordNow(index);
+    const qint16 before = row.KeywordBefore(index);
+    const auto make = [&] { return m_texts.Change(row, index, matches); };
+    if (now < 0 || before < 0)
+        return m_texts.NotAvailable();
+    if (now > 0 && before > 0) {
+        const qint32 d = before - now;
+        return d >= 0 ? KeptText(m_gained, d, m_otherChange, make) : KeptText(m_lost, -d, m_otherChange, make);
+    }
+    if (now > 0)
+        return now > matches ? m_texts.NotAvailable() : KeptText(m_foundNow, matches - now + 1, m_otherChange, make);
+    if (before > 0)
+        return KeptText(m_foundBefore, before > matches ? matches + 1 : matches - before + 1, m_otherChange, make);
+    return m_texts.NotAvailable();
 }
 
 void EngineRuns::Add(qint32 place, const QString& engine)
@@ -178,26 +341,40 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
 {
     static const QString none;
     const qint32 count = static_cast<qint32>(rows.size());
-    const EngineRuns runs(count, [&rows, count](qint32 i) -> const QString& {
-        PrefetchRowAhead(rows, i, count, KeywordText);
+    // Only the rows' engines and keywords are read, and the keywords' texts
+    // only on the second pass.
+    const auto whereNamesLie = [](const CReportsResult& row) {
+        Prefetch(&row.Engine());
+        Prefetch(&row.Keyword());
+    };
+    const EngineRuns runs(count, [&rows, count, &whereNamesLie](qint32 i) -> const QString& {
+        PrefetchFieldsAhead(rows, i, count, whereNamesLie);
         const CReportsResult& row = *rows.at(i);
         return row.Keyword().isEmpty() ? none : row.Engine();
     });
     QString text;
-    const auto put = [out, &text](const auto& piece) {
-        if (out)
-            out->Write(piece);
+    std::optional<ScriptLine> line;
+    if (out)
+        line.emplace(*out);
+    // Written through the line's buffer, handed over at the end of each line.
+    const auto put = [&line, &text](const auto& piece) {
+        if (line)
+            line->Text(piece);
         else
             text += piece;
     };
     for (const QString& engine : runs.Engines()) {
-        put(QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine) +
-            QStringLiteral("']= new Array("));
+        const QString head = QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine)
+                             + QStringLiteral("']= new Array(");
+        put(QStringView(head));
         runs.PutKeywords(engine, put, [&rows, count](qint32 i) -> const QString& {
-            PrefetchRowAhead(rows, i, count, KeywordText);
+            PrefetchFieldsAhead(
+                rows, i, count, [](const CReportsResult& row) { Prefetch(&row.Keyword()); }, KeywordText);
             return rows.at(i)->Keyword();
         });
         put(QLatin1String(");\r\n"));
+        if (line)
+            line->Flush();
     }
     return text;
 }
@@ -223,6 +400,13 @@ DataSetCell DataSetCell::Escaped(const QString& escaped)
     return cell;
 }
 
+DataSetCell DataSetCell::EscapedUtf8(const QByteArray& bytes)
+{
+    DataSetCell cell(Kind::EscapedUtf8);
+    cell.m_bytes = &bytes;
+    return cell;
+}
+
 DataSetCell DataSetCell::Owned(QString text)
 {
     DataSetCell cell(Kind::Owned);
@@ -241,16 +425,6 @@ bool IsDigitsOnly(QStringView text)
             return false;
     }
     return true;
-}
-
-// The text escaped as CReportsCommonInfo::EscapeReportData escapes it,
-// without a QVariant or a copy made for it.
-void WriteJsText(ReportOutput& out, QStringView text)
-{
-    if (ReportEscaping::IsPlainJsString(text))
-        out.Write(text);
-    else
-        out.Write(ReportEscaping::JsString(text.toString()));
 }
 
 } // namespace
@@ -285,38 +459,64 @@ DataSetCell DataSetCell::LastPosition(const CReportsCommonInfo* info, const QStr
                       : ReportEscaping::HtmlText(last));
 }
 
+LastPositionCells::LastPositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
+                                     const QString& notMeasured)
+    : m_info(info), m_suppressed(suppressed), m_notInFirst(notInFirst), m_notMeasured(notMeasured)
+{
+}
+
+DataSetCell LastPositionCells::Of(const QString& last, qint32 scanned)
+{
+    if (IsDigitsOnly(last))
+        return DataSetCell(last);
+    // Not a number: the cell is the text's alone, whatever the listings scanned.
+    if (!m_known || last != m_last) {
+        m_escaped = ReportEscaping::JsString(
+            m_info ? m_info->CleanPosition(last, scanned, m_suppressed, m_notInFirst, m_notMeasured)
+                   : ReportEscaping::HtmlText(last));
+        m_last = last;
+        m_known = true;
+    }
+    return DataSetCell::Escaped(m_escaped);
+}
+
 void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells)
 {
-    out.Write(QLatin1String("DataSet["));
-    out.WriteNumber(n);
-    out.Write(QLatin1String("] = new Array('"));
+    ScriptLine line(out);
+    line.Bytes("DataSet[");
+    line.Number(n);
+    line.Bytes("] = new Array('");
     bool first = true;
     for (const DataSetCell& cell : cells) {
         if (!first)
-            out.Write(QLatin1String("','"));
+            line.Bytes("','");
         switch (cell.m_kind) {
         case DataSetCell::Kind::Text:
-            WriteJsText(out, *cell.m_text);
+            line.JsText(*cell.m_text);
             break;
         case DataSetCell::Kind::Owned:
-            WriteJsText(out, cell.m_owned);
+            line.JsText(cell.m_owned);
             break;
         case DataSetCell::Kind::Escaped:
-            out.Write(*cell.m_text);
+            line.Text(*cell.m_text);
+            break;
+        case DataSetCell::Kind::EscapedUtf8:
+            line.Bytes(*cell.m_bytes);
             break;
         case DataSetCell::Kind::Number:
-            out.WriteNumber(cell.m_number);
+            line.Number(cell.m_number);
             break;
         case DataSetCell::Kind::Address:
             // Escaping goes unit by unit: the prefix and the address are escaped apart.
             if (!HasScheme(*cell.m_text))
-                out.Write(QLatin1String("http://"));
-            WriteJsText(out, *cell.m_text);
+                line.Bytes("http://");
+            line.JsText(*cell.m_text);
             break;
         }
         first = false;
     }
-    out.Write(QLatin1String("');\r\n"));
+    line.Bytes("');\r\n");
+    line.Flush();
 }
 
 } // namespace RankingReportTexts

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "reports/keyword_standings.h"
 #include "reports/reports_result.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -63,6 +65,49 @@ private:
     std::array<QString, Kept> m_texts;
 };
 
+// KeywordStandingTexts::Previous and Change of a report's rows, each text of
+// the usual numbers made once while the report is written: a row's standing
+// is a few small numbers that recur row after row. A text comes back by
+// reference; one outside the kept numbers is made each time and holds until
+// the next such Previous (or Change) is asked.
+class StandingTexts {
+public:
+    const QString& Previous(const CReportsResult& row, int index, bool nbsp = true);
+    const QString& Change(const CReportsResult& row, int index, qint32 matches);
+    const KeywordStandingTexts& Texts() const { return m_texts; }
+
+private:
+    static constexpr qint32 Kept = 256;
+    // The text kept for a number from 0 up to Kept - 1 in one of the tables,
+    // made by make the first time; another number's is made each time.
+    template <class Make>
+    const QString& KeptText(std::array<QString, Kept>& table, qint32 at, QString& other, Make make)
+    {
+        if (at < 0 || at >= Kept) {
+            other = make();
+            return other;
+        }
+        QString& text = table[static_cast<size_t>(at)];
+        if (text.isNull())
+            text = make();
+        return text;
+    }
+
+    KeywordStandingTexts m_texts;
+    // Previous: a position found before; "Not in first N." (with and without
+    // its blanks as "&nbsp;") by the listings scanned then.
+    std::array<QString, Kept> m_before;
+    std::array<QString, Kept> m_notInFirst[2];
+    // Change: places gained (before - now from 0 up) and lost (now - before),
+    // found now and not before ("N+"), found before and not now ("-N+").
+    std::array<QString, Kept> m_gained;
+    std::array<QString, Kept> m_lost;
+    std::array<QString, Kept> m_foundNow;
+    std::array<QString, Kept> m_foundBefore;
+    QString m_otherPrevious;
+    QString m_otherChange;
+};
+
 // The engine's bulletin between "<!--BeginBulletin-->" CR LF and CR LF
 // "<!--EndBulletin-->", or "" when it has none that this version shows.
 QString EngineBulletin(const QString& engineName, bool mentionSuppressed);
@@ -117,6 +162,22 @@ inline void PrefetchRowAhead(const QList<std::shared_ptr<CReportsResult>>& rows,
 {
     if (i + RowsAhead < count)
         PrefetchRow(*rows.at(i + RowsAhead));
+    if (i + RowsAhead / 2 < count) {
+        [[maybe_unused]] const CReportsResult& row = *rows.at(i + RowsAhead / 2);
+        (Prefetch(texts(row).constData()), ...);
+    }
+}
+
+// PrefetchRowAhead for a pass that reads only a few fields of each row: of
+// the row RowsAhead places on, only where the fields lie (fields(row)...
+// give them), and of the row half as far on the texts of those that are
+// texts (texts(row)...).
+template <class Fields, class... Texts>
+inline void PrefetchFieldsAhead(const QList<std::shared_ptr<CReportsResult>>& rows, qsizetype i, qsizetype count,
+                                Fields fields, Texts... texts)
+{
+    if (i + RowsAhead < count)
+        fields(*rows.at(i + RowsAhead));
     if (i + RowsAhead / 2 < count) {
         [[maybe_unused]] const CReportsResult& row = *rows.at(i + RowsAhead / 2);
         (Prefetch(texts(row).constData()), ...);
@@ -227,6 +288,8 @@ public:
     static DataSetCell Owned(QString text);
     // A text escaped already (ReportEscaping::JsString), written as it stands.
     static DataSetCell Escaped(const QString& escaped);
+    // The UTF-8 bytes of a text escaped already, written as they stand.
+    static DataSetCell EscapedUtf8(const QByteArray& bytes);
     // A row's last position as CleanPosition gives it (HtmlText of it when
     // there is no info).
     static DataSetCell LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,
@@ -236,11 +299,12 @@ private:
     friend void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells);
     friend class PositionCells;
     // Escaped: a text escaped already, written as it stands.
-    enum class Kind : quint8 { Text, Owned, Number, Address, Escaped };
+    enum class Kind : quint8 { Text, Owned, Number, Address, Escaped, EscapedUtf8 };
     DataSetCell(Kind kind) : m_kind(kind) {}
 
     Kind m_kind;
     const QString* m_text = nullptr;
+    const QByteArray* m_bytes = nullptr;
     QString m_owned;
     qint64 m_number = 0;
 };
@@ -264,6 +328,26 @@ private:
     bool m_known = false;
     qint32 m_position = 0;
     qint32 m_scanned = 0;
+    QString m_escaped;
+};
+
+// The previous-position cells of the rows of one pass, as
+// DataSetCell::LastPosition gives them: a text other than digits gives the
+// same cell whatever the row, so the cell of the text asked before, escaped
+// once, is taken again while the rows ask the same text.
+class LastPositionCells {
+public:
+    LastPositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
+                      const QString& notMeasured);
+    DataSetCell Of(const QString& last, qint32 scanned);
+
+private:
+    const CReportsCommonInfo* m_info;
+    bool m_suppressed;
+    QString m_notInFirst;
+    QString m_notMeasured;
+    bool m_known = false;
+    QString m_last;
     QString m_escaped;
 };
 

@@ -9,6 +9,8 @@
 #include "reports/reports_results.h"
 #include "services/mission_data.h"
 
+#include <memory>
+
 void RankingReportWriter::SetReportResults(std::shared_ptr<CReportsResults> value)
 {
     m_ReportResults = std::move(value);
@@ -33,6 +35,7 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
     const MissionDataType& mission = Mission();
     CReportsCommonInfo* info = CommonInfo();
     PositionCells positions(info, texts.Suppressed, texts.NotInFirst, texts.NotMeasured);
+    LastPositionCells lastPositions(info, texts.Suppressed, texts.NotInFirst, texts.NotMeasured);
     const QLatin1String noPagesFound("No pages found.");
     const QString noPage = QStringLiteral("No page found.");
     qint32 n = 0;
@@ -45,13 +48,15 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
     const QString* writtenEngine = &none;
     const QString* writtenKeyword = &none;
     const QString* escapedFor = nullptr;
-    QString escapedEngine;
-    const KeywordStandingTexts standing;
+    QByteArray escapedEngine;
+    // Made once per report (the texts a row's standing is read as).
+    auto standing = std::make_unique<StandingTexts>();
     const QString dash = QStringLiteral("-");
     const ReportsResultList& rows = m_ReportResults->NewEnum();
     const qsizetype count = rows.size();
     for (qsizetype i = 0; i < count; ++i) {
-        PrefetchRowAhead(rows, i, count, KeywordText, UrlText, LastPositionText, ChangeText);
+        // The pass reads no text of a row but its keyword and address.
+        PrefetchRowAhead(rows, i, count, KeywordText, UrlText);
         const CReportsResult& row = *rows.at(i);
         bool taken = row.IsFromUserDomain() && (row.PagesFound() || mission.IncludeNoPageFoundOption == 1);
         if (taken && mission.ConciseTopPageOnly == 1 && row.Keyword() == *previousKeyword)
@@ -66,20 +71,18 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
         const qint32 scanned = row.MatchesScanned();
         // The engine's cell, escaped once while the engine stays.
         if (!escapedFor || row.Engine() != *escapedFor) {
-            escapedEngine = ReportEscaping::JsString(row.Engine());
+            escapedEngine = ReportEscaping::JsString(row.Engine()).toUtf8();
             escapedFor = &row.Engine();
         }
-        const DataSetCell engineCell = DataSetCell::Escaped(escapedEngine);
+        const DataSetCell engineCell = DataSetCell::EscapedUtf8(escapedEngine);
         const DataSetCell first = texts.EngineFirst ? engineCell : DataSetCell(row.Keyword());
         const DataSetCell second = texts.EngineFirst ? DataSetCell(row.Keyword()) : engineCell;
         WriteDataSetLine(
             out, n,
             {first, second, row.Url() == noPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
              positions.Of(row.Position(0), scanned),
-             keywordFirst ? DataSetCell::LastPosition(info, standing.Previous(row, 0), scanned, texts.Suppressed,
-                                                      texts.NotInFirst, texts.NotMeasured)
-                          : DataSetCell(dash),
-             keywordFirst ? DataSetCell(standing.Change(row, 0, scanned)) : DataSetCell(dash)});
+             keywordFirst ? lastPositions.Of(standing->Previous(row, 0), scanned) : DataSetCell(dash),
+             keywordFirst ? DataSetCell(standing->Change(row, 0, scanned)) : DataSetCell(dash)});
         ++n;
         RowYield();
     }
