@@ -13,7 +13,6 @@
 #include <QStringList>
 
 #include <cstring>
-#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -74,94 +73,6 @@ bool NarrowAscii(QStringView text, char* to)
     }
     return true;
 }
-
-// A line of a script array gathered in a buffer of its own and handed to the
-// report's output in few pieces: its cells are mostly short ASCII texts,
-// copied here without a call into the output for each. What does not fit,
-// or is not ASCII, goes to the output as it would have (after what was
-// gathered before it). Flush hands over what is gathered.
-class ScriptLine {
-public:
-    explicit ScriptLine(ReportOutput& out) : m_out(out) {}
-    ScriptLine(const ScriptLine&) = delete;
-    ScriptLine& operator=(const ScriptLine&) = delete;
-
-    // Bytes as they stand (the line's own markup, UTF-8 made already).
-    void Bytes(QByteArrayView bytes)
-    {
-        if (m_used + bytes.size() > Room) {
-            Flush();
-            if (bytes.size() > Room) {
-                m_out.WriteUtf8(bytes);
-                return;
-            }
-        }
-        if (!bytes.isEmpty())
-            std::memcpy(m_bytes + m_used, bytes.data(), static_cast<size_t>(bytes.size()));
-        m_used += bytes.size();
-    }
-    // A whole number in decimal, as QString::number writes it.
-    void Number(qint64 value)
-    {
-        char digits[24];
-        char* const end = digits + sizeof digits;
-        char* at = end;
-        quint64 rest = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-        do {
-            *--at = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        } while (rest != 0);
-        if (value < 0)
-            *--at = '-';
-        Bytes(QByteArrayView(at, end - at));
-    }
-    // A text as UTF-8, as it stands.
-    void Text(QStringView text)
-    {
-        const qsizetype size = text.size();
-        if (size <= Room) {
-            if (m_used + size > Room)
-                Flush();
-            if (NarrowAscii(text, m_bytes + m_used)) {
-                m_used += size;
-                return;
-            }
-        }
-        Flush();
-        m_out.Write(text);
-    }
-    void Text(QLatin1StringView text)
-    {
-        for (const char c : text) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                Flush();
-                m_out.Write(text);
-                return;
-            }
-        }
-        Bytes(QByteArrayView(text.data(), text.size()));
-    }
-    // The text escaped as CReportsCommonInfo::EscapeReportData escapes it.
-    void JsText(QStringView text)
-    {
-        if (ReportEscaping::IsPlainJsString(text))
-            Text(text);
-        else
-            Text(QStringView(ReportEscaping::JsString(text.toString())));
-    }
-    void Flush()
-    {
-        if (m_used > 0)
-            m_out.WriteUtf8(QByteArrayView(m_bytes, m_used));
-        m_used = 0;
-    }
-
-private:
-    static constexpr qsizetype Room = 1024;
-    ReportOutput& m_out;
-    qsizetype m_used = 0;
-    char m_bytes[Room];
-};
 
 } // namespace
 
@@ -352,31 +263,191 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
         const CReportsResult& row = *rows.at(i);
         return row.Keyword().isEmpty() ? none : row.Engine();
     });
-    QString text;
-    std::optional<ScriptLine> line;
-    if (out)
-        line.emplace(*out);
-    // Written through the line's buffer, handed over at the end of each line.
-    const auto put = [&line, &text](const auto& piece) {
-        if (line)
-            line->Text(piece);
-        else
-            text += piece;
+    const auto keywordOf = [&rows, count](qint32 i) -> const QString& {
+        PrefetchFieldsAhead(
+            rows, i, count, [](const CReportsResult& row) { Prefetch(&row.Keyword()); }, KeywordText);
+        return rows.at(i)->Keyword();
     };
-    for (const QString& engine : runs.Engines()) {
-        const QString head = QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine)
-                             + QStringLiteral("']= new Array(");
-        put(QStringView(head));
-        runs.PutKeywords(engine, put, [&rows, count](qint32 i) -> const QString& {
-            PrefetchFieldsAhead(
-                rows, i, count, [](const CReportsResult& row) { Prefetch(&row.Keyword()); }, KeywordText);
-            return rows.at(i)->Keyword();
-        });
-        put(QLatin1String(");\r\n"));
-        if (line)
-            line->Flush();
+    if (!out) {
+        QString text;
+        const auto put = [&text](const auto& piece) { text += piece; };
+        for (const QString& engine : runs.Engines()) {
+            text += QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine)
+                    + QStringLiteral("']= new Array(");
+            runs.PutKeywords(engine, put, keywordOf);
+            text += QLatin1String(");\r\n");
+        }
+        return text;
     }
-    return text;
+    // Gathered in a line buffer; a keyword spelled as the one before takes
+    // that one's escaped bytes again.
+    ScriptLine line(*out);
+    QByteArray escaped;
+    for (const QString& engine : runs.Engines()) {
+        line.Text(QStringView(QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine)
+                              + QStringLiteral("']= new Array(")));
+        bool first = true;
+        const QString* escapedFor = nullptr;
+        runs.ForEachPlace(engine, [&](qint32 i) {
+            const QString& keyword = keywordOf(i);
+            if (first)
+                line.Ascii("'");
+            else
+                line.Ascii("','");
+            if (!escapedFor || !SameText(keyword, *escapedFor)) {
+                ScriptLine::JsTextBytes(keyword, escaped);
+                escapedFor = &keyword;
+            }
+            line.Bytes(escaped);
+            first = false;
+        });
+        if (!first)
+            line.Ascii("'");
+        line.Ascii(");\r\n");
+    }
+    line.Flush();
+    return {};
+}
+
+namespace {
+
+// Whether the text is ASCII digits only: CleanPosition and HtmlText give such
+// a text back as it stands, and it is a plain JavaScript string.
+bool IsDigitsOnly(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ScriptLine::Text(QStringView text)
+{
+    const qsizetype size = text.size();
+    if (size <= Room) {
+        if (m_used + size > Room)
+            Flush();
+        if (NarrowAscii(text, m_bytes + m_used)) {
+            m_used += size;
+            return;
+        }
+    }
+    Flush();
+    m_out.Write(text);
+}
+
+void ScriptLine::Text(QLatin1StringView text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            Flush();
+            m_out.Write(text);
+            return;
+        }
+    }
+    Bytes(text.data(), text.size());
+}
+
+void ScriptLine::JsText(QStringView text)
+{
+    if (ReportEscaping::IsPlainJsString(text))
+        Text(text);
+    else
+        Text(QStringView(ReportEscaping::JsString(text.toString())));
+}
+
+void ScriptLine::JsAddress(const QString& address)
+{
+    if (!HasScheme(address))
+        Ascii("http://");
+    JsText(address);
+}
+
+void ScriptLine::JsTextBytes(QStringView text, QByteArray& bytes)
+{
+    if (ReportEscaping::IsPlainJsString(text)) {
+        bytes.resize(text.size());
+        if (NarrowAscii(text, bytes.data()))
+            return;
+        bytes = text.toUtf8();
+        return;
+    }
+    bytes = ReportEscaping::JsString(text.toString()).toUtf8();
+}
+
+void ScriptLine::Flush()
+{
+    if (m_used > 0)
+        m_out.WriteUtf8(QByteArrayView(m_bytes, m_used));
+    m_used = 0;
+}
+
+void ScriptLine::WriteThrough(const char* data, qsizetype size)
+{
+    m_out.WriteUtf8(QByteArrayView(data, size));
+}
+
+PositionCells::PositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
+                             const QString& notMeasured)
+    : m_info(info), m_suppressed(suppressed), m_notInFirst(notInFirst), m_notMeasured(notMeasured)
+{
+}
+
+const QString& PositionCells::Escaped(qint32 position, qint32 scanned)
+{
+    if (!m_known || position != m_position || scanned != m_scanned) {
+        m_escaped = ReportEscaping::JsString(
+            m_info->CleanPosition(position, scanned, m_suppressed, m_notInFirst, m_notMeasured));
+        m_escapedUtf8 = m_escaped.toUtf8();
+        m_known = true;
+        m_position = position;
+        m_scanned = scanned;
+    }
+    return m_escaped;
+}
+
+DataSetCell PositionCells::Of(qint32 position, qint32 scanned)
+{
+    // A position found is its number, with or without the info.
+    if (!m_info || position > 0)
+        return DataSetCell::Number(position);
+    return DataSetCell::Escaped(Escaped(position, scanned));
+}
+
+void PositionCells::Put(ScriptLine& line, qint32 position, qint32 scanned)
+{
+    if (!m_info || position > 0) {
+        line.Number(position);
+        return;
+    }
+    Escaped(position, scanned);
+    line.Bytes(m_escapedUtf8);
+}
+
+LastPositionCells::LastPositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
+                                     const QString& notMeasured)
+    : m_info(info), m_suppressed(suppressed), m_notInFirst(notInFirst), m_notMeasured(notMeasured)
+{
+}
+
+void LastPositionCells::Put(ScriptLine& line, const QString& last, qint32 scanned)
+{
+    if (IsDigitsOnly(last)) {
+        line.Text(last);
+        return;
+    }
+    // Not a number: the cell is the text's alone, whatever the listings scanned.
+    if (!m_known || last != m_last) {
+        ScriptLine::JsTextBytes(m_info ? m_info->CleanPosition(last, scanned, m_suppressed, m_notInFirst, m_notMeasured)
+                                       : ReportEscaping::HtmlText(last),
+                                m_escaped);
+        m_last = last;
+        m_known = true;
+    }
+    line.Bytes(m_escaped);
 }
 
 DataSetCell DataSetCell::Number(qint64 value)
@@ -400,54 +471,11 @@ DataSetCell DataSetCell::Escaped(const QString& escaped)
     return cell;
 }
 
-DataSetCell DataSetCell::EscapedUtf8(const QByteArray& bytes)
-{
-    DataSetCell cell(Kind::EscapedUtf8);
-    cell.m_bytes = &bytes;
-    return cell;
-}
-
 DataSetCell DataSetCell::Owned(QString text)
 {
     DataSetCell cell(Kind::Owned);
     cell.m_owned = std::move(text);
     return cell;
-}
-
-namespace {
-
-// Whether the text is ASCII digits only: CleanPosition and HtmlText give such
-// a text back as it stands.
-bool IsDigitsOnly(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < u'0' || c.unicode() > u'9')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-PositionCells::PositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
-                             const QString& notMeasured)
-    : m_info(info), m_suppressed(suppressed), m_notInFirst(notInFirst), m_notMeasured(notMeasured)
-{
-}
-
-DataSetCell PositionCells::Of(qint32 position, qint32 scanned)
-{
-    // A position found is its number, with or without the info.
-    if (!m_info || position > 0)
-        return DataSetCell::Number(position);
-    if (!m_known || position != m_position || scanned != m_scanned) {
-        m_escaped = ReportEscaping::JsString(
-            m_info->CleanPosition(position, scanned, m_suppressed, m_notInFirst, m_notMeasured));
-        m_known = true;
-        m_position = position;
-        m_scanned = scanned;
-    }
-    return DataSetCell::Escaped(m_escaped);
 }
 
 DataSetCell DataSetCell::LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,
@@ -459,37 +487,16 @@ DataSetCell DataSetCell::LastPosition(const CReportsCommonInfo* info, const QStr
                       : ReportEscaping::HtmlText(last));
 }
 
-LastPositionCells::LastPositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
-                                     const QString& notMeasured)
-    : m_info(info), m_suppressed(suppressed), m_notInFirst(notInFirst), m_notMeasured(notMeasured)
-{
-}
-
-DataSetCell LastPositionCells::Of(const QString& last, qint32 scanned)
-{
-    if (IsDigitsOnly(last))
-        return DataSetCell(last);
-    // Not a number: the cell is the text's alone, whatever the listings scanned.
-    if (!m_known || last != m_last) {
-        m_escaped = ReportEscaping::JsString(
-            m_info ? m_info->CleanPosition(last, scanned, m_suppressed, m_notInFirst, m_notMeasured)
-                   : ReportEscaping::HtmlText(last));
-        m_last = last;
-        m_known = true;
-    }
-    return DataSetCell::Escaped(m_escaped);
-}
-
 void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells)
 {
     ScriptLine line(out);
-    line.Bytes("DataSet[");
+    line.Ascii("DataSet[");
     line.Number(n);
-    line.Bytes("] = new Array('");
+    line.Ascii("] = new Array('");
     bool first = true;
     for (const DataSetCell& cell : cells) {
         if (!first)
-            line.Bytes("','");
+            line.Ascii("','");
         switch (cell.m_kind) {
         case DataSetCell::Kind::Text:
             line.JsText(*cell.m_text);
@@ -500,22 +507,16 @@ void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSet
         case DataSetCell::Kind::Escaped:
             line.Text(*cell.m_text);
             break;
-        case DataSetCell::Kind::EscapedUtf8:
-            line.Bytes(*cell.m_bytes);
-            break;
         case DataSetCell::Kind::Number:
             line.Number(cell.m_number);
             break;
         case DataSetCell::Kind::Address:
-            // Escaping goes unit by unit: the prefix and the address are escaped apart.
-            if (!HasScheme(*cell.m_text))
-                line.Bytes("http://");
-            line.JsText(*cell.m_text);
+            line.JsAddress(*cell.m_text);
             break;
         }
         first = false;
     }
-    line.Bytes("');\r\n");
+    line.Ascii("');\r\n");
     line.Flush();
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 
@@ -273,6 +274,86 @@ private:
 // the lines are written one by one and "" comes back; else they come back.
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out);
 
+// Script array text gathered in a buffer of its own and handed to the
+// report's output in large pieces: the lines' cells are mostly short ASCII
+// texts, copied here without a call into the output for each. What does not
+// fit, or is not ASCII, goes to the output as it would have (after what was
+// gathered before it). Flush hands over what is gathered; nothing else may
+// write to the output before it.
+class ScriptLine {
+public:
+    explicit ScriptLine(ReportOutput& out) : m_out(out) {}
+    ScriptLine(const ScriptLine&) = delete;
+    ScriptLine& operator=(const ScriptLine&) = delete;
+
+    // The line's own ASCII markup.
+    template <size_t N>
+    void Ascii(const char (&text)[N])
+    {
+        constexpr qsizetype size = N - 1;
+        if (m_used + size > Room)
+            Flush();
+        std::memcpy(m_bytes + m_used, text, static_cast<size_t>(size));
+        m_used += size;
+    }
+    // Bytes as they stand (UTF-8 made already).
+    void Bytes(const char* data, qsizetype size)
+    {
+        if (m_used + size > Room) {
+            Flush();
+            if (size > Room) {
+                WriteThrough(data, size);
+                return;
+            }
+        }
+        if (size > 0)
+            std::memcpy(m_bytes + m_used, data, static_cast<size_t>(size));
+        m_used += size;
+    }
+    void Bytes(const QByteArray& bytes) { Bytes(bytes.constData(), bytes.size()); }
+    // A whole number in decimal, as QString::number writes it.
+    void Number(qint64 value)
+    {
+        char digits[24];
+        char* const end = digits + sizeof digits;
+        char* at = end;
+        quint64 rest = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+        do {
+            *--at = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0)
+            *--at = '-';
+        Bytes(at, end - at);
+    }
+    // A text as UTF-8, as it stands.
+    void Text(QStringView text);
+    void Text(QLatin1StringView text);
+    // The text escaped as a JavaScript string (as
+    // CReportsCommonInfo::EscapeReportData escapes it).
+    void JsText(QStringView text);
+    // An address cell: the address as WithHttpPrefix gives it, escaped (the
+    // prefix and the address apart, as escaping goes unit by unit).
+    void JsAddress(const QString& address);
+    // The UTF-8 bytes JsText writes for the text, into bytes (its room reused).
+    static void JsTextBytes(QStringView text, QByteArray& bytes);
+    void Flush();
+
+private:
+    void WriteThrough(const char* data, qsizetype size);
+
+    static constexpr qsizetype Room = 4096;
+    ReportOutput& m_out;
+    qsizetype m_used = 0;
+    char m_bytes[Room];
+};
+
+// Whether two texts are equal; the same copy is answered without reading it.
+inline bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 // One cell of a report's script array line. A text (from the web or the user)
 // is escaped as a JavaScript string; the other kinds are written without a
 // text made for them. A cell only points at the text it was given: it lives
@@ -288,8 +369,6 @@ public:
     static DataSetCell Owned(QString text);
     // A text escaped already (ReportEscaping::JsString), written as it stands.
     static DataSetCell Escaped(const QString& escaped);
-    // The UTF-8 bytes of a text escaped already, written as they stand.
-    static DataSetCell EscapedUtf8(const QByteArray& bytes);
     // A row's last position as CleanPosition gives it (HtmlText of it when
     // there is no info).
     static DataSetCell LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,
@@ -299,28 +378,33 @@ private:
     friend void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells);
     friend class PositionCells;
     // Escaped: a text escaped already, written as it stands.
-    enum class Kind : quint8 { Text, Owned, Number, Address, Escaped, EscapedUtf8 };
+    enum class Kind : quint8 { Text, Owned, Number, Address, Escaped };
     DataSetCell(Kind kind) : m_kind(kind) {}
 
     Kind m_kind;
     const QString* m_text = nullptr;
-    const QByteArray* m_bytes = nullptr;
     QString m_owned;
     qint64 m_number = 0;
 };
 
 // The position cells of the rows of one pass: a row's position as
 // CReportsCommonInfo::CleanPosition gives it (a found position, or any with
-// no info, as its number). A position not found gives the same text for each
-// row with the same matches scanned, so the text of the row before, escaped
-// once, is taken again when the next row asks the same.
+// no info, as its number), escaped. A position not found gives the same text
+// for each row with the same matches scanned, so the text of the row before,
+// escaped once, is taken again when the next row asks the same.
 class PositionCells {
 public:
     PositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
                   const QString& notMeasured);
     DataSetCell Of(qint32 position, qint32 scanned);
+    // The cell written to a line.
+    void Put(ScriptLine& line, qint32 position, qint32 scanned);
 
 private:
+    // The escaped text of a position not found, made anew when the row
+    // differs from the one before.
+    const QString& Escaped(qint32 position, qint32 scanned);
+
     const CReportsCommonInfo* m_info;
     bool m_suppressed;
     QString m_notInFirst;
@@ -329,17 +413,19 @@ private:
     qint32 m_position = 0;
     qint32 m_scanned = 0;
     QString m_escaped;
+    QByteArray m_escapedUtf8;
 };
 
-// The previous-position cells of the rows of one pass, as
-// DataSetCell::LastPosition gives them: a text other than digits gives the
-// same cell whatever the row, so the cell of the text asked before, escaped
-// once, is taken again while the rows ask the same text.
+// The previous-position cells of the rows of one pass: digits as they stand,
+// any other text as CleanPosition gives it (HtmlText of it without the info),
+// escaped. Such a text gives the same cell whatever the row, so the cell of
+// the text asked before, escaped once, is taken again while the rows ask the
+// same text.
 class LastPositionCells {
 public:
     LastPositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
                       const QString& notMeasured);
-    DataSetCell Of(const QString& last, qint32 scanned);
+    void Put(ScriptLine& line, const QString& last, qint32 scanned);
 
 private:
     const CReportsCommonInfo* m_info;
@@ -348,12 +434,12 @@ private:
     QString m_notMeasured;
     bool m_known = false;
     QString m_last;
-    QString m_escaped;
+    QByteArray m_escaped;
 };
 
 // One line of a report's script array: "DataSet[" n "] = new Array('" the
 // cells, each escaped as a JavaScript string and set apart by "','", then
-// "');" CR LF, written piece by piece.
+// "');" CR LF, written through a ScriptLine.
 void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells);
 
 } // namespace RankingReportTexts

@@ -134,10 +134,11 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     // keywords at a time as the report is written (LoadWindow). Rows of one
     // search come together, so an engine and a keyword are looked up once per run
     // of rows that spell them alike.
-    QString lastEngine;
-    QString lastKeyword;
-    bool haveEngine = false;
-    bool haveKeyword = false;
+    const QString* lastEngine = nullptr;
+    const QString* lastKeyword = nullptr;
+    // Where the last keyword's first place stands in m_keywordOrder.
+    qsizetype order = -1;
+    m_keywordOrder.clear();
     const ReportsResultList& rows = m_ReportResults->NewEnum();
     const qsizetype count = rows.size();
     m_rowKeywordPlaces.assign(static_cast<size_t>(count), -1);
@@ -152,14 +153,13 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
         if (!row.IsFromUserDomain())
             continue;
         bool newEngine = false;
-        if (!haveEngine || row.Engine() != lastEngine) {
+        if (!lastEngine || !RankingReportTexts::SameText(row.Engine(), *lastEngine)) {
             const qsizetype index = m_engineIndex.value(RankingReportTexts::EngineKey(row.Engine()), -1);
             if (index < 0)
                 throw AppError(5, QStringLiteral("Invalid procedure call or argument: the engine ") + row.Engine()
                                       + QStringLiteral(" is not a picked engine"),
                                ClassName());
-            lastEngine = row.Engine();
-            haveEngine = true;
+            lastEngine = &row.Engine();
             newEngine = index != engine;
             if (newEngine) {
                 // Another engine's user rows begin: the last engine's end
@@ -173,12 +173,28 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
                 cursor.Begin = static_cast<qint32>(place);
             }
         }
-        if (!haveKeyword || row.Keyword() != lastKeyword) {
-            lastKeyword = row.Keyword();
-            haveKeyword = true;
-            const qint32 first = FirstPlaceOf(QStringView(lastKeyword).trimmed());
-            if (first < 0)
-                IndexKeyword(static_cast<qint32>(place));
+        if (!lastKeyword || !RankingReportTexts::SameText(row.Keyword(), *lastKeyword)) {
+            lastKeyword = &row.Keyword();
+            // The keyword after the last one (after the last keyword, the
+            // first), when spelled exactly as this row's, is this one (a text
+            // has one first place); else the table tells.
+            qint32 first = -1;
+            const qsizetype known = static_cast<qsizetype>(m_keywordOrder.size());
+            const qsizetype next = order + 1 < known ? order + 1 : 0;
+            if (known > 0 && RankingReportTexts::SameText(row.Keyword(), rows.at(m_keywordOrder[next])->Keyword())) {
+                first = m_keywordOrder[next];
+                order = next;
+            } else {
+                first = FirstPlaceOf(QStringView(row.Keyword()).trimmed());
+                if (first < 0) {
+                    IndexKeyword(static_cast<qint32>(place));
+                    m_keywordOrder.push_back(static_cast<qint32>(place));
+                    order = static_cast<qsizetype>(m_keywordOrder.size()) - 1;
+                } else {
+                    order = std::lower_bound(m_keywordOrder.begin(), m_keywordOrder.end(), first)
+                            - m_keywordOrder.begin();
+                }
+            }
             const qint32 now = first < 0 ? static_cast<qint32>(place) : first;
             // Within an engine's rows, the keywords come in the order the
             // report lists them.
@@ -371,17 +387,11 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
             break;
     }
     // The engine's rows of the keywords after it are read once the other
-    // engines' rows of this one are: they are fetched now, and the texts of
-    // those fetched the time before.
-    for (qint32 next = at; next < at + 12 && next < cursor.End; ++next) {
-        const CReportsResult& row = *rows.at(next);
-        if (next >= at + 4) {
-            RankingReportTexts::PrefetchRow(row);
-            continue;
-        }
-        for (const QString* text : {&row.Keyword(), &row.LastPosition(k), &row.LastPosition(1)})
-            RankingReportTexts::Prefetch(text->constData());
-    }
+    // engines' rows of this one are: those as many places on as were read
+    // now are fetched (no text of theirs is read).
+    const qint32 ahead = std::max(at - cursor.At, 1);
+    for (qint32 next = at + 2 * ahead; next < at + 3 * ahead && next < cursor.End; ++next)
+        RankingReportTexts::PrefetchRow(*rows.at(next));
     cursor.At = at;
     cursor.Place = place;
     cursor.Read = read;

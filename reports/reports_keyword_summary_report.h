@@ -92,6 +92,11 @@ private:
     // of their first places, read from the rows as the report needs it.
     std::vector<qint32> m_keywordSlots;
     qsizetype m_keywordCount = 0;
+    // The keywords' first places in the order they were first seen (rising),
+    // while the rankings are collected: an engine's rows mostly list the
+    // keywords in the order the first engine's did, so the keyword after the
+    // last one is tried before the table.
+    std::vector<qint32> m_keywordOrder;
     // The first place of the keyword of each row of the user's (-1 for the
     // other rows), as CollectKeywordRankings found it: the passes over the
     // rows compare places instead of the rows' texts.
