@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <functional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -153,8 +154,14 @@ QString UrlLink(const QString& address)
 
 void WriteUrlLink(const QString& address, ReportOutput& out)
 {
-    const auto writeAttribute = [&out](QStringView text) {
-        if (HtmlEscaping::HtmlAttributeLength(text) == text.size())
+    // An address that attribute escaping leaves alone holds nothing that any
+    // part of it needs escaped, as an attribute or as text.
+    const bool plain = HtmlEscaping::HtmlAttributeLength(address) == address.size();
+    const auto writeAttribute = [&out, &address, plain](QStringView text) {
+        const std::less_equal<const QChar*> notAfter;
+        const bool part = notAfter(address.constData(), text.data())
+                          && notAfter(text.data() + text.size(), address.constData() + address.size());
+        if ((plain && part) || HtmlEscaping::HtmlAttributeLength(text) == text.size())
             out.Write(text);
         else
             out.Write(HtmlEscaping::HtmlAttribute(text.toString()));
@@ -173,7 +180,7 @@ void WriteUrlLink(const QString& address, ReportOutput& out)
     }
     out.Write(QLatin1String("\">"));
     // A text that attribute escaping leaves alone is one that text escaping does.
-    if (HtmlEscaping::HtmlAttributeLength(address) == address.size())
+    if (plain)
         out.Write(QStringView(address));
     else
         out.Write(ReportEscaping::HtmlText(address));

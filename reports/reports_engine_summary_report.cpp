@@ -58,6 +58,19 @@ private:
     qsizetype m_size = 0;
 };
 
+// QVariant::toInt and toBool, read in place for a value of that type (the
+// values the block's rows are given).
+qint32 IntOf(const QVariant& value)
+{
+    return ReportRow::TypeIdOf(value) == QMetaType::Int ? *static_cast<const int*>(value.constData()) : value.toInt();
+}
+
+bool BoolOf(const QVariant& value)
+{
+    return ReportRow::TypeIdOf(value) == QMetaType::Bool ? *static_cast<const bool*>(value.constData())
+                                                         : value.toBool();
+}
+
 bool IsBuiltInTemplate(const QVariant& reference)
 {
     bool ok = false;
@@ -201,12 +214,12 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
             continue;
         if (result.IsSponsoredListing() && (option == 2 || result.Position(0) <= -3))
             continue;
-        const bool sameKeyword = result.Keyword() == *previousKeyword;
+        const bool sameKeyword = RankingReportTexts::SameText(result.Keyword(), *previousKeyword);
         if (!sameKeyword) {
             hasNonSponsored = result.Position(1) > 0;
             for (qsizetype j = i + 1; !hasNonSponsored && j < count; ++j) {
                 const CReportsResult& next = list.at(j);
-                if (next.Keyword() != result.Keyword())
+                if (!RankingReportTexts::SameText(next.Keyword(), result.Keyword()))
                     break;
                 hasNonSponsored = next.Position(1) > 0;
             }
@@ -216,6 +229,7 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         previousKeyword = &result.Keyword();
 
         ++counter;
+        const bool firstRow = !reused;
         if (!reused) {
             // The rows of the block have the same fields: one row, its values
             // set anew for each, read back by place (ResultValue).
@@ -247,7 +261,11 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
             if (m_resultAt[id] >= 0)
                 row.SetAt(m_resultAt[id], std::forward<decltype(value)>(value));
         };
-        set(EngineNameField, engineName);
+        // The engine and its bookmark are the block's own: no walk changes them.
+        if (firstRow) {
+            set(EngineNameField, engineName);
+            set(BookmarkField, bookmark);
+        }
         set(KeywordField, result.Keyword());
         set(DetailUrlField, result.DetailLink());
         set(PositionField, static_cast<qint32>(result.Position(k)));
@@ -274,7 +292,6 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         set(UrlField, result.Url());
         set(PagesFoundField, result.PagesFound());
         set(MatchesScannedField, static_cast<qint32>(result.MatchesScanned()));
-        set(BookmarkField, bookmark);
         set(ItemValueField, counter);
         const bool ranked = result.Position(0) > 0;
         if (!ranked)
@@ -465,14 +482,19 @@ bool CReportsEngineSummaryReport::ExistsData(const QString& condition, Node& nod
         if (!row || node.Name() != QLatin1String("DETAILURL"))
             return false;
         // The link as written is the filtered address escaped, which holds no
-        // "<" and is empty only when the filtered address is.
+        // "<" and is empty only when the filtered address is: that is the
+        // address trimmed, or "#" for one not allowed, so only an address
+        // blank or empty is asked of the filter.
         const QVariant& link = row->ValueAt(m_resultAt[DetailUrlField]);
+        QString text;
+        const QString* held = &text;
         if (ReportRow::TypeIdOf(link) == QMetaType::QString)
-            exists = !HtmlEscaping::SafeLinkUrlView(*static_cast<const QString*>(link.constData()),
-                                                    {.allowRelative = true})
-                          .isEmpty();
+            held = static_cast<const QString*>(link.constData());
         else
-            exists = !HtmlEscaping::SafeLinkUrlView(ReportRow::ValueText(link), {.allowRelative = true}).isEmpty();
+            text = ReportRow::ValueText(link);
+        const QStringView trimmed = QStringView(*held).trimmed();
+        exists = !trimmed.isEmpty()
+                 || !HtmlEscaping::SafeLinkUrlView(trimmed, {.allowRelative = true}).isEmpty();
         return true;
     }
     if (condition != QLatin1String("ENGINEKEYWORDJUMPLIST"))
@@ -608,7 +630,7 @@ QString CReportsEngineSummaryReport::UrlCell(ReportOutput* direct) const
         ResultValue(KeywordField);
         ResultValue(EngineNameField);
     }
-    if (ResultValue(PagesFoundField).toBool()) {
+    if (BoolOf(ResultValue(PagesFoundField))) {
         if (direct) {
             RankingReportTexts::WriteUrlLink(address, *direct);
             return {};
@@ -668,30 +690,30 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
         value = RankingReportTexts::EngineLink(ResultValue(EngineNameField).toString());
         break;
     case PositionTag:
-        value = Put(PositionCell(ResultValue(PositionField).toInt(), ResultValue(MatchesScannedField).toInt()),
+        value = Put(PositionCell(IntOf(ResultValue(PositionField)), IntOf(ResultValue(MatchesScannedField))),
                     direct);
         break;
     case PositionExcludingSponsoredTag: {
-        const qint32 p = ResultValue(PositionExcludingSponsoredField).toInt();
-        if (ResultValue(HasNonSponsoredMatchesField).toBool())
+        const qint32 p = IntOf(ResultValue(PositionExcludingSponsoredField));
+        if (BoolOf(ResultValue(HasNonSponsoredMatchesField)))
             value = Put(p != 0 ? Cell{nullptr, p} : Cell{&m_naHtml}, direct);
         else
-            value = Put(PositionCell(p, ResultValue(MatchesScannedField).toInt()), direct);
+            value = Put(PositionCell(p, IntOf(ResultValue(MatchesScannedField))), direct);
         break;
     }
     case PageTag:
-        value = Put(PageCell(ResultValue(PositionField).toInt(), ResultValue(PageField).toInt(),
-                             ResultValue(MatchesScannedField).toInt()),
+        value = Put(PageCell(IntOf(ResultValue(PositionField)), IntOf(ResultValue(PageField)),
+                             IntOf(ResultValue(MatchesScannedField))),
                     direct);
         break;
     case PageExcludingSponsoredTag: {
-        const qint32 p = ResultValue(PositionExcludingSponsoredField).toInt();
-        const qint32 d = p > 0 ? ResultValue(PageField).toInt()
+        const qint32 p = IntOf(ResultValue(PositionExcludingSponsoredField));
+        const qint32 d = p > 0 ? IntOf(ResultValue(PageField))
                                : ListingsPerPage(ResultValue(EngineNameField).toString());
-        if (ResultValue(HasNonSponsoredMatchesField).toBool() && p <= 0)
+        if (BoolOf(ResultValue(HasNonSponsoredMatchesField)) && p <= 0)
             value = Put(Cell{&m_naHtml}, direct);
         else
-            value = Put(PageCell(p, d, ResultValue(MatchesScannedField).toInt()), direct);
+            value = Put(PageCell(p, d, IntOf(ResultValue(MatchesScannedField))), direct);
         break;
     }
     case LastPositionExcludingSponsoredTag:
