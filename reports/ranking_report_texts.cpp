@@ -229,7 +229,7 @@ void EngineRuns::Add(qint32 place, const QString& engine)
 {
     if (engine.isEmpty())
         return;
-    if (!m_runs || engine != m_last) {
+    if (!m_runs || !SameText(engine, m_last)) {
         m_last = engine;
         auto it = m_runsOf.find(engine);
         if (it == m_runsOf.end()) {

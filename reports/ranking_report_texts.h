@@ -157,6 +157,15 @@ inline void PrefetchRow(const CReportsResult& row)
     Prefetch(at + sizeof(CReportsResult) - 1);
 }
 
+// A text's units, from their first to their last (a text of a few dozen
+// units lies on two lines).
+inline void PrefetchText(const QString& text)
+{
+    Prefetch(text.constData());
+    if (text.size() > 8)
+        Prefetch(text.constData() + text.size() - 1);
+}
+
 template <class... Texts>
 inline void PrefetchRowAhead(const QList<std::shared_ptr<CReportsResult>>& rows, qsizetype i, qsizetype count,
                              Texts... texts)
@@ -165,7 +174,7 @@ inline void PrefetchRowAhead(const QList<std::shared_ptr<CReportsResult>>& rows,
         PrefetchRow(*rows.at(i + RowsAhead));
     if (i + RowsAhead / 2 < count) {
         [[maybe_unused]] const CReportsResult& row = *rows.at(i + RowsAhead / 2);
-        (Prefetch(texts(row).constData()), ...);
+        (PrefetchText(texts(row)), ...);
     }
 }
 
@@ -181,7 +190,7 @@ inline void PrefetchFieldsAhead(const QList<std::shared_ptr<CReportsResult>>& ro
         fields(*rows.at(i + RowsAhead));
     if (i + RowsAhead / 2 < count) {
         [[maybe_unused]] const CReportsResult& row = *rows.at(i + RowsAhead / 2);
-        (Prefetch(texts(row).constData()), ...);
+        (PrefetchText(texts(row)), ...);
     }
 }
 

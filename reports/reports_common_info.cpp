@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -209,6 +210,33 @@ const QHash<QString, CondRow>& Conditions()
         {QStringLiteral("INCLUDEGRAPHS"), {Cond::IncludeGraphs, Kind::Plain}},
     };
     return rows;
+}
+
+// The row of a condition name (nullptr for a name not among them). A page
+// asks a few names again and again, each from its node's own copy: the last
+// names found are kept, each with a copy of its own, so the same copy is
+// found again by where its text lies (a kept copy keeps that text from
+// being reused for another).
+const CondRow* FindCondition(const QString& cond)
+{
+    struct Kept {
+        QString name;
+        const CondRow* row = nullptr;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local size_t next = 0;
+    for (const Kept& k : kept) {
+        if (!k.name.isNull() && k.name.constData() == cond.constData() && k.name.size() == cond.size())
+            return k.row;
+    }
+    const QHash<QString, CondRow>& rows = Conditions();
+    const auto found = rows.constFind(cond);
+    const CondRow* row = found == rows.constEnd() ? nullptr : &found.value();
+    if (!cond.isNull()) {
+        kept[next] = {cond, row};
+        next = (next + 1) % kept.size();
+    }
+    return row;
 }
 
 // The report check boxes that a list of report links counts.
@@ -663,7 +691,7 @@ bool CReportsCommonInfo::ProcessIfNode(CReportsTemplateDOMNode& oNode, bool& bPr
 {
     bProcess = false;
     const QString& cond = oNode.Condition();
-    if (!Conditions().contains(cond))
+    if (!FindCondition(cond))
         return false;
     try {
         bool ok = false;
@@ -679,7 +707,8 @@ bool CReportsCommonInfo::ProcessIfNode(CReportsTemplateDOMNode& oNode, bool& bPr
 
 bool CReportsCommonInfo::IfState(const QString& cond, bool testValue, CReportsTemplateDOMNode& oNode, bool& bProcess)
 {
-    const CondRow row = Conditions().value(cond);
+    const CondRow* found = FindCondition(cond);
+    const CondRow row = found ? *found : CondRow{};
     // Without a mission form no box can be read: a condition on a box then
     // holds for neither test value and changes no count.
     if (!m_missionForm) {

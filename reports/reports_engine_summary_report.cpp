@@ -205,7 +205,7 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         if (i + RankingReportTexts::RowsAhead / 2 < count) {
             const CReportsResult& ahead = list.at(i + RankingReportTexts::RowsAhead / 2);
             for (const QString* text : {&ahead.Keyword(), &ahead.Url(), &ahead.DetailLink()})
-                RankingReportTexts::Prefetch(text->constData());
+                RankingReportTexts::PrefetchText(*text);
         }
         const CReportsResult& result = list.at(i);
         if (!result.PagesFound() && mission.IncludeNoPageFoundOption != 1)

@@ -99,6 +99,10 @@ void CReportsKeywordSummaryReport::SetVisibilityStats(std::shared_ptr<CReportsVi
 
 void CReportsKeywordSummaryReport::PrepareReport()
 {
+    // The cells' texts are this report's (one tells its listings scanned).
+    m_cellTexts.reset();
+    m_cells.fill(nullptr);
+    m_cellRow = nullptr;
     CollectKeywordRankings();
 }
 
@@ -143,10 +147,7 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     const qsizetype count = rows.size();
     m_rowKeywordPlaces.assign(static_cast<size_t>(count), -1);
     for (qsizetype place = 0; place < count; ++place) {
-        RankingReportTexts::PrefetchRowAhead(
-            rows, place, count, RankingReportTexts::KeywordText,
-            [k](const CReportsResult& r) -> const QString& { return r.LastPosition(k); },
-            [](const CReportsResult& r) -> const QString& { return r.LastPosition(1); });
+        RankingReportTexts::PrefetchRowAhead(rows, place, count, RankingReportTexts::KeywordText);
         const CReportsResult& row = *rows.at(place);
         if (row.MatchesScanned() > m_MaxMatchesScanned)
             m_MaxMatchesScanned = row.MatchesScanned();
@@ -205,9 +206,13 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
         m_rowKeywordPlaces[static_cast<size_t>(place)] = firstPlace;
         lastUserPlace = static_cast<qint32>(place);
         // A previous position too large for a cell fails the report here,
-        // before its old file is touched.
-        LeadingNumber(row.LastPosition(k));
-        LeadingNumber(row.LastPosition(1));
+        // before its old file is touched (a text of up to four units holds
+        // no such number).
+        for (const int index : {k, 1}) {
+            const QString& last = row.LastPosition(index);
+            if (last.size() > 4)
+                LeadingNumber(last);
+        }
     }
     if (engine >= 0)
         m_cursors[static_cast<size_t>(engine)].End = lastUserPlace + 1;
@@ -461,6 +466,78 @@ QString CReportsKeywordSummaryReport::CurrentCell(const Rankings& r, int at)
     return QStringLiteral("-");
 }
 
+template <class Make>
+const CReportsKeywordSummaryReport::CellText&
+CReportsKeywordSummaryReport::KeptCell(std::array<CellText, CellTexts::Kept>& table, qint32 at, CellField field, Make make)
+{
+    if (at < 0 || at >= CellTexts::Kept) {
+        CellText& scratch = m_scratchCells[static_cast<size_t>(field)];
+        scratch.Text = make();
+        scratch.Utf8.clear();
+        return scratch;
+    }
+    CellText& cell = table[static_cast<size_t>(at)];
+    if (cell.Text.isNull()) {
+        cell.Text = make();
+        cell.Utf8 = cell.Text.toUtf8();
+    }
+    return cell;
+}
+
+template <class Make>
+const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::Fixed(CellText& cell, Make make)
+{
+    if (cell.Text.isNull()) {
+        cell.Text = make();
+        cell.Utf8 = cell.Text.toUtf8();
+    }
+    return cell;
+}
+
+const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::CurrentCellText(const Rankings& r, int at,
+                                                                                          CellField field)
+{
+    // The cases of CurrentCell, each text made by it once.
+    CellTexts& texts = *m_cellTexts;
+    const qint16 now = r.Position[at];
+    if (now > 0)
+        return KeptCell(texts.Number, now, field, [&] { return CurrentCell(r, at); });
+    if (now == CReportsResult::NotMeasured && r.Known)
+        return Fixed(texts.NotMeasured, [&] { return CurrentCell(r, at); });
+    if (now == CReportsResult::NotFound && r.Known && r.Position[at + 1] > 0)
+        return Fixed(texts.NotInFirst, [&] { return CurrentCell(r, at); });
+    return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
+}
+
+const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::RankingText(qint32 position,
+                                                                                      CellField field)
+{
+    CellTexts& texts = *m_cellTexts;
+    if (position > 0)
+        return KeptCell(texts.Number, position, field, [&] { return Ranking(m_numbers, position); });
+    return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
+}
+
+const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::ChangeCellText(qint32 cur, qint32 prev,
+                                                                                         CellField field)
+{
+    // The cases of ChangeCell, each text told by one number.
+    CellTexts& texts = *m_cellTexts;
+    const auto make = [&] { return ChangeCell(cur, prev); };
+    if (cur < 0 || prev < 0 || (cur == 0 && prev == 0))
+        return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
+    if (cur > 0 && prev == 0)
+        return KeptCell(texts.FoundNow, cur > m_MaxMatchesScanned ? 1 : m_MaxMatchesScanned - cur + 1, field, make);
+    if (cur == 0)
+        return KeptCell(texts.FoundBefore,
+                        prev > m_MaxMatchesScanned ? m_MaxMatchesScanned + 1 : m_MaxMatchesScanned - prev + 1, field,
+                        make);
+    const qint32 change = prev - cur;
+    if (change == 0)
+        return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
+    return change > 0 ? KeptCell(texts.Gained, change, field, make) : KeptCell(texts.Lost, -change, field, make);
+}
+
 bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
 {
     if (name == QLatin1String("ENGINES")) {
@@ -492,13 +569,25 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
         // an engine's place in the list is its place in the rankings.
         const qint32 place = m_ReportResults ? FirstPlaceOf(QStringView(keyword).trimmed()) : -1;
         // The rows of the block have the same fields: one row, its values set
-        // anew for each, kept for the next keyword's block.
-        enum Field { Current, Previous, Change, CurrentExcl, PreviousExcl, ChangeExcl, FieldCount };
+        // anew for each, kept for the next keyword's block. A block nested in
+        // one of its rows leaves the cells of this one as they were.
+        struct KeptCells {
+            CReportsKeywordSummaryReport& report;
+            std::array<const CellText*, CellFieldCount> cells;
+            const ReportRow* row;
+            ~KeptCells()
+            {
+                report.m_cells = cells;
+                report.m_cellRow = row;
+            }
+        } keptCells{*this, m_cells, m_cellRow};
+        if (!m_cellTexts)
+            m_cellTexts = std::make_unique<CellTexts>();
         std::optional<ReusedRow> reused;
         for (qsizetype engine = 0; engine < engines.size(); ++engine) {
             const Rankings r = RankingsAt(place, engine);
             if (!reused) {
-                if (m_engineResultsRow.Count() != FieldCount) {
+                if (m_engineResultsRow.Count() != CellFieldCount) {
                     m_engineResultsRow.Clear();
                     for (const char* field : {"CurrentRanking", "PreviousRanking", "RankingChange",
                                               "CurrentRanking_EXCLUDINGSPONSORED", "PreviousRanking_EXCLUDINGSPONSORED",
@@ -509,12 +598,20 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
                 reused.emplace(*this, std::move(m_engineResultsRow), &m_engineResultsRow);
             }
             ReportRow& row = reused->Row();
-            row.SetAt(Current, CurrentCell(r, 0));
-            row.SetAt(Previous, Ranking(m_numbers, r.Position[1]));
-            row.SetAt(Change, ChangeCell(r.Position[0], r.Position[1]));
-            row.SetAt(CurrentExcl, CurrentCell(r, 2));
-            row.SetAt(PreviousExcl, Ranking(m_numbers, r.Position[3]));
-            row.SetAt(ChangeExcl, ChangeCell(r.Position[2], r.Position[3]));
+            m_cells[CurrentField] = &CurrentCellText(r, 0, CurrentField);
+            m_cells[PreviousField] = &RankingText(r.Position[1], PreviousField);
+            m_cells[ChangeField] = &ChangeCellText(r.Position[0], r.Position[1], ChangeField);
+            m_cells[CurrentExclField] = &CurrentCellText(r, 2, CurrentExclField);
+            m_cells[PreviousExclField] = &RankingText(r.Position[3], PreviousExclField);
+            m_cells[ChangeExclField] = &ChangeCellText(r.Position[2], r.Position[3], ChangeExclField);
+            for (qsizetype field = 0; field < CellFieldCount; ++field) {
+                const CellText* cell = m_cells[static_cast<size_t>(field)];
+                row.SetAt(field, cell->Text);
+                // A text made for this row alone is written from the row.
+                if (cell->Utf8.isNull())
+                    m_cells[static_cast<size_t>(field)] = nullptr;
+            }
+            m_cellRow = &row;
             reused->Walk(node, out);
         }
         return true;
@@ -570,6 +667,17 @@ enum Code : qint32 {
     VisibilityTag, // one of VisibilityStatisticsTags
     DataSetTag,
     EngineKeyListTag,
+    FirstCellTag, // the fields of an ENGINERESULTS row, in their order
+};
+
+// The names of the fields of an ENGINERESULTS row, in their order.
+const QLatin1String CellTagNames[] = {
+    QLatin1String("CURRENTRANKING"),
+    QLatin1String("PREVIOUSRANKING"),
+    QLatin1String("RANKINGCHANGE"),
+    QLatin1String("CURRENTRANKING_EXCLUDINGSPONSORED"),
+    QLatin1String("PREVIOUSRANKING_EXCLUDINGSPONSORED"),
+    QLatin1String("RANKINGCHANGE_EXCLUDINGSPONSORED"),
 };
 
 } // namespace
@@ -595,6 +703,10 @@ qint32 CReportsKeywordSummaryReport::ReplaceTagCode(const QString& name) const
         return DataSetTag;
     if (name == QLatin1String("ENGINEKEYLIST"))
         return EngineKeyListTag;
+    for (qint32 field = 0; field < CellFieldCount; ++field) {
+        if (name == CellTagNames[field])
+            return FirstCellTag + field;
+    }
     return NotAnswered;
 }
 
@@ -606,6 +718,16 @@ bool CReportsKeywordSummaryReport::ReplaceTag(const QString& name, const Node& n
 
 bool CReportsKeywordSummaryReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
 {
+    if (code >= FirstCellTag) {
+        // A cell of the ENGINERESULTS row being walked goes straight to the
+        // page as the row's field would; anything else is the row's to answer.
+        const CellText* cell = m_cells[static_cast<size_t>(code - FirstCellTag)];
+        if (!cell || !out || !m_cellRow || CurrentRow() != m_cellRow || !node.LinkClass().isEmpty())
+            return false;
+        out->WriteUtf8(cell->Utf8);
+        value.clear();
+        return true;
+    }
     switch (static_cast<Code>(code)) {
     case ReportNameTag:
         value = HtmlText(ReportNameText());

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -130,4 +131,42 @@ private:
     // block to the next (ReusedRow).
     ReportRow m_engineResultsRow;
     RankingReportTexts::NumberTexts m_numbers;
+
+    // The fields of an ENGINERESULTS row, in the row's order.
+    enum CellField { CurrentField, PreviousField, ChangeField, CurrentExclField, PreviousExclField, ChangeExclField,
+                     CellFieldCount };
+    // A cell's text and its UTF-8 bytes.
+    struct CellText {
+        QString Text;
+        QByteArray Utf8;
+    };
+    // The texts of the usual cells, made once per report: numbers, the
+    // changes by how many places, and the few fixed texts.
+    struct CellTexts {
+        static constexpr qint32 Kept = 256;
+        std::array<CellText, Kept> Number;
+        std::array<CellText, Kept> Gained;
+        std::array<CellText, Kept> Lost;
+        std::array<CellText, Kept> FoundNow;
+        std::array<CellText, Kept> FoundBefore;
+        CellText Dash;
+        CellText NotMeasured;
+        CellText NotInFirst;
+    };
+    // The kept text in the table at that place, made by make the first time;
+    // another place's made anew in the field's own scratch text.
+    template <class Make>
+    const CellText& KeptCell(std::array<CellText, CellTexts::Kept>& table, qint32 at, CellField field, Make make);
+    // The fixed text of the cell, made by make the first time.
+    template <class Make>
+    const CellText& Fixed(CellText& cell, Make make);
+    const CellText& CurrentCellText(const Rankings& r, int at, CellField field);
+    const CellText& RankingText(qint32 position, CellField field);
+    const CellText& ChangeCellText(qint32 cur, qint32 prev, CellField field);
+    std::unique_ptr<CellTexts> m_cellTexts;
+    std::array<CellText, CellFieldCount> m_scratchCells;
+    // The cells of the ENGINERESULTS row being walked (m_cellRow, nullptr
+    // outside one): its cell tags are written from them.
+    std::array<const CellText*, CellFieldCount> m_cells{};
+    const ReportRow* m_cellRow = nullptr;
 };

@@ -3,7 +3,14 @@
 #include "reports/ranking_report_texts.h"
 
 #include "reports/keyword_standings.h"
+#include "reports/reports_keyword_summary_report.h"
 #include "reports/reports_result.h"
+#include "reports/reports_results.h"
+#include "services/mission_data.h"
+#include "tests/support/golden_files.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/report_fixture_run.h"
+#include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 
@@ -115,5 +122,117 @@ TEST(RankingReportTextsTest, AnAddressGetsHttpInFrontOnlyWithoutAScheme)
         EXPECT_EQ(RankingReportTexts::WithHttpPrefix(address),
                   c.scheme ? address : QStringLiteral("http://") + address)
             << address.toStdString();
+    }
+}
+
+// The Keyword Summary's cells of a keyword on an engine: the usual texts are
+// made once per report and written straight to the page, the others from the
+// row; each reads the same wherever it stands.
+namespace {
+
+class KeywordSummaryCellsTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_run.Build(Home());
+    }
+
+    // The page written through the template text given (a custom theme's file).
+    QString RenderCells(const QString& templateText)
+    {
+        const QString tpl = WriteFile(QStringLiteral("tpl-cells.htm"), templateText.toUtf8());
+        m_run.Form.Settings.Templates.insert(4, tpl);
+        CReportsKeywordSummaryReport writer;
+        writer.SetFileName(PathIn(QStringLiteral("cells.htm")));
+        writer.SetMissionIndex(0);
+        writer.SetReportSettings(&m_run.Form.Settings);
+        writer.SetReportResults(m_run.Results);
+        writer.SetPreviousResults(m_run.PreviousResults);
+        writer.SetVisibilityStats(m_run.VisibilityStats);
+        writer.SetCommonInfo(m_run.CommonInfo);
+        EXPECT_TRUE(writer.Create());
+        return ReadText(PathIn(QStringLiteral("cells.htm")));
+    }
+
+    ReportFixtureRun m_run;
+};
+
+QString CellsTag(const char* name, const char* more = "")
+{
+    return QStringLiteral("<!--TemplateReplace name=\"%1\"%2-->").arg(QLatin1String(name), QLatin1String(more));
+}
+
+} // namespace
+
+TEST_F(KeywordSummaryCellsTest, CellsReadTheSameWrittenStraightAndFromTheRow)
+{
+    // A keyword per standing on the first engine: positions within and
+    // beyond the numbers kept, gains and losses of a few places and of more
+    // than kept, found now and not before and the other way round (1,000
+    // listings scanned), not measured; the same numbers of places in each
+    // kind of change, asked in turn. Each row's cells are written plainly and
+    // with a link class (which a cell takes from its row); a cell's tag
+    // outside the block is no field of the keyword's row.
+    const struct {
+        qint16 now;
+        qint16 before;
+        const char* cells; // current/previous/change
+    } standings[] = {
+        {3, 5, "3/5/<SPAN class=\"BlueText\">+2</SPAN>"},
+        {5, 3, "5/3/<SPAN class=\"RedText\">-2</SPAN>"},
+        {1000, CReportsResult::NotFound, "1000/-/<SPAN class=\"BlueText\">1+</SPAN>"},
+        {CReportsResult::NotFound, 1000, "now not in the first 1000/1000/<SPAN class=\"RedText\">-1+</SPAN>"},
+        {4, 5, "4/5/<SPAN class=\"BlueText\">+1</SPAN>"},
+        {5, 4, "5/4/<SPAN class=\"RedText\">-1</SPAN>"},
+        {999, CReportsResult::NotFound, "999/-/<SPAN class=\"BlueText\">2+</SPAN>"},
+        {CReportsResult::NotFound, 999, "now not in the first 1000/999/<SPAN class=\"RedText\">-2+</SPAN>"},
+        {1, 4, "1/4/<SPAN class=\"BlueText\">+3</SPAN>"},
+        {CReportsResult::NotFound, 998, "now not in the first 1000/998/<SPAN class=\"RedText\">-3+</SPAN>"},
+        {255, 256, "255/256/<SPAN class=\"BlueText\">+1</SPAN>"},
+        {300, 2, "300/2/<SPAN class=\"RedText\">-298</SPAN>"},
+        {2, 600, "2/600/<SPAN class=\"BlueText\">+598</SPAN>"},
+        {900, CReportsResult::NotFound, "900/-/<SPAN class=\"BlueText\">101+</SPAN>"},
+        {10, CReportsResult::NotFound, "10/-/<SPAN class=\"BlueText\">991+</SPAN>"},
+        {CReportsResult::NotFound, 950, "now not in the first 1000/950/<SPAN class=\"RedText\">-51+</SPAN>"},
+        {CReportsResult::NotMeasured, 4, "could not be measured/4/-"},
+        {7, 7, "7/7/-"},
+        {3, 5, "3/5/<SPAN class=\"BlueText\">+2</SPAN>"},
+    };
+    const QString engine = m_run.Mission().PickedEngines.at(0);
+    m_run.Results = std::make_shared<CReportsResults>();
+    qint32 n = 0;
+    for (const auto& s : standings) {
+        const auto row = m_run.Results->Add();
+        row->SetEngine(engine);
+        row->SetKeyword(QStringLiteral("keyword %1").arg(n++));
+        row->SetUrl(QStringLiteral("http://www.example.com/"));
+        row->SetPosition(0, s.now);
+        row->SetPosition(1, s.now);
+        const qint16 now[2] = {s.now, s.now};
+        const qint16 before[2] = {s.before, s.before};
+        row->SetKeywordStanding(now, before, 1000, true);
+        row->SetMatchesScanned(1000);
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(s.now > 0);
+    }
+    const QString plain = CellsTag("CurrentRanking") + QLatin1Char('/') + CellsTag("PreviousRanking")
+                          + QLatin1Char('/') + CellsTag("RankingChange");
+    const QString linked = CellsTag("CurrentRanking", " linkclass=\"c\"") + QLatin1Char('/')
+                           + CellsTag("PreviousRanking", " linkclass=\"c\"") + QLatin1Char('/')
+                           + CellsTag("RankingChange", " linkclass=\"c\"");
+    const QString cells = QStringLiteral("<!--TemplateBeginRepeat name=\"EngineResults\"-->[") + plain
+                          + QLatin1Char('|') + linked + QStringLiteral("]<!--TemplateEndRepeat-->");
+    const QString page = RenderCells(QStringLiteral("<!--TemplateBeginRepeat name=\"Keywords\"-->")
+                                     + CellsTag("Keyword") + QLatin1Char(':') + cells + CellsTag("RankingChange")
+                                     + QStringLiteral("\n<!--TemplateEndRepeat-->"));
+    const QStringList lines = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), std::ssize(standings)) << page.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString expected = QString::fromUtf8(standings[i].cells);
+        // The keyword's cells on the first engine, both ways, then the
+        // directive outside the block, written as it stands.
+        EXPECT_TRUE(lines.at(i).startsWith(QStringLiteral("keyword %1:[%2|%2]").arg(i).arg(expected))) << lines.at(i).toStdString();
+        EXPECT_TRUE(lines.at(i).endsWith(CellsTag("RankingChange"))) << lines.at(i).toStdString();
     }
 }
