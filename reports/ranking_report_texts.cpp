@@ -227,6 +227,7 @@ const QString& StandingTexts::Change(const CReportsResult& row, int index, qint3
 
 void EngineRuns::Add(qint32 place, const QString& engine)
 {
+    m_count = place + 1;
     if (engine.isEmpty())
         return;
     if (!m_runs || !SameText(engine, m_last)) {
@@ -270,6 +271,13 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
         const CReportsResult& row = *rows.at(i);
         return row.Keyword().isEmpty() ? none : row.Engine();
     });
+    return EngineKeywordList(rows, runs, out);
+}
+
+QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, const EngineRuns& runs,
+                          ReportOutput* out)
+{
+    const qint32 count = static_cast<qint32>(rows.size());
     const auto keywordOf = [&rows, count](qint32 i) -> const QString& {
         PrefetchFieldsAhead(
             rows, i, count, [](const CReportsResult& row) { Prefetch(&row.Keyword()); }, KeywordText);
@@ -432,6 +440,60 @@ void PositionCells::Put(ScriptLine& line, qint32 position, qint32 scanned)
     }
     Escaped(position, scanned);
     line.Bytes(m_escapedUtf8);
+}
+
+AddressCells::AddressCells() : m_kept(Slots)
+{
+}
+
+namespace {
+
+// A cheap spread of a text over the slots of a table whose entries are
+// compared in full: its length, its first units and its last (where the
+// pages of one site differ).
+size_t TextSlot(QStringView text, size_t slotCount)
+{
+    const char* bytes = reinterpret_cast<const char*>(text.utf16());
+    const size_t size = static_cast<size_t>(text.size()) * sizeof(char16_t);
+    quint64 h = size * 0x9E3779B97F4A7C15ULL;
+    const auto mix = [&h](quint64 v) {
+        h ^= v;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    };
+    if (size >= 16) {
+        quint64 v = 0;
+        std::memcpy(&v, bytes, sizeof v);
+        mix(v);
+        std::memcpy(&v, bytes + size - 16, sizeof v);
+        mix(v);
+        std::memcpy(&v, bytes + size - 8, sizeof v);
+        mix(v);
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            mix(static_cast<unsigned char>(bytes[i]));
+    }
+    return static_cast<size_t>(h % slotCount);
+}
+
+} // namespace
+
+void AddressCells::Put(ScriptLine& line, const QString& address)
+{
+    Kept& kept = m_kept[TextSlot(address, Slots)];
+    if (!kept.Used || !SameText(kept.Address, address)) {
+        // The cell as JsAddress writes it: "http://" in front of an address
+        // without a scheme, then the address escaped.
+        QByteArray& cell = kept.Cell;
+        ScriptLine::JsTextBytes(address, m_escaped);
+        cell.resize(0);
+        if (!HasScheme(address))
+            cell.append("http://");
+        cell.append(m_escaped);
+        kept.Address = address;
+        kept.Used = true;
+    }
+    line.Bytes(kept.Cell);
 }
 
 LastPositionCells::LastPositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,

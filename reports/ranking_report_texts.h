@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class CReportsCommonInfo;
 class ReportOutput;
@@ -226,6 +227,12 @@ public:
         for (qint32 i = 0; i < count; ++i)
             Add(i, engineOf(i));
     }
+    // Empty, for a pass that adds the items itself, place after place.
+    EngineRuns() = default;
+    // The item at the next place (an empty engine name: an item left out).
+    void Add(qint32 place, const QString& engine);
+    // The places added so far (the last one added plus one).
+    qint32 Count() const { return m_count; }
     const QStringList& Engines() const { return m_engines; }
     // visit(i) for each place of the engine's items, in order.
     template <class Visit>
@@ -266,7 +273,6 @@ private:
         qint32 first;
         qint32 count;
     };
-    void Add(qint32 place, const QString& engine);
     static QString EscapedKeyword(const QString& keyword);
     // Whether EscapedKeyword gives the keyword back unchanged.
     static bool IsPlainKeyword(QStringView keyword);
@@ -275,6 +281,7 @@ private:
     QHash<QString, QList<Run>> m_runsOf;
     QList<Run>* m_runs = nullptr;
     QString m_last;
+    qint32 m_count = 0;
 };
 
 // The "ENGINEKEYLIST" lines: one "EngineKeywordList['" engine "']= new Array("
@@ -282,6 +289,10 @@ private:
 // the keywords of its rows that have both a keyword and an engine. With out
 // the lines are written one by one and "" comes back; else they come back.
 QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, ReportOutput* out);
+// The same from the rows grouped already: an item a row, its engine, or an
+// empty name for a row without a keyword (as EngineKeywordList groups them).
+QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, const EngineRuns& runs,
+                          ReportOutput* out);
 
 // Script array text gathered in a buffer of its own and handed to the
 // report's output in large pieces: the lines' cells are mostly short ASCII
@@ -423,6 +434,26 @@ private:
     qint32 m_scanned = 0;
     QString m_escaped;
     QByteArray m_escapedUtf8;
+};
+
+// The address cells of the rows of one pass, as ScriptLine::JsAddress writes
+// them: the pages of a site come back row after row, so the cells of the
+// last addresses met are kept (each under its address's text), a few hundred
+// of them, and an address met again takes its cell's bytes.
+class AddressCells {
+public:
+    AddressCells();
+    void Put(ScriptLine& line, const QString& address);
+
+private:
+    struct Kept {
+        QString Address;
+        QByteArray Cell;
+        bool Used = false;
+    };
+    static constexpr size_t Slots = 512;
+    std::vector<Kept> m_kept;
+    QByteArray m_escaped;
 };
 
 // The previous-position cells of the rows of one pass: digits as they stand,

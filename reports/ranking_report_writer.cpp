@@ -36,6 +36,7 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
     CReportsCommonInfo* info = CommonInfo();
     PositionCells positions(info, texts.Suppressed, texts.NotInFirst, texts.NotMeasured);
     LastPositionCells lastPositions(info, texts.Suppressed, texts.NotInFirst, texts.NotMeasured);
+    AddressCells addresses;
     const QLatin1String noPagesFound("No pages found.");
     const QString noPage = QStringLiteral("No page found.");
     qint32 n = 0;
@@ -85,10 +86,10 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
         line->Ascii("','");
         line->Bytes(texts.EngineFirst ? keywordCell : engineCell);
         line->Ascii("','");
-        if (row.Url() == noPagesFound)
+        if (row.Url().size() == noPagesFound.size() && row.Url() == noPagesFound)
             line->JsText(noPage);
         else
-            line->JsAddress(row.Url());
+            addresses.Put(*line, row.Url());
         line->Ascii("','");
         positions.Put(*line, row.Position(0), scanned);
         line->Ascii("','");

@@ -223,18 +223,30 @@ const CondRow* FindCondition(const QString& cond)
         QString name;
         const CondRow* row = nullptr;
     };
-    thread_local std::array<Kept, 8> kept;
-    thread_local size_t next = 0;
-    for (const Kept& k : kept) {
-        if (!k.name.isNull() && k.name.constData() == cond.constData() && k.name.size() == cond.size())
-            return k.row;
+    struct Memo {
+        std::array<Kept, 8> kept;
+        size_t next = 0;
+        size_t last = 0; // the entry found last, tried first
+    };
+    thread_local Memo memo;
+    const auto holds = [&cond](const Kept& k) {
+        return k.name.constData() == cond.constData() && k.name.size() == cond.size() && !k.name.isNull();
+    };
+    if (holds(memo.kept[memo.last]))
+        return memo.kept[memo.last].row;
+    for (size_t i = 0; i < memo.kept.size(); ++i) {
+        if (holds(memo.kept[i])) {
+            memo.last = i;
+            return memo.kept[i].row;
+        }
     }
     const QHash<QString, CondRow>& rows = Conditions();
     const auto found = rows.constFind(cond);
     const CondRow* row = found == rows.constEnd() ? nullptr : &found.value();
     if (!cond.isNull()) {
-        kept[next] = {cond, row};
-        next = (next + 1) % kept.size();
+        memo.kept[memo.next] = {cond, row};
+        memo.last = memo.next;
+        memo.next = (memo.next + 1) % memo.kept.size();
     }
     return row;
 }

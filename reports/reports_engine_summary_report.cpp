@@ -373,8 +373,12 @@ QList<CReportsEngineSummaryReport::RowRun> CReportsEngineSummaryReport::RowsOfEn
         const ReportsResultList& rows = m_ReportResults->NewEnum();
         QString lastName;
         QList<RowRun>* runs = nullptr;
+        // The same pass groups the rows for the engines' keyword lists.
+        static const QString none;
+        m_engineRuns.emplace();
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QString& name = rows.at(i)->Engine();
+            m_engineRuns->Add(static_cast<qint32>(i), rows.at(i)->Keyword().isEmpty() ? none : name);
             if (!runs || name != lastName) {
                 lastName = name;
                 runs = &m_runsByEngine[CommonModule::ToUpperCase(name)];
@@ -679,7 +683,8 @@ bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& no
 
 bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
 {
-    FetchTexts();
+    if (!m_textsFetched)
+        FetchTexts();
     // The cells of a row go straight to the page when no link class changes them.
     ReportOutput* const direct = out && node.LinkClass().isEmpty() ? out : nullptr;
     switch (static_cast<Code>(code)) {
@@ -769,7 +774,11 @@ QString CReportsEngineSummaryReport::EngineKeyList(ReportOutput* out)
 {
     if (!m_ReportResults)
         return {};
-    return RankingReportTexts::EngineKeywordList(m_ReportResults->NewEnum(), out);
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    // The rows as grouped when they were indexed by engine, when they are still those rows.
+    if (m_engineRuns && m_engineRuns->Count() == rows.size())
+        return RankingReportTexts::EngineKeywordList(rows, *m_engineRuns, out);
+    return RankingReportTexts::EngineKeywordList(rows, out);
 }
 
 void CReportsEngineSummaryReport::WriteJumpList(ReportOutput* out)

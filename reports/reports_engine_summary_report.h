@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 class CReportsCommonInfo;
 class CReportsResult;
@@ -138,6 +139,9 @@ private:
     mutable QVariant m_namedValue;
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
     QHash<QString, QList<RowRun>> m_runsByEngine;
+    // Every row grouped by its engine for the engines' keyword lists, made
+    // by the pass that indexes the rows.
+    std::optional<RankingReportTexts::EngineRuns> m_engineRuns;
     // The engines of the run's rows (CReportsResults::Engines), read once per report.
     QStringList m_engines;
     bool m_enginesRead = false;

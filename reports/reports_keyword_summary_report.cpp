@@ -118,6 +118,7 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     m_cursors.clear();
     m_inOrder = false;
     m_MaxMatchesScanned = 0;
+    m_engineRuns.reset();
     const MissionDataType& mission = Mission();
     const qint32 k = mission.IncludeSponsoredOption == 2 ? 1 : 0;
     for (const QString& engine : mission.PickedEngines) {
@@ -143,6 +144,8 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     // Where the last keyword's first place stands in m_keywordOrder.
     qsizetype order = -1;
     m_keywordOrder.clear();
+    m_engineRuns.emplace();
+    static const QString none;
     const ReportsResultList& rows = m_ReportResults->NewEnum();
     const qsizetype count = rows.size();
     m_rowKeywordPlaces.assign(static_cast<size_t>(count), -1);
@@ -151,6 +154,7 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
         const CReportsResult& row = *rows.at(place);
         if (row.MatchesScanned() > m_MaxMatchesScanned)
             m_MaxMatchesScanned = row.MatchesScanned();
+        m_engineRuns->Add(static_cast<qint32>(place), row.Keyword().isEmpty() ? none : row.Engine());
         if (!row.IsFromUserDomain())
             continue;
         bool newEngine = false;
@@ -777,5 +781,9 @@ QString CReportsKeywordSummaryReport::EngineKeyList(ReportOutput* out) const
 {
     if (!m_ReportResults)
         return {};
-    return RankingReportTexts::EngineKeywordList(m_ReportResults->NewEnum(), out);
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    // The rows as grouped while the rankings were collected, when they are still those rows.
+    if (m_engineRuns && m_engineRuns->Count() == rows.size())
+        return RankingReportTexts::EngineKeywordList(rows, *m_engineRuns, out);
+    return RankingReportTexts::EngineKeywordList(rows, out);
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CReportsCommonInfo;
@@ -98,6 +99,9 @@ private:
     // keywords in the order the first engine's did, so the keyword after the
     // last one is tried before the table.
     std::vector<qint32> m_keywordOrder;
+    // Every row grouped by its engine for the engines' keyword lists
+    // (RankingReportTexts::EngineKeywordList), as the rankings are collected.
+    std::optional<RankingReportTexts::EngineRuns> m_engineRuns;
     // The first place of the keyword of each row of the user's (-1 for the
     // other rows), as CollectKeywordRankings found it: the passes over the
     // rows compare places instead of the rows' texts.

@@ -3,6 +3,7 @@
 #include "reports/ranking_report_texts.h"
 
 #include "reports/keyword_standings.h"
+#include "reports/report_output.h"
 #include "reports/reports_keyword_summary_report.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
@@ -12,6 +13,7 @@
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -234,5 +236,45 @@ TEST_F(KeywordSummaryCellsTest, CellsReadTheSameWrittenStraightAndFromTheRow)
         // directive outside the block, written as it stands.
         EXPECT_TRUE(lines.at(i).startsWith(QStringLiteral("keyword %1:[%2|%2]").arg(i).arg(expected))) << lines.at(i).toStdString();
         EXPECT_TRUE(lines.at(i).endsWith(CellsTag("RankingChange"))) << lines.at(i).toStdString();
+    }
+}
+
+TEST(RankingReportTextsTest, KeptAddressCellsReadAsTheCellWrittenForEachAddress)
+{
+    // Addresses met again in copies of their own, among more than the cells
+    // kept (so that kept cells give way to others), with and without a
+    // scheme, with blanks, with texts to escape and beyond ASCII; each row's
+    // cell written from the kept cells against the cell written afresh.
+    QStringList addresses = {QStringLiteral("http://www.example.com/page1.html"),
+                             QStringLiteral("www.example.com/page1.html"),
+                             QStringLiteral("  https://example.com/a?b='1'&c=\"2\"  "),
+                             QStringLiteral("caf\u00e9.example/\u20ac"),
+                             QStringLiteral("javascript:alert('x')"),
+                             QString(),
+                             QStringLiteral("http://www.example.com/page1.htm")};
+    for (qint32 i = 0; i < 1500; ++i)
+        addresses.append(QStringLiteral("http://www.example.com/page%1.html").arg(i % 700));
+    const auto written = [](auto write) {
+        QBuffer memory;
+        memory.open(QIODevice::WriteOnly);
+        ReportOutput out;
+        out.OpenDevice(&memory);
+        {
+            RankingReportTexts::ScriptLine line(out);
+            write(line);
+            line.Flush();
+        }
+        out.Close();
+        return memory.data();
+    };
+    RankingReportTexts::AddressCells kept;
+    for (const qint32 pass : {0, 1}) {
+        for (qsizetype i = 0; i < addresses.size(); ++i) {
+            // A copy of its own, as each row holds its address.
+            const QString address = QString(addresses.at(i).constData(), addresses.at(i).size());
+            ASSERT_EQ(written([&](RankingReportTexts::ScriptLine& line) { kept.Put(line, address); }),
+                      written([&](RankingReportTexts::ScriptLine& line) { line.JsAddress(address); }))
+                << "pass " << pass << " row " << i << ": " << address.toStdString();
+        }
     }
 }
