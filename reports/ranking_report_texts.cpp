@@ -478,6 +478,11 @@ size_t TextSlot(QStringView text, size_t slotCount)
 
 } // namespace
 
+size_t KeptTextCells::SlotOf(QStringView text)
+{
+    return TextSlot(text, Slots);
+}
+
 void AddressCells::Put(ScriptLine& line, const QString& address)
 {
     Kept& kept = m_kept[TextSlot(address, Slots)];

@@ -436,6 +436,36 @@ private:
     QByteArray m_escapedUtf8;
 };
 
+// Cells made from texts that come back row after row (a site's pages), kept
+// by text: a few hundred of them, each under its text, found by a cheap
+// spread of the text; a text met again takes its cell's bytes.
+class KeptTextCells {
+public:
+    KeptTextCells() : m_kept(Slots) {}
+    // The cell of the text: make(text), UTF-8 bytes, the first time.
+    template <class Make>
+    const QByteArray& Of(const QString& text, Make make)
+    {
+        Kept& kept = m_kept[SlotOf(text)];
+        if (!kept.Used || !SameText(kept.Text, text)) {
+            kept.Cell = make(text);
+            kept.Text = text;
+            kept.Used = true;
+        }
+        return kept.Cell;
+    }
+
+private:
+    struct Kept {
+        QString Text;
+        QByteArray Cell;
+        bool Used = false;
+    };
+    static constexpr size_t Slots = 512;
+    static size_t SlotOf(QStringView text);
+    std::vector<Kept> m_kept;
+};
+
 // The address cells of the rows of one pass, as ScriptLine::JsAddress writes
 // them: the pages of a site come back row after row, so the cells of the
 // last addresses met are kept (each under its address's text), a few hundred

@@ -403,6 +403,7 @@ void CReportsEngineSummaryReport::PrepareReport()
     m_notFoundCells.clear();
     m_perPageKnown = false;
     m_standing.reset();
+    m_addressCells.reset();
 }
 
 // ---- the codes of the report's tags and condition (ReportWriter::CodeSpace) ----
@@ -634,16 +635,21 @@ QString CReportsEngineSummaryReport::UrlCell(ReportOutput* direct) const
         ResultValue(KeywordField);
         ResultValue(EngineNameField);
     }
+    if (!m_addressCells)
+        m_addressCells = std::make_unique<AddressCells>();
     if (BoolOf(ResultValue(PagesFoundField))) {
         if (direct) {
-            RankingReportTexts::WriteUrlLink(address, *direct);
+            // The link of each address made once while it comes back.
+            direct->WriteUtf8(m_addressCells->Links.Of(
+                address, [](const QString& text) { return RankingReportTexts::UrlLink(text).toUtf8(); }));
             return {};
         }
         return RankingReportTexts::UrlLink(address);
     }
-    const auto plainAddress = [&address, direct]() -> QString {
-        if (direct && HtmlEscaping::HtmlAttributeLength(address) == address.size()) {
-            direct->Write(QStringView(address));
+    const auto plainAddress = [this, &address, direct]() -> QString {
+        if (direct) {
+            direct->WriteUtf8(
+                m_addressCells->Texts.Of(address, [](const QString& text) { return HtmlText(text).toUtf8(); }));
             return {};
         }
         return HtmlText(address);

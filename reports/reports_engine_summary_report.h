@@ -159,6 +159,13 @@ private:
     mutable QHash<qint64, PageText> m_notFoundCells;
     // The previous positions and changes of the rows, made once per report.
     std::unique_ptr<RankingReportTexts::StandingTexts> m_standing;
+    // The address cells of the rows as written: a found page's link, and the
+    // address of a row without one.
+    struct AddressCells {
+        RankingReportTexts::KeptTextCells Links;
+        RankingReportTexts::KeptTextCells Texts;
+    };
+    mutable std::unique_ptr<AddressCells> m_addressCells;
     mutable QString m_perPageEngine;
     mutable qint32 m_perPage = 0;
     mutable bool m_perPageKnown = false;

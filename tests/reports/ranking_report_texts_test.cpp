@@ -4,6 +4,8 @@
 
 #include "reports/keyword_standings.h"
 #include "reports/report_output.h"
+#include "reports/report_escaping.h"
+#include "reports/reports_engine_summary_report.h"
 #include "reports/reports_keyword_summary_report.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
@@ -127,12 +129,13 @@ TEST(RankingReportTextsTest, AnAddressGetsHttpInFrontOnlyWithoutAScheme)
     }
 }
 
-// The Keyword Summary's cells of a keyword on an engine: the usual texts are
-// made once per report and written straight to the page, the others from the
-// row; each reads the same wherever it stands.
+// Report cells kept for the report: the Keyword Summary's cells of a keyword
+// on an engine (the usual texts made once and written straight to the page,
+// the others from the row) and the Engine Summary's address cells; each
+// reads the same wherever it stands.
 namespace {
 
-class KeywordSummaryCellsTest : public TempHomeTest {
+class RankingReportCellsTest : public TempHomeTest {
 protected:
     void SetUp() override
     {
@@ -141,11 +144,12 @@ protected:
     }
 
     // The page written through the template text given (a custom theme's file).
-    QString RenderCells(const QString& templateText)
+    template <class Writer = CReportsKeywordSummaryReport>
+    QString RenderCells(const QString& templateText, qint32 reportType = 4)
     {
         const QString tpl = WriteFile(QStringLiteral("tpl-cells.htm"), templateText.toUtf8());
-        m_run.Form.Settings.Templates.insert(4, tpl);
-        CReportsKeywordSummaryReport writer;
+        m_run.Form.Settings.Templates.insert(reportType, tpl);
+        Writer writer;
         writer.SetFileName(PathIn(QStringLiteral("cells.htm")));
         writer.SetMissionIndex(0);
         writer.SetReportSettings(&m_run.Form.Settings);
@@ -167,7 +171,7 @@ QString CellsTag(const char* name, const char* more = "")
 
 } // namespace
 
-TEST_F(KeywordSummaryCellsTest, CellsReadTheSameWrittenStraightAndFromTheRow)
+TEST_F(RankingReportCellsTest, KeywordSummaryCellsReadTheSameWrittenStraightAndFromTheRow)
 {
     // A keyword per standing on the first engine: positions within and
     // beyond the numbers kept, gains and losses of a few places and of more
@@ -276,5 +280,46 @@ TEST(RankingReportTextsTest, KeptAddressCellsReadAsTheCellWrittenForEachAddress)
                       written([&](RankingReportTexts::ScriptLine& line) { line.JsAddress(address); }))
                 << "pass " << pass << " row " << i << ": " << address.toStdString();
         }
+    }
+}
+
+TEST_F(RankingReportCellsTest, EngineSummaryAddressCellsReadAsEachRowsLinkOrText)
+{
+    // Rows of pages found and not found whose addresses come back in copies
+    // of their own, among more addresses than the cells kept, with texts to
+    // escape, beyond ASCII, without a scheme and with blanks around: each
+    // row's address cell is the link of its address (found) or the address
+    // as text, as made for that row alone.
+    m_run.Mission().IncludeNoPageFoundOption = 1;
+    QStringList addresses = {QStringLiteral("www.example.com/a?b=1&c=<2>"), QStringLiteral("  http://example.com/x  "),
+                             QStringLiteral("caf\u00e9.example/\u20ac`"), QStringLiteral("javascript:alert('x')")};
+    for (qint32 i = 0; i < 1200; ++i)
+        addresses.append(QStringLiteral("http://www.example.com/page%1.html").arg(i % 600));
+    const QString engine = m_run.Mission().PickedEngines.at(0);
+    m_run.Results = std::make_shared<CReportsResults>();
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        const auto row = m_run.Results->Add();
+        row->SetEngine(engine);
+        row->SetKeyword(QStringLiteral("keyword %1").arg(i));
+        row->SetUrl(QString(addresses.at(i).constData(), addresses.at(i).size()));
+        const bool found = i % 3 != 2;
+        row->SetPosition(0, found ? 1 : 0);
+        row->SetPage(1);
+        row->SetMatchesScanned(10);
+        row->SetIsFromUserDomain(true);
+        row->SetPagesFound(found);
+    }
+    const QString page = RenderCells<CReportsEngineSummaryReport>(
+        QStringLiteral("<!--TemplateBeginRepeat name=\"EnginesWithResults\"--><!--TemplateBeginRepeat "
+                       "name=\"EngineResults\"-->")
+            + CellsTag("URL") + QStringLiteral("\n<!--TemplateEndRepeat--><!--TemplateEndRepeat-->"),
+        3);
+    QStringList lines = page.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("<!--")); });
+    ASSERT_EQ(lines.size(), addresses.size()) << page.left(400).toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString address = addresses.at(i).trimmed();
+        const QString expected = i % 3 != 2 ? RankingReportTexts::UrlLink(address) : ReportEscaping::HtmlText(address);
+        ASSERT_EQ(lines.at(i), expected) << "row " << i;
     }
 }
