@@ -812,8 +812,9 @@ bool CReportsCommonInfo::IfState(const QString& cond, bool testValue, CReportsTe
 
 void CReportsCommonInfo::SpecifyLinkClass(const CReportsTemplateDOMNode& oNode, QString& sValue) const
 {
-    const QString linkClass = oNode.LinkClass();
-    if (linkClass.isEmpty())
+    // Without a link class, or without a text to hold an anchor, nothing changes.
+    const QString& linkClass = oNode.LinkClass();
+    if (linkClass.isEmpty() || sValue.isEmpty())
         return;
     const QString replacement = QStringLiteral("<a class=") + QM + HtmlAttribute(linkClass) + QM + QLatin1Char(' ');
     QString out;
