@@ -12,6 +12,12 @@
 #include <QHash>
 #include <QStringList>
 
+#include <cstring>
+#include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace RankingReportTexts {
 
@@ -20,16 +26,51 @@ namespace {
 const QLatin1String BulletinBegin("<!--BeginBulletin-->\r\n");
 const QLatin1String BulletinEnd("\r\n<!--EndBulletin-->");
 
+// Whether the address, trimmed, starts with a scheme and its colon: a letter,
+// then ASCII letters, digits, "+" or "-" up to the first colon. Read in one
+// pass from the first unit that is not a blank.
 bool HasScheme(const QString& address)
 {
-    const QStringView text = QStringView(address).trimmed();
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon <= 0 || !text.at(0).isLetter())
+    const char16_t* units = reinterpret_cast<const char16_t*>(address.constData());
+    const qsizetype size = address.size();
+    qsizetype i = 0;
+    while (i < size && QChar(units[i]).isSpace())
+        ++i;
+    if (i == size || !QChar(units[i]).isLetter())
         return false;
-    for (qsizetype i = 1; i < colon; ++i) {
-        const QChar c = text.at(i);
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('-'))
+    for (++i; i < size; ++i) {
+        const char16_t c = units[i];
+        if (c == u':')
+            return true;
+        const bool valid = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                           || c == u'+' || c == u'-';
+        if (!valid)
             return false; // a dot (a host with a port) or anything else: no scheme
+    }
+    return false;
+}
+
+// Copies the text's units as bytes to to, when every one is ASCII; false
+// (with some bytes copied) when one is not.
+bool NarrowAscii(QStringView text, char* to)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF)
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < size; ++i) {
+        if (units[i] >= 0x80)
+            return false;
+        to[i] = static_cast<char>(units[i]);
     }
     return true;
 }
@@ -113,8 +154,14 @@ QString UrlLink(const QString& address)
 
 void WriteUrlLink(const QString& address, ReportOutput& out)
 {
-    const auto writeAttribute = [&out](QStringView text) {
-        if (HtmlEscaping::HtmlAttributeLength(text) == text.size())
+    // An address that attribute escaping leaves alone holds nothing that any
+    // part of it needs escaped, as an attribute or as text.
+    const bool plain = HtmlEscaping::HtmlAttributeLength(address) == address.size();
+    const auto writeAttribute = [&out, &address, plain](QStringView text) {
+        const std::less_equal<const QChar*> notAfter;
+        const bool part = notAfter(address.constData(), text.data())
+                          && notAfter(text.data() + text.size(), address.constData() + address.size());
+        if ((plain && part) || HtmlEscaping::HtmlAttributeLength(text) == text.size())
             out.Write(text);
         else
             out.Write(HtmlEscaping::HtmlAttribute(text.toString()));
@@ -132,7 +179,11 @@ void WriteUrlLink(const QString& address, ReportOutput& out)
         writeAttribute(rest);
     }
     out.Write(QLatin1String("\">"));
-    out.Write(ReportEscaping::HtmlText(address));
+    // A text that attribute escaping leaves alone is one that text escaping does.
+    if (plain)
+        out.Write(QStringView(address));
+    else
+        out.Write(ReportEscaping::HtmlText(address));
     out.Write(QLatin1String("</A>"));
 }
 
@@ -144,11 +195,42 @@ qint32 ListingsPerPage(const QString& engineName)
     return ok && n > 0 ? n : 10;
 }
 
+const QString& StandingTexts::Previous(const CReportsResult& row, int index, bool nbsp)
+{
+    const qint16 before = row.KeywordBefore(index);
+    const auto make = [&] { return m_texts.Previous(row, index, nbsp); };
+    if (before > 0)
+        return KeptText(m_before, before, m_otherPrevious, make);
+    if (before == CReportsResult::NotFound)
+        return KeptText(m_notInFirst[nbsp ? 1 : 0], row.KeywordBeforeScanned(), m_otherPrevious, make);
+    return m_texts.NotAvailable();
+}
+
+const QString& StandingTexts::Change(const CReportsResult& row, int index, qint32 matches)
+{
+    // The same cases as KeywordStandingTexts::Change, each text told by one number.
+    const qint16 now = row.KeywordNow(index);
+    const qint16 before = row.KeywordBefore(index);
+    const auto make = [&] { return m_texts.Change(row, index, matches); };
+    if (now < 0 || before < 0)
+        return m_texts.NotAvailable();
+    if (now > 0 && before > 0) {
+        const qint32 d = before - now;
+        return d >= 0 ? KeptText(m_gained, d, m_otherChange, make) : KeptText(m_lost, -d, m_otherChange, make);
+    }
+    if (now > 0)
+        return now > matches ? m_texts.NotAvailable() : KeptText(m_foundNow, matches - now + 1, m_otherChange, make);
+    if (before > 0)
+        return KeptText(m_foundBefore, before > matches ? matches + 1 : matches - before + 1, m_otherChange, make);
+    return m_texts.NotAvailable();
+}
+
 void EngineRuns::Add(qint32 place, const QString& engine)
 {
+    m_count = place + 1;
     if (engine.isEmpty())
         return;
-    if (!m_runs || engine != m_last) {
+    if (!m_runs || !SameText(engine, m_last)) {
         m_last = engine;
         auto it = m_runsOf.find(engine);
         if (it == m_runsOf.end()) {
@@ -178,28 +260,268 @@ QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, Re
 {
     static const QString none;
     const qint32 count = static_cast<qint32>(rows.size());
-    const EngineRuns runs(count, [&rows, count](qint32 i) -> const QString& {
-        PrefetchRowAhead(rows, i, count, KeywordText);
+    // Only the rows' engines and keywords are read, and the keywords' texts
+    // only on the second pass.
+    const auto whereNamesLie = [](const CReportsResult& row) {
+        Prefetch(&row.Engine());
+        Prefetch(&row.Keyword());
+    };
+    const EngineRuns runs(count, [&rows, count, &whereNamesLie](qint32 i) -> const QString& {
+        PrefetchFieldsAhead(rows, i, count, whereNamesLie);
         const CReportsResult& row = *rows.at(i);
         return row.Keyword().isEmpty() ? none : row.Engine();
     });
-    QString text;
-    const auto put = [out, &text](const auto& piece) {
-        if (out)
-            out->Write(piece);
-        else
-            text += piece;
+    return EngineKeywordList(rows, runs, out);
+}
+
+QString EngineKeywordList(const QList<std::shared_ptr<CReportsResult>>& rows, const EngineRuns& runs,
+                          ReportOutput* out)
+{
+    const qint32 count = static_cast<qint32>(rows.size());
+    const auto keywordOf = [&rows, count](qint32 i) -> const QString& {
+        PrefetchFieldsAhead(
+            rows, i, count, [](const CReportsResult& row) { Prefetch(&row.Keyword()); }, KeywordText);
+        return rows.at(i)->Keyword();
     };
-    for (const QString& engine : runs.Engines()) {
-        put(QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine) +
-            QStringLiteral("']= new Array("));
-        runs.PutKeywords(engine, put, [&rows, count](qint32 i) -> const QString& {
-            PrefetchRowAhead(rows, i, count, KeywordText);
-            return rows.at(i)->Keyword();
-        });
-        put(QLatin1String(");\r\n"));
+    if (!out) {
+        QString text;
+        const auto put = [&text](const auto& piece) { text += piece; };
+        for (const QString& engine : runs.Engines()) {
+            text += QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine)
+                    + QStringLiteral("']= new Array(");
+            runs.PutKeywords(engine, put, keywordOf);
+            text += QLatin1String(");\r\n");
+        }
+        return text;
     }
-    return text;
+    // Gathered in a line buffer; a keyword spelled as the one before takes
+    // that one's escaped bytes again.
+    ScriptLine line(*out);
+    QByteArray escaped;
+    for (const QString& engine : runs.Engines()) {
+        line.Text(QStringView(QStringLiteral("EngineKeywordList['") + CReportsCommonInfo::EscapeReportData(engine)
+                              + QStringLiteral("']= new Array(")));
+        bool first = true;
+        const QString* escapedFor = nullptr;
+        runs.ForEachPlace(engine, [&](qint32 i) {
+            const QString& keyword = keywordOf(i);
+            if (first)
+                line.Ascii("'");
+            else
+                line.Ascii("','");
+            if (!escapedFor || !SameText(keyword, *escapedFor)) {
+                ScriptLine::JsTextBytes(keyword, escaped);
+                escapedFor = &keyword;
+            }
+            line.Bytes(escaped);
+            first = false;
+        });
+        if (!first)
+            line.Ascii("'");
+        line.Ascii(");\r\n");
+    }
+    line.Flush();
+    return {};
+}
+
+namespace {
+
+// Whether the text is ASCII digits only: CleanPosition and HtmlText give such
+// a text back as it stands, and it is a plain JavaScript string.
+bool IsDigitsOnly(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ScriptLine::Text(QStringView text)
+{
+    const qsizetype size = text.size();
+    if (size <= Room) {
+        if (m_used + size > Room)
+            Flush();
+        if (NarrowAscii(text, m_bytes + m_used)) {
+            m_used += size;
+            return;
+        }
+    }
+    Flush();
+    m_out.Write(text);
+}
+
+void ScriptLine::Text(QLatin1StringView text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            Flush();
+            m_out.Write(text);
+            return;
+        }
+    }
+    Bytes(text.data(), text.size());
+}
+
+void ScriptLine::JsText(QStringView text)
+{
+    if (ReportEscaping::IsPlainJsString(text))
+        Text(text);
+    else
+        Text(QStringView(ReportEscaping::JsString(text.toString())));
+}
+
+void ScriptLine::JsAddress(const QString& address)
+{
+    if (!HasScheme(address))
+        Ascii("http://");
+    JsText(address);
+}
+
+void ScriptLine::JsTextBytes(QStringView text, QByteArray& bytes)
+{
+    if (ReportEscaping::IsPlainJsString(text)) {
+        bytes.resize(text.size());
+        if (NarrowAscii(text, bytes.data()))
+            return;
+        bytes = text.toUtf8();
+        return;
+    }
+    bytes = ReportEscaping::JsString(text.toString()).toUtf8();
+}
+
+void ScriptLine::Flush()
+{
+    if (m_used > 0)
+        m_out.WriteUtf8(QByteArrayView(m_bytes, m_used));
+    m_used = 0;
+}
+
+void ScriptLine::WriteThrough(const char* data, qsizetype size)
+{
+    m_out.WriteUtf8(QByteArrayView(data, size));
+}
+
+PositionCells::PositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
+                             const QString& notMeasured)
+    : m_info(info), m_suppressed(suppressed), m_notInFirst(notInFirst), m_notMeasured(notMeasured)
+{
+}
+
+const QString& PositionCells::Escaped(qint32 position, qint32 scanned)
+{
+    if (!m_known || position != m_position || scanned != m_scanned) {
+        m_escaped = ReportEscaping::JsString(
+            m_info->CleanPosition(position, scanned, m_suppressed, m_notInFirst, m_notMeasured));
+        m_escapedUtf8 = m_escaped.toUtf8();
+        m_known = true;
+        m_position = position;
+        m_scanned = scanned;
+    }
+    return m_escaped;
+}
+
+DataSetCell PositionCells::Of(qint32 position, qint32 scanned)
+{
+    // A position found is its number, with or without the info.
+    if (!m_info || position > 0)
+        return DataSetCell::Number(position);
+    return DataSetCell::Escaped(Escaped(position, scanned));
+}
+
+void PositionCells::Put(ScriptLine& line, qint32 position, qint32 scanned)
+{
+    if (!m_info || position > 0) {
+        line.Number(position);
+        return;
+    }
+    Escaped(position, scanned);
+    line.Bytes(m_escapedUtf8);
+}
+
+AddressCells::AddressCells() : m_kept(Slots)
+{
+}
+
+namespace {
+
+// A cheap spread of a text over the slots of a table whose entries are
+// compared in full: its length, its first units and its last (where the
+// pages of one site differ).
+size_t TextSlot(QStringView text, size_t slotCount)
+{
+    const char* bytes = reinterpret_cast<const char*>(text.utf16());
+    const size_t size = static_cast<size_t>(text.size()) * sizeof(char16_t);
+    quint64 h = size * 0x9E3779B97F4A7C15ULL;
+    const auto mix = [&h](quint64 v) {
+        h ^= v;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    };
+    if (size >= 16) {
+        quint64 v = 0;
+        std::memcpy(&v, bytes, sizeof v);
+        mix(v);
+        std::memcpy(&v, bytes + size - 16, sizeof v);
+        mix(v);
+        std::memcpy(&v, bytes + size - 8, sizeof v);
+        mix(v);
+    } else {
+        for (size_t i = 0; i < size; ++i)
+            mix(static_cast<unsigned char>(bytes[i]));
+    }
+    return static_cast<size_t>(h % slotCount);
+}
+
+} // namespace
+
+size_t KeptTextCells::SlotOf(QStringView text)
+{
+    return TextSlot(text, Slots);
+}
+
+void AddressCells::Put(ScriptLine& line, const QString& address)
+{
+    Kept& kept = m_kept[TextSlot(address, Slots)];
+    if (!kept.Used || !SameText(kept.Address, address)) {
+        // The cell as JsAddress writes it: "http://" in front of an address
+        // without a scheme, then the address escaped.
+        QByteArray& cell = kept.Cell;
+        ScriptLine::JsTextBytes(address, m_escaped);
+        cell.resize(0);
+        if (!HasScheme(address))
+            cell.append("http://");
+        cell.append(m_escaped);
+        kept.Address = address;
+        kept.Used = true;
+    }
+    line.Bytes(kept.Cell);
+}
+
+LastPositionCells::LastPositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
+                                     const QString& notMeasured)
+    : m_info(info), m_suppressed(suppressed), m_notInFirst(notInFirst), m_notMeasured(notMeasured)
+{
+}
+
+void LastPositionCells::Put(ScriptLine& line, const QString& last, qint32 scanned)
+{
+    if (IsDigitsOnly(last)) {
+        line.Text(last);
+        return;
+    }
+    // Not a number: the cell is the text's alone, whatever the listings scanned.
+    if (!m_known || last != m_last) {
+        ScriptLine::JsTextBytes(m_info ? m_info->CleanPosition(last, scanned, m_suppressed, m_notInFirst, m_notMeasured)
+                                       : ReportEscaping::HtmlText(last),
+                                m_escaped);
+        m_last = last;
+        m_known = true;
+    }
+    line.Bytes(m_escaped);
 }
 
 DataSetCell DataSetCell::Number(qint64 value)
@@ -230,52 +552,6 @@ DataSetCell DataSetCell::Owned(QString text)
     return cell;
 }
 
-namespace {
-
-// Whether the text is ASCII digits only: CleanPosition and HtmlText give such
-// a text back as it stands.
-bool IsDigitsOnly(QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < u'0' || c.unicode() > u'9')
-            return false;
-    }
-    return true;
-}
-
-// The text escaped as CReportsCommonInfo::EscapeReportData escapes it,
-// without a QVariant or a copy made for it.
-void WriteJsText(ReportOutput& out, QStringView text)
-{
-    if (ReportEscaping::IsPlainJsString(text))
-        out.Write(text);
-    else
-        out.Write(ReportEscaping::JsString(text.toString()));
-}
-
-} // namespace
-
-PositionCells::PositionCells(const CReportsCommonInfo* info, bool suppressed, const QString& notInFirst,
-                             const QString& notMeasured)
-    : m_info(info), m_suppressed(suppressed), m_notInFirst(notInFirst), m_notMeasured(notMeasured)
-{
-}
-
-DataSetCell PositionCells::Of(qint32 position, qint32 scanned)
-{
-    // A position found is its number, with or without the info.
-    if (!m_info || position > 0)
-        return DataSetCell::Number(position);
-    if (!m_known || position != m_position || scanned != m_scanned) {
-        m_escaped = ReportEscaping::JsString(
-            m_info->CleanPosition(position, scanned, m_suppressed, m_notInFirst, m_notMeasured));
-        m_known = true;
-        m_position = position;
-        m_scanned = scanned;
-    }
-    return DataSetCell::Escaped(m_escaped);
-}
-
 DataSetCell DataSetCell::LastPosition(const CReportsCommonInfo* info, const QString& last, qint32 scanned,
                                       bool suppressed, const QString& notInFirst, const QString& notMeasured)
 {
@@ -287,36 +563,35 @@ DataSetCell DataSetCell::LastPosition(const CReportsCommonInfo* info, const QStr
 
 void WriteDataSetLine(ReportOutput& out, qint32 n, std::initializer_list<DataSetCell> cells)
 {
-    out.Write(QLatin1String("DataSet["));
-    out.WriteNumber(n);
-    out.Write(QLatin1String("] = new Array('"));
+    ScriptLine line(out);
+    line.Ascii("DataSet[");
+    line.Number(n);
+    line.Ascii("] = new Array('");
     bool first = true;
     for (const DataSetCell& cell : cells) {
         if (!first)
-            out.Write(QLatin1String("','"));
+            line.Ascii("','");
         switch (cell.m_kind) {
         case DataSetCell::Kind::Text:
-            WriteJsText(out, *cell.m_text);
+            line.JsText(*cell.m_text);
             break;
         case DataSetCell::Kind::Owned:
-            WriteJsText(out, cell.m_owned);
+            line.JsText(cell.m_owned);
             break;
         case DataSetCell::Kind::Escaped:
-            out.Write(*cell.m_text);
+            line.Text(*cell.m_text);
             break;
         case DataSetCell::Kind::Number:
-            out.WriteNumber(cell.m_number);
+            line.Number(cell.m_number);
             break;
         case DataSetCell::Kind::Address:
-            // Escaping goes unit by unit: the prefix and the address are escaped apart.
-            if (!HasScheme(*cell.m_text))
-                out.Write(QLatin1String("http://"));
-            WriteJsText(out, *cell.m_text);
+            line.JsAddress(*cell.m_text);
             break;
         }
         first = false;
     }
-    out.Write(QLatin1String("');\r\n"));
+    line.Ascii("');\r\n");
+    line.Flush();
 }
 
 } // namespace RankingReportTexts

@@ -9,6 +9,8 @@
 #include "reports/reports_results.h"
 #include "services/mission_data.h"
 
+#include <memory>
+
 void RankingReportWriter::SetReportResults(std::shared_ptr<CReportsResults> value)
 {
     m_ReportResults = std::move(value);
@@ -33,6 +35,8 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
     const MissionDataType& mission = Mission();
     CReportsCommonInfo* info = CommonInfo();
     PositionCells positions(info, texts.Suppressed, texts.NotInFirst, texts.NotMeasured);
+    LastPositionCells lastPositions(info, texts.Suppressed, texts.NotInFirst, texts.NotMeasured);
+    AddressCells addresses;
     const QLatin1String noPagesFound("No pages found.");
     const QString noPage = QStringLiteral("No page found.");
     qint32 n = 0;
@@ -41,46 +45,69 @@ void RankingReportWriter::WriteRowsDataSet(ReportOutput& out, const DataSetTexts
     static const QString none;
     const QString* previousKeyword = &none;
     // The engine and keyword of the last row written: a keyword's first row
-    // tells its change since the last run that measured it.
+    // tells its change since the last run that measured it. Their cells are
+    // kept escaped while the rows spell them alike (before the first row:
+    // empty texts, whose cells are empty).
     const QString* writtenEngine = &none;
     const QString* writtenKeyword = &none;
-    const QString* escapedFor = nullptr;
-    QString escapedEngine;
-    const KeywordStandingTexts standing;
-    const QString dash = QStringLiteral("-");
+    QByteArray engineCell;
+    QByteArray keywordCell;
+    // Made once per report (the texts a row's standing is read as).
+    auto standing = std::make_unique<StandingTexts>();
+    // The lines are gathered and handed to the output in large pieces.
+    auto line = std::make_unique<ScriptLine>(out);
     const ReportsResultList& rows = m_ReportResults->NewEnum();
     const qsizetype count = rows.size();
     for (qsizetype i = 0; i < count; ++i) {
-        PrefetchRowAhead(rows, i, count, KeywordText, UrlText, LastPositionText, ChangeText);
+        // The pass reads no text of a row but its keyword and address.
+        PrefetchRowAhead(rows, i, count, KeywordText, UrlText);
         const CReportsResult& row = *rows.at(i);
         bool taken = row.IsFromUserDomain() && (row.PagesFound() || mission.IncludeNoPageFoundOption == 1);
-        if (taken && mission.ConciseTopPageOnly == 1 && row.Keyword() == *previousKeyword)
+        if (taken && mission.ConciseTopPageOnly == 1 && SameText(row.Keyword(), *previousKeyword))
             taken = false;
         if (texts.KeywordOfAnyRow || taken)
             previousKeyword = &row.Keyword();
         if (!taken)
             continue;
-        const bool keywordFirst = row.Keyword() != *writtenKeyword || row.Engine() != *writtenEngine;
+        const bool sameKeyword = SameText(row.Keyword(), *writtenKeyword);
+        const bool sameEngine = SameText(row.Engine(), *writtenEngine);
+        const bool keywordFirst = !sameKeyword || !sameEngine;
+        if (!sameKeyword)
+            ScriptLine::JsTextBytes(row.Keyword(), keywordCell);
+        if (!sameEngine)
+            ScriptLine::JsTextBytes(row.Engine(), engineCell);
         writtenKeyword = &row.Keyword();
         writtenEngine = &row.Engine();
         const qint32 scanned = row.MatchesScanned();
-        // The engine's cell, escaped once while the engine stays.
-        if (!escapedFor || row.Engine() != *escapedFor) {
-            escapedEngine = ReportEscaping::JsString(row.Engine());
-            escapedFor = &row.Engine();
-        }
-        const DataSetCell engineCell = DataSetCell::Escaped(escapedEngine);
-        const DataSetCell first = texts.EngineFirst ? engineCell : DataSetCell(row.Keyword());
-        const DataSetCell second = texts.EngineFirst ? DataSetCell(row.Keyword()) : engineCell;
-        WriteDataSetLine(
-            out, n,
-            {first, second, row.Url() == noPagesFound ? DataSetCell(noPage) : DataSetCell::Address(row.Url()),
-             positions.Of(row.Position(0), scanned),
-             keywordFirst ? DataSetCell::LastPosition(info, standing.Previous(row, 0), scanned, texts.Suppressed,
-                                                      texts.NotInFirst, texts.NotMeasured)
-                          : DataSetCell(dash),
-             keywordFirst ? DataSetCell(standing.Change(row, 0, scanned)) : DataSetCell(dash)});
+        line->Ascii("DataSet[");
+        line->Number(n);
+        line->Ascii("] = new Array('");
+        line->Bytes(texts.EngineFirst ? engineCell : keywordCell);
+        line->Ascii("','");
+        line->Bytes(texts.EngineFirst ? keywordCell : engineCell);
+        line->Ascii("','");
+        if (row.Url().size() == noPagesFound.size() && row.Url() == noPagesFound)
+            line->JsText(noPage);
+        else
+            addresses.Put(*line, row.Url());
+        line->Ascii("','");
+        positions.Put(*line, row.Position(0), scanned);
+        line->Ascii("','");
+        if (keywordFirst)
+            lastPositions.Put(*line, standing->Previous(row, 0), scanned);
+        else
+            line->Ascii("-");
+        line->Ascii("','");
+        if (keywordFirst)
+            line->JsText(standing->Change(row, 0, scanned));
+        else
+            line->Ascii("-");
+        line->Ascii("');\r\n");
         ++n;
+        // What is gathered goes out before the yield.
+        if (m_rowsUntilClock <= 0)
+            line->Flush();
         RowYield();
     }
+    line->Flush();
 }

@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -209,6 +210,45 @@ const QHash<QString, CondRow>& Conditions()
         {QStringLiteral("INCLUDEGRAPHS"), {Cond::IncludeGraphs, Kind::Plain}},
     };
     return rows;
+}
+
+// The row of a condition name (nullptr for a name not among them). A page
+// asks a few names again and again, each from its node's own copy: the last
+// names found are kept, each with a copy of its own, so the same copy is
+// found again by where its text lies (a kept copy keeps that text from
+// being reused for another).
+const CondRow* FindCondition(const QString& cond)
+{
+    struct Kept {
+        QString name;
+        const CondRow* row = nullptr;
+    };
+    struct Memo {
+        std::array<Kept, 8> kept;
+        size_t next = 0;
+        size_t last = 0; // the entry found last, tried first
+    };
+    thread_local Memo memo;
+    const auto holds = [&cond](const Kept& k) {
+        return k.name.constData() == cond.constData() && k.name.size() == cond.size() && !k.name.isNull();
+    };
+    if (holds(memo.kept[memo.last]))
+        return memo.kept[memo.last].row;
+    for (size_t i = 0; i < memo.kept.size(); ++i) {
+        if (holds(memo.kept[i])) {
+            memo.last = i;
+            return memo.kept[i].row;
+        }
+    }
+    const QHash<QString, CondRow>& rows = Conditions();
+    const auto found = rows.constFind(cond);
+    const CondRow* row = found == rows.constEnd() ? nullptr : &found.value();
+    if (!cond.isNull()) {
+        memo.kept[memo.next] = {cond, row};
+        memo.last = memo.next;
+        memo.next = (memo.next + 1) % memo.kept.size();
+    }
+    return row;
 }
 
 // The report check boxes that a list of report links counts.
@@ -663,7 +703,7 @@ bool CReportsCommonInfo::ProcessIfNode(CReportsTemplateDOMNode& oNode, bool& bPr
 {
     bProcess = false;
     const QString& cond = oNode.Condition();
-    if (!Conditions().contains(cond))
+    if (!FindCondition(cond))
         return false;
     try {
         bool ok = false;
@@ -679,7 +719,8 @@ bool CReportsCommonInfo::ProcessIfNode(CReportsTemplateDOMNode& oNode, bool& bPr
 
 bool CReportsCommonInfo::IfState(const QString& cond, bool testValue, CReportsTemplateDOMNode& oNode, bool& bProcess)
 {
-    const CondRow row = Conditions().value(cond);
+    const CondRow* found = FindCondition(cond);
+    const CondRow row = found ? *found : CondRow{};
     // Without a mission form no box can be read: a condition on a box then
     // holds for neither test value and changes no count.
     if (!m_missionForm) {
@@ -771,8 +812,9 @@ bool CReportsCommonInfo::IfState(const QString& cond, bool testValue, CReportsTe
 
 void CReportsCommonInfo::SpecifyLinkClass(const CReportsTemplateDOMNode& oNode, QString& sValue) const
 {
-    const QString linkClass = oNode.LinkClass();
-    if (linkClass.isEmpty())
+    // Without a link class, or without a text to hold an anchor, nothing changes.
+    const QString& linkClass = oNode.LinkClass();
+    if (linkClass.isEmpty() || sValue.isEmpty())
         return;
     const QString replacement = QStringLiteral("<a class=") + QM + HtmlAttribute(linkClass) + QM + QLatin1Char(' ');
     QString out;

@@ -58,6 +58,19 @@ private:
     qsizetype m_size = 0;
 };
 
+// QVariant::toInt and toBool, read in place for a value of that type (the
+// values the block's rows are given).
+qint32 IntOf(const QVariant& value)
+{
+    return ReportRow::TypeIdOf(value) == QMetaType::Int ? *static_cast<const int*>(value.constData()) : value.toInt();
+}
+
+bool BoolOf(const QVariant& value)
+{
+    return ReportRow::TypeIdOf(value) == QMetaType::Bool ? *static_cast<const bool*>(value.constData())
+                                                         : value.toBool();
+}
+
 bool IsBuiltInTemplate(const QVariant& reference)
 {
     bool ok = false;
@@ -179,10 +192,21 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
     bool hasNonSponsored = false;
     bool hasRanked = false;
     qint32 counter = 0;
-    const KeywordStandingTexts standing;
+    if (!m_standing)
+        m_standing = std::make_unique<RankingReportTexts::StandingTexts>();
+    RankingReportTexts::StandingTexts& standing = *m_standing;
     const QString dash = QStringLiteral("-");
     const qsizetype count = list.size();
     for (qsizetype i = 0; i < count; ++i) {
+        // The rows lie apart in memory: the row some places on is fetched
+        // while this one is written, and the texts of a nearer one.
+        if (i + RankingReportTexts::RowsAhead < count)
+            RankingReportTexts::PrefetchRow(list.at(i + RankingReportTexts::RowsAhead));
+        if (i + RankingReportTexts::RowsAhead / 2 < count) {
+            const CReportsResult& ahead = list.at(i + RankingReportTexts::RowsAhead / 2);
+            for (const QString* text : {&ahead.Keyword(), &ahead.Url(), &ahead.DetailLink()})
+                RankingReportTexts::PrefetchText(*text);
+        }
         const CReportsResult& result = list.at(i);
         if (!result.PagesFound() && mission.IncludeNoPageFoundOption != 1)
             continue;
@@ -190,12 +214,12 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
             continue;
         if (result.IsSponsoredListing() && (option == 2 || result.Position(0) <= -3))
             continue;
-        const bool sameKeyword = result.Keyword() == *previousKeyword;
+        const bool sameKeyword = RankingReportTexts::SameText(result.Keyword(), *previousKeyword);
         if (!sameKeyword) {
             hasNonSponsored = result.Position(1) > 0;
             for (qsizetype j = i + 1; !hasNonSponsored && j < count; ++j) {
                 const CReportsResult& next = list.at(j);
-                if (next.Keyword() != result.Keyword())
+                if (!RankingReportTexts::SameText(next.Keyword(), result.Keyword()))
                     break;
                 hasNonSponsored = next.Position(1) > 0;
             }
@@ -205,6 +229,7 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         previousKeyword = &result.Keyword();
 
         ++counter;
+        const bool firstRow = !reused;
         if (!reused) {
             // The rows of the block have the same fields: one row, its values
             // set anew for each, read back by place (ResultValue).
@@ -236,7 +261,11 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
             if (m_resultAt[id] >= 0)
                 row.SetAt(m_resultAt[id], std::forward<decltype(value)>(value));
         };
-        set(EngineNameField, engineName);
+        // The engine and its bookmark are the block's own: no walk changes them.
+        if (firstRow) {
+            set(EngineNameField, engineName);
+            set(BookmarkField, bookmark);
+        }
         set(KeywordField, result.Keyword());
         set(DetailUrlField, result.DetailLink());
         set(PositionField, static_cast<qint32>(result.Position(k)));
@@ -263,16 +292,15 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
         set(UrlField, result.Url());
         set(PagesFoundField, result.PagesFound());
         set(MatchesScannedField, static_cast<qint32>(result.MatchesScanned()));
-        set(BookmarkField, bookmark);
         set(ItemValueField, counter);
         const bool ranked = result.Position(0) > 0;
         if (!ranked)
-            out.WriteLine(QStringLiteral("<!--BeginNonRankingKeyword-->"));
+            out.WriteUtf8(QByteArrayView("<!--BeginNonRankingKeyword-->\r\n"));
         reused->Walk(node, out);
         if (ranked)
             hasRanked = true;
         else
-            out.WriteLine(QStringLiteral("<!--EndNonRankingKeyword-->"));
+            out.WriteUtf8(QByteArrayView("<!--EndNonRankingKeyword-->\r\n"));
     }
     reused.reset();
     resultRow.Restore();
@@ -345,8 +373,12 @@ QList<CReportsEngineSummaryReport::RowRun> CReportsEngineSummaryReport::RowsOfEn
         const ReportsResultList& rows = m_ReportResults->NewEnum();
         QString lastName;
         QList<RowRun>* runs = nullptr;
+        // The same pass groups the rows for the engines' keyword lists.
+        static const QString none;
+        m_engineRuns.emplace();
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QString& name = rows.at(i)->Engine();
+            m_engineRuns->Add(static_cast<qint32>(i), rows.at(i)->Keyword().isEmpty() ? none : name);
             if (!runs || name != lastName) {
                 lastName = name;
                 runs = &m_runsByEngine[CommonModule::ToUpperCase(name)];
@@ -370,6 +402,8 @@ void CReportsEngineSummaryReport::PrepareReport()
     m_textsFetched = false;
     m_notFoundCells.clear();
     m_perPageKnown = false;
+    m_standing.reset();
+    m_addressCells.reset();
 }
 
 // ---- the codes of the report's tags and condition (ReportWriter::CodeSpace) ----
@@ -453,9 +487,19 @@ bool CReportsEngineSummaryReport::ExistsData(const QString& condition, Node& nod
         if (!row || node.Name() != QLatin1String("DETAILURL"))
             return false;
         // The link as written is the filtered address escaped, which holds no
-        // "<" and is empty only when the filtered address is.
-        const QString text = ReportRow::ValueText(row->ValueAt(m_resultAt[DetailUrlField]));
-        exists = !HtmlEscaping::SafeLinkUrlView(text, {.allowRelative = true}).isEmpty();
+        // "<" and is empty only when the filtered address is: that is the
+        // address trimmed, or "#" for one not allowed, so only an address
+        // blank or empty is asked of the filter.
+        const QVariant& link = row->ValueAt(m_resultAt[DetailUrlField]);
+        QString text;
+        const QString* held = &text;
+        if (ReportRow::TypeIdOf(link) == QMetaType::QString)
+            held = static_cast<const QString*>(link.constData());
+        else
+            text = ReportRow::ValueText(link);
+        const QStringView trimmed = QStringView(*held).trimmed();
+        exists = !trimmed.isEmpty()
+                 || !HtmlEscaping::SafeLinkUrlView(trimmed, {.allowRelative = true}).isEmpty();
         return true;
     }
     if (condition != QLatin1String("ENGINEKEYWORDJUMPLIST"))
@@ -480,15 +524,19 @@ void CReportsEngineSummaryReport::FetchTexts()
     m_notInFirstPage = CommonModule::GetLocalizedString(9338, QStringLiteral("Not in first page."));
     m_notInFirst = CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."));
     m_notMeasured = KeywordStandingTexts::NotMeasuredText();
-    m_notMeasuredHtml = HtmlText(m_notMeasured);
-    m_naHtml = HtmlText(CommonModule::GetLocalizedString(9383, QStringLiteral("NA")));
+    m_notMeasuredHtml = PageText(HtmlText(m_notMeasured));
+    m_naHtml = PageText(HtmlText(CommonModule::GetLocalizedString(9383, QStringLiteral("NA"))));
     m_notFoundLinkOpen = QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(CReportsCommonInfo::NotFoundHelpUrl())
                          + QStringLiteral("\">");
     m_notFoundCells.clear();
+    m_anyDetailError = std::any_of(Mission().PickedEnginesDetailError.cbegin(),
+                                   Mission().PickedEnginesDetailError.cend(),
+                                   [](const QString& errors) { return !errors.isEmpty(); });
     m_textsFetched = true;
 }
 
-QString CReportsEngineSummaryReport::NotFoundCell(bool link, bool firstPage, qint32 n) const
+const CReportsEngineSummaryReport::PageText& CReportsEngineSummaryReport::NotFoundCell(bool link, bool firstPage,
+                                                                                      qint32 n) const
 {
     const qint64 key = (static_cast<qint64>(firstPage ? 0 : n) << 2) | (firstPage ? 2 : 0) | (link ? 1 : 0);
     auto found = m_notFoundCells.constFind(key);
@@ -501,8 +549,7 @@ QString CReportsEngineSummaryReport::NotFoundCell(bool link, bool firstPage, qin
                                : QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(n)));
     if (link)
         text += QStringLiteral("</A>");
-    m_notFoundCells.insert(key, text);
-    return text;
+    return *m_notFoundCells.insert(key, PageText(text));
 }
 
 qint32 CReportsEngineSummaryReport::ListingsPerPage(const QString& engineName) const
@@ -515,55 +562,110 @@ qint32 CReportsEngineSummaryReport::ListingsPerPage(const QString& engineName) c
     return m_perPage;
 }
 
-QString CReportsEngineSummaryReport::PositionCell(qint32 p, qint32 m) const
+CReportsEngineSummaryReport::Cell CReportsEngineSummaryReport::PositionCell(qint32 p, qint32 m) const
 {
     if (p < -1)
         p = 0;
     if (p < 0)
-        return m_notMeasuredHtml;
+        return {&m_notMeasuredHtml};
     if (p > 0)
-        return QString::number(p);
-    return NotFoundCell(!Suppressed(), false, m);
+        return {nullptr, p};
+    return {&NotFoundCell(!Suppressed(), false, m)};
 }
 
-QString CReportsEngineSummaryReport::PageCell(qint32 p, qint32 d, qint32 m) const
+CReportsEngineSummaryReport::Cell CReportsEngineSummaryReport::PageCell(qint32 p, qint32 d, qint32 m) const
 {
     if (p < -1)
         p = 0;
     if (d == 0)
         throw AppError(11, QStringLiteral("Division by zero"), ClassName());
     if (p < 0)
-        return m_notMeasuredHtml;
+        return {&m_notMeasuredHtml};
     if (p > 0)
-        return QString::number(d);
+        return {nullptr, d};
     // The pages scanned, counted with the engine's listings per page.
     const qint32 pages = d > 0 ? (m + d - 1) / d : 0;
-    return NotFoundCell(!Suppressed(), pages <= 1, pages);
+    return {&NotFoundCell(!Suppressed(), pages <= 1, pages)};
+}
+
+QString CReportsEngineSummaryReport::Put(const Cell& cell, ReportOutput* direct)
+{
+    if (!direct)
+        return cell.Text ? cell.Text->Text : QString::number(cell.Number);
+    if (cell.Text)
+        direct->WriteUtf8(cell.Text->Utf8);
+    else
+        direct->WriteNumber(cell.Number);
+    return {};
+}
+
+QString CReportsEngineSummaryReport::PutText(const QVariant& value, ReportOutput* direct)
+{
+    // A text that escaping leaves as it stands goes to the page without a copy.
+    if (direct && ReportRow::TypeIdOf(value) == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (HtmlEscaping::HtmlAttributeLength(text) == text.size())
+            direct->Write(QStringView(text));
+        else
+            direct->Write(HtmlText(text));
+        return {};
+    }
+    return HtmlText(value.toString());
 }
 
 QString CReportsEngineSummaryReport::UrlCell(ReportOutput* direct) const
 {
-    const QString address = ResultValue(UrlField).toString().trimmed();
+    // The address trimmed; a result row's address with no blanks at its
+    // ends as the row holds it (a value read by name is replaced by the next).
+    const QString* kept = nullptr;
+    if (const ReportRow* row = ResultRow(UrlField)) {
+        const QVariant& held = row->ValueAt(m_resultAt[UrlField]);
+        if (ReportRow::TypeIdOf(held) == QMetaType::QString)
+            kept = static_cast<const QString*>(held.constData());
+    }
+    QString trimmed;
+    if (!kept || (!kept->isEmpty() && (kept->front().isSpace() || kept->back().isSpace()))) {
+        trimmed = ResultValue(UrlField).toString().trimmed();
+        kept = &trimmed;
+    }
+    const QString& address = *kept;
     // Outside a result row the keyword and the engine are read by name even
     // for a page found: a row without them fails the cell.
     if (!ResultRow(KeywordField) || !ResultRow(EngineNameField)) {
         ResultValue(KeywordField);
         ResultValue(EngineNameField);
     }
-    if (ResultValue(PagesFoundField).toBool()) {
+    if (!m_addressCells)
+        m_addressCells = std::make_unique<AddressCells>();
+    if (BoolOf(ResultValue(PagesFoundField))) {
         if (direct) {
-            RankingReportTexts::WriteUrlLink(address, *direct);
+            // The link of each address made once while it comes back.
+            direct->WriteUtf8(m_addressCells->Links.Of(
+                address, [](const QString& text) { return RankingReportTexts::UrlLink(text).toUtf8(); }));
             return {};
         }
         return RankingReportTexts::UrlLink(address);
     }
-    const QString keyword = ResultValue(KeywordField).toString().trimmed();
+    const auto plainAddress = [this, &address, direct]() -> QString {
+        if (direct) {
+            direct->WriteUtf8(
+                m_addressCells->Texts.Of(address, [](const QString& text) { return HtmlText(text).toUtf8(); }));
+            return {};
+        }
+        return HtmlText(address);
+    };
+    // Without a failed search in the mission no row has an error link.
+    if (!m_anyDetailError)
+        return plainAddress();
     const QString engine = ResultValue(EngineNameField).toString();
     const MissionDataType& mission = Mission();
     const qsizetype at = mission.PickedEngines.indexOf(engine);
     if (at < 0)
-        return HtmlText(address);
+        return plainAddress();
     const QString errors = mission.PickedEnginesDetailError.value(at);
+    if (errors.isEmpty())
+        return plainAddress();
+    const QString keyword = ResultValue(KeywordField).toString().trimmed();
     const QStringList entries = errors.split(QLatin1Char('|'));
     for (const QString& entry : entries) {
         if (entry.isEmpty())
@@ -576,7 +678,7 @@ QString CReportsEngineSummaryReport::UrlCell(ReportOutput* direct) const
                    + QStringLiteral("</A>");
         return QStringLiteral("ERROR Occurred-Run Mission with Detail Selected.");
     }
-    return HtmlText(address);
+    return plainAddress();
 }
 
 bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
@@ -587,7 +689,10 @@ bool CReportsEngineSummaryReport::ReplaceTag(const QString& name, const Node& no
 
 bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
 {
-    FetchTexts();
+    if (!m_textsFetched)
+        FetchTexts();
+    // The cells of a row go straight to the page when no link class changes them.
+    ReportOutput* const direct = out && node.LinkClass().isEmpty() ? out : nullptr;
     switch (static_cast<Code>(code)) {
     case ReportNameTag:
         value = HtmlText(ReportNameText());
@@ -596,28 +701,30 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
         value = RankingReportTexts::EngineLink(ResultValue(EngineNameField).toString());
         break;
     case PositionTag:
-        value = PositionCell(ResultValue(PositionField).toInt(), ResultValue(MatchesScannedField).toInt());
+        value = Put(PositionCell(IntOf(ResultValue(PositionField)), IntOf(ResultValue(MatchesScannedField))),
+                    direct);
         break;
     case PositionExcludingSponsoredTag: {
-        const qint32 p = ResultValue(PositionExcludingSponsoredField).toInt();
-        if (ResultValue(HasNonSponsoredMatchesField).toBool())
-            value = p != 0 ? QString::number(p) : m_naHtml;
+        const qint32 p = IntOf(ResultValue(PositionExcludingSponsoredField));
+        if (BoolOf(ResultValue(HasNonSponsoredMatchesField)))
+            value = Put(p != 0 ? Cell{nullptr, p} : Cell{&m_naHtml}, direct);
         else
-            value = PositionCell(p, ResultValue(MatchesScannedField).toInt());
+            value = Put(PositionCell(p, IntOf(ResultValue(MatchesScannedField))), direct);
         break;
     }
     case PageTag:
-        value = PageCell(ResultValue(PositionField).toInt(), ResultValue(PageField).toInt(),
-                         ResultValue(MatchesScannedField).toInt());
+        value = Put(PageCell(IntOf(ResultValue(PositionField)), IntOf(ResultValue(PageField)),
+                             IntOf(ResultValue(MatchesScannedField))),
+                    direct);
         break;
     case PageExcludingSponsoredTag: {
-        const qint32 p = ResultValue(PositionExcludingSponsoredField).toInt();
-        const qint32 d = p > 0 ? ResultValue(PageField).toInt()
+        const qint32 p = IntOf(ResultValue(PositionExcludingSponsoredField));
+        const qint32 d = p > 0 ? IntOf(ResultValue(PageField))
                                : ListingsPerPage(ResultValue(EngineNameField).toString());
-        if (ResultValue(HasNonSponsoredMatchesField).toBool() && p <= 0)
-            value = m_naHtml;
+        if (BoolOf(ResultValue(HasNonSponsoredMatchesField)) && p <= 0)
+            value = Put(Cell{&m_naHtml}, direct);
         else
-            value = PageCell(p, d, ResultValue(MatchesScannedField).toInt());
+            value = Put(PageCell(p, d, IntOf(ResultValue(MatchesScannedField))), direct);
         break;
     }
     case LastPositionExcludingSponsoredTag:
@@ -625,19 +732,18 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
         // listings' count shows the not-applicable text.
         if (ResultFlag(HasNonSponsoredMatchesField, false)
             && ResultNumber(PositionExcludingSponsoredField, 1) == 0)
-            value = m_naHtml;
+            value = Put(Cell{&m_naHtml}, direct);
         else
-            value = HtmlText(ResultValue(LastPositionExcludingSponsoredField).toString());
+            value = PutText(ResultValue(LastPositionExcludingSponsoredField), direct);
         break;
     case ChangeTag:
-        value = HtmlText(ResultValue(ChangeField).toString());
+        value = PutText(ResultValue(ChangeField), direct);
         break;
     case ChangeExcludingSponsoredTag:
-        value = HtmlText(ResultValue(ChangeExcludingSponsoredField).toString());
+        value = PutText(ResultValue(ChangeExcludingSponsoredField), direct);
         break;
     case UrlTag:
-        // Written straight to the page when no link class changes it.
-        value = UrlCell(out && node.LinkClass().isEmpty() ? out : nullptr);
+        value = UrlCell(direct);
         break;
     case EngineBulletinTag:
         value = RankingReportTexts::EngineBulletin(RowText(QStringLiteral("EngineName"), QString()), Suppressed());
@@ -674,7 +780,11 @@ QString CReportsEngineSummaryReport::EngineKeyList(ReportOutput* out)
 {
     if (!m_ReportResults)
         return {};
-    return RankingReportTexts::EngineKeywordList(m_ReportResults->NewEnum(), out);
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    // The rows as grouped when they were indexed by engine, when they are still those rows.
+    if (m_engineRuns && m_engineRuns->Count() == rows.size())
+        return RankingReportTexts::EngineKeywordList(rows, *m_engineRuns, out);
+    return RankingReportTexts::EngineKeywordList(rows, out);
 }
 
 void CReportsEngineSummaryReport::WriteJumpList(ReportOutput* out)

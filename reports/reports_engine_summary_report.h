@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ranking_report_texts.h"
 #include "reports/ranking_report_writer.h"
 #include "reports/reports_results.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 class CReportsCommonInfo;
 class CReportsResult;
@@ -98,12 +100,28 @@ private:
     void FetchTexts();
     bool Suppressed() const;
     bool DetailReportsCreated() const;
-    QString PositionCell(qint32 p, qint32 m) const;
-    QString PageCell(qint32 p, qint32 d, qint32 m) const;
+    // A text ready for the page, and its UTF-8 bytes.
+    struct PageText {
+        PageText() = default;
+        explicit PageText(const QString& text) : Text(text), Utf8(text.toUtf8()) {}
+        QString Text;
+        QByteArray Utf8;
+    };
+    // A cell of a row: a number, or a text ready for the page (Text).
+    struct Cell {
+        const PageText* Text = nullptr;
+        qint32 Number = 0;
+    };
+    Cell PositionCell(qint32 p, qint32 m) const;
+    Cell PageCell(qint32 p, qint32 d, qint32 m) const;
+    // The cell written to direct ("" back), or its text without direct.
+    static QString Put(const Cell& cell, ReportOutput* direct);
+    // A text cell, HTML-escaped, the same way.
+    static QString PutText(const QVariant& value, ReportOutput* direct);
     // The cell of a keyword not found within n listings (or, with firstPage,
     // within the first page), linked to the help page or not: the same few
     // texts come back row after row, so each is made once per report.
-    QString NotFoundCell(bool link, bool firstPage, qint32 n) const;
+    const PageText& NotFoundCell(bool link, bool firstPage, qint32 n) const;
     // RankingReportTexts::ListingsPerPage, kept for the engine asked last.
     qint32 ListingsPerPage(const QString& engineName) const;
     // With direct given, a linked address is written there and "" comes back.
@@ -121,6 +139,9 @@ private:
     mutable QVariant m_namedValue;
     std::shared_ptr<CReportsVisibilityStatistics> m_VisibilityStats;
     QHash<QString, QList<RowRun>> m_runsByEngine;
+    // Every row grouped by its engine for the engines' keyword lists, made
+    // by the pass that indexes the rows.
+    std::optional<RankingReportTexts::EngineRuns> m_engineRuns;
     // The engines of the run's rows (CReportsResults::Engines), read once per report.
     QStringList m_engines;
     bool m_enginesRead = false;
@@ -130,10 +151,21 @@ private:
     QString m_notInFirst;
     QString m_notMeasured;
     // Made from the texts above by FetchTexts.
-    QString m_notMeasuredHtml;
-    QString m_naHtml;
+    PageText m_notMeasuredHtml;
+    PageText m_naHtml;
+    // Whether any picked engine has failed searches (a row's link to them).
+    bool m_anyDetailError = false;
     QString m_notFoundLinkOpen;
-    mutable QHash<qint64, QString> m_notFoundCells;
+    mutable QHash<qint64, PageText> m_notFoundCells;
+    // The previous positions and changes of the rows, made once per report.
+    std::unique_ptr<RankingReportTexts::StandingTexts> m_standing;
+    // The address cells of the rows as written: a found page's link, and the
+    // address of a row without one.
+    struct AddressCells {
+        RankingReportTexts::KeptTextCells Links;
+        RankingReportTexts::KeptTextCells Texts;
+    };
+    mutable std::unique_ptr<AddressCells> m_addressCells;
     mutable QString m_perPageEngine;
     mutable qint32 m_perPage = 0;
     mutable bool m_perPageKnown = false;

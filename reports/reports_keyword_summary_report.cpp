@@ -99,6 +99,10 @@ void CReportsKeywordSummaryReport::SetVisibilityStats(std::shared_ptr<CReportsVi
 
 void CReportsKeywordSummaryReport::PrepareReport()
 {
+    // The cells' texts are this report's (one tells its listings scanned).
+    m_cellTexts.reset();
+    m_cells.fill(nullptr);
+    m_cellRow = nullptr;
     CollectKeywordRankings();
 }
 
@@ -114,6 +118,7 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     m_cursors.clear();
     m_inOrder = false;
     m_MaxMatchesScanned = 0;
+    m_engineRuns.reset();
     const MissionDataType& mission = Mission();
     const qint32 k = mission.IncludeSponsoredOption == 2 ? 1 : 0;
     for (const QString& engine : mission.PickedEngines) {
@@ -134,32 +139,32 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     // keywords at a time as the report is written (LoadWindow). Rows of one
     // search come together, so an engine and a keyword are looked up once per run
     // of rows that spell them alike.
-    QString lastEngine;
-    QString lastKeyword;
-    bool haveEngine = false;
-    bool haveKeyword = false;
+    const QString* lastEngine = nullptr;
+    const QString* lastKeyword = nullptr;
+    // Where the last keyword's first place stands in m_keywordOrder.
+    qsizetype order = -1;
+    m_keywordOrder.clear();
+    m_engineRuns.emplace();
+    static const QString none;
     const ReportsResultList& rows = m_ReportResults->NewEnum();
     const qsizetype count = rows.size();
     m_rowKeywordPlaces.assign(static_cast<size_t>(count), -1);
     for (qsizetype place = 0; place < count; ++place) {
-        RankingReportTexts::PrefetchRowAhead(
-            rows, place, count, RankingReportTexts::KeywordText,
-            [k](const CReportsResult& r) -> const QString& { return r.LastPosition(k); },
-            [](const CReportsResult& r) -> const QString& { return r.LastPosition(1); });
+        RankingReportTexts::PrefetchRowAhead(rows, place, count, RankingReportTexts::KeywordText);
         const CReportsResult& row = *rows.at(place);
         if (row.MatchesScanned() > m_MaxMatchesScanned)
             m_MaxMatchesScanned = row.MatchesScanned();
+        m_engineRuns->Add(static_cast<qint32>(place), row.Keyword().isEmpty() ? none : row.Engine());
         if (!row.IsFromUserDomain())
             continue;
         bool newEngine = false;
-        if (!haveEngine || row.Engine() != lastEngine) {
+        if (!lastEngine || !RankingReportTexts::SameText(row.Engine(), *lastEngine)) {
             const qsizetype index = m_engineIndex.value(RankingReportTexts::EngineKey(row.Engine()), -1);
             if (index < 0)
                 throw AppError(5, QStringLiteral("Invalid procedure call or argument: the engine ") + row.Engine()
                                       + QStringLiteral(" is not a picked engine"),
                                ClassName());
-            lastEngine = row.Engine();
-            haveEngine = true;
+            lastEngine = &row.Engine();
             newEngine = index != engine;
             if (newEngine) {
                 // Another engine's user rows begin: the last engine's end
@@ -173,12 +178,28 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
                 cursor.Begin = static_cast<qint32>(place);
             }
         }
-        if (!haveKeyword || row.Keyword() != lastKeyword) {
-            lastKeyword = row.Keyword();
-            haveKeyword = true;
-            const qint32 first = FirstPlaceOf(QStringView(lastKeyword).trimmed());
-            if (first < 0)
-                IndexKeyword(static_cast<qint32>(place));
+        if (!lastKeyword || !RankingReportTexts::SameText(row.Keyword(), *lastKeyword)) {
+            lastKeyword = &row.Keyword();
+            // The keyword after the last one (after the last keyword, the
+            // first), when spelled exactly as this row's, is this one (a text
+            // has one first place); else the table tells.
+            qint32 first = -1;
+            const qsizetype known = static_cast<qsizetype>(m_keywordOrder.size());
+            const qsizetype next = order + 1 < known ? order + 1 : 0;
+            if (known > 0 && RankingReportTexts::SameText(row.Keyword(), rows.at(m_keywordOrder[next])->Keyword())) {
+                first = m_keywordOrder[next];
+                order = next;
+            } else {
+                first = FirstPlaceOf(QStringView(row.Keyword()).trimmed());
+                if (first < 0) {
+                    IndexKeyword(static_cast<qint32>(place));
+                    m_keywordOrder.push_back(static_cast<qint32>(place));
+                    order = static_cast<qsizetype>(m_keywordOrder.size()) - 1;
+                } else {
+                    order = std::lower_bound(m_keywordOrder.begin(), m_keywordOrder.end(), first)
+                            - m_keywordOrder.begin();
+                }
+            }
             const qint32 now = first < 0 ? static_cast<qint32>(place) : first;
             // Within an engine's rows, the keywords come in the order the
             // report lists them.
@@ -189,9 +210,13 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
         m_rowKeywordPlaces[static_cast<size_t>(place)] = firstPlace;
         lastUserPlace = static_cast<qint32>(place);
         // A previous position too large for a cell fails the report here,
-        // before its old file is touched.
-        LeadingNumber(row.LastPosition(k));
-        LeadingNumber(row.LastPosition(1));
+        // before its old file is touched (a text of up to four units holds
+        // no such number).
+        for (const int index : {k, 1}) {
+            const QString& last = row.LastPosition(index);
+            if (last.size() > 4)
+                LeadingNumber(last);
+        }
     }
     if (engine >= 0)
         m_cursors[static_cast<size_t>(engine)].End = lastUserPlace + 1;
@@ -371,17 +396,11 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
             break;
     }
     // The engine's rows of the keywords after it are read once the other
-    // engines' rows of this one are: they are fetched now, and the texts of
-    // those fetched the time before.
-    for (qint32 next = at; next < at + 12 && next < cursor.End; ++next) {
-        const CReportsResult& row = *rows.at(next);
-        if (next >= at + 4) {
-            RankingReportTexts::PrefetchRow(row);
-            continue;
-        }
-        for (const QString* text : {&row.Keyword(), &row.LastPosition(k), &row.LastPosition(1)})
-            RankingReportTexts::Prefetch(text->constData());
-    }
+    // engines' rows of this one are: those as many places on as were read
+    // now are fetched (no text of theirs is read).
+    const qint32 ahead = std::max(at - cursor.At, 1);
+    for (qint32 next = at + 2 * ahead; next < at + 3 * ahead && next < cursor.End; ++next)
+        RankingReportTexts::PrefetchRow(*rows.at(next));
     cursor.At = at;
     cursor.Place = place;
     cursor.Read = read;
@@ -451,6 +470,78 @@ QString CReportsKeywordSummaryReport::CurrentCell(const Rankings& r, int at)
     return QStringLiteral("-");
 }
 
+template <class Make>
+const CReportsKeywordSummaryReport::CellText&
+CReportsKeywordSummaryReport::KeptCell(std::array<CellText, CellTexts::Kept>& table, qint32 at, CellField field, Make make)
+{
+    if (at < 0 || at >= CellTexts::Kept) {
+        CellText& scratch = m_scratchCells[static_cast<size_t>(field)];
+        scratch.Text = make();
+        scratch.Utf8.clear();
+        return scratch;
+    }
+    CellText& cell = table[static_cast<size_t>(at)];
+    if (cell.Text.isNull()) {
+        cell.Text = make();
+        cell.Utf8 = cell.Text.toUtf8();
+    }
+    return cell;
+}
+
+template <class Make>
+const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::Fixed(CellText& cell, Make make)
+{
+    if (cell.Text.isNull()) {
+        cell.Text = make();
+        cell.Utf8 = cell.Text.toUtf8();
+    }
+    return cell;
+}
+
+const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::CurrentCellText(const Rankings& r, int at,
+                                                                                          CellField field)
+{
+    // The cases of CurrentCell, each text made by it once.
+    CellTexts& texts = *m_cellTexts;
+    const qint16 now = r.Position[at];
+    if (now > 0)
+        return KeptCell(texts.Number, now, field, [&] { return CurrentCell(r, at); });
+    if (now == CReportsResult::NotMeasured && r.Known)
+        return Fixed(texts.NotMeasured, [&] { return CurrentCell(r, at); });
+    if (now == CReportsResult::NotFound && r.Known && r.Position[at + 1] > 0)
+        return Fixed(texts.NotInFirst, [&] { return CurrentCell(r, at); });
+    return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
+}
+
+const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::RankingText(qint32 position,
+                                                                                      CellField field)
+{
+    CellTexts& texts = *m_cellTexts;
+    if (position > 0)
+        return KeptCell(texts.Number, position, field, [&] { return Ranking(m_numbers, position); });
+    return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
+}
+
+const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::ChangeCellText(qint32 cur, qint32 prev,
+                                                                                         CellField field)
+{
+    // The cases of ChangeCell, each text told by one number.
+    CellTexts& texts = *m_cellTexts;
+    const auto make = [&] { return ChangeCell(cur, prev); };
+    if (cur < 0 || prev < 0 || (cur == 0 && prev == 0))
+        return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
+    if (cur > 0 && prev == 0)
+        return KeptCell(texts.FoundNow, cur > m_MaxMatchesScanned ? 1 : m_MaxMatchesScanned - cur + 1, field, make);
+    if (cur == 0)
+        return KeptCell(texts.FoundBefore,
+                        prev > m_MaxMatchesScanned ? m_MaxMatchesScanned + 1 : m_MaxMatchesScanned - prev + 1, field,
+                        make);
+    const qint32 change = prev - cur;
+    if (change == 0)
+        return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
+    return change > 0 ? KeptCell(texts.Gained, change, field, make) : KeptCell(texts.Lost, -change, field, make);
+}
+
 bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, ReportOutput& out)
 {
     if (name == QLatin1String("ENGINES")) {
@@ -482,13 +573,25 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
         // an engine's place in the list is its place in the rankings.
         const qint32 place = m_ReportResults ? FirstPlaceOf(QStringView(keyword).trimmed()) : -1;
         // The rows of the block have the same fields: one row, its values set
-        // anew for each, kept for the next keyword's block.
-        enum Field { Current, Previous, Change, CurrentExcl, PreviousExcl, ChangeExcl, FieldCount };
+        // anew for each, kept for the next keyword's block. A block nested in
+        // one of its rows leaves the cells of this one as they were.
+        struct KeptCells {
+            CReportsKeywordSummaryReport& report;
+            std::array<const CellText*, CellFieldCount> cells;
+            const ReportRow* row;
+            ~KeptCells()
+            {
+                report.m_cells = cells;
+                report.m_cellRow = row;
+            }
+        } keptCells{*this, m_cells, m_cellRow};
+        if (!m_cellTexts)
+            m_cellTexts = std::make_unique<CellTexts>();
         std::optional<ReusedRow> reused;
         for (qsizetype engine = 0; engine < engines.size(); ++engine) {
             const Rankings r = RankingsAt(place, engine);
             if (!reused) {
-                if (m_engineResultsRow.Count() != FieldCount) {
+                if (m_engineResultsRow.Count() != CellFieldCount) {
                     m_engineResultsRow.Clear();
                     for (const char* field : {"CurrentRanking", "PreviousRanking", "RankingChange",
                                               "CurrentRanking_EXCLUDINGSPONSORED", "PreviousRanking_EXCLUDINGSPONSORED",
@@ -499,12 +602,20 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
                 reused.emplace(*this, std::move(m_engineResultsRow), &m_engineResultsRow);
             }
             ReportRow& row = reused->Row();
-            row.SetAt(Current, CurrentCell(r, 0));
-            row.SetAt(Previous, Ranking(m_numbers, r.Position[1]));
-            row.SetAt(Change, ChangeCell(r.Position[0], r.Position[1]));
-            row.SetAt(CurrentExcl, CurrentCell(r, 2));
-            row.SetAt(PreviousExcl, Ranking(m_numbers, r.Position[3]));
-            row.SetAt(ChangeExcl, ChangeCell(r.Position[2], r.Position[3]));
+            m_cells[CurrentField] = &CurrentCellText(r, 0, CurrentField);
+            m_cells[PreviousField] = &RankingText(r.Position[1], PreviousField);
+            m_cells[ChangeField] = &ChangeCellText(r.Position[0], r.Position[1], ChangeField);
+            m_cells[CurrentExclField] = &CurrentCellText(r, 2, CurrentExclField);
+            m_cells[PreviousExclField] = &RankingText(r.Position[3], PreviousExclField);
+            m_cells[ChangeExclField] = &ChangeCellText(r.Position[2], r.Position[3], ChangeExclField);
+            for (qsizetype field = 0; field < CellFieldCount; ++field) {
+                const CellText* cell = m_cells[static_cast<size_t>(field)];
+                row.SetAt(field, cell->Text);
+                // A text made for this row alone is written from the row.
+                if (cell->Utf8.isNull())
+                    m_cells[static_cast<size_t>(field)] = nullptr;
+            }
+            m_cellRow = &row;
             reused->Walk(node, out);
         }
         return true;
@@ -560,6 +671,17 @@ enum Code : qint32 {
     VisibilityTag, // one of VisibilityStatisticsTags
     DataSetTag,
     EngineKeyListTag,
+    FirstCellTag, // the fields of an ENGINERESULTS row, in their order
+};
+
+// The names of the fields of an ENGINERESULTS row, in their order.
+const QLatin1String CellTagNames[] = {
+    QLatin1String("CURRENTRANKING"),
+    QLatin1String("PREVIOUSRANKING"),
+    QLatin1String("RANKINGCHANGE"),
+    QLatin1String("CURRENTRANKING_EXCLUDINGSPONSORED"),
+    QLatin1String("PREVIOUSRANKING_EXCLUDINGSPONSORED"),
+    QLatin1String("RANKINGCHANGE_EXCLUDINGSPONSORED"),
 };
 
 } // namespace
@@ -585,6 +707,10 @@ qint32 CReportsKeywordSummaryReport::ReplaceTagCode(const QString& name) const
         return DataSetTag;
     if (name == QLatin1String("ENGINEKEYLIST"))
         return EngineKeyListTag;
+    for (qint32 field = 0; field < CellFieldCount; ++field) {
+        if (name == CellTagNames[field])
+            return FirstCellTag + field;
+    }
     return NotAnswered;
 }
 
@@ -596,6 +722,16 @@ bool CReportsKeywordSummaryReport::ReplaceTag(const QString& name, const Node& n
 
 bool CReportsKeywordSummaryReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
 {
+    if (code >= FirstCellTag) {
+        // A cell of the ENGINERESULTS row being walked goes straight to the
+        // page as the row's field would; anything else is the row's to answer.
+        const CellText* cell = m_cells[static_cast<size_t>(code - FirstCellTag)];
+        if (!cell || !out || !m_cellRow || CurrentRow() != m_cellRow || !node.LinkClass().isEmpty())
+            return false;
+        out->WriteUtf8(cell->Utf8);
+        value.clear();
+        return true;
+    }
     switch (static_cast<Code>(code)) {
     case ReportNameTag:
         value = HtmlText(ReportNameText());
@@ -645,5 +781,9 @@ QString CReportsKeywordSummaryReport::EngineKeyList(ReportOutput* out) const
 {
     if (!m_ReportResults)
         return {};
-    return RankingReportTexts::EngineKeywordList(m_ReportResults->NewEnum(), out);
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    // The rows as grouped while the rankings were collected, when they are still those rows.
+    if (m_engineRuns && m_engineRuns->Count() == rows.size())
+        return RankingReportTexts::EngineKeywordList(rows, *m_engineRuns, out);
+    return RankingReportTexts::EngineKeywordList(rows, out);
 }

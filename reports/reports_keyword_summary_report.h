@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CReportsCommonInfo;
@@ -92,6 +94,14 @@ private:
     // of their first places, read from the rows as the report needs it.
     std::vector<qint32> m_keywordSlots;
     qsizetype m_keywordCount = 0;
+    // The keywords' first places in the order they were first seen (rising),
+    // while the rankings are collected: an engine's rows mostly list the
+    // keywords in the order the first engine's did, so the keyword after the
+    // last one is tried before the table.
+    std::vector<qint32> m_keywordOrder;
+    // Every row grouped by its engine for the engines' keyword lists
+    // (RankingReportTexts::EngineKeywordList), as the rankings are collected.
+    std::optional<RankingReportTexts::EngineRuns> m_engineRuns;
     // The first place of the keyword of each row of the user's (-1 for the
     // other rows), as CollectKeywordRankings found it: the passes over the
     // rows compare places instead of the rows' texts.
@@ -125,4 +135,42 @@ private:
     // block to the next (ReusedRow).
     ReportRow m_engineResultsRow;
     RankingReportTexts::NumberTexts m_numbers;
+
+    // The fields of an ENGINERESULTS row, in the row's order.
+    enum CellField { CurrentField, PreviousField, ChangeField, CurrentExclField, PreviousExclField, ChangeExclField,
+                     CellFieldCount };
+    // A cell's text and its UTF-8 bytes.
+    struct CellText {
+        QString Text;
+        QByteArray Utf8;
+    };
+    // The texts of the usual cells, made once per report: numbers, the
+    // changes by how many places, and the few fixed texts.
+    struct CellTexts {
+        static constexpr qint32 Kept = 256;
+        std::array<CellText, Kept> Number;
+        std::array<CellText, Kept> Gained;
+        std::array<CellText, Kept> Lost;
+        std::array<CellText, Kept> FoundNow;
+        std::array<CellText, Kept> FoundBefore;
+        CellText Dash;
+        CellText NotMeasured;
+        CellText NotInFirst;
+    };
+    // The kept text in the table at that place, made by make the first time;
+    // another place's made anew in the field's own scratch text.
+    template <class Make>
+    const CellText& KeptCell(std::array<CellText, CellTexts::Kept>& table, qint32 at, CellField field, Make make);
+    // The fixed text of the cell, made by make the first time.
+    template <class Make>
+    const CellText& Fixed(CellText& cell, Make make);
+    const CellText& CurrentCellText(const Rankings& r, int at, CellField field);
+    const CellText& RankingText(qint32 position, CellField field);
+    const CellText& ChangeCellText(qint32 cur, qint32 prev, CellField field);
+    std::unique_ptr<CellTexts> m_cellTexts;
+    std::array<CellText, CellFieldCount> m_scratchCells;
+    // The cells of the ENGINERESULTS row being walked (m_cellRow, nullptr
+    // outside one): its cell tags are written from them.
+    std::array<const CellText*, CellFieldCount> m_cells{};
+    const ReportRow* m_cellRow = nullptr;
 };
