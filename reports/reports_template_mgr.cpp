@@ -152,19 +152,15 @@ std::unique_ptr<CReportsTemplateDOMDocument> CReportsTemplateMgr::LoadTemplate(c
 std::unique_ptr<CReportsTemplateDOMDocument> CReportsTemplateMgr::KeptOrParsed(const QString& path,
                                                                              const std::function<QString()>& read)
 {
-    const QFileInfo info(path);
     // Only a file with something in it is kept: what reads as no file (a
     // missing, empty or unreadable one) is read again every time.
-    const bool keep = info.isFile() && info.size() > 0;
     KeptTemplate seen;
+    seen.file = FileStamp::Of(path);
+    const bool keep = seen.file.isFile && seen.file.size > 0;
     if (keep) {
-        seen.size = info.size();
-        seen.modified = info.lastModified();
-        seen.changed = info.metadataChangeTime();
         const std::lock_guard<std::mutex> lock(m_keptMutex);
         const auto kept = m_kept.constFind(path);
-        if (kept != m_kept.cend() && kept->size == seen.size && kept->modified == seen.modified
-            && kept->changed == seen.changed)
+        if (kept != m_kept.cend() && kept->file == seen.file)
             return kept->document->Clone();
     }
     const QString text = read();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "platform/file_stamp.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -60,7 +61,8 @@ public:
     // (a custom template, read with GlobalModule::ReadTextFile; a missing or
     // empty file gives a document with one empty text node).
     // The parsed template of each file is kept while the file stays as it was
-    // (its path, size, modification and status change times); each call
+    // (its path and FileStamp: size, modification and status change times,
+    // device and inode); each call
     // gives its own copy of it, to change as the report needs.
     std::unique_ptr<CReportsTemplateDOMDocument> LoadTemplate(const QVariant& vTemplate);
     // How many times LoadTemplate parsed a template text (tests).
@@ -127,9 +129,7 @@ private:
 
     // A parsed template file, as it was when read.
     struct KeptTemplate {
-        qint64 size = -1;
-        QDateTime modified;
-        QDateTime changed;
+        FileStamp file;
         std::shared_ptr<const CReportsTemplateDOMDocument> document;
     };
     // The document of a template file, parsed when not kept or changed since.

@@ -30,8 +30,8 @@ QString TemplateResources::ResourceFile(qint64 id, const QString& type) const
         || type.startsWith(QLatin1Char('.')))
         return {};
     const QString typeFolder = CommonProcs::LookUpFile(m_folder + QLatin1Char('/') + type);
-    const QFileInfo folder(typeFolder);
-    if (!folder.isDir())
+    const FileStamp folder = FileStamp::Of(typeFolder);
+    if (!folder.isDir)
         return {};
     const QString name = QString::number(id);
     // The first file, in name order, named by the id, with or without an extension.
@@ -43,22 +43,19 @@ QString TemplateResources::ResourceFile(qint64 id, const QString& type) const
         }
         return nullptr;
     };
-    const QDateTime modified = folder.lastModified();
-    const QDateTime changed = folder.metadataChangeTime();
     std::shared_ptr<const Listing> listing;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         listing = m_listings.value(typeFolder);
     }
-    if (listing && listing->modified == modified && listing->changed == changed) {
+    if (listing && listing->folder == folder) {
         // A remembered file taken away since, or none found, lists the folder again.
         const Entry* file = find(*listing);
-        if (file && QFileInfo(file->path).isFile())
+        if (file && FileStamp::Of(file->path).isFile)
             return file->path;
     }
     auto fresh = std::make_shared<Listing>();
-    fresh->modified = modified;
-    fresh->changed = changed;
+    fresh->folder = folder;
     const QFileInfoList files = QDir(typeFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     fresh->files.reserve(static_cast<size_t>(files.size()));
     for (const QFileInfo& file : files)

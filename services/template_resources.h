@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/file_stamp.h"
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -36,8 +37,8 @@ public:
     static QString LanguageFolder(qint32 languageId);
 
     // The file of a resource; "" when missing. The listing of each type
-    // folder is remembered while the folder stays as it was (its modification
-    // and status change times); a look-up that finds no file in it, or a
+    // folder is remembered while the folder stays as it was (FileStamp: its
+    // modification and status change times among others); a look-up that finds no file in it, or a
     // file that is gone, lists the folder again.
     QString ResourceFile(qint64 id, const QString& type) const;
     // The text of a resource file as LoadResString gives it.
@@ -52,8 +53,7 @@ private:
         QString path;
     };
     struct Listing {
-        QDateTime modified;
-        QDateTime changed;
+        FileStamp folder;
         std::vector<Entry> files;
     };
     static QByteArray ReadResData(const QString& path);

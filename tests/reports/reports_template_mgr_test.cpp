@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QXmlStreamReader>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +109,7 @@ TEST_F(ReportsTemplateMgrTest, AKeptTemplateIsReadAgainOnceItsFileChanges)
         {"first load", first, true},
         {"loaded again unchanged", first, false},
         {"another text of the same size", "<i><!--TemplateReplace name=\"B\"--></i>", true},
+        {"replaced by another file of the same size and time", "<b><!--TemplateReplace name=\"D\"--></b>", true},
         {"a longer text", "<p><!--TemplateBeginIf condition=\"C\" value=\"True\"-->c<!--TemplateEndIf--></p>", true},
         {"the same bytes written again", "<p><!--TemplateBeginIf condition=\"C\" value=\"True\"-->c<!--TemplateEndIf--></p>",
          true},
@@ -122,10 +124,16 @@ TEST_F(ReportsTemplateMgrTest, AKeptTemplateIsReadAgainOnceItsFileChanges)
         for (const Edit& edit : edits) {
             ++step;
             const std::string what = edit.what + std::string(path == libraryFile ? " (library)" : " (custom)");
-            if (edit.bytes.isNull())
+            if (edit.bytes.isNull()) {
                 QFile::remove(path);
-            else if (edit.parsed)
+            } else if (QByteArray(edit.what).startsWith("replaced")) {
+                // Written beside it with the time of the step before and renamed over it.
+                const QString beside = path + QStringLiteral(".new");
+                template_mgr_kept::RewriteTemplateFile(beside, edit.bytes, step - 1);
+                std::filesystem::rename(beside.toStdString(), path.toStdString());
+            } else if (edit.parsed) {
                 template_mgr_kept::RewriteTemplateFile(path, edit.bytes, step);
+            }
             const int parses = m_manager.ParseCount();
             const auto document = m_manager.LoadTemplate(reference);
             if (edit.bytes.isNull() && path == libraryFile) {
