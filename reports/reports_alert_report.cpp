@@ -118,6 +118,7 @@ qint32 CReportsAlertReport::SponsoredIndex() const
 void CReportsAlertReport::PrepareReport()
 {
     m_engineLinks.Clear();
+    m_disabledKnown = false;
     m_rowsSorted = false;
     for (std::vector<qint32>& rows : m_rowsOf)
         rows.clear();
@@ -318,7 +319,15 @@ bool CReportsAlertReport::IfCondition(const QString& condition, Node& node, bool
 bool CReportsAlertReport::IfConditionAt(qint32 code, Node& node, bool& holds)
 {
     (void)code;
-    holds = RankingReportTexts::IsDisabled(RowText(QStringLiteral("EngineName"), QString())) == TestValueOf(node);
+    // The engine's two tests (disabled or not) stand together in its row: the
+    // answer for the engine asked last is taken again.
+    const QString engine = RowText(QStringLiteral("EngineName"), QString());
+    if (!m_disabledKnown || engine != m_disabledEngine) {
+        m_disabled = RankingReportTexts::IsDisabled(engine);
+        m_disabledEngine = engine;
+        m_disabledKnown = true;
+    }
+    holds = m_disabled == TestValueOf(node);
     return true;
 }
 
@@ -335,7 +344,16 @@ bool CReportsAlertReport::ExistsData(const QString& condition, Node& node, bool&
         kind = NewRows;
     else if (condition == QLatin1String("UNMEASUREDSEARCHES"))
         kind = UnmeasuredRows;
-    else
+    else if (condition == QLatin1String("ENGINEERRORURL")) {
+        // As a condition the report does not answer: the tag's value, none
+        // when it is the block's own text. Only a value that begins with the
+        // block's own directive can be that text, so the text is made only then.
+        QString value = ProcessReplaceNode(node, nullptr);
+        if (value.startsWith(node.OwnText()) && value == node.Text())
+            value.clear();
+        exists = !value.isEmpty();
+        return true;
+    } else
         return false;
     exists = !RowsOf(kind).empty();
     return true;
