@@ -31,6 +31,21 @@ ReportRow RankingRowFields(std::initializer_list<const char*> names)
     return fields;
 }
 
+// The rows of a block are scattered in memory: the row RowsAhead places on in
+// the list is fetched whole while the rows before it are written, and the
+// texts the block shows of the row half as far on. Hints only.
+template <class... Texts>
+void PrefetchListedRow(const ReportsResultList& rows, const std::vector<qint32>& listed, size_t k, Texts... texts)
+{
+    constexpr size_t ahead = static_cast<size_t>(RankingReportTexts::RowsAhead);
+    if (k + ahead < listed.size())
+        RankingReportTexts::PrefetchRow(*rows.at(listed[k + ahead]));
+    if (k + ahead / 2 < listed.size()) {
+        [[maybe_unused]] const CReportsResult& row = *rows.at(listed[k + ahead / 2]);
+        (RankingReportTexts::Prefetch((row.*texts)().constData()), ...);
+    }
+}
+
 } // namespace
 
 CReportsAlertReport::CReportsAlertReport()
@@ -103,6 +118,7 @@ qint32 CReportsAlertReport::SponsoredIndex() const
 void CReportsAlertReport::PrepareReport()
 {
     m_engineLinks.Clear();
+    m_disabledKnown = false;
     m_rowsSorted = false;
     for (std::vector<qint32>& rows : m_rowsOf)
         rows.clear();
@@ -133,8 +149,10 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         const QString dash = QStringLiteral("-");
         const ReportsResultList& rows = m_ReportResults->NewEnum();
         const std::vector<qint32>& dropped = RowsOf(DroppedRows);
-        for (const qint32 i : dropped) {
-            const CReportsResult& r = *rows.at(i);
+        for (size_t k = 0; k < dropped.size(); ++k) {
+            PrefetchListedRow(rows, dropped, k, &CReportsResult::DetailLink, &CReportsResult::Engine,
+                              &CReportsResult::Keyword, &CReportsResult::Url);
+            const CReportsResult& r = *rows.at(dropped[k]);
             const bool noExcl = r.KeywordNow(1) < 1;
             if (!reused) {
                 reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "Position", "Page", "LastPosition",
@@ -179,8 +197,10 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         const KeywordStandingTexts standing;
         enum Field { Item, Detail, Engine, Keyword, Last, LastExcl, LastUrl, Lost, Position, Change, Url };
         std::optional<ReusedRow> reused;
-        for (const qint32 i : listed) {
-            const CReportsResult& r = *rows.at(i);
+        for (size_t k = 0; k < listed.size(); ++k) {
+            PrefetchListedRow(rows, listed, k, &CReportsResult::DetailLink, &CReportsResult::Engine,
+                              &CReportsResult::Keyword, &CReportsResult::LastUrl, &CReportsResult::Url);
+            const CReportsResult& r = *rows.at(listed[k]);
             if (!reused) {
                 reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "LastPosition",
                                                         "LastPosition_ExcludingSponsored", "LastUrl", "Lost",
@@ -299,7 +319,15 @@ bool CReportsAlertReport::IfCondition(const QString& condition, Node& node, bool
 bool CReportsAlertReport::IfConditionAt(qint32 code, Node& node, bool& holds)
 {
     (void)code;
-    holds = RankingReportTexts::IsDisabled(RowText(QStringLiteral("EngineName"), QString())) == TestValueOf(node);
+    // The engine's two tests (disabled or not) stand together in its row: the
+    // answer for the engine asked last is taken again.
+    const QString engine = RowText(QStringLiteral("EngineName"), QString());
+    if (!m_disabledKnown || engine != m_disabledEngine) {
+        m_disabled = RankingReportTexts::IsDisabled(engine);
+        m_disabledEngine = engine;
+        m_disabledKnown = true;
+    }
+    holds = m_disabled == TestValueOf(node);
     return true;
 }
 
@@ -316,7 +344,16 @@ bool CReportsAlertReport::ExistsData(const QString& condition, Node& node, bool&
         kind = NewRows;
     else if (condition == QLatin1String("UNMEASUREDSEARCHES"))
         kind = UnmeasuredRows;
-    else
+    else if (condition == QLatin1String("ENGINEERRORURL")) {
+        // As a condition the report does not answer: the tag's value, none
+        // when it is the block's own text. Only a value that begins with the
+        // block's own directive can be that text, so the text is made only then.
+        QString value = ProcessReplaceNode(node, nullptr);
+        if (value.startsWith(node.OwnText()) && value == node.Text())
+            value.clear();
+        exists = !value.isEmpty();
+        return true;
+    } else
         return false;
     exists = !RowsOf(kind).empty();
     return true;

@@ -74,4 +74,8 @@ private:
 
     std::shared_ptr<CReportsResults> m_PreviousResults;
     RankingReportTexts::EngineLinks m_engineLinks;
+    // Whether the engine asked last is disabled (IfConditionAt).
+    bool m_disabledKnown = false;
+    bool m_disabled = false;
+    QString m_disabledEngine;
 };

@@ -413,15 +413,18 @@ bool CReportsCommonInfo::ProcessReplaceNode(const CReportsTemplateDOMNode& oNode
 bool CReportsCommonInfo::ReplaceValue(const QString& tag, const CReportsTemplateDOMNode& oNode, QString& sValue)
 {
     const QString dateFormat = oNode.DateFormat();
-    const QDateTime now = Clock::Instance().Now();
+    // The clock is read only for the tags that show it: reading the local
+    // time asks the system for its time zone each time.
     const CCompanyInfo& company = CCompanyInfo::Instance();
     switch (Tags().value(tag)) {
     case Tag::ReportTitle: sValue = HtmlText(Mission().MissionName); break;
-    case Tag::ReportCreationComment:
+    case Tag::ReportCreationComment: {
+        const QDateTime now = Clock::Instance().Now();
         sValue = QStringLiteral("<!-- Created on ") + HtmlText(Compat::FormatDate(now, QStringLiteral("Long Date")))
                  + QStringLiteral(" at ") + HtmlText(Compat::FormatDate(now, QStringLiteral("Medium Time")))
                  + QStringLiteral(" -->");
         break;
+    }
     case Tag::ScoProgramName: sValue = HtmlText(AppIdentity::Instance().DisplayName()); break;
     case Tag::ScoVersion: sValue = HtmlText(GlobalModule::VersionText()); break;
     case Tag::ReporterConfigVersion:
@@ -430,7 +433,9 @@ bool CReportsCommonInfo::ReplaceValue(const QString& tag, const CReportsTemplate
     case Tag::SubmitterConfigVersion:
         sValue = HtmlText(GlobalModule::SubmitterConfig().Get(QStringLiteral("Version")).toString());
         break;
-    case Tag::Today: sValue = HtmlText(FormatWithDefault(now, dateFormat, QStringLiteral("Long Date"))); break;
+    case Tag::Today:
+        sValue = HtmlText(FormatWithDefault(Clock::Instance().Now(), dateFormat, QStringLiteral("Long Date")));
+        break;
     case Tag::ScoWebSite: sValue = HtmlText(company.SCOpalWebSite()); break;
     case Tag::ScoCompanyAddress: sValue = HtmlText(company.Address()); break;
     case Tag::ScoCompanyPhone: sValue = HtmlText(company.Phone()); break;

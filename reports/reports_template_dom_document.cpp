@@ -74,6 +74,20 @@ QString CReportsTemplateDOMDocument::Text() const
     return out;
 }
 
+std::unique_ptr<CReportsTemplateDOMDocument> CReportsTemplateDOMDocument::Clone() const
+{
+    auto copy = std::make_unique<CReportsTemplateDOMDocument>();
+    CReportsTemplateDOMNode::CloneNodes(m_childNodes, copy->m_childNodes);
+    copy->m_nodeCounter = m_nodeCounter;
+    return copy;
+}
+
+void CReportsTemplateDOMDocument::EncodeTexts() const
+{
+    for (const auto& node : m_childNodes)
+        node->EncodeTexts();
+}
+
 std::shared_ptr<CReportsTemplateDOMNode> CReportsTemplateDOMDocument::CreateNode(qint32 nodeType, const QString& text)
 {
     auto node = std::make_shared<CReportsTemplateDOMNode>(nodeType, text);
@@ -157,8 +171,23 @@ void CReportsTemplateDOMDocument::LoadTemplate(const QString& text)
             open.back()->AppendChild(node);
     };
 
+    // An unterminated comment at the end is text; with blocks still open it is
+    // kept outside them, behind their end directives. Written back inside a
+    // block, the block's end directive would close the comment and the text
+    // would no longer load to the same tree. (Cut off before the last node is
+    // placed, so that no collection ever has a node taken out again.)
+    NodePtr tail;
     for (const NodePtr& node : nodes) {
         if (node->NodeType() != CReportsTemplateDOMNode::CommentNode) {
+            if (&node == &nodes.back() && !open.empty()) {
+                const qsizetype unterminated = node->OwnText().indexOf(CommentStart);
+                if (unterminated >= 0) {
+                    tail = CreateNode(CReportsTemplateDOMNode::TextNode, node->OwnText().mid(unterminated));
+                    node->SetText(node->OwnText().left(unterminated));
+                    if (node->OwnText().isEmpty())
+                        continue;
+                }
+            }
             attach(node);
             continue;
         }
@@ -288,19 +317,8 @@ void CReportsTemplateDOMDocument::LoadTemplate(const QString& text)
         }
     }
 
-    // An unterminated comment at the end is text; with blocks still open it is
-    // kept outside them, behind their end directives. Written back inside a
-    // block, the block's end directive would close the comment and the text
-    // would no longer load to the same tree.
-    const NodePtr& last = nodes.back();
-    const qsizetype unterminated = last->OwnText().indexOf(CommentStart);
-    if (!open.empty() && unterminated >= 0) {
-        const NodePtr tail = CreateNode(CReportsTemplateDOMNode::TextNode, last->OwnText().mid(unterminated));
-        last->SetText(last->OwnText().left(unterminated));
-        if (last->OwnText().isEmpty())
-            open.back()->ChildNodes().Remove(last->ID());
+    if (tail)
         topLevel.push_back(tail);
-    }
 
     for (const NodePtr& node : topLevel)
         m_childNodes.Add(node, node->ID());

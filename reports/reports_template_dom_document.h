@@ -47,6 +47,14 @@ public:
     // mismatch) for a TemplateWrite whose decode= is missing or no Boolean text.
     void LoadTemplate(const QString& text);
 
+    // A new document holding a copy of every node (CReportsTemplateDOMNode::
+    // Clone): the document that loading the same text gives, made without
+    // parsing, sharing no node with this one.
+    std::unique_ptr<CReportsTemplateDOMDocument> Clone() const;
+    // Encodes every node's own text as UTF-8 once, for the Clones to share;
+    // call it before the document is read from several threads.
+    void EncodeTexts() const;
+
     // A new node with that type and own text; its ID is the document's node
     // counter as decimal text, and the counter advances. The node is put into
     // no collection.

@@ -47,6 +47,38 @@ void CReportsTemplateDOMNode::SetCondition(const QString& condition)
     m_codeSpace = nullptr;
 }
 
+std::shared_ptr<CReportsTemplateDOMNode> CReportsTemplateDOMNode::Clone() const
+{
+    auto copy = std::make_shared<CReportsTemplateDOMNode>(m_nodeType, m_text);
+    copy->m_textUtf8 = m_textUtf8;
+    copy->m_name = m_name;
+    copy->m_linkClass = m_linkClass;
+    copy->m_dateFormat = m_dateFormat;
+    copy->m_condition = m_condition;
+    copy->m_testValue = m_testValue;
+    copy->m_id = m_id;
+    copy->m_oddValue = m_oddValue;
+    copy->m_evenValue = m_evenValue;
+    CloneNodes(m_childNodes, copy->m_childNodes);
+    return copy;
+}
+
+void CReportsTemplateDOMNode::EncodeTexts() const
+{
+    OwnTextUtf8();
+    for (const std::shared_ptr<CReportsTemplateDOMNode>& child : m_childNodes)
+        child->EncodeTexts();
+}
+
+void CReportsTemplateDOMNode::CloneNodes(const CReportsTemplateDOMNodes& from, CReportsTemplateDOMNodes& into)
+{
+    into.SetCaseSensitiveKeys(from.CaseSensitiveKeys());
+    const QStringList keys = from.Keys();
+    qsizetype i = 0;
+    for (const std::shared_ptr<CReportsTemplateDOMNode>& child : from)
+        into.Add(child->Clone(), keys.at(i++));
+}
+
 void CReportsTemplateDOMNode::AppendChild(const std::shared_ptr<CReportsTemplateDOMNode>& node)
 {
     Edited();

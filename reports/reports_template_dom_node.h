@@ -116,6 +116,18 @@ public:
     const QString& LinkClass() const { return m_linkClass; }
     void SetLinkClass(const QString& linkClass) { m_linkClass = linkClass; }
 
+    // A copy of the node and of every node below it, each child under the key
+    // it has here: what parsing the same text again gives, read from this one
+    // without changing it. Nothing a report's walk noted on these nodes is
+    // copied (the codes, row field hints and walk lists of a report start
+    // afresh on the copy).
+    std::shared_ptr<CReportsTemplateDOMNode> Clone() const;
+    // Encodes the own text of the node and of every node below it as UTF-8
+    // (OwnTextUtf8), so that its Clones share the bytes.
+    void EncodeTexts() const;
+    // Adds a Clone of each node of from to the empty collection into, under its key.
+    static void CloneNodes(const CReportsTemplateDOMNodes& from, CReportsTemplateDOMNodes& into);
+
     // Adds the node at the end of ChildNodes under its ID.
     void AppendChild(const std::shared_ptr<CReportsTemplateDOMNode>& node);
     bool HasChildNodes() const { return m_childNodes.Count() > 0; }

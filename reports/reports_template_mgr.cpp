@@ -81,6 +81,10 @@ void CReportsTemplateMgr::SetResources(TemplateResources* resources)
 {
     m_resources = resources;
     m_themeIndex.reset();
+    {
+        const std::lock_guard<std::mutex> lock(m_keptMutex);
+        m_kept.clear();
+    }
     m_customTemplatesPath.clear();
 }
 
@@ -125,20 +129,17 @@ std::unique_ptr<CReportsTemplateDOMDocument> CReportsTemplateMgr::LoadTemplate(c
 {
     TraceScope trace(Module, QStringLiteral("Function LoadTemplate"), {{QStringLiteral("vTemplate"), vTemplate.toString()}});
     try {
-        QString text;
         if (ReadsAsNumber(vTemplate)) {
             quint16 id = 0;
             if (!ResourceIdOf(vTemplate, id))
                 throw AppError(6, QStringLiteral("Overflow"), Module);
-            if (!Resources().HasResource(id, QStringLiteral("HTML")))
+            const QString file = Resources().ResourceFile(id, QStringLiteral("HTML"));
+            if (file.isEmpty())
                 throw AppError(326, QStringLiteral("Resource with identifier '%1' not found").arg(id), Module);
-            text = Resources().LoadResString(id, QStringLiteral("HTML"));
-        } else {
-            text = GlobalModule::ReadTextFile(vTemplate.toString());
+            return KeptOrParsed(file, [&file] { return TemplateResources::ReadResString(file); });
         }
-        auto document = std::make_unique<CReportsTemplateDOMDocument>();
-        document->LoadTemplate(text);
-        return document;
+        const QString name = vTemplate.toString();
+        return KeptOrParsed(CommonProcs::PlatformPath(name), [&name] { return GlobalModule::ReadTextFile(name); });
     } catch (const AppError& error) {
         trace.Error(error);
         return nullptr;
@@ -146,6 +147,43 @@ std::unique_ptr<CReportsTemplateDOMDocument> CReportsTemplateMgr::LoadTemplate(c
         trace.Error(error);
         return nullptr;
     }
+}
+
+std::unique_ptr<CReportsTemplateDOMDocument> CReportsTemplateMgr::KeptOrParsed(const QString& path,
+                                                                             const std::function<QString()>& read)
+{
+    // Only a file with something in it is kept: what reads as no file (a
+    // missing, empty or unreadable one) is read again every time.
+    KeptTemplate seen;
+    seen.file = FileStamp::Of(path);
+    const bool keep = seen.file.isFile && seen.file.size > 0;
+    if (keep) {
+        const std::lock_guard<std::mutex> lock(m_keptMutex);
+        const auto kept = m_kept.constFind(path);
+        if (kept != m_kept.cend() && kept->file == seen.file)
+            return kept->document->Clone();
+    }
+    const QString text = read();
+    auto document = std::make_unique<CReportsTemplateDOMDocument>();
+    document->LoadTemplate(text);
+    const std::lock_guard<std::mutex> lock(m_keptMutex);
+    ++m_parseCount;
+    if (!keep || text.isEmpty())
+        return document;
+    // The file as seen before it was read: a change made while reading it
+    // shows as a change the next time.
+    document->EncodeTexts();
+    seen.document = document->Clone();
+    if (m_kept.size() >= MaxKeptTemplates && !m_kept.contains(path))
+        m_kept.clear();
+    m_kept.insert(path, std::move(seen));
+    return document;
+}
+
+int CReportsTemplateMgr::ParseCount() const
+{
+    const std::lock_guard<std::mutex> lock(m_keptMutex);
+    return m_parseCount;
 }
 
 QString CReportsTemplateMgr::CustomTemplatesPath()

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/file_stamp.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class CReportsTemplateDOMDocument;
 class CXmlDOMDocument;
@@ -55,7 +60,13 @@ public:
     // text (the resource id of a built-in template, type "HTML") or a file path
     // (a custom template, read with GlobalModule::ReadTextFile; a missing or
     // empty file gives a document with one empty text node).
+    // The parsed template of each file is kept while the file stays as it was
+    // (its path and FileStamp: size, modification and status change times,
+    // device and inode); each call
+    // gives its own copy of it, to change as the report needs.
     std::unique_ptr<CReportsTemplateDOMDocument> LoadTemplate(const QVariant& vTemplate);
+    // How many times LoadTemplate parsed a template text (tests).
+    int ParseCount() const;
 
     // The user data folder joined with "Templates"; computed once.
     QString CustomTemplatesPath();
@@ -116,7 +127,20 @@ private:
     // the folder cannot be made.
     QString MakeThemeFolder(const QString& newname);
 
+    // A parsed template file, as it was when read.
+    struct KeptTemplate {
+        FileStamp file;
+        std::shared_ptr<const CReportsTemplateDOMDocument> document;
+    };
+    // The document of a template file, parsed when not kept or changed since.
+    // read gives the file's text.
+    std::unique_ptr<CReportsTemplateDOMDocument> KeptOrParsed(const QString& path, const std::function<QString()>& read);
+    static constexpr qsizetype MaxKeptTemplates = 64;
+
     QString m_customTemplatesPath;
     TemplateResources* m_resources = nullptr;
     std::shared_ptr<CXmlDOMDocument> m_themeIndex;
+    mutable std::mutex m_keptMutex;
+    QHash<QString, KeptTemplate> m_kept; // by file path
+    int m_parseCount = 0;
 };

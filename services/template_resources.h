@@ -1,7 +1,13 @@
 #pragma once
 
+#include "platform/file_stamp.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 // The report-template resources of one user-interface language: a folder
 // data/templates/<language id>/ of the program data, holding one sub-folder per
@@ -30,10 +36,32 @@ public:
     // The folder of a language's resources in the program data.
     static QString LanguageFolder(qint32 languageId);
 
+    // The file of a resource; "" when missing. The listing of each type
+    // folder is remembered while the folder stays as it was (FileStamp: its
+    // modification and status change times among others); a look-up that finds no file in it, or a
+    // file that is gone, lists the folder again.
+    QString ResourceFile(qint64 id, const QString& type) const;
+    // The text of a resource file as LoadResString gives it.
+    static QString ReadResString(const QString& path);
+    // How many times a type folder was listed (tests).
+    int ListingCount() const;
+
 private:
-    QString ResourcePath(qint64 id, const QString& type) const;
+    struct Entry {
+        QString fileName;
+        QString baseName;
+        QString path;
+    };
+    struct Listing {
+        FileStamp folder;
+        std::vector<Entry> files;
+    };
+    static QByteArray ReadResData(const QString& path);
 
     QString m_folder;
     bool m_open = false;
     int m_openCount = 0;
+    mutable std::mutex m_mutex;
+    mutable QHash<QString, std::shared_ptr<const Listing>> m_listings; // by type folder
+    mutable int m_listingCount = 0;
 };

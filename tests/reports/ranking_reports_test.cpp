@@ -1205,6 +1205,28 @@ TEST_F(RankingReportsTest, AlertExistsAndErrorComments)
                              "<!--TemplateReplace name=\"WebPage\"-->|,Detail-B.htm#URLERRORBetacheap widgets|,,"));
 }
 
+TEST_F(RankingReportsTest, AlertTestsEachEngineRowForItsErrorLinkAndWhetherItIsDisabled)
+{
+    const auto block = [](const char* kind, const char* condition, const char* value, const char* inner) {
+        return QStringLiteral("<!--TemplateBegin%1 condition=\"%2\" %3=\"%4\"-->%5<!--TemplateEnd%1-->")
+            .arg(QLatin1String(kind), QLatin1String(condition),
+                 QLatin1String(QByteArray(kind) == "If" ? "value" : "exists"), QLatin1String(value),
+                 QLatin1String(inner));
+    };
+    // Each engine's two tests of one kind in both orders, and the error link
+    // tested where no engine row is.
+    const QString tpl =
+        Repeat(QStringLiteral("Engines"),
+               Tag(QStringLiteral("EngineName")) + QLatin1Char(':')
+                   + block("Exists", "EngineErrorUrl", "True", "err") + block("Exists", "EngineErrorUrl", "False", "ok")
+                   + block("If", "EngineDisabled", "False", "on") + block("If", "EngineDisabled", "True", "off")
+                   + block("If", "EngineDisabled", "True", "OFF") + QLatin1Char(';'))
+        + block("Exists", "EngineErrorUrl", "True", "outside") + block("Exists", "EngineErrorUrl", "False", "none outside");
+    Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|"), QString()};
+    EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
+              QStringLiteral("Alpha Search:okon;Beta/Find:erron;Gamma:okoffOFF;none outside"));
+}
+
 // ---- the Standard theme's pages, their scripts and their escaping ----
 
 TEST_F(RankingReportsTest, StandardThemeReportsAreWrittenAndTheirScriptsGiveBackTheKeywords)

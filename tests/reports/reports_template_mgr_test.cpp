@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QXmlStreamReader>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,101 @@ TEST_F(ReportsTemplateMgrTest, LoadTemplateFromTheLibraryOrACustomFile)
 
     const QString broken = WriteFile(QStringLiteral("Templates/Mine/broken.htm"), "<!--TemplateWrite text=\"x\"-->");
     EXPECT_FALSE(m_manager.LoadTemplate(broken)) << "a parse error gives no document";
+}
+
+namespace template_mgr_kept {
+
+// Rewrites a template file with a modification time of its own, so that the
+// change shows however fast the steps follow each other.
+void RewriteTemplateFile(const QString& path, const QByteArray& bytes, int step)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(step * 10),
+                                 QFileDevice::FileModificationTime));
+}
+
+} // namespace template_mgr_kept
+
+TEST_F(ReportsTemplateMgrTest, AKeptTemplateIsReadAgainOnceItsFileChanges)
+{
+    TemplateResources library;
+    const QString libraryFile = WriteFile(QStringLiteral("lib/HTML/101.htm"), "");
+    ASSERT_TRUE(library.Open(PathIn(QStringLiteral("lib"))));
+    m_manager.SetResources(&library);
+    const QString customFile = WriteFile(QStringLiteral("Templates/Mine/alert.htm"), "");
+    struct Edit {
+        const char* what;
+        QByteArray bytes; // null: the file is removed
+        bool parsed;
+    };
+    const QByteArray first = "<p><!--TemplateReplace name=\"A\"--></p>";
+    const Edit edits[] = {
+        {"first load", first, true},
+        {"loaded again unchanged", first, false},
+        {"another text of the same size", "<i><!--TemplateReplace name=\"B\"--></i>", true},
+        {"replaced by another file of the same size and time", "<b><!--TemplateReplace name=\"D\"--></b>", true},
+        {"a longer text", "<p><!--TemplateBeginIf condition=\"C\" value=\"True\"-->c<!--TemplateEndIf--></p>", true},
+        {"the same bytes written again", "<p><!--TemplateBeginIf condition=\"C\" value=\"True\"-->c<!--TemplateEndIf--></p>",
+         true},
+        {"emptied", QByteArray(""), true},
+        {"written after it was empty", first, true},
+        {"removed", QByteArray(), true},
+        {"written after it was removed", first, true},
+    };
+    for (const QString& path : {customFile, libraryFile}) {
+        const QVariant reference = path == libraryFile ? QVariant(101) : QVariant(path);
+        int step = 0;
+        for (const Edit& edit : edits) {
+            ++step;
+            const std::string what = edit.what + std::string(path == libraryFile ? " (library)" : " (custom)");
+            if (edit.bytes.isNull()) {
+                QFile::remove(path);
+            } else if (QByteArray(edit.what).startsWith("replaced")) {
+                // Written beside it with the time of the step before and renamed over it.
+                const QString beside = path + QStringLiteral(".new");
+                template_mgr_kept::RewriteTemplateFile(beside, edit.bytes, step - 1);
+                std::filesystem::rename(beside.toStdString(), path.toStdString());
+            } else if (edit.parsed) {
+                template_mgr_kept::RewriteTemplateFile(path, edit.bytes, step);
+            }
+            const int parses = m_manager.ParseCount();
+            const auto document = m_manager.LoadTemplate(reference);
+            if (edit.bytes.isNull() && path == libraryFile) {
+                EXPECT_FALSE(document) << what;
+                continue;
+            }
+            ASSERT_TRUE(document) << what;
+            CReportsTemplateDOMDocument fresh;
+            fresh.LoadTemplate(QString::fromUtf8(edit.bytes));
+            EXPECT_EQ(document->Text(), fresh.Text()) << what;
+            EXPECT_EQ(document->ChildNodes().Count(), fresh.ChildNodes().Count()) << what;
+            EXPECT_EQ(m_manager.ParseCount() - parses, edit.parsed ? 1 : 0) << what;
+        }
+    }
+}
+
+TEST_F(ReportsTemplateMgrTest, ReportsOfOneKeptTemplateDoNotSeeEachOthersChanges)
+{
+    const QString expected = QString::fromUtf8(Bytes(Fixture(QStringLiteral("HTML/101.htm"))));
+    const auto first = m_manager.LoadTemplate(101);
+    ASSERT_TRUE(first);
+    const int parses = m_manager.ParseCount();
+    // What a report does to its document: texts set, nodes added and taken away.
+    first->ChildNodes().Item(1)->SetText(QStringLiteral("changed"));
+    first->ChildNodes().Add(first->CreateNode(CReportsTemplateDOMNode::TextNode, QStringLiteral("added")));
+    first->ChildNodes().Remove(2);
+    const auto second = m_manager.LoadTemplate(101);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(m_manager.ParseCount(), parses) << "the second comes from the kept template";
+    EXPECT_EQ(second->Text(), expected);
+    second->ChildNodes().RemoveAll();
+    const auto third = m_manager.LoadTemplate(QStringLiteral("101"));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->Text(), expected);
+    EXPECT_NE(first->Text(), expected);
 }
 
 TEST_F(ReportsTemplateMgrTest, CustomTemplatesPathIsTheUserDataTemplatesFolder)

@@ -3,6 +3,7 @@
 #include "platform/app_error.h"
 
 #include <QRandomGenerator>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -358,5 +359,73 @@ TEST(ReportsTemplateParserTest, DeepNestingIsCappedAndHostileTemplatesNeverCrash
         CReportsTemplateDOMDocument fuzzed;
         EXPECT_NO_THROW(fuzzed.LoadTemplate(text)) << text.toStdString();
         EXPECT_NO_THROW((void)fuzzed.Text());
+    }
+}
+
+namespace {
+
+// Every field of every node and the keys of every collection, one line per
+// node, children indented; the node addresses go to nodesSeen.
+void DumpEveryField(const CReportsTemplateDOMNodes& nodes, int depth, QStringList& lines,
+                    std::set<const CReportsTemplateDOMNode*>* nodesSeen)
+{
+    lines << QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("keys ") + nodes.Keys().join(QLatin1Char(','));
+    for (const NodePtr& node : nodes) {
+        if (nodesSeen)
+            nodesSeen->insert(node.get());
+        lines << QString(depth * 2, QLatin1Char(' '))
+                     + QStringList{node->ID(), QString::number(node->NodeType()), node->Name(), node->Condition(),
+                                   node->TestValue(), node->DateFormat(), node->LinkClass(), node->OddValue(),
+                                   node->EvenValue(), Visible(node->OwnText()),
+                                   QString::fromUtf8(node->OwnTextUtf8())}
+                           .join(QLatin1Char('|'));
+        DumpEveryField(node->ChildNodes(), depth + 1, lines, nodesSeen);
+    }
+}
+
+} // namespace
+
+TEST(ReportsTemplateParserTest, ACloneIsTheParsedTreeAndSharesNoNodeWithIt)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("<p>caf\u00e9</p><!--TemplateReplace name=\"Date\" dateformat=\"yyyy\" linkclass=\"l\"-->\r\n"
+                       "<!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"--><!--x-->"),
+        QStringLiteral("<!--TemplateBeginRepeat name=\"R\"--><!--TemplateBeginIf condition=\"C\" value=\"True\"-->a"
+                       "<!--TemplateElse-->b<!--TemplateEndIf--><!--TemplateBeginExists condition=\"E\" exists=\"1\"-->"
+                       "<!--TemplateWrite text=\"%C3%A9\" decode=\"True\"--><!--TemplateEndExists--><!--TemplateEndRepeat-->z"),
+        // the text behind an unterminated comment is cut off the open block, whole or in part
+        QStringLiteral("<!--TemplateBeginIf condition=\"C\" value=\"True\"--><!--x"),
+        QStringLiteral("<!--TemplateBeginRepeat name=\"R\"-->a<!--TemplateWrite text=\"x\""),
+    };
+    for (const QString& text : texts) {
+        CReportsTemplateDOMDocument parsed;
+        parsed.LoadTemplate(text);
+        parsed.EncodeTexts();
+        QStringList parsedLines;
+        std::set<const CReportsTemplateDOMNode*> parsedNodes;
+        DumpEveryField(parsed.ChildNodes(), 0, parsedLines, &parsedNodes);
+
+        const std::unique_ptr<CReportsTemplateDOMDocument> clone = parsed.Clone();
+        QStringList cloneLines;
+        std::set<const CReportsTemplateDOMNode*> cloneNodes;
+        DumpEveryField(clone->ChildNodes(), 0, cloneLines, &cloneNodes);
+        EXPECT_EQ(cloneLines, parsedLines) << text.toStdString();
+        EXPECT_EQ(clone->Text(), parsed.Text());
+        EXPECT_EQ(clone->CreateNode(CReportsTemplateDOMNode::TextNode, QString())->ID(),
+                  parsed.CreateNode(CReportsTemplateDOMNode::TextNode, QString())->ID())
+            << "a node made later is numbered as in the parsed document";
+        for (const CReportsTemplateDOMNode* node : cloneNodes)
+            EXPECT_EQ(parsedNodes.count(node), 0u) << text.toStdString();
+
+        // What a report changes in its copy stays there.
+        const NodePtr first = clone->ChildNodes().Item(1);
+        first->SetText(QStringLiteral("changed"));
+        first->SetName(QStringLiteral("Other"));
+        first->ChildNodes().Add(clone->CreateNode(CReportsTemplateDOMNode::TextNode, QStringLiteral("added")));
+        clone->ChildNodes().Remove(clone->ChildNodes().Count());
+        QStringList after;
+        DumpEveryField(parsed.ChildNodes(), 0, after, nullptr);
+        EXPECT_EQ(after, parsedLines) << text.toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include "shell/settings_file.h"
 #include "tests/support/temp_home.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -64,6 +65,43 @@ TEST_F(ReportResourcesTest, ResourcesByTypeAndId)
     // A type never leads outside the resource folder.
     EXPECT_EQ(resources.LoadResData(1, QStringLiteral("..")), QByteArray());
     EXPECT_EQ(resources.LoadResData(1, QStringLiteral("../tmpl")), QByteArray());
+}
+
+TEST_F(ReportResourcesTest, AFolderListedOnceServesLaterLookUpsUntilAFileIsGone)
+{
+    WriteFile(QStringLiteral("lib/HTML/101.htm"), "one");
+    WriteFile(QStringLiteral("lib/HTML/102.htm"), "two");
+    WriteFile(QStringLiteral("lib/HTML/102.old"), "older two");
+    TemplateResources resources;
+    ASSERT_TRUE(resources.Open(PathIn(QStringLiteral("lib"))));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        qint32 id;
+        QString text;
+        int listings;
+    };
+    const Step steps[] = {
+        {"first look-up lists the folder", [] {}, 101, QStringLiteral("one"), 1},
+        {"another id of the same folder", [] {}, 102, QStringLiteral("two"), 1},
+        {"a missing id looks again", [] {}, 103, QString(), 2},
+        {"a file added since is found", [this] { WriteFile(QStringLiteral("lib/HTML/103"), "three"); }, 103,
+         QStringLiteral("three"), 3},
+        {"another type folder, missing", [] {}, 101, QString(), 3},
+        {"the file found is taken away: the next of its name",
+         [this] { QFile::remove(PathIn(QStringLiteral("lib/HTML/102.htm"))); }, 102, QStringLiteral("older two"), 4},
+        {"opened again", [&resources, this] { resources.Open(PathIn(QStringLiteral("lib"))); }, 101,
+         QStringLiteral("one"), 5},
+        {"and remembered again", [] {}, 102, QStringLiteral("older two"), 5},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const QString type = QString::fromLatin1(step.what).startsWith(QLatin1String("another type"))
+                                 ? QStringLiteral("CSS")
+                                 : QStringLiteral("HTML");
+        EXPECT_EQ(resources.LoadResString(static_cast<quint16>(step.id), type), step.text) << step.what;
+        EXPECT_EQ(resources.ListingCount(), step.listings) << step.what;
+    }
 }
 
 TEST_F(ReportResourcesTest, LastReportFileAndToolComponents)
