@@ -97,12 +97,11 @@ QString Two(int value)
 
 QString FormatDate(const QDateTime& value, const QString& pattern, const QLocale& locale)
 {
-    const double ole = OleDate::FromDateTime(value);
     const QString name = pattern.trimmed().toLower();
     const QDate date = value.date();
     const QTime time = value.time();
     if (pattern.isEmpty() || name == QStringLiteral("general date"))
-        return GeneralDate(value, ole, locale);
+        return GeneralDate(value, OleDate::FromDateTime(value), locale);
     if (name == QStringLiteral("long date"))
         return locale.toString(date, QLocale::LongFormat);
     if (name == QStringLiteral("medium date"))
@@ -275,7 +274,7 @@ QString FormatDate(const QDateTime& value, const QString& pattern, const QLocale
             out += locale.toString(time, LongTimeFormat(locale));
             break;
         case u'c':
-            out += GeneralDate(value, ole, locale);
+            out += GeneralDate(value, OleDate::FromDateTime(value), locale);
             break;
         case u'A':
             if (n == 5) {
