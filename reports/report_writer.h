@@ -273,6 +273,10 @@ private:
     void TrapFailure(const Node& node, ReportOutput* out);
     bool BeforeNode();
     void ProcessNode(Node& node, qint32 type, ReportOutput* out);
+    // An alternate directive's value for the current row, or nullptr when it
+    // names no known alternation; WriteAlternateNode writes it without a copy.
+    const QString* AlternateValue(const Node& node);
+    void WriteAlternateNode(const Node& node, ReportOutput* out);
     // The report's own answer to a replace directive or an if block, through
     // the node's code when the report has a code space.
     bool AnswerReplace(const Node& node, ReportOutput* out, QString& value);
