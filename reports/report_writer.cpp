@@ -355,15 +355,6 @@ void ReportWriter::ProcessExistsNode(Node& node, ReportOutput* out)
     }
 }
 
-qsizetype ReportWriter::RowField(const Node& node, const QString& name) const
-{
-    const ReportRow* row = CurrentRow();
-    if (!row)
-        return -1;
-    Node::FieldSlot& slot = node.Slot();
-    return row->Find(name, slot.place, slot.name);
-}
-
 qint32 ReportWriter::AlternateRowNumber()
 {
     return RowNumber(QStringLiteral("ItemValue"), 0);
