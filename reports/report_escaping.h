@@ -28,6 +28,10 @@ QString HtmlText(const QString& text);
 // characters as numeric references, so the value survives attribute
 // normalisation exactly.
 QString HtmlAttribute(const QString& text);
+// Whether HtmlAttribute (and so HtmlText) gives the text back unchanged:
+// it holds no "&", "<", ">", quotation mark, apostrophe, grave accent or
+// control character. Checks eight units at a time.
+bool IsPlainHtmlAttribute(QStringView text);
 
 // The text as the inside of a JavaScript string literal, safe between
 // apostrophes, quotation marks or grave accents, inside a <script> element and

@@ -98,6 +98,35 @@ QString ReportRow::RenderedAt(qsizetype index) const
     return ReportEscaping::HtmlAttribute(text);
 }
 
+namespace {
+
+// Whether the link filter leaves the text as it stands because it is a plain
+// http or https address: written in small letters from its first unit on, and
+// not ending in a blank that the filter would trim.
+bool PlainWebAddress(QStringView text)
+{
+    const qsizetype size = text.size();
+    if (size < 8 || text.back().isSpace())
+        return false;
+    const char16_t* units = text.utf16();
+    if (units[0] != u'h' || units[1] != u't' || units[2] != u't' || units[3] != u'p')
+        return false;
+    const qsizetype colon = units[4] == u's' ? 5 : 4;
+    return units[colon] == u':' && units[colon + 1] == u'/' && units[colon + 2] == u'/';
+}
+
+// Whether the link filter (with relative references allowed) gives the text
+// back as it stands: a plain web address, or a relative reference without a
+// colon that no blank starts or ends.
+bool KeptAsItStands(QStringView text)
+{
+    if (PlainWebAddress(text))
+        return true;
+    return !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace() && !text.contains(u':');
+}
+
+} // namespace
+
 void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
 {
     const Field& field = m_fields.at(index);
@@ -120,7 +149,7 @@ void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
         // A text with nothing to escape goes out as it is held.
         if (field.FieldKind == Kind::Text && TypeIdOf(field.Value) == QMetaType::QString) {
             const QString& text = *static_cast<const QString*>(field.Value.constData());
-            if (HtmlEscaping::HtmlAttributeLength(text) == text.size()) {
+            if (ReportEscaping::IsPlainHtmlAttribute(text)) {
                 out.Write(QStringView(text));
                 return;
             }
@@ -128,8 +157,9 @@ void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
     } else if (TypeIdOf(field.Value) == QMetaType::QString) {
         // A link that needs no escaping goes out as the filter leaves it.
         const QString& text = *static_cast<const QString*>(field.Value.constData());
-        const QStringView safe = HtmlEscaping::SafeLinkUrlView(text, {.allowRelative = true});
-        if (HtmlEscaping::HtmlAttributeLength(safe) == safe.size()) {
+        const QStringView safe = KeptAsItStands(text) ? QStringView(text)
+                                                      : HtmlEscaping::SafeLinkUrlView(text, {.allowRelative = true});
+        if (ReportEscaping::IsPlainHtmlAttribute(safe)) {
             out.Write(safe);
             return;
         }

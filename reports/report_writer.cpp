@@ -164,7 +164,7 @@ inline void ReportWriter::ProcessNode(Node& node, qint32 type, ReportOutput* out
         break;
     case Node::AlternateNode:
         if (HandlesAlternate())
-            ProcessAlternateNode(node, out);
+            WriteAlternateNode(node, out);
         else if (out)
             out->Write(node.Text());
         break;
@@ -274,15 +274,46 @@ QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
     }
 }
 
+namespace {
+
+// The code space under which an alternate directive keeps whether it names
+// "ITEMVALUE" (1) or not (0), asked once per template node.
+const char AlternateNames = 0;
+
+} // namespace
+
+const QString* ReportWriter::AlternateValue(const Node& node)
+{
+    qint32 known = node.Code(&AlternateNames);
+    if (known == Node::NoCode) {
+        known = node.Name() == QLatin1String("ITEMVALUE") ? 1 : 0;
+        node.SetCode(&AlternateNames, known);
+    }
+    if (known == 0)
+        return nullptr;
+    return (AlternateRowNumber() % 2 != 0) ? &node.OddValue() : &node.EvenValue();
+}
+
+void ReportWriter::WriteAlternateNode(const Node& node, ReportOutput* out)
+{
+    try {
+        const QString* text = AlternateValue(node);
+        if (text && out)
+            out->Write(*text);
+    } catch (...) {
+        TrapFailure(node, out);
+    }
+}
+
 QString ReportWriter::ProcessAlternateNode(const Node& node, ReportOutput* out)
 {
     try {
-        QString text;
-        if (node.Name() == QLatin1String("ITEMVALUE"))
-            text = (AlternateRowNumber() % 2 != 0) ? node.OddValue() : node.EvenValue();
+        const QString* text = AlternateValue(node);
+        if (!text)
+            return {};
         if (out)
-            out->Write(text);
-        return text;
+            out->Write(*text);
+        return *text;
     } catch (...) {
         TrapFailure(node, out);
         return {};
@@ -322,15 +353,6 @@ void ReportWriter::ProcessExistsNode(Node& node, ReportOutput* out)
     } catch (...) {
         TrapFailure(node, out);
     }
-}
-
-qsizetype ReportWriter::RowField(const Node& node, const QString& name) const
-{
-    const ReportRow* row = CurrentRow();
-    if (!row)
-        return -1;
-    Node::FieldSlot& slot = node.Slot();
-    return row->Find(name, slot.place, slot.name);
 }
 
 qint32 ReportWriter::AlternateRowNumber()

@@ -220,7 +220,14 @@ protected:
     // The place of the current row's field of that name, found through the
     // node's slot (ReportRow::Find): the handler of a directive or condition
     // that reads a row field passes its node. -1 without a row or field.
-    qsizetype RowField(const Node& node, const QString& name) const;
+    // Inline: handlers ask it for every row.
+    qsizetype RowField(const Node& node, const QString& name) const
+    {
+        if (m_RowStack.empty())
+            return -1;
+        Node::FieldSlot& slot = node.Slot();
+        return m_RowStack.back().Find(name, slot.place, slot.name);
+    }
     // A field of the current row, or the default (also without a row).
     QVariant RowValue(const QString& name, const QVariant& defaultValue = QVariant()) const;
     QString RowText(const QString& name, const QString& defaultValue = QString()) const;
@@ -273,6 +280,10 @@ private:
     void TrapFailure(const Node& node, ReportOutput* out);
     bool BeforeNode();
     void ProcessNode(Node& node, qint32 type, ReportOutput* out);
+    // An alternate directive's value for the current row, or nullptr when it
+    // names no known alternation; WriteAlternateNode writes it without a copy.
+    const QString* AlternateValue(const Node& node);
+    void WriteAlternateNode(const Node& node, ReportOutput* out);
     // The report's own answer to a replace directive or an if block, through
     // the node's code when the report has a code space.
     bool AnswerReplace(const Node& node, ReportOutput* out, QString& value);

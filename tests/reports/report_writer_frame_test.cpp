@@ -238,6 +238,9 @@ TEST_F(ReportWriterFrameTest, DirectivesAndTheirFallThrough)
          "row date;row date;"},
         {"alternate by ItemValue", "<!--TemplateBeginRepeat name=\"Rows\"--><!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"--><!--TemplateEndRepeat-->",
          "oe"},
+        {"alternate of another name writes nothing, row after row",
+         "<!--TemplateBeginRepeat name=\"Rows\"--><!--TemplateReplaceAlternate name=\"Other\" oddvalue=\"x\" evenvalue=\"y\"-->|<!--TemplateReplaceAlternate name=\"ItemValue\" oddvalue=\"o\" evenvalue=\"e\"--><!--TemplateEndRepeat-->",
+         "|o|e"},
         {"if of the report", "<!--TemplateBeginIf condition=\"Yes\" value=\"true\"-->T<!--TemplateEndIf--><!--TemplateBeginIf condition=\"Yes\" value=\"0\"-->F<!--TemplateEndIf-->",
          "T"},
         {"unknown if shows nothing either way", "<!--TemplateBeginIf condition=\"Nobody\" value=\"True\"-->T<!--TemplateEndIf--><!--TemplateBeginIf condition=\"Nobody\" value=\"False\"-->F<!--TemplateEndIf-->",
@@ -657,6 +660,27 @@ TEST(ReportRowTest, WrittenFieldsAreTheirRenderedText)
     row.SetLink(QStringLiteral("BlankLink"), QStringLiteral("   "));
     row.SetLink(QStringLiteral("EmptyLink"), QString());
     row.SetLink(QStringLiteral("WideLink"), QStringLiteral("http://caf\u00e9.example/\u20ac"));
+    // Links near the plain web address: blanks the filter trims, other
+    // letter cases and schemes, escapes after a plain start.
+    int linkNumber = 0;
+    for (const QString& link :
+         {QStringLiteral("https://a.example/ "), QStringLiteral("http://a.example/\u00a0"),
+          QStringLiteral("http://a.example/\t"), QStringLiteral("HTTP://A.example/"), QStringLiteral("https:/a"),
+          QStringLiteral("http:x"), QStringLiteral("httpx://a.example/"), QStringLiteral("http://a.example/`x`&y"),
+          QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("http://a.example/\x7f"),
+          QStringLiteral("Detail-E1-1.htm"), QStringLiteral("\x01Detail.htm"), QStringLiteral("Detail.htm\u00a0"),
+          QStringLiteral("javascript&#58;x"), QStringLiteral("a/b:c"), QStringLiteral("Page 1.htm?a=`1`"),
+          QStringLiteral("\u00a0")})
+        row.SetLink(QStringLiteral("Link%1").arg(++linkNumber), link);
+    // Texts with one unit to escape at each place around the eight-unit blocks.
+    int textNumber = 0;
+    for (const QChar unit : {QChar(u'&'), QChar(u'`'), QChar(u'\x7f'), QChar(u'\x1f'), QChar(u'\t'), QChar(0xFF01)}) {
+        for (const qsizetype at : {0, 6, 7, 8, 15, 16}) {
+            QString text(17, QLatin1Char('k'));
+            text[at] = unit;
+            row.Set(QStringLiteral("Text%1").arg(++textNumber), text);
+        }
+    }
     for (qsizetype i = 0; i < row.Count(); ++i) {
         QBuffer memory;
         memory.open(QIODevice::WriteOnly);
