@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/keyword_standings.h"
+#include "reports/report_output.h"
 #include "reports/reports_result.h"
 
 #include <QByteArray>
@@ -334,16 +335,9 @@ public:
     // A whole number in decimal, as QString::number writes it.
     void Number(qint64 value)
     {
-        char digits[24];
+        char digits[ReportOutput::DecimalRoom];
         char* const end = digits + sizeof digits;
-        char* at = end;
-        quint64 rest = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-        do {
-            *--at = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        } while (rest != 0);
-        if (value < 0)
-            *--at = '-';
+        const char* const at = ReportOutput::DecimalDigits(value, end);
         Bytes(at, end - at);
     }
     // A text as UTF-8, as it stands.

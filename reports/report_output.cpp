@@ -133,17 +133,9 @@ void ReportOutput::Write(QLatin1StringView text)
 
 void ReportOutput::WriteNumber(qint64 value)
 {
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* at = end;
-    // Negated as unsigned, so the smallest value has its digits too.
-    quint64 rest = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-    do {
-        *--at = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (value < 0)
-        *--at = '-';
+    char digits[DecimalRoom];
+    char* const end = digits + sizeof digits;
+    const char* const at = DecimalDigits(value, end);
     const qsizetype size = end - at;
     // Most numbers are a few digits that fit in the buffer: copied byte by byte.
     if (m_device && m_buffer && m_used + size <= BufferSize) {

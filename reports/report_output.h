@@ -47,6 +47,23 @@ public:
     void Write(QLatin1StringView text);
     // A whole number in decimal, as QString::number writes it.
     void WriteNumber(qint64 value);
+    // Room for the decimal digits of any qint64 with its sign.
+    static constexpr int DecimalRoom = 24;
+    // Writes the decimal digits of the value so that they end at end; gives
+    // back where they begin.
+    static char* DecimalDigits(qint64 value, char* end)
+    {
+        char* at = end;
+        // Negated as unsigned, so the smallest value has its digits too.
+        quint64 rest = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+        do {
+            *--at = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0)
+            *--at = '-';
+        return at;
+    }
     // Bytes that are UTF-8 already (a template's constant text, encoded once).
     void WriteUtf8(QByteArrayView bytes)
     {
