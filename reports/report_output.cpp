@@ -229,7 +229,8 @@ void ReportOutput::Append(const char* bytes, qsizetype size)
 
 void ReportOutput::MakeBuffer()
 {
-    m_buffer = std::make_unique<char[]>(BufferSize);
+    // Left unfilled: only the bytes written into it are ever read.
+    m_buffer = std::make_unique_for_overwrite<char[]>(BufferSize);
 }
 
 void ReportOutput::Flush()
