@@ -2,6 +2,7 @@
 
 #include "platform/common_procs.h"
 #include "platform/file_saver.h"
+#include "platform/file_stamp.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -57,30 +57,6 @@ bool SplitKeyLine(const QString& line, QString* key, QString* value)
 bool HasLineBreak(const QString& text)
 {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
-// A file's identity for the read cache: device, inode, size and change time in nanoseconds.
-struct FileStamp {
-    qint64 device = -1;
-    qint64 inode = -1;
-    qint64 size = -1;
-    qint64 mtimeNs = -1;
-    qint64 ctimeNs = -1;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const QString& path)
-{
-    struct stat st {};
-    FileStamp stamp;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp;
-    stamp.device = static_cast<qint64>(st.st_dev);
-    stamp.inode = static_cast<qint64>(st.st_ino);
-    stamp.size = static_cast<qint64>(st.st_size);
-    stamp.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.ctimeNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return stamp;
 }
 
 // Files read by ReadValue, kept while their stamp stays the same.
@@ -384,8 +360,9 @@ QStringList IniFile::Keys(const QString& section) const
 QString IniFile::ReadValue(const QString& path, const QString& section, const QString& key,
                            const QString& defaultValue)
 {
-    const FileStamp stamp = StampOf(path);
-    if (stamp.inode < 0)
+    // A file's identity for the read cache: device, inode, size and change times.
+    const FileStamp stamp = FileStamp::Of(path);
+    if (!stamp.exists)
         return defaultValue;
     auto& cache = ReadCache();
     auto it = cache.find(path);
