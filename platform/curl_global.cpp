@@ -1,6 +1,6 @@
 #include "platform/curl_global.h"
 
-#include <curl/curl.h>
+#include "platform/curl_library.h"
 
 #include <mutex>
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <curl/curl.h>
+#include "platform/curl_library.h"
 
 #include <mutex>
 
@@ -514,7 +514,9 @@ void FtpX::Connect()
         return;
     }
     if (!d->Open()) {
-        d->FinishLater(MethodConnect, ErrorCurlBase + CURLE_FAILED_INIT, QStringLiteral("libcurl could not start."));
+        const QString problem = CurlLibrary::Problem();
+        d->FinishLater(MethodConnect, ErrorCurlBase + CURLE_FAILED_INIT,
+                       problem.isEmpty() ? QStringLiteral("libcurl could not start.") : problem + QLatin1Char('.'));
         return;
     }
     d->currentDir.clear();

@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <QVarLengthArray>
 
-#include <curl/curl.h>
+#include "platform/curl_library.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-#include <curl/curl.h>
+#include "platform/curl_library.h"
 
 namespace {
 
