@@ -1,9 +1,9 @@
 #include "core/zip.h"
 
+#include "platform/zip_library.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <zip.h>
 
 namespace {
 

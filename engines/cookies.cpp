@@ -2,14 +2,13 @@
 
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/psl_library.h"
 
 #include <QDateTime>
 #include <QHostAddress>
 #include <QLocale>
 #include <QTimeZone>
 #include <QUrl>
-
-#include <libpsl.h>
 
 namespace {
 

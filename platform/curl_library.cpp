@@ -1,12 +1,9 @@
 #include "platform/curl_library.h"
 
-#include <QByteArray>
+#include "platform/library_loader.h"
 
 #include <atomic>
-#include <type_traits>
 #include <string>
-
-#include <dlfcn.h>
 
 #ifndef RANKWRIGHT_LIBCURL_SONAME
 #error "RANKWRIGHT_LIBCURL_SONAME names the libcurl the program is built with (CMakeLists.txt)"
@@ -72,42 +69,6 @@ constexpr CurlLibrary::EntryPoints Failing{
     NoFree, NoSlistAppend, NoSlistFreeAll, NoMultiInit, NoMultiSetopt, NoMultiHandle, NoMultiHandle,
     NoMultiPerform, NoMultiSocketAction, NoMultiInfoRead, NoMultiCleanup, NoUrl, NoUrlCleanup, NoUrlGet, NoUrlSet};
 
-// Looks every entry point up in the loaded library; the name of the first one
-// missing, or empty when all are there.
-QByteArray Resolve(void* library, CurlLibrary::EntryPoints& points)
-{
-    QByteArray missing;
-    const auto find = [&](auto& entry, const char* name) {
-        void* address = ::dlsym(library, name);
-        if (address == nullptr && missing.isEmpty())
-            missing = name;
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(address);
-    };
-    find(points.globalInit, "curl_global_init");
-    find(points.easyInit, "curl_easy_init");
-    find(points.easySetopt, "curl_easy_setopt");
-    find(points.easyGetinfo, "curl_easy_getinfo");
-    find(points.easyReset, "curl_easy_reset");
-    find(points.easyCleanup, "curl_easy_cleanup");
-    find(points.easyStrerror, "curl_easy_strerror");
-    find(points.freeMemory, "curl_free");
-    find(points.slistAppend, "curl_slist_append");
-    find(points.slistFreeAll, "curl_slist_free_all");
-    find(points.multiInit, "curl_multi_init");
-    find(points.multiSetopt, "curl_multi_setopt");
-    find(points.multiAddHandle, "curl_multi_add_handle");
-    find(points.multiRemoveHandle, "curl_multi_remove_handle");
-    find(points.multiPerform, "curl_multi_perform");
-    find(points.multiSocketAction, "curl_multi_socket_action");
-    find(points.multiInfoRead, "curl_multi_info_read");
-    find(points.multiCleanup, "curl_multi_cleanup");
-    find(points.url, "curl_url");
-    find(points.urlCleanup, "curl_url_cleanup");
-    find(points.urlGet, "curl_url_get");
-    find(points.urlSet, "curl_url_set");
-    return missing;
-}
-
 } // namespace
 
 namespace CurlLibrary {
@@ -121,30 +82,42 @@ QString FileName()
 const EntryPoints& Load()
 {
     State& state = Shared();
-    const QByteArray file = FileName().toLocal8Bit();
-    // Never unloaded: handles and the global set-up live to the end of the process.
-    void* library = ::dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+    EntryPoints& points = state.points;
     QString problem;
-    if (library == nullptr) {
-        const char* error = ::dlerror();
-        problem = QStringLiteral("libcurl could not be loaded (%1)")
-                      .arg(error != nullptr ? QString::fromLocal8Bit(error) : QString::fromLocal8Bit(file));
-    } else {
-        const QByteArray missing = Resolve(library, state.points);
-        if (!missing.isEmpty()) {
-            problem = QStringLiteral("libcurl could not be loaded (%1 has no %2)")
-                          .arg(QString::fromLocal8Bit(file), QString::fromLatin1(missing));
-            ::dlclose(library);
-        }
+    {
+        LibraryLoader library(QStringLiteral("libcurl"), FileName());
+        library.Find(points.globalInit, "curl_global_init");
+        library.Find(points.easyInit, "curl_easy_init");
+        library.Find(points.easySetopt, "curl_easy_setopt");
+        library.Find(points.easyGetinfo, "curl_easy_getinfo");
+        library.Find(points.easyReset, "curl_easy_reset");
+        library.Find(points.easyCleanup, "curl_easy_cleanup");
+        library.Find(points.easyStrerror, "curl_easy_strerror");
+        library.Find(points.freeMemory, "curl_free");
+        library.Find(points.slistAppend, "curl_slist_append");
+        library.Find(points.slistFreeAll, "curl_slist_free_all");
+        library.Find(points.multiInit, "curl_multi_init");
+        library.Find(points.multiSetopt, "curl_multi_setopt");
+        library.Find(points.multiAddHandle, "curl_multi_add_handle");
+        library.Find(points.multiRemoveHandle, "curl_multi_remove_handle");
+        library.Find(points.multiPerform, "curl_multi_perform");
+        library.Find(points.multiSocketAction, "curl_multi_socket_action");
+        library.Find(points.multiInfoRead, "curl_multi_info_read");
+        library.Find(points.multiCleanup, "curl_multi_cleanup");
+        library.Find(points.url, "curl_url");
+        library.Find(points.urlCleanup, "curl_url_cleanup");
+        library.Find(points.urlGet, "curl_url_get");
+        library.Find(points.urlSet, "curl_url_set");
+        problem = library.Finish();
     }
     if (problem.isEmpty()) {
         state.loaded.store(true, std::memory_order_release);
     } else {
-        state.points = Failing;
+        points = Failing;
         state.problem = problem.toStdString();
     }
     state.tried.store(true, std::memory_order_release);
-    return state.points;
+    return points;
 }
 
 bool Loaded()

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "platform/zip_library.h"
 #include "services/version_specific_info.h"
 #include "shell/settings_file.h"
 
@@ -19,7 +20,6 @@
 
 #include <cstdio>
 #include <unistd.h>
-#include <zip.h>
 
 namespace {
 
@@ -160,7 +160,8 @@ bool BackupRun::WriteZip(const QStringList& files, const QString& archivePath, Q
     zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) {
         if (why != nullptr)
-            *why = QStringLiteral("the archive cannot be made (%1)").arg(error);
+            *why = ZipLibrary::Problem().isEmpty() ? QStringLiteral("the archive cannot be made (%1)").arg(error)
+                                                   : ZipLibrary::Problem();
         return false;
     }
     for (const QString& file : files) {

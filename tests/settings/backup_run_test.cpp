@@ -14,10 +14,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <zip.h>
 #include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -318,6 +322,38 @@ TEST(BackupFolderNameTest, FolderNamesComeFromTheLastComponent)
         {"C:\\", "C"}, {"C:\\Work\\Missions\\", "Missions"}, {"/home/me/missions/", "missions"}, {"/", "root"}};
     for (const auto& [folder, name] : cases)
         EXPECT_EQ(BackupRun::FolderBackupName(QLatin1String(folder)), QLatin1String(name)) << folder;
+}
+
+// In a process of its own, with a file that is no library named as libzip:
+// the archive fails with a reason that says so, and nothing is left behind.
+[[noreturn]] void BackupZipWithoutLibzip()
+{
+    QStringList faults;
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Shoes.mis"));
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write("mission") <= 0)
+        faults << QStringLiteral("no source");
+    file.close();
+    qputenv("RANKWRIGHT_LIBZIP", QFile::encodeName(folder.filePath(QStringLiteral("missing/libzip.so.4"))));
+    QString why;
+    if (BackupRun::WriteZip({source}, folder.filePath(QStringLiteral("backup.zip")), &why))
+        faults << QStringLiteral("the archive was written");
+    if (!why.startsWith(QLatin1String("libzip could not be loaded (")) || !why.contains(QLatin1String("missing/libzip.so.4")))
+        faults << QStringLiteral("the reason reads: ") + why;
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    if (left != QStringList{QStringLiteral("Shoes.mis")})
+        faults << QStringLiteral("files left: ") + left.join(u' ');
+    folder.remove();
+    std::fprintf(stderr, "%s\n", qPrintable(faults.isEmpty() ? QStringLiteral("all well") : faults.join(u'\n')));
+    std::fflush(stderr);
+    std::_Exit(faults.isEmpty() ? 0 : 1);
+}
+
+TEST(BackupZipLibraryTest, WithoutLibzipAnArchiveFailsWithTheReasonAndLeavesNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(BackupZipWithoutLibzip(), ::testing::ExitedWithCode(0), "all well");
 }
 
 } // namespace
