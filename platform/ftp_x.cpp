@@ -3,13 +3,12 @@
 #include "platform/clock.h"
 
 #include "platform/curl_global.h"
+#include "platform/curl_library.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-
-#include "platform/curl_library.h"
 
 #include <mutex>
 

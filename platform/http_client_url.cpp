@@ -3,10 +3,10 @@
 // through that API.
 #include "platform/http_client.h"
 
+#include "platform/curl_library.h"
+
 #include <QString>
 #include <QStringView>
-
-#include "platform/curl_library.h"
 
 namespace {
 
