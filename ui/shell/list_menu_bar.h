@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
 class ImageList;
+class QAbstractButton;
 class QToolButton;
 class QPushButton;
 class QFontMetrics;
@@ -85,6 +88,10 @@ private:
     // that its page's width holds.
     void WrapCaptions(Group& group);
     void FitWidth();
+    // The text's width in the widget's font (asLetter: its first letter alone),
+    // measured once for each font and text.
+    int TextWidth(const QWidget* widget, const QString& text, bool asLetter = false) const;
+    int TextInset(const QAbstractButton* button) const;
     Group* FindGroup(const QString& key);
     const Group* FindGroup(const QString& key) const;
 
@@ -93,4 +100,12 @@ private:
     QList<Group> m_groups;
     QString m_open;
     int m_leastWidth = 0;
+    // Widths measured in each font the bar's widgets had.
+    struct KeptWidths {
+        QFont font;
+        int dpi = 0;
+        QHash<QString, int> texts;
+        QHash<QString, int> letters;
+    };
+    mutable QList<KeptWidths> m_widths;
 };

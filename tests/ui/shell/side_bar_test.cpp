@@ -280,3 +280,48 @@ TEST(SideBarCaptionLinesTest, CaptionsBreakBetweenWordsAndLongWordsBetweenLetter
 }
 
 } // namespace
+
+namespace {
+
+QStringList SideBarWidthTexts(const ListMenuBar& bar, const QStringList& keys)
+{
+    QStringList texts{QString::number(bar.width()), bar.GroupButton(QStringLiteral("g"))->text()};
+    for (const QString& key : keys)
+        texts << bar.ItemButton(key)->text();
+    return texts;
+}
+
+// The bar measures its captions once for each font: a bar whose font changed
+// after its items came breaks and fits them as a bar made in that font does.
+TEST(SideBarCaptionLinesTest, ABarWhoseFontChangedFitsItsCaptionsAsABarMadeInThatFont)
+{
+    const QStringList keys{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    const QStringList captions{QStringLiteral("Search Engine Position Reports"), QStringLiteral("Keywords"),
+                               QStringLiteral("Supercalifragilistic Tool")};
+    const auto fill = [&](ListMenuBar& bar, int items) {
+        bar.SetLeastWidth(40);
+        bar.AddGroup(QStringLiteral("g"), QStringLiteral("G"), QStringLiteral("Rank Checking Missions"));
+        for (int i = 0; i < items; ++i)
+            bar.AddItem(QStringLiteral("g"), keys.at(i), captions.at(i), QVariant());
+        bar.resize(bar.width(), 400);
+        bar.show();
+        QCoreApplication::processEvents();
+    };
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+
+    ListMenuBar changed;
+    fill(changed, 2);
+    const QStringList before = SideBarWidthTexts(changed, keys.mid(0, 2));
+    changed.setFont(large);
+    changed.AddItem(QStringLiteral("g"), keys.at(2), captions.at(2), QVariant());
+    QCoreApplication::processEvents();
+
+    ListMenuBar madeLarge;
+    madeLarge.setFont(large);
+    fill(madeLarge, 3);
+    EXPECT_EQ(SideBarWidthTexts(changed, keys), SideBarWidthTexts(madeLarge, keys));
+    EXPECT_NE(SideBarWidthTexts(changed, keys.mid(0, 2)), before);
+}
+
+} // namespace
