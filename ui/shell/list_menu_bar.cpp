@@ -248,6 +248,7 @@ bool ListMenuBar::RemoveItem(const QString& groupKey, const QString& key)
         QToolButton* button = group->buttons.at(i);
         if (button->property(ItemKeyProperty).toString() == key) {
             group->buttons.removeAt(i);
+            m_iconsWhenShown.remove(key);
             button->removeEventFilter(this);
             button->hide();
             button->deleteLater();
@@ -265,6 +266,20 @@ QStringList ListMenuBar::ItemKeys(const QString& groupKey) const
             keys.append(button->property(ItemKeyProperty).toString());
     }
     return keys;
+}
+
+void ListMenuBar::SetItemIconWhenShown(const QString& key, std::function<QIcon()> make)
+{
+    QToolButton* button = ItemButton(key);
+    if (button == nullptr || !make)
+        return;
+    if (button->isVisible()) {
+        m_iconsWhenShown.remove(key);
+        if (const QIcon icon = make(); !icon.isNull())
+            button->setIcon(icon);
+        return;
+    }
+    m_iconsWhenShown.insert(key, std::move(make));
 }
 
 QString ListMenuBar::ItemCaption(const QString& key) const
@@ -399,6 +414,16 @@ bool ListMenuBar::eventFilter(QObject* watched, QEvent* event)
     }
     const QString key = watched->property(ItemKeyProperty).toString();
     if (!key.isEmpty() || watched->property(ItemKeyProperty).isValid()) {
+        if (event->type() == QEvent::Show) {
+            if (const auto it = m_iconsWhenShown.find(key); it != m_iconsWhenShown.end()) {
+                const std::function<QIcon()> make = std::move(*it);
+                m_iconsWhenShown.erase(it);
+                if (auto* button = qobject_cast<QToolButton*>(watched); button != nullptr) {
+                    if (const QIcon icon = make(); !icon.isNull())
+                        button->setIcon(icon);
+                }
+            }
+        }
         switch (event->type()) {
         case QEvent::Enter:
             emit ItemHover(key);

@@ -2,10 +2,13 @@
 
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+
+#include <functional>
 
 class ImageList;
 class QAbstractButton;
@@ -46,6 +49,11 @@ public:
     bool RemoveItem(const QString& groupKey, const QString& key);
     QStringList ItemKeys(const QString& groupKey) const;
     QString ItemCaption(const QString& key) const;
+
+    // Gives the item the icon that make returns, made when the item's button
+    // first shows (at once when it shows now): some icons cost more to make
+    // than a page the bar does not show is worth.
+    void SetItemIconWhenShown(const QString& key, std::function<QIcon()> make);
 
     // The button of an item (what a person clicks); nullptr when there is none.
     QToolButton* ItemButton(const QString& key) const;
@@ -108,4 +116,6 @@ private:
         QHash<QString, int> letters;
     };
     mutable QList<KeptWidths> m_widths;
+    // Icons to make when their item's button first shows, by item key.
+    QHash<QString, std::function<QIcon()>> m_iconsWhenShown;
 };
