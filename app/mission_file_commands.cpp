@@ -228,8 +228,8 @@ public:
     {
         m_main.SideBar()->AddItem(MyTools, key, caption, -1);
         // The style makes a file's icon afresh from its pictures every time:
-        // made when the My Tools page first shows the tool.
-        m_main.SideBar()->SetItemIconWhenShown(
+        // made when the My Tools page is opened.
+        m_main.SideBar()->SetItemIconWhenOpen(
             key, [programPath] { return QFileIconProvider().icon(QFileInfo(programPath)); });
     }
     void RemoveToolItem(const QString& key) override { m_main.SideBar()->RemoveItem(MyTools, key); }

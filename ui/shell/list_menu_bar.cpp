@@ -193,8 +193,12 @@ void ListMenuBar::OpenGroup(const QString& key)
     if (FindGroup(key) == nullptr)
         return;
     m_open = key;
-    for (Group& group : m_groups)
+    for (Group& group : m_groups) {
+        // Before the page shows, so that its buttons take their sizes with their icons.
+        if (group.key == key)
+            MakeIcons(group);
         group.scroller->setVisible(group.key == key);
+    }
 }
 
 QString ListMenuBar::OpenGroupKey() const
@@ -217,18 +221,19 @@ bool ListMenuBar::AddItem(const QString& groupKey, const QString& key, const QSt
     button->setAutoRaise(true);
     button->setIconSize(QSize(32, 32));
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (m_images != nullptr) {
-        // A number is the image list's 0-based index; anything else a key.
-        bool isNumber = false;
-        const int index = picture.typeId() == QMetaType::QString ? -1 : picture.toInt(&isNumber);
-        const QPixmap image = isNumber ? m_images->Picture(index + 1) : m_images->Picture(picture.toString());
-        if (!image.isNull())
-            button->setIcon(QIcon(image));
-    }
     button->installEventFilter(this);
     connect(button, &QToolButton::clicked, this, [this, key] { emit ItemClick(key); });
     group->items->insertWidget(group->items->count() - 1, button, 0, Qt::AlignHCenter);
     group->buttons.append(button);
+    if (const ImageList* images = m_images) {
+        // A number is the image list's 0-based index; anything else a key.
+        SetItemIconWhenOpen(key, [images, picture] {
+            bool isNumber = false;
+            const int index = picture.typeId() == QMetaType::QString ? -1 : picture.toInt(&isNumber);
+            const QPixmap image = isNumber ? images->Picture(index + 1) : images->Picture(picture.toString());
+            return image.isNull() ? QIcon() : QIcon(image);
+        });
+    }
     FitWidth();
     WrapCaptions(*group);
     return true;
@@ -248,7 +253,7 @@ bool ListMenuBar::RemoveItem(const QString& groupKey, const QString& key)
         QToolButton* button = group->buttons.at(i);
         if (button->property(ItemKeyProperty).toString() == key) {
             group->buttons.removeAt(i);
-            m_iconsWhenShown.remove(key);
+            m_iconsWhenOpen.remove(key);
             button->removeEventFilter(this);
             button->hide();
             button->deleteLater();
@@ -268,18 +273,35 @@ QStringList ListMenuBar::ItemKeys(const QString& groupKey) const
     return keys;
 }
 
-void ListMenuBar::SetItemIconWhenShown(const QString& key, std::function<QIcon()> make)
+void ListMenuBar::SetItemIconWhenOpen(const QString& key, std::function<QIcon()> make)
 {
-    QToolButton* button = ItemButton(key);
-    if (button == nullptr || !make)
+    if (!make)
         return;
-    if (button->isVisible()) {
-        m_iconsWhenShown.remove(key);
+    for (Group& group : m_groups) {
+        for (QToolButton* button : group.buttons) {
+            if (button->property(ItemKeyProperty).toString() != key)
+                continue;
+            m_iconsWhenOpen.insert(key, std::move(make));
+            if (group.key == m_open)
+                MakeIcons(group);
+            return;
+        }
+    }
+}
+
+void ListMenuBar::MakeIcons(Group& group)
+{
+    if (m_iconsWhenOpen.isEmpty())
+        return;
+    for (QToolButton* button : group.buttons) {
+        const auto it = m_iconsWhenOpen.find(button->property(ItemKeyProperty).toString());
+        if (it == m_iconsWhenOpen.end())
+            continue;
+        const std::function<QIcon()> make = std::move(*it);
+        m_iconsWhenOpen.erase(it);
         if (const QIcon icon = make(); !icon.isNull())
             button->setIcon(icon);
-        return;
     }
-    m_iconsWhenShown.insert(key, std::move(make));
 }
 
 QString ListMenuBar::ItemCaption(const QString& key) const
@@ -414,16 +436,6 @@ bool ListMenuBar::eventFilter(QObject* watched, QEvent* event)
     }
     const QString key = watched->property(ItemKeyProperty).toString();
     if (!key.isEmpty() || watched->property(ItemKeyProperty).isValid()) {
-        if (event->type() == QEvent::Show) {
-            if (const auto it = m_iconsWhenShown.find(key); it != m_iconsWhenShown.end()) {
-                const std::function<QIcon()> make = std::move(*it);
-                m_iconsWhenShown.erase(it);
-                if (auto* button = qobject_cast<QToolButton*>(watched); button != nullptr) {
-                    if (const QIcon icon = make(); !icon.isNull())
-                        button->setIcon(icon);
-                }
-            }
-        }
         switch (event->type()) {
         case QEvent::Enter:
             emit ItemHover(key);

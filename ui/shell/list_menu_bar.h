@@ -50,10 +50,10 @@ public:
     QStringList ItemKeys(const QString& groupKey) const;
     QString ItemCaption(const QString& key) const;
 
-    // Gives the item the icon that make returns, made when the item's button
-    // first shows (at once when it shows now): some icons cost more to make
-    // than a page the bar does not show is worth.
-    void SetItemIconWhenShown(const QString& key, std::function<QIcon()> make);
+    // Gives the item the icon that make returns, made when the item's group is
+    // next opened, before its page shows (at once when the group is open):
+    // icons of pages nobody has opened are not worth making.
+    void SetItemIconWhenOpen(const QString& key, std::function<QIcon()> make);
 
     // The button of an item (what a person clicks); nullptr when there is none.
     QToolButton* ItemButton(const QString& key) const;
@@ -96,6 +96,8 @@ private:
     // that its page's width holds.
     void WrapCaptions(Group& group);
     void FitWidth();
+    // Gives the group's items the icons waiting for it to open.
+    void MakeIcons(Group& group);
     // The text's width in the widget's font (asLetter: its first letter alone),
     // measured once for each font and text.
     int TextWidth(const QWidget* widget, const QString& text, bool asLetter = false) const;
@@ -116,6 +118,6 @@ private:
         QHash<QString, int> letters;
     };
     mutable QList<KeptWidths> m_widths;
-    // Icons to make when their item's button first shows, by item key.
-    QHash<QString, std::function<QIcon()>> m_iconsWhenShown;
+    // Icons to make when their item's group opens, by item key.
+    QHash<QString, std::function<QIcon()>> m_iconsWhenOpen;
 };

@@ -6,6 +6,7 @@
 #include "platform/config_store.h"
 #include "services/global_stores.h"
 #include "shell/settings_file.h"
+#include "ui/controls/image_list.h"
 #include "ui/controls/status_bar.h"
 #include "ui/shell/list_menu_bar.h"
 
@@ -233,6 +234,27 @@ namespace {
 
 // A side bar with more items than room scrolls: the main window can still be
 // made as short as a small screen needs.
+// Every item shows its picture from the main window's image list, and an item
+// of a group opened later has it as its page shows: its button takes its size
+// with the picture at once, not a pass of the event loop later.
+TEST_F(MainWindowTest, SideBarItemsShowTheirPicturesAsTheirPageShows)
+{
+    ListMenuBar* bar = Form().SideBar();
+    const auto imageOf = [](const QToolButton* button) { return button->icon().pixmap(32, 32).toImage(); };
+    QToolButton* reporter = bar->ItemButton(QStringLiteral("Reporter"));
+    ASSERT_TRUE(reporter->isVisible());
+    EXPECT_EQ(imageOf(reporter), Form().Images().Picture(2).toImage());
+
+    QTest::mouseClick(bar->GroupButton(QStringLiteral("Settings")), Qt::LeftButton);
+    QToolButton* application = bar->ItemButton(QStringLiteral("Application"));
+    ASSERT_TRUE(application->isVisible());
+    EXPECT_FALSE(Form().Images().Picture(13).isNull());
+    EXPECT_EQ(imageOf(application), Form().Images().Picture(13).toImage());
+    const QSize shown = application->size();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(application->size(), shown);
+}
+
 TEST_F(MainWindowTest, AFullSideBarDoesNotHoldTheMainWindowTall)
 {
     for (int i = 0; i < 12; ++i)
