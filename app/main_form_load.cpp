@@ -253,7 +253,7 @@ const QStringList& SideBarImageKeys()
     return keys;
 }
 
-void MDIForm_Load(IMainWindowHost& host, QObject* fromForm)
+void MDIForm_Load(IMainWindowHost& host, QObject* fromForm, IniFile::WriteHold* heldWrites)
 {
     const CommandLine commandLine(CommandLine::ProcessText());
     GlobalModule::SetDiagnosticSwitches(commandLine);
@@ -276,6 +276,8 @@ void MDIForm_Load(IMainWindowHost& host, QObject* fromForm)
         host.DisableAllFunctions(true);
 
         host.ShowWindow(GlobalModule::UnattendedRun() && GlobalModule::Switches().gbMinimize);
+        if (heldWrites != nullptr)
+            heldWrites->Release();
         SetPointer(0);
         CommonProcs::YieldEvents();
         if (userDidUpgrade) {

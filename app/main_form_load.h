@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ini_file.h"
+
 #include <QStringList>
 
 class IMainWindowHost;
@@ -17,8 +19,9 @@ class QObject;
 // pending update, CLOSE after unattended runs.
 namespace MainFormLoad {
 
-// fromForm: the main window as the shutdown is handed it.
-void MDIForm_Load(IMainWindowHost& host, QObject* fromForm = nullptr);
+// fromForm: the main window as the shutdown is handed it. heldWrites, when
+// given, is released as soon as the window has shown.
+void MDIForm_Load(IMainWindowHost& host, QObject* fromForm = nullptr, IniFile::WriteHold* heldWrites = nullptr);
 
 // The side bar's image keys, from position 0 (an item's image number is the
 // position of its key).

@@ -227,9 +227,10 @@ public:
     void AddToolItem(const QString& key, const QString& caption, const QString& programPath) override
     {
         m_main.SideBar()->AddItem(MyTools, key, caption, -1);
-        const QIcon icon = QFileIconProvider().icon(QFileInfo(programPath));
-        if (QToolButton* button = m_main.SideBar()->ItemButton(key); button != nullptr && !icon.isNull())
-            button->setIcon(icon);
+        // The style makes a file's icon afresh from its pictures every time:
+        // made when the My Tools page is opened.
+        m_main.SideBar()->SetItemIconWhenOpen(
+            key, [programPath] { return QFileIconProvider().icon(QFileInfo(programPath)); });
     }
     void RemoveToolItem(const QString& key) override { m_main.SideBar()->RemoveItem(MyTools, key); }
     bool ToolsEntryVisible(qint32 index) const override { return Entry(index)->isVisible(); }

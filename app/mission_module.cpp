@@ -5,6 +5,7 @@
 #include "net/connection/establish_connection.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/ini_file.h"
 #include "platform/ole_date.h"
 #include "reporter/mission_form_model.h"
 #include "core/run_state.h"
@@ -52,12 +53,16 @@ void Main(IMainWindowHost& window, QObject* fromForm)
         Localizer::Instance().LoadLanguage(languageId);
 
     TraceScope trace(QStringLiteral("MISSION.BAS"), QStringLiteral("SUB MAIN"));
+    // The settings start-up writes are saved once each, as the main window shows
+    // (or when the load ends without showing it).
+    IniFile::WriteHold startupWrites;
     try {
         SettingsFile::Application::ApplicationPath.Write(
             QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
 
         InstallPeriodicUpdateCheck(window);
-        MainFormLoad::MDIForm_Load(window, fromForm);
+        MainFormLoad::MDIForm_Load(window, fromForm, &startupWrites);
+        startupWrites.Release();
 
         if (SettingsFile::Settings::ShowStartPage.Flag())
             window.ShowStartPage();

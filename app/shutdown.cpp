@@ -14,6 +14,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/file_saver.h"
+#include "platform/ini_file.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
@@ -230,6 +231,9 @@ void SetExitHook(ExitHook hook)
 
 void EndProcess(int exitCode, bool withoutCleanUp)
 {
+    // Settings held in memory during start-up are written before anything ends.
+    if (!IniFile::SaveHeldWrites() && exitCode == 0)
+        exitCode = 1;
     if (State().exitHook) {
         State().exitHook(exitCode);
         return;

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <vector>
+
 
 namespace {
 
@@ -71,7 +73,73 @@ QHash<QString, CachedIni>& ReadCache()
     return cache;
 }
 
+// Files saved while a WriteHold was held, in the order first saved.
+struct HeldWrites {
+    int holds = 0;
+    std::vector<IniFile> files;
+
+    IniFile* Find(const QString& path)
+    {
+        for (IniFile& file : files) {
+            if (file.Path() == path)
+                return &file;
+        }
+        return nullptr;
+    }
+};
+
+HeldWrites& HeldFiles()
+{
+    static HeldWrites held;
+    return held;
+}
+
 } // namespace
+
+IniFile::WriteHold::WriteHold()
+{
+    ++HeldFiles().holds;
+}
+
+IniFile::WriteHold::~WriteHold()
+{
+    Release();
+}
+
+bool IniFile::WriteHold::Release()
+{
+    if (!m_held)
+        return true;
+    m_held = false;
+    HeldWrites& held = HeldFiles();
+    if (--held.holds > 0)
+        return true;
+    held.holds = 0;
+    return SaveHeldWrites();
+}
+
+bool IniFile::SaveHeldWrites()
+{
+    // Taken out first: a save never finds itself held.
+    const std::vector<IniFile> files = std::exchange(HeldFiles().files, {});
+    bool saved = true;
+    for (const IniFile& file : files) {
+        ReadCache().remove(file.Path());
+        const qint64 failedBefore = FileSaver::FailedSaves();
+        if (file.SaveNow())
+            continue;
+        saved = false;
+        // Whoever wrote it was told it went well: the failure is counted here.
+        if (FileSaver::FailedSaves() == failedBefore)
+            FileSaver::NoteFailedSave();
+    }
+    return saved;
+}
+
+bool IniFile::HasHeldWrite(const QString& path)
+{
+    return HeldFiles().Find(path) != nullptr;
+}
 
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
@@ -84,6 +152,13 @@ bool IniFile::Load()
     m_bom = false;
     m_crlf = false;
     m_endsWithNewline = true;
+    if (const IniFile* it = HeldFiles().Find(m_path)) {
+        m_lines = it->m_lines;
+        m_bom = it->m_bom;
+        m_crlf = it->m_crlf;
+        m_endsWithNewline = it->m_endsWithNewline;
+        return true;
+    }
     // What a save of this file killed part-way left beside it goes first.
     FileSaver::RemoveLeftovers(m_path);
     QFile file(m_path);
@@ -118,6 +193,21 @@ bool IniFile::Load()
 }
 
 bool IniFile::Save() const
+{
+    m_saveError.clear();
+    HeldWrites& held = HeldFiles();
+    if (held.holds > 0) {
+        if (IniFile* kept = held.Find(m_path))
+            *kept = *this;
+        else
+            held.files.push_back(*this);
+        ReadCache().remove(m_path);
+        return true;
+    }
+    return SaveNow();
+}
+
+bool IniFile::SaveNow() const
 {
     m_saveError.clear();
     const QFileInfo info(m_path);
@@ -360,6 +450,8 @@ QStringList IniFile::Keys(const QString& section) const
 QString IniFile::ReadValue(const QString& path, const QString& section, const QString& key,
                            const QString& defaultValue)
 {
+    if (const IniFile* held = HeldFiles().Find(path))
+        return held->Value(section, key, defaultValue);
     // A file's identity for the read cache: device, inode, size and change times.
     const FileStamp stamp = FileStamp::Of(path);
     if (!stamp.exists)
@@ -400,7 +492,7 @@ bool IniFile::WriteValue(const QString& path, const QString& section, const QStr
         return false;
     // A value the file holds already leaves the file as it is: start-up
     // writes many settings that a later run finds unchanged.
-    if (file.m_lines == before && QFileInfo::exists(path))
+    if (file.m_lines == before && (HasHeldWrite(path) || QFileInfo::exists(path)))
         return true;
     ReadCache().remove(path);
     return file.Save();

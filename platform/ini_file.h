@@ -18,8 +18,35 @@
 // blank lines, unknown lines) as it was, keeps the byte-order mark and the line
 // ends of the file, writes UTF-8, makes the file, its folder and the section
 // when missing, and replaces the file atomically.
+//
+// While a WriteHold is held, saves are held in memory instead: each file saved
+// meanwhile is written once, whole and atomically, when the last hold is
+// released (start-up writes a dozen defaults; one save of each file does).
+// Readers in this process (Load, ReadValue, the one-call writers) see the held
+// content; SaveHeldWrites writes everything held at once (before the process ends).
 class IniFile {
 public:
+    class WriteHold {
+    public:
+        WriteHold();
+        // Releases the hold when still held.
+        ~WriteHold();
+        WriteHold(const WriteHold&) = delete;
+        WriteHold& operator=(const WriteHold&) = delete;
+        // Ends this hold; the last one to end writes every file held. False when a
+        // held file could not be written (its failure is counted and logged as a
+        // failed save). Later calls do nothing and answer true.
+        bool Release();
+        bool Held() const { return m_held; }
+
+    private:
+        bool m_held = true;
+    };
+    // Writes every file held now, whatever holds are open. False when one failed.
+    static bool SaveHeldWrites();
+    // Whether the file has content held, not yet written (for tests).
+    static bool HasHeldWrite(const QString& path);
+
     explicit IniFile(QString path);
 
     // Reads the file; a missing or unreadable file reads as empty. False when unreadable
@@ -67,6 +94,8 @@ public:
                              const QList<std::pair<QString, QString>>& keys);
 
 private:
+    // Writes the file now, whatever holds are open.
+    bool SaveNow() const;
     // Index of the header line of the first section of that name, -1 when none.
     int SectionLine(const QString& section) const;
     // Index of the end of a section (the line after its last line), given its header line.

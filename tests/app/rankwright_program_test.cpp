@@ -1,7 +1,10 @@
 #include "app/scheduler_event.h"
+#include "platform/app_identity.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/ini_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,6 +12,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <semaphore.h>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -156,6 +161,84 @@ TEST(RankwrightProgram, FileExitEndsTheProgramWritingWhatTheRunChanged)
     ConfigStore user;
     ASSERT_TRUE(user.Load(folder.filePath(QStringLiteral("scuser40.cfg"))));
     EXPECT_TRUE(user.Get(QStringLiteral("NormalShutdown"), false).toBool());
+}
+
+// The first start in an empty home, left at once by File > Exit: every shipped
+// data file is there, byte for byte and the owner's only, beside the settings
+// the start-up writes, and no save left anything half done behind.
+TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInAFreshHome)
+{
+    if (!QFile::exists(ProgramPath()))
+        GTEST_SKIP() << "rankwright is not built";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QDir folder(home.path());
+    const QString probeLog = QDir::temp().filePath(QStringLiteral("fresh-home-probe-%1.log").arg(QCoreApplication::applicationPid()));
+    QFile::remove(probeLog);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RANKWRIGHT_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RANKWRIGHT_EXIT_PROBE));
+    environment.insert(QStringLiteral("RANKWRIGHT_PROBE_LOG"), probeLog);
+    program.setProcessEnvironment(environment);
+    program.start(ProgramPath(), {});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    const bool finished = program.waitForFinished(120000);
+    if (!finished) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    QFile log(probeLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the main window was never shown";
+    EXPECT_EQ(log.readAll(), QByteArray("shown\nexit\n"));
+    log.remove();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    const QDir shipped(AppIdentity::Instance().ProgramDataFolder());
+    const QStringList shippedFiles = shipped.entryList(QDir::Files | QDir::NoSymLinks);
+    ASSERT_FALSE(shippedFiles.isEmpty());
+    for (const QString& name : shippedFiles) {
+        QFile original(shipped.filePath(name));
+        QFile copy(folder.filePath(name));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name.toStdString() << " was not copied";
+        EXPECT_EQ(copy.readAll(), original.readAll()) << name.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(copy.fileName()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name.toStdString();
+    }
+    QStringList settingsFiles;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!shippedFiles.contains(name))
+            settingsFiles << name;
+        for (const QString& other : folder.entryList(QDir::Files))
+            EXPECT_FALSE(FileSaver::IsTemporaryNameOf(name, other)) << name.toStdString() << " left behind";
+    }
+    EXPECT_EQ(settingsFiles, (QStringList{QStringLiteral("rankwright.ini"), QStringLiteral("scconfig40.cfg"),
+                                          QStringLiteral("scuser40.cfg")}));
+
+    IniFile ini(folder.filePath(QStringLiteral("rankwright.ini")));
+    ASSERT_TRUE(ini.Load());
+    EXPECT_EQ(ini.Sections(), (QStringList{QStringLiteral("Application"), QStringLiteral("ErrorReporting"),
+                                           QStringLiteral("LogFile"), QStringLiteral("Connecting"),
+                                           QStringLiteral("Main Window")}));
+    EXPECT_EQ(ini.Keys(QStringLiteral("Application")),
+              (QStringList{QStringLiteral("ApplicationPath"), QStringLiteral("Upgraded"), QStringLiteral("TemplateTheme"),
+                           QStringLiteral("Path"), QStringLiteral("Version"), QStringLiteral("Toolbar"),
+                           QStringLiteral("UseSmallToolbar"), QStringLiteral("ReadMeDisplayed"), QStringLiteral("LastDir")}));
+    const QString programFolder = QStringLiteral(RANKWRIGHT_BINARY_DIR);
+    for (const auto& [section, key, value] :
+         {std::tuple{"Application", "ApplicationPath", programFolder}, {"Application", "Path", programFolder},
+          {"Application", "Upgraded", QStringLiteral("4.0")}, {"Application", "TemplateTheme", QStringLiteral("4")},
+          {"ErrorReporting", "ForceSystemInfo", QStringLiteral("1")}, {"ErrorReporting", "DisplayMode", QStringLiteral("1")},
+          {"LogFile", "WriteToDisk", QStringLiteral("1")}, {"LogFile", "LogFile", folder.filePath(QStringLiteral("scerror.log"))},
+          {"Connecting", "ProxyServer", QString()}})
+        EXPECT_EQ(ini.Value(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>")), value)
+            << section << "/" << key;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/ini_file.h"
 #include "tests/support/temp_home.h"
 
@@ -226,6 +227,87 @@ TEST_F(IniFileTest, ASectionReplaceTakesEveryPartInPlaceInOneWriteAndRefusesBadN
     EXPECT_EQ(CommonProcs::ReadSetting(path, QStringLiteral("THServerShortcut"), QStringLiteral("Old3"),
                                        QStringLiteral("gone")),
               QStringLiteral("gone"));
+}
+
+} // namespace
+
+namespace {
+
+ino_t IniHoldInode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+}
+
+// The writes start-up makes, in every way settings are written: the one-call
+// writers, a section, a file object loaded, changed and saved, a value set
+// back to what the file holds, and a new file in a new folder.
+void IniHoldWrites(const QString& existing, const QString& fresh)
+{
+    CommonProcs::WriteSetting(existing, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+    CommonProcs::WriteSetting(existing, QStringLiteral("New"), QStringLiteral("A"), QStringLiteral("x"));
+    CommonProcs::WriteSection(existing, QStringLiteral("List"), {{QStringLiteral("File1"), QStringLiteral("a")}});
+    IniFile file(existing);
+    file.Load();
+    file.SetValue(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("three"));
+    file.Save();
+    CommonProcs::WriteSetting(existing, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+    CommonProcs::WriteSetting(fresh, QStringLiteral("F"), QStringLiteral("K"), QStringLiteral("v"));
+}
+
+// Settings written while a hold is held stay off the disk, are seen by every
+// reader of this process, and reach the disk once, whole, as the last hold
+// ends: the same bytes as the same writes made one by one.
+TEST_F(IniFileTest, WritesMadeDuringAHoldAreSeenAtOnceAndSavedOnceAsItEnds)
+{
+    const QByteArray before = "[S]\r\nK=1\r\n[List]\r\nFile9=z\r\n";
+    const QString one = WriteFile(QStringLiteral("one.ini"), before);
+    const QString two = WriteFile(QStringLiteral("two.ini"), before);
+    const QString freshOne = PathIn(QStringLiteral("new1/f.ini"));
+    const QString freshTwo = PathIn(QStringLiteral("new2/f.ini"));
+    IniHoldWrites(two, freshTwo);
+
+    const ino_t id = IniHoldInode(one);
+    {
+        IniFile::WriteHold outer;
+        IniFile::WriteHold inner;
+        IniHoldWrites(one, freshOne);
+        EXPECT_EQ(ReadFile(one), before);
+        EXPECT_FALSE(QFileInfo::exists(freshOne));
+        EXPECT_TRUE(IniFile::HasHeldWrite(one));
+        EXPECT_EQ(CommonProcs::ReadSetting(one, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("2"));
+        EXPECT_EQ(CommonProcs::ReadSetting(freshOne, QStringLiteral("F"), QStringLiteral("K")), QStringLiteral("v"));
+        IniFile reader(one);
+        ASSERT_TRUE(reader.Load());
+        EXPECT_EQ(reader.Value(QStringLiteral("S"), QStringLiteral("L")), QStringLiteral("three"));
+        EXPECT_EQ(reader.Keys(QStringLiteral("List")), QStringList{QStringLiteral("File1")});
+
+        EXPECT_TRUE(inner.Release());
+        EXPECT_TRUE(inner.Release());
+        EXPECT_EQ(ReadFile(one), before) << "an inner hold ended, the outer still holds";
+        EXPECT_EQ(IniHoldInode(one), id);
+    } // the outer hold ends here
+    EXPECT_FALSE(IniFile::HasHeldWrite(one));
+    EXPECT_EQ(ReadFile(one), ReadFile(two));
+    EXPECT_EQ(ReadFile(freshOne), ReadFile(freshTwo));
+    EXPECT_EQ(CommonProcs::ReadSetting(one, QStringLiteral("New"), QStringLiteral("A")), QStringLiteral("x"));
+}
+
+// A held file that cannot be written when the hold ends is a failed save, though
+// its writer was told it went well; the other files are written all the same.
+TEST_F(IniFileTest, AHeldFileThatCannotBeWrittenCountsAsAFailedSave)
+{
+    const QString blocker = WriteFile(QStringLiteral("plain"), "not a folder");
+    const QString good = PathIn(QStringLiteral("good.ini"));
+    const qint64 failedBefore = FileSaver::FailedSaves();
+    IniFile::WriteHold hold;
+    EXPECT_TRUE(CommonProcs::WriteSetting(blocker + QStringLiteral("/x.ini"), QStringLiteral("S"), QStringLiteral("K"),
+                                          QStringLiteral("v")));
+    EXPECT_TRUE(CommonProcs::WriteSetting(good, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+    EXPECT_FALSE(hold.Release());
+    EXPECT_EQ(FileSaver::FailedSaves(), failedBefore + 1);
+    EXPECT_EQ(ReadFile(good), QByteArray("[S]\nK=v\n"));
+    EXPECT_FALSE(IniFile::HasHeldWrite(blocker + QStringLiteral("/x.ini")));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QPainter;
 
 // A list of images of one size, found by number (from 1, in the order added)
@@ -24,6 +26,10 @@ public:
     // Adds the image under the key (empty: no key) and returns its number;
     // 0 when the key is taken already (keys ignore letter case).
     int Add(const QPixmap& image, const QString& key = {});
+    // The same for an image that make draws the first time it is asked for
+    // (Picture, Draw), once the list's size is set (scaled to it as Add does);
+    // before that it is drawn at once.
+    int AddLater(std::function<QPixmap()> make, const QString& key = {});
     int Count() const { return static_cast<int>(m_images.size()); }
     void Clear();
 
@@ -37,8 +43,14 @@ public:
     bool Draw(const QVariant& indexOrKey, QPainter& painter, int x, int y) const;
 
 private:
+    // The image at the 1-based index, drawn now when it was added for later.
+    const QPixmap& Image(int index) const;
+    QPixmap Fitted(const QPixmap& image) const;
+
     int m_width = 0;
     int m_height = 0;
-    QList<QPixmap> m_images;
+    mutable QList<QPixmap> m_images;
+    // Makers of images not drawn yet, by 1-based index.
+    mutable QHash<int, std::function<QPixmap()>> m_later;
     QHash<QString, int> m_keys;
 };

@@ -19,11 +19,38 @@ const char* const CaptionProperty = "rwCaption";
 // The margins of an item's page on either side.
 constexpr int PageMargin = 2;
 
-// What a button's frame and the style keep of its width beside the text.
-int TextInset(const QAbstractButton* button)
+// Breaks the caption into lines of at most room pixels as width measures them.
+template <typename Width>
+QStringList BreakCaption(const QString& caption, const Width& width, int room)
 {
-    return 2 * button->fontMetrics().horizontalAdvance(u' ') + 8;
+    QStringList lines;
+    QString line;
+    const auto fits = [&](const QString& text) { return width(text) <= room; };
+    for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + u' ' + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines.append(line);
+        line.clear();
+        // A word wider than the room goes on over as many lines as it needs.
+        for (const QChar letter : word) {
+            if (!line.isEmpty() && !fits(line + letter)) {
+                lines.append(line);
+                line.clear();
+            }
+            line += letter;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines.append(line);
+    return lines;
 }
+
+// Measured widths kept by a bar, at most this many (then measured afresh).
+constexpr qsizetype MostKeptWidths = 4096;
 
 int WidestLine(const QString& text, const QFontMetrics& metrics)
 {
@@ -63,10 +90,10 @@ void ListMenuBar::FitWidth()
 {
     if (m_leastWidth <= 0)
         return;
-    const auto widestWord = [](const QString& caption, const QFontMetrics& metrics) {
+    const auto widestWord = [this](const QString& caption, const QWidget* widget) {
         int widest = 0;
         for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts))
-            widest = std::max(widest, metrics.horizontalAdvance(word));
+            widest = std::max(widest, TextWidth(widget, word));
         return widest;
     };
     // An item's word with the button's insets, the page's margins and a
@@ -74,9 +101,9 @@ void ListMenuBar::FitWidth()
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     int wanted = m_leastWidth;
     for (const Group& group : m_groups) {
-        wanted = std::max(wanted, widestWord(group.caption, group.title->fontMetrics()) + TextInset(group.title));
+        wanted = std::max(wanted, widestWord(group.caption, group.title) + TextInset(group.title));
         for (const QToolButton* button : group.buttons) {
-            wanted = std::max(wanted, widestWord(button->property(CaptionProperty).toString(), button->fontMetrics())
+            wanted = std::max(wanted, widestWord(button->property(CaptionProperty).toString(), button)
                                           + TextInset(button) + 2 * PageMargin + scrollBar);
         }
     }
@@ -166,8 +193,12 @@ void ListMenuBar::OpenGroup(const QString& key)
     if (FindGroup(key) == nullptr)
         return;
     m_open = key;
-    for (Group& group : m_groups)
+    for (Group& group : m_groups) {
+        // Before the page shows, so that its buttons take their sizes with their icons.
+        if (group.key == key)
+            MakeIcons(group);
         group.scroller->setVisible(group.key == key);
+    }
 }
 
 QString ListMenuBar::OpenGroupKey() const
@@ -190,18 +221,19 @@ bool ListMenuBar::AddItem(const QString& groupKey, const QString& key, const QSt
     button->setAutoRaise(true);
     button->setIconSize(QSize(32, 32));
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    if (m_images != nullptr) {
-        // A number is the image list's 0-based index; anything else a key.
-        bool isNumber = false;
-        const int index = picture.typeId() == QMetaType::QString ? -1 : picture.toInt(&isNumber);
-        const QPixmap image = isNumber ? m_images->Picture(index + 1) : m_images->Picture(picture.toString());
-        if (!image.isNull())
-            button->setIcon(QIcon(image));
-    }
     button->installEventFilter(this);
     connect(button, &QToolButton::clicked, this, [this, key] { emit ItemClick(key); });
     group->items->insertWidget(group->items->count() - 1, button, 0, Qt::AlignHCenter);
     group->buttons.append(button);
+    if (const ImageList* images = m_images) {
+        // A number is the image list's 0-based index; anything else a key.
+        SetItemIconWhenOpen(key, [images, picture] {
+            bool isNumber = false;
+            const int index = picture.typeId() == QMetaType::QString ? -1 : picture.toInt(&isNumber);
+            const QPixmap image = isNumber ? images->Picture(index + 1) : images->Picture(picture.toString());
+            return image.isNull() ? QIcon() : QIcon(image);
+        });
+    }
     FitWidth();
     WrapCaptions(*group);
     return true;
@@ -221,6 +253,7 @@ bool ListMenuBar::RemoveItem(const QString& groupKey, const QString& key)
         QToolButton* button = group->buttons.at(i);
         if (button->property(ItemKeyProperty).toString() == key) {
             group->buttons.removeAt(i);
+            m_iconsWhenOpen.remove(key);
             button->removeEventFilter(this);
             button->hide();
             button->deleteLater();
@@ -238,6 +271,37 @@ QStringList ListMenuBar::ItemKeys(const QString& groupKey) const
             keys.append(button->property(ItemKeyProperty).toString());
     }
     return keys;
+}
+
+void ListMenuBar::SetItemIconWhenOpen(const QString& key, std::function<QIcon()> make)
+{
+    if (!make)
+        return;
+    for (Group& group : m_groups) {
+        for (QToolButton* button : group.buttons) {
+            if (button->property(ItemKeyProperty).toString() != key)
+                continue;
+            m_iconsWhenOpen.insert(key, std::move(make));
+            if (group.key == m_open)
+                MakeIcons(group);
+            return;
+        }
+    }
+}
+
+void ListMenuBar::MakeIcons(Group& group)
+{
+    if (m_iconsWhenOpen.isEmpty())
+        return;
+    for (QToolButton* button : group.buttons) {
+        const auto it = m_iconsWhenOpen.find(button->property(ItemKeyProperty).toString());
+        if (it == m_iconsWhenOpen.end())
+            continue;
+        const std::function<QIcon()> make = std::move(*it);
+        m_iconsWhenOpen.erase(it);
+        if (const QIcon icon = make(); !icon.isNull())
+            button->setIcon(icon);
+    }
 }
 
 QString ListMenuBar::ItemCaption(const QString& key) const
@@ -265,37 +329,51 @@ QPushButton* ListMenuBar::GroupButton(const QString& key) const
 
 QStringList ListMenuBar::CaptionLines(const QString& caption, const QFontMetrics& metrics, int room)
 {
-    QStringList lines;
-    QString line;
-    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= room; };
-    for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts)) {
-        const QString joined = line.isEmpty() ? word : line + u' ' + word;
-        if (fits(joined)) {
-            line = joined;
-            continue;
-        }
-        if (!line.isEmpty())
-            lines.append(line);
-        line.clear();
-        // A word wider than the room goes on over as many lines as it needs.
-        for (const QChar letter : word) {
-            if (!line.isEmpty() && !fits(line + letter)) {
-                lines.append(line);
-                line.clear();
-            }
-            line += letter;
+    return BreakCaption(caption, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, room);
+}
+
+int ListMenuBar::TextWidth(const QWidget* widget, const QString& text, bool asLetter) const
+{
+    const QFont& font = widget->font();
+    const QFontMetrics metrics(font);
+    // The same text in the same font at the same resolution is as wide every time.
+    const int dpi = metrics.fontDpi();
+    KeptWidths* kept = nullptr;
+    for (KeptWidths& candidate : m_widths) {
+        if (candidate.dpi == dpi && candidate.font == font) {
+            kept = &candidate;
+            break;
         }
     }
-    if (!line.isEmpty() || lines.isEmpty())
-        lines.append(line);
-    return lines;
+    if (kept == nullptr) {
+        if (m_widths.size() >= 8)
+            m_widths.clear();
+        m_widths.append(KeptWidths{font, dpi, {}, {}});
+        kept = &m_widths.last();
+    }
+    QHash<QString, int>& widths = asLetter ? kept->letters : kept->texts;
+    if (const auto it = widths.constFind(text); it != widths.constEnd())
+        return *it;
+    const int width = asLetter ? metrics.horizontalAdvance(text.at(0)) : metrics.horizontalAdvance(text);
+    if (widths.size() >= MostKeptWidths)
+        widths.clear();
+    widths.insert(text, width);
+    return width;
+}
+
+int ListMenuBar::TextInset(const QAbstractButton* button) const
+{
+    // What a button's frame and the style keep of its width beside the text.
+    return 2 * TextWidth(button, QStringLiteral(" "), true) + 8;
 }
 
 void ListMenuBar::WrapCaptions(Group& group)
 {
     const int page = group.scroller->viewport()->width();
-    group.title->setText(
-        CaptionLines(group.caption, group.title->fontMetrics(), width() - TextInset(group.title)).join(u'\n'));
+    const auto widthIn = [this](const QWidget* widget) {
+        return [this, widget](const QString& text) { return TextWidth(widget, text); };
+    };
+    group.title->setText(BreakCaption(group.caption, widthIn(group.title), width() - TextInset(group.title)).join(u'\n'));
     // A page that is not shown has no width of its own yet: its captions are
     // broken when it is shown and takes its width.
     if (group.scroller->isHidden())
@@ -303,8 +381,7 @@ void ListMenuBar::WrapCaptions(Group& group)
     bool changed = false;
     for (QToolButton* button : group.buttons) {
         const int room = page - 2 * PageMargin - TextInset(button);
-        const QString text =
-            CaptionLines(button->property(CaptionProperty).toString(), button->fontMetrics(), room).join(u'\n');
+        const QString text = BreakCaption(button->property(CaptionProperty).toString(), widthIn(button), room).join(u'\n');
         if (button->text() != text) {
             button->setText(text);
             changed = true;

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class ImageList;
+class QAbstractButton;
 class QToolButton;
 class QPushButton;
 class QFontMetrics;
@@ -43,6 +49,11 @@ public:
     bool RemoveItem(const QString& groupKey, const QString& key);
     QStringList ItemKeys(const QString& groupKey) const;
     QString ItemCaption(const QString& key) const;
+
+    // Gives the item the icon that make returns, made when the item's group is
+    // next opened, before its page shows (at once when the group is open):
+    // icons of pages nobody has opened are not worth making.
+    void SetItemIconWhenOpen(const QString& key, std::function<QIcon()> make);
 
     // The button of an item (what a person clicks); nullptr when there is none.
     QToolButton* ItemButton(const QString& key) const;
@@ -85,6 +96,12 @@ private:
     // that its page's width holds.
     void WrapCaptions(Group& group);
     void FitWidth();
+    // Gives the group's items the icons waiting for it to open.
+    void MakeIcons(Group& group);
+    // The text's width in the widget's font (asLetter: its first letter alone),
+    // measured once for each font and text.
+    int TextWidth(const QWidget* widget, const QString& text, bool asLetter = false) const;
+    int TextInset(const QAbstractButton* button) const;
     Group* FindGroup(const QString& key);
     const Group* FindGroup(const QString& key) const;
 
@@ -93,4 +110,14 @@ private:
     QList<Group> m_groups;
     QString m_open;
     int m_leastWidth = 0;
+    // Widths measured in each font the bar's widgets had.
+    struct KeptWidths {
+        QFont font;
+        int dpi = 0;
+        QHash<QString, int> texts;
+        QHash<QString, int> letters;
+    };
+    mutable QList<KeptWidths> m_widths;
+    // Icons to make when their item's group opens, by item key.
+    QHash<QString, std::function<QIcon()>> m_iconsWhenOpen;
 };

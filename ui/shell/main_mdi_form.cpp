@@ -370,7 +370,10 @@ namespace {
 QAction* FindIn(const QList<QAction*>& actions, const QString& name)
 {
     for (QAction* action : actions) {
-        if (action->objectName().compare(name, Qt::CaseInsensitive) == 0)
+        // Names of another length never match (letter case changes no length):
+        // the comparison, which folds every letter, is made only for the rest.
+        const QString& own = action->objectName();
+        if (own.size() == name.size() && own.compare(name, Qt::CaseInsensitive) == 0)
             return action;
         if (QMenu* sub = action->menu()) {
             if (QAction* inner = FindIn(sub->actions(), name))

@@ -80,8 +80,9 @@ const QStringList& ImageKeys()
 void FillImageList(ImageList& images)
 {
     images.SetImageSize(32, 32);
+    // Drawn when first shown: drawing the letters of the first takes a font of its own.
     for (const QString& key : ImageKeys())
-        images.Add(Picture(key, 32), key);
+        images.AddLater([key] { return Picture(key, 32); }, key);
 }
 
 } // namespace ShellPictures

@@ -300,6 +300,55 @@ TEST(ImageListTest, ImagesAreFoundByNumberOrKeyAndDrawnAtTheirCorner)
     EXPECT_EQ(Pixel(canvas, 26, 20), QColor(Qt::white));
 }
 
+// Images added to be drawn later read, draw and number as images added at
+// once, each drawn once, on first use; a taken key draws nothing.
+TEST(ImageListTest, ImagesDrawnLaterAreTheImagesAddedAtOnce)
+{
+    int drawn = 0;
+    const auto filled = [&drawn](int size, Qt::GlobalColor colour) {
+        return [&drawn, size, colour] {
+            ++drawn;
+            QPixmap pixmap(size, size);
+            pixmap.fill(colour);
+            return pixmap;
+        };
+    };
+    ImageList now(16, 16);
+    ImageList later(16, 16);
+    EXPECT_EQ(now.Add(filled(16, Qt::red)(), "Reporter"), 1);
+    EXPECT_EQ(now.Add(filled(32, Qt::blue)(), "Submitter"), 2);
+    drawn = 0;
+    EXPECT_EQ(later.AddLater(filled(16, Qt::red), "Reporter"), 1);
+    EXPECT_EQ(later.AddLater(filled(32, Qt::blue), "Submitter"), 2);
+    EXPECT_EQ(later.AddLater(filled(16, Qt::green), "reporter"), 0);
+    EXPECT_EQ(later.Count(), 2);
+    EXPECT_EQ(drawn, 0);
+
+    EXPECT_EQ(later.Picture("SUBMITTER").toImage(), now.Picture(2).toImage()); // scaled to 16 x 16
+    EXPECT_EQ(later.Picture(2).toImage(), now.Picture(2).toImage());
+    EXPECT_EQ(drawn, 1);
+    QImage canvas(40, 40, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    EXPECT_TRUE(later.Draw(1, painter, 10, 20));
+    painter.end();
+    EXPECT_EQ(Pixel(canvas, 10, 20), QColor(Qt::red));
+    EXPECT_EQ(Pixel(canvas, 26, 20), QColor(Qt::white));
+    EXPECT_EQ(later.Picture("reporter").toImage(), now.Picture(1).toImage());
+    EXPECT_EQ(drawn, 2);
+
+    // A list without a size yet takes it from the first image, drawn at once.
+    ImageList unsized;
+    EXPECT_EQ(unsized.AddLater(filled(24, Qt::red), "A"), 1);
+    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(unsized.ImageWidth(), 24);
+    unsized.Clear();
+    EXPECT_EQ(unsized.AddLater(filled(24, Qt::red), "A"), 1);
+    unsized.Clear();
+    EXPECT_TRUE(unsized.Picture(1).isNull());
+    EXPECT_EQ(drawn, 3);
+}
+
 // --- ProgressGauge ---
 
 TEST(ProgressGaugeTest, TheBarFillsThePercentFromTheLeft)

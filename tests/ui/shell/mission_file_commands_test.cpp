@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTest>
@@ -230,3 +233,42 @@ TEST_F(MissionFileCommandsTest, UserToolsAppearInEveryWindowAndATroubledOneCanBe
     EXPECT_FALSE(child->Item(QStringLiteral("mnuToolsList0"))->isVisible());
     EXPECT_TRUE(UserTools::StoredList().isEmpty());
 }
+
+namespace {
+
+QImage ToolIconImage(const QIcon& icon)
+{
+    return icon.pixmap(32, 32).toImage();
+}
+
+// A user tool's button shows its program's file icon as soon as a person can
+// see it: once the My Tools page is opened, or at once on an open page.
+TEST_F(MissionFileCommandsTest, AUserToolsButtonShowsItsProgramsIconWhenItsPageShows)
+{
+    const QString first = Program(QStringLiteral("First.exe"), true);
+    const QString second = Program(QStringLiteral("second-tool"), true);
+    const QImage expected = ToolIconImage(QFileIconProvider().icon(QFileInfo(first)));
+    ASSERT_FALSE(expected.isNull());
+    ListMenuBar* bar = Form().SideBar();
+    QTest::mouseClick(bar->GroupButton(QStringLiteral("Tools")), Qt::LeftButton);
+    Files().QueueOpen(first);
+    MainItem("mnuToolsAdd")->trigger();
+    QToolButton* firstButton = bar->ItemButton(UserTools::ItemKey(first));
+    ASSERT_NE(firstButton, nullptr);
+    EXPECT_FALSE(firstButton->isVisible());
+
+    QTest::mouseClick(bar->GroupButton(QStringLiteral("My Tools")), Qt::LeftButton);
+    ASSERT_TRUE(firstButton->isVisible());
+    EXPECT_EQ(ToolIconImage(firstButton->icon()), expected);
+
+    Files().QueueOpen(second);
+    MainItem("mnuToolsAdd")->trigger();
+    QToolButton* secondButton = bar->ItemButton(UserTools::ItemKey(second));
+    ASSERT_NE(secondButton, nullptr);
+    // A button added to an open page shows from the event loop.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(secondButton->isVisible());
+    EXPECT_EQ(ToolIconImage(secondButton->icon()), ToolIconImage(QFileIconProvider().icon(QFileInfo(second))));
+}
+
+} // namespace

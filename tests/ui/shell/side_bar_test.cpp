@@ -6,6 +6,7 @@
 #include "platform/config_store.h"
 #include "services/global_stores.h"
 #include "shell/settings_file.h"
+#include "ui/controls/image_list.h"
 #include "ui/controls/status_bar.h"
 #include "ui/shell/list_menu_bar.h"
 
@@ -233,6 +234,27 @@ namespace {
 
 // A side bar with more items than room scrolls: the main window can still be
 // made as short as a small screen needs.
+// Every item shows its picture from the main window's image list, and an item
+// of a group opened later has it as its page shows: its button takes its size
+// with the picture at once, not a pass of the event loop later.
+TEST_F(MainWindowTest, SideBarItemsShowTheirPicturesAsTheirPageShows)
+{
+    ListMenuBar* bar = Form().SideBar();
+    const auto imageOf = [](const QToolButton* button) { return button->icon().pixmap(32, 32).toImage(); };
+    QToolButton* reporter = bar->ItemButton(QStringLiteral("Reporter"));
+    ASSERT_TRUE(reporter->isVisible());
+    EXPECT_EQ(imageOf(reporter), Form().Images().Picture(2).toImage());
+
+    QTest::mouseClick(bar->GroupButton(QStringLiteral("Settings")), Qt::LeftButton);
+    QToolButton* application = bar->ItemButton(QStringLiteral("Application"));
+    ASSERT_TRUE(application->isVisible());
+    EXPECT_FALSE(Form().Images().Picture(13).isNull());
+    EXPECT_EQ(imageOf(application), Form().Images().Picture(13).toImage());
+    const QSize shown = application->size();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(application->size(), shown);
+}
+
 TEST_F(MainWindowTest, AFullSideBarDoesNotHoldTheMainWindowTall)
 {
     for (int i = 0; i < 12; ++i)
@@ -277,6 +299,51 @@ TEST(SideBarCaptionLinesTest, CaptionsBreakBetweenWordsAndLongWordsBetweenLetter
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+QStringList SideBarWidthTexts(const ListMenuBar& bar, const QStringList& keys)
+{
+    QStringList texts{QString::number(bar.width()), bar.GroupButton(QStringLiteral("g"))->text()};
+    for (const QString& key : keys)
+        texts << bar.ItemButton(key)->text();
+    return texts;
+}
+
+// The bar measures its captions once for each font: a bar whose font changed
+// after its items came breaks and fits them as a bar made in that font does.
+TEST(SideBarCaptionLinesTest, ABarWhoseFontChangedFitsItsCaptionsAsABarMadeInThatFont)
+{
+    const QStringList keys{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    const QStringList captions{QStringLiteral("Search Engine Position Reports"), QStringLiteral("Keywords"),
+                               QStringLiteral("Supercalifragilistic Tool")};
+    const auto fill = [&](ListMenuBar& bar, int items) {
+        bar.SetLeastWidth(40);
+        bar.AddGroup(QStringLiteral("g"), QStringLiteral("G"), QStringLiteral("Rank Checking Missions"));
+        for (int i = 0; i < items; ++i)
+            bar.AddItem(QStringLiteral("g"), keys.at(i), captions.at(i), QVariant());
+        bar.resize(bar.width(), 400);
+        bar.show();
+        QCoreApplication::processEvents();
+    };
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+
+    ListMenuBar changed;
+    fill(changed, 2);
+    const QStringList before = SideBarWidthTexts(changed, keys.mid(0, 2));
+    changed.setFont(large);
+    changed.AddItem(QStringLiteral("g"), keys.at(2), captions.at(2), QVariant());
+    QCoreApplication::processEvents();
+
+    ListMenuBar madeLarge;
+    madeLarge.setFont(large);
+    fill(madeLarge, 3);
+    EXPECT_EQ(SideBarWidthTexts(changed, keys), SideBarWidthTexts(madeLarge, keys));
+    EXPECT_NE(SideBarWidthTexts(changed, keys.mid(0, 2)), before);
 }
 
 } // namespace
