@@ -2,27 +2,16 @@
 
 #include "platform/library_loader.h"
 
-#include <atomic>
-#include <string>
-
 #ifndef RANKWRIGHT_LIBCURL_SONAME
 #error "RANKWRIGHT_LIBCURL_SONAME names the libcurl the program is built with (CMakeLists.txt)"
 #endif
 
 namespace {
 
-struct State {
-    CurlLibrary::EntryPoints points{};
-    // The error text of every code while the library is not loaded.
-    std::string problem;
-    std::atomic<bool> tried{false};
-    std::atomic<bool> loaded{false};
-};
-
-State& Shared()
+LoadedLibrary<CurlLibrary::EntryPoints>& Shared()
 {
-    static State state;
-    return state;
+    static LoadedLibrary<CurlLibrary::EntryPoints> library;
+    return library;
 }
 
 // The entry points while libcurl is not loaded: each fails as libcurl fails
@@ -32,7 +21,7 @@ CURL* NoEasyInit() { return nullptr; }
 CURLcode NoEasySetopt(CURL*, CURLoption, ...) { return CURLE_FAILED_INIT; }
 CURLcode NoEasyGetinfo(CURL*, CURLINFO, ...) { return CURLE_FAILED_INIT; }
 void NoEasyHandle(CURL*) {}
-const char* NoEasyStrerror(CURLcode) { return Shared().problem.c_str(); }
+const char* NoEasyStrerror(CURLcode) { return Shared().ProblemText(); }
 // Nothing was handed out that could be freed.
 void NoFree(void*) {}
 curl_slist* NoSlistAppend(curl_slist*, const char*) { return nullptr; }
@@ -75,62 +64,46 @@ namespace CurlLibrary {
 
 QString FileName()
 {
-    const QString named = qEnvironmentVariable("RANKWRIGHT_LIBCURL");
-    return named.isEmpty() ? QStringLiteral(RANKWRIGHT_LIBCURL_SONAME) : named;
+    return LoadedLibrary<EntryPoints>::FileName("RANKWRIGHT_LIBCURL", RANKWRIGHT_LIBCURL_SONAME);
 }
 
 const EntryPoints& Load()
 {
-    State& state = Shared();
-    EntryPoints& points = state.points;
-    QString problem;
-    {
-        LibraryLoader library(QStringLiteral("libcurl"), FileName());
-        library.Find(points.globalInit, "curl_global_init");
-        library.Find(points.easyInit, "curl_easy_init");
-        library.Find(points.easySetopt, "curl_easy_setopt");
-        library.Find(points.easyGetinfo, "curl_easy_getinfo");
-        library.Find(points.easyReset, "curl_easy_reset");
-        library.Find(points.easyCleanup, "curl_easy_cleanup");
-        library.Find(points.easyStrerror, "curl_easy_strerror");
-        library.Find(points.freeMemory, "curl_free");
-        library.Find(points.slistAppend, "curl_slist_append");
-        library.Find(points.slistFreeAll, "curl_slist_free_all");
-        library.Find(points.multiInit, "curl_multi_init");
-        library.Find(points.multiSetopt, "curl_multi_setopt");
-        library.Find(points.multiAddHandle, "curl_multi_add_handle");
-        library.Find(points.multiRemoveHandle, "curl_multi_remove_handle");
-        library.Find(points.multiPerform, "curl_multi_perform");
-        library.Find(points.multiSocketAction, "curl_multi_socket_action");
-        library.Find(points.multiInfoRead, "curl_multi_info_read");
-        library.Find(points.multiCleanup, "curl_multi_cleanup");
-        library.Find(points.url, "curl_url");
-        library.Find(points.urlCleanup, "curl_url_cleanup");
-        library.Find(points.urlGet, "curl_url_get");
-        library.Find(points.urlSet, "curl_url_set");
-        problem = library.Finish();
-    }
-    if (problem.isEmpty()) {
-        state.loaded.store(true, std::memory_order_release);
-    } else {
-        points = Failing;
-        state.problem = problem.toStdString();
-    }
-    state.tried.store(true, std::memory_order_release);
-    return points;
+    return Shared().Load(QStringLiteral("libcurl"), FileName(), Failing,
+                         [](LibraryLoader& library, EntryPoints& points) {
+                             library.Find(points.globalInit, "curl_global_init");
+                             library.Find(points.easyInit, "curl_easy_init");
+                             library.Find(points.easySetopt, "curl_easy_setopt");
+                             library.Find(points.easyGetinfo, "curl_easy_getinfo");
+                             library.Find(points.easyReset, "curl_easy_reset");
+                             library.Find(points.easyCleanup, "curl_easy_cleanup");
+                             library.Find(points.easyStrerror, "curl_easy_strerror");
+                             library.Find(points.freeMemory, "curl_free");
+                             library.Find(points.slistAppend, "curl_slist_append");
+                             library.Find(points.slistFreeAll, "curl_slist_free_all");
+                             library.Find(points.multiInit, "curl_multi_init");
+                             library.Find(points.multiSetopt, "curl_multi_setopt");
+                             library.Find(points.multiAddHandle, "curl_multi_add_handle");
+                             library.Find(points.multiRemoveHandle, "curl_multi_remove_handle");
+                             library.Find(points.multiPerform, "curl_multi_perform");
+                             library.Find(points.multiSocketAction, "curl_multi_socket_action");
+                             library.Find(points.multiInfoRead, "curl_multi_info_read");
+                             library.Find(points.multiCleanup, "curl_multi_cleanup");
+                             library.Find(points.url, "curl_url");
+                             library.Find(points.urlCleanup, "curl_url_cleanup");
+                             library.Find(points.urlGet, "curl_url_get");
+                             library.Find(points.urlSet, "curl_url_set");
+                         });
 }
 
 bool Loaded()
 {
-    return Shared().loaded.load(std::memory_order_acquire);
+    return Shared().Loaded();
 }
 
 QString Problem()
 {
-    const State& state = Shared();
-    if (!state.tried.load(std::memory_order_acquire))
-        return {};
-    return QString::fromStdString(state.problem);
+    return Shared().Problem();
 }
 
 } // namespace CurlLibrary

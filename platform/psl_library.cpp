@@ -2,24 +2,16 @@
 
 #include "platform/library_loader.h"
 
-#include <atomic>
-
 #ifndef RANKWRIGHT_LIBPSL_SONAME
 #error "RANKWRIGHT_LIBPSL_SONAME names the libpsl the program is built with (CMakeLists.txt)"
 #endif
 
 namespace {
 
-struct State {
-    PslLibrary::EntryPoints points{};
-    QString problem;
-    std::atomic<bool> tried{false};
-};
-
-State& Shared()
+LoadedLibrary<PslLibrary::EntryPoints>& Shared()
 {
-    static State state;
-    return state;
+    static LoadedLibrary<PslLibrary::EntryPoints> library;
+    return library;
 }
 
 // The entry points while libpsl is not loaded: no list, and were one asked
@@ -39,29 +31,20 @@ namespace PslLibrary {
 
 const EntryPoints& Load()
 {
-    State& state = Shared();
-    EntryPoints& points = state.points;
-    const QString named = qEnvironmentVariable("RANKWRIGHT_LIBPSL");
-    {
-        LibraryLoader library(QStringLiteral("libpsl"),
-                              named.isEmpty() ? QStringLiteral(RANKWRIGHT_LIBPSL_SONAME) : named);
-        library.Find(points.latest, "psl_latest");
-        library.Find(points.builtin, "psl_builtin");
-        library.Find(points.isPublicSuffix2, "psl_is_public_suffix2");
-        library.Find(points.isCookieDomainAcceptable, "psl_is_cookie_domain_acceptable");
-        library.Find(points.registrableDomain, "psl_registrable_domain");
-        state.problem = library.Finish();
-    }
-    if (!state.problem.isEmpty())
-        points = Failing;
-    state.tried.store(true, std::memory_order_release);
-    return points;
+    const QString file = LoadedLibrary<EntryPoints>::FileName("RANKWRIGHT_LIBPSL", RANKWRIGHT_LIBPSL_SONAME);
+    return Shared().Load(QStringLiteral("libpsl"), file, Failing,
+                         [](LibraryLoader& library, EntryPoints& points) {
+                             library.Find(points.latest, "psl_latest");
+                             library.Find(points.builtin, "psl_builtin");
+                             library.Find(points.isPublicSuffix2, "psl_is_public_suffix2");
+                             library.Find(points.isCookieDomainAcceptable, "psl_is_cookie_domain_acceptable");
+                             library.Find(points.registrableDomain, "psl_registrable_domain");
+                         });
 }
 
 QString Problem()
 {
-    const State& state = Shared();
-    return state.tried.load(std::memory_order_acquire) ? state.problem : QString();
+    return Shared().Problem();
 }
 
 } // namespace PslLibrary

@@ -2,24 +2,16 @@
 
 #include "platform/library_loader.h"
 
-#include <atomic>
-
 #ifndef RANKWRIGHT_LIBZIP_SONAME
 #error "RANKWRIGHT_LIBZIP_SONAME names the libzip the program is built with (CMakeLists.txt)"
 #endif
 
 namespace {
 
-struct State {
-    ZipLibrary::EntryPoints points{};
-    QString problem;
-    std::atomic<bool> tried{false};
-};
-
-State& Shared()
+LoadedLibrary<ZipLibrary::EntryPoints>& Shared()
 {
-    static State state;
-    return state;
+    static LoadedLibrary<ZipLibrary::EntryPoints> library;
+    return library;
 }
 
 // The entry points while libzip is not loaded: no archive opens, so the
@@ -47,32 +39,23 @@ namespace ZipLibrary {
 
 const EntryPoints& Load()
 {
-    State& state = Shared();
-    EntryPoints& points = state.points;
-    const QString named = qEnvironmentVariable("RANKWRIGHT_LIBZIP");
-    {
-        LibraryLoader library(QStringLiteral("libzip"),
-                              named.isEmpty() ? QStringLiteral(RANKWRIGHT_LIBZIP_SONAME) : named);
-        library.Find(points.open, "zip_open");
-        library.Find(points.sourceFile, "zip_source_file");
-        library.Find(points.sourceFree, "zip_source_free");
-        library.Find(points.fileAdd, "zip_file_add");
-        library.Find(points.setFileCompression, "zip_set_file_compression");
-        library.Find(points.strerror, "zip_strerror");
-        library.Find(points.close, "zip_close");
-        library.Find(points.discard, "zip_discard");
-        state.problem = library.Finish();
-    }
-    if (!state.problem.isEmpty())
-        points = Failing;
-    state.tried.store(true, std::memory_order_release);
-    return points;
+    const QString file = LoadedLibrary<EntryPoints>::FileName("RANKWRIGHT_LIBZIP", RANKWRIGHT_LIBZIP_SONAME);
+    return Shared().Load(QStringLiteral("libzip"), file, Failing,
+                         [](LibraryLoader& library, EntryPoints& points) {
+                             library.Find(points.open, "zip_open");
+                             library.Find(points.sourceFile, "zip_source_file");
+                             library.Find(points.sourceFree, "zip_source_free");
+                             library.Find(points.fileAdd, "zip_file_add");
+                             library.Find(points.setFileCompression, "zip_set_file_compression");
+                             library.Find(points.strerror, "zip_strerror");
+                             library.Find(points.close, "zip_close");
+                             library.Find(points.discard, "zip_discard");
+                         });
 }
 
 QString Problem()
 {
-    const State& state = Shared();
-    return state.tried.load(std::memory_order_acquire) ? state.problem : QString();
+    return Shared().Problem();
 }
 
 } // namespace ZipLibrary
