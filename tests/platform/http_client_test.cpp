@@ -625,6 +625,52 @@ TEST_F(HttpClientTest, GetsThatFollowEachOtherOnOneHandleCarryOnlyTheirOwnHeader
     }
 }
 
+// Each list of request headers reaches the server line for line, in its
+// order, whether its texts are all ASCII or not (then in UTF-8), one request
+// after another on the same client.
+TEST_F(HttpClientTest, RequestHeaderListsArriveLineForLine)
+{
+    using Headers = QList<std::pair<QString, QString>>;
+    using Lines = QList<std::pair<QByteArray, QByteArray>>;
+    const struct {
+        Headers headers;
+        Lines expected;
+    } cases[] = {
+        {{{QStringLiteral("X-A"), QStringLiteral("1")},
+          {QStringLiteral(" X-Padded "), QStringLiteral("v w")},
+          {QStringLiteral("X-Blank"), QString()},
+          {QStringLiteral(" "), QStringLiteral("dropped")},
+          {QStringLiteral("X-Z"), QStringLiteral("last")}},
+         {{"X-A", "1"}, {"X-Padded", "v w"}, {"X-Blank", ""}, {"X-Z", "last"}}},
+        // A character beyond ASCII after an empty header and before a nameless one.
+        {{{QStringLiteral("X-Blank"), QString()},
+          {QStringLiteral("X-Place"), QStringLiteral("Z\u00fcrich")},
+          {QString(), QStringLiteral("dropped")},
+          {QStringLiteral("X-City"), QStringLiteral("\u0141od\u017a")},
+          {QStringLiteral("X-Tail"), QStringLiteral("t")}},
+         {{"X-Blank", ""}, {"X-Place", "Z\xc3\xbcrich"}, {"X-City", "\xc5\x81od\xc5\xba"}, {"X-Tail", "t"}}},
+        // The same list twice, then one header fewer, then none.
+        {{{QStringLiteral("X-A"), QStringLiteral("1")}, {QStringLiteral("X-Z"), QStringLiteral("2")}},
+         {{"X-A", "1"}, {"X-Z", "2"}}},
+        {{{QStringLiteral("X-A"), QStringLiteral("1")}, {QStringLiteral("X-Z"), QStringLiteral("2")}},
+         {{"X-A", "1"}, {"X-Z", "2"}}},
+        {{{QStringLiteral("X-A"), QStringLiteral("1")}}, {{"X-A", "1"}}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        HttpRequest request = Get(QStringLiteral("/echo"));
+        request.headers = c.headers;
+        const HttpResponse response = Run(request);
+        ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+        Lines sent;
+        for (const auto& header : m_server.Requests().last().headers) {
+            if (header.first.toLower().startsWith("x-"))
+                sent.append(header);
+        }
+        EXPECT_EQ(sent, c.expected) << c.expected.size();
+    }
+}
+
 // The socket-notifier messages Qt gives while it lives (one at a time).
 class NotifierMessages {
 public:
