@@ -203,6 +203,8 @@ public:
     // When the timer is due, on the monotonic scale of timerClock (-1: not set).
     QElapsedTimer timerClock;
     qint64 timerDueMs = -1;
+    // libcurl's last word on its timer was "now" (a transfer was just added).
+    bool timeoutNow = false;
     // The transfers whose progress (and first data) is not announced yet, in
     // the order they got it: most calls into libcurl bring data to none.
     QVarLengthArray<qint64, 16> progressDue;
@@ -499,6 +501,7 @@ int HttpClient::Private::TimerCallback(CURLM*, long timeoutMs, void* userp)
 
 void HttpClient::Private::SetTimer(long timeoutMs)
 {
+    timeoutNow = timeoutMs == 0;
     if (timeoutMs < 0) {
         timer->stop();
         timerDueMs = -1;
@@ -658,7 +661,24 @@ void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
 {
     int running = 0;
     curl_multi_socket_action(multi, fd, events, &running);
+    const QPointer<HttpClient> guard(q);
     CollectFinished();
+    // The handlers of the transfers that ended may have started new ones,
+    // which libcurl wants to act on at once: that is done here, the timer
+    // started for it stopped, rather than after a round of the event loop.
+    // (Should a handler have run an event loop of its own meanwhile, the
+    // timer has fired there already.) A few rounds at most, so that a chain
+    // of requests ending at once still lets the event loop run.
+    constexpr int MostRounds = 4;
+    for (int round = 0; round < MostRounds; ++round) {
+        if (guard.isNull() || !timeoutNow || !timer->isActive())
+            return;
+        timeoutNow = false;
+        timer->stop();
+        timerDueMs = -1;
+        curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        CollectFinished();
+    }
 }
 
 void HttpClient::Private::CollectFinished()

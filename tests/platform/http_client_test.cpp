@@ -455,6 +455,58 @@ TEST_F(HttpClientTest, ManyRequestsRunAtOnceAndOneCanBeAborted)
     EXPECT_EQ(m_client.RunningCount(), 0);
 }
 
+// Requests started by the handler of one that finished run on at once: a
+// chain longer than the client takes in one go, a request run to its end
+// inside the handler (an event loop of its own) beside one it started, and
+// a client deleted by a handler with a request of it just started.
+TEST_F(HttpClientTest, RequestsStartedWhenOneFinishesRunOn)
+{
+    QList<QByteArray> bodies;
+    const auto chain = QObject::connect(&m_client, &HttpClient::RequestFinished, &m_client,
+                                        [&](qint64, const HttpResponse& response) {
+                                            bodies << response.body;
+                                            if (bodies.size() < 10)
+                                                m_client.Start(Get(QStringLiteral("/echo?n=%1").arg(bodies.size())));
+                                        });
+    m_client.Start(Get(QStringLiteral("/echo?n=0")));
+    while (bodies.size() < 10)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (qsizetype n = 0; n < bodies.size(); ++n)
+        EXPECT_TRUE(bodies.at(n).contains("target=/echo?n=" + QByteArray::number(n) + "\n")) << n;
+    QObject::disconnect(chain);
+
+    EventLog started;
+    HttpResponse inner;
+    bool nested = false;
+    EventLog first;
+    const auto nest = QObject::connect(&m_client, &HttpClient::RequestFinished, &m_client, [&](qint64, const HttpResponse&) {
+        if (nested)
+            return;
+        nested = true;
+        m_client.Start(Get(QStringLiteral("/echo?started")), &started);
+        inner = Run(Get(QStringLiteral("/echo?inner")));
+    });
+    m_client.Start(Get(QStringLiteral("/echo?outer")), &first);
+    while (started.finished == 0 || !inner.Succeeded())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(inner.body.contains("target=/echo?inner\n"));
+    EXPECT_TRUE(started.last.body.contains("target=/echo?started\n"));
+    QObject::disconnect(nest);
+
+    auto* owned = new HttpClient;
+    bool deleted = false;
+    QObject::connect(owned, &HttpClient::RequestFinished, owned, [&](qint64, const HttpResponse&) {
+        HttpRequest next = Get(QStringLiteral("/echo?after"));
+        owned->Start(next);
+        delete owned;
+        deleted = true;
+    });
+    owned->Start(Get(QStringLiteral("/echo?gone")));
+    while (!deleted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
 TEST_F(HttpClientTest, WindowEventsKeepFlowingDuringExecute)
 {
     bool ticked = false;
