@@ -20,6 +20,7 @@
 #include "engines/folded_search.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -37,16 +38,19 @@ QString Upper(const QString& text)
     return CommonModule::ToUpperCase(text);
 }
 
+// The lines of a list (held in place: most lists are a line or two).
+using Lines = QVarLengthArray<QString, 4>;
+
 // The lines of a list; with endAtEmpty the list ends at its first empty line,
 // otherwise empty lines are passed over.
-QStringList ListLines(const QString& list, bool endAtEmpty)
+Lines ListLines(const QString& list, bool endAtEmpty)
 {
-    QStringList lines;
+    Lines lines;
     if (list.isEmpty())
         return lines;
     // Most lists are one line: the text itself, shared.
     if (!list.contains(LineBreak)) {
-        lines << list;
+        lines.append(list);
         return lines;
     }
     for (const QString& line : list.split(LineBreak)) {
@@ -55,7 +59,7 @@ QStringList ListLines(const QString& list, bool endAtEmpty)
                 break;
             continue;
         }
-        lines << line;
+        lines.append(line);
     }
     return lines;
 }
@@ -113,7 +117,7 @@ QString LinkAfter(const PageJudgement& judge, qsizetype anchor)
         return {};
     QString link;
     bool ended = false;
-    const QStringList ends = ListLines(EngineValue(judge.search, QStringLiteral("NextPageURLEnd")), true);
+    const Lines ends = ListLines(EngineValue(judge.search, QStringLiteral("NextPageURLEnd")), true);
     for (const QString& end : ends) {
         const qsizetype at = judge.Find(Upper(end), href);
         if (at >= 0) {
@@ -393,7 +397,7 @@ bool IsLastResultPage(const PageJudgement& judge)
             return true;
     }
     const qint32 perPage = judge.search.RecordsReturnedAtATime();
-    const QStringList begins = ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")), false);
+    const Lines begins = ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")), false);
     if (perPage <= 0 || begins.isEmpty())
         return true;
     qint32 count = 0;
@@ -452,7 +456,11 @@ void StopWhenDomainListed(PageJudgement& judge)
 bool IsComplete(const PageJudgement& judge)
 {
     const QStringView tail = QStringView(judge.page).right(110);
-    for (const QString& line : judge.search.EndOfPageString().split(LineBreak)) {
+    const QString& markers = judge.search.EndOfPageString();
+    // (Most lists are one marker: the text itself, not split.)
+    if (!markers.contains(LineBreak))
+        return FoldedSearch::Contains(tail, Upper(markers));
+    for (const QString& line : markers.split(LineBreak)) {
         if (FoldedSearch::Contains(tail, Upper(line)))
             return true;
     }
@@ -464,7 +472,7 @@ bool IsComplete(const PageJudgement& judge)
 void MarkCriticRecords(PageJudgement& judge)
 {
     auto& a = judge.args;
-    const QStringList includeFrom = ListLines(judge.search.CriticIncludeFromHereOn(), true);
+    const Lines includeFrom = ListLines(judge.search.CriticIncludeFromHereOn(), true);
     if (!includeFrom.isEmpty() && !a.includeRecords) {
         for (const QString& line : includeFrom) {
             if (judge.Contains(Upper(MissionModule::ExpandCharCodes(line)))) {
@@ -473,7 +481,7 @@ void MarkCriticRecords(PageJudgement& judge)
             }
         }
     }
-    const QStringList excludePage = ListLines(judge.search.CriticExcludeEntirePage(), true);
+    const Lines excludePage = ListLines(judge.search.CriticExcludeEntirePage(), true);
     if (!excludePage.isEmpty()) {
         a.pageExcluded = false;
         for (const QString& line : excludePage) {

@@ -89,6 +89,8 @@ class HttpClient::Private {
 public:
     struct Transfer {
         qint64 id = 0;
+        // The client the transfer belongs to (its callbacks note progress there).
+        Private* owner = nullptr;
         CURL* easy = nullptr;
         // The handle's kind for the pool (PlainKind).
         int kind = -1;
@@ -201,6 +203,11 @@ public:
     // When the timer is due, on the monotonic scale of timerClock (-1: not set).
     QElapsedTimer timerClock;
     qint64 timerDueMs = -1;
+    // libcurl's last word on its timer was "now" (a transfer was just added).
+    bool timeoutNow = false;
+    // The transfers whose progress (and first data) is not announced yet, in
+    // the order they got it: most calls into libcurl bring data to none.
+    QVarLengthArray<qint64, 16> progressDue;
     qint64 nextId = 1;
     bool destroying = false;
 };
@@ -209,6 +216,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
 {
     auto* transfer = new Transfer;
     transfer->id = nextId++;
+    transfer->owner = this;
     transfer->request = request;
     // Nothing from outside runs without bounds: a request that names no limit or time-out
     // gets the program's defaults.
@@ -493,6 +501,7 @@ int HttpClient::Private::TimerCallback(CURLM*, long timeoutMs, void* userp)
 
 void HttpClient::Private::SetTimer(long timeoutMs)
 {
+    timeoutNow = timeoutMs == 0;
     if (timeoutMs < 0) {
         timer->stop();
         timerDueMs = -1;
@@ -569,25 +578,62 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
 {
     const HttpRequest& request = transfer->request;
     QByteArray& lines = transfer->headerLines;
+    // The lines are written in one buffer of their full size, every character
+    // narrowed; should any not be ASCII, they are made again in UTF-8.
+    qsizetype bytes = 0;
+    for (const auto& header : request.headers) {
+        const qsizetype name = QStringView(header.first).trimmed().size();
+        if (name > 0)
+            bytes += name + (header.second.isEmpty() ? 1 : 2 + header.second.size()) + 1;
+    }
     qsizetype count = 0;
     bool hasExpect = false;
-    for (const auto& header : request.headers) {
-        const QStringView name = QStringView(header.first).trimmed();
-        if (name.isEmpty())
-            continue;
-        if (name.size() == 6 && name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
-            hasExpect = true;
-        if (count == 0)
-            lines.reserve(64 * request.headers.size());
-        AppendUtf8(lines, name);
-        if (header.second.isEmpty()) {
-            lines.append(';');
-        } else {
-            lines.append(": ");
-            AppendUtf8(lines, header.second);
+    if (bytes > 0) {
+        lines.resize(bytes);
+        char* to = lines.data();
+        char16_t seen = 0;
+        const auto narrow = [&](QStringView text) {
+            const char16_t* from = text.utf16();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                seen |= from[i];
+                to[i] = static_cast<char>(from[i]);
+            }
+            to += text.size();
+        };
+        for (const auto& header : request.headers) {
+            const QStringView name = QStringView(header.first).trimmed();
+            if (name.isEmpty())
+                continue;
+            if (name.size() == 6 && name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
+                hasExpect = true;
+            narrow(name);
+            if (header.second.isEmpty()) {
+                *to++ = ';';
+            } else {
+                *to++ = ':';
+                *to++ = ' ';
+                narrow(header.second);
+            }
+            *to++ = '\0';
+            ++count;
         }
-        lines.append('\0');
-        ++count;
+        if (seen >= 0x80) {
+            lines.clear();
+            lines.reserve(bytes + bytes / 2);
+            for (const auto& header : request.headers) {
+                const QStringView name = QStringView(header.first).trimmed();
+                if (name.isEmpty())
+                    continue;
+                AppendUtf8(lines, name);
+                if (header.second.isEmpty()) {
+                    lines.append(';');
+                } else {
+                    lines.append(": ");
+                    AppendUtf8(lines, header.second);
+                }
+                lines.append('\0');
+            }
+        }
     }
     if (!hasExpect && !request.body.isEmpty()) {
         lines.append("Expect:", 7).append('\0');
@@ -615,7 +661,24 @@ void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
 {
     int running = 0;
     curl_multi_socket_action(multi, fd, events, &running);
+    const QPointer<HttpClient> guard(q);
     CollectFinished();
+    // The handlers of the transfers that ended may have started new ones,
+    // which libcurl wants to act on at once: that is done here, the timer
+    // started for it stopped, rather than after a round of the event loop.
+    // (Should a handler have run an event loop of its own meanwhile, the
+    // timer has fired there already.) A few rounds at most, so that a chain
+    // of requests ending at once still lets the event loop run.
+    constexpr int MostRounds = 4;
+    for (int round = 0; round < MostRounds; ++round) {
+        if (guard.isNull() || !timeoutNow || !timer->isActive())
+            return;
+        timeoutNow = false;
+        timer->stop();
+        timerDueMs = -1;
+        curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        CollectFinished();
+    }
 }
 
 void HttpClient::Private::CollectFinished()
@@ -647,8 +710,13 @@ void HttpClient::Private::CollectFinished()
 void HttpClient::Private::AnnounceProgress()
 {
     // Most calls have nothing to announce: the list of events is made only when one is due.
+    if (progressDue.isEmpty())
+        return;
     QList<std::tuple<qint64, IHttpXComNotify*, bool, bool>> events;
-    for (Transfer* transfer : std::as_const(transfers)) {
+    for (qint64 dueId : std::as_const(progressDue)) {
+        Transfer* transfer = transfers.value(dueId);
+        if (transfer == nullptr)
+            continue;
         const bool headers = !transfer->headersAnnounced && transfer->response.bytesReceived > 0;
         if (headers)
             transfer->headersAnnounced = true;
@@ -657,6 +725,7 @@ void HttpClient::Private::AnnounceProgress()
         if (headers || progress)
             events.append({transfer->id, transfer->notify, headers, progress});
     }
+    progressDue.clear();
     if (events.isEmpty())
         return;
     const QPointer<HttpClient> guard(q);
@@ -875,7 +944,10 @@ size_t HttpClient::Private::WriteCallback(char* data, size_t size, size_t count,
                 transfer->response.body.append(data, take);
             }
             transfer->response.bytesReceived += take;
-            transfer->progressPending = true;
+            if (!transfer->progressPending) {
+                transfer->owner->progressDue.append(transfer->id);
+                transfer->progressPending = true;
+            }
         }
         // Answering fewer bytes than offered stops the transfer.
         return transfer->response.truncatedForSize ? size_t(take) : size_t(bytes);
@@ -899,16 +971,30 @@ size_t HttpClient::Private::HeaderCallback(char* data, size_t size, size_t count
 
 namespace {
 
+// The Latin-1 characters QChar::isSpace counts as white space.
+constexpr bool IsLatin1Space(uchar c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x85 || c == 0xA0;
+}
+
 // The bytes without the white space QString::trimmed takes off a Latin-1 text.
 QLatin1StringView TrimmedLatin1(QLatin1StringView text)
 {
+    const auto* bytes = reinterpret_cast<const uchar*>(text.data());
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && QChar(text.at(begin)).isSpace())
+    while (begin < end && IsLatin1Space(bytes[begin]))
         ++begin;
-    while (end > begin && QChar(text.at(end - 1)).isSpace())
+    while (end > begin && IsLatin1Space(bytes[end - 1]))
         --end;
     return text.sliced(begin, end - begin);
+}
+
+// Whether the Latin-1 name is the ASCII name, letter case ignored (no Latin-1
+// letter beyond ASCII folds to an ASCII one).
+bool IsNameOf(QLatin1StringView name, QLatin1StringView ascii)
+{
+    return name.size() == ascii.size() && qstrnicmp(name.data(), ascii.data(), size_t(ascii.size())) == 0;
 }
 
 } // namespace
@@ -931,7 +1017,7 @@ QString HeaderName(QLatin1StringView name)
         QStringLiteral("vary"),          QStringLiteral("expires"),        QStringLiteral("last-modified"),
         QStringLiteral("etag"),          QStringLiteral("transfer-encoding")};
     for (const QString& known : common) {
-        if (known.size() == name.size() && QStringView(known) == name)
+        if (known.size() == name.size() && known.front() == QLatin1Char(name.front()) && QStringView(known) == name)
             return known;
     }
     return QString(name);
@@ -944,7 +1030,7 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
     // The line is read in place; only the texts kept are made.
     const QLatin1StringView line = TrimmedLatin1(QLatin1StringView(data, qsizetype(bytes)));
     HttpResponse& response = transfer->response;
-    if (line.startsWith(QLatin1StringView("HTTP/"), Qt::CaseInsensitive)) {
+    if (line.size() >= 5 && qstrnicmp(line.data(), "HTTP/", 5) == 0) {
         // A new answer: interim, redirect or final. Only the last one's headers stay.
         response.statusLine = QString(line);
         response.statusCode = StatusCodeOf(response.statusLine);
@@ -952,15 +1038,15 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
         response.headers.reserve(16);
         transfer->contentLength = -1;
     } else if (!line.isEmpty()) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        const auto* colonAt = static_cast<const char*>(std::memchr(line.data(), ':', size_t(line.size())));
+        const qsizetype colon = colonAt == nullptr ? -1 : colonAt - line.data();
         if (colon > 0) {
-            QString name = HeaderName(TrimmedLatin1(line.first(colon)));
+            const QLatin1StringView rawName = TrimmedLatin1(line.first(colon));
+            QString name = HeaderName(rawName);
             QString value(TrimmedLatin1(line.sliced(colon + 1)));
-            // (Compared without regard to case only at the length of the name
-            // looked for: the names are Latin-1, a letter for a letter.)
-            if (name.size() == 10 && name.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0)
+            if (IsNameOf(rawName, QLatin1StringView("Set-Cookie")))
                 response.setCookies.append(value);
-            else if (name.size() == 14 && name.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0)
+            else if (IsNameOf(rawName, QLatin1StringView("Content-Length")))
                 transfer->contentLength = value.toLongLong();
             response.headers.append({std::move(name), std::move(value)});
         }

@@ -13,6 +13,8 @@ struct EngineValueCache {
     QString engine;
     bool hasEngine = false;
     QHash<QString, QVariant> values; // keyed by the full key, letter case counts
+    // Moves on each time the values are let go.
+    quint64 generation = 1;
 };
 
 EngineValueCache& Cache()
@@ -30,6 +32,7 @@ QVariant GetCachedEngineValue(const QString& engine, const QString& key, const Q
         cache.values.clear();
         cache.engine = engine;
         cache.hasEngine = true;
+        ++cache.generation;
     }
     const auto found = cache.values.constFind(key);
     if (found != cache.values.constEnd())
@@ -58,6 +61,12 @@ void ClearCachedEngineValues()
     cache.values.clear();
     cache.engine.clear();
     cache.hasEngine = false;
+    ++cache.generation;
+}
+
+quint64 CachedEngineValuesGeneration()
+{
+    return Cache().generation;
 }
 
 } // namespace URLModule

@@ -23,6 +23,11 @@ QString CachedEngineText(const QString& engine, const QString& key, const QStrin
 // Forgets the cached values (stores loaded again, tests).
 void ClearCachedEngineValues();
 
+// A number that changes whenever the cache lets its values go (it moved to
+// another engine or was emptied): a value read from it stays what the cache
+// answers for its key until the number changes.
+quint64 CachedEngineValuesGeneration();
+
 // The store key of an engine's setting (engine key + setting), made in one
 // buffer the thread reuses: valid until the thread makes its next key.
 const QString& EngineKey(const QString& engine, QLatin1StringView setting);

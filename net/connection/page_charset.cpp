@@ -5,10 +5,30 @@
 #include <QLatin1StringView>
 
 #include <algorithm>
+#include <cstring>
 
 namespace PageCharset {
 
 namespace {
+
+// The text compared with a lower-case ASCII name without regard to case:
+// an ASCII text a letter for a letter; any other as Qt compares it.
+bool IsNameNoCase(QStringView text, QLatin1StringView lowerAscii)
+{
+    if (text.size() != lowerAscii.size())
+        return false;
+    const char16_t* chars = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = chars[i];
+        if (c >= 0x80)
+            return text.compare(lowerAscii, Qt::CaseInsensitive) == 0;
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c | 0x20);
+        if (c != char16_t(uchar(lowerAscii.at(i).toLatin1())))
+            return false;
+    }
+    return true;
+}
 
 bool IsHtmlType(const QString& contentType)
 {
@@ -17,8 +37,8 @@ bool IsHtmlType(const QString& contentType)
     if (const qsizetype semicolon = type.indexOf(QLatin1Char(';')); semicolon >= 0)
         type = type.first(semicolon);
     type = type.trimmed();
-    return type.isEmpty() || type.compare(QLatin1String("text/html"), Qt::CaseInsensitive) == 0
-           || type.compare(QLatin1String("application/xhtml+xml"), Qt::CaseInsensitive) == 0;
+    return type.isEmpty() || IsNameNoCase(type, QLatin1StringView("text/html"))
+           || IsNameNoCase(type, QLatin1StringView("application/xhtml+xml"));
 }
 
 // Code pages whose bytes below 128 are ASCII, so that an ASCII mark reads in them.
@@ -48,11 +68,10 @@ QString OfHeader(const HttpResponse& response)
         constexpr qsizetype Length = 12;
         if (name.size() < Length)
             continue;
-        const bool named =
-            name.size() == Length && name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+        const bool named = name.size() == Length && IsNameNoCase(name, QLatin1StringView("content-type"));
         if (named && type == nullptr)
             type = &value;
-        if (named || QStringView(name).trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
+        if (named || (name.size() > Length && IsNameNoCase(QStringView(name).trimmed(), QLatin1StringView("content-type"))))
             last = &value;
     }
     if (!IsHtmlType(type != nullptr ? *type : QString()))
@@ -135,9 +154,11 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     const bool earlierMeta =
         close >= 0 && IndexOfMarkup(start.first(at), QLatin1StringView("<meta")) >= 0;
     const qsizetype insertAt = close >= 0 && !earlierMeta ? close + 1 : 0;
-    QByteArray marked;
-    marked.reserve(page.size() + mark.size());
-    marked.append(QByteArrayView(page).first(insertAt)).append(mark).append(QByteArrayView(page).sliced(insertAt));
+    QByteArray marked(page.size() + mark.size(), Qt::Uninitialized);
+    char* to = marked.data();
+    std::memcpy(to, page.constData(), size_t(insertAt));
+    std::memcpy(to + insertAt, mark.constData(), size_t(mark.size()));
+    std::memcpy(to + insertAt + mark.size(), page.constData() + insertAt, size_t(page.size() - insertAt));
     return marked;
 }
 

@@ -34,7 +34,7 @@ Download::~Download()
 {
     d->poll.stop();
     d->wake.stop();
-    d->flights.clear();
+    d->ForgetFlights();
     d->http.AbortAll();
 }
 
@@ -116,7 +116,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->jobs.clear();
     d->queue.clear();
     d->failedIds.clear();
-    d->flights.clear();
+    d->ForgetFlights();
     d->groupsInFlight.clear();
     d->runningJobs = 0;
     d->closingJobs = 0;

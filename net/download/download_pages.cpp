@@ -149,7 +149,39 @@ static_assert(static_cast<qint16>(Download::SearchKind::Reporter) == MissionModu
 
 QString DownloadInternal::EngineText(const QString& pack, const char* setting)
 {
-    return URLModule::CachedEngineText(pack, URLModule::EngineKey(pack, QLatin1StringView(setting)));
+    // A page asks for the same few settings of its engine again and again:
+    // their texts are kept while the engine cache holds the values they were
+    // read from.
+    struct KeptText {
+        QByteArray setting;
+        QString text;
+    };
+    struct KeptTexts {
+        quint64 generation = 0;
+        QString pack;
+        QVarLengthArray<KeptText, 16> texts;
+    };
+    thread_local KeptTexts kept;
+    if (kept.generation != URLModule::CachedEngineValuesGeneration() || kept.pack != pack) {
+        kept.texts.clear();
+        kept.pack = pack;
+        kept.generation = URLModule::CachedEngineValuesGeneration();
+    }
+    for (const KeptText& entry : std::as_const(kept.texts)) {
+        if (qstrcmp(entry.setting.constData(), setting) == 0)
+            return entry.text;
+    }
+    QString text = URLModule::CachedEngineText(pack, URLModule::EngineKey(pack, QLatin1StringView(setting)));
+    // (Reading may have moved the cache to this engine, letting go of what
+    // the texts kept so far were read from.)
+    if (kept.generation != URLModule::CachedEngineValuesGeneration()) {
+        kept.texts.clear();
+        kept.generation = URLModule::CachedEngineValuesGeneration();
+    }
+    constexpr qsizetype MostKeptTexts = 32;
+    if (kept.texts.size() < MostKeptTexts)
+        kept.texts.append({QByteArray(setting), text});
+    return text;
 }
 
 QString Download::FormBase(const EngineClass& job, const QString& pageUrl)

@@ -244,6 +244,9 @@ public:
     // ---- the run ----
     void Schedule();
     void ArmWake();
+    // Notes a flight just put in flights; forgets every flight.
+    void NoteFlight(qint64 id, qint64 startedMs);
+    void ForgetFlights();
     bool IsReady(Job& s, qint64 nowMs);
     void StartPage(Job& s);
     void StartSubRequest(Job& s, Kind kind, const QString& url, bool scanLinks = false);
@@ -334,6 +337,12 @@ public:
     QList<QString> queue;
     QList<QString> failedIds;
     QHash<qint64, Flight> flights;
+    // The flights' request ids and start times in the order they took off
+    // (while the starts come in order): the oldest still flying is the first
+    // to time out. An entry whose flight landed is dropped when it comes
+    // first, or when such entries are most of the list.
+    std::deque<std::pair<qint64, qint64>> flightStarts;
+    bool flightStartsInOrder = true;
     QHash<QString, qint32> groupsInFlight;
     qint32 runningJobs = 0;
     QList<std::shared_ptr<EngineClass>> completed;

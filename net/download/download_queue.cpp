@@ -218,8 +218,22 @@ void Download::Private::ArmWake()
     }
     for (const QString& id : std::as_const(failedIds))
         consider(jobs[id].failedAtMs + static_cast<qint64>(qMax(q.m_RetryWait, 0)) * 1000);
-    for (const Flight& flight : std::as_const(flights))
-        consider(flight.startedMs + static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000 + 1);
+    // Every flight times out the same time after its start: while the starts
+    // are in order, the oldest flight still flying times out first, unless it
+    // is overdue already (then each is looked at, as when out of order).
+    const qint64 flightMs = static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000 + 1;
+    while (!flightStarts.empty()) {
+        const auto found = flights.constFind(flightStarts.front().first);
+        if (found != flights.constEnd() && found->startedMs == flightStarts.front().second)
+            break;
+        flightStarts.pop_front();
+    }
+    if (flightStartsInOrder && !flightStarts.empty() && flightStarts.front().second + flightMs > now) {
+        consider(flightStarts.front().second + flightMs);
+    } else {
+        for (const Flight& flight : std::as_const(flights))
+            consider(flight.startedMs + flightMs);
+    }
     if (due < 0) {
         wake.stop();
         return;
@@ -235,6 +249,27 @@ void Download::Private::ArmWake()
         return;
     wakeDueMs = realNow + interval;
     wake.start(static_cast<int>(interval));
+}
+
+void Download::Private::NoteFlight(qint64 id, qint64 startedMs)
+{
+    if (!flightStarts.empty() && startedMs < flightStarts.back().second)
+        flightStartsInOrder = false;
+    flightStarts.emplace_back(id, startedMs);
+    // Entries of landed flights go once they are most of the list.
+    if (flightStarts.size() > 2 * size_t(flights.size()) + 64) {
+        std::erase_if(flightStarts, [this](const std::pair<qint64, qint64>& entry) {
+            const auto found = flights.constFind(entry.first);
+            return found == flights.constEnd() || found->startedMs != entry.second;
+        });
+    }
+}
+
+void Download::Private::ForgetFlights()
+{
+    flights.clear();
+    flightStarts.clear();
+    flightStartsInOrder = true;
 }
 
 void Download::Private::Requeue(Job& s)

@@ -293,6 +293,7 @@ void Download::Private::StartPage(Job& s)
     flight.startedMs = NowMs();
     flight.url = target;
     flights.insert(id, flight);
+    NoteFlight(id, flight.startedMs);
     sent.append(QString::fromLatin1(http_request.method) + QLatin1Char(' ') + target);
     emit q.StatusChanged();
 }
@@ -325,6 +326,7 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     flight.url = url;
     flight.scanLinks = scanLinks;
     flights.insert(id, flight);
+    NoteFlight(id, flight.startedMs);
     sent.append(QStringLiteral("GET ") + url);
 }
 

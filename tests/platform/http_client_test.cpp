@@ -455,6 +455,58 @@ TEST_F(HttpClientTest, ManyRequestsRunAtOnceAndOneCanBeAborted)
     EXPECT_EQ(m_client.RunningCount(), 0);
 }
 
+// Requests started by the handler of one that finished run on at once: a
+// chain longer than the client takes in one go, a request run to its end
+// inside the handler (an event loop of its own) beside one it started, and
+// a client deleted by a handler with a request of it just started.
+TEST_F(HttpClientTest, RequestsStartedWhenOneFinishesRunOn)
+{
+    QList<QByteArray> bodies;
+    const auto chain = QObject::connect(&m_client, &HttpClient::RequestFinished, &m_client,
+                                        [&](qint64, const HttpResponse& response) {
+                                            bodies << response.body;
+                                            if (bodies.size() < 10)
+                                                m_client.Start(Get(QStringLiteral("/echo?n=%1").arg(bodies.size())));
+                                        });
+    m_client.Start(Get(QStringLiteral("/echo?n=0")));
+    while (bodies.size() < 10)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (qsizetype n = 0; n < bodies.size(); ++n)
+        EXPECT_TRUE(bodies.at(n).contains("target=/echo?n=" + QByteArray::number(n) + "\n")) << n;
+    QObject::disconnect(chain);
+
+    EventLog started;
+    HttpResponse inner;
+    bool nested = false;
+    EventLog first;
+    const auto nest = QObject::connect(&m_client, &HttpClient::RequestFinished, &m_client, [&](qint64, const HttpResponse&) {
+        if (nested)
+            return;
+        nested = true;
+        m_client.Start(Get(QStringLiteral("/echo?started")), &started);
+        inner = Run(Get(QStringLiteral("/echo?inner")));
+    });
+    m_client.Start(Get(QStringLiteral("/echo?outer")), &first);
+    while (started.finished == 0 || !inner.Succeeded())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(inner.body.contains("target=/echo?inner\n"));
+    EXPECT_TRUE(started.last.body.contains("target=/echo?started\n"));
+    QObject::disconnect(nest);
+
+    auto* owned = new HttpClient;
+    bool deleted = false;
+    QObject::connect(owned, &HttpClient::RequestFinished, owned, [&](qint64, const HttpResponse&) {
+        HttpRequest next = Get(QStringLiteral("/echo?after"));
+        owned->Start(next);
+        delete owned;
+        deleted = true;
+    });
+    owned->Start(Get(QStringLiteral("/echo?gone")));
+    while (!deleted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
 TEST_F(HttpClientTest, WindowEventsKeepFlowingDuringExecute)
 {
     bool ticked = false;
@@ -622,6 +674,52 @@ TEST_F(HttpClientTest, GetsThatFollowEachOtherOnOneHandleCarryOnlyTheirOwnHeader
         EXPECT_FALSE(response.truncatedForSize);
         EXPECT_TRUE(response.cookieJar.isEmpty());
         EXPECT_EQ(response.effectiveUrl, m_server.Url(path));
+    }
+}
+
+// Each list of request headers reaches the server line for line, in its
+// order, whether its texts are all ASCII or not (then in UTF-8), one request
+// after another on the same client.
+TEST_F(HttpClientTest, RequestHeaderListsArriveLineForLine)
+{
+    using Headers = QList<std::pair<QString, QString>>;
+    using Lines = QList<std::pair<QByteArray, QByteArray>>;
+    const struct {
+        Headers headers;
+        Lines expected;
+    } cases[] = {
+        {{{QStringLiteral("X-A"), QStringLiteral("1")},
+          {QStringLiteral(" X-Padded "), QStringLiteral("v w")},
+          {QStringLiteral("X-Blank"), QString()},
+          {QStringLiteral(" "), QStringLiteral("dropped")},
+          {QStringLiteral("X-Z"), QStringLiteral("last")}},
+         {{"X-A", "1"}, {"X-Padded", "v w"}, {"X-Blank", ""}, {"X-Z", "last"}}},
+        // A character beyond ASCII after an empty header and before a nameless one.
+        {{{QStringLiteral("X-Blank"), QString()},
+          {QStringLiteral("X-Place"), QStringLiteral("Z\u00fcrich")},
+          {QString(), QStringLiteral("dropped")},
+          {QStringLiteral("X-City"), QStringLiteral("\u0141od\u017a")},
+          {QStringLiteral("X-Tail"), QStringLiteral("t")}},
+         {{"X-Blank", ""}, {"X-Place", "Z\xc3\xbcrich"}, {"X-City", "\xc5\x81od\xc5\xba"}, {"X-Tail", "t"}}},
+        // The same list twice, then one header fewer, then none.
+        {{{QStringLiteral("X-A"), QStringLiteral("1")}, {QStringLiteral("X-Z"), QStringLiteral("2")}},
+         {{"X-A", "1"}, {"X-Z", "2"}}},
+        {{{QStringLiteral("X-A"), QStringLiteral("1")}, {QStringLiteral("X-Z"), QStringLiteral("2")}},
+         {{"X-A", "1"}, {"X-Z", "2"}}},
+        {{{QStringLiteral("X-A"), QStringLiteral("1")}}, {{"X-A", "1"}}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        HttpRequest request = Get(QStringLiteral("/echo"));
+        request.headers = c.headers;
+        const HttpResponse response = Run(request);
+        ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+        Lines sent;
+        for (const auto& header : m_server.Requests().last().headers) {
+            if (header.first.toLower().startsWith("x-"))
+                sent.append(header);
+        }
+        EXPECT_EQ(sent, c.expected) << c.expected.size();
     }
 }
 

@@ -8,7 +8,11 @@
 #include "net/download/engine_pacer.h"
 #include "net/download/engine_page_counts.h"
 #include "net/download/engine_pattern_table.h"
+#include "net/download/download_private.h"
 #include "net/download/linked_files.h"
+#include "services/cached_engine_value.h"
+#include "services/global_stores.h"
+#include "platform/config_store.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/temp_home.h"
 
@@ -81,6 +85,53 @@ TEST_F(EnginePageCountsTest, AnUnreadableFileIsReplacedByTheNextSave)
     EnginePageCounts again;
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.Pages(QStringLiteral("Alpha")), 1);
+}
+
+// The settings texts the control keeps for its pages read as the engine
+// cache answers them, through engine switches, a cache emptied after the
+// store changed, and a key first read elsewhere with a default of its own.
+class DownloadEngineTextTest : public TempHomeTest {};
+
+TEST_F(DownloadEngineTextTest, KeptTextsReadAsTheEngineCacheAnswers)
+{
+    GlobalModule::ResetConfigStores();
+    URLModule::ClearCachedEngineValues();
+    GlobalModule::EngineConfig().Set(QStringLiteral("AlphaRetryOnString"), QStringLiteral("busy"));
+    GlobalModule::EngineConfig().Set(QStringLiteral("BetaRetryOnString"), QStringLiteral("later"));
+    const auto cached = [](const QString& pack, const char* setting) {
+        return URLModule::CachedEngineText(pack, pack + QLatin1String(setting));
+    };
+    const struct {
+        const char* pack;
+        const char* setting;
+        const char* change; // a new value of the setting, written and the cache emptied first
+        const char* expected;
+    } steps[] = {
+        {"Alpha", "RetryOnString", nullptr, "busy"},
+        {"Alpha", "RetryOnString", nullptr, "busy"},
+        {"Beta", "RetryOnString", nullptr, "later"},
+        {"Alpha", "RetryOnString", nullptr, "busy"},
+        {"Alpha", "RetryOnString", "again", "again"},
+        {"Alpha", "ParsePattern", nullptr, ""},
+        {"Beta", "RetryOnString", "soon", "soon"},
+        {"Alpha", "RetryOnString", nullptr, "again"},
+    };
+    for (const auto& step : steps) {
+        const QString pack = QString::fromLatin1(step.pack);
+        if (step.change != nullptr) {
+            GlobalModule::EngineConfig().Set(pack + QLatin1String(step.setting), QString::fromLatin1(step.change));
+            URLModule::ClearCachedEngineValues();
+        }
+        EXPECT_EQ(DownloadInternal::EngineText(pack, step.setting), QString::fromLatin1(step.expected))
+            << step.pack << step.setting;
+        EXPECT_EQ(DownloadInternal::EngineText(pack, step.setting), cached(pack, step.setting));
+    }
+    // A missing key first read with another default keeps that default in the
+    // cache, and the kept text is what the cache answers.
+    URLModule::ClearCachedEngineValues();
+    EXPECT_EQ(URLModule::CachedEngineText(QStringLiteral("Alpha"), QStringLiteral("AlphaCodePage"), QStringLiteral("7")),
+              QStringLiteral("7"));
+    EXPECT_EQ(DownloadInternal::EngineText(QStringLiteral("Alpha"), "CodePage"), QStringLiteral("7"));
 }
 
 TEST(EnginePacerTest, OneEngineWaitsBetweenItsRequestsAndOthersDoNot)

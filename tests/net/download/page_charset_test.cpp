@@ -120,6 +120,8 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
         {"<header>no head</header>", mark + "<header>no head</header>"},
         {"<meta charset=\"utf-8\"><html><head></head>", mark + "<meta charset=\"utf-8\"><html><head></head>"},
         {"<html><head><meta charset=\"KOI8-R\"></head>", "<html><head><meta charset=\"KOI8-R\"></head>"}, // already so
+        {"<html><head>", "<html><head>" + mark}, // the mark ends the page
+        {"", mark},
     };
     for (const Case& c : cases) {
         const QByteArray marked = PageCharset::MarkDeclared(c.page, QStringLiteral("koi8-r"));
