@@ -52,22 +52,54 @@ public:
     {
         const qint32 position = InsertPosition(before, after);
         const QString theKey = key ? *key : GeneratedKeyPrefix() + QString::number(m_counter);
-        const QString indexKey = IndexKey(theKey);
-        if (Find(indexKey) >= 0)
-            throw AppError(DuplicateKeyError,
-                           QStringLiteral("This key is already associated with an element of this collection"),
-                           Source());
+        QString indexKey = IndexKey(theKey);
+        if (position == Count() && m_values.size() > kLinearLimit) {
+            // Appended past the linear limit: the index both finds a key
+            // already there and takes the new one, in one look-up.
+            BuildIndex();
+            const qsizetype had = m_index.size();
+            qsizetype& slot = m_index[indexKey];
+            if (m_index.size() == had)
+                throw DuplicateKey();
+            slot = position;
+        } else {
+            if (Find(indexKey) >= 0)
+                throw DuplicateKey();
+            if (position == Count()) {
+                if (m_indexValid)
+                    m_index.insert(indexKey, position);
+            } else {
+                m_indexValid = false; // later positions move
+            }
+        }
         ++m_counter;
         if (position == Count()) {
-            if (m_indexValid)
-                m_index.insert(indexKey, position);
+            m_values.append(item);
+            m_keys.append(theKey);
+            m_indexKeys.append(std::move(indexKey));
         } else {
-            m_indexValid = false; // later positions move
+            m_values.insert(position, item);
+            m_keys.insert(position, theKey);
+            m_indexKeys.insert(position, std::move(indexKey));
         }
-        m_values.insert(position, item);
-        m_keys.insert(position, theKey);
-        m_indexKeys.insert(position, indexKey);
         m_sorted.reset();
+    }
+
+    // A copy of the collection with every value replaced by map(value), in
+    // the same positions under the same keys; the running counter and the
+    // way keys compare are the same as here, so the copy goes on as this one
+    // would. Made without adding item by item: the keys and their index are
+    // shared with this collection until either changes.
+    template <typename Map>
+    CCollectionExOf Mapped(Map&& map) const
+    {
+        CCollectionExOf copy(*this);
+        QList<T> values;
+        values.reserve(m_values.size());
+        for (const T& value : m_values)
+            values.append(map(value));
+        copy.m_values = std::move(values);
+        return copy;
     }
 
     // Adds the item only when the key is not present yet.
@@ -219,6 +251,23 @@ private:
 
     static QString Source() { return QStringLiteral("CCollectionEx"); }
 
+    static AppError DuplicateKey()
+    {
+        return AppError(DuplicateKeyError,
+                        QStringLiteral("This key is already associated with an element of this collection"), Source());
+    }
+
+    void BuildIndex() const
+    {
+        if (m_indexValid)
+            return;
+        m_index.clear();
+        m_index.reserve(m_indexKeys.size());
+        for (qsizetype i = 0; i < m_indexKeys.size(); ++i)
+            m_index.insert(m_indexKeys.at(i), i);
+        m_indexValid = true;
+    }
+
     QString IndexKey(const QString& key) const
     {
         return m_caseSensitive ? key : CaseFold::ToUpper(key);
@@ -229,13 +278,7 @@ private:
     {
         if (m_values.size() <= kLinearLimit)
             return m_indexKeys.indexOf(indexKey);
-        if (!m_indexValid) {
-            m_index.clear();
-            m_index.reserve(m_indexKeys.size());
-            for (qsizetype i = 0; i < m_indexKeys.size(); ++i)
-                m_index.insert(m_indexKeys.at(i), i);
-            m_indexValid = true;
-        }
+        BuildIndex();
         return m_index.value(indexKey, -1);
     }
 
