@@ -7,6 +7,8 @@
 #include "reports/reports_common_info.h"
 #include "reports/reports_result.h"
 #include "services/engine_list_lookups.h"
+#include "services/global_stores.h"
+#include "platform/config_store.h"
 #include "services/html_escaping.h"
 
 #include <QHash>
@@ -82,14 +84,33 @@ QString EngineKey(const QString& engineName)
     return CommonProcs::EngineKey(engineName, CommonProcs::EngineKeyMode);
 }
 
+namespace {
+
+// "<A HREF=\"" link "\">" name "</A>", made in one piece; read gives the
+// engine's setting of that name as text.
+template <typename Read>
+QString MakeEngineLink(const QString& engineName, Read&& read)
+{
+    QString link = read(QLatin1StringView("HomePageAffiliateLink"));
+    if (link.isEmpty())
+        link = read(QLatin1StringView("MainPage"));
+    const QString href = link.isEmpty() ? QString() : ReportEscaping::LinkHref(WithHttpPrefix(link));
+    const QString name = ReportEscaping::HtmlText(engineName);
+    QString out;
+    out.reserve(href.size() + name.size() + 15);
+    out.append(QLatin1StringView("<A HREF=\"")).append(href).append(QLatin1StringView("\">")).append(name).append(
+        QLatin1StringView("</A>"));
+    return out;
+}
+
+} // namespace
+
 QString EngineLink(const QString& engineName)
 {
     const QString key = EngineKey(engineName);
-    QString link = URLModule::CachedEngineText(key, key + QStringLiteral("HomePageAffiliateLink"));
-    if (link.isEmpty())
-        link = URLModule::CachedEngineText(key, key + QStringLiteral("MainPage"));
-    return QStringLiteral("<A HREF=\"") + (link.isEmpty() ? QString() : ReportEscaping::LinkHref(WithHttpPrefix(link)))
-           + QStringLiteral("\">") + ReportEscaping::HtmlText(engineName) + QStringLiteral("</A>");
+    return MakeEngineLink(engineName, [&key](QLatin1StringView setting) {
+        return URLModule::CachedEngineText(key, key + setting);
+    });
 }
 
 const QString& EngineLinks::Of(const QString& engineName)
@@ -97,8 +118,17 @@ const QString& EngineLinks::Of(const QString& engineName)
     if (m_last && engineName == *m_lastName)
         return *m_last;
     auto found = m_links.constFind(engineName);
-    if (found == m_links.constEnd())
-        found = m_links.insert(engineName, EngineLink(engineName));
+    if (found == m_links.constEnd()) {
+        // Made once per engine while the report is written: the two settings
+        // are read from the engine definitions themselves, not through the
+        // one-engine cache, which each engine in turn would empty and fill
+        // again for the two readings.
+        const QString key = EngineKey(engineName);
+        const ConfigStore& definitions = GlobalModule::EngineConfig();
+        found = m_links.insert(engineName, MakeEngineLink(engineName, [&key, &definitions](QLatin1StringView setting) {
+                                   return definitions.Get(URLModule::EngineKey(key, setting), QString()).toString();
+                               }));
+    }
     // An entry stays where it is until the table grows, which only an insert does.
     m_lastName = &found.key();
     m_last = &found.value();
@@ -130,6 +160,12 @@ bool IsDisabled(const QString& engineName)
 {
     QString message;
     return modSerpcompass::IsEngineDisabled(message, EngineKey(engineName), true);
+}
+
+bool IsDisabledInDefinitions(const QString& engineName)
+{
+    QString message;
+    return modSerpcompass::IsEngineDisabledInDefinitions(message, EngineKey(engineName), true);
 }
 
 QString WithHttpPrefix(const QString& address)

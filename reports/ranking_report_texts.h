@@ -31,7 +31,8 @@ namespace RankingReportTexts {
 QString EngineLink(const QString& engineName);
 
 // EngineLink of each engine name, made once while a report is written: its
-// rows ask for the links of a few engines again and again.
+// rows ask for the links of a few engines again and again. Its two settings
+// are read from the engine definitions as they stand.
 class EngineLinks {
 public:
     const QString& Of(const QString& engineName);
@@ -119,6 +120,9 @@ QString EngineBulletin(const QString& engineName, bool mentionSuppressed);
 QString DisabledNotice(const QString& engineName);
 // Whether the engine definitions disable the engine for this version.
 bool IsDisabled(const QString& engineName);
+// The same, read from the engine definitions as they stand, not through the
+// one-engine cache: for a report that asks once for each engine in turn.
+bool IsDisabledInDefinitions(const QString& engineName);
 
 // An address as a link target: "http://" in front only when it has no scheme.
 QString WithHttpPrefix(const QString& address);

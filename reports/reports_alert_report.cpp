@@ -323,7 +323,7 @@ bool CReportsAlertReport::IfConditionAt(qint32 code, Node& node, bool& holds)
     // answer for the engine asked last is taken again.
     const QString engine = RowText(QStringLiteral("EngineName"), QString());
     if (!m_disabledKnown || engine != m_disabledEngine) {
-        m_disabled = RankingReportTexts::IsDisabled(engine);
+        m_disabled = RankingReportTexts::IsDisabledInDefinitions(engine);
         m_disabledEngine = engine;
         m_disabledKnown = true;
     }

@@ -13,6 +13,9 @@
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
 #include "reports/visibility_statistics_tags.h"
+#include "platform/config_store.h"
+#include "services/cached_engine_value.h"
+#include "services/global_stores.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
@@ -1225,6 +1228,28 @@ TEST_F(RankingReportsTest, AlertTestsEachEngineRowForItsErrorLinkAndWhetherItIsD
     Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|"), QString()};
     EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
               QStringLiteral("Alpha Search:okon;Beta/Find:erron;Gamma:okoffOFF;none outside"));
+
+    // The next report reads the engine definitions as they stand then: the
+    // engine asked last (still held by the one-engine cache) enabled, another
+    // disabled, and a link changed.
+    ConfigStore& definitions = GlobalModule::EngineConfig();
+    const QString alpha = RankingReportTexts::EngineKey(QStringLiteral("Alpha Search"));
+    const QString gamma = RankingReportTexts::EngineKey(QStringLiteral("Gamma"));
+    const QString gammaDisabled = definitions.Get(gamma + QStringLiteral("EngineDisabled")).toString();
+    const QString alphaLink = definitions.Get(alpha + QStringLiteral("HomePageAffiliateLink")).toString();
+    definitions.Set(gamma + QStringLiteral("EngineDisabled"), QString());
+    definitions.Set(alpha + QStringLiteral("EngineDisabled"), QStringLiteral("Alpha is paused."));
+    definitions.Set(alpha + QStringLiteral("HomePageAffiliateLink"), QStringLiteral("https://alpha.example/new"));
+    EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
+              QStringLiteral("Alpha Search:okoffOFF;Beta/Find:erron;Gamma:okon;none outside"));
+    EXPECT_EQ(Render<CReportsAlertReport>(6, Repeat(QStringLiteral("Engines"), Tag(QStringLiteral("EngineLink")))),
+              QStringLiteral("<A HREF=\"https://alpha.example/new\">Alpha Search</A>"
+                             "<A HREF=\"http://beta.example/find\">Beta/Find</A>"
+                             "<A HREF=\"https://gamma.example/\">Gamma</A>"));
+    definitions.Set(gamma + QStringLiteral("EngineDisabled"), gammaDisabled);
+    definitions.Delete(alpha + QStringLiteral("EngineDisabled"));
+    definitions.Set(alpha + QStringLiteral("HomePageAffiliateLink"), alphaLink);
+    GlobalModule::ClearCachedEngineValues();
 }
 
 // ---- the Standard theme's pages, their scripts and their escaping ----
