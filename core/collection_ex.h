@@ -73,14 +73,30 @@ public:
             }
         }
         ++m_counter;
+        // While every key compares as it is written (digits, generated keys,
+        // upper case), the keys as given serve as the compared ones too.
+        if (m_indexKeysSame && !indexKey.isSharedWith(theKey) && indexKey != theKey) {
+            m_indexKeys = m_keys;
+            m_indexKeysSame = false;
+        }
+        if (m_values.capacity() == 0) {
+            // Most collections hold a few items: room for them at once
+            // instead of growing by steps.
+            m_values.reserve(kFirstRoom);
+            m_keys.reserve(kFirstRoom);
+            if (!m_indexKeysSame)
+                m_indexKeys.reserve(kFirstRoom);
+        }
         if (position == Count()) {
             m_values.append(item);
             m_keys.append(theKey);
-            m_indexKeys.append(std::move(indexKey));
+            if (!m_indexKeysSame)
+                m_indexKeys.append(std::move(indexKey));
         } else {
             m_values.insert(position, item);
             m_keys.insert(position, theKey);
-            m_indexKeys.insert(position, std::move(indexKey));
+            if (!m_indexKeysSame)
+                m_indexKeys.insert(position, std::move(indexKey));
         }
         m_sorted.reset();
     }
@@ -165,13 +181,14 @@ public:
         const qsizetype position = PositionOf(index);
         if (position == m_values.size() - 1) {
             if (m_indexValid)
-                m_index.remove(m_indexKeys.at(position));
+                m_index.remove(IndexKeys().at(position));
         } else {
             m_indexValid = false; // later positions move
         }
         m_values.removeAt(position);
         m_keys.removeAt(position);
-        m_indexKeys.removeAt(position);
+        if (!m_indexKeysSame)
+            m_indexKeys.removeAt(position);
         m_sorted.reset();
     }
 
@@ -182,6 +199,7 @@ public:
         m_values.clear();
         m_keys.clear();
         m_indexKeys.clear();
+        m_indexKeysSame = true;
         m_index.clear();
         m_indexValid = false;
         m_sorted.reset();
@@ -248,8 +266,12 @@ private:
     // Up to this many items a key is looked for in order; beyond it through a
     // hash index, rebuilt after a change in the middle moved positions.
     static constexpr qsizetype kLinearLimit = 12;
+    // The room the first item's lists are given.
+    static constexpr qsizetype kFirstRoom = 4;
 
     static QString Source() { return QStringLiteral("CCollectionEx"); }
+
+    const QStringList& IndexKeys() const { return m_indexKeysSame ? m_keys : m_indexKeys; }
 
     static AppError DuplicateKey()
     {
@@ -262,9 +284,10 @@ private:
         if (m_indexValid)
             return;
         m_index.clear();
-        m_index.reserve(m_indexKeys.size());
-        for (qsizetype i = 0; i < m_indexKeys.size(); ++i)
-            m_index.insert(m_indexKeys.at(i), i);
+        const QStringList& indexKeys = IndexKeys();
+        m_index.reserve(indexKeys.size());
+        for (qsizetype i = 0; i < indexKeys.size(); ++i)
+            m_index.insert(indexKeys.at(i), i);
         m_indexValid = true;
     }
 
@@ -277,7 +300,7 @@ private:
     qsizetype Find(const QString& indexKey) const
     {
         if (m_values.size() <= kLinearLimit)
-            return m_indexKeys.indexOf(indexKey);
+            return IndexKeys().indexOf(indexKey);
         BuildIndex();
         return m_index.value(indexKey, -1);
     }
@@ -312,7 +335,10 @@ private:
 
     QList<T> m_values;       // positions 1..Count
     QStringList m_keys;      // the keys as given, same positions
-    QStringList m_indexKeys; // the keys as compared, same positions
+    // The keys as compared, same positions; empty while they are the keys as
+    // given (m_indexKeysSame).
+    QStringList m_indexKeys;
+    bool m_indexKeysSame = true;
     mutable QHash<QString, qsizetype> m_index;
     mutable bool m_indexValid = false;
     qint32 m_counter = 0;

@@ -297,25 +297,33 @@ TEST(CCollectionExTest, AMappedCopyGoesOnAsTheCollectionItWasCopiedFrom)
     // may be stale), copies it with its values mapped, and then makes the same
     // changes to the copy and to a twin built the same way from the mapped
     // values: every answer agrees, and the original never changes.
+    // Keys in upper case compare as they are written until the first key in
+    // lower case comes (here among the changes after the copy).
     struct Case {
         int size;
         bool caseSensitive;
         bool middleChanges;
+        bool upperKeys;
     };
-    const Case cases[] = {{0, false, false}, {3, false, true},  {12, false, false}, {12, true, true},
-                          {13, false, false}, {13, false, true}, {40, true, false},  {40, false, true}};
+    const Case cases[] = {{0, false, false, false},  {3, false, true, false},  {12, false, false, false},
+                          {12, true, true, false},   {13, false, false, false}, {13, false, true, false},
+                          {40, true, false, false},  {40, false, true, false},  {3, false, true, true},
+                          {13, false, false, true},  {40, false, true, true},   {40, true, false, true}};
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << test.size << " items, case sensitive " << test.caseSensitive
-                                        << ", changes in the middle " << test.middleChanges);
+                                        << ", changes in the middle " << test.middleChanges << ", upper-case keys "
+                                        << test.upperKeys);
         const auto build = [&test](CCollectionExOf<int>& c, int scale) {
             c.SetCaseSensitiveKeys(test.caseSensitive);
+            const QString k = test.upperKeys ? QStringLiteral("K%1") : QStringLiteral("k%1");
+            const QString m = test.upperKeys ? QStringLiteral("M%1") : QStringLiteral("m%1");
             for (int i = 0; i < test.size; ++i) {
                 if (i % 5 == 4)
                     c.Add(i * scale); // a generated key
                 else if (test.middleChanges && i % 7 == 6)
-                    c.Add(i * scale, QStringLiteral("m%1").arg(i), 1);
+                    c.Add(i * scale, m.arg(i), 1);
                 else
-                    c.Add(i * scale, QStringLiteral("k%1").arg(i));
+                    c.Add(i * scale, k.arg(i));
             }
             if (test.middleChanges && c.Count() > 2)
                 c.Remove(2);
@@ -366,8 +374,8 @@ TEST(CCollectionExTest, AMappedCopyGoesOnAsTheCollectionItWasCopiedFrom)
         agree("duplicates refused");
         for (int i = 0; i < 20; ++i) {
             both([i](CCollectionExOf<int>& c) { c.Add(1000 + i); });
-            both([i](CCollectionExOf<int>& c) { c.Add(2000 + i, QStringLiteral("n%1").arg(i)); });
             both([i](CCollectionExOf<int>& c) { c.Add(3000 + i, QStringLiteral("N%1").arg(i)); });
+            both([i](CCollectionExOf<int>& c) { c.Add(2000 + i, QStringLiteral("n%1").arg(i)); });
             if (i % 4 == 0)
                 both([i](CCollectionExOf<int>& c) { c.Add(4000 + i, QStringLiteral("b%1").arg(i), 1); });
             if (i % 6 == 5)
