@@ -285,12 +285,10 @@ bool CReportsAlertReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
         const MissionDataType& mission = Mission();
         if (number < 0 || number >= mission.PickedEngines.size())
             throw AppError(9, QStringLiteral("Subscript out of range"), ClassName());
-        value = mission.PickedEngines.at(number) == engine
-                    ? ReportEscaping::LinkHref(mission.PickedEnginesDetailError.value(number), true)
-                    : QString();
         // An empty list stays empty (no "#").
-        if (mission.PickedEngines.at(number) == engine && mission.PickedEnginesDetailError.value(number).isEmpty())
-            value.clear();
+        const QString errors = mission.PickedEnginesDetailError.value(number);
+        value = mission.PickedEngines.at(number) == engine && !errors.isEmpty() ? ReportEscaping::LinkHref(errors, true)
+                                                                               : QString();
         break;
     }
     case UrlTag:
