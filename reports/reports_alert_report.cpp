@@ -128,11 +128,20 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
 {
     if (name == QLatin1String("ENGINES")) {
         const QStringList engines = Mission().PickedEngines;
+        // The engine rows have the same two fields: one row, its values set anew for each.
+        enum Field { Engine, Number };
+        std::optional<ReusedRow> reused;
         for (qsizetype i = 0; i < engines.size(); ++i) {
-            ReportRow row;
-            row.Set(QStringLiteral("EngineName"), engines.at(i));
-            row.Set(QStringLiteral("EngineNumber"), static_cast<qint32>(i));
-            WalkRow(std::move(row), node, out);
+            if (!reused) {
+                ReportRow fields;
+                fields.Set(QStringLiteral("EngineName"), QVariant());
+                fields.Set(QStringLiteral("EngineNumber"), QVariant());
+                reused.emplace(*this, std::move(fields));
+            }
+            ReportRow& row = reused->Row();
+            row.SetAt(Engine, engines.at(i));
+            row.SetAt(Number, static_cast<qint32>(i));
+            reused->Walk(node, out);
         }
         return true;
     }
