@@ -1208,6 +1208,33 @@ TEST_F(RankingReportsTest, AlertExistsAndErrorComments)
                              "<!--TemplateReplace name=\"WebPage\"-->|,Detail-B.htm#URLERRORBetacheap widgets|,,"));
 }
 
+TEST_F(RankingReportsTest, AlertEngineTagsReadTheRowTheWalkIsIn)
+{
+    // The engine tags and condition in each engine row, and again inside the
+    // rows of a block within it (the dropped ranking of Alpha Search, which has
+    // an engine name but no engine number), before and after that block.
+    const QString engineTags = Tag(QStringLiteral("EngineLink")) + QLatin1Char('/')
+                               + QStringLiteral("<!--TemplateBeginIf condition=\"EngineDisabled\" value=\"True\"-->off ")
+                               + Tag(QStringLiteral("DisabledMessage")) + QStringLiteral("<!--TemplateEndIf-->/")
+                               + Tag(QStringLiteral("EngineErrorUrl"));
+    const QString tpl = Repeat(QStringLiteral("Engines"),
+                               engineTags + QLatin1Char('[')
+                                   + Repeat(QStringLiteral("DroppedRankings"), Tag(QStringLiteral("Keyword")) + QLatin1Char(' ') + engineTags)
+                                   + QStringLiteral("]") + engineTags + QStringLiteral(";\n"));
+    Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBeta"), QString()};
+    const QString alpha = QStringLiteral("<A HREF=\"https://alpha.example/?ref=rw\">Alpha Search</A>");
+    const QString beta = QStringLiteral("<A HREF=\"http://beta.example/find\">Beta/Find</A>");
+    const QString gamma = QStringLiteral("<A HREF=\"https://gamma.example/\">Gamma</A>");
+    const QString inner = QStringLiteral("[Widget Repair ") + alpha
+                          + QStringLiteral("//<!--Error: Invalid procedure call or argument: the row has no field "
+                                           "EngineNumber (5)--><!--TemplateReplace name=\"EngineErrorUrl\"-->]");
+    EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
+              alpha + QStringLiteral("//") + inner + alpha + QStringLiteral("//;\n") + beta
+                  + QStringLiteral("//Detail-B.htm#URLERRORBeta") + inner + beta
+                  + QStringLiteral("//Detail-B.htm#URLERRORBeta;\n") + gamma + QStringLiteral("/off Gamma is out of service./")
+                  + inner + gamma + QStringLiteral("/off Gamma is out of service./;\n"));
+}
+
 TEST_F(RankingReportsTest, AlertTestsEachEngineRowForItsErrorLinkAndWhetherItIsDisabled)
 {
     const auto block = [](const char* kind, const char* condition, const char* value, const char* inner) {
