@@ -11,11 +11,13 @@
 #include "platform/config_store.h"
 #include "services/html_escaping.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -103,6 +105,37 @@ QString MakeEngineLink(const QString& engineName, Read&& read)
     return out;
 }
 
+// What the reports work out from the engine definitions of each engine (its
+// link, whether it is disabled), kept for every engine while the definitions
+// stay as they are (their stamp) and, for the disabled state, while the
+// program version stays the same. Reports written on several threads share it.
+struct DefinitionsMemo {
+    static constexpr qsizetype MaxEngines = 4096;
+    std::mutex mutex;
+    bool known = false;
+    quint64 stamp = 0;
+    QString version;
+    QHash<QString, QString> links;
+    QHash<QString, bool> disabled;
+
+    // With the mutex held: forgets what was worked out from other definitions.
+    void Check(const ConfigStore& definitions)
+    {
+        if (!known || definitions.Stamp() != stamp) {
+            links.clear();
+            disabled.clear();
+            stamp = definitions.Stamp();
+            known = true;
+        }
+    }
+};
+
+DefinitionsMemo& Memo()
+{
+    static DefinitionsMemo memo;
+    return memo;
+}
+
 } // namespace
 
 QString EngineLink(const QString& engineName)
@@ -119,15 +152,26 @@ const QString& EngineLinks::Of(const QString& engineName)
         return *m_last;
     auto found = m_links.constFind(engineName);
     if (found == m_links.constEnd()) {
-        // Made once per engine while the report is written: the two settings
-        // are read from the engine definitions themselves, not through the
-        // one-engine cache, which each engine in turn would empty and fill
-        // again for the two readings.
-        const QString key = EngineKey(engineName);
+        // The two settings are read from the engine definitions themselves,
+        // not through the one-engine cache, which each engine in turn would
+        // empty and fill again; the link is kept while the definitions stay
+        // as they are.
         const ConfigStore& definitions = GlobalModule::EngineConfig();
-        found = m_links.insert(engineName, MakeEngineLink(engineName, [&key, &definitions](QLatin1StringView setting) {
-                                   return definitions.Get(URLModule::EngineKey(key, setting), QString()).toString();
-                               }));
+        DefinitionsMemo& memo = Memo();
+        const std::lock_guard<std::mutex> lock(memo.mutex);
+        memo.Check(definitions);
+        auto kept = memo.links.constFind(engineName);
+        if (kept == memo.links.constEnd()) {
+            const QString key = EngineKey(engineName);
+            QString link = MakeEngineLink(engineName, [&key, &definitions](QLatin1StringView setting) {
+                return definitions.Get(URLModule::EngineKey(key, setting), QString()).toString();
+            });
+            if (memo.links.size() < DefinitionsMemo::MaxEngines)
+                kept = memo.links.insert(engineName, link);
+            found = m_links.insert(engineName, link);
+        } else {
+            found = m_links.insert(engineName, *kept);
+        }
     }
     // An entry stays where it is until the table grows, which only an insert does.
     m_lastName = &found.key();
@@ -164,8 +208,23 @@ bool IsDisabled(const QString& engineName)
 
 bool IsDisabledInDefinitions(const QString& engineName)
 {
+    const ConfigStore& definitions = GlobalModule::EngineConfig();
+    const QString version = QCoreApplication::applicationVersion();
+    DefinitionsMemo& memo = Memo();
+    const std::lock_guard<std::mutex> lock(memo.mutex);
+    memo.Check(definitions);
+    if (version != memo.version) {
+        memo.disabled.clear();
+        memo.version = version;
+    }
+    const auto kept = memo.disabled.constFind(engineName);
+    if (kept != memo.disabled.constEnd())
+        return *kept;
     QString message;
-    return modSerpcompass::IsEngineDisabledInDefinitions(message, EngineKey(engineName), true);
+    const bool disabled = modSerpcompass::IsEngineDisabledInDefinitions(message, EngineKey(engineName), true);
+    if (memo.disabled.size() < DefinitionsMemo::MaxEngines)
+        memo.disabled.insert(engineName, disabled);
+    return disabled;
 }
 
 QString WithHttpPrefix(const QString& address)
