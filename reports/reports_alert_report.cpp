@@ -115,17 +115,6 @@ qint32 CReportsAlertReport::SponsoredIndex() const
     return Mission().IncludeSponsoredOption == 2 ? 1 : 0;
 }
 
-const ReportRow* CReportsAlertReport::EngineRow() const
-{
-    return m_engineRow && CurrentRow() == m_engineRow ? m_engineRow : nullptr;
-}
-
-QString CReportsAlertReport::EngineName() const
-{
-    const ReportRow* engineRow = EngineRow();
-    return engineRow ? engineRow->TextAt(EngineNameField) : FieldText(QStringLiteral("EngineName"));
-}
-
 void CReportsAlertReport::PrepareReport()
 {
     m_engineRow = nullptr;
@@ -159,7 +148,7 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
             }
             ReportRow& row = reused->Row();
             row.SetAt(EngineNameField, engines.at(i));
-            row.SetAt(EngineNumberField, static_cast<qint32>(i));
+            row.SetAt(EngineNumberField, QVariant(static_cast<qint32>(i)));
             reused->Walk(node, out);
         }
         return true;
