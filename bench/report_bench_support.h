@@ -325,6 +325,11 @@ struct BenchRun {
     QTemporaryDir dir;
     std::shared_ptr<CReportsCommonInfo> info = std::make_shared<CReportsCommonInfo>();
     BuiltInTemplates settings;
+    // The mission's form, which a mission run gives the report information
+    // (a run with listings gives its listings' form instead): without one the
+    // header's domain name and company tags fail, and each failure is trapped
+    // and written as an empty text.
+    RunForm form;
     int keywords = 0;
     std::unique_ptr<ResultsRun> rows;
     std::unique_ptr<ListingsRun> listings;
@@ -336,6 +341,7 @@ struct BenchRun {
         missions.clear();
         missions.append(BenchMission(dir.path()));
         info->SetMissionIndex(0);
+        info->SetMissionForm(&form);
         if (fixtures & Rows)
             rows = std::make_unique<ResultsRun>(missions.at(0), keywords);
         if (fixtures & Listings) {

@@ -52,22 +52,70 @@ public:
     {
         const qint32 position = InsertPosition(before, after);
         const QString theKey = key ? *key : GeneratedKeyPrefix() + QString::number(m_counter);
-        const QString indexKey = IndexKey(theKey);
-        if (Find(indexKey) >= 0)
-            throw AppError(DuplicateKeyError,
-                           QStringLiteral("This key is already associated with an element of this collection"),
-                           Source());
-        ++m_counter;
-        if (position == Count()) {
-            if (m_indexValid)
-                m_index.insert(indexKey, position);
+        QString indexKey = IndexKey(theKey);
+        if (position == Count() && m_values.size() > kLinearLimit) {
+            // Appended past the linear limit: the index both finds a key
+            // already there and takes the new one, in one look-up.
+            BuildIndex();
+            const qsizetype had = m_index.size();
+            qsizetype& slot = m_index[indexKey];
+            if (m_index.size() == had)
+                throw DuplicateKey();
+            slot = position;
         } else {
-            m_indexValid = false; // later positions move
+            if (Find(indexKey) >= 0)
+                throw DuplicateKey();
+            if (position == Count()) {
+                if (m_indexValid)
+                    m_index.insert(indexKey, position);
+            } else {
+                m_indexValid = false; // later positions move
+            }
         }
-        m_values.insert(position, item);
-        m_keys.insert(position, theKey);
-        m_indexKeys.insert(position, indexKey);
+        ++m_counter;
+        // While every key compares as it is written (digits, generated keys,
+        // upper case), the keys as given serve as the compared ones too.
+        if (m_indexKeysSame && !indexKey.isSharedWith(theKey) && indexKey != theKey) {
+            m_indexKeys = m_keys;
+            m_indexKeysSame = false;
+        }
+        if (m_values.capacity() == 0) {
+            // Most collections hold a few items: room for them at once
+            // instead of growing by steps.
+            m_values.reserve(kFirstRoom);
+            m_keys.reserve(kFirstRoom);
+            if (!m_indexKeysSame)
+                m_indexKeys.reserve(kFirstRoom);
+        }
+        if (position == Count()) {
+            m_values.append(item);
+            m_keys.append(theKey);
+            if (!m_indexKeysSame)
+                m_indexKeys.append(std::move(indexKey));
+        } else {
+            m_values.insert(position, item);
+            m_keys.insert(position, theKey);
+            if (!m_indexKeysSame)
+                m_indexKeys.insert(position, std::move(indexKey));
+        }
         m_sorted.reset();
+    }
+
+    // A copy of the collection with every value replaced by map(value), in
+    // the same positions under the same keys; the running counter and the
+    // way keys compare are the same as here, so the copy goes on as this one
+    // would. Made without adding item by item: the keys and their index are
+    // shared with this collection until either changes.
+    template <typename Map>
+    CCollectionExOf Mapped(Map&& map) const
+    {
+        CCollectionExOf copy(*this);
+        QList<T> values;
+        values.reserve(m_values.size());
+        for (const T& value : m_values)
+            values.append(map(value));
+        copy.m_values = std::move(values);
+        return copy;
     }
 
     // Adds the item only when the key is not present yet.
@@ -133,13 +181,14 @@ public:
         const qsizetype position = PositionOf(index);
         if (position == m_values.size() - 1) {
             if (m_indexValid)
-                m_index.remove(m_indexKeys.at(position));
+                m_index.remove(IndexKeys().at(position));
         } else {
             m_indexValid = false; // later positions move
         }
         m_values.removeAt(position);
         m_keys.removeAt(position);
-        m_indexKeys.removeAt(position);
+        if (!m_indexKeysSame)
+            m_indexKeys.removeAt(position);
         m_sorted.reset();
     }
 
@@ -150,6 +199,7 @@ public:
         m_values.clear();
         m_keys.clear();
         m_indexKeys.clear();
+        m_indexKeysSame = true;
         m_index.clear();
         m_indexValid = false;
         m_sorted.reset();
@@ -216,8 +266,30 @@ private:
     // Up to this many items a key is looked for in order; beyond it through a
     // hash index, rebuilt after a change in the middle moved positions.
     static constexpr qsizetype kLinearLimit = 12;
+    // The room the first item's lists are given.
+    static constexpr qsizetype kFirstRoom = 4;
 
     static QString Source() { return QStringLiteral("CCollectionEx"); }
+
+    const QStringList& IndexKeys() const { return m_indexKeysSame ? m_keys : m_indexKeys; }
+
+    static AppError DuplicateKey()
+    {
+        return AppError(DuplicateKeyError,
+                        QStringLiteral("This key is already associated with an element of this collection"), Source());
+    }
+
+    void BuildIndex() const
+    {
+        if (m_indexValid)
+            return;
+        m_index.clear();
+        const QStringList& indexKeys = IndexKeys();
+        m_index.reserve(indexKeys.size());
+        for (qsizetype i = 0; i < indexKeys.size(); ++i)
+            m_index.insert(indexKeys.at(i), i);
+        m_indexValid = true;
+    }
 
     QString IndexKey(const QString& key) const
     {
@@ -228,14 +300,8 @@ private:
     qsizetype Find(const QString& indexKey) const
     {
         if (m_values.size() <= kLinearLimit)
-            return m_indexKeys.indexOf(indexKey);
-        if (!m_indexValid) {
-            m_index.clear();
-            m_index.reserve(m_indexKeys.size());
-            for (qsizetype i = 0; i < m_indexKeys.size(); ++i)
-                m_index.insert(m_indexKeys.at(i), i);
-            m_indexValid = true;
-        }
+            return IndexKeys().indexOf(indexKey);
+        BuildIndex();
         return m_index.value(indexKey, -1);
     }
 
@@ -269,7 +335,10 @@ private:
 
     QList<T> m_values;       // positions 1..Count
     QStringList m_keys;      // the keys as given, same positions
-    QStringList m_indexKeys; // the keys as compared, same positions
+    // The keys as compared, same positions; empty while they are the keys as
+    // given (m_indexKeysSame).
+    QStringList m_indexKeys;
+    bool m_indexKeysSame = true;
     mutable QHash<QString, qsizetype> m_index;
     mutable bool m_indexValid = false;
     qint32 m_counter = 0;

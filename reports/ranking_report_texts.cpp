@@ -7,13 +7,17 @@
 #include "reports/reports_common_info.h"
 #include "reports/reports_result.h"
 #include "services/engine_list_lookups.h"
+#include "services/global_stores.h"
+#include "platform/config_store.h"
 #include "services/html_escaping.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -82,14 +86,64 @@ QString EngineKey(const QString& engineName)
     return CommonProcs::EngineKey(engineName, CommonProcs::EngineKeyMode);
 }
 
+namespace {
+
+// "<A HREF=\"" link "\">" name "</A>", made in one piece; read gives the
+// engine's setting of that name as text.
+template <typename Read>
+QString MakeEngineLink(const QString& engineName, Read&& read)
+{
+    QString link = read(QLatin1StringView("HomePageAffiliateLink"));
+    if (link.isEmpty())
+        link = read(QLatin1StringView("MainPage"));
+    const QString href = link.isEmpty() ? QString() : ReportEscaping::LinkHref(WithHttpPrefix(link));
+    const QString name = ReportEscaping::HtmlText(engineName);
+    QString out;
+    out.reserve(href.size() + name.size() + 15);
+    out.append(QLatin1StringView("<A HREF=\"")).append(href).append(QLatin1StringView("\">")).append(name).append(
+        QLatin1StringView("</A>"));
+    return out;
+}
+
+// What the reports work out from the engine definitions of each engine (its
+// link, whether it is disabled), kept for every engine while the definitions
+// stay as they are (their stamp) and, for the disabled state, while the
+// program version stays the same. Reports written on several threads share it.
+struct DefinitionsMemo {
+    static constexpr qsizetype MaxEngines = 4096;
+    std::mutex mutex;
+    bool known = false;
+    quint64 stamp = 0;
+    QString version;
+    QHash<QString, QString> links;
+    QHash<QString, bool> disabled;
+
+    // With the mutex held: forgets what was worked out from other definitions.
+    void Check(const ConfigStore& definitions)
+    {
+        if (!known || definitions.Stamp() != stamp) {
+            links.clear();
+            disabled.clear();
+            stamp = definitions.Stamp();
+            known = true;
+        }
+    }
+};
+
+DefinitionsMemo& Memo()
+{
+    static DefinitionsMemo memo;
+    return memo;
+}
+
+} // namespace
+
 QString EngineLink(const QString& engineName)
 {
     const QString key = EngineKey(engineName);
-    QString link = URLModule::CachedEngineText(key, key + QStringLiteral("HomePageAffiliateLink"));
-    if (link.isEmpty())
-        link = URLModule::CachedEngineText(key, key + QStringLiteral("MainPage"));
-    return QStringLiteral("<A HREF=\"") + (link.isEmpty() ? QString() : ReportEscaping::LinkHref(WithHttpPrefix(link)))
-           + QStringLiteral("\">") + ReportEscaping::HtmlText(engineName) + QStringLiteral("</A>");
+    return MakeEngineLink(engineName, [&key](QLatin1StringView setting) {
+        return URLModule::CachedEngineText(key, key + setting);
+    });
 }
 
 const QString& EngineLinks::Of(const QString& engineName)
@@ -97,8 +151,28 @@ const QString& EngineLinks::Of(const QString& engineName)
     if (m_last && engineName == *m_lastName)
         return *m_last;
     auto found = m_links.constFind(engineName);
-    if (found == m_links.constEnd())
-        found = m_links.insert(engineName, EngineLink(engineName));
+    if (found == m_links.constEnd()) {
+        // The two settings are read from the engine definitions themselves,
+        // not through the one-engine cache, which each engine in turn would
+        // empty and fill again; the link is kept while the definitions stay
+        // as they are.
+        const ConfigStore& definitions = GlobalModule::EngineConfig();
+        DefinitionsMemo& memo = Memo();
+        const std::lock_guard<std::mutex> lock(memo.mutex);
+        memo.Check(definitions);
+        auto kept = memo.links.constFind(engineName);
+        if (kept == memo.links.constEnd()) {
+            const QString key = EngineKey(engineName);
+            QString link = MakeEngineLink(engineName, [&key, &definitions](QLatin1StringView setting) {
+                return definitions.Get(URLModule::EngineKey(key, setting), QString()).toString();
+            });
+            if (memo.links.size() < DefinitionsMemo::MaxEngines)
+                kept = memo.links.insert(engineName, link);
+            found = m_links.insert(engineName, link);
+        } else {
+            found = m_links.insert(engineName, *kept);
+        }
+    }
     // An entry stays where it is until the table grows, which only an insert does.
     m_lastName = &found.key();
     m_last = &found.value();
@@ -130,6 +204,27 @@ bool IsDisabled(const QString& engineName)
 {
     QString message;
     return modSerpcompass::IsEngineDisabled(message, EngineKey(engineName), true);
+}
+
+bool IsDisabledInDefinitions(const QString& engineName)
+{
+    const ConfigStore& definitions = GlobalModule::EngineConfig();
+    const QString version = QCoreApplication::applicationVersion();
+    DefinitionsMemo& memo = Memo();
+    const std::lock_guard<std::mutex> lock(memo.mutex);
+    memo.Check(definitions);
+    if (version != memo.version) {
+        memo.disabled.clear();
+        memo.version = version;
+    }
+    const auto kept = memo.disabled.constFind(engineName);
+    if (kept != memo.disabled.constEnd())
+        return *kept;
+    QString message;
+    const bool disabled = modSerpcompass::IsEngineDisabledInDefinitions(message, EngineKey(engineName), true);
+    if (memo.disabled.size() < DefinitionsMemo::MaxEngines)
+        memo.disabled.insert(engineName, disabled);
+    return disabled;
 }
 
 QString WithHttpPrefix(const QString& address)

@@ -31,7 +31,9 @@ namespace RankingReportTexts {
 QString EngineLink(const QString& engineName);
 
 // EngineLink of each engine name, made once while a report is written: its
-// rows ask for the links of a few engines again and again.
+// rows ask for the links of a few engines again and again. Its two settings
+// are read from the engine definitions as they stand; the links so made are
+// also kept for the next reports while the definitions stay the same.
 class EngineLinks {
 public:
     const QString& Of(const QString& engineName);
@@ -119,6 +121,11 @@ QString EngineBulletin(const QString& engineName, bool mentionSuppressed);
 QString DisabledNotice(const QString& engineName);
 // Whether the engine definitions disable the engine for this version.
 bool IsDisabled(const QString& engineName);
+// The same, read from the engine definitions as they stand, not through the
+// one-engine cache: for a report that asks once for each engine in turn. The
+// answer is kept for the next asks while the definitions and the program
+// version stay the same.
+bool IsDisabledInDefinitions(const QString& engineName);
 
 // An address as a link target: "http://" in front only when it has no scheme.
 QString WithHttpPrefix(const QString& address);

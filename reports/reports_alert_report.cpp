@@ -117,6 +117,7 @@ qint32 CReportsAlertReport::SponsoredIndex() const
 
 void CReportsAlertReport::PrepareReport()
 {
+    m_engineRow = nullptr;
     m_engineLinks.Clear();
     m_disabledKnown = false;
     m_rowsSorted = false;
@@ -128,11 +129,27 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
 {
     if (name == QLatin1String("ENGINES")) {
         const QStringList engines = Mission().PickedEngines;
+        // The engine rows have the same two fields: one row, its values set anew for each.
+        std::optional<ReusedRow> reused;
+        // While the walk is in an engine row (not in a block's rows inside
+        // it), the engine tags read its two fields at their places.
+        struct EngineRowScope {
+            const ReportRow*& at;
+            const ReportRow* outer;
+            ~EngineRowScope() { at = outer; }
+        } scope{m_engineRow, m_engineRow};
         for (qsizetype i = 0; i < engines.size(); ++i) {
-            ReportRow row;
-            row.Set(QStringLiteral("EngineName"), engines.at(i));
-            row.Set(QStringLiteral("EngineNumber"), static_cast<qint32>(i));
-            WalkRow(std::move(row), node, out);
+            if (!reused) {
+                ReportRow fields;
+                fields.Set(QStringLiteral("EngineName"), QVariant());
+                fields.Set(QStringLiteral("EngineNumber"), QVariant());
+                reused.emplace(*this, std::move(fields));
+                m_engineRow = &reused->Row();
+            }
+            ReportRow& row = reused->Row();
+            row.SetAt(EngineNameField, engines.at(i));
+            row.SetAt(EngineNumberField, QVariant(static_cast<qint32>(i)));
+            reused->Walk(node, out);
         }
         return true;
     }
@@ -274,23 +291,23 @@ bool CReportsAlertReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
     case PageRowTagCode:
         return PageRowTag(node.Name(), value);
     case EngineLinkTag:
-        value = m_engineLinks.Of(FieldText(QStringLiteral("EngineName")));
+        value = m_engineLinks.Of(EngineName());
         break;
     case DisabledMessageTag:
-        value = RankingReportTexts::DisabledNotice(FieldText(QStringLiteral("EngineName")));
+        value = RankingReportTexts::DisabledNotice(EngineName());
         break;
     case EngineErrorUrlTag: {
-        const QString engine = FieldText(QStringLiteral("EngineName"));
-        const qint32 number = FieldText(QStringLiteral("EngineNumber")).toInt();
+        const ReportRow* engineRow = EngineRow();
+        const QString engine = engineRow ? engineRow->TextAt(EngineNameField) : FieldText(QStringLiteral("EngineName"));
+        const qint32 number = engineRow ? engineRow->ValueAt(EngineNumberField).toInt()
+                                        : FieldText(QStringLiteral("EngineNumber")).toInt();
         const MissionDataType& mission = Mission();
         if (number < 0 || number >= mission.PickedEngines.size())
             throw AppError(9, QStringLiteral("Subscript out of range"), ClassName());
-        value = mission.PickedEngines.at(number) == engine
-                    ? ReportEscaping::LinkHref(mission.PickedEnginesDetailError.value(number), true)
-                    : QString();
         // An empty list stays empty (no "#").
-        if (mission.PickedEngines.at(number) == engine && mission.PickedEnginesDetailError.value(number).isEmpty())
-            value.clear();
+        const QString errors = mission.PickedEnginesDetailError.value(number);
+        value = mission.PickedEngines.at(number) == engine && !errors.isEmpty() ? ReportEscaping::LinkHref(errors, true)
+                                                                               : QString();
         break;
     }
     case UrlTag:
@@ -321,9 +338,11 @@ bool CReportsAlertReport::IfConditionAt(qint32 code, Node& node, bool& holds)
     (void)code;
     // The engine's two tests (disabled or not) stand together in its row: the
     // answer for the engine asked last is taken again.
-    const QString engine = RowText(QStringLiteral("EngineName"), QString());
+    const ReportRow* engineRow = EngineRow();
+    const QString engine =
+        engineRow ? engineRow->TextAt(EngineNameField) : RowText(QStringLiteral("EngineName"), QString());
     if (!m_disabledKnown || engine != m_disabledEngine) {
-        m_disabled = RankingReportTexts::IsDisabled(engine);
+        m_disabled = RankingReportTexts::IsDisabledInDefinitions(engine);
         m_disabledEngine = engine;
         m_disabledKnown = true;
     }

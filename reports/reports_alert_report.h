@@ -69,6 +69,23 @@ private:
     enum RowKind { DroppedRows, LostRows, NewRows, UnmeasuredRows, RowKinds };
     const std::vector<qint32>& RowsOf(RowKind kind);
 
+    // The engine block's row, at the top of the row stack while the walk is
+    // in it (not in the rows of a block inside it); nullptr otherwise. Its
+    // fields: the engine's name and number, in this order.
+    enum EngineField { EngineNameField, EngineNumberField };
+    // Inline: asked for every row of every block that shows an engine.
+    const ReportRow* EngineRow() const
+    {
+        return m_engineRow && CurrentRow() == m_engineRow ? m_engineRow : nullptr;
+    }
+    // The current row's engine name (FieldText of "EngineName").
+    QString EngineName() const
+    {
+        const ReportRow* engineRow = EngineRow();
+        return engineRow ? engineRow->TextAt(EngineNameField) : FieldText(QStringLiteral("EngineName"));
+    }
+    const ReportRow* m_engineRow = nullptr;
+
     std::array<std::vector<qint32>, RowKinds> m_rowsOf;
     bool m_rowsSorted = false;
 

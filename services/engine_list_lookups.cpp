@@ -219,13 +219,15 @@ QString GetAlternateEngineNotices(const QString& list, const QString& delimiter)
 
 namespace modSerpcompass {
 
-bool IsEngineDisabled(QString& sMessage, const QString& engine, bool bTestOnly)
+namespace {
+
+// IsEngineDisabled with the engine's settings read by read(setting, default).
+template <typename Read>
+bool EngineDisabled(QString& sMessage, bool bTestOnly, Read&& read)
 {
-    QString text =
-        GlobalModule::GetCachedEngineValue(engine, QStringLiteral("EngineDisabled"), QString()).toString().trimmed();
+    QString text = read(QLatin1StringView("EngineDisabled"), QVariant(QString())).toString().trimmed();
     if (!text.isEmpty()) {
-        const qint32 limit =
-            ToLong(GlobalModule::GetCachedEngineValue(engine, QStringLiteral("DisabledPriorToVersion"), 0));
+        const qint32 limit = ToLong(read(QLatin1StringView("DisabledPriorToVersion"), QVariant(0)));
         if (limit > 0 && GlobalModule::ProgramVersionValue(true) >= limit)
             text.clear();
     }
@@ -233,6 +235,24 @@ bool IsEngineDisabled(QString& sMessage, const QString& engine, bool bTestOnly)
         return !text.isEmpty();
     sMessage += text;
     return true;
+}
+
+} // namespace
+
+bool IsEngineDisabled(QString& sMessage, const QString& engine, bool bTestOnly)
+{
+    return EngineDisabled(sMessage, bTestOnly, [&engine](QLatin1StringView setting, const QVariant& defaultValue) {
+        return GlobalModule::GetCachedEngineValue(engine, QString(setting), defaultValue);
+    });
+}
+
+bool IsEngineDisabledInDefinitions(QString& sMessage, const QString& engine, bool bTestOnly)
+{
+    const ConfigStore& definitions = GlobalModule::EngineConfig();
+    return EngineDisabled(sMessage, bTestOnly,
+                          [&engine, &definitions](QLatin1StringView setting, const QVariant& defaultValue) {
+                              return definitions.Get(URLModule::EngineKey(engine, setting), defaultValue);
+                          });
 }
 
 bool GetEngineBulletin(QString& sReport, const QString& engine, bool bTestOnly, bool bMentionSuppressed)

@@ -57,6 +57,11 @@ namespace modSerpcompass {
 // major version 0 counting as 3). Unless bTestOnly, the notice is appended to
 // sMessage.
 bool IsEngineDisabled(QString& sMessage, const QString& engine, bool bTestOnly);
+// The same, its two settings read from the engine definitions as they stand
+// instead of through the one-engine cache: for a caller that asks once for
+// each of many engines in turn, where the cache would be emptied and filled
+// again for every engine.
+bool IsEngineDisabledInDefinitions(QString& sMessage, const QString& engine, bool bTestOnly);
 
 // True when the engine has a bulletin for reports: engine + "EngineBulletin",
 // else (unless mention of the product is suppressed) engine +

@@ -290,6 +290,106 @@ TEST(CCollectionExTest, LargeCollectionsAgreeWithASimpleModel)
     EXPECT_EQ(c.Items(), values);
 }
 
+TEST(CCollectionExTest, AMappedCopyGoesOnAsTheCollectionItWasCopiedFrom)
+{
+    // Each case builds a collection (appends, generated keys, insertions in
+    // the middle, removals: the counter runs ahead of the count and the index
+    // may be stale), copies it with its values mapped, and then makes the same
+    // changes to the copy and to a twin built the same way from the mapped
+    // values: every answer agrees, and the original never changes.
+    // Keys in upper case compare as they are written until the first key in
+    // lower case comes (here among the changes after the copy).
+    struct Case {
+        int size;
+        bool caseSensitive;
+        bool middleChanges;
+        bool upperKeys;
+    };
+    const Case cases[] = {{0, false, false, false},  {3, false, true, false},  {12, false, false, false},
+                          {12, true, true, false},   {13, false, false, false}, {13, false, true, false},
+                          {40, true, false, false},  {40, false, true, false},  {3, false, true, true},
+                          {13, false, false, true},  {40, false, true, true},   {40, true, false, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.size << " items, case sensitive " << test.caseSensitive
+                                        << ", changes in the middle " << test.middleChanges << ", upper-case keys "
+                                        << test.upperKeys);
+        const auto build = [&test](CCollectionExOf<int>& c, int scale) {
+            c.SetCaseSensitiveKeys(test.caseSensitive);
+            const QString k = test.upperKeys ? QStringLiteral("K%1") : QStringLiteral("k%1");
+            const QString m = test.upperKeys ? QStringLiteral("M%1") : QStringLiteral("m%1");
+            for (int i = 0; i < test.size; ++i) {
+                if (i % 5 == 4)
+                    c.Add(i * scale); // a generated key
+                else if (test.middleChanges && i % 7 == 6)
+                    c.Add(i * scale, m.arg(i), 1);
+                else
+                    c.Add(i * scale, k.arg(i));
+            }
+            if (test.middleChanges && c.Count() > 2)
+                c.Remove(2);
+        };
+        CCollectionExOf<int> original;
+        build(original, 1);
+        const QStringList originalKeys = original.Keys();
+        const QList<int> originalValues = original.Items();
+
+        CCollectionExOf<int> copy = original.Mapped([](int v) { return v * 10; });
+        CCollectionExOf<int> twin;
+        build(twin, 10);
+        const auto agree = [&](const char* step) {
+            SCOPED_TRACE(step);
+            ASSERT_EQ(copy.Keys(), twin.Keys());
+            ASSERT_EQ(copy.Items(), twin.Items());
+            ASSERT_EQ(copy.CaseSensitiveKeys(), twin.CaseSensitiveKeys());
+            for (const QString& key : twin.Keys()) {
+                ASSERT_TRUE(copy.Exists(key.toLower()) == twin.Exists(key.toLower())) << key.toStdString();
+                ASSERT_EQ(copy.Item(key), twin.Item(key)) << key.toStdString();
+            }
+            EXPECT_EQ(original.Keys(), originalKeys);
+            EXPECT_EQ(original.Items(), originalValues);
+        };
+        // The same change to both, refused by both or by neither.
+        const auto both = [&](const auto& change) {
+            const auto refused = [&change](CCollectionExOf<int>& c) {
+                try {
+                    change(c);
+                    return false;
+                } catch (const AppError& error) {
+                    EXPECT_EQ(error.Number(), CCollectionExOf<int>::DuplicateKeyError);
+                    return true;
+                }
+            };
+            const bool byCopy = refused(copy);
+            EXPECT_EQ(byCopy, refused(twin));
+        };
+        agree("copied");
+        // Every key already there, in the other letter case: refused by both.
+        for (const QString& key : original.Keys()) {
+            if (!key.startsWith(CCollectionExOf<int>::GeneratedKeyPrefix())) {
+                const QString again = test.caseSensitive ? key : key.toUpper();
+                EXPECT_THROW(copy.Add(-1, again), AppError);
+                EXPECT_THROW(twin.Add(-1, again), AppError);
+            }
+        }
+        agree("duplicates refused");
+        for (int i = 0; i < 20; ++i) {
+            both([i](CCollectionExOf<int>& c) { c.Add(1000 + i); });
+            both([i](CCollectionExOf<int>& c) { c.Add(3000 + i, QStringLiteral("N%1").arg(i)); });
+            both([i](CCollectionExOf<int>& c) { c.Add(2000 + i, QStringLiteral("n%1").arg(i)); });
+            if (i % 4 == 0)
+                both([i](CCollectionExOf<int>& c) { c.Add(4000 + i, QStringLiteral("b%1").arg(i), 1); });
+            if (i % 6 == 5)
+                both([](CCollectionExOf<int>& c) { c.Remove(c.Count() / 2 + 1); });
+        }
+        agree("changed");
+        copy.RemoveAll();
+        twin.RemoveAll();
+        copy.Add(0);
+        twin.Add(0);
+        agree("emptied and added to");
+    }
+}
+
 TEST(CCollectionExTest, ObjectsAreSharedReferences)
 {
     auto inner = std::make_shared<CCollectionEx>();

@@ -9,6 +9,9 @@
 #include "reports/reports_keyword_summary_report.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
+#include "platform/config_store.h"
+#include "services/cached_engine_value.h"
+#include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/qstring_printer.h"
@@ -16,8 +19,10 @@
 #include "tests/support/temp_home.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -322,4 +327,83 @@ TEST_F(RankingReportCellsTest, EngineSummaryAddressCellsReadAsEachRowsLinkOrText
         const QString expected = i % 3 != 2 ? RankingReportTexts::UrlLink(address) : ReportEscaping::HtmlText(address);
         ASSERT_EQ(lines.at(i), expected) << "row " << i;
     }
+}
+
+namespace {
+
+// An engine's link and disabled state as a report of this moment gives them
+// (a fresh table of links, as each report has), beside the same worked out
+// afresh through the one-engine cache.
+struct KeptEngineState {
+    QString link;
+    bool disabled;
+    QString freshLink;
+    bool freshDisabled;
+};
+
+KeptEngineState KeptEngineStateOf(const QString& engine)
+{
+    RankingReportTexts::EngineLinks links;
+    KeptEngineState state{links.Of(engine), RankingReportTexts::IsDisabledInDefinitions(engine), {}, false};
+    GlobalModule::ClearCachedEngineValues();
+    state.freshLink = RankingReportTexts::EngineLink(engine);
+    state.freshDisabled = RankingReportTexts::IsDisabled(engine);
+    return state;
+}
+
+} // namespace
+
+TEST(RankingReportTextsKeptTest, EngineLinksAndDisabledStatesKeptAcrossReportsFollowEveryChange)
+{
+    // Each step changes the engine definitions or the program version (or
+    // nothing), then asks as the next report would: the kept answers are
+    // always those worked out afresh.
+    ConfigStore& definitions = GlobalModule::EngineConfig();
+    const QString engine = QStringLiteral("Kept Engine");
+    const QString key = RankingReportTexts::EngineKey(engine);
+    const QString version = QCoreApplication::applicationVersion();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* link;
+        bool disabled;
+    };
+    const Step steps[] = {
+        {"no settings", [] {}, "<A HREF=\"\">Kept Engine</A>", false},
+        {"a main page", [&] { definitions.Set(key + QStringLiteral("MainPage"), QStringLiteral("kept.example")); },
+         "<A HREF=\"http://kept.example\">Kept Engine</A>", false},
+        {"asked again", [] {}, "<A HREF=\"http://kept.example\">Kept Engine</A>", false},
+        {"an affiliate link",
+         [&] { definitions.Set(key + QStringLiteral("HomePageAffiliateLink"), QStringLiteral("https://a.example/")); },
+         "<A HREF=\"https://a.example/\">Kept Engine</A>", false},
+        {"disabled below 4.5",
+         [&] {
+             definitions.Set(key + QStringLiteral("EngineDisabled"), QStringLiteral("Gone."));
+             definitions.Set(key + QStringLiteral("DisabledPriorToVersion"), 40005);
+             QCoreApplication::setApplicationVersion(QStringLiteral("4.4.12"));
+         },
+         "<A HREF=\"https://a.example/\">Kept Engine</A>", true},
+        {"version 4.5", [] { QCoreApplication::setApplicationVersion(QStringLiteral("4.5.0")); },
+         "<A HREF=\"https://a.example/\">Kept Engine</A>", false},
+        {"version 4.4 again", [] { QCoreApplication::setApplicationVersion(QStringLiteral("4.4.12")); },
+         "<A HREF=\"https://a.example/\">Kept Engine</A>", true},
+        {"notice removed, link removed",
+         [&] {
+             definitions.Delete(key + QStringLiteral("EngineDisabled"));
+             definitions.Delete(key + QStringLiteral("HomePageAffiliateLink"));
+         },
+         "<A HREF=\"http://kept.example\">Kept Engine</A>", false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const KeptEngineState state = KeptEngineStateOf(engine);
+        EXPECT_EQ(state.link, QString::fromLatin1(step.link)) << step.what;
+        EXPECT_EQ(state.link, state.freshLink) << step.what;
+        EXPECT_EQ(state.disabled, step.disabled) << step.what;
+        EXPECT_EQ(state.disabled, state.freshDisabled) << step.what;
+    }
+    definitions.Delete(key + QStringLiteral("MainPage"));
+    definitions.Delete(key + QStringLiteral("DisabledPriorToVersion"));
+    QCoreApplication::setApplicationVersion(version);
+    GlobalModule::ClearCachedEngineValues();
 }

@@ -13,6 +13,9 @@
 #include "reports/reports_results.h"
 #include "reports/reports_visibility_statistics.h"
 #include "reports/visibility_statistics_tags.h"
+#include "platform/config_store.h"
+#include "services/cached_engine_value.h"
+#include "services/global_stores.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
@@ -1205,6 +1208,33 @@ TEST_F(RankingReportsTest, AlertExistsAndErrorComments)
                              "<!--TemplateReplace name=\"WebPage\"-->|,Detail-B.htm#URLERRORBetacheap widgets|,,"));
 }
 
+TEST_F(RankingReportsTest, AlertEngineTagsReadTheRowTheWalkIsIn)
+{
+    // The engine tags and condition in each engine row, and again inside the
+    // rows of a block within it (the dropped ranking of Alpha Search, which has
+    // an engine name but no engine number), before and after that block.
+    const QString engineTags = Tag(QStringLiteral("EngineLink")) + QLatin1Char('/')
+                               + QStringLiteral("<!--TemplateBeginIf condition=\"EngineDisabled\" value=\"True\"-->off ")
+                               + Tag(QStringLiteral("DisabledMessage")) + QStringLiteral("<!--TemplateEndIf-->/")
+                               + Tag(QStringLiteral("EngineErrorUrl"));
+    const QString tpl = Repeat(QStringLiteral("Engines"),
+                               engineTags + QLatin1Char('[')
+                                   + Repeat(QStringLiteral("DroppedRankings"), Tag(QStringLiteral("Keyword")) + QLatin1Char(' ') + engineTags)
+                                   + QStringLiteral("]") + engineTags + QStringLiteral(";\n"));
+    Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBeta"), QString()};
+    const QString alpha = QStringLiteral("<A HREF=\"https://alpha.example/?ref=rw\">Alpha Search</A>");
+    const QString beta = QStringLiteral("<A HREF=\"http://beta.example/find\">Beta/Find</A>");
+    const QString gamma = QStringLiteral("<A HREF=\"https://gamma.example/\">Gamma</A>");
+    const QString inner = QStringLiteral("[Widget Repair ") + alpha
+                          + QStringLiteral("//<!--Error: Invalid procedure call or argument: the row has no field "
+                                           "EngineNumber (5)--><!--TemplateReplace name=\"EngineErrorUrl\"-->]");
+    EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
+              alpha + QStringLiteral("//") + inner + alpha + QStringLiteral("//;\n") + beta
+                  + QStringLiteral("//Detail-B.htm#URLERRORBeta") + inner + beta
+                  + QStringLiteral("//Detail-B.htm#URLERRORBeta;\n") + gamma + QStringLiteral("/off Gamma is out of service./")
+                  + inner + gamma + QStringLiteral("/off Gamma is out of service./;\n"));
+}
+
 TEST_F(RankingReportsTest, AlertTestsEachEngineRowForItsErrorLinkAndWhetherItIsDisabled)
 {
     const auto block = [](const char* kind, const char* condition, const char* value, const char* inner) {
@@ -1225,6 +1255,28 @@ TEST_F(RankingReportsTest, AlertTestsEachEngineRowForItsErrorLinkAndWhetherItIsD
     Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|"), QString()};
     EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
               QStringLiteral("Alpha Search:okon;Beta/Find:erron;Gamma:okoffOFF;none outside"));
+
+    // The next report reads the engine definitions as they stand then: the
+    // engine asked last (still held by the one-engine cache) enabled, another
+    // disabled, and a link changed.
+    ConfigStore& definitions = GlobalModule::EngineConfig();
+    const QString alpha = RankingReportTexts::EngineKey(QStringLiteral("Alpha Search"));
+    const QString gamma = RankingReportTexts::EngineKey(QStringLiteral("Gamma"));
+    const QString gammaDisabled = definitions.Get(gamma + QStringLiteral("EngineDisabled")).toString();
+    const QString alphaLink = definitions.Get(alpha + QStringLiteral("HomePageAffiliateLink")).toString();
+    definitions.Set(gamma + QStringLiteral("EngineDisabled"), QString());
+    definitions.Set(alpha + QStringLiteral("EngineDisabled"), QStringLiteral("Alpha is paused."));
+    definitions.Set(alpha + QStringLiteral("HomePageAffiliateLink"), QStringLiteral("https://alpha.example/new"));
+    EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
+              QStringLiteral("Alpha Search:okoffOFF;Beta/Find:erron;Gamma:okon;none outside"));
+    EXPECT_EQ(Render<CReportsAlertReport>(6, Repeat(QStringLiteral("Engines"), Tag(QStringLiteral("EngineLink")))),
+              QStringLiteral("<A HREF=\"https://alpha.example/new\">Alpha Search</A>"
+                             "<A HREF=\"http://beta.example/find\">Beta/Find</A>"
+                             "<A HREF=\"https://gamma.example/\">Gamma</A>"));
+    definitions.Set(gamma + QStringLiteral("EngineDisabled"), gammaDisabled);
+    definitions.Delete(alpha + QStringLiteral("EngineDisabled"));
+    definitions.Set(alpha + QStringLiteral("HomePageAffiliateLink"), alphaLink);
+    GlobalModule::ClearCachedEngineValues();
 }
 
 // ---- the Standard theme's pages, their scripts and their escaping ----

@@ -397,6 +397,8 @@ TEST(ReportsTemplateParserTest, ACloneIsTheParsedTreeAndSharesNoNodeWithIt)
         // the text behind an unterminated comment is cut off the open block, whole or in part
         QStringLiteral("<!--TemplateBeginIf condition=\"C\" value=\"True\"--><!--x"),
         QStringLiteral("<!--TemplateBeginRepeat name=\"R\"-->a<!--TemplateWrite text=\"x\""),
+        // more top-level nodes than a collection looks through one by one
+        QStringLiteral("<!--c-->t<!--TemplateReplace name=\"X\"-->").repeated(12),
     };
     for (const QString& text : texts) {
         CReportsTemplateDOMDocument parsed;
@@ -417,6 +419,20 @@ TEST(ReportsTemplateParserTest, ACloneIsTheParsedTreeAndSharesNoNodeWithIt)
             << "a node made later is numbered as in the parsed document";
         for (const CReportsTemplateDOMNode* node : cloneNodes)
             EXPECT_EQ(parsedNodes.count(node), 0u) << text.toStdString();
+
+        // A node added without a key (as a section marker is) gets the key it
+        // gets in the document read afresh, and so does a node given the key
+        // of one already there: refused.
+        CReportsTemplateDOMDocument fresh;
+        fresh.LoadTemplate(text);
+        const auto addUnkeyed = [](CReportsTemplateDOMDocument& document) {
+            document.ChildNodes().Add(document.CreateNode(CReportsTemplateDOMNode::TextNode, QStringLiteral("m")));
+            return document.ChildNodes().Keys();
+        };
+        EXPECT_EQ(addUnkeyed(*clone), addUnkeyed(fresh)) << text.toStdString();
+        for (const QString& key : fresh.ChildNodes().Keys())
+            EXPECT_THROW(clone->ChildNodes().Add(clone->CreateNode(CReportsTemplateDOMNode::TextNode, QString()), key),
+                         AppError);
 
         // What a report changes in its copy stays there.
         const NodePtr first = clone->ChildNodes().Item(1);

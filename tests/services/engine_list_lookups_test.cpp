@@ -95,28 +95,34 @@ TEST_F(EngineConfigTest, IsEngineDisabledHoldsBelowTheVersionLimit)
         bool disabled;
     };
     const Case cases[] = {{"4.4.12", true}, {"4.5.0", false}, {"5.0.0", false}, {"0.4.12", true}};
-    for (const Case& c : cases) {
-        QCoreApplication::setApplicationVersion(QString::fromLatin1(c.version));
-        QString message = QStringLiteral("Notes: ");
-        EXPECT_EQ(IsEngineDisabled(message, QStringLiteral("GoogleUK"), true), c.disabled) << c.version;
-        EXPECT_EQ(message, QStringLiteral("Notes: ")) << "test only changes nothing";
-        EXPECT_EQ(IsEngineDisabled(message, QStringLiteral("GoogleUK"), false), c.disabled) << c.version;
-        EXPECT_EQ(message, c.disabled ? QStringLiteral("Notes: Google UK is out of service.") : QStringLiteral("Notes: "))
-            << c.version;
+    // Read through the one-engine cache and from the definitions as they
+    // stand, the answers are the same.
+    for (const auto isDisabled : {&IsEngineDisabled, &IsEngineDisabledInDefinitions}) {
+        SCOPED_TRACE(isDisabled == &IsEngineDisabled ? "through the cache" : "from the definitions");
+        for (const Case& c : cases) {
+            QCoreApplication::setApplicationVersion(QString::fromLatin1(c.version));
+            QString message = QStringLiteral("Notes: ");
+            EXPECT_EQ(isDisabled(message, QStringLiteral("GoogleUK"), true), c.disabled) << c.version;
+            EXPECT_EQ(message, QStringLiteral("Notes: ")) << "test only changes nothing";
+            EXPECT_EQ(isDisabled(message, QStringLiteral("GoogleUK"), false), c.disabled) << c.version;
+            EXPECT_EQ(message,
+                      c.disabled ? QStringLiteral("Notes: Google UK is out of service.") : QStringLiteral("Notes: "))
+                << c.version;
+        }
+
+        // Without a version limit the notice always holds; without a notice nothing is disabled.
+        QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9"));
+        Product("BingEngineDisabled", QStringLiteral("Bing is gone."));
+        QString message;
+        EXPECT_TRUE(isDisabled(message, QStringLiteral("Bing"), false));
+        EXPECT_EQ(message, QStringLiteral("Bing is gone."));
+        EXPECT_FALSE(isDisabled(message, QStringLiteral("Yahoo"), false));
+
+        // A limit that is no number is the store's fault, not a disabled engine.
+        Product("AskEngineDisabled", QStringLiteral("Ask is gone."));
+        Product("AskDisabledPriorToVersion", QStringLiteral("soon"));
+        EXPECT_THROW(isDisabled(message, QStringLiteral("Ask"), true), AppError);
     }
-
-    // Without a version limit the notice always holds; without a notice nothing is disabled.
-    QCoreApplication::setApplicationVersion(QStringLiteral("9.9.9"));
-    Product("BingEngineDisabled", QStringLiteral("Bing is gone."));
-    QString message;
-    EXPECT_TRUE(IsEngineDisabled(message, QStringLiteral("Bing"), false));
-    EXPECT_EQ(message, QStringLiteral("Bing is gone."));
-    EXPECT_FALSE(IsEngineDisabled(message, QStringLiteral("Yahoo"), false));
-
-    // A limit that is no number is the store's fault, not a disabled engine.
-    Product("AskEngineDisabled", QStringLiteral("Ask is gone."));
-    Product("AskDisabledPriorToVersion", QStringLiteral("soon"));
-    EXPECT_THROW(IsEngineDisabled(message, QStringLiteral("Ask"), true), AppError);
 }
 
 TEST_F(EngineConfigTest, EngineBulletinBlockAndSuppression)
