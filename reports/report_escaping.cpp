@@ -957,6 +957,111 @@ bool SanitizeAsciiInto(QByteArrayView html, std::string& bytes)
     return true;
 }
 
+// The place of the first byte from bytes[i] on that ends a run of plain text
+// (TextEnds) or is not ASCII, or size. Sixteen bytes are looked at together.
+qsizetype AsciiTextOrWideEnd(const char* bytes, qsizetype i, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i quot = _mm_set1_epi8('"');
+    const __m128i apos = _mm_set1_epi8('\'');
+    const __m128i zero = _mm_setzero_si128();
+    // The bits of the sixteen bytes from at that end a run; the byte's own
+    // high bit marks a byte from 0x80 up.
+    const auto ends = [&](qsizetype at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, lt)),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, gt), _mm_cmpeq_epi8(block, quot))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, apos), _mm_cmpeq_epi8(block, zero)), block));
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    for (; i + 16 <= size; i += 16) {
+        if (const unsigned mask = ends(i))
+            return i + __builtin_ctz(mask);
+    }
+    // The last bytes: the sixteen that end the text, those before i left out.
+    if (i < size && size >= 16) {
+        const qsizetype last = size - 16;
+        const unsigned mask = ends(last) & (~0u << (i - last));
+        return mask != 0 ? last + __builtin_ctz(mask) : size;
+    }
+#endif
+    while (i < size) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80 || TextEnds.ends[byte])
+            break;
+        ++i;
+    }
+    return i;
+}
+
+// The kept element (B up to Br, not A) whose name the bytes spell in lower
+// case, or Other.
+Tag KeptInlineTagOfLowerName(const char* name, qsizetype length)
+{
+    if (length == 1) {
+        switch (name[0]) {
+        case 'b': return B;
+        case 'i': return I;
+        case 'u': return U;
+        default: return Other;
+        }
+    }
+    for (int t = Em; t <= Br; ++t) {
+        const QLatin1StringView known = TagNames[t];
+        if (known.size() == length && std::memcmp(known.data(), name, static_cast<size_t>(length)) == 0)
+            return static_cast<Tag>(t);
+    }
+    return Other;
+}
+
+// Whether the sanitiser gives the listing back byte for byte: ASCII without
+// NUL, no "&", ">", quotation mark or apostrophe outside a tag, and every "<"
+// opening or closing a kept inline element in the form the sanitiser writes
+// ("<b>", "</em>", "<br>"), each end tag closing the element opened last and
+// none left open. Such a listing (the usual one) is written as it stands.
+bool IsSanitizedListingAsItStands(QByteArrayView html)
+{
+    const char* bytes = html.data();
+    const qsizetype size = html.size();
+    Tag open[16];
+    qsizetype depth = 0;
+    qsizetype i = 0;
+    while ((i = AsciiTextOrWideEnd(bytes, i, size)) < size) {
+        if (bytes[i] != '<')
+            return false;
+        qsizetype k = i + 1;
+        const bool closing = k < size && bytes[k] == '/';
+        if (closing)
+            ++k;
+        const qsizetype nameStart = k;
+        while (k < size && k - nameStart <= LongestTagName && bytes[k] >= 'a' && bytes[k] <= 'z')
+            ++k;
+        if (k >= size || bytes[k] != '>')
+            return false;
+        const Tag tag = KeptInlineTagOfLowerName(bytes + nameStart, k - nameStart);
+        if (tag == Other)
+            return false;
+        if (tag == Br) {
+            if (closing)
+                return false;
+        } else if (closing) {
+            if (depth == 0 || open[depth - 1] != tag)
+                return false;
+            --depth;
+        } else {
+            if (depth == qsizetype(std::size(open)))
+                return false;
+            open[depth++] = tag;
+        }
+        i = k + 1;
+    }
+    return depth == 0;
+}
+
 } // namespace
 
 QString SanitizeListingHtml(const QString& html)
@@ -969,6 +1074,10 @@ QString SanitizeListingHtml(const QString& html)
 
 void WriteSanitizedListingUtf8(QByteArrayView utf8, ReportOutput& out)
 {
+    if (IsSanitizedListingAsItStands(utf8)) {
+        out.WriteUtf8(utf8);
+        return;
+    }
     // One byte array serves every listing of the thread.
     thread_local std::string bytes;
     bytes.clear();

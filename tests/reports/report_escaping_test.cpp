@@ -315,6 +315,14 @@ TEST(ReportEscapingTest, ListingsWrittenFromTheirUtf8BytesAreTheBytesOfTheirSani
         "a<?unclosed",
         "x<", "x<!", "x<!-", "x</",
         "<b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b>deep",
+        // Listings the sanitiser gives back as they stand, and some near them.
+        "<b>x</b>", "<em><b>x</b></em>y<br>z", "<strong>s</strong><small>m</small><sub>1</sub><sup>2</sup>",
+        "<b><b>x</b></b>", "<b>x</b></b>", "<b>x</i>", "<b><i>x</b></i>", "<i>x", "x</b>", "<br></br>",
+        "<b>x</B>", "<bb>x</bb>", "<b>x</b", "<b", "<em>x</em ", "<a>x</a>", "<p>x</p>", "<b></b>", "<br>",
+        "<i><i><i><i><i><i><i><i><i><i><i><i><i><i><i><i>sixteen</i></i></i></i></i></i></i></i></i></i></i></i>"
+        "</i></i></i></i>",
+        "<i><i><i><i><i><i><i><i><i><i><i><i><i><i><i><i><i>seventeen</i></i></i></i></i></i></i></i></i></i></i>"
+        "</i></i></i></i></i></i>",
         // The way of the text:
         "<title>dropped</title>kept", "a <script>x</script> b", "a < b", "<1>", "<b class=x>y</b>", "<br/>x",
         "<b\n>y", "Q&amp;A &copy; & x", "caf\xc3\xa9 <b>x</b>", "broken \xff\xfe bytes", "<!-- caf\xc3\xa9 -->x",
@@ -325,12 +333,17 @@ TEST(ReportEscapingTest, ListingsWrittenFromTheirUtf8BytesAreTheBytesOfTheirSani
     listings << QByteArray("NUL\0inside", 10) << QByteArray("<!--\0-->x", 9) << QByteArray("<b>x</b> ").repeated(2000);
     // Runs of text are searched many bytes at a time: each byte that ends a
     // run, at every place of a run longer than a few such groups.
-    for (const char special : {'>', '"', '\'', '<', '&', '\0'}) {
+    for (const char special : {'>', '"', '\'', '<', '&', '\0', '\xe9'}) {
         for (int at = 0; at < 40; ++at) {
             QByteArray run(40, 'r');
             run[at] = special;
             listings << run;
         }
+    }
+    // A kept tag and a text's only non-ASCII character at every place of a run.
+    for (const QByteArray& piece : {QByteArray("<b>x</b>"), QByteArray("</b>"), QByteArray("\xc3\xa9")}) {
+        for (int at = 0; at <= 40; ++at)
+            listings << QByteArray(40, 'r').insert(at, piece);
     }
     for (const QByteArray& listing : listings) {
         QBuffer memory;
