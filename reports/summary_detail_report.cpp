@@ -302,6 +302,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             fields.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
     }
     std::optional<ReusedRow> reused;
+    RowFactsScope scope(*this, RowFacts::KeywordRow);
     qint32 count = 0;
     const auto all = Searches().begin();
     const qint32 searchCount = Searches().Count();
@@ -343,6 +344,12 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             // A failed search's row has the field; the walk drops it again.
             if (outcome == Outcome::Failed)
                 row.Set(QStringLiteral("StatusCode"), QString(StatusError));
+            RowFacts& facts = scope.Facts();
+            facts.row = &row;
+            facts.engine = engine;
+            facts.keyword = search->Keyword();
+            facts.listingsKnown = false;
+            facts.failed = outcome == Outcome::Failed;
             reused->Walk(node, out);
             if (CancelRequested())
                 return;
@@ -352,7 +359,8 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
 
 void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& out)
 {
-    const QString engine = EngineName();
+    const RowFacts* keywordRow = CurrentRowFacts(RowFacts::KeywordRow);
+    const QString engine = keywordRow ? keywordRow->engine : EngineName();
     const KeywordMatchDictionary* listings = RowListings();
     if (!listings)
         NoObject();
@@ -374,6 +382,7 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
         fields.Set(QStringLiteral("StatusCode"), QString());
     }
     std::optional<ReusedRow> reused;
+    RowFactsScope scope(*this, RowFacts::ListingRow);
     qint32 number = 0;
     const auto end = listings->end();
     for (auto at = listings->begin(); at != end; ++at) {
@@ -402,6 +411,11 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
         row.SetAt(DetailLink, listing->DetailLink());
         row.SetAt(Number, number);
         row.SetAt(Status, listing->StatusCode());
+        RowFacts& facts = scope.Facts();
+        facts.row = &row;
+        facts.fromUser = listing->IsFromUserDomain();
+        facts.sponsored = listing->IsSponsoredListing();
+        facts.failed = listing->StatusCode() == StatusError;
         reused->Walk(node, out);
         if (CancelRequested())
             return;
@@ -831,7 +845,10 @@ bool SummaryDetailReport::IfConditionAt(qint32 code, Node& node, bool& holds)
         state(EngineDisabled(EngineKeyOf(EngineName())));
         break;
     case MatchFromUserDomainIf:
-        state(flag(QStringLiteral("MatchFromUserDomain")));
+        if (const RowFacts* facts = CurrentRowFacts(RowFacts::ListingRow))
+            state(facts->fromUser);
+        else
+            state(flag(QStringLiteral("MatchFromUserDomain")));
         break;
     case IsSummaryReportIf:
         state(m_isSummary);
@@ -840,9 +857,19 @@ bool SummaryDetailReport::IfConditionAt(qint32 code, Node& node, bool& holds)
         state(KeywordMatchesFound());
         break;
     case IsSponsoredResultIf:
-        state(flag(QStringLiteral("IsSponsoredListing")));
+        if (const RowFacts* facts = CurrentRowFacts(RowFacts::ListingRow))
+            state(facts->sponsored);
+        else
+            state(flag(QStringLiteral("IsSponsoredListing")));
         break;
     case SearchFailedIf: {
+        const RowFacts* facts = CurrentRowFacts(RowFacts::ListingRow);
+        if (!facts)
+            facts = CurrentRowFacts(RowFacts::KeywordRow);
+        if (facts) {
+            state(facts->failed);
+            break;
+        }
         const qsizetype at = RowField(node, QStringLiteral("StatusCode"));
         state(at >= 0 && IsStatusError(CurrentRow()->ValueAt(at)));
         break;
@@ -938,9 +965,20 @@ SummaryDetailReport::Outcome SummaryDetailReport::KeywordSearchOutcome(const QSt
 
 const KeywordMatchDictionary* SummaryDetailReport::RowListings()
 {
+    // A keyword row of ours asks once; its fields stay as set while it is walked.
+    if (m_rowFacts.kind == RowFacts::KeywordRow && m_rowFacts.row == CurrentRow()) {
+        if (!m_rowFacts.listingsKnown) {
+            m_rowFacts.listings = FindRowListings(m_rowFacts.engine, m_rowFacts.keyword);
+            m_rowFacts.listingsKnown = true;
+        }
+        return m_rowFacts.listings;
+    }
+    return FindRowListings(EngineName(), RowText(QStringLiteral("Keyword")));
+}
+
+const KeywordMatchDictionary* SummaryDetailReport::FindRowListings(const QString& engine, const QString& keyword)
+{
     const CReportsKeywordMatches& matches = KeywordMatches();
-    const QString engine = EngineName();
-    const QString keyword = RowText(QStringLiteral("Keyword"));
     // The texts kept are the row's own: the same text data (held, so never
     // another text's) is the same name.
     const auto same = [](const QString& a, const QString& b) {
