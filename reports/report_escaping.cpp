@@ -437,50 +437,9 @@ QString HtmlAttribute(const QString& text)
     return HtmlEscaping::HtmlAttribute(text);
 }
 
-namespace {
-
-// The units below 0x80 that HtmlAttribute replaces.
-struct AttributeEscapeTable {
-    bool needs[128] = {};
-    constexpr AttributeEscapeTable()
-    {
-        for (int u = 0; u < 0x20; ++u)
-            needs[u] = true;
-        needs[0x7F] = true;
-        for (const char c : {'&', '<', '>', '"', '\'', '`'})
-            needs[int(static_cast<unsigned char>(c))] = true;
-    }
-};
-
-constexpr AttributeEscapeTable AttributeEscapes;
-
-} // namespace
-
 bool IsPlainHtmlAttribute(QStringView text)
 {
-    const char16_t* units = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Exact per block: a unit up to 0x1F (an unsigned test), DEL and the six
-    // characters with a reference; every other unit, from 0x80 up too, passes.
-    const __m128i control = _mm_set1_epi16(0x1F);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= size; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        __m128i hit = _mm_cmpeq_epi16(_mm_subs_epu16(v, control), zero);
-        for (const short c : {'\x7F', '&', '<', '>', '"', '\'', '`'})
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(c)));
-        if (_mm_movemask_epi8(hit) != 0)
-            return false;
-    }
-#endif
-    for (; i < size; ++i) {
-        const char16_t u = units[i];
-        if (u < 0x80 && AttributeEscapes.needs[u])
-            return false;
-    }
-    return true;
+    return HtmlEscaping::IsPlainHtmlAttribute(text);
 }
 
 bool IsPlainJsString(QStringView text)

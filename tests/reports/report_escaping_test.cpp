@@ -382,6 +382,38 @@ TEST(ReportEscapingTest, ListingSanitiserFindsEachSpecialUnitWhereverItStandsInA
     }
 }
 
+TEST(ReportEscapingTest, EachUnitAttributeEscapingReplacesIsFoundWhereverItStands)
+{
+    // Texts are checked eight and sixteen units at a time: each unit with a
+    // reference, at every place of texts of every length up to 48, among units
+    // next to them and units whose low byte is theirs (U+0126, U+3C3E, ...).
+    struct Case {
+        char16_t unit;
+        const char* attribute; // as HtmlAttribute writes it
+        bool text;             // HtmlText replaces it too
+    };
+    const Case cases[] = {{u'&', "&amp;", true},  {u'<', "&lt;", true},   {u'>', "&gt;", true},
+                          {u'"', "&quot;", true}, {u'\'', "&#39;", true}, {u'`', "&#96;", false},
+                          {0x7F, "&#127;", false}, {0x1F, "&#31;", false}, {0, "&#0;", false},
+                          {u'\t', "&#9;", false}};
+    const QString filler = QStringLiteral("!#%(;=?_a~ \u0080\u00A0\u2627\u3C3E\u0126\uFF3C\u8000\uFFFF\u0160\u7F7F\u0122xy").repeated(2);
+    for (qsizetype length = 0; length <= filler.size(); ++length) {
+        const QString plain = filler.left(length);
+        EXPECT_TRUE(HtmlEscaping::IsPlainHtmlAttribute(plain)) << length;
+        EXPECT_EQ(HtmlAttribute(plain), plain);
+        for (const Case& c : cases) {
+            for (qsizetype at = 0; at <= length; ++at) {
+                const QString text = plain.left(at) + QChar(c.unit) + plain.mid(at);
+                const QString escaped = plain.left(at) + QLatin1String(c.attribute) + plain.mid(at);
+                ASSERT_FALSE(HtmlEscaping::IsPlainHtmlAttribute(text)) << c.attribute << " at " << at << " of " << length;
+                ASSERT_EQ(HtmlAttribute(text), escaped) << c.attribute << " at " << at << " of " << length;
+                ASSERT_EQ(HtmlEscaping::HtmlAttributeLength(text), escaped.size());
+                ASSERT_EQ(HtmlText(text), c.text ? escaped : text) << c.attribute << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(ReportEscapingTest, PlainJsStringsAreThoseJsStringLeavesAlone)
 {
     for (const QString& text : {QString(), QStringLiteral("plain words 42"), QStringLiteral("caf\u00e9 \u20ac"),
