@@ -413,6 +413,7 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
         row.SetAt(Status, listing->StatusCode());
         RowFacts& facts = scope.Facts();
         facts.row = &row;
+        facts.listing = listing.get();
         facts.fromUser = listing->IsFromUserDomain();
         facts.sponsored = listing->IsSponsoredListing();
         facts.failed = listing->StatusCode() == StatusError;
@@ -546,10 +547,12 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
         // the error links of the other reports point to ("URLERROR", the
         // engine's packed name and the keyword); the listing's own markup
         // keeps no anchor.
+        const RowFacts* facts = CurrentRowFacts(RowFacts::ListingRow);
         QString anchor;
-        if (!m_isSummary) {
-            const qsizetype at = RowField(node, QStringLiteral("KeywordMatch"));
-            const CReportsKeywordMatch* listing = at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
+        if (!m_isSummary && (!facts || facts->failed)) {
+            const qsizetype at = facts ? -1 : RowField(node, QStringLiteral("KeywordMatch"));
+            const CReportsKeywordMatch* listing =
+                facts ? facts->listing : at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
             if (listing != nullptr && listing->StatusCode() == StatusError)
                 anchor = SearchErrorAnchor(listing->Engine(), listing->Keyword());
         }
@@ -559,7 +562,7 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
             value.clear();
             if (!anchor.isEmpty())
                 out->Write(anchor);
-            const CReportsKeywordMatch& listing = RowListing(node);
+            const CReportsKeywordMatch& listing = facts ? *facts->listing : RowListing(node);
             QByteArrayView bytes;
             if (listing.SearchResultUtf8(bytes))
                 ReportEscaping::WriteSanitizedListingUtf8(bytes, *out);

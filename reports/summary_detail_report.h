@@ -237,7 +237,9 @@ private:
         // Either row: whether its StatusCode reads "ERROR" (a keyword row has
         // the field only then).
         bool failed = false;
-        // A listing row: MatchFromUserDomain and IsSponsoredListing.
+        // A listing row: its listing (KeywordMatch), MatchFromUserDomain and
+        // IsSponsoredListing.
+        const CReportsKeywordMatch* listing = nullptr;
         bool fromUser = false;
         bool sponsored = false;
     };
