@@ -9,6 +9,8 @@
 #include "engines/url_helpers.h"
 #include "platform/common_procs.h"
 
+#include <cstring>
+
 QString SummaryDetailReport::KeywordAnchorText(const QString& packKeyword)
 {
     QString text = AddCasePrefix(packKeyword);
@@ -27,15 +29,27 @@ void SummaryDetailReport::AppendKeywordBookmark(QString& to, QLatin1String lead,
                                                 const QString& packKeyword)
 {
     const QLatin1String prefix = URLModule::CaseMarkOf(packKeyword);
-    to.reserve(to.size() + lead.size() + packName.size() + prefix.size() + packKeyword.size());
-    to.append(lead).append(packName).append(prefix);
-    const qsizetype anchor = to.size();
-    to.append(packKeyword);
-    char16_t* const units = reinterpret_cast<char16_t*>(to.data());
-    for (qsizetype i = anchor; i < to.size(); ++i) {
-        if (units[i] == u'"')
-            units[i] = u'\'';
+    const qsizetype start = to.size();
+    const qsizetype size = start + lead.size() + packName.size() + prefix.size() + packKeyword.size();
+    // A text reused from row to row keeps its room (QString::reserve would
+    // take new room for a text as long as the one before).
+    if (size > to.capacity())
+        to.reserve(size);
+    to.resize(size);
+    char16_t* at = reinterpret_cast<char16_t*>(to.data()) + start;
+    const auto putLatin1 = [&at](QLatin1String text) {
+        for (const char c : text)
+            *at++ = static_cast<unsigned char>(c);
+    };
+    putLatin1(lead);
+    if (!packName.isEmpty()) {
+        std::memcpy(at, packName.constData(), static_cast<size_t>(packName.size()) * sizeof(char16_t));
+        at += packName.size();
     }
+    putLatin1(prefix);
+    const char16_t* keyword = reinterpret_cast<const char16_t*>(packKeyword.constData());
+    for (qsizetype i = 0; i < packKeyword.size(); ++i)
+        *at++ = keyword[i] == u'"' ? u'\'' : keyword[i];
 }
 
 QString SummaryDetailReport::AddCasePrefix(const QString& text)
