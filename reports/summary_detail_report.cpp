@@ -564,7 +564,9 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
                 out->Write(anchor);
             const CReportsKeywordMatch& listing = facts ? *facts->listing : RowListing(node);
             QByteArrayView bytes;
-            if (listing.SearchResultUtf8(bytes))
+            // The report holds the listings' collection, and so its cache.
+            static const std::shared_ptr<ListingTextCache> noCache;
+            if (listing.SearchResultUtf8In(m_KeywordMatches ? m_KeywordMatches->TextCache() : noCache, bytes))
                 ReportEscaping::WriteSanitizedListingUtf8(bytes, *out);
             else
                 ReportEscaping::WriteSanitizedListingHtml(listing.SearchResult(), *out);
