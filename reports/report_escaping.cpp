@@ -921,20 +921,19 @@ bool SanitizeAsciiInto(QByteArrayView html, std::string& bytes)
 qsizetype AsciiTextOrWideEnd(const char* bytes, qsizetype i, qsizetype size)
 {
 #if defined(__SSE2__)
-    const __m128i amp = _mm_set1_epi8('&');
-    const __m128i lt = _mm_set1_epi8('<');
-    const __m128i gt = _mm_set1_epi8('>');
+    // The bits of the sixteen bytes from at that end a run: NUL and the bytes
+    // from 0x80 up read below 1 as signed bytes; "&" and "'" are 0x26 and
+    // 0x27, "<" and ">" 0x3C and 0x3E, one test for each pair.
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i ampApos = _mm_set1_epi8(0x27);
+    const __m128i two = _mm_set1_epi8(2);
+    const __m128i ltGt = _mm_set1_epi8(0x3E);
     const __m128i quot = _mm_set1_epi8('"');
-    const __m128i apos = _mm_set1_epi8('\'');
-    const __m128i zero = _mm_setzero_si128();
-    // The bits of the sixteen bytes from at that end a run; the byte's own
-    // high bit marks a byte from 0x80 up.
     const auto ends = [&](qsizetype at) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
         const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, lt)),
-                         _mm_or_si128(_mm_cmpeq_epi8(block, gt), _mm_cmpeq_epi8(block, quot))),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, apos), _mm_cmpeq_epi8(block, zero)), block));
+            _mm_or_si128(_mm_cmpgt_epi8(one, block), _mm_cmpeq_epi8(_mm_or_si128(block, one), ampApos)),
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(block, two), ltGt), _mm_cmpeq_epi8(block, quot)));
         return static_cast<unsigned>(_mm_movemask_epi8(hit));
     };
     for (; i + 16 <= size; i += 16) {

@@ -334,16 +334,16 @@ TEST(ReportEscapingTest, ListingsWrittenFromTheirUtf8BytesAreTheBytesOfTheirSani
     // Runs of text are searched many bytes at a time: each byte that ends a
     // run, at every place of a run longer than a few such groups.
     for (const char special : {'>', '"', '\'', '<', '&', '\0', '\xe9'}) {
-        for (int at = 0; at < 40; ++at) {
-            QByteArray run(40, 'r');
+        for (int at = 0; at < 70; ++at) {
+            QByteArray run(70, 'r');
             run[at] = special;
             listings << run;
         }
     }
     // A kept tag and a text's only non-ASCII character at every place of a run.
     for (const QByteArray& piece : {QByteArray("<b>x</b>"), QByteArray("</b>"), QByteArray("\xc3\xa9")}) {
-        for (int at = 0; at <= 40; ++at)
-            listings << QByteArray(40, 'r').insert(at, piece);
+        for (int at = 0; at <= 70; ++at)
+            listings << QByteArray(70, 'r').insert(at, piece);
     }
     for (const QByteArray& listing : listings) {
         QBuffer memory;
