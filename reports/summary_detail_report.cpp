@@ -740,11 +740,13 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
     const auto all = searches.begin();
     static const QString leftOut;
     const qint32 count = searches.Count();
-    const RankingReportTexts::EngineRuns runs(count, [&all, count](qint32 i) -> const QString& {
-        PrefetchSearch(all, i, count);
-        const EngineClass& search = *all[i];
-        return search.Keyword().isEmpty() ? leftOut : search.EngineName();
-    });
+    // Made from the report's runs of searches, without a pass over the searches.
+    RankingReportTexts::EngineRuns runs;
+    for (const SearchRun& run : SearchRuns()) {
+        const QString& engine = run.keywordless ? leftOut : run.engine;
+        for (qint32 i = run.first; i < run.first + run.count; ++i)
+            runs.Add(i, engine);
+    }
 
     QString value;
     const auto put = [out, &value](const auto& piece) {
@@ -912,20 +914,25 @@ const EngineCollection& SummaryDetailReport::Searches() const
 
 const std::vector<SummaryDetailReport::SearchRun>& SummaryDetailReport::SearchRuns()
 {
-    if (!m_searchRuns) {
+    const EngineCollection& searches = Searches();
+    const qint32 count = searches.Count();
+    if (!m_searchRuns || m_searchRunsCount != count) {
         m_searchRuns.emplace();
-        const EngineCollection& searches = Searches();
+        m_searchRunsCount = count;
         const auto all = searches.begin();
-        const qint32 count = searches.Count();
         for (qint32 i = 0; i < count; ++i) {
             PrefetchSearch(all, i, count);
-            const QString& engine = all[i]->EngineName();
+            const EngineClass& search = *all[i];
+            const QString& engine = search.EngineName();
+            const bool keywordless = search.Keyword().isEmpty();
             // Searches of one engine mostly share one text of its name.
-            const QString* last = m_searchRuns->empty() ? nullptr : &m_searchRuns->back().engine;
-            if (last && ((last->constData() == engine.constData() && last->size() == engine.size()) || *last == engine))
+            const SearchRun* last = m_searchRuns->empty() ? nullptr : &m_searchRuns->back();
+            if (last && last->keywordless == keywordless &&
+                ((last->engine.constData() == engine.constData() && last->engine.size() == engine.size()) ||
+                 last->engine == engine))
                 ++m_searchRuns->back().count;
             else
-                m_searchRuns->push_back(SearchRun{engine, i, 1});
+                m_searchRuns->push_back(SearchRun{engine, i, 1, keywordless});
         }
     }
     return *m_searchRuns;

@@ -156,12 +156,15 @@ private:
 
     // ---- data ----
     const EngineCollection& Searches() const;
-    // The searches as runs of neighbours with one engine name (as spelled), in
-    // order: a block of one engine visits its runs only. Made once per report.
+    // The searches as runs of neighbours with one engine name (as spelled) and
+    // alike in having a keyword or none, in order: a block of one engine visits
+    // its runs only. Made once per report (again if the number of searches
+    // changes).
     struct SearchRun {
         QString engine;
         qint32 first;
         qint32 count;
+        bool keywordless;
     };
     const std::vector<SearchRun>& SearchRuns();
     bool IsSearchSuccessful(const EngineClass& search) const;
@@ -212,6 +215,7 @@ private:
     CReports* m_Parent = nullptr;
     std::function<bool(const EngineClass&)> m_searchOutcomes;
     std::optional<std::vector<SearchRun>> m_searchRuns;
+    qint32 m_searchRunsCount = 0;
     // The listings' row of KEYWORDSEARCHRESULTS, kept from block to block.
     ReportRow m_listingRow;
     struct RowListingsCache {
