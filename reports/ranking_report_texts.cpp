@@ -251,12 +251,12 @@ void WriteUrlLink(const QString& address, ReportOutput& out)
 {
     // An address that attribute escaping leaves alone holds nothing that any
     // part of it needs escaped, as an attribute or as text.
-    const bool plain = HtmlEscaping::HtmlAttributeLength(address) == address.size();
+    const bool plain = HtmlEscaping::IsPlainHtmlAttribute(address);
     const auto writeAttribute = [&out, &address, plain](QStringView text) {
         const std::less_equal<const QChar*> notAfter;
         const bool part = notAfter(address.constData(), text.data())
                           && notAfter(text.data() + text.size(), address.constData() + address.size());
-        if ((plain && part) || HtmlEscaping::HtmlAttributeLength(text) == text.size())
+        if ((plain && part) || HtmlEscaping::IsPlainHtmlAttribute(text))
             out.Write(text);
         else
             out.Write(HtmlEscaping::HtmlAttribute(text.toString()));

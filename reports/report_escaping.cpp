@@ -437,50 +437,9 @@ QString HtmlAttribute(const QString& text)
     return HtmlEscaping::HtmlAttribute(text);
 }
 
-namespace {
-
-// The units below 0x80 that HtmlAttribute replaces.
-struct AttributeEscapeTable {
-    bool needs[128] = {};
-    constexpr AttributeEscapeTable()
-    {
-        for (int u = 0; u < 0x20; ++u)
-            needs[u] = true;
-        needs[0x7F] = true;
-        for (const char c : {'&', '<', '>', '"', '\'', '`'})
-            needs[int(static_cast<unsigned char>(c))] = true;
-    }
-};
-
-constexpr AttributeEscapeTable AttributeEscapes;
-
-} // namespace
-
 bool IsPlainHtmlAttribute(QStringView text)
 {
-    const char16_t* units = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Exact per block: a unit up to 0x1F (an unsigned test), DEL and the six
-    // characters with a reference; every other unit, from 0x80 up too, passes.
-    const __m128i control = _mm_set1_epi16(0x1F);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= size; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        __m128i hit = _mm_cmpeq_epi16(_mm_subs_epu16(v, control), zero);
-        for (const short c : {'\x7F', '&', '<', '>', '"', '\'', '`'})
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, _mm_set1_epi16(c)));
-        if (_mm_movemask_epi8(hit) != 0)
-            return false;
-    }
-#endif
-    for (; i < size; ++i) {
-        const char16_t u = units[i];
-        if (u < 0x80 && AttributeEscapes.needs[u])
-            return false;
-    }
-    return true;
+    return HtmlEscaping::IsPlainHtmlAttribute(text);
 }
 
 bool IsPlainJsString(QStringView text)
@@ -957,6 +916,110 @@ bool SanitizeAsciiInto(QByteArrayView html, std::string& bytes)
     return true;
 }
 
+// The place of the first byte from bytes[i] on that ends a run of plain text
+// (TextEnds) or is not ASCII, or size. Sixteen bytes are looked at together.
+qsizetype AsciiTextOrWideEnd(const char* bytes, qsizetype i, qsizetype size)
+{
+#if defined(__SSE2__)
+    // The bits of the sixteen bytes from at that end a run: NUL and the bytes
+    // from 0x80 up read below 1 as signed bytes; "&" and "'" are 0x26 and
+    // 0x27, "<" and ">" 0x3C and 0x3E, one test for each pair.
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i ampApos = _mm_set1_epi8(0x27);
+    const __m128i two = _mm_set1_epi8(2);
+    const __m128i ltGt = _mm_set1_epi8(0x3E);
+    const __m128i quot = _mm_set1_epi8('"');
+    const auto ends = [&](qsizetype at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_cmpgt_epi8(one, block), _mm_cmpeq_epi8(_mm_or_si128(block, one), ampApos)),
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(block, two), ltGt), _mm_cmpeq_epi8(block, quot)));
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    for (; i + 16 <= size; i += 16) {
+        if (const unsigned mask = ends(i))
+            return i + __builtin_ctz(mask);
+    }
+    // The last bytes: the sixteen that end the text, those before i left out.
+    if (i < size && size >= 16) {
+        const qsizetype last = size - 16;
+        const unsigned mask = ends(last) & (~0u << (i - last));
+        return mask != 0 ? last + __builtin_ctz(mask) : size;
+    }
+#endif
+    while (i < size) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80 || TextEnds.ends[byte])
+            break;
+        ++i;
+    }
+    return i;
+}
+
+// The kept element (B up to Br, not A) whose name the bytes spell in lower
+// case, or Other.
+Tag KeptInlineTagOfLowerName(const char* name, qsizetype length)
+{
+    if (length == 1) {
+        switch (name[0]) {
+        case 'b': return B;
+        case 'i': return I;
+        case 'u': return U;
+        default: return Other;
+        }
+    }
+    for (int t = Em; t <= Br; ++t) {
+        const QLatin1StringView known = TagNames[t];
+        if (known.size() == length && std::memcmp(known.data(), name, static_cast<size_t>(length)) == 0)
+            return static_cast<Tag>(t);
+    }
+    return Other;
+}
+
+// Whether the sanitiser gives the listing back byte for byte: ASCII without
+// NUL, no "&", ">", quotation mark or apostrophe outside a tag, and every "<"
+// opening or closing a kept inline element in the form the sanitiser writes
+// ("<b>", "</em>", "<br>"), each end tag closing the element opened last and
+// none left open. Such a listing (the usual one) is written as it stands.
+bool IsSanitizedListingAsItStands(QByteArrayView html)
+{
+    const char* bytes = html.data();
+    const qsizetype size = html.size();
+    Tag open[16];
+    qsizetype depth = 0;
+    qsizetype i = 0;
+    while ((i = AsciiTextOrWideEnd(bytes, i, size)) < size) {
+        if (bytes[i] != '<')
+            return false;
+        qsizetype k = i + 1;
+        const bool closing = k < size && bytes[k] == '/';
+        if (closing)
+            ++k;
+        const qsizetype nameStart = k;
+        while (k < size && k - nameStart <= LongestTagName && bytes[k] >= 'a' && bytes[k] <= 'z')
+            ++k;
+        if (k >= size || bytes[k] != '>')
+            return false;
+        const Tag tag = KeptInlineTagOfLowerName(bytes + nameStart, k - nameStart);
+        if (tag == Other)
+            return false;
+        if (tag == Br) {
+            if (closing)
+                return false;
+        } else if (closing) {
+            if (depth == 0 || open[depth - 1] != tag)
+                return false;
+            --depth;
+        } else {
+            if (depth == qsizetype(std::size(open)))
+                return false;
+            open[depth++] = tag;
+        }
+        i = k + 1;
+    }
+    return depth == 0;
+}
+
 } // namespace
 
 QString SanitizeListingHtml(const QString& html)
@@ -969,6 +1032,10 @@ QString SanitizeListingHtml(const QString& html)
 
 void WriteSanitizedListingUtf8(QByteArrayView utf8, ReportOutput& out)
 {
+    if (IsSanitizedListingAsItStands(utf8)) {
+        out.WriteUtf8(utf8);
+        return;
+    }
     // One byte array serves every listing of the thread.
     thread_local std::string bytes;
     bytes.clear();

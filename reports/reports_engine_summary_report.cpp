@@ -604,7 +604,7 @@ QString CReportsEngineSummaryReport::PutText(const QVariant& value, ReportOutput
     // A text that escaping leaves as it stands goes to the page without a copy.
     if (direct && ReportRow::TypeIdOf(value) == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(value.constData());
-        if (HtmlEscaping::HtmlAttributeLength(text) == text.size())
+        if (HtmlEscaping::IsPlainHtmlAttribute(text))
             direct->Write(QStringView(text));
         else
             direct->Write(HtmlText(text));

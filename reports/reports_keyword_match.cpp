@@ -26,6 +26,15 @@ bool CReportsKeywordMatch::SearchResultUtf8(QByteArrayView& bytes) const
     return RequireCache(m_cache)->ReadUtf8(m_text, bytes);
 }
 
+bool CReportsKeywordMatch::SearchResultUtf8In(const std::shared_ptr<ListingTextCache>& cache,
+                                              QByteArrayView& bytes) const
+{
+    // The same cache: the listing's reference and the caller's share their owner.
+    if (cache && !m_cache.owner_before(cache) && !cache.owner_before(m_cache))
+        return cache->ReadUtf8(m_text, bytes);
+    return SearchResultUtf8(bytes);
+}
+
 void CReportsKeywordMatch::SetSearchResult(const QString& value)
 {
     // The user's ranked listings are the ones the Summary shows: they are kept

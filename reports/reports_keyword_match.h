@@ -54,6 +54,10 @@ public:
     // their QString::fromUtf8), valid until the cache's next read or store;
     // false while the cache is not open (then ask SearchResult).
     bool SearchResultUtf8(QByteArrayView& bytes) const;
+    // SearchResultUtf8 through a cache the caller holds: when it is this
+    // listing's own, the text is read without a reference to the cache taken
+    // and given back for the read; any other (or none) reads as SearchResultUtf8.
+    bool SearchResultUtf8In(const std::shared_ptr<ListingTextCache>& cache, QByteArrayView& bytes) const;
     void SetSearchResult(const QString& value);
 
     // The collection whose cache holds the text. The reference does not keep

@@ -9,6 +9,48 @@
 #include "engines/url_helpers.h"
 #include "platform/common_procs.h"
 
+#include <cstring>
+
+namespace {
+
+// The text made longer by count units, written at the place given back. A
+// text reused from row to row keeps its room: room is asked only when the
+// text needs more (QString::reserve takes new room for a text asked to hold
+// as many units as it already can).
+char16_t* GrowBy(QString& to, qsizetype count)
+{
+    const qsizetype start = to.size();
+    if (start + count > to.capacity())
+        to.reserve(start + count);
+    to.resize(start + count);
+    return reinterpret_cast<char16_t*>(to.data()) + start;
+}
+
+char16_t* PutUnits(char16_t* at, QStringView text)
+{
+    if (!text.isEmpty())
+        std::memcpy(at, text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t));
+    return at + text.size();
+}
+
+char16_t* PutLatin1(char16_t* at, QLatin1String text)
+{
+    for (const char c : text)
+        *at++ = static_cast<unsigned char>(c);
+    return at;
+}
+
+// The text with every quotation mark made the unit given.
+char16_t* PutQuotesAs(char16_t* at, QStringView text, char16_t quote)
+{
+    const char16_t* units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        *at++ = units[i] == u'"' ? quote : units[i];
+    return at;
+}
+
+} // namespace
+
 QString SummaryDetailReport::KeywordAnchorText(const QString& packKeyword)
 {
     QString text = AddCasePrefix(packKeyword);
@@ -27,15 +69,11 @@ void SummaryDetailReport::AppendKeywordBookmark(QString& to, QLatin1String lead,
                                                 const QString& packKeyword)
 {
     const QLatin1String prefix = URLModule::CaseMarkOf(packKeyword);
-    to.reserve(to.size() + lead.size() + packName.size() + prefix.size() + packKeyword.size());
-    to.append(lead).append(packName).append(prefix);
-    const qsizetype anchor = to.size();
-    to.append(packKeyword);
-    char16_t* const units = reinterpret_cast<char16_t*>(to.data());
-    for (qsizetype i = anchor; i < to.size(); ++i) {
-        if (units[i] == u'"')
-            units[i] = u'\'';
-    }
+    char16_t* at = GrowBy(to, lead.size() + packName.size() + prefix.size() + packKeyword.size());
+    at = PutLatin1(at, lead);
+    at = PutUnits(at, packName);
+    at = PutLatin1(at, prefix);
+    PutQuotesAs(at, packKeyword, u'\'');
 }
 
 QString SummaryDetailReport::AddCasePrefix(const QString& text)
@@ -47,20 +85,15 @@ QString SummaryDetailReport::AddCasePrefix(const QString& text)
 void SummaryDetailReport::AppendSavedPageLink(QString& to, const QString& path)
 {
     const QStringView name = CommonProcs::FileNamePartView(path);
-    to.append(name);
-    if (!MissionModule::HasHtmExtension(name))
-        to.append(QLatin1String(".htm"));
+    const QLatin1String extension = MissionModule::HasHtmExtension(name) ? QLatin1String() : QLatin1String(".htm");
+    PutLatin1(PutUnits(GrowBy(to, name.size() + extension.size()), name), extension);
 }
 
 void SummaryDetailReport::AppendJumpId(QString& to, const QString& engine, const QString& keyword)
 {
-    const qsizetype start = to.size();
-    to.append(engine).append(QLatin1Char('-')).append(keyword);
-    char16_t* const units = reinterpret_cast<char16_t*>(to.data());
-    for (qsizetype i = start; i < to.size(); ++i) {
-        if (units[i] == u'"')
-            units[i] = u'`';
-    }
+    char16_t* at = PutQuotesAs(GrowBy(to, engine.size() + 1 + keyword.size()), engine, u'`');
+    *at++ = u'-';
+    PutQuotesAs(at, keyword, u'`');
 }
 
 QString SummaryDetailReport::SearchErrorAnchor(const QString& engine, const QString& keyword)

@@ -302,6 +302,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             fields.SetLink(QStringLiteral("DetailReportUrl"), detailPage);
     }
     std::optional<ReusedRow> reused;
+    RowFactsScope scope(*this, RowFacts::KeywordRow);
     qint32 count = 0;
     const auto all = Searches().begin();
     const qint32 searchCount = Searches().Count();
@@ -343,6 +344,12 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             // A failed search's row has the field; the walk drops it again.
             if (outcome == Outcome::Failed)
                 row.Set(QStringLiteral("StatusCode"), QString(StatusError));
+            RowFacts& facts = scope.Facts();
+            facts.row = &row;
+            facts.engine = engine;
+            facts.keyword = search->Keyword();
+            facts.listingsKnown = false;
+            facts.failed = outcome == Outcome::Failed;
             reused->Walk(node, out);
             if (CancelRequested())
                 return;
@@ -352,7 +359,8 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
 
 void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& out)
 {
-    const QString engine = EngineName();
+    const RowFacts* keywordRow = CurrentRowFacts(RowFacts::KeywordRow);
+    const QString engine = keywordRow ? keywordRow->engine : EngineName();
     const KeywordMatchDictionary* listings = RowListings();
     if (!listings)
         NoObject();
@@ -374,6 +382,7 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
         fields.Set(QStringLiteral("StatusCode"), QString());
     }
     std::optional<ReusedRow> reused;
+    RowFactsScope scope(*this, RowFacts::ListingRow);
     qint32 number = 0;
     const auto end = listings->end();
     for (auto at = listings->begin(); at != end; ++at) {
@@ -402,6 +411,12 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
         row.SetAt(DetailLink, listing->DetailLink());
         row.SetAt(Number, number);
         row.SetAt(Status, listing->StatusCode());
+        RowFacts& facts = scope.Facts();
+        facts.row = &row;
+        facts.listing = listing.get();
+        facts.fromUser = listing->IsFromUserDomain();
+        facts.sponsored = listing->IsSponsoredListing();
+        facts.failed = listing->StatusCode() == StatusError;
         reused->Walk(node, out);
         if (CancelRequested())
             return;
@@ -532,10 +547,12 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
         // the error links of the other reports point to ("URLERROR", the
         // engine's packed name and the keyword); the listing's own markup
         // keeps no anchor.
+        const RowFacts* facts = CurrentRowFacts(RowFacts::ListingRow);
         QString anchor;
-        if (!m_isSummary) {
-            const qsizetype at = RowField(node, QStringLiteral("KeywordMatch"));
-            const CReportsKeywordMatch* listing = at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
+        if (!m_isSummary && (!facts || facts->failed)) {
+            const qsizetype at = facts ? -1 : RowField(node, QStringLiteral("KeywordMatch"));
+            const CReportsKeywordMatch* listing =
+                facts ? facts->listing : at >= 0 ? CurrentRow()->ObjectAt<CReportsKeywordMatch>(at) : nullptr;
             if (listing != nullptr && listing->StatusCode() == StatusError)
                 anchor = SearchErrorAnchor(listing->Engine(), listing->Keyword());
         }
@@ -545,9 +562,11 @@ bool SummaryDetailReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
             value.clear();
             if (!anchor.isEmpty())
                 out->Write(anchor);
-            const CReportsKeywordMatch& listing = RowListing(node);
+            const CReportsKeywordMatch& listing = facts ? *facts->listing : RowListing(node);
             QByteArrayView bytes;
-            if (listing.SearchResultUtf8(bytes))
+            // The report holds the listings' collection, and so its cache.
+            static const std::shared_ptr<ListingTextCache> noCache;
+            if (listing.SearchResultUtf8In(m_KeywordMatches ? m_KeywordMatches->TextCache() : noCache, bytes))
                 ReportEscaping::WriteSanitizedListingUtf8(bytes, *out);
             else
                 ReportEscaping::WriteSanitizedListingHtml(listing.SearchResult(), *out);
@@ -721,11 +740,13 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
     const auto all = searches.begin();
     static const QString leftOut;
     const qint32 count = searches.Count();
-    const RankingReportTexts::EngineRuns runs(count, [&all, count](qint32 i) -> const QString& {
-        PrefetchSearch(all, i, count);
-        const EngineClass& search = *all[i];
-        return search.Keyword().isEmpty() ? leftOut : search.EngineName();
-    });
+    // Made from the report's runs of searches, without a pass over the searches.
+    RankingReportTexts::EngineRuns runs;
+    for (const SearchRun& run : SearchRuns()) {
+        const QString& engine = run.keywordless ? leftOut : run.engine;
+        for (qint32 i = run.first; i < run.first + run.count; ++i)
+            runs.Add(i, engine);
+    }
 
     QString value;
     const auto put = [out, &value](const auto& piece) {
@@ -831,7 +852,10 @@ bool SummaryDetailReport::IfConditionAt(qint32 code, Node& node, bool& holds)
         state(EngineDisabled(EngineKeyOf(EngineName())));
         break;
     case MatchFromUserDomainIf:
-        state(flag(QStringLiteral("MatchFromUserDomain")));
+        if (const RowFacts* facts = CurrentRowFacts(RowFacts::ListingRow))
+            state(facts->fromUser);
+        else
+            state(flag(QStringLiteral("MatchFromUserDomain")));
         break;
     case IsSummaryReportIf:
         state(m_isSummary);
@@ -840,9 +864,19 @@ bool SummaryDetailReport::IfConditionAt(qint32 code, Node& node, bool& holds)
         state(KeywordMatchesFound());
         break;
     case IsSponsoredResultIf:
-        state(flag(QStringLiteral("IsSponsoredListing")));
+        if (const RowFacts* facts = CurrentRowFacts(RowFacts::ListingRow))
+            state(facts->sponsored);
+        else
+            state(flag(QStringLiteral("IsSponsoredListing")));
         break;
     case SearchFailedIf: {
+        const RowFacts* facts = CurrentRowFacts(RowFacts::ListingRow);
+        if (!facts)
+            facts = CurrentRowFacts(RowFacts::KeywordRow);
+        if (facts) {
+            state(facts->failed);
+            break;
+        }
         const qsizetype at = RowField(node, QStringLiteral("StatusCode"));
         state(at >= 0 && IsStatusError(CurrentRow()->ValueAt(at)));
         break;
@@ -880,20 +914,25 @@ const EngineCollection& SummaryDetailReport::Searches() const
 
 const std::vector<SummaryDetailReport::SearchRun>& SummaryDetailReport::SearchRuns()
 {
-    if (!m_searchRuns) {
+    const EngineCollection& searches = Searches();
+    const qint32 count = searches.Count();
+    if (!m_searchRuns || m_searchRunsCount != count) {
         m_searchRuns.emplace();
-        const EngineCollection& searches = Searches();
+        m_searchRunsCount = count;
         const auto all = searches.begin();
-        const qint32 count = searches.Count();
         for (qint32 i = 0; i < count; ++i) {
             PrefetchSearch(all, i, count);
-            const QString& engine = all[i]->EngineName();
+            const EngineClass& search = *all[i];
+            const QString& engine = search.EngineName();
+            const bool keywordless = search.Keyword().isEmpty();
             // Searches of one engine mostly share one text of its name.
-            const QString* last = m_searchRuns->empty() ? nullptr : &m_searchRuns->back().engine;
-            if (last && ((last->constData() == engine.constData() && last->size() == engine.size()) || *last == engine))
+            const SearchRun* last = m_searchRuns->empty() ? nullptr : &m_searchRuns->back();
+            if (last && last->keywordless == keywordless &&
+                ((last->engine.constData() == engine.constData() && last->engine.size() == engine.size()) ||
+                 last->engine == engine))
                 ++m_searchRuns->back().count;
             else
-                m_searchRuns->push_back(SearchRun{engine, i, 1});
+                m_searchRuns->push_back(SearchRun{engine, i, 1, keywordless});
         }
     }
     return *m_searchRuns;
@@ -938,9 +977,20 @@ SummaryDetailReport::Outcome SummaryDetailReport::KeywordSearchOutcome(const QSt
 
 const KeywordMatchDictionary* SummaryDetailReport::RowListings()
 {
+    // A keyword row of ours asks once; its fields stay as set while it is walked.
+    if (m_rowFacts.kind == RowFacts::KeywordRow && m_rowFacts.row == CurrentRow()) {
+        if (!m_rowFacts.listingsKnown) {
+            m_rowFacts.listings = FindRowListings(m_rowFacts.engine, m_rowFacts.keyword);
+            m_rowFacts.listingsKnown = true;
+        }
+        return m_rowFacts.listings;
+    }
+    return FindRowListings(EngineName(), RowText(QStringLiteral("Keyword")));
+}
+
+const KeywordMatchDictionary* SummaryDetailReport::FindRowListings(const QString& engine, const QString& keyword)
+{
     const CReportsKeywordMatches& matches = KeywordMatches();
-    const QString engine = EngineName();
-    const QString keyword = RowText(QStringLiteral("Keyword"));
     // The texts kept are the row's own: the same text data (held, so never
     // another text's) is the same name.
     const auto same = [](const QString& a, const QString& b) {

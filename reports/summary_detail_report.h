@@ -112,6 +112,7 @@ protected:
     {
         m_searchRuns.reset();
         m_rowListings = {};
+        m_rowFacts = {};
     }
 
     // The Detail report's engine (its place in PickedEngines); -1 until set.
@@ -155,12 +156,15 @@ private:
 
     // ---- data ----
     const EngineCollection& Searches() const;
-    // The searches as runs of neighbours with one engine name (as spelled), in
-    // order: a block of one engine visits its runs only. Made once per report.
+    // The searches as runs of neighbours with one engine name (as spelled) and
+    // alike in having a keyword or none, in order: a block of one engine visits
+    // its runs only. Made once per report (again if the number of searches
+    // changes).
     struct SearchRun {
         QString engine;
         qint32 first;
         qint32 count;
+        bool keywordless;
     };
     const std::vector<SearchRun>& SearchRuns();
     bool IsSearchSuccessful(const EngineClass& search) const;
@@ -171,6 +175,9 @@ private:
     // Matches, of the user's domain only in the Summary report), kept for
     // the row's next question.
     const KeywordMatchDictionary* RowListings();
+    // The listings of the engine and keyword (as RowListings), kept for the
+    // next ask of the same texts.
+    const KeywordMatchDictionary* FindRowListings(const QString& engine, const QString& keyword);
     const CReportsUrlMatches& UrlMatches() const;
     // The mission switches (check-box values).
     qint32 SearchKeywordsCheck() const;
@@ -208,6 +215,7 @@ private:
     CReports* m_Parent = nullptr;
     std::function<bool(const EngineClass&)> m_searchOutcomes;
     std::optional<std::vector<SearchRun>> m_searchRuns;
+    qint32 m_searchRunsCount = 0;
     // The listings' row of KEYWORDSEARCHRESULTS, kept from block to block.
     ReportRow m_listingRow;
     struct RowListingsCache {
@@ -217,4 +225,51 @@ private:
         const KeywordMatchDictionary* listings = nullptr;
     };
     RowListingsCache m_rowListings;
+    // What the conditions ask of the row a block of ours walks, read when
+    // the row's values are set: it answers only while that row is the
+    // current one (a block nested in it walks rows of its own).
+    struct RowFacts {
+        enum Kind { None, KeywordRow, ListingRow };
+        Kind kind = None;
+        const ReportRow* row = nullptr;
+        // A keyword row: its EngineName and Keyword, and its listings
+        // (RowListings), once asked.
+        QString engine;
+        QString keyword;
+        bool listingsKnown = false;
+        const KeywordMatchDictionary* listings = nullptr;
+        // Either row: whether its StatusCode reads "ERROR" (a keyword row has
+        // the field only then).
+        bool failed = false;
+        // A listing row: its listing (KeywordMatch), MatchFromUserDomain and
+        // IsSponsoredListing.
+        const CReportsKeywordMatch* listing = nullptr;
+        bool fromUser = false;
+        bool sponsored = false;
+    };
+    RowFacts m_rowFacts;
+    // The facts of the current row when they are kept for it, else nullptr.
+    const RowFacts* CurrentRowFacts(RowFacts::Kind kind) const
+    {
+        return m_rowFacts.kind == kind && m_rowFacts.row == CurrentRow() ? &m_rowFacts : nullptr;
+    }
+    // Keeps the facts of a block's rows while the block walks them, and puts
+    // back those of the block it is nested in when it ends (also by a failure).
+    class RowFactsScope {
+    public:
+        RowFactsScope(SummaryDetailReport& report, RowFacts::Kind kind)
+            : m_report(report), m_outer(report.m_rowFacts)
+        {
+            m_report.m_rowFacts = RowFacts{};
+            m_report.m_rowFacts.kind = kind;
+        }
+        ~RowFactsScope() { m_report.m_rowFacts = m_outer; }
+        RowFactsScope(const RowFactsScope&) = delete;
+        RowFactsScope& operator=(const RowFactsScope&) = delete;
+        RowFacts& Facts() { return m_report.m_rowFacts; }
+
+    private:
+        SummaryDetailReport& m_report;
+        RowFacts m_outer;
+    };
 };

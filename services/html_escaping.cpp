@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsAsciiLetter(char16_t c)
@@ -39,12 +43,68 @@ bool Needs(char16_t u, unsigned char what)
     return u < 0x80 && (Escapes.flags[u] & what) != 0;
 }
 
+#if defined(__SSE2__)
+// The bits (two a unit) of the eight units at "at" that attribute escaping
+// replaces: a unit up to 0x1F (an unsigned test), DEL, and "&", "'", "<", ">",
+// quotation mark and grave accent; every other unit, from 0x80 up too, passes.
+int AttributeEscapeBits(const char16_t* at)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i hit = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
+    // "&" and "'" are 0x26 and 0x27, "<" and ">" 0x3C and 0x3E: one test for each pair.
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(0x01)), _mm_set1_epi16(0x27)));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_or_si128(v, _mm_set1_epi16(0x02)), _mm_set1_epi16(0x3E)));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(0x22)),
+                                         _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(0x60)),
+                                                      _mm_cmpeq_epi16(v, _mm_set1_epi16(0x7F)))));
+    return _mm_movemask_epi8(hit);
+}
+
+// AttributeEscapeBits for the sixteen units at "at", a bit a unit: each unit
+// is first made a byte, those from 0xFF up 0xFF (which needs nothing).
+int AttributeEscapeBits16(const char16_t* at)
+{
+    const __m128i most = _mm_set1_epi16(0xFF);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
+    // min(v, 0xFF) = v - max(v - 0xFF, 0), without saturation in the pack.
+    const __m128i v = _mm_packus_epi16(_mm_sub_epi16(low, _mm_subs_epu16(low, most)),
+                                       _mm_sub_epi16(high, _mm_subs_epu16(high, most)));
+    __m128i hit = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x1F)), _mm_setzero_si128());
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x27)));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E)));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x22)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x60)),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+    return _mm_movemask_epi8(hit);
+}
+#endif
+
+// The place of the first block of eight units from "from" on that holds a
+// unit attribute escaping replaces, or of the last units when no block does:
+// the units before it need nothing.
+qsizetype PlainAttributeBlocksEnd(const char16_t* units, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    for (; i + 8 <= size; i += 8) {
+        if (AttributeEscapeBits(units + i) != 0)
+            break;
+    }
+#else
+    (void)units;
+    (void)size;
+#endif
+    return i;
+}
+
 // The first unit of the text that needs the escape, or the text's size.
 qsizetype FirstNeeding(QStringView text, unsigned char what)
 {
     const char16_t* units = text.utf16();
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    // Attribute escaping replaces all that text escaping does.
+    for (qsizetype i = PlainAttributeBlocksEnd(units, 0, size); i < size; ++i) {
         if (Needs(units[i], what))
             return i;
     }
@@ -88,7 +148,7 @@ qsizetype EscapedLength(QStringView text, unsigned char what, qsizetype from)
     qsizetype length = text.size();
     const char16_t* units = text.utf16();
     char reference[8];
-    for (qsizetype i = from; i < text.size(); ++i) {
+    for (qsizetype i = PlainAttributeBlocksEnd(units, from, text.size()); i < text.size(); ++i) {
         if (Needs(units[i], what))
             length += ReferenceOf(units[i], reference) - 1;
     }
@@ -189,6 +249,31 @@ QString HtmlText(const QString& text)
 QString HtmlAttribute(const QString& text)
 {
     return Escaped(text, AttributeEscape);
+}
+
+bool IsPlainHtmlAttribute(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // The last units are tested with the sixteen or eight that end the text
+    // (a test, so units seen twice do no harm).
+    if (size >= 16) {
+        for (; i + 16 <= size; i += 16) {
+            if (AttributeEscapeBits16(units + i) != 0)
+                return false;
+        }
+        return i == size || AttributeEscapeBits16(units + size - 16) == 0;
+    }
+    if (size >= 8)
+        return AttributeEscapeBits(units) == 0 && AttributeEscapeBits(units + size - 8) == 0;
+#endif
+    for (; i < size; ++i) {
+        if (Needs(units[i], AttributeEscape))
+            return false;
+    }
+    return true;
 }
 
 qsizetype HtmlAttributeLength(QStringView text)

@@ -22,6 +22,10 @@ QString HtmlAttribute(const QString& text);
 // the text, and the escaped text written at "to" (room for that length),
 // answering the place after it.
 qsizetype HtmlAttributeLength(QStringView text);
+// Whether HtmlAttribute (and so HtmlText) gives the text back unchanged: it
+// holds no "&", "<", ">", quotation mark, apostrophe, grave accent or control
+// character. Checks eight units at a time.
+bool IsPlainHtmlAttribute(QStringView text);
 char16_t* WriteHtmlAttribute(QStringView text, char16_t* to);
 
 // The scheme of a URL as a browser sees it (blanks and control characters

@@ -242,6 +242,17 @@ TEST_F(ListingTextTest, CachedTextsReadBackWholeInAnyOrder)
             ASSERT_EQ(bytes.toByteArray(), texts[i].toUtf8()) << name << " bytes of text " << i;
         }
     }
+    // Through the cache held by the reader: its own collection's, another's, or none.
+    CReportsKeywordMatches other;
+    other.SetCacheFile(PathIn("other.tmp"));
+    for (const std::shared_ptr<ListingTextCache>& cache : {matches.TextCache(), other.TextCache(),
+                                                           std::shared_ptr<ListingTextCache>()}) {
+        for (const int i : strided) {
+            QByteArrayView bytes;
+            ASSERT_TRUE(stored[i]->SearchResultUtf8In(cache, bytes));
+            ASSERT_EQ(bytes.toByteArray(), texts[i].toUtf8()) << "held bytes of text " << i;
+        }
+    }
 }
 
 TEST_F(ListingTextTest, UsersListingsReadBackAloneOrAmongTheOthers)

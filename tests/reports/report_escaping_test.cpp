@@ -315,6 +315,14 @@ TEST(ReportEscapingTest, ListingsWrittenFromTheirUtf8BytesAreTheBytesOfTheirSani
         "a<?unclosed",
         "x<", "x<!", "x<!-", "x</",
         "<b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b><b>deep",
+        // Listings the sanitiser gives back as they stand, and some near them.
+        "<b>x</b>", "<em><b>x</b></em>y<br>z", "<strong>s</strong><small>m</small><sub>1</sub><sup>2</sup>",
+        "<b><b>x</b></b>", "<b>x</b></b>", "<b>x</i>", "<b><i>x</b></i>", "<i>x", "x</b>", "<br></br>",
+        "<b>x</B>", "<bb>x</bb>", "<b>x</b", "<b", "<em>x</em ", "<a>x</a>", "<p>x</p>", "<b></b>", "<br>",
+        "<i><i><i><i><i><i><i><i><i><i><i><i><i><i><i><i>sixteen</i></i></i></i></i></i></i></i></i></i></i></i>"
+        "</i></i></i></i>",
+        "<i><i><i><i><i><i><i><i><i><i><i><i><i><i><i><i><i>seventeen</i></i></i></i></i></i></i></i></i></i></i>"
+        "</i></i></i></i></i></i>",
         // The way of the text:
         "<title>dropped</title>kept", "a <script>x</script> b", "a < b", "<1>", "<b class=x>y</b>", "<br/>x",
         "<b\n>y", "Q&amp;A &copy; & x", "caf\xc3\xa9 <b>x</b>", "broken \xff\xfe bytes", "<!-- caf\xc3\xa9 -->x",
@@ -325,12 +333,17 @@ TEST(ReportEscapingTest, ListingsWrittenFromTheirUtf8BytesAreTheBytesOfTheirSani
     listings << QByteArray("NUL\0inside", 10) << QByteArray("<!--\0-->x", 9) << QByteArray("<b>x</b> ").repeated(2000);
     // Runs of text are searched many bytes at a time: each byte that ends a
     // run, at every place of a run longer than a few such groups.
-    for (const char special : {'>', '"', '\'', '<', '&', '\0'}) {
-        for (int at = 0; at < 40; ++at) {
-            QByteArray run(40, 'r');
+    for (const char special : {'>', '"', '\'', '<', '&', '\0', '\xe9'}) {
+        for (int at = 0; at < 70; ++at) {
+            QByteArray run(70, 'r');
             run[at] = special;
             listings << run;
         }
+    }
+    // A kept tag and a text's only non-ASCII character at every place of a run.
+    for (const QByteArray& piece : {QByteArray("<b>x</b>"), QByteArray("</b>"), QByteArray("\xc3\xa9")}) {
+        for (int at = 0; at <= 70; ++at)
+            listings << QByteArray(70, 'r').insert(at, piece);
     }
     for (const QByteArray& listing : listings) {
         QBuffer memory;
@@ -365,6 +378,38 @@ TEST(ReportEscapingTest, ListingSanitiserFindsEachSpecialUnitWhereverItStandsInA
             const QString listing = filler.left(at) + QChar(c.unit) + filler.mid(at);
             const QString expected = filler.left(at) + QString::fromUtf8(c.escaped) + filler.mid(at);
             EXPECT_EQ(SanitizeListingHtml(listing), expected) << c.escaped << " at " << at;
+        }
+    }
+}
+
+TEST(ReportEscapingTest, EachUnitAttributeEscapingReplacesIsFoundWhereverItStands)
+{
+    // Texts are checked eight and sixteen units at a time: each unit with a
+    // reference, at every place of texts of every length up to 48, among units
+    // next to them and units whose low byte is theirs (U+0126, U+3C3E, ...).
+    struct Case {
+        char16_t unit;
+        const char* attribute; // as HtmlAttribute writes it
+        bool text;             // HtmlText replaces it too
+    };
+    const Case cases[] = {{u'&', "&amp;", true},  {u'<', "&lt;", true},   {u'>', "&gt;", true},
+                          {u'"', "&quot;", true}, {u'\'', "&#39;", true}, {u'`', "&#96;", false},
+                          {0x7F, "&#127;", false}, {0x1F, "&#31;", false}, {0, "&#0;", false},
+                          {u'\t', "&#9;", false}};
+    const QString filler = QStringLiteral("!#%(;=?_a~ \u0080\u00A0\u2627\u3C3E\u0126\uFF3C\u8000\uFFFF\u0160\u7F7F\u0122xy").repeated(2);
+    for (qsizetype length = 0; length <= filler.size(); ++length) {
+        const QString plain = filler.left(length);
+        EXPECT_TRUE(HtmlEscaping::IsPlainHtmlAttribute(plain)) << length;
+        EXPECT_EQ(HtmlAttribute(plain), plain);
+        for (const Case& c : cases) {
+            for (qsizetype at = 0; at <= length; ++at) {
+                const QString text = plain.left(at) + QChar(c.unit) + plain.mid(at);
+                const QString escaped = plain.left(at) + QLatin1String(c.attribute) + plain.mid(at);
+                ASSERT_FALSE(HtmlEscaping::IsPlainHtmlAttribute(text)) << c.attribute << " at " << at << " of " << length;
+                ASSERT_EQ(HtmlAttribute(text), escaped) << c.attribute << " at " << at << " of " << length;
+                ASSERT_EQ(HtmlEscaping::HtmlAttributeLength(text), escaped.size());
+                ASSERT_EQ(HtmlText(text), c.text ? escaped : text) << c.attribute << " at " << at;
+            }
         }
     }
 }

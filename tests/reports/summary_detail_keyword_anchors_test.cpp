@@ -33,6 +33,22 @@ TEST(KeywordAnchorsTest, ABookmarkIsItsLeadEngineKeyAndAnchorText)
         EXPECT_EQ(made, c.expected) << qPrintable(c.packKeyword);
         EXPECT_EQ(made, c.lead + c.packName + SummaryDetailReport::KeywordAnchorText(c.packKeyword));
     }
+    // Made into one text, emptied each time as a reused row field is, both
+    // with a copy of it held elsewhere (which keeps its text) and alone.
+    QString reused = QStringLiteral("a text longer than any bookmark made below");
+    for (const bool shared : {true, false}) {
+        for (const Case& c : cases) {
+            const QString before = reused;
+            const QString held = shared ? reused : QString();
+            reused.resize(0);
+            SummaryDetailReport::AppendKeywordBookmark(reused, QLatin1String(c.lead.toLatin1()), c.packName,
+                                                       c.packKeyword);
+            EXPECT_EQ(reused, c.expected) << qPrintable(c.packKeyword);
+            if (shared) {
+                EXPECT_EQ(held, before);
+            }
+        }
+    }
 }
 
 // The other texts of a keyword row, made into a text that already holds

@@ -310,6 +310,59 @@ TEST_F(SummaryDetailReportTest, ConditionUsedTwiceInOneRowAndBlocksOutsideTheirR
     EXPECT_EQ(detail, QString(11, QLatin1Char('.')));
 }
 
+// The conditions of keyword and listing rows answer from the row they are
+// asked in, shown beside the row's own fields: before, inside and after a
+// block nested in the row (whose rows hold no such field), and in a keyword
+// row after its listings' block.
+TEST_F(SummaryDetailReportTest, RowConditionsAnswerFromTheRowTheyAreAskedIn)
+{
+    // "kind:answer=field;" (a missing field stays a directive, which reads as no "ERROR").
+    const auto asked = [](const char* kind, const char* condition, const char* field) {
+        return QStringLiteral("%1:").arg(QLatin1String(kind)) + IfBoth(QLatin1String(condition)) +
+               QStringLiteral("=<!--TemplateReplace name=\"%1\"-->;").arg(QLatin1String(field));
+    };
+    const QString listing = asked("m", "MatchFromUserDomain", "MatchFromUserDomain") +
+                            asked("p", "IsSponsoredResult", "IsSponsoredListing") +
+                            asked("s", "SearchFailed", "StatusCode");
+    const QString nested = QStringLiteral("<!--TemplateBeginRepeat name=\"KeywordJumpList\"-->n:") +
+                           IfBoth(QStringLiteral("MatchFromUserDomain")) + IfBoth(QStringLiteral("IsSponsoredResult")) +
+                           IfBoth(QStringLiteral("SearchFailed")) + QStringLiteral(" <!--TemplateEndRepeat-->");
+    const QString keyword = asked("s", "SearchFailed", "StatusCode") + QStringLiteral("k:") +
+                            IfBoth(QStringLiteral("KeywordMatchesFound")) + QStringLiteral(";");
+    const auto [summary, detail] = Both(PerEngine(
+        QStringLiteral("<!--TemplateBeginRepeat name=\"KeywordsSearchResults\"-->{") + keyword +
+        QStringLiteral("<!--TemplateBeginRepeat name=\"KeywordSearchResults\"-->(") + listing + nested + listing +
+        QStringLiteral(")<!--TemplateEndRepeat-->") + keyword + nested + keyword + QStringLiteral("}<!--TemplateEndRepeat-->")));
+    QMap<QString, int> seen;
+    for (const QString& page : {summary, detail}) {
+        const QRegularExpression pair(QStringLiteral("([mps]):([TF])=([^;]*);"));
+        for (auto it = pair.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString kind = m.captured(1);
+            const QString value = m.captured(3);
+            EXPECT_EQ(m.captured(2) == QLatin1String("T"),
+                      kind == QLatin1String("s") ? value == QLatin1String("ERROR") : value == QLatin1String("True"))
+                << qPrintable(m.captured(0));
+            ++seen[kind + m.captured(2)];
+        }
+        // The jump list's rows hold no listing field.
+        EXPECT_GT(page.count(QStringLiteral("n:")), 0);
+        EXPECT_EQ(page.count(QStringLiteral("n:")), page.count(QStringLiteral("n:FFF ")));
+        // A keyword row answers alike before, between and after its blocks.
+        const QRegularExpression row(QStringLiteral("\\{(s:[TF]=[^;]*;k:[TF];)"));
+        qsizetype rows = 0;
+        for (auto it = row.globalMatch(page); it.hasNext(); ++rows) {
+            const QRegularExpressionMatch m = it.next();
+            const QString whole = page.mid(m.capturedStart(), page.indexOf(QLatin1Char('}'), m.capturedEnd()) -
+                                                                  m.capturedStart());
+            EXPECT_TRUE(whole.endsWith(m.captured(1)) && whole.count(m.captured(1)) == 3) << qPrintable(whole);
+        }
+        EXPECT_EQ(rows, page.count(QLatin1Char('{')));
+    }
+    for (const char* each : {"mT", "mF", "pT", "pF", "sT", "sF"})
+        EXPECT_GT(seen.value(QLatin1String(each)), 0) << each;
+}
+
 TEST_F(SummaryDetailReportTest, MissionWithoutKeywordOrUrlSearches)
 {
     m_run.Mission().SearchKeywordsCheck = 0;
