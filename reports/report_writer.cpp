@@ -135,6 +135,27 @@ inline bool ReportWriter::AnswerIf(Node& node, bool& holds)
     return code >= 0 && IfConditionAt(code, node, holds);
 }
 
+// Inline: a replace directive that the report's code left to the row, with
+// no link class to add, writes the row's field straight to the page, as
+// ProcessReplaceNode would. False (nothing written) for any other directive.
+inline bool ReportWriter::WroteRowField(const Node& node, ReportOutput& out)
+{
+    if (!m_codeSpaceKept || !m_codeSpace || m_RowStack.empty() || node.Code(m_codeSpace) != NotAnswered
+        || !node.LinkClass().isEmpty())
+        return false;
+    const ReportRow& row = m_RowStack.back();
+    Node::FieldSlot& slot = node.Slot();
+    const qsizetype at = row.Find(node.Name(), slot.place, slot.name);
+    if (at < 0)
+        return false;
+    try {
+        row.WriteRenderedAt(at, out);
+    } catch (...) {
+        TrapFailure(node, &out);
+    }
+    return true;
+}
+
 // Inline: the walker's step before each node. False when the walk ends here.
 inline bool ReportWriter::BeforeNode()
 {
@@ -149,6 +170,25 @@ inline bool ReportWriter::BeforeNode()
             return false;
     }
     return true;
+}
+
+// Inline: an if block, walked in the walk of its parent's children.
+inline bool ReportWriter::IfNodeStep(Node& node, ReportOutput* out)
+{
+    try {
+        bool holds = false;
+        if (!AnswerIf(node, holds)) {
+            holds = false;
+            if (m_CommonInfo)
+                m_CommonInfo->ProcessIfNode(node, holds);
+        }
+        if (holds && out)
+            ProcessChildren(node, out);
+        return holds;
+    } catch (...) {
+        TrapFailure(node, out);
+        return false;
+    }
 }
 
 // Inline: one node of a walk, of the type given (the node's own, or
@@ -169,7 +209,7 @@ inline void ReportWriter::ProcessNode(Node& node, qint32 type, ReportOutput* out
             out->Write(node.Text());
         break;
     case Node::IfNode:
-        ProcessIfNode(node, out);
+        IfNodeStep(node, out);
         break;
     case Node::ExistsNode:
         ProcessExistsNode(node, out);
@@ -215,9 +255,11 @@ void ReportWriter::ProcessChildren(const Node& parent, ReportOutput* out)
         const Node::WalkStep& step = steps[i];
         if (step.type == Node::TextStep) {
             if (out)
-                out->WriteUtf8(QByteArrayView(step.bytes, step.size));
+                out->WritePadded(step.bytes, step.size);
             continue;
         }
+        if (step.type == Node::ReplaceNode && out && WroteRowField(*step.node, *out))
+            continue;
         ProcessNode(*step.node, step.type, out);
     }
 }
@@ -322,20 +364,7 @@ QString ReportWriter::ProcessAlternateNode(const Node& node, ReportOutput* out)
 
 bool ReportWriter::ProcessIfNode(Node& node, ReportOutput* out)
 {
-    try {
-        bool holds = false;
-        if (!AnswerIf(node, holds)) {
-            holds = false;
-            if (m_CommonInfo)
-                m_CommonInfo->ProcessIfNode(node, holds);
-        }
-        if (holds && out)
-            ProcessChildren(node, out);
-        return holds;
-    } catch (...) {
-        TrapFailure(node, out);
-        return false;
-    }
+    return IfNodeStep(node, out);
 }
 
 void ReportWriter::ProcessExistsNode(Node& node, ReportOutput* out)

@@ -253,7 +253,8 @@ protected:
 
     // The directive's test value as a truth value: "True"/"False" in any
     // letter case or a number. Raises AppError 13 (type mismatch) otherwise.
-    static bool TestValueOf(const Node& node)
+    // Inline always: conditions read it for every row.
+    Q_ALWAYS_INLINE static bool TestValueOf(const Node& node)
     {
         bool ok = false;
         const bool value = node.TestBoolean(ok);
@@ -288,6 +289,8 @@ private:
     // the node's code when the report has a code space.
     bool AnswerReplace(const Node& node, ReportOutput* out, QString& value);
     bool AnswerIf(Node& node, bool& holds);
+    bool IfNodeStep(Node& node, ReportOutput* out);
+    bool WroteRowField(const Node& node, ReportOutput& out);
     void Yield();
 
     QString m_className;
