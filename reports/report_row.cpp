@@ -58,11 +58,9 @@ bool ReportRow::Flag(const QString& name, bool defaultValue) const
     return index < 0 ? defaultValue : FlagAt(index);
 }
 
-bool ReportRow::FlagAt(qsizetype index) const
+bool ReportRow::FlagOfOtherAt(qsizetype index) const
 {
     const QVariant& value = m_fields.at(index).Value;
-    if (TypeIdOf(value) == QMetaType::Bool)
-        return *static_cast<const bool*>(value.constData());
     if (TypeIdOf(value) == QMetaType::QString) {
         const QString text = value.toString().trimmed();
         if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)

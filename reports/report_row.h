@@ -67,7 +67,14 @@ public:
     // Value, Text, Flag and Object of the field at a place that IndexOf gave.
     const QVariant& ValueAt(qsizetype index) const { return m_fields.at(index).Value; }
     QString TextAt(qsizetype index) const { return ValueText(m_fields.at(index).Value); }
-    bool FlagAt(qsizetype index) const;
+    // Inline for a truth value: conditions read flags for every row.
+    bool FlagAt(qsizetype index) const
+    {
+        const QVariant& value = m_fields.at(index).Value;
+        if (TypeIdOf(value) == QMetaType::Bool)
+            return *static_cast<const bool*>(value.constData());
+        return FlagOfOtherAt(index);
+    }
     // The object held at the place (no reference is taken), or nullptr (also for another type).
     template <typename T>
     T* ObjectAt(qsizetype index) const
@@ -168,6 +175,8 @@ private:
     // whose bit is clear is no field's, found without a search.
     static quint64 NameBit(const QString& name);
     qsizetype FindSlow(const QString& name, qsizetype& place, QString& spelling) const;
+    // FlagAt of a field that holds no truth value.
+    bool FlagOfOtherAt(qsizetype index) const;
     // WriteRenderedAt of a field that is no number or truth value outside a link.
     void WriteRenderedTextAt(qsizetype index, ReportOutput& out) const;
 

@@ -20,23 +20,6 @@
 
 namespace {
 
-// Pops a pushed row when its walk ends, also by a failure.
-class RowGuard {
-public:
-    explicit RowGuard(std::deque<ReportRow>& stack) : m_stack(stack), m_depth(stack.size()) {}
-    ~RowGuard()
-    {
-        while (m_stack.size() > m_depth)
-            m_stack.pop_back();
-    }
-    RowGuard(const RowGuard&) = delete;
-    RowGuard& operator=(const RowGuard&) = delete;
-
-private:
-    std::deque<ReportRow>& m_stack;
-    size_t m_depth;
-};
-
 void RemoveFileIfPresent(const QString& path)
 {
     const QFileInfo info(path);
@@ -87,9 +70,9 @@ bool ReportWriter::Create()
         m_codeSpaceKept = false;
         FinishReport(out, templateReference);
         out.Close();
-        m_RowStack.clear();
+        PopRowsTo(0);
     } catch (const std::exception& error) {
-        m_RowStack.clear();
+        PopRowsTo(0);
         m_codeSpaceKept = false;
         trace.ReportOrRethrow(error);
         try {
@@ -140,10 +123,10 @@ inline bool ReportWriter::AnswerIf(Node& node, bool& holds)
 // ProcessReplaceNode would. False (nothing written) for any other directive.
 inline bool ReportWriter::WroteRowField(const Node& node, ReportOutput& out)
 {
-    if (!m_codeSpaceKept || !m_codeSpace || m_RowStack.empty() || node.Code(m_codeSpace) != NotAnswered
+    if (!m_codeSpaceKept || !m_codeSpace || !m_top || node.Code(m_codeSpace) != NotAnswered
         || !node.LinkClass().isEmpty())
         return false;
-    const ReportRow& row = m_RowStack.back();
+    const ReportRow& row = *m_top;
     Node::FieldSlot& slot = node.Slot();
     const qsizetype at = row.Find(node.Name(), slot.place, slot.name);
     if (at < 0)
@@ -243,15 +226,30 @@ void ReportWriter::ProcessChildren(const Node& parent, ReportOutput* out)
     const std::vector<Node::WalkStep>& steps = parent.WalkSteps();
     const quint64 made = Node::EditCount();
     const size_t count = steps.size();
+    // Whether only texts and row fields were written since the last look at
+    // the template's changes and the cancel: neither can come of them, so
+    // the next step needs no look (a handler or a yield may change both).
+    bool quiet = false;
     for (size_t i = 0; i < count; ++i) {
-        // A handler that changed a template node leaves the rest of the
-        // children to be walked as they now stand.
-        if (Node::EditCount() != made) {
-            ProcessNodes(parent.ChildNodes(), out, static_cast<qsizetype>(i));
-            return;
+        if (!quiet) {
+            // A handler that changed a template node leaves the rest of the
+            // children to be walked as they now stand.
+            if (Node::EditCount() != made) {
+                ProcessNodes(parent.ChildNodes(), out, static_cast<qsizetype>(i));
+                return;
+            }
+            if (m_CancelRequested)
+                return;
         }
-        if (!BeforeNode())
-            return;
+        // The clock is read as in BeforeNode.
+        quiet = true;
+        if (m_nodesUntilClock-- <= 0) {
+            m_nodesUntilClock = NodesPerClockRead - 1;
+            ThrottledYield(WalkYieldIntervalMs);
+            if (m_CancelRequested)
+                return;
+            quiet = false;
+        }
         const Node::WalkStep& step = steps[i];
         if (step.type == Node::TextStep) {
             if (out)
@@ -260,6 +258,7 @@ void ReportWriter::ProcessChildren(const Node& parent, ReportOutput* out)
         }
         if (step.type == Node::ReplaceNode && out && WroteRowField(*step.node, *out))
             continue;
+        quiet = false;
         ProcessNode(*step.node, step.type, out);
     }
 }
@@ -273,8 +272,7 @@ void ReportWriter::ProcessRepeatNode(Node& node, ReportOutput* out)
         if (!RepeatBlock(node.Name(), node, *out))
             out->Write(node.Text());
     } catch (...) {
-        while (m_RowStack.size() > depth)
-            m_RowStack.pop_back();
+        PopRowsTo(depth);
         TrapFailure(node, out);
     }
 }
@@ -304,7 +302,8 @@ QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
                     value = node.Text();
             }
         }
-        if (out) {
+        // An empty value takes no link class and writes nothing.
+        if (out && !value.isEmpty()) {
             if (m_CommonInfo && AppliesLinkClass())
                 m_CommonInfo->SpecifyLinkClass(node, value);
             out->Write(value);
@@ -391,15 +390,34 @@ qint32 ReportWriter::AlternateRowNumber()
 
 void ReportWriter::WalkRow(ReportRow row, const Node& node, ReportOutput& out)
 {
-    RowGuard guard(m_RowStack);
+    const size_t depth = m_RowStack.size();
+    PushRow(std::move(row));
+    try {
+        ProcessChildren(node, &out);
+    } catch (...) {
+        PopRowsTo(depth);
+        throw;
+    }
+    PopRowsTo(depth);
+}
+
+void ReportWriter::PushRow(ReportRow&& row)
+{
     m_RowStack.push_back(std::move(row));
-    ProcessChildren(node, &out);
+    m_top = &m_RowStack.back();
+}
+
+void ReportWriter::PopRowsTo(size_t depth)
+{
+    while (m_RowStack.size() > depth)
+        m_RowStack.pop_back();
+    m_top = m_RowStack.empty() ? nullptr : &m_RowStack.back();
 }
 
 ReportWriter::ReusedRow::ReusedRow(ReportWriter& writer, ReportRow row, ReportRow* keep)
     : m_writer(writer), m_depth(writer.m_RowStack.size()), m_fields(row.Count()), m_keep(keep)
 {
-    m_writer.m_RowStack.push_back(std::move(row));
+    m_writer.PushRow(std::move(row));
 }
 
 ReportWriter::ReusedRow::~ReusedRow()
@@ -410,8 +428,7 @@ ReportWriter::ReusedRow::~ReusedRow()
         row.Truncate(m_fields);
         *m_keep = std::move(row);
     }
-    while (stack.size() > m_depth)
-        stack.pop_back();
+    m_writer.PopRowsTo(m_depth);
 }
 
 void ReportWriter::ReusedRow::Walk(const Node& node, ReportOutput& out)

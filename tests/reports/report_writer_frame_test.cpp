@@ -398,6 +398,54 @@ TEST_F(ReportWriterFrameTest, TextsAndFieldsOfManyRowsComeOutAsTheyStandWherever
     }
 }
 
+namespace {
+
+// A manual clock that runs a step when it is read for the given time.
+class ReadWatchingClock : public ManualClock {
+public:
+    qint32 CallAtRead = 0;
+    std::function<void()> Call;
+    qint64 MonotonicMs() const override
+    {
+        if (++m_reads == CallAtRead && Call)
+            Call();
+        return ManualClock::MonotonicMs();
+    }
+
+private:
+    mutable qint32 m_reads = 0;
+};
+
+} // namespace
+
+TEST_F(ReportWriterFrameTest, ACancelAtTheClocksReadStopsTheWalkAmongTextsAndFields)
+{
+    // The walker reads the clock on its first node (twice, around the
+    // yield) and again NodesPerClockRead nodes later; a cancel then stops
+    // the walk before that node, though only texts and row fields came
+    // since the last look, coded or by name.
+    for (const bool coded : {true, false}) {
+        auto clock = std::make_shared<ReadWatchingClock>();
+        Clock::SetInstance(clock);
+        ProbeWriter writer;
+        writer.Coded = coded;
+        for (qint32 n = 1; n <= 400; ++n)
+            writer.Numbers.push_back(n);
+        clock->CallAtRead = 3;
+        clock->Call = [&writer] { writer.Cancel(); };
+        const QByteArray page = Render(QStringLiteral("<!--TemplateBeginRepeat name=\"Numbers\"-->"
+                                                      "t<!--TemplateReplace name=\"Number\"--><!--TemplateEndRepeat-->"),
+                                       writer);
+        // The block is the first node; its rows' texts and numbers the next ones.
+        const qint32 written = ReportWriter::NodesPerClockRead - 1;
+        QByteArray expected;
+        for (qint32 node = 0; node < written; ++node)
+            expected += node % 2 == 0 ? QByteArray("t") : QByteArray::number(node / 2 + 1);
+        EXPECT_EQ(page, expected) << coded;
+        Clock::SetInstance(nullptr);
+    }
+}
+
 TEST_F(ReportWriterFrameTest, FailingBlockKeepsItsRowsSoFarThenCommentAndRawText)
 {
     ProbeWriter writer;
