@@ -12,10 +12,10 @@
 
 namespace {
 
-// Copies the ASCII units from units[i] on, a block of sixteen at a time, as
-// bytes to out (advanced); gives back where the copy stopped: at the end, or
-// at a block that holds a unit beyond ASCII, from where the caller goes on
-// unit by unit.
+// Copies the ASCII units from units[i] on, a block of sixteen at a time (then
+// eight and four), as bytes to out (advanced); gives back where the copy
+// stopped: at the end, at the last few units, or at a block that holds a unit
+// beyond ASCII, from where the caller goes on unit by unit.
 qsizetype CopyAscii(const char16_t* units, qsizetype i, qsizetype size, char*& out)
 {
 #if defined(__SSE2__)
@@ -29,6 +29,25 @@ qsizetype CopyAscii(const char16_t* units, qsizetype i, qsizetype size, char*& o
             break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
         out += 16;
+    }
+    // A short text, or the end of a longer one: eight units, then four.
+    if (i + 8 <= size) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero)) != 0xFFFF)
+            return i;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, a));
+        out += 8;
+        i += 8;
+    }
+    if (i + 4 <= size) {
+        quint64 block;
+        std::memcpy(&block, units + i, sizeof block);
+        if ((block & Q_UINT64_C(0xFF80FF80FF80FF80)) != 0)
+            return i;
+        for (int k = 0; k < 4; ++k)
+            out[k] = static_cast<char>(units[i + k]);
+        out += 4;
+        i += 4;
     }
 #else
     for (; i + 4 <= size; i += 4) {
@@ -68,7 +87,10 @@ bool ReportOutput::Open(const QString& path)
     m_ownDevice = std::move(file);
     m_device = m_ownDevice.get();
     m_used = 0;
-    m_bytesWritten = 0;
+    m_bytesSent = 0;
+    if (!m_buffer)
+        MakeBuffer();
+    m_room = BufferSize;
     return true;
 }
 
@@ -78,8 +100,11 @@ void ReportOutput::OpenDevice(QIODevice* device)
     m_device = device;
     m_path.clear();
     m_used = 0;
-    m_bytesWritten = 0;
+    m_bytesSent = 0;
     m_failed = false;
+    if (!m_buffer)
+        MakeBuffer();
+    m_room = BufferSize;
 }
 
 void ReportOutput::Write(const QString& text)
@@ -114,7 +139,6 @@ void ReportOutput::Write(QLatin1StringView text)
     if (ascii == size) {
         std::memcpy(begin, data, static_cast<size_t>(size));
         m_used += size;
-        m_bytesWritten += size;
         return;
     }
     char* end = begin;
@@ -128,22 +152,35 @@ void ReportOutput::Write(QLatin1StringView text)
         }
     }
     m_used += end - begin;
-    m_bytesWritten += end - begin;
 }
 
-void ReportOutput::WriteNumber(qint64 value)
+// The digits of every number below SmallNumbers, and their count.
+const std::array<ReportOutput::SmallNumber, ReportOutput::SmallNumbers> ReportOutput::s_smallNumbers = [] {
+    std::array<SmallNumber, SmallNumbers> table{};
+    for (int n = 0; n < SmallNumbers; ++n) {
+        const int count = n < 10 ? 1 : n < 100 ? 2 : 3;
+        int rest = n;
+        for (int k = count; k-- > 0;) {
+            table[n].digits[k] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        table[n].size = static_cast<char>(count);
+    }
+    return table;
+}();
+
+void ReportOutput::WriteNumberSlow(qint64 value)
 {
     char digits[DecimalRoom];
     char* const end = digits + sizeof digits;
     const char* const at = DecimalDigits(value, end);
     const qsizetype size = end - at;
     // Most numbers are a few digits that fit in the buffer: copied byte by byte.
-    if (m_device && m_buffer && m_used + size <= BufferSize) {
+    if (m_used + size <= m_room) {
         char* to = m_buffer.get() + m_used;
         for (const char* from = at; from != end; ++from)
             *to++ = *from;
         m_used += size;
-        m_bytesWritten += size;
         return;
     }
     WriteUtf8(QByteArrayView(at, size));
@@ -200,17 +237,16 @@ void ReportOutput::WriteText(QStringView text, bool lineEnd)
     }
     const qsizetype written = end - begin;
     m_used += written;
-    m_bytesWritten += written;
 }
 
 void ReportOutput::WriteUtf8Slow(QByteArrayView bytes)
 {
     if (!m_device)
         Fail(QStringLiteral("The report file is not open"));
-    m_bytesWritten += bytes.size();
     if (m_used + bytes.size() > BufferSize) {
         Flush();
         if (bytes.size() >= BufferSize) {
+            m_bytesSent += bytes.size();
             if (m_device->write(bytes.data(), bytes.size()) != bytes.size())
                 Fail(QStringLiteral("The report could not be written"));
             return;
@@ -229,8 +265,9 @@ void ReportOutput::Append(const char* bytes, qsizetype size)
 
 void ReportOutput::MakeBuffer()
 {
-    // Left unfilled: only the bytes written into it are ever read.
-    m_buffer = std::make_unique_for_overwrite<char[]>(BufferSize);
+    // Left unfilled: only the bytes written into it are ever read. The slack
+    // past its end takes what a padded copy writes beyond its bytes.
+    m_buffer = std::make_unique_for_overwrite<char[]>(BufferSize + BufferSlack);
 }
 
 void ReportOutput::Flush()
@@ -239,6 +276,7 @@ void ReportOutput::Flush()
         return;
     const qint64 size = m_used;
     const qint64 sent = m_device->write(m_buffer.get(), size);
+    m_bytesSent += size;
     m_used = 0;
     if (sent != size)
         Fail(QStringLiteral("The report could not be written"));
@@ -265,6 +303,7 @@ void ReportOutput::Close()
     m_device = nullptr;
     m_ownDevice.reset();
     m_used = 0;
+    m_room = -1;
     if (failed)
         Fail(QStringLiteral("The report could not be written"));
 }

@@ -4,8 +4,13 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class QIODevice;
 
@@ -46,7 +51,20 @@ public:
     // The program's own Latin-1 text (mostly ASCII markup) as UTF-8, no line end.
     void Write(QLatin1StringView text);
     // A whole number in decimal, as QString::number writes it.
-    void WriteNumber(qint64 value);
+    void WriteNumber(qint64 value)
+    {
+        // Most numbers of a page (places, pages, row numbers) are below a
+        // thousand: their digits come from a table, four bytes at once.
+        if (static_cast<quint64>(value) < SmallNumbers && m_used + 4 <= m_room) {
+            const SmallNumber& entry = s_smallNumbers[static_cast<size_t>(value)];
+            // The four bytes go at once; the one past the digits is written over next.
+            std::memcpy(m_buffer.get() + m_used, &entry, sizeof entry);
+            const qsizetype size = entry.size;
+            m_used += size;
+            return;
+        }
+        WriteNumberSlow(value);
+    }
     // Room for the decimal digits of any qint64 with its sign.
     static constexpr int DecimalRoom = 24;
     // Writes the decimal digits of the value so that they end at end; gives
@@ -68,14 +86,33 @@ public:
     void WriteUtf8(QByteArrayView bytes)
     {
         // Most pieces are small and fit in the buffer: copied here.
-        if (m_device && m_buffer && m_used + bytes.size() <= BufferSize) {
+        if (m_used + bytes.size() <= m_room) {
             if (!bytes.isEmpty()) // an empty view may have no bytes at all
                 std::memcpy(m_buffer.get() + m_used, bytes.data(), static_cast<size_t>(bytes.size()));
             m_used += bytes.size();
-            m_bytesWritten += bytes.size();
             return;
         }
         WriteUtf8Slow(bytes);
+    }
+    // Bytes that are UTF-8 already and that may be read on to the next
+    // multiple of PaddedRun past bytes (a template's text kept in a padded
+    // block of its own): copied a block at a time, without a call.
+    static constexpr qsizetype PaddedRun = 16;
+    void WritePadded(const char* bytes, qsizetype size)
+    {
+        if (m_used + size <= m_room) {
+            char* const to = m_buffer.get() + m_used;
+#if defined(__SSE2__)
+            for (qsizetype k = 0; k < size; k += PaddedRun)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k)));
+#else
+            std::memcpy(to, bytes, static_cast<size_t>(size));
+#endif
+            m_used += size;
+            return;
+        }
+        WriteUtf8Slow(QByteArrayView(bytes, size));
     }
     // Sends the buffer to the device.
     void Flush();
@@ -85,9 +122,21 @@ public:
     // True once a write to the device failed; the report is then lost.
     bool Failed() const { return m_failed; }
     // Bytes accepted so far (written or buffered).
-    qint64 BytesWritten() const { return m_bytesWritten; }
+    qint64 BytesWritten() const { return m_bytesSent + m_used; }
 
 private:
+    // Numbers below this have their digits in a table.
+    static constexpr qsizetype SmallNumbers = 1000;
+    struct SmallNumber {
+        char digits[3];
+        char size;
+    };
+    static_assert(sizeof(SmallNumber) == 4);
+    static const std::array<SmallNumber, SmallNumbers> s_smallNumbers;
+    // Room past BufferSize that a padded copy may write over (WritePadded).
+    static constexpr qsizetype BufferSlack = PaddedRun;
+
+    void WriteNumberSlow(qint64 value);
     void WriteText(QStringView text, bool lineEnd);
     void WriteUtf8Slow(QByteArrayView bytes);
     // Appends to the buffer; room must be there.
@@ -107,6 +156,10 @@ private:
     QString m_path;
     std::unique_ptr<char[]> m_buffer;
     qsizetype m_used = 0;
-    qint64 m_bytesWritten = 0;
+    // Bytes that left the buffer for the device.
+    qint64 m_bytesSent = 0;
+    // How far the buffer may be filled while the output is open (BufferSize),
+    // and -1 while it is not, so that one test serves a write's fast way.
+    qsizetype m_room = -1;
     bool m_failed = false;
 };

@@ -58,11 +58,9 @@ bool ReportRow::Flag(const QString& name, bool defaultValue) const
     return index < 0 ? defaultValue : FlagAt(index);
 }
 
-bool ReportRow::FlagAt(qsizetype index) const
+bool ReportRow::FlagOfOtherAt(qsizetype index) const
 {
     const QVariant& value = m_fields.at(index).Value;
-    if (TypeIdOf(value) == QMetaType::Bool)
-        return *static_cast<const bool*>(value.constData());
     if (TypeIdOf(value) == QMetaType::QString) {
         const QString text = value.toString().trimmed();
         if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -127,41 +125,28 @@ bool KeptAsItStands(QStringView text)
 
 } // namespace
 
-void ReportRow::WriteRenderedAt(qsizetype index, ReportOutput& out) const
+void ReportRow::WriteRenderedTextAt(qsizetype index, ReportOutput& out) const
 {
     const Field& field = m_fields.at(index);
-    if (field.FieldKind != Kind::Link) {
-        // Digits and a sign, or "True" and "False": nothing to escape.
-        if (TypeIdOf(field.Value) == QMetaType::Int) {
-            out.WriteNumber(*static_cast<const int*>(field.Value.constData()));
-            return;
-        }
-        if (TypeIdOf(field.Value) == QMetaType::Bool) {
-            out.WriteUtf8(*static_cast<const bool*>(field.Value.constData()) ? QByteArrayView("True", 4)
-                                                                             : QByteArrayView("False", 5));
-            return;
-        }
-        // Markup goes out as it is held.
-        if (field.FieldKind == Kind::Html && TypeIdOf(field.Value) == QMetaType::QString) {
-            out.Write(QStringView(*static_cast<const QString*>(field.Value.constData())));
-            return;
-        }
-        // A text with nothing to escape goes out as it is held.
-        if (field.FieldKind == Kind::Text && TypeIdOf(field.Value) == QMetaType::QString) {
-            const QString& text = *static_cast<const QString*>(field.Value.constData());
-            if (ReportEscaping::IsPlainHtmlAttribute(text)) {
+    if (TypeIdOf(field.Value) == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(field.Value.constData());
+        if (field.FieldKind != Kind::Link) {
+            // Markup goes out as it is held, and so does a text with nothing to escape.
+            if (text.isEmpty())
+                return;
+            if (field.FieldKind == Kind::Html || ReportEscaping::IsPlainHtmlAttribute(text)) {
                 out.Write(QStringView(text));
                 return;
             }
-        }
-    } else if (TypeIdOf(field.Value) == QMetaType::QString) {
-        // A link that needs no escaping goes out as the filter leaves it.
-        const QString& text = *static_cast<const QString*>(field.Value.constData());
-        const QStringView safe = KeptAsItStands(text) ? QStringView(text)
-                                                      : HtmlEscaping::SafeLinkUrlView(text, {.allowRelative = true});
-        if (ReportEscaping::IsPlainHtmlAttribute(safe)) {
-            out.Write(safe);
-            return;
+        } else {
+            // A link that needs no escaping goes out as the filter leaves it.
+            const QStringView safe = KeptAsItStands(text)
+                                         ? QStringView(text)
+                                         : HtmlEscaping::SafeLinkUrlView(text, {.allowRelative = true});
+            if (ReportEscaping::IsPlainHtmlAttribute(safe)) {
+                out.Write(safe);
+                return;
+            }
         }
     }
     out.Write(RenderedAt(index));

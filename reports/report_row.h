@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/object_value.h"
+#include "reports/report_output.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <type_traits>
-
-class ReportOutput;
 
 // One row of a report's repeat block: field values under names compared
 // without regard to letter case (core/case_fold.h), in the order they were
@@ -68,7 +67,14 @@ public:
     // Value, Text, Flag and Object of the field at a place that IndexOf gave.
     const QVariant& ValueAt(qsizetype index) const { return m_fields.at(index).Value; }
     QString TextAt(qsizetype index) const { return ValueText(m_fields.at(index).Value); }
-    bool FlagAt(qsizetype index) const;
+    // Inline for a truth value: conditions read flags for every row.
+    bool FlagAt(qsizetype index) const
+    {
+        const QVariant& value = m_fields.at(index).Value;
+        if (TypeIdOf(value) == QMetaType::Bool)
+            return *static_cast<const bool*>(value.constData());
+        return FlagOfOtherAt(index);
+    }
     // The object held at the place (no reference is taken), or nullptr (also for another type).
     template <typename T>
     T* ObjectAt(qsizetype index) const
@@ -83,7 +89,25 @@ public:
     // Rendered, of the field at a place that IndexOf gave.
     QString RenderedAt(qsizetype index) const;
     // RenderedAt written to the report (numbers and truth values without a text made for them).
-    void WriteRenderedAt(qsizetype index, ReportOutput& out) const;
+    // Inline: the walker writes most row fields through it.
+    void WriteRenderedAt(qsizetype index, ReportOutput& out) const
+    {
+        const Field& field = m_fields.at(index);
+        if (field.FieldKind != Kind::Link) {
+            // Digits and a sign, or "True" and "False": nothing to escape.
+            const int type = TypeIdOf(field.Value);
+            if (type == QMetaType::Int) {
+                out.WriteNumber(*static_cast<const int*>(field.Value.constData()));
+                return;
+            }
+            if (type == QMetaType::Bool) {
+                out.WriteUtf8(*static_cast<const bool*>(field.Value.constData()) ? QByteArrayView("True", 4)
+                                                                                 : QByteArrayView("False", 5));
+                return;
+            }
+        }
+        WriteRenderedTextAt(index, out);
+    }
 
     qsizetype Count() const { return m_fields.size(); }
     // Sets the value of the field at a place that IndexOf gave (or of the
@@ -98,12 +122,12 @@ public:
     {
         QVariant& held = m_fields[index].Value;
         // A field that holds that very text already keeps it (rows of a block
-        // often share a text: an engine name, a status, a link).
+        // often share a text: an engine name, a status, a link, or none):
+        // the same units at the same place, or both null.
         if constexpr (std::is_same_v<std::remove_cvref_t<T>, QString>) {
             if (TypeIdOf(held) == QMetaType::QString) {
                 const QString& text = *static_cast<const QString*>(held.constData());
-                if (text.constData() == value.constData() && text.size() == value.size() && !text.isNull() &&
-                    !value.isNull())
+                if (text.data_ptr().data() == value.data_ptr().data() && text.size() == value.size())
                     return;
             }
         }
@@ -151,6 +175,10 @@ private:
     // whose bit is clear is no field's, found without a search.
     static quint64 NameBit(const QString& name);
     qsizetype FindSlow(const QString& name, qsizetype& place, QString& spelling) const;
+    // FlagAt of a field that holds no truth value.
+    bool FlagOfOtherAt(qsizetype index) const;
+    // WriteRenderedAt of a field that is no number or truth value outside a link.
+    void WriteRenderedTextAt(qsizetype index, ReportOutput& out) const;
 
     QList<Field> m_fields;
     quint64 m_nameBits = 0;

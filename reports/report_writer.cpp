@@ -20,23 +20,6 @@
 
 namespace {
 
-// Pops a pushed row when its walk ends, also by a failure.
-class RowGuard {
-public:
-    explicit RowGuard(std::deque<ReportRow>& stack) : m_stack(stack), m_depth(stack.size()) {}
-    ~RowGuard()
-    {
-        while (m_stack.size() > m_depth)
-            m_stack.pop_back();
-    }
-    RowGuard(const RowGuard&) = delete;
-    RowGuard& operator=(const RowGuard&) = delete;
-
-private:
-    std::deque<ReportRow>& m_stack;
-    size_t m_depth;
-};
-
 void RemoveFileIfPresent(const QString& path)
 {
     const QFileInfo info(path);
@@ -87,9 +70,9 @@ bool ReportWriter::Create()
         m_codeSpaceKept = false;
         FinishReport(out, templateReference);
         out.Close();
-        m_RowStack.clear();
+        PopRowsTo(0);
     } catch (const std::exception& error) {
-        m_RowStack.clear();
+        PopRowsTo(0);
         m_codeSpaceKept = false;
         trace.ReportOrRethrow(error);
         try {
@@ -135,6 +118,27 @@ inline bool ReportWriter::AnswerIf(Node& node, bool& holds)
     return code >= 0 && IfConditionAt(code, node, holds);
 }
 
+// Inline: a replace directive that the report's code left to the row, with
+// no link class to add, writes the row's field straight to the page, as
+// ProcessReplaceNode would. False (nothing written) for any other directive.
+inline bool ReportWriter::WroteRowField(const Node& node, ReportOutput& out)
+{
+    if (!m_codeSpaceKept || !m_codeSpace || !m_top || node.Code(m_codeSpace) != NotAnswered
+        || !node.LinkClass().isEmpty())
+        return false;
+    const ReportRow& row = *m_top;
+    Node::FieldSlot& slot = node.Slot();
+    const qsizetype at = row.Find(node.Name(), slot.place, slot.name);
+    if (at < 0)
+        return false;
+    try {
+        row.WriteRenderedAt(at, out);
+    } catch (...) {
+        TrapFailure(node, &out);
+    }
+    return true;
+}
+
 // Inline: the walker's step before each node. False when the walk ends here.
 inline bool ReportWriter::BeforeNode()
 {
@@ -149,6 +153,25 @@ inline bool ReportWriter::BeforeNode()
             return false;
     }
     return true;
+}
+
+// Inline: an if block, walked in the walk of its parent's children.
+inline bool ReportWriter::IfNodeStep(Node& node, ReportOutput* out)
+{
+    try {
+        bool holds = false;
+        if (!AnswerIf(node, holds)) {
+            holds = false;
+            if (m_CommonInfo)
+                m_CommonInfo->ProcessIfNode(node, holds);
+        }
+        if (holds && out)
+            ProcessChildren(node, out);
+        return holds;
+    } catch (...) {
+        TrapFailure(node, out);
+        return false;
+    }
 }
 
 // Inline: one node of a walk, of the type given (the node's own, or
@@ -169,7 +192,7 @@ inline void ReportWriter::ProcessNode(Node& node, qint32 type, ReportOutput* out
             out->Write(node.Text());
         break;
     case Node::IfNode:
-        ProcessIfNode(node, out);
+        IfNodeStep(node, out);
         break;
     case Node::ExistsNode:
         ProcessExistsNode(node, out);
@@ -203,21 +226,39 @@ void ReportWriter::ProcessChildren(const Node& parent, ReportOutput* out)
     const std::vector<Node::WalkStep>& steps = parent.WalkSteps();
     const quint64 made = Node::EditCount();
     const size_t count = steps.size();
+    // Whether only texts and row fields were written since the last look at
+    // the template's changes and the cancel: neither can come of them, so
+    // the next step needs no look (a handler or a yield may change both).
+    bool quiet = false;
     for (size_t i = 0; i < count; ++i) {
-        // A handler that changed a template node leaves the rest of the
-        // children to be walked as they now stand.
-        if (Node::EditCount() != made) {
-            ProcessNodes(parent.ChildNodes(), out, static_cast<qsizetype>(i));
-            return;
+        if (!quiet) {
+            // A handler that changed a template node leaves the rest of the
+            // children to be walked as they now stand.
+            if (Node::EditCount() != made) {
+                ProcessNodes(parent.ChildNodes(), out, static_cast<qsizetype>(i));
+                return;
+            }
+            if (m_CancelRequested)
+                return;
         }
-        if (!BeforeNode())
-            return;
+        // The clock is read as in BeforeNode.
+        quiet = true;
+        if (m_nodesUntilClock-- <= 0) {
+            m_nodesUntilClock = NodesPerClockRead - 1;
+            ThrottledYield(WalkYieldIntervalMs);
+            if (m_CancelRequested)
+                return;
+            quiet = false;
+        }
         const Node::WalkStep& step = steps[i];
         if (step.type == Node::TextStep) {
             if (out)
-                out->WriteUtf8(QByteArrayView(step.bytes, step.size));
+                out->WritePadded(step.bytes, step.size);
             continue;
         }
+        if (step.type == Node::ReplaceNode && out && WroteRowField(*step.node, *out))
+            continue;
+        quiet = false;
         ProcessNode(*step.node, step.type, out);
     }
 }
@@ -231,8 +272,7 @@ void ReportWriter::ProcessRepeatNode(Node& node, ReportOutput* out)
         if (!RepeatBlock(node.Name(), node, *out))
             out->Write(node.Text());
     } catch (...) {
-        while (m_RowStack.size() > depth)
-            m_RowStack.pop_back();
+        PopRowsTo(depth);
         TrapFailure(node, out);
     }
 }
@@ -262,7 +302,8 @@ QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
                     value = node.Text();
             }
         }
-        if (out) {
+        // An empty value takes no link class and writes nothing.
+        if (out && !value.isEmpty()) {
             if (m_CommonInfo && AppliesLinkClass())
                 m_CommonInfo->SpecifyLinkClass(node, value);
             out->Write(value);
@@ -322,20 +363,7 @@ QString ReportWriter::ProcessAlternateNode(const Node& node, ReportOutput* out)
 
 bool ReportWriter::ProcessIfNode(Node& node, ReportOutput* out)
 {
-    try {
-        bool holds = false;
-        if (!AnswerIf(node, holds)) {
-            holds = false;
-            if (m_CommonInfo)
-                m_CommonInfo->ProcessIfNode(node, holds);
-        }
-        if (holds && out)
-            ProcessChildren(node, out);
-        return holds;
-    } catch (...) {
-        TrapFailure(node, out);
-        return false;
-    }
+    return IfNodeStep(node, out);
 }
 
 void ReportWriter::ProcessExistsNode(Node& node, ReportOutput* out)
@@ -362,15 +390,34 @@ qint32 ReportWriter::AlternateRowNumber()
 
 void ReportWriter::WalkRow(ReportRow row, const Node& node, ReportOutput& out)
 {
-    RowGuard guard(m_RowStack);
+    const size_t depth = m_RowStack.size();
+    PushRow(std::move(row));
+    try {
+        ProcessChildren(node, &out);
+    } catch (...) {
+        PopRowsTo(depth);
+        throw;
+    }
+    PopRowsTo(depth);
+}
+
+void ReportWriter::PushRow(ReportRow&& row)
+{
     m_RowStack.push_back(std::move(row));
-    ProcessChildren(node, &out);
+    m_top = &m_RowStack.back();
+}
+
+void ReportWriter::PopRowsTo(size_t depth)
+{
+    while (m_RowStack.size() > depth)
+        m_RowStack.pop_back();
+    m_top = m_RowStack.empty() ? nullptr : &m_RowStack.back();
 }
 
 ReportWriter::ReusedRow::ReusedRow(ReportWriter& writer, ReportRow row, ReportRow* keep)
     : m_writer(writer), m_depth(writer.m_RowStack.size()), m_fields(row.Count()), m_keep(keep)
 {
-    m_writer.m_RowStack.push_back(std::move(row));
+    m_writer.PushRow(std::move(row));
 }
 
 ReportWriter::ReusedRow::~ReusedRow()
@@ -381,8 +428,7 @@ ReportWriter::ReusedRow::~ReusedRow()
         row.Truncate(m_fields);
         *m_keep = std::move(row);
     }
-    while (stack.size() > m_depth)
-        stack.pop_back();
+    m_writer.PopRowsTo(m_depth);
 }
 
 void ReportWriter::ReusedRow::Walk(const Node& node, ReportOutput& out)

@@ -204,7 +204,7 @@ protected:
         ~ReusedRow();
         ReusedRow(const ReusedRow&) = delete;
         ReusedRow& operator=(const ReusedRow&) = delete;
-        ReportRow& Row() { return m_writer.m_RowStack.back(); }
+        ReportRow& Row() { return *m_writer.m_top; }
         void Walk(const Node& node, ReportOutput& out);
 
     private:
@@ -214,8 +214,8 @@ protected:
         ReportRow* m_keep;
     };
     // The current row (top of the row stack); nullptr when the stack is empty.
-    const ReportRow* CurrentRow() const { return m_RowStack.empty() ? nullptr : &m_RowStack.back(); }
-    ReportRow* CurrentRow() { return m_RowStack.empty() ? nullptr : &m_RowStack.back(); }
+    const ReportRow* CurrentRow() const { return m_top; }
+    ReportRow* CurrentRow() { return m_top; }
     qsizetype RowDepth() const { return static_cast<qsizetype>(m_RowStack.size()); }
     // The place of the current row's field of that name, found through the
     // node's slot (ReportRow::Find): the handler of a directive or condition
@@ -223,10 +223,10 @@ protected:
     // Inline: handlers ask it for every row.
     qsizetype RowField(const Node& node, const QString& name) const
     {
-        if (m_RowStack.empty())
+        if (!m_top)
             return -1;
         Node::FieldSlot& slot = node.Slot();
-        return m_RowStack.back().Find(name, slot.place, slot.name);
+        return m_top->Find(name, slot.place, slot.name);
     }
     // A field of the current row, or the default (also without a row).
     QVariant RowValue(const QString& name, const QVariant& defaultValue = QVariant()) const;
@@ -253,7 +253,8 @@ protected:
 
     // The directive's test value as a truth value: "True"/"False" in any
     // letter case or a number. Raises AppError 13 (type mismatch) otherwise.
-    static bool TestValueOf(const Node& node)
+    // Inline always: conditions read it for every row.
+    Q_ALWAYS_INLINE static bool TestValueOf(const Node& node)
     {
         bool ok = false;
         const bool value = node.TestBoolean(ok);
@@ -288,6 +289,11 @@ private:
     // the node's code when the report has a code space.
     bool AnswerReplace(const Node& node, ReportOutput* out, QString& value);
     bool AnswerIf(Node& node, bool& holds);
+    bool IfNodeStep(Node& node, ReportOutput* out);
+    void PushRow(ReportRow&& row);
+    // Pops the rows above the depth given.
+    void PopRowsTo(size_t depth);
+    bool WroteRowField(const Node& node, ReportOutput& out);
     void Yield();
 
     QString m_className;
@@ -298,6 +304,9 @@ private:
     qint32 m_templateNumber = 0;
     // A deque: a row keeps its place while rows are pushed above it.
     std::deque<ReportRow> m_RowStack;
+    // The row on top of the stack, or nullptr: kept by PushRow and PopRowsTo,
+    // the only ways rows come and go.
+    ReportRow* m_top = nullptr;
     // The code space of the walk under way (Create).
     const void* m_codeSpace = nullptr;
     bool m_codeSpaceKept = false;

@@ -142,7 +142,9 @@ public:
 
     // What the report walker does with each child, in order: the child, its
     // type, and for a text written as it stands (a leaf that is no directive
-    // or block) its UTF-8 bytes (OwnTextUtf8). Made on first use and kept
+    // or block) its UTF-8 bytes (OwnTextUtf8), kept in a block of the node's
+    // own where they may be read on to the next multiple of
+    // ReportOutput::PaddedRun (ReportOutput::WritePadded). Made on first use and kept
     // while no node of any template changes: every change of a node's type,
     // text or children (SetNodeType, SetText, AppendChild, the non-const
     // ChildNodes) counts one more in EditCount, and a list made under another
@@ -150,7 +152,7 @@ public:
     static constexpr qint32 TextStep = -1;
     struct WalkStep {
         CReportsTemplateDOMNode* node;
-        const char* bytes; // TextStep: the text's bytes
+        const char* bytes; // TextStep: the text's bytes, padded
         qsizetype size;
         qint32 type; // the child's NodeType, or TextStep
     };
@@ -187,6 +189,8 @@ private:
     mutable FieldSlot m_slot;
     QString m_linkClass;
     mutable std::vector<WalkStep> m_steps;
+    // The padded bytes of the text steps.
+    mutable std::unique_ptr<char[]> m_stepBytes;
     mutable quint64 m_stepsMade = 0;
     QString m_text;
     mutable QByteArray m_textUtf8;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +49,8 @@ public:
     std::function<void(CReportsTemplateDOMNode&)> Between;
     std::function<void(CReportsTemplateDOMNode&)> OnRetext;
     CReportsTemplateDOMNode* Walked = nullptr;
+    // The "NUMBERS" block's rows.
+    std::vector<qint32> Numbers;
     // What the page file held when AfterReportClosed ran (null: it did not run).
     QByteArray PageWhenClosed;
     using ReportWriter::YieldCount;
@@ -99,6 +102,16 @@ protected:
                 if (i == ExtraAt)
                     reused.Row().Set(QStringLiteral("Extra"), QStringLiteral("x"));
                 reused.Walk(node, out);
+            }
+            return true;
+        }
+        if (name == QLatin1String("NUMBERS")) {
+            // A row per number, with "Number" and "Flag" (odd rows True).
+            for (size_t i = 0; i < Numbers.size(); ++i) {
+                ReportRow row;
+                row.Set(QStringLiteral("Number"), Numbers[i]);
+                row.Set(QStringLiteral("Flag"), i % 2 == 1);
+                WalkRow(std::move(row), node, out);
             }
             return true;
         }
@@ -342,6 +355,97 @@ TEST_F(ReportWriterFrameTest, AWalkWritesTheTemplateAsItStandsAfterItsNodesChang
     EXPECT_EQ(retexts, 2);
 }
 
+TEST_F(ReportWriterFrameTest, TextsAndFieldsOfManyRowsComeOutAsTheyStandWhereverTheBufferEnds)
+{
+    // Texts of every length from 1 to 40 bytes between a
+    // row's number and truth fields, over enough rows that the output's
+    // buffer ends inside every kind of piece; numbers of one to three digits,
+    // the first beyond, negative ones and the extremes. The page is the same
+    // whether the report's names are coded or asked by name.
+    std::vector<qint32> numbers;
+    for (qint32 n = -12; n <= 1200; ++n)
+        numbers.push_back(n);
+    for (const qint32 n : {9999, 10000, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min()})
+        numbers.push_back(n);
+    QString body;
+    std::vector<QByteArray> texts;
+    for (int length = 1; length <= 40; ++length) {
+        QString text;
+        for (int k = 0; k < length; ++k)
+            text += QLatin1Char(static_cast<char>('!' + (length + k) % 26));
+        texts.push_back(text.toUtf8());
+        body += text + (length % 2 == 0 ? QStringLiteral("<!--TemplateReplace name=\"Number\"-->")
+                                        : QStringLiteral("<!--TemplateReplace name=\"Flag\"-->"));
+    }
+    QByteArray expected;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        for (int length = 1; length <= 40; ++length) {
+            expected += texts[static_cast<size_t>(length - 1)];
+            expected += length % 2 == 0 ? QByteArray::number(numbers[i]) : QByteArray(i % 2 == 1 ? "True" : "False");
+        }
+    }
+    ASSERT_GT(expected.size(), 8 * ReportOutput::BufferSize);
+    for (const bool coded : {true, false}) {
+        ProbeWriter writer;
+        writer.Coded = coded;
+        writer.Numbers = numbers;
+        const QByteArray page =
+            Render(QStringLiteral("<!--TemplateBeginRepeat name=\"Numbers\"-->") + body +
+                       QStringLiteral("<!--TemplateEndRepeat-->"),
+                   writer);
+        EXPECT_EQ(page.size(), expected.size()) << coded;
+        EXPECT_TRUE(page == expected) << coded;
+    }
+}
+
+namespace {
+
+// A manual clock that runs a step when it is read for the given time.
+class ReadWatchingClock : public ManualClock {
+public:
+    qint32 CallAtRead = 0;
+    std::function<void()> Call;
+    qint64 MonotonicMs() const override
+    {
+        if (++m_reads == CallAtRead && Call)
+            Call();
+        return ManualClock::MonotonicMs();
+    }
+
+private:
+    mutable qint32 m_reads = 0;
+};
+
+} // namespace
+
+TEST_F(ReportWriterFrameTest, ACancelAtTheClocksReadStopsTheWalkAmongTextsAndFields)
+{
+    // The walker reads the clock on its first node (twice, around the
+    // yield) and again NodesPerClockRead nodes later; a cancel then stops
+    // the walk before that node, though only texts and row fields came
+    // since the last look, coded or by name.
+    for (const bool coded : {true, false}) {
+        auto clock = std::make_shared<ReadWatchingClock>();
+        Clock::SetInstance(clock);
+        ProbeWriter writer;
+        writer.Coded = coded;
+        for (qint32 n = 1; n <= 400; ++n)
+            writer.Numbers.push_back(n);
+        clock->CallAtRead = 3;
+        clock->Call = [&writer] { writer.Cancel(); };
+        const QByteArray page = Render(QStringLiteral("<!--TemplateBeginRepeat name=\"Numbers\"-->"
+                                                      "t<!--TemplateReplace name=\"Number\"--><!--TemplateEndRepeat-->"),
+                                       writer);
+        // The block is the first node; its rows' texts and numbers the next ones.
+        const qint32 written = ReportWriter::NodesPerClockRead - 1;
+        QByteArray expected;
+        for (qint32 node = 0; node < written; ++node)
+            expected += node % 2 == 0 ? QByteArray("t") : QByteArray::number(node / 2 + 1);
+        EXPECT_EQ(page, expected) << coded;
+        Clock::SetInstance(nullptr);
+    }
+}
+
 TEST_F(ReportWriterFrameTest, FailingBlockKeepsItsRowsSoFarThenCommentAndRawText)
 {
     ProbeWriter writer;
@@ -547,6 +651,8 @@ TEST(ReportRowTest, TextsSetByPlaceAreTheTextsGivenWhateverTheFieldHeld)
         {QString(QStringLiteral("YE")) + QLatin1Char('S'), "YES", false},
         {QString(QLatin1String("")), "", false},
         {QString(), "", true},
+        {QString(), "", true},
+        {QString(QLatin1String("")), "", false},
         {QString(), "", true},
         {7, "7", false},
         {yes, "YES", false},
