@@ -76,11 +76,7 @@ void CReportsTemplateDOMNode::EncodeTexts() const
 
 void CReportsTemplateDOMNode::CloneNodes(const CReportsTemplateDOMNodes& from, CReportsTemplateDOMNodes& into)
 {
-    into.SetCaseSensitiveKeys(from.CaseSensitiveKeys());
-    const QStringList keys = from.Keys();
-    qsizetype i = 0;
-    for (const std::shared_ptr<CReportsTemplateDOMNode>& child : from)
-        into.Add(child->Clone(), keys.at(i++));
+    into = from.Mapped([](const std::shared_ptr<CReportsTemplateDOMNode>& child) { return child->Clone(); });
 }
 
 void CReportsTemplateDOMNode::AppendChild(const std::shared_ptr<CReportsTemplateDOMNode>& node)

@@ -125,7 +125,7 @@ public:
     // Encodes the own text of the node and of every node below it as UTF-8
     // (OwnTextUtf8), so that its Clones share the bytes.
     void EncodeTexts() const;
-    // Adds a Clone of each node of from to the empty collection into, under its key.
+    // Makes into a Clone of each node of from, under the same keys, going on as from would.
     static void CloneNodes(const CReportsTemplateDOMNodes& from, CReportsTemplateDOMNodes& into);
 
     // Adds the node at the end of ChildNodes under its ID.
