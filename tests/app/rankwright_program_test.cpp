@@ -98,6 +98,28 @@ QList<qint64> ProcessesWithHome(const QString& home)
     return found;
 }
 
+// Starts the program in home with the exit probe, which notes the main
+// window's first show in probeLog and then chooses File > Exit; waits for the
+// program to leave, killing it after two minutes. False when it did not leave.
+bool RunToExit(QProcess& program, const QString& home, const QString& probeLog)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RANKWRIGHT_HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RANKWRIGHT_EXIT_PROBE));
+    environment.insert(QStringLiteral("RANKWRIGHT_PROBE_LOG"), probeLog);
+    program.setProcessEnvironment(environment);
+    program.start(ProgramPath(), {});
+    if (!program.waitForStarted(30000))
+        return false;
+    if (program.waitForFinished(120000))
+        return true;
+    program.kill();
+    program.waitForFinished(10000);
+    return false;
+}
+
 // The real program started by hand in a fresh home, offscreen: the probe chooses
 // File > Exit as soon as the main window shows, and the program leaves in order.
 TEST(RankwrightProgram, FileExitEndsTheProgramWritingWhatTheRunChanged)
@@ -117,20 +139,7 @@ TEST(RankwrightProgram, FileExitEndsTheProgramWritingWhatTheRunChanged)
     const QString probeLog = folder.filePath(QStringLiteral("probe.log"));
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("RANKWRIGHT_HOME"), home.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RANKWRIGHT_EXIT_PROBE));
-    environment.insert(QStringLiteral("RANKWRIGHT_PROBE_LOG"), probeLog);
-    program.setProcessEnvironment(environment);
-    program.start(ProgramPath(), {});
-    ASSERT_TRUE(program.waitForStarted(30000));
-    const bool finished = program.waitForFinished(120000);
-    if (!finished) {
-        program.kill();
-        program.waitForFinished(10000);
-    }
+    const bool finished = RunToExit(program, home.path(), probeLog);
     const QList<qint64> leftOver = ProcessesWithHome(home.path());
 
     QFile log(probeLog);
@@ -177,20 +186,7 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
     QFile::remove(probeLog);
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("RANKWRIGHT_HOME"), home.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RANKWRIGHT_EXIT_PROBE));
-    environment.insert(QStringLiteral("RANKWRIGHT_PROBE_LOG"), probeLog);
-    program.setProcessEnvironment(environment);
-    program.start(ProgramPath(), {});
-    ASSERT_TRUE(program.waitForStarted(30000));
-    const bool finished = program.waitForFinished(120000);
-    if (!finished) {
-        program.kill();
-        program.waitForFinished(10000);
-    }
+    const bool finished = RunToExit(program, home.path(), probeLog);
     QFile log(probeLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the main window was never shown";
     EXPECT_EQ(log.readAll(), QByteArray("shown\nexit\n"));
