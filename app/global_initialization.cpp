@@ -16,6 +16,7 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/ini_file.h"
 #include "platform/localizer.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
@@ -108,6 +109,9 @@ bool CheckInstance()
         return true;
     }
 
+    // Settings held since the start go to disk before the question: the other
+    // instance may save its own while it is open, and those must not be undone.
+    IniFile::SaveHeldWrites();
     const QString text =
         CommonModule::GetLocalizedString(
             12910, QStringLiteral("%1 is already running. It's recommended that you normally run only one instance of %1 "

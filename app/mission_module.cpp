@@ -70,9 +70,15 @@ void Main(IMainWindowHost& window, QObject* fromForm)
             MainMDIFormInstance().ShowAboutForm(true, true, true, false);
         GlobalModule::SetUnattendedRun(false);
     } catch (const AppError& error) {
+        startupWrites.Release();
         trace.ReportOrRethrow(error);
     } catch (const std::exception& error) {
+        startupWrites.Release();
         trace.ReportOrRethrow(error);
+    } catch (...) {
+        // Whatever ends the start-up leaves what it wrote on disk.
+        startupWrites.Release();
+        throw;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/file_saver.h"
+#include "platform/ini_file.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
@@ -172,6 +173,9 @@ bool FileCopy(const QString& sSource, const QString& sDestination, bool bReportM
         }
         // The destination's folder is made when missing (a copied tree is mirrored).
         CommonProcs::CreateParentFolders(destination);
+        // Settings of the destination held in memory go to disk first: the copy
+        // replaces them, as it would have had they been written at once.
+        IniFile::SaveHeldWritesBeforeReplacing(destination);
         // A lock file that cannot be made (folder missing or not writable) leaves
         // the copy to fail on its own and be reported with its own cause.
         if (lock.Lock(FileLock::Mode::Exclusive, startMs) == FileLock::Outcome::Busy) {

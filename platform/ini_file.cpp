@@ -141,6 +141,16 @@ bool IniFile::HasHeldWrite(const QString& path)
     return HeldFiles().Find(path) != nullptr;
 }
 
+bool IniFile::SaveHeldWritesBeforeReplacing(const QString& path)
+{
+    const QString replaced = QFileInfo(path).absoluteFilePath();
+    for (const IniFile& file : HeldFiles().files) {
+        if (QFileInfo(file.Path()).absoluteFilePath() == replaced)
+            return SaveHeldWrites();
+    }
+    return true;
+}
+
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
 {

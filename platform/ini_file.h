@@ -46,6 +46,11 @@ public:
     static bool SaveHeldWrites();
     // Whether the file has content held, not yet written (for tests).
     static bool HasHeldWrite(const QString& path);
+    // Before a file is replaced other than through this class (a copy over it):
+    // when path names a held file, writes everything held now, so that the
+    // replacement is what later readers see and what stays. False when a held
+    // file could not be written.
+    static bool SaveHeldWritesBeforeReplacing(const QString& path);
 
     explicit IniFile(QString path);
 

@@ -90,7 +90,9 @@ protected:
     {
         CommandLine::SetProcessText(commandLine);
         m_host = RecordingHost();
-        MainFormLoad::MDIForm_Load(m_host);
+        // As the program loads: what the load writes is held until the window shows.
+        IniFile::WriteHold startUpWrites;
+        MainFormLoad::MDIForm_Load(m_host, nullptr, &startUpWrites);
     }
 
     RecordingHost m_host;
@@ -405,7 +407,8 @@ TEST_F(MainFormLoadTest, AnAgreedUpgradeStartGoesOnAndThenMigratesMissionsAndEve
     const QString old = prefix + QStringLiteral("/drive_c/Serpco");
     WriteFile(QStringLiteral("wine/drive_c/windows/serpco.ini"), "[Application]\r\nPath=C:\\Serpco\r\n");
     WriteFile(QStringLiteral("wine/drive_c/Serpco/SCOpal20.exe"), "MZ");
-    WriteFile(QStringLiteral("wine/drive_c/Serpco/serpco20.ini"), "[Application]\r\nUpgraded=\r\n");
+    WriteFile(QStringLiteral("wine/drive_c/Serpco/serpco20.ini"),
+              "[Application]\r\nUpgraded=\r\n[Rirodi]\r\nEditorName=/usr/bin/editor\r\n[Mission]\r\nLastSite=site.example\r\n");
     WriteFile(QStringLiteral("wine/drive_c/Serpco/scsched20.ini"),
               "[Globals]\r\nMaxEventID=1\r\n[EventList]\r\nEvent1=C:\\Serpco\\SCOpal20.exe START(C:\\Serpco\\Site.mis)\r\n"
               "[Event1]\r\nCommandLine=START(C:\\Serpco\\Site.mis)\r\n");
@@ -428,6 +431,14 @@ TEST_F(MainFormLoadTest, AnAgreedUpgradeStartGoesOnAndThenMigratesMissionsAndEve
     ASSERT_GE(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().at(0).title, QStringLiteral("Copy Settings?"));
     EXPECT_EQ(SettingsFile::Application::Upgraded.Text(), QStringLiteral("4.0"));
+    // The earlier installation's settings were copied over this one's, and the
+    // writes the start-up held did not undo the copy.
+    const QString settings = AppIdentity::Instance().SettingsFile();
+    EXPECT_FALSE(IniFile::HasHeldWrite(settings));
+    EXPECT_EQ(IniFile::ReadValue(settings, QStringLiteral("Mission"), QStringLiteral("LastSite")),
+              QStringLiteral("site.example"));
+    EXPECT_EQ(IniFile::ReadValue(settings, QStringLiteral("Application"), QStringLiteral("WebPageEditorPath")),
+              QStringLiteral("/usr/bin/editor"));
     const QString copied = AppIdentity::Instance().UserDataFile(QStringLiteral("Site.mis"));
     ConfigStore migrated;
     ASSERT_TRUE(migrated.Load(copied));
