@@ -549,31 +549,6 @@ int HttpClient::Private::PlainKind(const HttpRequest& request)
     return (request.allowHttp2 ? 1 : 0) | (request.decodeContent ? 2 : 0) | (redirects << 2);
 }
 
-namespace {
-
-// Appends the text in UTF-8; plain ASCII without a temporary.
-void AppendUtf8(QByteArray& out, QStringView text)
-{
-    // Narrowed in one straight loop that notes every bit it meets (which the
-    // compiler vectorises: no test per character); a text that was not ASCII
-    // after all is put in again as UTF-8.
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* to = out.data() + at;
-    const char16_t* from = text.utf16();
-    char16_t seen = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        seen |= from[i];
-        to[i] = static_cast<char>(from[i]);
-    }
-    if (seen >= 0x80) {
-        out.truncate(at);
-        out.append(text.toUtf8());
-    }
-}
-
-} // namespace
-
 void HttpClient::Private::SetHeaderList(Transfer* transfer)
 {
     const HttpRequest& request = transfer->request;
@@ -619,18 +594,15 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
         }
         if (seen >= 0x80) {
             lines.clear();
-            lines.reserve(bytes + bytes / 2);
             for (const auto& header : request.headers) {
                 const QStringView name = QStringView(header.first).trimmed();
                 if (name.isEmpty())
                     continue;
-                AppendUtf8(lines, name);
-                if (header.second.isEmpty()) {
+                lines.append(name.toUtf8());
+                if (header.second.isEmpty())
                     lines.append(';');
-                } else {
-                    lines.append(": ");
-                    AppendUtf8(lines, header.second);
-                }
+                else
+                    lines.append(": ").append(header.second.toUtf8());
                 lines.append('\0');
             }
         }
@@ -971,36 +943,6 @@ size_t HttpClient::Private::HeaderCallback(char* data, size_t size, size_t count
 
 namespace {
 
-// The Latin-1 characters QChar::isSpace counts as white space.
-constexpr bool IsLatin1Space(uchar c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x85 || c == 0xA0;
-}
-
-// The bytes without the white space QString::trimmed takes off a Latin-1 text.
-QLatin1StringView TrimmedLatin1(QLatin1StringView text)
-{
-    const auto* bytes = reinterpret_cast<const uchar*>(text.data());
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsLatin1Space(bytes[begin]))
-        ++begin;
-    while (end > begin && IsLatin1Space(bytes[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-// Whether the Latin-1 name is the ASCII name, letter case ignored (no Latin-1
-// letter beyond ASCII folds to an ASCII one).
-bool IsNameOf(QLatin1StringView name, QLatin1StringView ascii)
-{
-    return name.size() == ascii.size() && qstrnicmp(name.data(), ascii.data(), size_t(ascii.size())) == 0;
-}
-
-} // namespace
-
-namespace {
-
 // A header name as the text kept for it: a name most answers carry, written
 // as it is here, shares one lasting text; any other is a text of its own.
 QString HeaderName(QLatin1StringView name)
@@ -1028,7 +970,7 @@ QString HeaderName(QLatin1StringView name)
 size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes)
 {
     // The line is read in place; only the texts kept are made.
-    const QLatin1StringView line = TrimmedLatin1(QLatin1StringView(data, qsizetype(bytes)));
+    const QLatin1StringView line = QLatin1StringView(data, qsizetype(bytes)).trimmed();
     HttpResponse& response = transfer->response;
     if (line.size() >= 5 && qstrnicmp(line.data(), "HTTP/", 5) == 0) {
         // A new answer: interim, redirect or final. Only the last one's headers stay.
@@ -1041,12 +983,15 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
         const auto* colonAt = static_cast<const char*>(std::memchr(line.data(), ':', size_t(line.size())));
         const qsizetype colon = colonAt == nullptr ? -1 : colonAt - line.data();
         if (colon > 0) {
-            const QLatin1StringView rawName = TrimmedLatin1(line.first(colon));
+            const QLatin1StringView rawName = line.first(colon).trimmed();
             QString name = HeaderName(rawName);
-            QString value(TrimmedLatin1(line.sliced(colon + 1)));
-            if (IsNameOf(rawName, QLatin1StringView("Set-Cookie")))
+            QString value(line.sliced(colon + 1).trimmed());
+            const auto isName = [&rawName](QLatin1StringView ascii) {
+                return rawName.size() == ascii.size() && rawName.compare(ascii, Qt::CaseInsensitive) == 0;
+            };
+            if (isName(QLatin1StringView("Set-Cookie")))
                 response.setCookies.append(value);
-            else if (IsNameOf(rawName, QLatin1StringView("Content-Length")))
+            else if (isName(QLatin1StringView("Content-Length")))
                 transfer->contentLength = value.toLongLong();
             response.headers.append({std::move(name), std::move(value)});
         }
