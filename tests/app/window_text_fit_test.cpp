@@ -237,6 +237,10 @@ TEST_F(WindowTextFitTest, EveryWindowTheProgramOpensGivesEachCaptionItsRoom)
 {
     ASSERT_EQ(qRound(QApplication::primaryScreen()->logicalDotsPerInchX()), 96);
     CheckWindow(m_window.get(), QStringLiteral("main-window"));
+    // A side-bar group opened later, its pictures drawn as its page shows.
+    QTest::mouseClick(m_window->SideBar()->GroupButton(QStringLiteral("Settings")), Qt::LeftButton);
+    QApplication::processEvents();
+    Picture(m_window.get(), QStringLiteral("main-window-settings"));
     const QStringList sideBarCut = SideBarCuts(*m_window->SideBar());
     EXPECT_TRUE(sideBarCut.isEmpty()) << sideBarCut.join(u'\n').toStdString();
 
