@@ -12,7 +12,9 @@
 // (DOWNLOAD_BENCH_ROUNDS sets another number), and prints the medians and the
 // ratio with its spread, and the same against libcurl reusing its handles
 // and sending the request headers the control sends (the same bytes on the
-// wire), then the ratios of the runs above. What is counted
+// wire); then HttpClient alone sending those headers with the control's
+// time-outs against plain libcurl, the least the control can cost on its
+// client; then the ratios of the runs above. What is counted
 // is the CPU of the thread that runs the control or the libcurl loop (user
 // and kernel: the loopback traffic it sends is handled on its account); the
 // local server's thread is left out of both.
@@ -342,39 +344,78 @@ void BM_DownloadLargePages(benchmark::State& state)
 BENCHMARK(BM_DownloadLargePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The same addresses through HttpClient alone (the client the control runs
-// on), 8 at a time: what the control adds beyond its client.
-void BM_HttpClientAlone(benchmark::State& state)
+// on), 8 at a time: what the control adds beyond its client. With headers,
+// each request carries the control's request headers and, on a search's
+// later pages, the Referer of the page before, with the control's time-outs:
+// all the control asks of its client for these searches, and so the least
+// the control itself can cost.
+RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>* headerLines = nullptr)
+{
+    QList<std::pair<QString, QString>> headers;
+    if (headerLines != nullptr) {
+        for (const QByteArray& line : *headerLines) {
+            const qsizetype colon = line.indexOf(':');
+            headers.append({QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 1).trimmed())});
+        }
+    }
+    HttpClient client;
+    int next = 0;
+    int done = 0;
+    bool whole = true;
+    auto start = [&] {
+        HttpRequest request;
+        request.url = urls.at(next);
+        if (headerLines != nullptr) {
+            request.headers = headers;
+            if (next % PagesPerSearch != 0)
+                request.headers.append({QStringLiteral("Referer"), urls.at(next - 1)});
+            request.timeoutMs = 2 * 60 * 1000 + 10000;
+            request.connectTimeoutMs = request.timeoutMs;
+        }
+        ++next;
+        client.Start(request);
+    };
+    QObject::connect(&client, &HttpClient::RequestFinished, [&](qint64, const HttpResponse& response) {
+        whole = whole && response.Succeeded() && response.body.endsWith("</html>\n");
+        ++done;
+        if (next < urls.size())
+            start();
+    });
+    RoundTimes times;
+    const double cpu = ThreadCpuUs();
+    const double processCpu = ProcessCpuUs();
+    QElapsedTimer wall;
+    wall.start();
+    while (next < AtATime)
+        start();
+    while (done < urls.size())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    times.wallUs = wall.nsecsElapsed() / 1000.0 / Requests;
+    times.cpuUs = (ThreadCpuUs() - cpu) / Requests;
+    times.processCpuUs = (ProcessCpuUs() - processCpu) / Requests;
+    times.whole = whole;
+    return times;
+}
+
+QList<QString> ClientUrls()
 {
     QList<QString> urls;
     for (int i = 0; i < Searches; ++i) {
         for (int page = 0; page < PagesPerSearch; ++page)
             urls.append(Base() + QStringLiteral("kw%1&start=%2").arg(i).arg(10 * page));
     }
+    return urls;
+}
+
+void BM_HttpClientAlone(benchmark::State& state)
+{
+    const QList<QString> urls = ClientUrls();
     for (auto _ : state) {
-        HttpClient client;
-        int next = 0;
-        int done = 0;
-        auto start = [&] {
-            HttpRequest request;
-            request.url = urls.at(next++);
-            client.Start(request);
-        };
-        QObject::connect(&client, &HttpClient::RequestFinished, [&](qint64, const HttpResponse& response) {
-            if (!response.Succeeded())
-                state.SkipWithError("a request failed");
-            ++done;
-            if (next < urls.size())
-                start();
-        });
-        const double cpu = ThreadCpuUs();
-        QElapsedTimer wall;
-        wall.start();
-        while (next < AtATime)
-            start();
-        while (done < urls.size())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        g_clientUsPerRequest = wall.nsecsElapsed() / 1000.0 / Requests;
-        g_clientCpuUsPerRequest = (ThreadCpuUs() - cpu) / Requests;
+        const RoundTimes times = ClientRound(urls);
+        g_clientUsPerRequest = times.wallUs;
+        g_clientCpuUsPerRequest = times.cpuUs;
+        if (!times.whole)
+            state.SkipWithError("a request failed");
     }
     state.counters["us_per_request"] = g_clientUsPerRequest;
     state.counters["cpu_us_per_request"] = g_clientCpuUsPerRequest;
@@ -526,7 +567,8 @@ void PrintInterleaved()
     bool ended = false;
     SetUpDownload(download, &ended);
     const QList<QByteArray> urls = CurlUrls();
-    std::vector<double> control, curl, ratios, wallRatios, curlHeaders, headerRatios;
+    const QList<QString> clientUrls = ClientUrls();
+    std::vector<double> control, curl, ratios, wallRatios, curlHeaders, headerRatios, client, clientRatios;
     for (int round = 0; round < Rounds; ++round) {
         EngineCollection jobs = BenchJobs();
         const RoundTimes d = DownloadRound(download, &ended, jobs);
@@ -538,7 +580,9 @@ void PrintInterleaved()
             const RequestHeaders headers(urls, g_server->server->HeaderLines());
             h = CurlRound(urls, true, &headers);
         }
-        if (!d.whole || !c.whole || !h.whole) {
+        const QList<QByteArray> lines = g_server->server->HeaderLines();
+        const RoundTimes a = ClientRound(clientUrls, &lines);
+        if (!d.whole || !c.whole || !h.whole || !a.whole) {
             std::printf("interleaved: a run did not complete\n");
             return;
         }
@@ -548,9 +592,12 @@ void PrintInterleaved()
         wallRatios.push_back(d.wallUs / c.wallUs);
         curlHeaders.push_back(h.cpuUs);
         headerRatios.push_back(d.cpuUs / h.cpuUs);
+        client.push_back(a.cpuUs);
+        clientRatios.push_back(a.cpuUs / c.cpuUs);
     }
     std::sort(ratios.begin(), ratios.end());
     std::sort(headerRatios.begin(), headerRatios.end());
+    std::sort(clientRatios.begin(), clientRatios.end());
     std::printf("interleaved, %d rounds: Download %.1f us CPU per request, libcurl reusing its handles %.1f us: "
                 "ratio %.2f (spread %.2f-%.2f) CPU, %.2f wall\n",
                 Rounds, MedianOf(control), MedianOf(curl), ratios[ratios.size() / 2], ratios.front(), ratios.back(),
@@ -563,6 +610,12 @@ void PrintInterleaved()
                 "(%lld lines) %.1f us: ratio %.2f (spread %.2f-%.2f) CPU\n",
                 Rounds, static_cast<long long>(g_server->server->HeaderLines().size()), MedianOf(curlHeaders),
                 headerRatios[headerRatios.size() / 2], headerRatios.front(), headerRatios.back());
+    // The control's client asked for these same requests and nothing else:
+    // the least the control can cost, against the first baseline.
+    std::printf("interleaved, %d rounds: HttpClient alone sending the control's request headers %.1f us: "
+                "ratio %.2f (spread %.2f-%.2f) CPU against libcurl reusing its handles\n",
+                Rounds, MedianOf(client), clientRatios[clientRatios.size() / 2], clientRatios.front(),
+                clientRatios.back());
 }
 
 } // namespace
