@@ -39,6 +39,9 @@
 #include <cerrno>
 #include <climits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -100,6 +103,41 @@ QByteArray InsertInclude(const QByteArray& page, const QByteArray& include)
 // the next page; a larger one goes when its page has been judged.
 constexpr qsizetype MostKeptDecodedChars = 256 * 1024;
 
+// Widens the bytes into text, a character for a byte, when they are all
+// ASCII; false (text then holds nothing of use) when a byte is not. Text's
+// buffer is used when it is large enough and not shared.
+bool WidenAsciiInto(const QByteArray& bytes, QString& text)
+{
+    const qsizetype size = bytes.size();
+    if (text.isDetached() && text.capacity() >= size) {
+        text.resize(size);
+    } else {
+        // (No new buffer for a page that is not ASCII.)
+        if (!QtPrivate::isAscii(QLatin1StringView(bytes.constData(), size)))
+            return false;
+        text = QString(size, Qt::Uninitialized);
+    }
+    char16_t* to = reinterpret_cast<char16_t*>(text.data());
+    const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(x) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(x, zero));
+    }
+#endif
+    for (; i < size; ++i) {
+        if (from[i] >= 0x80)
+            return false;
+        to[i] = from[i];
+    }
+    return true;
+}
+
 // The page decoded into text in the code page, or in the one its text
 // declares (which codePage then receives). A plain ASCII page is widened
 // into text's own buffer when that is large enough and not shared.
@@ -109,29 +147,27 @@ void DecodePage(const QByteArray& bytes, qint32& codePage, QString& text)
     // ASCII; such a page needs no converter.
     const bool asciiCompatible = codePage == TextCodec::DefaultCodePage || codePage == TextCodec::Utf8
                                  || (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28605);
-    const bool ascii = asciiCompatible && QtPrivate::isAscii(QLatin1StringView(bytes.constData(), bytes.size()));
-    if (ascii) {
-        const qsizetype size = bytes.size();
-        if (text.isDetached() && text.capacity() >= size)
-            text.resize(size);
-        else
-            text = QString(size, Qt::Uninitialized);
-        char16_t* to = reinterpret_cast<char16_t*>(text.data());
-        const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
-        for (qsizetype i = 0; i < size; ++i)
-            to[i] = from[i];
-    } else {
+    const bool ascii = asciiCompatible && WidenAsciiInto(bytes, text);
+    if (!ascii)
         text = TextCodec::Decode(bytes, codePage);
+    // What the head of a page just marked with its header's charset declares
+    // is known from the marking (the text of an ASCII page is its bytes).
+    const std::optional<int> marked = PageCharset::TakeDeclaredCodePage(bytes);
+    qint32 declared = -1;
+    if (ascii && marked) {
+        declared = *marked;
+    } else {
+        // A page declares its character set in its head (of an ASCII page,
+        // found in its bytes).
+        const qsizetype headEnd =
+            ascii ? PageCharset::IndexOfMarkup(QLatin1StringView(bytes.constData(), bytes.size()),
+                                               QLatin1StringView("</head"))
+                  : text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+        // (The head is read where it lies in the text, without a copy of it.)
+        const QString declaredSet =
+            TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString::fromRawData(text.constData(), headEnd));
+        declared = TextCodec::CodePageOfCharset(declaredSet);
     }
-    // A page declares its character set in its head (of an ASCII page, found
-    // in its bytes).
-    const qsizetype headEnd =
-        ascii ? PageCharset::IndexOfMarkup(QLatin1StringView(bytes.constData(), bytes.size()), QLatin1StringView("</head"))
-              : text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
-    // (The head is read where it lies in the text, without a copy of it.)
-    const QString declaredSet =
-        TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString::fromRawData(text.constData(), headEnd));
-    const qint32 declared = TextCodec::CodePageOfCharset(declaredSet);
     if (declared != -1 && declared != codePage) {
         codePage = declared;
         if (!ascii)
@@ -153,6 +189,7 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
     // their texts are kept while the engine cache holds the values they were
     // read from.
     struct KeptText {
+        const char* name; // as it was asked for: most callers ask by the same literal
         QByteArray setting;
         QString text;
     };
@@ -162,10 +199,18 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
         QVarLengthArray<KeptText, 16> texts;
     };
     thread_local KeptTexts kept;
-    if (kept.generation != URLModule::CachedEngineValuesGeneration() || kept.pack != pack) {
-        kept.texts.clear();
+    const quint64 generation = URLModule::CachedEngineValuesGeneration();
+    if (kept.generation != generation || !kept.pack.isSharedWith(pack)) {
+        if (kept.generation != generation || kept.pack != pack)
+            kept.texts.clear();
+        // (Held as the caller's text, the next question of the same caller is
+        // told apart without comparing.)
         kept.pack = pack;
-        kept.generation = URLModule::CachedEngineValuesGeneration();
+        kept.generation = generation;
+    }
+    for (const KeptText& entry : std::as_const(kept.texts)) {
+        if (entry.name == setting)
+            return entry.text;
     }
     for (const KeptText& entry : std::as_const(kept.texts)) {
         if (qstrcmp(entry.setting.constData(), setting) == 0)
@@ -180,7 +225,7 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
     }
     constexpr qsizetype MostKeptTexts = 32;
     if (kept.texts.size() < MostKeptTexts)
-        kept.texts.append({QByteArray(setting), text});
+        kept.texts.append({setting, QByteArray(setting), text});
     return text;
 }
 
@@ -256,7 +301,7 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     args.parsePatternFlag = s.parsing;
     args.includeFileIndex = job.IncludeFileIndex();
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
-    s.args = args;
+    s.args = std::move(args);
     const bool usable = MissionModule2::CompleteFile_NextPageText(job, text, s.args);
     KeepDecodeBuffer(std::move(text));
     ContinueReporterPage(s, usable);

@@ -155,12 +155,68 @@ TEST(PageCharset, MarkupIsFoundWhereACaseBlindSearchFindsIt)
         {"", "<meta", 0},
         {"<p><Meta charset=x><META>", "<meta", 4},
         {"<\xe9head>\xff<head", "<head", 0},
+        {"<<</<head", "<head", 0},  // the markup's first character again and again
+        {"<h<he<hea<head", "<head", 1},
+        {"a<head", "<head", 2},
+        {"</head", "</head", 0},
     };
     for (const Case& c : cases) {
         const QLatin1StringView text(c.text.constData(), c.text.size());
         const QLatin1StringView markup(c.markup);
         EXPECT_EQ(PageCharset::IndexOfMarkup(text, markup, c.from), text.indexOf(markup, c.from, Qt::CaseInsensitive))
             << c.text.constData() << " / " << c.markup << " from " << c.from;
+    }
+}
+
+// What the marking knows of a marked page's head is what reading the page's
+// text finds there, wherever the head ends, whatever stands before the mark
+// and however the charset is written; it is known of that page only, once.
+TEST(PageCharset, WhatAMarkedHeadDeclaresIsWhatItsTextDeclares)
+{
+    const QByteArray padding(70 * 1024, 'x');
+    struct Case {
+        const char* name;
+        QByteArray page;
+        QString charset;
+        bool known; // the marking knows the answer
+    };
+    const Case cases[] = {
+        {"no declaration", "<html><head><title>t</title></head><body></body></html>", QStringLiteral("utf-8"), true},
+        {"the same declaration", "<html><head><META charset=\"UTF-8\"></head>", QStringLiteral("utf-8"), true},
+        {"another declaration", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                "charset=iso-8859-1\"></head>", QStringLiteral("utf-8"), true},
+        {"a META before the head", "<meta charset=\"koi8-r\"><html><head></head>", QStringLiteral("utf-8"), true},
+        {"the head ends before it begins", "<html></head><head><meta charset=\"koi8-r\">", QStringLiteral("utf-8"),
+         true},
+        {"it ends before it begins, declaring", "<meta charset=\"koi8-r\"></head><head>", QStringLiteral("utf-8"),
+         true},
+        {"a META inside the head tag", "<html><head data=\"<meta charset=koi8-r>\"><title>t</title></head>",
+         QStringLiteral("utf-8"), false},
+        {"a name the mark cannot write", "<html><head></head>", QStringLiteral("\u212aoi8-r"), false},
+        {"a quoted name", "<html><head></head>", QStringLiteral("\"utf-8\""), false},
+        {"no end of the head in a long page", "<html><head><title>t</title>" + padding, QStringLiteral("koi8-r"), true},
+        {"declaring, no end of the head, long", "<html><head><meta charset=utf-8>" + padding, QStringLiteral("utf-8"),
+         false},
+        {"declaring, no end of the head, short", "<html><head><meta charset=utf-8><body>", QStringLiteral("utf-8"),
+         true},
+        {"an empty page", "", QStringLiteral("windows-1251"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray marked = PageCharset::MarkDeclared(c.page, c.charset);
+        // Another page of the same bytes is not the marked one.
+        EXPECT_EQ(PageCharset::TakeDeclaredCodePage(QByteArray(marked.constData(), marked.size())), std::nullopt);
+        PageCharset::MarkDeclared(c.page, c.charset);
+        const QByteArray again = PageCharset::MarkDeclared(c.page, c.charset);
+        const std::optional<int> known = PageCharset::TakeDeclaredCodePage(again);
+        EXPECT_EQ(known.has_value(), c.known);
+        EXPECT_EQ(PageCharset::TakeDeclaredCodePage(again), std::nullopt);
+        const QString text = QString::fromLatin1(again);
+        const qsizetype headEnd = text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+        const int read = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : text.left(headEnd)));
+        if (known) {
+            EXPECT_EQ(*known, read);
+        }
     }
 }
 
