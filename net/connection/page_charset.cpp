@@ -176,6 +176,26 @@ qsizetype IndexOfMarkup(QLatin1StringView text, QLatin1StringView lowerMarkup, q
     return -1;
 }
 
+namespace {
+
+// Whether the lower-case markup stands at the position of the Latin-1 text,
+// its letters in any case, as IndexOfMarkup finds it.
+bool MarkupAt(QLatin1StringView text, qsizetype at, QLatin1StringView lowerMarkup)
+{
+    if (at + lowerMarkup.size() > text.size())
+        return false;
+    const char* data = text.data() + at;
+    for (qsizetype k = 0; k < lowerMarkup.size(); ++k) {
+        const char m = lowerMarkup.data()[k];
+        const char t = data[k];
+        if (t != m && !(m >= 'a' && m <= 'z' && (t | 0x20) == m))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
 {
     LastMarked() = {};
@@ -187,11 +207,24 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     // themselves, read as Latin-1, without a lower-cased copy; a head with no
     // META in it declares nothing, and no text of it is made.
     const QLatin1StringView head(page.constData(), std::min<qsizetype>(page.size(), 64 * 1024));
-    const qsizetype headEnd = IndexOfMarkup(head, QLatin1StringView("</head"));
+    // Where the head ends and its first META, in one pass over the head's '<'
+    // (a META cannot run past the '<' that ends the head).
+    qsizetype headEnd = -1;
+    qsizetype firstMeta = -1;
+    for (qsizetype at = 0; at < head.size(); ++at) {
+        const void* next = std::memchr(head.data() + at, '<', size_t(head.size() - at));
+        if (next == nullptr)
+            break;
+        at = static_cast<const char*>(next) - head.data();
+        if (MarkupAt(head, at, QLatin1StringView("</head"))) {
+            headEnd = at;
+            break;
+        }
+        if (firstMeta < 0 && MarkupAt(head, at, QLatin1StringView("<meta")))
+            firstMeta = at;
+    }
     const QLatin1StringView headText = headEnd < 0 ? head : head.first(headEnd);
-    const QString declared = IndexOfMarkup(headText, QLatin1StringView("<meta")) < 0
-                                 ? QString()
-                                 : TextCodec::DeclaredCharsetOfPage(QString(headText));
+    const QString declared = firstMeta < 0 ? QString() : TextCodec::DeclaredCharsetOfPage(QString(headText));
     const int declaredCodePage = TextCodec::CodePageOfCharset(declared);
     // (Read up to its first "</head", the whole head was read here; without
     // one, only a page of no more than the bytes read.)
@@ -225,9 +258,15 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
         at = IndexOfMarkup(start, QLatin1StringView("<head"), at + 5);
     const void* closeAt = at < 0 ? nullptr : std::memchr(start.data() + at, '>', size_t(start.size() - at));
     const qsizetype close = closeAt == nullptr ? -1 : static_cast<const char*>(closeAt) - start.data();
-    // A META before the head (rare) would still come first: then the mark leads the page.
-    const bool earlierMeta =
-        close >= 0 && IndexOfMarkup(start.first(at), QLatin1StringView("<meta")) >= 0;
+    // A META before the head (rare) would still come first: then the mark
+    // leads the page. Whether a META stands between from and to, none
+    // standing before from: before the end of the head the first is known.
+    const auto metaWithin = [&](qsizetype from, qsizetype to) {
+        if (headEnd < 0 || to <= headEnd)
+            return firstMeta >= from && firstMeta < to;
+        return IndexOfMarkup(start.sliced(from, to - from), QLatin1StringView("<meta")) >= 0;
+    };
+    const bool earlierMeta = close >= 0 && metaWithin(0, at);
     const qsizetype insertAt = close >= 0 && !earlierMeta ? close + 1 : 0;
     QByteArray marked(page.size() + markSize, Qt::Uninitialized);
     char* to = marked.data();
@@ -241,12 +280,11 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     to += MarkClosing.size();
     std::memcpy(to, page.constData() + insertAt, size_t(page.size() - insertAt));
     // (Before the opening head tag there is no META, or the mark leads the page.)
-    const bool firstMeta =
-        insertAt == 0 || IndexOfMarkup(start.sliced(at, insertAt - at), QLatin1StringView("<meta")) < 0;
+    const bool markFirst = insertAt == 0 || !metaWithin(at, insertAt);
     if (headEnd >= 0 && headEnd < insertAt) {
         // The head ends before the mark: it declares what it did.
         NoteMarked(marked, declaredCodePage);
-    } else if (plainName && firstMeta) {
+    } else if (plainName && markFirst) {
         // The mark, written as the charset is named, is the first META of the head.
         NoteMarked(marked, codePage);
     }

@@ -39,7 +39,9 @@
 #include <cerrno>
 #include <climits>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <fcntl.h>
@@ -103,6 +105,29 @@ QByteArray InsertInclude(const QByteArray& page, const QByteArray& include)
 // the next page; a larger one goes when its page has been judged.
 constexpr qsizetype MostKeptDecodedChars = 256 * 1024;
 
+#if defined(__x86_64__)
+// Thirty-two bytes at a time up to the last whole step: how far the bytes
+// went into units before a byte outside ASCII (or the end of the steps).
+__attribute__((target("avx2"))) qsizetype WidenAsciiAvx2(const uchar* from, char16_t* to, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        if (_mm256_movemask_epi8(x) != 0)
+            return i;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Widens the bytes into text, a character for a byte, when they are all
 // ASCII; false (text then holds nothing of use) when a byte is not. Text's
 // buffer is used when it is large enough and not shared.
@@ -120,6 +145,11 @@ bool WidenAsciiInto(const QByteArray& bytes, QString& text)
     char16_t* to = reinterpret_cast<char16_t*>(text.data());
     const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
     qsizetype i = 0;
+#if defined(__x86_64__)
+    // (The steps stop at a byte outside ASCII: the rest finds it below.)
+    if (HasAvx2())
+        i = WidenAsciiAvx2(from, to, size);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= size; i += 16) {

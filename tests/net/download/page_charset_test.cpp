@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST_F(DownloadRunTest, AHeaderCharsetDeclaresThePageWhereTheEngineNamesNone)
@@ -121,6 +124,7 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
         {"<meta charset=\"utf-8\"><html><head></head>", mark + "<meta charset=\"utf-8\"><html><head></head>"},
         {"<html><head><meta charset=\"KOI8-R\"></head>", "<html><head><meta charset=\"KOI8-R\"></head>"}, // already so
         {"<html><head>", "<html><head>" + mark}, // the mark ends the page
+        {"<p></head><meta charset=\"utf-8\"><head>", mark + "<p></head><meta charset=\"utf-8\"><head>"},
         {"", mark},
     };
     for (const Case& c : cases) {
@@ -190,6 +194,8 @@ TEST(PageCharset, WhatAMarkedHeadDeclaresIsWhatItsTextDeclares)
          true},
         {"it ends before it begins, declaring", "<meta charset=\"koi8-r\"></head><head>", QStringLiteral("utf-8"),
          true},
+        {"a META after an early end of the head", "<p></head><meta charset=\"koi8-r\"><head>",
+         QStringLiteral("utf-8"), true},
         {"a META inside the head tag", "<html><head data=\"<meta charset=koi8-r>\"><title>t</title></head>",
          QStringLiteral("utf-8"), false},
         {"a name the mark cannot write", "<html><head></head>", QStringLiteral("\u212aoi8-r"), false},
@@ -217,6 +223,42 @@ TEST(PageCharset, WhatAMarkedHeadDeclaresIsWhatItsTextDeclares)
         if (known) {
             EXPECT_EQ(*known, read);
         }
+    }
+}
+
+// The page is read as its text, a character for each of its own, wherever its
+// next-page marker and its first character beyond ASCII stand in it (the
+// bytes are widened many at a time, a page beyond ASCII is decoded): the
+// marker is found, so the second page is asked for.
+TEST_F(DownloadRunTest, APageIsReadAsItsTextWhereverItsMarkerAndItsFirstWideCharacterLie)
+{
+    struct Case {
+        int padding;       // ASCII bytes in front of the marker
+        const char* marker; // the engine's next-page marker, as the page writes it
+    };
+    std::vector<Case> cases;
+    for (const int padding : {0, 1, 6, 7, 8, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 100})
+        for (const char* marker : {"Next page", "N\xc3\xa4" "chste Seite", "Next \xe2\x86\x92"})
+            cases.push_back({padding, marker});
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString engine = QStringLiteral("Widen%1").arg(++n);
+        SCOPED_TRACE(engine.toStdString() + " padding " + std::to_string(c.padding) + " " + c.marker);
+        const QString first = QStringLiteral("http://%1.gen.test/search?q=w&pages=2&start=0").arg(engine.toLower());
+        const QString second = QStringLiteral("http://%1.gen.test/search?q=w&pages=2&start=10").arg(engine.toLower());
+        const QByteArray page = "<html><head><title>w</title></head><body>" + QByteArray(c.padding, 'x') + "<a href=\"/s\">"
+                                + QByteArray(c.marker) + "</a></body></html>";
+        m_engine.Answer(first, [page](const LocalSearchEngine::Request&) {
+            return LocalSearchEngine::Response::Text(page, 200, "text/html; charset=utf-8");
+        });
+        auto job = Job(engine, QStringLiteral("w"), 2);
+        job->SetNextPage(QString::fromUtf8(c.marker));
+        EngineCollection collection;
+        collection.Add(job, job->IDString());
+        ASSERT_TRUE(RunToEnd(collection));
+        EXPECT_EQ(m_download.SuccessfulCount(), 1);
+        EXPECT_EQ(m_engine.CountTo(second), 1);
+        EXPECT_EQ(SavedPages(*job).size(), 2);
     }
 }
 
