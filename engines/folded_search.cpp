@@ -137,9 +137,12 @@ qsizetype ScanCandidates(const char16_t* p, qsizetype from, qsizetype last, cons
 // few enough (a unit outside ASCII, or one with many).
 bool CandidatesOf(char16_t unit, Candidates* out)
 {
-    if (unit >= 0x80 || Preimages().tooMany[unit])
+    if (unit >= 0x80)
         return false;
-    *out = Preimages().of[unit];
+    const AsciiPreimages& preimages = Preimages();
+    if (preimages.tooMany[unit])
+        return false;
+    *out = preimages.of[unit];
     return true;
 }
 
@@ -830,8 +833,9 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
     const char16_t* p = text.utf16();
     const char16_t* needle = upperNeedle.utf16();
     const qsizetype last = size - n;
+    const AsciiPreimages& preimages = Preimages();
     for (qsizetype k = 0; k < n; ++k) {
-        if (needle[k] < 0x80 && !Preimages().tooMany[needle[k]] && Preimages().of[needle[k]].count == 0)
+        if (needle[k] < 0x80 && !preimages.tooMany[needle[k]] && preimages.of[needle[k]].count == 0)
             return -1;  // no unit upper-cases to it (a lower-case letter)
     }
     if (const qsizetype at = PreparedIndexOf(p, from, last, needle, n); at != NotPrepared)

@@ -64,6 +64,113 @@ Lines ListLines(const QString& list, bool endAtEmpty)
     return lines;
 }
 
+// A value made from a setting's text, kept on the thread while the text it
+// was made from stays the same: the pages of a run are judged one after
+// another with the same few engines' settings.
+template <typename Value>
+class KeptValue {
+public:
+    template <typename Make>
+    const Value& Of(const QString& text, Make make)
+    {
+        if (!m_made || text != m_from) {
+            m_value = make(text);
+            m_from = text;
+            m_made = true;
+        }
+        return m_value;
+    }
+
+private:
+    QString m_from;
+    Value m_value{};
+    bool m_made = false;
+};
+
+// A marker of a list, upper-cased with its character codes written out, and
+// whether it says "<TRUE>".
+struct Marker {
+    QString text;
+    bool isTrue = false;
+};
+using Markers = QVarLengthArray<Marker, 4>;
+
+// The next-page markers of a list with no macro in it (its expansion does not
+// depend on the page), in the form the page is searched for them.
+Markers NextPageMarkersOf(const QString& list)
+{
+    Markers markers;
+    const QString expanded = Upper(GlobalModule::ExpandMacros(list, QString(), QString(), MissionModule::SearchKind));
+    for (const QString& rawLine : ListLines(expanded, true)) {
+        const QString line = MissionModule::ExpandCharCodes(rawLine);
+        markers.append({line, line.trimmed() == TrueText});
+    }
+    return markers;
+}
+
+// The end-of-page markers, upper-cased: the text itself when it is one line,
+// else each of its lines (an empty one among them too).
+Lines EndMarkersOf(const QString& markers)
+{
+    Lines lines;
+    if (!markers.contains(LineBreak)) {
+        lines.append(Upper(markers));
+        return lines;
+    }
+    for (const QString& line : markers.split(LineBreak))
+        lines.append(Upper(line));
+    return lines;
+}
+
+// What a page's judgement takes from the search's settings, kept while they are unchanged.
+struct KeptSettings {
+    KeptValue<QString> engineKey;      // of the engine's name
+    KeptValue<QString> context;        // of the end-of-page markers
+    KeptValue<Lines> endMarkers;       // of the end-of-page markers
+    KeptValue<Markers> nextPageMarkers; // of the next-page markers, when they hold no macro
+};
+
+KeptSettings& Kept()
+{
+    thread_local KeptSettings kept;
+    return kept;
+}
+
+// The last-page markers of an engine, read through the engine cache: kept
+// while the cache holds the values they were made from.
+struct LastPageMarkers {
+    Lines noMatches; // upper-cased, character codes written out
+    Lines begins;    // the same, trimmed; empty lines left out
+    bool countable = false; // the definition names record beginnings
+};
+
+const LastPageMarkers& LastPageMarkersOf(const QString& pack)
+{
+    struct KeptMarkers {
+        quint64 generation = 0;
+        QString pack;
+        LastPageMarkers markers;
+    };
+    thread_local KeptMarkers kept;
+    if (kept.generation != 0 && kept.generation == URLModule::CachedEngineValuesGeneration() && kept.pack == pack)
+        return kept.markers;
+    LastPageMarkers markers;
+    for (const QString& line : ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("NoMatchesFound")), false))
+        markers.noMatches.append(Upper(MissionModule::ExpandCharCodes(line)));
+    const Lines begins = ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")), false);
+    markers.countable = !begins.isEmpty();
+    for (const QString& rawLine : begins) {
+        const QString line = Upper(MissionModule::ExpandCharCodes(rawLine)).trimmed();
+        if (!line.isEmpty())
+            markers.begins.append(line);
+    }
+    // (Reading moves the cache to this engine first, when it held another.)
+    kept.generation = URLModule::CachedEngineValuesGeneration();
+    kept.pack = pack;
+    kept.markers = std::move(markers);
+    return kept.markers;
+}
+
 QString EngineValue(const EngineClass& search, const QString& setting)
 {
     return GlobalModule::EngineConfig().Get(search.PackName() + setting, QString()).toString();
@@ -74,8 +181,8 @@ struct PageJudgement {
     EngineClass& search;
     const QString& page;
     MissionModule2::NextPageArgs& args;
-    const QString engineKey;
-    const QString context;
+    const QString& engineKey;
+    const QString& context;
     // The page in upper case, made the first time a step needs the text itself;
     // the searches read the page in place.
     mutable std::optional<QString> upperPage;
@@ -292,22 +399,34 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
 {
     const auto& a = judge.args;
     qint32 position = 0;
-    const QString expandedSteps = GlobalModule::ExpandMacros(judge.search.NextPageExtractCode(), judge.page,
-                                                             judge.engineKey, a.searchType, nullptr, judge.context);
-    if (Upper(expandedSteps).startsWith(DifferentPage)) {
-        const QString rest = expandedSteps.mid(expandedSteps.indexOf(QLatin1Char('}')) + 1);
-        const QString marker = rest.section(LineBreak, 0, 0);
-        return static_cast<qint32>(judge.Find(Upper(marker)) + 1);
+    // (Steps without a macro never start with one.)
+    const QString& steps = judge.search.NextPageExtractCode();
+    if (steps.contains(QLatin1Char('{'))) {
+        const QString expandedSteps =
+            GlobalModule::ExpandMacros(steps, judge.page, judge.engineKey, a.searchType, nullptr, judge.context);
+        if (Upper(expandedSteps).startsWith(DifferentPage)) {
+            const QString rest = expandedSteps.mid(expandedSteps.indexOf(QLatin1Char('}')) + 1);
+            const QString marker = rest.section(LineBreak, 0, 0);
+            return static_cast<qint32>(judge.Find(Upper(marker)) + 1);
+        }
     }
-    const QString markers = Upper(GlobalModule::ExpandMacros(judge.search.NextPage(), judge.page, judge.engineKey,
-                                                             a.searchType, nullptr, judge.context));
-    for (const QString& rawLine : ListLines(markers, true)) {
-        const QString line = MissionModule::ExpandCharCodes(rawLine);
+    const QString& list = judge.search.NextPage();
+    Markers expanded;
+    if (list.contains(QLatin1Char('{'))) {
+        const QString markers =
+            Upper(GlobalModule::ExpandMacros(list, judge.page, judge.engineKey, a.searchType, nullptr, judge.context));
+        for (const QString& rawLine : ListLines(markers, true)) {
+            const QString line = MissionModule::ExpandCharCodes(rawLine);
+            expanded.append({line, line.trimmed() == TrueText});
+        }
+    }
+    const Markers& markers = list.contains(QLatin1Char('{')) ? expanded : Kept().nextPageMarkers.Of(list, NextPageMarkersOf);
+    for (const Marker& marker : markers) {
         qint32 at = 0;
-        if (line.trimmed() == TrueText)
+        if (marker.isTrue)
             at = 1;
         else
-            at = static_cast<qint32>(judge.Find(line) + 1);
+            at = static_cast<qint32>(judge.Find(marker.text) + 1);
         if (at > 0) {
             position = position == 0 ? at : std::min(position, at);
             if (a.firstMatchWins)
@@ -390,21 +509,16 @@ void TakeNextRequest(PageJudgement& judge, qint32 position)
 // whose listings the definition gives no way to count counts as the last.
 bool IsLastResultPage(const PageJudgement& judge)
 {
-    const QString& pack = judge.engineKey;
-    const QString noMatches = URLModule::CachedEngineText(pack, pack + QStringLiteral("NoMatchesFound"));
-    for (const QString& line : ListLines(noMatches, false)) {
-        if (judge.Contains(Upper(MissionModule::ExpandCharCodes(line))))
+    const LastPageMarkers& markers = LastPageMarkersOf(judge.engineKey);
+    for (const QString& line : markers.noMatches) {
+        if (judge.Contains(line))
             return true;
     }
     const qint32 perPage = judge.search.RecordsReturnedAtATime();
-    const Lines begins = ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")), false);
-    if (perPage <= 0 || begins.isEmpty())
+    if (perPage <= 0 || !markers.countable)
         return true;
     qint32 count = 0;
-    for (const QString& rawLine : begins) {
-        const QString line = Upper(MissionModule::ExpandCharCodes(rawLine)).trimmed();
-        if (line.isEmpty())
-            continue;
+    for (const QString& line : markers.begins) {
         for (qsizetype at = judge.Find(line); at >= 0 && count < perPage; at = judge.Find(line, at + line.size()))
             ++count;
     }
@@ -456,12 +570,8 @@ void StopWhenDomainListed(PageJudgement& judge)
 bool IsComplete(const PageJudgement& judge)
 {
     const QStringView tail = QStringView(judge.page).right(110);
-    const QString& markers = judge.search.EndOfPageString();
-    // (Most lists are one marker: the text itself, not split.)
-    if (!markers.contains(LineBreak))
-        return FoldedSearch::Contains(tail, Upper(markers));
-    for (const QString& line : markers.split(LineBreak)) {
-        if (FoldedSearch::Contains(tail, Upper(line)))
+    for (const QString& marker : Kept().endMarkers.Of(judge.search.EndOfPageString(), EndMarkersOf)) {
+        if (FoldedSearch::Contains(tail, marker))
             return true;
     }
     return false;
@@ -501,8 +611,13 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
         args.nextPage = false;
         return false;
     }
-    PageJudgement judge{search, page, args, CommonProcs::EngineKey(search.EngineName()),
-                        QStringLiteral("CF_NP::KW: ") + search.EndOfPageString(), std::nullopt};
+    KeptSettings& kept = Kept();
+    const QString& engineKey =
+        kept.engineKey.Of(search.EngineName(), [](const QString& name) { return CommonProcs::EngineKey(name); });
+    const QString& context = kept.context.Of(search.EndOfPageString(), [](const QString& markers) {
+        return QStringLiteral("CF_NP::KW: ") + markers;
+    });
+    PageJudgement judge{search, page, args, engineKey, context, std::nullopt};
 
     if (TakesIncludedFile(judge))
         return true;

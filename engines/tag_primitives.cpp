@@ -220,8 +220,8 @@ QString FindIncludeURL(qint16 kind, const QString& includeList, qint16& linesUse
         const QByteArray bytes = ReadFileBytes(pageFile);
         page = DecodeDeclared(bytes, codePage);
     }
-    const QString key = CommonProcs::EngineKey(engine);
     if (!includeList.isEmpty()) {
+        const QString key = CommonProcs::EngineKey(engine);
         const QStringList lines = includeList.split(QStringLiteral("\r\n"));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString& line = lines.at(i);

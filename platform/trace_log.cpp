@@ -61,6 +61,9 @@ QString TraceLog::ArgumentText(const TraceArg& arg)
 void TraceLog::ReportEntry(const QString& module, const QString& procedure,
                            std::initializer_list<TraceArg> args)
 {
+    // (Without the trace the arguments are not even gathered.)
+    if (m_settings.writeToDisk < 2)
+        return;
     ReportEntry(module, procedure, QList<TraceArg>(args));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/text_codec.h"
 
 #include <QLatin1StringView>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -52,6 +53,41 @@ bool KeepsAscii(int codePage)
     }
 }
 
+// What the head of the page MarkDeclared gave back last on this thread
+// declares (the page itself is held, so that no other page can take its place).
+struct MarkedPage {
+    QByteArray page;
+    int declaredCodePage = -1;
+    bool known = false;
+};
+
+MarkedPage& LastMarked()
+{
+    thread_local MarkedPage last;
+    return last;
+}
+
+void NoteMarked(const QByteArray& page, int declaredCodePage)
+{
+    MarkedPage& last = LastMarked();
+    last.page = page;
+    last.declaredCodePage = declaredCodePage;
+    last.known = true;
+}
+
+// A charset name made of the characters a mark keeps, each of them.
+bool IsPlainName(const QString& charset)
+{
+    for (const QChar c : charset) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+                           || u == u'-' || u == u'_' || u == u'.' || u == u':';
+        if (!plain)
+            return false;
+    }
+    return !charset.isEmpty();
+}
+
 } // namespace
 
 QString OfHeader(const HttpResponse& response)
@@ -74,14 +110,28 @@ QString OfHeader(const HttpResponse& response)
         if (named || (name.size() > Length && IsNameNoCase(QStringView(name).trimmed(), QLatin1StringView("content-type"))))
             last = &value;
     }
-    if (!IsHtmlType(type != nullptr ? *type : QString()))
-        return {};
     if (response.statusLine.isEmpty() || last == nullptr)
         return {};
-    const QString charset = TextCodec::CharsetOfContentType(*last);
-    const int codePage = TextCodec::CodePageOfCharset(charset);
-    if (codePage == -1 || !KeepsAscii(codePage))
-        return {};
+    // The answer for the two values is kept on the thread: a run's answers
+    // come from a few servers, each with its own header.
+    struct KeptAnswer {
+        bool made = false;
+        QString type;
+        QString last;
+        QString charset;
+    };
+    thread_local KeptAnswer kept;
+    const QString typeValue = type != nullptr ? *type : QString();
+    if (kept.made && kept.type == typeValue && kept.last == *last)
+        return kept.charset;
+    QString charset;
+    if (IsHtmlType(typeValue)) {
+        charset = TextCodec::CharsetOfContentType(*last);
+        const int codePage = TextCodec::CodePageOfCharset(charset);
+        if (codePage == -1 || !KeepsAscii(codePage))
+            charset.clear();
+    }
+    kept = {true, typeValue, *last, charset};
     return charset;
 }
 
@@ -99,10 +149,20 @@ qsizetype IndexOfMarkup(QLatin1StringView text, QLatin1StringView lowerMarkup, q
         return from <= text.size() ? from : -1;
     const char first = markup[0];
     const bool firstIsLetter = first >= 'a' && first <= 'z';
-    for (qsizetype at = from; at + n <= text.size(); ++at) {
-        const char c = data[at];
-        if (c != first && !(firstIsLetter && (c | 0x20) == first))
-            continue;
+    const qsizetype lastStart = text.size() - n;
+    for (qsizetype at = from; at <= lastStart; ++at) {
+        if (!firstIsLetter) {
+            // (Markup begins with a character that only matches itself: the
+            // next one is looked for directly.)
+            const void* next = std::memchr(data + at, first, size_t(lastStart - at + 1));
+            if (next == nullptr)
+                return -1;
+            at = static_cast<const char*>(next) - data;
+        } else {
+            const char c = data[at];
+            if (c != first && (c | 0x20) != first)
+                continue;
+        }
         qsizetype k = 1;
         for (; k < n; ++k) {
             const char m = markup[k];
@@ -116,30 +176,77 @@ qsizetype IndexOfMarkup(QLatin1StringView text, QLatin1StringView lowerMarkup, q
     return -1;
 }
 
+namespace {
+
+// Whether the lower-case markup stands at the position of the Latin-1 text,
+// its letters in any case, as IndexOfMarkup finds it.
+bool MarkupAt(QLatin1StringView text, qsizetype at, QLatin1StringView lowerMarkup)
+{
+    if (at + lowerMarkup.size() > text.size())
+        return false;
+    const char* data = text.data() + at;
+    for (qsizetype k = 0; k < lowerMarkup.size(); ++k) {
+        const char m = lowerMarkup.data()[k];
+        const char t = data[k];
+        if (t != m && !(m >= 'a' && m <= 'z' && (t | 0x20) == m))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
 {
+    LastMarked() = {};
     const int codePage = TextCodec::CodePageOfCharset(charset);
     if (codePage == -1)
         return page;
     // The page's own first declaration (its head is ASCII in every code page
     // kept here). Tags are found without regard to case in the bytes
-    // themselves, read as Latin-1, without a lower-cased copy.
+    // themselves, read as Latin-1, without a lower-cased copy; a head with no
+    // META in it declares nothing, and no text of it is made.
     const QLatin1StringView head(page.constData(), std::min<qsizetype>(page.size(), 64 * 1024));
-    const qsizetype headEnd = IndexOfMarkup(head, QLatin1StringView("</head"));
-    const QString declared = TextCodec::DeclaredCharsetOfPage(QString(headEnd < 0 ? head : head.first(headEnd)));
-    if (TextCodec::CodePageOfCharset(declared) == codePage)
-        return page;
-
-    // The mark made in one buffer, of the name's characters that are safe in it.
-    QByteArray mark;
-    mark.reserve(charset.size() + 17);
-    mark.append("<meta charset=\"");
-    for (const QChar c : charset) {
-        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.')
-            || c == QLatin1Char(':'))
-            mark.append(char(c.unicode()));
+    // Where the head ends and its first META, in one pass over the head's '<'
+    // (a META cannot run past the '<' that ends the head).
+    qsizetype headEnd = -1;
+    qsizetype firstMeta = -1;
+    for (qsizetype at = 0; at < head.size(); ++at) {
+        const void* next = std::memchr(head.data() + at, '<', size_t(head.size() - at));
+        if (next == nullptr)
+            break;
+        at = static_cast<const char*>(next) - head.data();
+        if (MarkupAt(head, at, QLatin1StringView("</head"))) {
+            headEnd = at;
+            break;
+        }
+        if (firstMeta < 0 && MarkupAt(head, at, QLatin1StringView("<meta")))
+            firstMeta = at;
     }
-    mark.append("\">");
+    const QLatin1StringView headText = headEnd < 0 ? head : head.first(headEnd);
+    const QString declared = firstMeta < 0 ? QString() : TextCodec::DeclaredCharsetOfPage(QString(headText));
+    const int declaredCodePage = TextCodec::CodePageOfCharset(declared);
+    // (Read up to its first "</head", the whole head was read here; without
+    // one, only a page of no more than the bytes read.)
+    const bool wholeHeadRead = headEnd >= 0 || head.size() == page.size();
+    if (declaredCodePage == codePage) {
+        if (wholeHeadRead)
+            NoteMarked(page, codePage);
+        return page;
+    }
+
+    // The mark, of the name's characters that are safe in it (a name of
+    // plain characters only, most, is written as it stands).
+    const bool plainName = IsPlainName(charset);
+    QVarLengthArray<char, 64> name;
+    for (const QChar c : charset) {
+        if (plainName || c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
+            || c == QLatin1Char('.') || c == QLatin1Char(':'))
+            name.append(char(c.unicode()));
+    }
+    constexpr QByteArrayView MarkOpening("<meta charset=\"");
+    constexpr QByteArrayView MarkClosing("\">");
+    const qsizetype markSize = MarkOpening.size() + name.size() + MarkClosing.size();
     const QLatin1StringView start(page.constData(), std::min<qsizetype>(page.size(), 4096));
     const auto isTagEnd = [&start](qsizetype i) {
         const char c = start.at(i).toLatin1();
@@ -149,17 +256,52 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     // "<head" must be the tag itself, not "<header".
     while (at >= 0 && at + 5 < start.size() && !isTagEnd(at + 5))
         at = IndexOfMarkup(start, QLatin1StringView("<head"), at + 5);
-    const qsizetype close = at < 0 ? -1 : start.indexOf(QLatin1Char('>'), at);
-    // A META before the head (rare) would still come first: then the mark leads the page.
-    const bool earlierMeta =
-        close >= 0 && IndexOfMarkup(start.first(at), QLatin1StringView("<meta")) >= 0;
+    const void* closeAt = at < 0 ? nullptr : std::memchr(start.data() + at, '>', size_t(start.size() - at));
+    const qsizetype close = closeAt == nullptr ? -1 : static_cast<const char*>(closeAt) - start.data();
+    // A META before the head (rare) would still come first: then the mark
+    // leads the page. Whether a META stands between from and to, none
+    // standing before from: before the end of the head the first is known.
+    const auto metaWithin = [&](qsizetype from, qsizetype to) {
+        if (headEnd < 0 || to <= headEnd)
+            return firstMeta >= from && firstMeta < to;
+        return IndexOfMarkup(start.sliced(from, to - from), QLatin1StringView("<meta")) >= 0;
+    };
+    const bool earlierMeta = close >= 0 && metaWithin(0, at);
     const qsizetype insertAt = close >= 0 && !earlierMeta ? close + 1 : 0;
-    QByteArray marked(page.size() + mark.size(), Qt::Uninitialized);
+    QByteArray marked(page.size() + markSize, Qt::Uninitialized);
     char* to = marked.data();
     std::memcpy(to, page.constData(), size_t(insertAt));
-    std::memcpy(to + insertAt, mark.constData(), size_t(mark.size()));
-    std::memcpy(to + insertAt + mark.size(), page.constData() + insertAt, size_t(page.size() - insertAt));
+    to += insertAt;
+    std::memcpy(to, MarkOpening.data(), size_t(MarkOpening.size()));
+    to += MarkOpening.size();
+    std::memcpy(to, name.constData(), size_t(name.size()));
+    to += name.size();
+    std::memcpy(to, MarkClosing.data(), size_t(MarkClosing.size()));
+    to += MarkClosing.size();
+    std::memcpy(to, page.constData() + insertAt, size_t(page.size() - insertAt));
+    // (Before the opening head tag there is no META, or the mark leads the page.)
+    const bool markFirst = insertAt == 0 || !metaWithin(at, insertAt);
+    if (headEnd >= 0 && headEnd < insertAt) {
+        // The head ends before the mark: it declares what it did.
+        NoteMarked(marked, declaredCodePage);
+    } else if (plainName && markFirst) {
+        // The mark, written as the charset is named, is the first META of the head.
+        NoteMarked(marked, codePage);
+    }
     return marked;
+}
+
+std::optional<int> TakeDeclaredCodePage(const QByteArray& page)
+{
+    MarkedPage& last = LastMarked();
+    if (!last.known)
+        return std::nullopt;
+    const bool same = last.page.constData() == page.constData() && last.page.size() == page.size();
+    const int declared = last.declaredCodePage;
+    last = {};
+    if (!same)
+        return std::nullopt;
+    return declared;
 }
 
 } // namespace PageCharset

@@ -6,6 +6,8 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <optional>
+
 // The character set an HTTP answer gives its page in the Content-Type header, and the
 // mark that keeps it with the page once the page is saved: a browser reads the header's
 // charset ahead of the page's own META, so a saved page carries it as its first META.
@@ -20,6 +22,14 @@ QString OfHeader(const HttpResponse& response);
 // opening <head> tag (looked for in the first 4 KiB), else in front of the page. A page
 // whose first declaration already names that code page comes back unchanged.
 QByteArray MarkDeclared(const QByteArray& page, const QString& charset);
+
+// The code page of what the head of the page MarkDeclared gave back last on
+// this thread declares, taken once: what TextCodec::DeclaredCharsetOfPage
+// finds in the page's text before its first "</head" (in the whole text when
+// it has none), -1 when nothing. The answer holds for the text of the page's
+// bytes a character for a byte (a page of ASCII). Empty when the page is not
+// that one, unchanged, or its head is read only whole.
+std::optional<int> TakeDeclaredCodePage(const QByteArray& page);
 
 // Where the markup (ASCII, its letters in lower case, such as "</head")
 // stands in the Latin-1 text at or after from, its letters in any case; -1

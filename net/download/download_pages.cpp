@@ -39,6 +39,11 @@
 #include <cerrno>
 #include <climits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -100,6 +105,69 @@ QByteArray InsertInclude(const QByteArray& page, const QByteArray& include)
 // the next page; a larger one goes when its page has been judged.
 constexpr qsizetype MostKeptDecodedChars = 256 * 1024;
 
+#if defined(__x86_64__)
+// Thirty-two bytes at a time up to the last whole step: how far the bytes
+// went into units before a byte outside ASCII (or the end of the steps).
+__attribute__((target("avx2"))) qsizetype WidenAsciiAvx2(const uchar* from, char16_t* to, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        if (_mm256_movemask_epi8(x) != 0)
+            return i;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)));
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Widens the bytes into text, a character for a byte, when they are all
+// ASCII; false (text then holds nothing of use) when a byte is not. Text's
+// buffer is used when it is large enough and not shared.
+bool WidenAsciiInto(const QByteArray& bytes, QString& text)
+{
+    const qsizetype size = bytes.size();
+    if (text.isDetached() && text.capacity() >= size) {
+        text.resize(size);
+    } else {
+        // (No new buffer for a page that is not ASCII.)
+        if (!QtPrivate::isAscii(QLatin1StringView(bytes.constData(), size)))
+            return false;
+        text = QString(size, Qt::Uninitialized);
+    }
+    char16_t* to = reinterpret_cast<char16_t*>(text.data());
+    const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
+    qsizetype i = 0;
+#if defined(__x86_64__)
+    // (The steps stop at a byte outside ASCII: the rest finds it below.)
+    if (HasAvx2())
+        i = WidenAsciiAvx2(from, to, size);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(x) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(x, zero));
+    }
+#endif
+    for (; i < size; ++i) {
+        if (from[i] >= 0x80)
+            return false;
+        to[i] = from[i];
+    }
+    return true;
+}
+
 // The page decoded into text in the code page, or in the one its text
 // declares (which codePage then receives). A plain ASCII page is widened
 // into text's own buffer when that is large enough and not shared.
@@ -109,29 +177,27 @@ void DecodePage(const QByteArray& bytes, qint32& codePage, QString& text)
     // ASCII; such a page needs no converter.
     const bool asciiCompatible = codePage == TextCodec::DefaultCodePage || codePage == TextCodec::Utf8
                                  || (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28605);
-    const bool ascii = asciiCompatible && QtPrivate::isAscii(QLatin1StringView(bytes.constData(), bytes.size()));
-    if (ascii) {
-        const qsizetype size = bytes.size();
-        if (text.isDetached() && text.capacity() >= size)
-            text.resize(size);
-        else
-            text = QString(size, Qt::Uninitialized);
-        char16_t* to = reinterpret_cast<char16_t*>(text.data());
-        const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
-        for (qsizetype i = 0; i < size; ++i)
-            to[i] = from[i];
-    } else {
+    const bool ascii = asciiCompatible && WidenAsciiInto(bytes, text);
+    if (!ascii)
         text = TextCodec::Decode(bytes, codePage);
+    // What the head of a page just marked with its header's charset declares
+    // is known from the marking (the text of an ASCII page is its bytes).
+    const std::optional<int> marked = PageCharset::TakeDeclaredCodePage(bytes);
+    qint32 declared = -1;
+    if (ascii && marked) {
+        declared = *marked;
+    } else {
+        // A page declares its character set in its head (of an ASCII page,
+        // found in its bytes).
+        const qsizetype headEnd =
+            ascii ? PageCharset::IndexOfMarkup(QLatin1StringView(bytes.constData(), bytes.size()),
+                                               QLatin1StringView("</head"))
+                  : text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+        // (The head is read where it lies in the text, without a copy of it.)
+        const QString declaredSet =
+            TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString::fromRawData(text.constData(), headEnd));
+        declared = TextCodec::CodePageOfCharset(declaredSet);
     }
-    // A page declares its character set in its head (of an ASCII page, found
-    // in its bytes).
-    const qsizetype headEnd =
-        ascii ? PageCharset::IndexOfMarkup(QLatin1StringView(bytes.constData(), bytes.size()), QLatin1StringView("</head"))
-              : text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
-    // (The head is read where it lies in the text, without a copy of it.)
-    const QString declaredSet =
-        TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString::fromRawData(text.constData(), headEnd));
-    const qint32 declared = TextCodec::CodePageOfCharset(declaredSet);
     if (declared != -1 && declared != codePage) {
         codePage = declared;
         if (!ascii)
@@ -153,6 +219,7 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
     // their texts are kept while the engine cache holds the values they were
     // read from.
     struct KeptText {
+        const char* name; // as it was asked for: most callers ask by the same literal
         QByteArray setting;
         QString text;
     };
@@ -162,10 +229,18 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
         QVarLengthArray<KeptText, 16> texts;
     };
     thread_local KeptTexts kept;
-    if (kept.generation != URLModule::CachedEngineValuesGeneration() || kept.pack != pack) {
-        kept.texts.clear();
+    const quint64 generation = URLModule::CachedEngineValuesGeneration();
+    if (kept.generation != generation || !kept.pack.isSharedWith(pack)) {
+        if (kept.generation != generation || kept.pack != pack)
+            kept.texts.clear();
+        // (Held as the caller's text, the next question of the same caller is
+        // told apart without comparing.)
         kept.pack = pack;
-        kept.generation = URLModule::CachedEngineValuesGeneration();
+        kept.generation = generation;
+    }
+    for (const KeptText& entry : std::as_const(kept.texts)) {
+        if (entry.name == setting)
+            return entry.text;
     }
     for (const KeptText& entry : std::as_const(kept.texts)) {
         if (qstrcmp(entry.setting.constData(), setting) == 0)
@@ -180,9 +255,53 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
     }
     constexpr qsizetype MostKeptTexts = 32;
     if (kept.texts.size() < MostKeptTexts)
-        kept.texts.append({QByteArray(setting), text});
+        kept.texts.append({setting, QByteArray(setting), text});
     return text;
 }
+
+namespace {
+
+// What a result page's judgement takes from its engine's settings.
+struct PageSettings {
+    QString parsePattern; // "" for "1", "-1" and "0"
+    bool firstMatchWins = false;
+    QString retryList; // upper-cased
+    QString resetList;
+};
+
+// The settings of the engine, kept while the engine cache holds the values
+// they were read from.
+const PageSettings& PageSettingsOf(const QString& pack)
+{
+    struct Kept {
+        quint64 generation = 0;
+        QString pack;
+        PageSettings settings;
+    };
+    thread_local Kept kept;
+    if (kept.generation != 0 && kept.generation == URLModule::CachedEngineValuesGeneration()
+        && (kept.pack.isSharedWith(pack) || kept.pack == pack)) {
+        kept.pack = pack;
+        return kept.settings;
+    }
+    PageSettings settings;
+    settings.parsePattern = EngineText(pack, "ParsePatternOnce");
+    if (settings.parsePattern.isEmpty() || settings.parsePattern == QLatin1String("0"))
+        settings.parsePattern = EngineText(pack, "ParsePattern");
+    if (settings.parsePattern == QLatin1String("1") || settings.parsePattern == QLatin1String("-1")
+        || settings.parsePattern == QLatin1String("0"))
+        settings.parsePattern.clear();
+    settings.firstMatchWins = Compat::Val(EngineText(pack, "ReturnFirstMatchInSequence")) != 0;
+    settings.retryList = CommonModule::ToUpperCase(EngineText(pack, "RetryOnString"));
+    settings.resetList = EngineText(pack, "ResetRecordCountIfFound");
+    // (Reading moves the cache to this engine first, when it held another.)
+    kept.generation = URLModule::CachedEngineValuesGeneration();
+    kept.pack = pack;
+    kept.settings = std::move(settings);
+    return kept.settings;
+}
+
+} // namespace
 
 QString Download::FormBase(const EngineClass& job, const QString& pageUrl)
 {
@@ -233,30 +352,25 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     if (s.patternJob)
         GlobalModule::StoreEnginePatternCodePage(job.MainPage(), job.CodePage());
 
-    QString parsePattern = EngineText(pack, "ParsePatternOnce");
-    if (parsePattern.isEmpty() || parsePattern == QLatin1String("0"))
-        parsePattern = EngineText(pack, "ParsePattern");
-    if (parsePattern == QLatin1String("1") || parsePattern == QLatin1String("-1") || parsePattern == QLatin1String("0"))
-        parsePattern.clear();
-
+    const PageSettings& settings = PageSettingsOf(pack);
     s.page = bytes;
     s.pageUrl = url;
-    s.parsePattern = parsePattern;
+    s.parsePattern = settings.parsePattern;
     MissionModule2::NextPageArgs args;
     args.domainName = DomainForPaging();
     args.stopAfterFirst = q.StopAfterFirst;
     args.baseAddress = s.parsing ? FormBase(job, url) : url;
-    args.firstMatchWins = Compat::Val(EngineText(pack, "ReturnFirstMatchInSequence")) != 0;
-    args.parsePattern = parsePattern;
+    args.firstMatchWins = settings.firstMatchWins;
+    args.parsePattern = settings.parsePattern;
     args.cookiePage = job.ParseForCookie() && s.parsing;
-    args.retryList = CommonModule::ToUpperCase(EngineText(pack, "RetryOnString"));
+    args.retryList = settings.retryList;
     args.searchType = q.SearchKindNumber();
     args.includeRecords = job.CriticIncludeRecords();
-    args.resetList = EngineText(pack, "ResetRecordCountIfFound");
+    args.resetList = settings.resetList;
     args.parsePatternFlag = s.parsing;
     args.includeFileIndex = job.IncludeFileIndex();
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
-    s.args = args;
+    s.args = std::move(args);
     const bool usable = MissionModule2::CompleteFile_NextPageText(job, text, s.args);
     KeepDecodeBuffer(std::move(text));
     ContinueReporterPage(s, usable);

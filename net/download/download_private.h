@@ -41,7 +41,8 @@ class IDownloadView;
 
 namespace DownloadInternal {
 
-// The text of an engine setting from the engine-definition cache.
+// The text of an engine setting from the engine-definition cache. The setting
+// is a text literal: the texts read are kept by where it stands, too.
 QString EngineText(const QString& pack, const char* setting);
 // A failed answer as a line of the failure list ("Not Found", "Timed out", ...).
 QString FailureText(const HttpResponse& response);

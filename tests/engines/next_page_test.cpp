@@ -8,6 +8,7 @@
 #include "tests/support/temp_home.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace MissionModule2;
@@ -353,4 +354,61 @@ TEST_F(NextPageTest, ThePageIsReadFromTheSearchsTemporaryFile)
     EXPECT_TRUE(CompleteFile_NextPage(search, args));
     search.SetLocalFileName(PathIn(QStringLiteral("missing.htm")));
     EXPECT_FALSE(CompleteFile_NextPage(search, args));
+}
+
+// One search judged again and again on the same page while its settings and
+// its engine's definition change between the pages: each answer follows the
+// settings as they stand at that page.
+TEST_F(NextPageTest, EachPageIsJudgedByTheSettingsAsTheyStandThen)
+{
+    const auto define = [](const char* key, const char* value) {
+        GlobalModule::EngineConfig().Set(QString::fromLatin1(key), QString::fromLatin1(value));
+        URLModule::ClearCachedEngineValues();
+    };
+    define("TestRecordBegin", "<li>");
+    define("TestNoMatchesFound", "");
+    EngineClass search = Search();
+    search.SetRecordsReturnedAtATime(2);
+    const QString page = QStringLiteral("<ol><li>a</li><li>b</li></ol>") + QString(120, QLatin1Char(' '))
+                         + QStringLiteral("<a href=\"/s?p=2\">Next</a> 2 of 9</html>");
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        bool usable;
+        bool nextPage;
+        const char* stopKey;
+    };
+    const Step steps[] = {
+        {"the marker on the page", [&] { search.SetNextPage(QStringLiteral("Next")); }, true, true, ""},
+        {"another marker", [&] { search.SetNextPage(QStringLiteral("More results")); }, true, false, "NextPageString"},
+        {"two markers, one on the page", [&] { search.SetNextPage(QStringLiteral("More results\r\nNEXT")); }, true,
+         true, ""},
+        {"a marker no page holds", [&] { search.SetNextPage(QStringLiteral("Weiter")); }, true, false,
+         "NextPageString"},
+        {"a no-matches text on the page", [&] { define("TestNoMatchesFound", "2 OF 9"); }, true, false, ""},
+        {"a no-matches text elsewhere", [&] { define("TestNoMatchesFound", "no results"); }, true, false,
+         "NextPageString"},
+        {"more listings a page", [&] { search.SetRecordsReturnedAtATime(3); }, true, false, ""},
+        {"fewer listings a page", [&] { search.SetRecordsReturnedAtATime(2); }, true, false, "NextPageString"},
+        {"record beginnings not on the page", [&] { define("TestRecordBegin", "<tr>"); }, true, false, ""},
+        {"record beginnings on it again", [&] { define("TestRecordBegin", "<li>"); }, true, false, "NextPageString"},
+        {"an engine its definition does not count", [&] { search.SetEngineName(QStringLiteral("Other")); }, true,
+         false, ""},
+        {"the engine again", [&] { search.SetEngineName(QStringLiteral("Test")); }, true, false, "NextPageString"},
+        {"an end marker not at the end", [&] { search.SetEndOfPageString(QStringLiteral("</ol>")); }, false, false,
+         "NextPageString"},
+        {"two end markers, one at the end", [&] { search.SetEndOfPageString(QStringLiteral("</ol>\r\n</html>")); },
+         true, false, "NextPageString"},
+        {"the end marker in small letters", [&] { search.SetEndOfPageString(QStringLiteral("</html>")); }, true, false,
+         "NextPageString"},
+        {"the marker again", [&] { search.SetNextPage(QStringLiteral("next")); }, true, true, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        NextPageArgs args = Args();
+        EXPECT_EQ(Judge(search, page, args), step.usable);
+        EXPECT_EQ(args.nextPage, step.nextPage);
+        EXPECT_EQ(args.pagingStopKey, QString::fromLatin1(step.stopKey));
+    }
 }

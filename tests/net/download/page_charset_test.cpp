@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST_F(DownloadRunTest, AHeaderCharsetDeclaresThePageWhereTheEngineNamesNone)
@@ -121,6 +124,7 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
         {"<meta charset=\"utf-8\"><html><head></head>", mark + "<meta charset=\"utf-8\"><html><head></head>"},
         {"<html><head><meta charset=\"KOI8-R\"></head>", "<html><head><meta charset=\"KOI8-R\"></head>"}, // already so
         {"<html><head>", "<html><head>" + mark}, // the mark ends the page
+        {"<p></head><meta charset=\"utf-8\"><head>", mark + "<p></head><meta charset=\"utf-8\"><head>"},
         {"", mark},
     };
     for (const Case& c : cases) {
@@ -155,12 +159,106 @@ TEST(PageCharset, MarkupIsFoundWhereACaseBlindSearchFindsIt)
         {"", "<meta", 0},
         {"<p><Meta charset=x><META>", "<meta", 4},
         {"<\xe9head>\xff<head", "<head", 0},
+        {"<<</<head", "<head", 0},  // the markup's first character again and again
+        {"<h<he<hea<head", "<head", 1},
+        {"a<head", "<head", 2},
+        {"</head", "</head", 0},
     };
     for (const Case& c : cases) {
         const QLatin1StringView text(c.text.constData(), c.text.size());
         const QLatin1StringView markup(c.markup);
         EXPECT_EQ(PageCharset::IndexOfMarkup(text, markup, c.from), text.indexOf(markup, c.from, Qt::CaseInsensitive))
             << c.text.constData() << " / " << c.markup << " from " << c.from;
+    }
+}
+
+// What the marking knows of a marked page's head is what reading the page's
+// text finds there, wherever the head ends, whatever stands before the mark
+// and however the charset is written; it is known of that page only, once.
+TEST(PageCharset, WhatAMarkedHeadDeclaresIsWhatItsTextDeclares)
+{
+    const QByteArray padding(70 * 1024, 'x');
+    struct Case {
+        const char* name;
+        QByteArray page;
+        QString charset;
+        bool known; // the marking knows the answer
+    };
+    const Case cases[] = {
+        {"no declaration", "<html><head><title>t</title></head><body></body></html>", QStringLiteral("utf-8"), true},
+        {"the same declaration", "<html><head><META charset=\"UTF-8\"></head>", QStringLiteral("utf-8"), true},
+        {"another declaration", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                "charset=iso-8859-1\"></head>", QStringLiteral("utf-8"), true},
+        {"a META before the head", "<meta charset=\"koi8-r\"><html><head></head>", QStringLiteral("utf-8"), true},
+        {"the head ends before it begins", "<html></head><head><meta charset=\"koi8-r\">", QStringLiteral("utf-8"),
+         true},
+        {"it ends before it begins, declaring", "<meta charset=\"koi8-r\"></head><head>", QStringLiteral("utf-8"),
+         true},
+        {"a META after an early end of the head", "<p></head><meta charset=\"koi8-r\"><head>",
+         QStringLiteral("utf-8"), true},
+        {"a META inside the head tag", "<html><head data=\"<meta charset=koi8-r>\"><title>t</title></head>",
+         QStringLiteral("utf-8"), false},
+        {"a name the mark cannot write", "<html><head></head>", QStringLiteral("\u212aoi8-r"), false},
+        {"a quoted name", "<html><head></head>", QStringLiteral("\"utf-8\""), false},
+        {"no end of the head in a long page", "<html><head><title>t</title>" + padding, QStringLiteral("koi8-r"), true},
+        {"declaring, no end of the head, long", "<html><head><meta charset=utf-8>" + padding, QStringLiteral("utf-8"),
+         false},
+        {"declaring, no end of the head, short", "<html><head><meta charset=utf-8><body>", QStringLiteral("utf-8"),
+         true},
+        {"an empty page", "", QStringLiteral("windows-1251"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray marked = PageCharset::MarkDeclared(c.page, c.charset);
+        // Another page of the same bytes is not the marked one.
+        EXPECT_EQ(PageCharset::TakeDeclaredCodePage(QByteArray(marked.constData(), marked.size())), std::nullopt);
+        PageCharset::MarkDeclared(c.page, c.charset);
+        const QByteArray again = PageCharset::MarkDeclared(c.page, c.charset);
+        const std::optional<int> known = PageCharset::TakeDeclaredCodePage(again);
+        EXPECT_EQ(known.has_value(), c.known);
+        EXPECT_EQ(PageCharset::TakeDeclaredCodePage(again), std::nullopt);
+        const QString text = QString::fromLatin1(again);
+        const qsizetype headEnd = text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+        const int read = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : text.left(headEnd)));
+        if (known) {
+            EXPECT_EQ(*known, read);
+        }
+    }
+}
+
+// The page is read as its text, a character for each of its own, wherever its
+// next-page marker and its first character beyond ASCII stand in it (the
+// bytes are widened many at a time, a page beyond ASCII is decoded): the
+// marker is found, so the second page is asked for.
+TEST_F(DownloadRunTest, APageIsReadAsItsTextWhereverItsMarkerAndItsFirstWideCharacterLie)
+{
+    struct Case {
+        int padding;       // ASCII bytes in front of the marker
+        const char* marker; // the engine's next-page marker, as the page writes it
+    };
+    std::vector<Case> cases;
+    for (const int padding : {0, 1, 6, 7, 8, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 100})
+        for (const char* marker : {"Next page", "N\xc3\xa4" "chste Seite", "Next \xe2\x86\x92"})
+            cases.push_back({padding, marker});
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString engine = QStringLiteral("Widen%1").arg(++n);
+        SCOPED_TRACE(engine.toStdString() + " padding " + std::to_string(c.padding) + " " + c.marker);
+        const QString first = QStringLiteral("http://%1.gen.test/search?q=w&pages=2&start=0").arg(engine.toLower());
+        const QString second = QStringLiteral("http://%1.gen.test/search?q=w&pages=2&start=10").arg(engine.toLower());
+        const QByteArray page = "<html><head><title>w</title></head><body>" + QByteArray(c.padding, 'x') + "<a href=\"/s\">"
+                                + QByteArray(c.marker) + "</a></body></html>";
+        m_engine.Answer(first, [page](const LocalSearchEngine::Request&) {
+            return LocalSearchEngine::Response::Text(page, 200, "text/html; charset=utf-8");
+        });
+        auto job = Job(engine, QStringLiteral("w"), 2);
+        job->SetNextPage(QString::fromUtf8(c.marker));
+        EngineCollection collection;
+        collection.Add(job, job->IDString());
+        ASSERT_TRUE(RunToEnd(collection));
+        EXPECT_EQ(m_download.SuccessfulCount(), 1);
+        EXPECT_EQ(m_engine.CountTo(second), 1);
+        EXPECT_EQ(SavedPages(*job).size(), 2);
     }
 }
 
