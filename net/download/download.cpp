@@ -432,7 +432,11 @@ void Download::SetRandomSeed(quint32 seed)
 
 QStringList Download::SentRequests() const
 {
-    return d->sent;
+    QStringList requests;
+    requests.reserve(d->sent.size());
+    for (const auto& [method, url] : std::as_const(d->sent))
+        requests.append(QString::fromLatin1(method) + QLatin1Char(' ') + url);
+    return requests;
 }
 
 qint64 Download::HeldPageBytes() const

@@ -217,6 +217,8 @@ public:
         bool moreAfterLinked = false;
         // Browser headers of the job (without Referer), made once.
         QList<std::pair<QString, QString>> headers;
+        // The same with the Referer of the last request that had one behind them.
+        QList<std::pair<QString, QString>> headersWithReferer;
         // The results file, from the start of an attempt (or its first saved
         // page) to the attempt's end: one open per search, not one per page.
         std::shared_ptr<ResultsFile> results;
@@ -349,7 +351,8 @@ public:
     QList<std::shared_ptr<EngineClass>> completed;
     QSet<QString> completedIds;
     qint32 abandoned = 0;
-    QStringList sent;
+    // The requests sent, by method and address (SentRequests joins them).
+    QList<std::pair<QByteArray, QString>> sent;
     qint32 closingJobs = 0;
     // Last: it finishes the work handed to it before the rest goes.
     ResultsWriter writer;

@@ -176,16 +176,19 @@ void Download::Private::Schedule()
         const qint32 limit = qMax(q.m_MaxSimulDownloads, 1);
         while (runningJobs < limit && state == State::Running && Alive(serial)) {
             qsizetype pick = -1;
+            Job* picked = nullptr;
             for (qsizetype i = 0; i < queue.size(); ++i) {
-                if (IsReady(jobs[queue.at(i)], now)) {
+                Job& s = jobs[queue.at(i)];
+                if (IsReady(s, now)) {
                     pick = i;
+                    picked = &s;
                     break;
                 }
             }
             if (pick < 0)
                 break;
-            Job& s = jobs[queue.takeAt(pick)];
-            StartPage(s);
+            queue.removeAt(pick);
+            StartPage(*picked);
         }
         if (!Alive(serial)) {
             scheduling = false;

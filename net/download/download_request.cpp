@@ -74,6 +74,17 @@ bool AccountMayFollow(const QString& from, const QString& to)
     return sourceScheme == QLatin1String("http") && targetScheme == QLatin1String("https") && targetPort == 443;
 }
 
+// Whether an address begins with "http://" or "https://" in ASCII letters of
+// any case (the quick answer; Unicode's case folding may find more).
+bool IsHttpAddress(QStringView url)
+{
+    const auto lower = [&url](qsizetype at) { return url.at(at).unicode() | 0x20; };
+    if (url.size() < 7 || lower(0) != 'h' || lower(1) != 't' || lower(2) != 't' || lower(3) != 'p')
+        return false;
+    const qsizetype colon = lower(4) == 's' ? 5 : 4;
+    return url.size() >= colon + 3 && url.at(colon) == u':' && url.at(colon + 1) == u'/' && url.at(colon + 2) == u'/';
+}
+
 bool IsRetriableStatus(int status)
 {
     return status == 408 || status == 429 || status >= 500;
@@ -162,11 +173,21 @@ QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const Q
             parsed = headerBlocks.insert(block, headers);
         }
         s.headers = parsed.value();
+        s.headersWithReferer.clear();
     }
-    QList<std::pair<QString, QString>> headers = s.headers;
-    if (!referer.isEmpty())
-        headers.append({QStringLiteral("Referer"), referer});
-    return headers;
+    if (referer.isEmpty())
+        return s.headers;
+    // The headers with a Referer behind them are kept as well, and only the
+    // Referer's value changes from one request to the next: the list the
+    // request before shared went with its transfer, so it changes in place.
+    if (s.headersWithReferer.isEmpty()) {
+        s.headersWithReferer.reserve(s.headers.size() + 1);
+        s.headersWithReferer.append(s.headers);
+        s.headersWithReferer.append({QStringLiteral("Referer"), referer});
+    } else if (s.headersWithReferer.constLast().second != referer) {
+        s.headersWithReferer.last().second = referer;
+    }
+    return s.headersWithReferer;
 }
 
 void Download::Private::StartPage(Job& s)
@@ -198,7 +219,8 @@ void Download::Private::StartPage(Job& s)
     }
 
     const QString request = job->SearchURL();
-    if (request.trimmed().isEmpty()) {
+    QString target = request.trimmed();
+    if (target.isEmpty()) {
         // A definition without a query address is not mended by asking again.
         const QString fault = EngineDefinitions::MissingPatternFault(job->PackName());
         AttemptFailed(s, fault.isEmpty() ? QStringLiteral("No request address") : fault, !fault.isEmpty());
@@ -237,7 +259,6 @@ void Download::Private::StartPage(Job& s)
         s.accountSent = false;
 
     HttpRequest http_request;
-    QString target = request.trimmed();
     if (soap) {
         http_request.method = "POST";
         QString envelope = job->SoapRequestEnvelope();
@@ -262,10 +283,10 @@ void Download::Private::StartPage(Job& s)
         http_request.headers.append(
             {QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")});
     } else {
-        http_request.method = "GET";
+        // A request is a GET unless told otherwise.
         http_request.headers = HeadersFor(s, job->LastURLUsed());
     }
-    if (!target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+    if (!IsHttpAddress(target) && !target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         && !target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
         AttemptFailed(s, QStringLiteral("Not an http or https address: ") + CHttpClient::UrlForLog(target));
         return;
@@ -294,7 +315,7 @@ void Download::Private::StartPage(Job& s)
     flight.url = target;
     flights.insert(id, flight);
     NoteFlight(id, flight.startedMs);
-    sent.append(QString::fromLatin1(http_request.method) + QLatin1Char(' ') + target);
+    sent.append({http_request.method, std::move(target)});
     emit q.StatusChanged();
 }
 
@@ -327,7 +348,7 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     flight.scanLinks = scanLinks;
     flights.insert(id, flight);
     NoteFlight(id, flight.startedMs);
-    sent.append(QStringLiteral("GET ") + url);
+    sent.append({request.method, url});
 }
 
 void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
@@ -338,10 +359,11 @@ void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
     const Flight flight = found.value();
     flights.erase(found);
     const quint64 serial = runSerial;
-    if (!jobs.contains(flight.id) || state == State::Idle)
+    const auto job = jobs.find(flight.id);
+    if (job == jobs.end() || state == State::Idle)
         return;
     lastActivityMs = NowMs();
-    Job& s = jobs[flight.id];
+    Job& s = job.value();
     switch (flight.kind) {
     case Kind::Page:
         HandlePage(s, flight, response);

@@ -607,6 +607,95 @@ TEST_F(DownloadRunTest, EachSearchSendsTheBrowserHeadersOfItsOwnIdentityAndLangu
     }
 }
 
+// Every request of a search carries the search's browser headers and, behind
+// them, the address of the request before as its Referer: none on the first,
+// and nothing an earlier request added (a POST's Content-Type) on a later one,
+// nor on the first request of the next search.
+TEST_F(DownloadRunTest, EachRequestCarriesTheSearchsHeadersWithItsOwnReferer)
+{
+    const QString first = QStringLiteral("http://chain.gen.test/search?q=chain&pages=3&start=0");
+    const QString posted = QStringLiteral("http://chain.gen.test/search");
+    const QString third = QStringLiteral("http://chain.gen.test/search?q=chain&pages=3&start=20");
+    const QString next = QStringLiteral("http://chain.gen.test/search?q=after&pages=1&start=0");
+    struct Seen {
+        QByteArray method;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+    };
+    QHash<QString, Seen> seen;
+    const auto answer = [&](const QString& url, const QString& keyword, int start, int total) {
+        m_engine.Answer(url, [&seen, url, keyword, start, total](const LocalSearchEngine::Request& request) {
+            Seen& entry = seen[url];
+            entry.method = request.method;
+            for (const auto& [name, value] : request.headers) {
+                if (name.compare("Host", Qt::CaseInsensitive) != 0 && name.compare("Content-Length", Qt::CaseInsensitive) != 0
+                    && name.compare("Proxy-Connection", Qt::CaseInsensitive) != 0)
+                    entry.headers.append({name.toLower(), value});
+            }
+            return LocalSearchEngine::Response::Text(LocalSearchEngine::GeneratedPage(keyword, start, total, QStringLiteral("/more")),
+                                                     200, "text/html; charset=utf-8");
+        });
+    };
+    answer(first, QStringLiteral("chain"), 0, 30);
+    answer(posted, QStringLiteral("chain"), 10, 30);
+    answer(third, QStringLiteral("chain"), 20, 30);
+    answer(next, QStringLiteral("after"), 0, 10);
+    auto chain = Job(QStringLiteral("Chain"), QStringLiteral("chain"), 3);
+    auto after = Job(QStringLiteral("Chain"), QStringLiteral("after"), 1);
+    // One identity for both: their headers are the same but for the Referer.
+    chain->SetSUserAgentID(BrowserHeaders::Identities().at(0));
+    after->SetSUserAgentID(BrowserHeaders::Identities().at(0));
+    m_onBefore = [&](const std::shared_ptr<EngineClass>& search, qint16&) {
+        const qint16 start = search->RecordsReturnedSoFar();
+        search->SetRequestMethod(search == chain && start == 10);
+        search->SetSearchURL(search == after ? next : start == 0 ? first : start == 10 ? posted + QStringLiteral("?q=chain&pages=3&start=10") : third);
+    };
+    m_download.SetMaxSimulDownloads(1);
+    EngineCollection collection = Collect({chain, after});
+    ASSERT_TRUE(RunToEnd(collection));
+    ASSERT_EQ(m_download.SuccessfulCount(), 2);
+    ASSERT_EQ(seen.size(), 4);
+
+    const auto without = [](QList<std::pair<QByteArray, QByteArray>> headers, const QList<QByteArray>& names) {
+        headers.removeIf([&names](const auto& header) { return names.contains(header.first); });
+        return headers;
+    };
+    const QList<std::pair<QByteArray, QByteArray>> kept = seen.value(first).headers;
+    ASSERT_GE(kept.size(), 3);
+    struct Case {
+        QString url;
+        QByteArray method;
+        QByteArray referer;     // empty: none
+        QByteArray contentType; // empty: none
+    };
+    const QList<Case> cases = {
+        {first, "GET", {}, {}},
+        {posted, "POST", first.toLatin1(), "application/x-www-form-urlencoded"},
+        {third, "GET", posted.toLatin1(), {}},
+        {next, "GET", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const Seen entry = seen.value(c.url);
+        EXPECT_EQ(entry.method, c.method);
+        QByteArray referer;
+        QByteArray contentType;
+        for (const auto& [name, value] : entry.headers) {
+            if (name == "referer")
+                referer = value;
+            if (name == "content-type")
+                contentType = value;
+        }
+        EXPECT_EQ(referer, c.referer);
+        EXPECT_EQ(contentType, c.contentType);
+        EXPECT_EQ(without(entry.headers, {"referer", "content-type"}), kept);
+    }
+    // The other search went before or after these, whichever the random order chose.
+    QStringList sent = m_download.SentRequests();
+    EXPECT_TRUE(sent.removeOne(QStringLiteral("GET ") + next));
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("GET ") + first, QStringLiteral("POST ") + posted,
+                                 QStringLiteral("GET ") + third}));
+}
+
 // The pages of a search are written while the control goes on with others,
 // but a completion is announced only once every page is in the file, also
 // for a search still being written when the run is cancelled.
