@@ -30,6 +30,7 @@
 #include "net/download/download.h"
 #include "platform/app_identity.h"
 #include "platform/http_client.h"
+#include "platform/transfer_limits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -346,9 +347,11 @@ BENCHMARK(BM_DownloadLargePages)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // The same addresses through HttpClient alone (the client the control runs
 // on), 8 at a time: what the control adds beyond its client. With headers,
 // each request carries the control's request headers and, on a search's
-// later pages, the Referer of the page before, with the control's time-outs:
-// all the control asks of its client for these searches, and so the least
-// the control itself can cost.
+// later pages, the Referer of the page before, with the control's time-outs
+// and its size limit (the program's, which the control reads once a run, so
+// that its client does not read the settings file for every request): all the
+// control asks of its client for these searches, and so the least the
+// control itself can cost.
 RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>* headerLines = nullptr)
 {
     QList<std::pair<QString, QString>> headers;
@@ -359,6 +362,7 @@ RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>* head
         }
     }
     HttpClient client;
+    const qint64 sizeLimit = TransferLimits::SizeLimit();
     int next = 0;
     int done = 0;
     bool whole = true;
@@ -371,6 +375,7 @@ RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>* head
                 request.headers.append({QStringLiteral("Referer"), urls.at(next - 1)});
             request.timeoutMs = 2 * 60 * 1000 + 10000;
             request.connectTimeoutMs = request.timeoutMs;
+            request.sizeLimit = sizeLimit;
         }
         ++next;
         client.Start(request);

@@ -1,6 +1,7 @@
 #include "platform/http_client.h"
 
 #include "platform/curl_global.h"
+#include "platform/http_header_text.h"
 #include "platform/transfer_limits.h"
 
 #include <QElapsedTimer>
@@ -25,24 +26,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+
 namespace {
 
 constexpr int MaxRedirectHops = 10;
-
-// The status code of a status line "HTTP/1.1 200 OK" (0 when none): its
-// second word, read in place.
-int StatusCodeOf(QStringView statusLine)
-{
-    int index = 0;
-    for (QStringView word : statusLine.tokenize(u' ', Qt::SkipEmptyParts)) {
-        if (index++ == 1) {
-            bool ok = false;
-            const int code = word.toInt(&ok);
-            return ok ? code : 0;
-        }
-    }
-    return 0;
-}
 
 bool IsTlsError(CURLcode code)
 {
@@ -81,6 +68,17 @@ QByteArray CookieLine(const QString& host, const QString& name, const QString& v
     return host.toUtf8() + "\tFALSE\t/\tFALSE\t0\t" + name.toUtf8() + '\t' + value.toUtf8();
 }
 
+// The address libcurl went to as a text: the request's own address when libcurl
+// went to that very address and it is all ASCII (the text it would be made
+// again), else a text of its own.
+QString EffectiveUrlText(const char* effective, const QString& requested)
+{
+    const QLatin1StringView bytes(effective);
+    if (bytes.size() == requested.size() && QtPrivate::isAscii(bytes) && bytes == requested)
+        return requested;
+    return QString::fromUtf8(effective);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -92,8 +90,11 @@ public:
         // The client the transfer belongs to (its callbacks note progress there).
         Private* owner = nullptr;
         CURL* easy = nullptr;
-        // The handle's kind for the pool (PlainKind).
+        // The handle's kind for the pool (PlainKind), and the time-outs it was
+        // given for this transfer.
         int kind = -1;
+        long timeoutMs = -1;
+        long connectTimeoutMs = -1;
         HttpRequest request;
         IHttpXComNotify* notify = nullptr;
         HttpResponse response;
@@ -128,6 +129,9 @@ public:
     struct PooledHandle {
         CURL* easy = nullptr;
         int kind = NotPlain;
+        // The time-outs of its last transfer (-1: none set).
+        long timeoutMs = -1;
+        long connectTimeoutMs = -1;
     };
 
     explicit Private(HttpClient* owner)
@@ -138,6 +142,9 @@ public:
         timer = new QTimer(q);
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, q, [this] { SocketAction(CURL_SOCKET_TIMEOUT, 0); });
+        nowTimer = new QTimer(q);
+        nowTimer->setSingleShot(true);
+        QObject::connect(nowTimer, &QTimer::timeout, q, [this] { SocketAction(CURL_SOCKET_TIMEOUT, 0); });
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::SocketCallback);
         curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
         curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Private::TimerCallback);
@@ -184,15 +191,22 @@ public:
     void DropWatch(SocketWatch* watch);
     void SetTimer(long timeoutMs);
     // The handle for a transfer of the kind, and whether it still holds the
-    // options of a transfer of that kind.
-    std::pair<CURL*, bool> TakeHandle(int kind);
+    // options of a transfer of that kind (then with the time-outs it was last
+    // given; -1 otherwise).
+    std::pair<PooledHandle, bool> TakeHandle(int kind);
     static int PlainKind(const HttpRequest& request);
     static void SetHeaderList(Transfer* transfer);
     bool Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const;
 
     HttpClient* q;
     CURLM* multi = nullptr;
+    // libcurl's time-out: "timer" is due when libcurl's time-out of some
+    // length is, or earlier (libcurl asks again when it fires early);
+    // "nowTimer" runs while libcurl's last word was "now". A time-out of "now"
+    // comes with every transfer added and is mostly acted on before the event
+    // loop runs again, so the timer of the others stays as it was.
     QTimer* timer = nullptr;
+    QTimer* nowTimer = nullptr;
     QHash<qint64, Transfer*> transfers;
     QHash<curl_socket_t, SocketWatch*> sockets;
     // The connection sockets libcurl opened through OpenSocketCallback and has not
@@ -200,7 +214,7 @@ public:
     // such as a resolver's, it closes itself.)
     QSet<curl_socket_t> connectionSockets;
     QList<PooledHandle> pool;
-    // When the timer is due, on the monotonic scale of timerClock (-1: not set).
+    // When "timer" is due, on the monotonic scale of timerClock (-1: not set).
     QElapsedTimer timerClock;
     qint64 timerDueMs = -1;
     // libcurl's last word on its timer was "now" (a transfer was just added).
@@ -228,7 +242,8 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     // answer is handed on and libcurl has none.)
 
     const int kind = PlainKind(request);
-    const auto [easy, prepared] = TakeHandle(kind);
+    const auto [handle, prepared] = TakeHandle(kind);
+    CURL* const easy = handle.easy;
     transfer->easy = easy;
     transfer->kind = kind;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
@@ -308,10 +323,15 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     }
 
     // Time-outs.
+    // (A kept handle has those of its last transfer.)
     const qint64 timeoutMs = transfer->request.timeoutMs;
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeoutMs));
     const qint64 connectMs = request.connectTimeoutMs > 0 ? std::min(request.connectTimeoutMs, timeoutMs) : timeoutMs;
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectMs));
+    transfer->timeoutMs = long(timeoutMs);
+    transfer->connectTimeoutMs = long(connectMs);
+    if (handle.timeoutMs != transfer->timeoutMs)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transfer->timeoutMs);
+    if (handle.connectTimeoutMs != transfer->connectTimeoutMs)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, transfer->connectTimeoutMs);
 
     // Proxy: the one given, never one from the environment.
     if (request.proxy.IsSet()) {
@@ -502,39 +522,51 @@ int HttpClient::Private::TimerCallback(CURLM*, long timeoutMs, void* userp)
 void HttpClient::Private::SetTimer(long timeoutMs)
 {
     timeoutNow = timeoutMs == 0;
+    if (timeoutMs == 0) {
+        if (!nowTimer->isActive())
+            nowTimer->start(0);
+        return;
+    }
+    // Each word of libcurl's replaces the one before.
+    if (nowTimer->isActive())
+        nowTimer->stop();
     if (timeoutMs < 0) {
-        timer->stop();
+        if (timer->isActive())
+            timer->stop();
         timerDueMs = -1;
         return;
     }
     if (!timerClock.isValid())
         timerClock.start();
-    const qint64 due = timerClock.elapsed() + std::min<long>(timeoutMs, 24L * 3600 * 1000);
-    // libcurl asks for its time-out again and again while transfers run; a timer that
-    // is due at that moment already stays as it is (restarting it costs a round through
-    // the event dispatcher). One due earlier is moved: libcurl asks again when it fires.
-    if (timer->isActive() && std::abs(due - timerDueMs) <= 1)
+    const long wait = std::min<long>(timeoutMs, 24L * 3600 * 1000);
+    const qint64 due = timerClock.elapsed() + wait;
+    // libcurl asks for its time-out again and again while transfers run, mostly
+    // a little later each time (as the oldest transfer ends): a timer due then
+    // or earlier stays as it is (restarting it costs a round through the event
+    // dispatcher); when it fires early, libcurl tells its time-out again. A
+    // timer due later than libcurl's time is moved.
+    if (timer->isActive() && timerDueMs <= due + 1)
         return;
     timerDueMs = due;
-    timer->start(int(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
+    timer->start(int(wait));
 }
 
-std::pair<CURL*, bool> HttpClient::Private::TakeHandle(int kind)
+std::pair<HttpClient::Private::PooledHandle, bool> HttpClient::Private::TakeHandle(int kind)
 {
     if (kind != NotPlain) {
         for (qsizetype i = pool.size() - 1; i >= 0; --i) {
             if (pool.at(i).kind == kind) {
-                CURL* easy = pool.at(i).easy;
+                const PooledHandle handle = pool.at(i);
                 pool.removeAt(i);
-                return {easy, true};
+                return {handle, true};
             }
         }
     }
     if (pool.isEmpty())
-        return {curl_easy_init(), false};
+        return {PooledHandle{curl_easy_init(), NotPlain}, false};
     CURL* easy = pool.takeLast().easy;
     curl_easy_reset(easy);
-    return {easy, false};
+    return {PooledHandle{easy, NotPlain}, false};
 }
 
 int HttpClient::Private::PlainKind(const HttpRequest& request)
@@ -557,7 +589,7 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
     // narrowed; should any not be ASCII, they are made again in UTF-8.
     qsizetype bytes = 0;
     for (const auto& header : request.headers) {
-        const qsizetype name = QStringView(header.first).trimmed().size();
+        const qsizetype name = HttpHeaderText::Trimmed(QStringView(header.first)).size();
         if (name > 0)
             bytes += name + (header.second.isEmpty() ? 1 : 2 + header.second.size()) + 1;
     }
@@ -566,17 +598,13 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
     if (bytes > 0) {
         lines.resize(bytes);
         char* to = lines.data();
-        char16_t seen = 0;
+        bool ascii = true;
         const auto narrow = [&](QStringView text) {
-            const char16_t* from = text.utf16();
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                seen |= from[i];
-                to[i] = static_cast<char>(from[i]);
-            }
+            ascii = HttpHeaderText::NarrowAscii(text, to) && ascii;
             to += text.size();
         };
         for (const auto& header : request.headers) {
-            const QStringView name = QStringView(header.first).trimmed();
+            const QStringView name = HttpHeaderText::Trimmed(QStringView(header.first));
             if (name.isEmpty())
                 continue;
             if (name.size() == 6 && name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
@@ -592,10 +620,10 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
             *to++ = '\0';
             ++count;
         }
-        if (seen >= 0x80) {
+        if (!ascii) {
             lines.clear();
             for (const auto& header : request.headers) {
-                const QStringView name = QStringView(header.first).trimmed();
+                const QStringView name = HttpHeaderText::Trimmed(QStringView(header.first));
                 if (name.isEmpty())
                     continue;
                 lines.append(name.toUtf8());
@@ -643,11 +671,10 @@ void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
     // of requests ending at once still lets the event loop run.
     constexpr int MostRounds = 4;
     for (int round = 0; round < MostRounds; ++round) {
-        if (guard.isNull() || !timeoutNow || !timer->isActive())
+        if (guard.isNull() || !timeoutNow || !nowTimer->isActive())
             return;
         timeoutNow = false;
-        timer->stop();
-        timerDueMs = -1;
+        nowTimer->stop();
         curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
         CollectFinished();
     }
@@ -684,7 +711,7 @@ void HttpClient::Private::AnnounceProgress()
     // Most calls have nothing to announce: the list of events is made only when one is due.
     if (progressDue.isEmpty())
         return;
-    QList<std::tuple<qint64, IHttpXComNotify*, bool, bool>> events;
+    QVarLengthArray<std::tuple<qint64, IHttpXComNotify*, bool, bool>, 16> events;
     for (qint64 dueId : std::as_const(progressDue)) {
         Transfer* transfer = transfers.value(dueId);
         if (transfer == nullptr)
@@ -744,7 +771,7 @@ void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
         response.statusCode = int(status);
     char* effective = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
-        response.effectiveUrl = QString::fromUtf8(effective);
+        response.effectiveUrl = EffectiveUrlText(effective, transfer->request.url);
     else
         response.effectiveUrl = HttpClient::NormalizeUrl(transfer->request.url);
     char* redirect = nullptr;
@@ -886,7 +913,7 @@ void HttpClient::Private::Release(Transfer* transfer)
         curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, nullptr);
         curl_easy_setopt(transfer->easy, CURLOPT_ERRORBUFFER, nullptr);
         curl_easy_setopt(transfer->easy, CURLOPT_HTTPHEADER, nullptr);
-        pool.append({transfer->easy, transfer->kind});
+        pool.append({transfer->easy, transfer->kind, transfer->timeoutMs, transfer->connectTimeoutMs});
     } else {
         curl_easy_cleanup(transfer->easy);
     }
@@ -941,41 +968,20 @@ size_t HttpClient::Private::HeaderCallback(char* data, size_t size, size_t count
     }
 }
 
-namespace {
-
-// A header name as the text kept for it: a name most answers carry, written
-// as it is here, shares one lasting text; any other is a text of its own.
-QString HeaderName(QLatin1StringView name)
-{
-    static const QString common[] = {
-        QStringLiteral("Content-Type"),  QStringLiteral("Content-Length"), QStringLiteral("Connection"),
-        QStringLiteral("Date"),          QStringLiteral("Server"),         QStringLiteral("Cache-Control"),
-        QStringLiteral("Set-Cookie"),    QStringLiteral("Location"),       QStringLiteral("Content-Encoding"),
-        QStringLiteral("Vary"),          QStringLiteral("Expires"),        QStringLiteral("Last-Modified"),
-        QStringLiteral("ETag"),          QStringLiteral("Transfer-Encoding"),
-        QStringLiteral("content-type"),  QStringLiteral("content-length"), QStringLiteral("connection"),
-        QStringLiteral("date"),          QStringLiteral("server"),         QStringLiteral("cache-control"),
-        QStringLiteral("set-cookie"),    QStringLiteral("location"),       QStringLiteral("content-encoding"),
-        QStringLiteral("vary"),          QStringLiteral("expires"),        QStringLiteral("last-modified"),
-        QStringLiteral("etag"),          QStringLiteral("transfer-encoding")};
-    for (const QString& known : common) {
-        if (known.size() == name.size() && known.front() == QLatin1Char(name.front()) && QStringView(known) == name)
-            return known;
-    }
-    return QString(name);
-}
-
-} // namespace
-
 size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes)
 {
-    // The line is read in place; only the texts kept are made.
-    const QLatin1StringView line = QLatin1StringView(data, qsizetype(bytes)).trimmed();
+    // The line is read in place; only the texts kept are made. (libcurl hands
+    // each line with its CR LF, which go before the rest is trimmed.)
+    using namespace HttpHeaderText;
+    qsizetype size = qsizetype(bytes);
+    if (size >= 2 && data[size - 2] == '\r' && data[size - 1] == '\n')
+        size -= 2;
+    const QLatin1StringView line = Trimmed(QLatin1StringView(data, size));
     HttpResponse& response = transfer->response;
-    if (line.size() >= 5 && qstrnicmp(line.data(), "HTTP/", 5) == 0) {
+    if (line.size() >= 5 && (line.data()[0] | 0x20) == 'h' && qstrnicmp(line.data(), "HTTP/", 5) == 0) {
         // A new answer: interim, redirect or final. Only the last one's headers stay.
         response.statusLine = QString(line);
-        response.statusCode = StatusCodeOf(response.statusLine);
+        response.statusCode = StatusCode(line);
         response.headers.clear();
         response.headers.reserve(16);
         transfer->contentLength = -1;
@@ -983,16 +989,14 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
         const auto* colonAt = static_cast<const char*>(std::memchr(line.data(), ':', size_t(line.size())));
         const qsizetype colon = colonAt == nullptr ? -1 : colonAt - line.data();
         if (colon > 0) {
-            const QLatin1StringView rawName = line.first(colon).trimmed();
-            QString name = HeaderName(rawName);
-            QString value(line.sliced(colon + 1).trimmed());
-            const auto isName = [&rawName](QLatin1StringView ascii) {
-                return rawName.size() == ascii.size() && rawName.compare(ascii, Qt::CaseInsensitive) == 0;
-            };
-            if (isName(QLatin1StringView("Set-Cookie")))
+            const QLatin1StringView rawName = Trimmed(line.first(colon));
+            const QLatin1StringView rawValue = Trimmed(line.sliced(colon + 1));
+            QString name = Name(rawName);
+            QString value(rawValue);
+            if (IsName(rawName, QLatin1StringView("Set-Cookie")))
                 response.setCookies.append(value);
-            else if (isName(QLatin1StringView("Content-Length")))
-                transfer->contentLength = value.toLongLong();
+            else if (IsName(rawName, QLatin1StringView("Content-Length")))
+                transfer->contentLength = Number(rawValue);
             response.headers.append({std::move(name), std::move(value)});
         }
     }

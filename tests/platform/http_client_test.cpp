@@ -12,9 +12,12 @@
 #include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -721,6 +724,63 @@ TEST_F(HttpClientTest, RequestHeaderListsArriveLineForLine)
         }
         EXPECT_EQ(sent, c.expected) << c.expected.size();
     }
+}
+
+// Runs the event loop until every log has its request finished, for at most
+// the guard's time (so that a time-out that never comes fails the test).
+bool FinishAllWithin(HttpClient& client, const QList<const EventLog*>& logs, int guardMs)
+{
+    const auto allDone = [&logs] {
+        return std::all_of(logs.begin(), logs.end(), [](const EventLog* log) { return log->finished > 0; });
+    };
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&client, &HttpClient::RequestFinished, &loop, [&] {
+        if (allDone())
+            loop.quit();
+    });
+    guard.start(guardMs);
+    if (!allDone())
+        loop.exec();
+    return allDone();
+}
+
+TEST_F(HttpClientTest, TimeOutsComeDueWhetherTheNextOneMovesEarlierOrLater)
+{
+    // A short connect time-out before the whole one: once connected, the time
+    // libcurl waits for moves later, and the whole time-out still comes.
+    EventLog waited;
+    HttpRequest request = Get(QStringLiteral("/silent"));
+    request.connectTimeoutMs = 20;
+    request.timeoutMs = 300;
+    m_client.Start(request, &waited);
+    ASSERT_TRUE(FinishAllWithin(m_client, {&waited}, 10000));
+    EXPECT_EQ(waited.last.failure, Failure::TimedOut) << waited.last.failureText.toStdString();
+
+    // A request with a shorter time-out than the one running ends first.
+    EventLog longer;
+    EventLog shorter;
+    HttpRequest longRequest = Get(QStringLiteral("/silent"));
+    longRequest.timeoutMs = 60000;
+    const qsizetype received = m_server.Requests().size();
+    const qint64 longId = m_client.Start(longRequest, &longer);
+    // (Once the server has the first request, libcurl waits for nothing sooner
+    // than its time-out.)
+    QElapsedTimer waiting;
+    waiting.start();
+    while (m_server.Requests().size() == received && waiting.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_GT(m_server.Requests().size(), received);
+    HttpRequest shortRequest = Get(QStringLiteral("/silent"));
+    shortRequest.timeoutMs = 200;
+    m_client.Start(shortRequest, &shorter);
+    ASSERT_TRUE(FinishAllWithin(m_client, {&shorter}, 10000));
+    EXPECT_EQ(shorter.last.failure, Failure::TimedOut) << shorter.last.failureText.toStdString();
+    EXPECT_EQ(longer.finished, 0);
+    m_client.Abort(longId);
+    EXPECT_EQ(longer.last.failure, Failure::Cancelled);
 }
 
 // The socket-notifier messages Qt gives while it lives (one at a time).
