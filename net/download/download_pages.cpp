@@ -259,6 +259,50 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
     return text;
 }
 
+namespace {
+
+// What a result page's judgement takes from its engine's settings.
+struct PageSettings {
+    QString parsePattern; // "" for "1", "-1" and "0"
+    bool firstMatchWins = false;
+    QString retryList; // upper-cased
+    QString resetList;
+};
+
+// The settings of the engine, kept while the engine cache holds the values
+// they were read from.
+const PageSettings& PageSettingsOf(const QString& pack)
+{
+    struct Kept {
+        quint64 generation = 0;
+        QString pack;
+        PageSettings settings;
+    };
+    thread_local Kept kept;
+    if (kept.generation != 0 && kept.generation == URLModule::CachedEngineValuesGeneration()
+        && (kept.pack.isSharedWith(pack) || kept.pack == pack)) {
+        kept.pack = pack;
+        return kept.settings;
+    }
+    PageSettings settings;
+    settings.parsePattern = EngineText(pack, "ParsePatternOnce");
+    if (settings.parsePattern.isEmpty() || settings.parsePattern == QLatin1String("0"))
+        settings.parsePattern = EngineText(pack, "ParsePattern");
+    if (settings.parsePattern == QLatin1String("1") || settings.parsePattern == QLatin1String("-1")
+        || settings.parsePattern == QLatin1String("0"))
+        settings.parsePattern.clear();
+    settings.firstMatchWins = Compat::Val(EngineText(pack, "ReturnFirstMatchInSequence")) != 0;
+    settings.retryList = CommonModule::ToUpperCase(EngineText(pack, "RetryOnString"));
+    settings.resetList = EngineText(pack, "ResetRecordCountIfFound");
+    // (Reading moves the cache to this engine first, when it held another.)
+    kept.generation = URLModule::CachedEngineValuesGeneration();
+    kept.pack = pack;
+    kept.settings = std::move(settings);
+    return kept.settings;
+}
+
+} // namespace
+
 QString Download::FormBase(const EngineClass& job, const QString& pageUrl)
 {
     QString base = EngineText(job.PackName(), "PageforPrepend");
@@ -308,26 +352,21 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     if (s.patternJob)
         GlobalModule::StoreEnginePatternCodePage(job.MainPage(), job.CodePage());
 
-    QString parsePattern = EngineText(pack, "ParsePatternOnce");
-    if (parsePattern.isEmpty() || parsePattern == QLatin1String("0"))
-        parsePattern = EngineText(pack, "ParsePattern");
-    if (parsePattern == QLatin1String("1") || parsePattern == QLatin1String("-1") || parsePattern == QLatin1String("0"))
-        parsePattern.clear();
-
+    const PageSettings& settings = PageSettingsOf(pack);
     s.page = bytes;
     s.pageUrl = url;
-    s.parsePattern = parsePattern;
+    s.parsePattern = settings.parsePattern;
     MissionModule2::NextPageArgs args;
     args.domainName = DomainForPaging();
     args.stopAfterFirst = q.StopAfterFirst;
     args.baseAddress = s.parsing ? FormBase(job, url) : url;
-    args.firstMatchWins = Compat::Val(EngineText(pack, "ReturnFirstMatchInSequence")) != 0;
-    args.parsePattern = parsePattern;
+    args.firstMatchWins = settings.firstMatchWins;
+    args.parsePattern = settings.parsePattern;
     args.cookiePage = job.ParseForCookie() && s.parsing;
-    args.retryList = CommonModule::ToUpperCase(EngineText(pack, "RetryOnString"));
+    args.retryList = settings.retryList;
     args.searchType = q.SearchKindNumber();
     args.includeRecords = job.CriticIncludeRecords();
-    args.resetList = EngineText(pack, "ResetRecordCountIfFound");
+    args.resetList = settings.resetList;
     args.parsePatternFlag = s.parsing;
     args.includeFileIndex = job.IncludeFileIndex();
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();

@@ -8,6 +8,9 @@
 #include "engines/cookies.h"
 #include "net/connection/browser_headers.h"
 #include "net/download/download_list_model.h"
+#include "platform/config_store.h"
+#include "services/cached_engine_value.h"
+#include "services/global_stores.h"
 #include "tests/net/download/download_test_support.h"
 
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -781,3 +785,44 @@ TEST_F(DownloadRunTest, ALineSilentPastTheActivityTimeOutEndsTheRunAsALostConnec
 }
 
 } // namespace
+
+// What the control takes from an engine's settings for each page follows the
+// settings from one run to the next, as the definitions change between them.
+TEST_F(DownloadRunTest, EachRunJudgesItsPagesByTheEnginesSettingsOfThatRun)
+{
+    struct Step {
+        const char* setting; // a setting of the engine written (and the engine cache emptied) first
+        const char* value;
+        bool completes;
+        bool secondPageAsked;
+        int recordsAfter; // the search's listings so far at its end, when it completes
+    };
+    const Step steps[] = {
+        {nullptr, nullptr, true, true, 20},
+        {"RetryOnString", "listing", false, false, 0}, // every page asks to be asked again
+        {"RetryOnString", "", true, true, 20},
+        {"ResetRecordCountIfFound", "Results 11 to", true, true, 0}, // the second page starts the count again
+        {"ResetRecordCountIfFound", "", true, true, 20},
+        {"RetryOnString", "Listing 15", false, true, 0}, // only the second page asks
+        {"RetryOnString", "", true, true, 20},
+    };
+    const QString second = QStringLiteral("http://settle.gen.test/search?q=settle&pages=2&start=10");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.setting != nullptr ? step.setting : "-") + " "
+                     + (step.value != nullptr ? step.value : ""));
+        if (step.setting != nullptr) {
+            GlobalModule::EngineConfig().Set(QStringLiteral("Settle") + QLatin1String(step.setting),
+                                             QString::fromLatin1(step.value));
+            URLModule::ClearCachedEngineValues();
+        }
+        const int secondBefore = m_engine.CountTo(second);
+        auto job = Job(QStringLiteral("Settle"), QStringLiteral("settle"), 2);
+        EngineCollection collection = Collect({job});
+        ASSERT_TRUE(RunToEnd(collection));
+        EXPECT_EQ(m_download.SuccessfulCount(), step.completes ? 1 : 0);
+        EXPECT_EQ(m_engine.CountTo(second) > secondBefore, step.secondPageAsked);
+        if (step.completes) {
+            EXPECT_EQ(job->RecordsReturnedSoFar(), step.recordsAfter);
+        }
+    }
+}
