@@ -302,6 +302,8 @@ public:
     // Browser header blocks as read into headers (without Referer), by their text.
     static constexpr qsizetype MostHeaderBlocks = 256;
     QHash<QString, QList<std::pair<QString, QString>>> headerBlocks;
+    // The block asked for last, with its headers.
+    std::pair<QString, QList<std::pair<QString, QString>>> lastHeaderBlock;
     QString ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst);
     void RemoveFailureLine(const EngineClass& job);
     QString DomainForPaging() const;

@@ -160,19 +160,24 @@ QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const Q
         const QString block = BrowserHeaders::BuildHeaderBlock(options, &identity);
         if (job.sUserAgentID().isEmpty())
             job.SetSUserAgentID(identity);
-        // The blocks come from a few identities and languages: each is read once.
-        auto parsed = headerBlocks.constFind(block);
-        if (parsed == headerBlocks.constEnd()) {
-            if (headerBlocks.size() >= MostHeaderBlocks)
-                headerBlocks.clear();
-            QList<std::pair<QString, QString>> headers;
-            for (const auto& header : BrowserHeaders::ParseHeaderBlock(block)) {
-                if (header.first.compare(QLatin1String("Referer"), Qt::CaseInsensitive) != 0)
-                    headers.append(header);
+        // The blocks come from a few identities and languages: each is read
+        // once, and the searches of one engine mostly ask for the block the
+        // search before had.
+        if (block != lastHeaderBlock.first) {
+            auto parsed = headerBlocks.constFind(block);
+            if (parsed == headerBlocks.constEnd()) {
+                if (headerBlocks.size() >= MostHeaderBlocks)
+                    headerBlocks.clear();
+                QList<std::pair<QString, QString>> headers;
+                for (const auto& header : BrowserHeaders::ParseHeaderBlock(block)) {
+                    if (header.first.compare(QLatin1String("Referer"), Qt::CaseInsensitive) != 0)
+                        headers.append(header);
+                }
+                parsed = headerBlocks.insert(block, headers);
             }
-            parsed = headerBlocks.insert(block, headers);
+            lastHeaderBlock = {block, parsed.value()};
         }
-        s.headers = parsed.value();
+        s.headers = lastHeaderBlock.second;
         s.headersWithReferer.clear();
     }
     if (referer.isEmpty())
@@ -353,16 +358,18 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
 
 void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
 {
-    const auto found = flights.constFind(id);
-    if (found == flights.constEnd())
+    const auto found = flights.find(id);
+    if (found == flights.end())
         return;
-    const Flight flight = found.value();
+    const Flight flight = std::move(found.value());
     flights.erase(found);
     const quint64 serial = runSerial;
     const auto job = jobs.find(flight.id);
     if (job == jobs.end() || state == State::Idle)
         return;
     lastActivityMs = NowMs();
+    // A run takes no job in after its start (a new run is another serial), so
+    // the job stays where it is while this run is alive.
     Job& s = job.value();
     switch (flight.kind) {
     case Kind::Page:
@@ -379,9 +386,8 @@ void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
         return;
     Schedule();
     // The search goes straight on with its next request, or waits without its pages.
-    const auto after = jobs.find(flight.id);
-    if (Alive(serial) && after != jobs.end())
-        WriteHeldPages(after.value());
+    if (Alive(serial))
+        WriteHeldPages(s);
 }
 
 QByteArray Download::Private::ApplyStrips(const EngineClass& job, const QByteArray& bytes)
