@@ -9,6 +9,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/ole_date.h"
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
 #include "missions/imission_report_form.h"
@@ -23,7 +24,9 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -276,14 +279,49 @@ bool IsImageFile(const QString& name)
     return dot > 0 && extensions.contains(name.mid(dot + 1).toLower());
 }
 
+// A date in a pattern, as Compat::FormatDate writes it. Each report writes the
+// run's few dates with the same patterns again, and formatting one asks the
+// locale for its forms and names each time: the texts made last are kept, on
+// each thread, by the local date and time, the pattern and the locale. A date
+// in any other time form goes straight to the formatter.
+QString KeptDateText(const QDateTime& date, const QString& pattern)
+{
+    if (!date.isValid() || date.timeSpec() != Qt::LocalTime)
+        return Compat::FormatDate(date, pattern);
+    struct Kept {
+        QDate day;
+        QTime time;
+        QString pattern;
+        QLocale locale;
+        QString text;
+    };
+    constexpr size_t KeptTexts = 8;
+    thread_local std::array<Kept, KeptTexts> kept;
+    thread_local size_t used = 0;
+    thread_local size_t next = 0;
+    const QDate day = date.date();
+    const QTime time = date.time();
+    const QLocale locale;
+    for (size_t i = 0; i < used; ++i) {
+        const Kept& k = kept[i];
+        if (k.day == day && k.time == time && k.pattern == pattern && k.locale == locale)
+            return k.text;
+    }
+    QString text = Compat::FormatDate(date, pattern, locale);
+    kept[next] = Kept{day, time, pattern, locale, text};
+    next = (next + 1) % KeptTexts;
+    used = std::max(used, next == 0 ? KeptTexts : next);
+    return text;
+}
+
 QString FormatWithDefault(double date, const QString& dateFormat, const QString& defaultFormat)
 {
-    return Compat::FormatDate(date, dateFormat.isEmpty() ? defaultFormat : dateFormat);
+    return KeptDateText(OleDate::ToDateTime(date), dateFormat.isEmpty() ? defaultFormat : dateFormat);
 }
 
 QString FormatWithDefault(const QDateTime& date, const QString& dateFormat, const QString& defaultFormat)
 {
-    return Compat::FormatDate(date, dateFormat.isEmpty() ? defaultFormat : dateFormat);
+    return KeptDateText(date, dateFormat.isEmpty() ? defaultFormat : dateFormat);
 }
 
 // A value as decimal text: a whole number without decimals.
@@ -420,8 +458,8 @@ bool CReportsCommonInfo::ReplaceValue(const QString& tag, const CReportsTemplate
     case Tag::ReportTitle: sValue = HtmlText(Mission().MissionName); break;
     case Tag::ReportCreationComment: {
         const QDateTime now = Clock::Instance().Now();
-        sValue = QStringLiteral("<!-- Created on ") + HtmlText(Compat::FormatDate(now, QStringLiteral("Long Date")))
-                 + QStringLiteral(" at ") + HtmlText(Compat::FormatDate(now, QStringLiteral("Medium Time")))
+        sValue = QStringLiteral("<!-- Created on ") + HtmlText(KeptDateText(now, QStringLiteral("Long Date")))
+                 + QStringLiteral(" at ") + HtmlText(KeptDateText(now, QStringLiteral("Medium Time")))
                  + QStringLiteral(" -->");
         break;
     }

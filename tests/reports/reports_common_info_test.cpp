@@ -6,6 +6,7 @@
 #include "platform/common_procs.h"
 #include "platform/ole_date.h"
 #include "services/mission_data.h"
+#include "reports/report_escaping.h"
 #include "reports/reports_template_dom_document.h"
 #include "reports/reports_template_dom_node.h"
 #include "services/compat.h"
@@ -179,6 +180,52 @@ TEST_F(ReportsCommonInfoTest, DatesFollowTheDirectiveFormat)
     EXPECT_TRUE(comment.startsWith(QStringLiteral("<!-- Created on ")));
     EXPECT_TRUE(comment.endsWith(QStringLiteral(" -->")));
     EXPECT_TRUE(comment.contains(Compat::FormatDate(Clock::Instance().Now(), QStringLiteral("Medium Time"))));
+}
+
+TEST_F(ReportsCommonInfoTest, DatesWrittenAgainFollowEachChangeOfDatePatternAndLocale)
+{
+    // Each step asks again after one change (or none): the tag must be what
+    // the formatter makes of the date as it stands, never a text from before.
+    // More than eight different texts are asked in turn, and asked back.
+    const QLocale before;
+    struct DateStep {
+        const char* tag;
+        const char* pattern;
+        int day;
+        int minute;
+        const char* locale;
+    };
+    const DateStep steps[] = {
+        {"REPORTDATE", "", 14, 0, "en_US"},
+        {"REPORTDATE", "", 14, 0, "en_US"},
+        {"REPORTTIME", "", 14, 0, "en_US"},
+        {"REPORTTIME", "", 14, 1, "en_US"},
+        {"REPORTDATE", "", 14, 1, "de_DE"},
+        {"REPORTTIME", "", 14, 1, "de_DE"},
+        {"REPORTDATE", "", 15, 1, "de_DE"},
+        {"REPORTDATE", "dddd d mmmm", 15, 1, "de_DE"},
+        {"REPORTDATE", "dddd d mmmm", 15, 1, "fr_FR"},
+        {"REPORTDATE", "yyyy-mm-dd hh:nn", 15, 1, "fr_FR"},
+        {"REPORTDATE", "yyyy-mm-dd hh:nn", 15, 2, "fr_FR"},
+        {"REPORTDATE", "yyyy-mm-dd hh:nn", 16, 2, "fr_FR"},
+        {"REPORTTIME", "General Date", 16, 2, "fr_FR"},
+        {"REPORTDATE", "", 14, 0, "en_US"},
+        {"REPORTTIME", "", 14, 0, "en_US"},
+        {"REPORTDATE", "", 14, 1, "de_DE"},
+    };
+    for (const DateStep& step : steps) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(step.locale)));
+        Mission().LastRunDate = OleDate::FromDateTime(QDateTime(QDate(2026, 3, step.day), QTime(10, step.minute)));
+        const QString pattern = QString::fromLatin1(step.pattern);
+        const QString tag = QString::fromLatin1(step.tag);
+        const QString expected = Compat::FormatDate(
+            Mission().LastRunDate,
+            pattern.isEmpty() ? QString::fromLatin1(tag == QLatin1String("REPORTDATE") ? "Long Date" : "Medium Time")
+                              : pattern);
+        EXPECT_EQ(Tag(tag, pattern), ReportEscaping::HtmlText(expected))
+            << step.tag << ' ' << step.pattern << ' ' << step.day << ' ' << step.minute << ' ' << step.locale;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(ReportsCommonInfoTest, CompanyWebsiteAndLink)
