@@ -146,29 +146,20 @@ struct LastPageMarkers {
 
 const LastPageMarkers& LastPageMarkersOf(const QString& pack)
 {
-    struct KeptMarkers {
-        quint64 generation = 0;
-        QString pack;
+    return URLModule::KeptWhileCached(pack, [&pack] {
         LastPageMarkers markers;
-    };
-    thread_local KeptMarkers kept;
-    if (kept.generation != 0 && kept.generation == URLModule::CachedEngineValuesGeneration() && kept.pack == pack)
-        return kept.markers;
-    LastPageMarkers markers;
-    for (const QString& line : ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("NoMatchesFound")), false))
-        markers.noMatches.append(Upper(MissionModule::ExpandCharCodes(line)));
-    const Lines begins = ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")), false);
-    markers.countable = !begins.isEmpty();
-    for (const QString& rawLine : begins) {
-        const QString line = Upper(MissionModule::ExpandCharCodes(rawLine)).trimmed();
-        if (!line.isEmpty())
-            markers.begins.append(line);
-    }
-    // (Reading moves the cache to this engine first, when it held another.)
-    kept.generation = URLModule::CachedEngineValuesGeneration();
-    kept.pack = pack;
-    kept.markers = std::move(markers);
-    return kept.markers;
+        for (const QString& line :
+             ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("NoMatchesFound")), false))
+            markers.noMatches.append(Upper(MissionModule::ExpandCharCodes(line)));
+        const Lines begins = ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")), false);
+        markers.countable = !begins.isEmpty();
+        for (const QString& rawLine : begins) {
+            const QString line = Upper(MissionModule::ExpandCharCodes(rawLine)).trimmed();
+            if (!line.isEmpty())
+                markers.begins.append(line);
+        }
+        return markers;
+    });
 }
 
 QString EngineValue(const EngineClass& search, const QString& setting)

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <type_traits>
+#include <utility>
+
 // The process-wide cache of engine-definition values. It holds the values of
 // one engine (or one group of product-wide keys) at a time: asking for another
 // engine empties it. A missing key is cached with the default of its first
@@ -27,6 +30,32 @@ void ClearCachedEngineValues();
 // another engine or was emptied): a value read from it stays what the cache
 // answers for its key until the number changes.
 quint64 CachedEngineValuesGeneration();
+
+// What make() builds from an engine's cached values, kept on the calling
+// thread while the cache holds the values it was made from (the same engine,
+// the same generation); each kind of value (each make) is kept apart.
+template <typename Make>
+const auto& KeptWhileCached(const QString& engine, Make&& make)
+{
+    using Value = std::decay_t<decltype(make())>;
+    struct Kept {
+        quint64 generation = 0;
+        QString engine;
+        Value value;
+    };
+    thread_local Kept kept;
+    if (kept.generation != 0 && kept.generation == CachedEngineValuesGeneration()
+        && (kept.engine.isSharedWith(engine) || kept.engine == engine)) {
+        kept.engine = engine;
+        return kept.value;
+    }
+    Value value = make();
+    // (Reading moves the cache to this engine first, when it held another.)
+    kept.generation = CachedEngineValuesGeneration();
+    kept.engine = engine;
+    kept.value = std::move(value);
+    return kept.value;
+}
 
 // The store key of an engine's setting (engine key + setting), made in one
 // buffer the thread reuses: valid until the thread makes its next key.

@@ -273,32 +273,19 @@ struct PageSettings {
 // they were read from.
 const PageSettings& PageSettingsOf(const QString& pack)
 {
-    struct Kept {
-        quint64 generation = 0;
-        QString pack;
+    return URLModule::KeptWhileCached(pack, [&pack] {
         PageSettings settings;
-    };
-    thread_local Kept kept;
-    if (kept.generation != 0 && kept.generation == URLModule::CachedEngineValuesGeneration()
-        && (kept.pack.isSharedWith(pack) || kept.pack == pack)) {
-        kept.pack = pack;
-        return kept.settings;
-    }
-    PageSettings settings;
-    settings.parsePattern = EngineText(pack, "ParsePatternOnce");
-    if (settings.parsePattern.isEmpty() || settings.parsePattern == QLatin1String("0"))
-        settings.parsePattern = EngineText(pack, "ParsePattern");
-    if (settings.parsePattern == QLatin1String("1") || settings.parsePattern == QLatin1String("-1")
-        || settings.parsePattern == QLatin1String("0"))
-        settings.parsePattern.clear();
-    settings.firstMatchWins = Compat::Val(EngineText(pack, "ReturnFirstMatchInSequence")) != 0;
-    settings.retryList = CommonModule::ToUpperCase(EngineText(pack, "RetryOnString"));
-    settings.resetList = EngineText(pack, "ResetRecordCountIfFound");
-    // (Reading moves the cache to this engine first, when it held another.)
-    kept.generation = URLModule::CachedEngineValuesGeneration();
-    kept.pack = pack;
-    kept.settings = std::move(settings);
-    return kept.settings;
+        settings.parsePattern = EngineText(pack, "ParsePatternOnce");
+        if (settings.parsePattern.isEmpty() || settings.parsePattern == QLatin1String("0"))
+            settings.parsePattern = EngineText(pack, "ParsePattern");
+        if (settings.parsePattern == QLatin1String("1") || settings.parsePattern == QLatin1String("-1")
+            || settings.parsePattern == QLatin1String("0"))
+            settings.parsePattern.clear();
+        settings.firstMatchWins = Compat::Val(EngineText(pack, "ReturnFirstMatchInSequence")) != 0;
+        settings.retryList = CommonModule::ToUpperCase(EngineText(pack, "RetryOnString"));
+        settings.resetList = EngineText(pack, "ResetRecordCountIfFound");
+        return settings;
+    });
 }
 
 } // namespace
