@@ -7,6 +7,7 @@
 // starts run interleaved, round by round, and the ratios are taken per round.
 #include "platform/config_store.h"
 #include "platform/ini_file.h"
+#include "tests/support/exit_probe/exit_probe_environment.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,17 +23,6 @@
 
 namespace {
 
-QProcessEnvironment Environment(const QString& home, const QString& probeLog)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("RANKWRIGHT_HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RANKWRIGHT_EXIT_PROBE));
-    environment.insert(QStringLiteral("RANKWRIGHT_PROBE_LOG"), probeLog);
-    return environment;
-}
-
 // Starts the program in the home; the seconds until its main window showed,
 // or a negative number when it never did. Waits for the program to leave.
 double SecondsToShown(const QString& program, const QString& home)
@@ -40,7 +30,7 @@ double SecondsToShown(const QString& program, const QString& home)
     const QString probeLog = QDir(home).filePath(QStringLiteral("probe.log"));
     QFile::remove(probeLog);
     QProcess process;
-    process.setProcessEnvironment(Environment(home, probeLog));
+    process.setProcessEnvironment(ExitProbeEnvironment(home, probeLog));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();

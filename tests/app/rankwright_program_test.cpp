@@ -3,6 +3,7 @@
 #include "platform/config_store.h"
 #include "platform/file_saver.h"
 #include "platform/ini_file.h"
+#include "tests/support/exit_probe/exit_probe_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,13 +104,7 @@ QList<qint64> ProcessesWithHome(const QString& home)
 // program to leave, killing it after two minutes. False when it did not leave.
 bool RunToExit(QProcess& program, const QString& home, const QString& probeLog)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("RANKWRIGHT_HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RANKWRIGHT_EXIT_PROBE));
-    environment.insert(QStringLiteral("RANKWRIGHT_PROBE_LOG"), probeLog);
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(ExitProbeEnvironment(home, probeLog));
     program.start(ProgramPath(), {});
     if (!program.waitForStarted(30000))
         return false;
