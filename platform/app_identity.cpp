@@ -6,10 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -32,18 +29,6 @@ QString FindProgramData()
             return QDir::cleanPath(beside);
     }
     return QDir::cleanPath(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR));
-}
-
-// Asks the system to put the files and the folder holding them on the disk.
-void FlushToDisk(const QStringList& paths, const QString& folder)
-{
-    for (const QString& path : paths + QStringList{folder}) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ::fdatasync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -119,7 +104,6 @@ QStringList AppIdentity::CopyMissingDataFiles() const
         return copied;
     QDir().mkpath(m_userData);
     const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::NoSymLinks);
-    QStringList targets;
     for (const QFileInfo& info : files) {
         const QString target = UserDataFile(info.fileName());
         if (QFileInfo::exists(target))
@@ -134,16 +118,7 @@ QStringList AppIdentity::CopyMissingDataFiles() const
         if (FileSaver::Save(target, bytes)) {
             QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
             copied << info.fileName();
-            targets << target;
         }
     }
-    if (targets.isEmpty())
-        return copied;
-    // The copies are put on the disk together once the event loop runs (at
-    // start-up: after the main window has shown), not one by one on the way.
-    if (QCoreApplication::instance() != nullptr)
-        QTimer::singleShot(0, QCoreApplication::instance(), [targets, folder = m_userData] { FlushToDisk(targets, folder); });
-    else
-        FlushToDisk(targets, m_userData);
     return copied;
 }

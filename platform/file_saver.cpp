@@ -220,6 +220,10 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why)
         if (temporary.isEmpty())
             return discard(EEXIST);
     }
+    // On the disk before it takes the name, as QSaveFile's commit does: a crash
+    // never leaves the name on a file whose bytes had not reached the disk.
+    if (::fdatasync(fd) != 0)
+        return discard(errno);
     // Renamed while still locked, so the name never shows an unlocked whole file.
     if (::rename(temporary.constData(), encoded.constData()) != 0)
         return discard(errno);
