@@ -78,10 +78,14 @@ struct HeldWrites {
     int holds = 0;
     std::vector<IniFile> files;
 
+    // The held file of that path, however it is spelled.
     IniFile* Find(const QString& path)
     {
+        if (files.empty())
+            return nullptr;
+        const QString wanted = QFileInfo(path).absoluteFilePath();
         for (IniFile& file : files) {
-            if (file.Path() == path)
+            if (file.Path() == path || QFileInfo(file.Path()).absoluteFilePath() == wanted)
                 return &file;
         }
         return nullptr;
@@ -114,7 +118,6 @@ bool IniFile::WriteHold::Release()
     HeldWrites& held = HeldFiles();
     if (--held.holds > 0)
         return true;
-    held.holds = 0;
     return SaveHeldWrites();
 }
 
@@ -143,12 +146,7 @@ bool IniFile::HasHeldWrite(const QString& path)
 
 bool IniFile::SaveHeldWritesBeforeReplacing(const QString& path)
 {
-    const QString replaced = QFileInfo(path).absoluteFilePath();
-    for (const IniFile& file : HeldFiles().files) {
-        if (QFileInfo(file.Path()).absoluteFilePath() == replaced)
-            return SaveHeldWrites();
-    }
-    return true;
+    return HeldFiles().Find(path) == nullptr || SaveHeldWrites();
 }
 
 IniFile::IniFile(QString path)

@@ -276,6 +276,10 @@ TEST_F(IniFileTest, WritesMadeDuringAHoldAreSeenAtOnceAndSavedOnceAsItEnds)
         EXPECT_FALSE(QFileInfo::exists(freshOne));
         EXPECT_TRUE(IniFile::HasHeldWrite(one));
         EXPECT_EQ(CommonProcs::ReadSetting(one, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("2"));
+        // The same file named another way is the held one too.
+        const QString spelled = QFileInfo(one).absolutePath() + QStringLiteral("/./one.ini");
+        EXPECT_TRUE(IniFile::HasHeldWrite(spelled));
+        EXPECT_EQ(CommonProcs::ReadSetting(spelled, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("2"));
         EXPECT_EQ(CommonProcs::ReadSetting(freshOne, QStringLiteral("F"), QStringLiteral("K")), QStringLiteral("v"));
         IniFile reader(one);
         ASSERT_TRUE(reader.Load());
