@@ -227,7 +227,7 @@ bool ListMenuBar::AddItem(const QString& groupKey, const QString& key, const QSt
     group->buttons.append(button);
     if (const ImageList* images = m_images) {
         // A number is the image list's 0-based index; anything else a key.
-        SetItemIconWhenOpen(key, [images, picture] {
+        SetButtonIconWhenOpen(*group, button, [images, picture] {
             bool isNumber = false;
             const int index = picture.typeId() == QMetaType::QString ? -1 : picture.toInt(&isNumber);
             const QPixmap image = isNumber ? images->Picture(index + 1) : images->Picture(picture.toString());
@@ -253,7 +253,7 @@ bool ListMenuBar::RemoveItem(const QString& groupKey, const QString& key)
         QToolButton* button = group->buttons.at(i);
         if (button->property(ItemKeyProperty).toString() == key) {
             group->buttons.removeAt(i);
-            m_iconsWhenOpen.remove(key);
+            m_iconsWhenOpen.remove(button);
             button->removeEventFilter(this);
             button->hide();
             button->deleteLater();
@@ -275,18 +275,23 @@ QStringList ListMenuBar::ItemKeys(const QString& groupKey) const
 
 void ListMenuBar::SetItemIconWhenOpen(const QString& key, std::function<QIcon()> make)
 {
-    if (!make)
-        return;
     for (Group& group : m_groups) {
-        for (QToolButton* button : group.buttons) {
-            if (button->property(ItemKeyProperty).toString() != key)
-                continue;
-            m_iconsWhenOpen.insert(key, std::move(make));
-            if (group.key == m_open)
-                MakeIcons(group);
-            return;
+        for (const QToolButton* button : group.buttons) {
+            if (button->property(ItemKeyProperty).toString() == key) {
+                SetButtonIconWhenOpen(group, button, std::move(make));
+                return;
+            }
         }
     }
+}
+
+void ListMenuBar::SetButtonIconWhenOpen(Group& group, const QToolButton* button, std::function<QIcon()> make)
+{
+    if (!make)
+        return;
+    m_iconsWhenOpen.insert(button, std::move(make));
+    if (group.key == m_open)
+        MakeIcons(group);
 }
 
 void ListMenuBar::MakeIcons(Group& group)
@@ -294,7 +299,7 @@ void ListMenuBar::MakeIcons(Group& group)
     if (m_iconsWhenOpen.isEmpty())
         return;
     for (QToolButton* button : group.buttons) {
-        const auto it = m_iconsWhenOpen.find(button->property(ItemKeyProperty).toString());
+        const auto it = m_iconsWhenOpen.find(button);
         if (it == m_iconsWhenOpen.end())
             continue;
         const std::function<QIcon()> make = std::move(*it);

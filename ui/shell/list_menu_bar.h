@@ -98,6 +98,7 @@ private:
     void FitWidth();
     // Gives the group's items the icons waiting for it to open.
     void MakeIcons(Group& group);
+    void SetButtonIconWhenOpen(Group& group, const QToolButton* button, std::function<QIcon()> make);
     // The text's width in the widget's font (asLetter: its first letter alone),
     // measured once for each font and text.
     int TextWidth(const QWidget* widget, const QString& text, bool asLetter = false) const;
@@ -118,6 +119,6 @@ private:
         QHash<QString, int> letters;
     };
     mutable QList<KeptWidths> m_widths;
-    // Icons to make when their item's group opens, by item key.
-    QHash<QString, std::function<QIcon()>> m_iconsWhenOpen;
+    // Icons to make when their item's group opens, by the item's button.
+    QHash<const QToolButton*, std::function<QIcon()>> m_iconsWhenOpen;
 };

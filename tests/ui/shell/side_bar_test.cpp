@@ -232,8 +232,6 @@ TEST_F(MainWindowTest, SchedulerThatCannotStartIsReported)
 
 namespace {
 
-// A side bar with more items than room scrolls: the main window can still be
-// made as short as a small screen needs.
 // Every item shows its picture from the main window's image list, and an item
 // of a group opened later has it as its page shows: its button takes its size
 // with the picture at once, not a pass of the event loop later.
@@ -255,6 +253,8 @@ TEST_F(MainWindowTest, SideBarItemsShowTheirPicturesAsTheirPageShows)
     EXPECT_EQ(application->size(), shown);
 }
 
+// A side bar with more items than room scrolls: the main window can still be
+// made as short as a small screen needs.
 TEST_F(MainWindowTest, AFullSideBarDoesNotHoldTheMainWindowTall)
 {
     for (int i = 0; i < 12; ++i)
@@ -268,6 +268,37 @@ TEST_F(MainWindowTest, AFullSideBarDoesNotHoldTheMainWindowTall)
 } // namespace
 
 namespace {
+
+// Items of two groups may share a key: each shows the picture it was given
+// when its own group opens, whichever group opens first.
+TEST(SideBarCaptionLinesTest, ItemsOfTwoGroupsWithOneKeyEachShowTheirOwnPicture)
+{
+    ImageList images(32, 32);
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    QPixmap blue(32, 32);
+    blue.fill(Qt::blue);
+    images.Add(red);
+    images.Add(blue);
+    ListMenuBar bar;
+    bar.SetImageList(&images);
+    ASSERT_TRUE(bar.AddGroup(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("First")));
+    ASSERT_TRUE(bar.AddGroup(QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("Second")));
+    ASSERT_TRUE(bar.AddItem(QStringLiteral("B"), QStringLiteral("same"), QStringLiteral("In B"), 1));
+    ASSERT_TRUE(bar.AddItem(QStringLiteral("A"), QStringLiteral("same"), QStringLiteral("In A"), 0));
+    const auto colourOf = [&bar](const QString& caption) {
+        for (const QToolButton* button : bar.findChildren<QToolButton*>(QStringLiteral("item:same"))) {
+            if (button->text().remove(QLatin1Char('\n')) == caption)
+                return button->icon().pixmap(32, 32).toImage().pixelColor(16, 16);
+        }
+        return QColor();
+    };
+    bar.OpenGroup(QStringLiteral("B"));
+    EXPECT_EQ(colourOf(QStringLiteral("In B")), QColor(Qt::blue));
+    bar.OpenGroup(QStringLiteral("A"));
+    EXPECT_EQ(colourOf(QStringLiteral("In A")), QColor(Qt::red));
+    EXPECT_EQ(colourOf(QStringLiteral("In B")), QColor(Qt::blue));
+}
 
 // A caption is broken between words into lines the room holds; a word wider
 // than the room goes on over lines of its letters; nothing is lost.
