@@ -296,21 +296,19 @@ QString KeptDateText(const QDateTime& date, const QString& pattern)
         QString text;
     };
     constexpr size_t KeptTexts = 8;
+    // (An entry not filled yet holds no valid day, so it never answers.)
     thread_local std::array<Kept, KeptTexts> kept;
-    thread_local size_t used = 0;
     thread_local size_t next = 0;
     const QDate day = date.date();
     const QTime time = date.time();
     const QLocale locale;
-    for (size_t i = 0; i < used; ++i) {
-        const Kept& k = kept[i];
+    for (const Kept& k : kept) {
         if (k.day == day && k.time == time && k.pattern == pattern && k.locale == locale)
             return k.text;
     }
     QString text = Compat::FormatDate(date, pattern, locale);
     kept[next] = Kept{day, time, pattern, locale, text};
     next = (next + 1) % KeptTexts;
-    used = std::max(used, next == 0 ? KeptTexts : next);
     return text;
 }
 

@@ -77,9 +77,9 @@ QString CReportsTemplateDOMDocument::Text() const
 std::unique_ptr<CReportsTemplateDOMDocument> CReportsTemplateDOMDocument::Clone() const
 {
     auto copy = std::make_unique<CReportsTemplateDOMDocument>();
-    // The top level keeps its keys and running counter as they are: a copy
-    // of the list with each node replaced by its copy.
-    copy->m_childNodes = m_childNodes.Mapped([](const NodePtr& node) { return node->Clone(); });
+    // The top level keeps its keys and running counter as they are, as a
+    // node's children do.
+    CReportsTemplateDOMNode::CloneNodes(m_childNodes, copy->m_childNodes);
     copy->m_nodeCounter = m_nodeCounter;
     return copy;
 }
