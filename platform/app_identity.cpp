@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +32,18 @@ QString FindProgramData()
             return QDir::cleanPath(beside);
     }
     return QDir::cleanPath(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR));
+}
+
+// Asks the system to put the files and the folder holding them on the disk.
+void FlushToDisk(const QStringList& paths, const QString& folder)
+{
+    for (const QString& path : paths + QStringList{folder}) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -104,9 +119,13 @@ QStringList AppIdentity::CopyMissingDataFiles() const
         return copied;
     QDir().mkpath(m_userData);
     const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::NoSymLinks);
+    QStringList targets;
     for (const QFileInfo& info : files) {
         const QString target = UserDataFile(info.fileName());
-        if (QFileInfo::exists(target))
+        // The copies reach the disk together after the window shows: an empty
+        // copy of a file shipped with bytes is what a crash left before then,
+        // and is copied again.
+        if (const QFileInfo copy(target); copy.exists() && (copy.size() > 0 || info.size() == 0))
             continue;
         QFile shipped(info.absoluteFilePath());
         if (!shipped.open(QIODevice::ReadOnly))
@@ -115,10 +134,20 @@ QStringList AppIdentity::CopyMissingDataFiles() const
         if (shipped.error() != QFileDevice::NoError)
             continue;
         // Whole or not at all: written beside the target and renamed over it.
-        if (FileSaver::Save(target, bytes)) {
+        // (Put on the disk below, all together.)
+        if (FileSaver::Save(target, bytes, nullptr, FileSaver::Sync::ByCaller)) {
             QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
             copied << info.fileName();
+            targets << target;
         }
     }
+    if (targets.isEmpty())
+        return copied;
+    // The copies are put on the disk together once the event loop runs (at
+    // start-up: after the main window has shown), not one by one on the way.
+    if (QCoreApplication::instance() != nullptr)
+        QTimer::singleShot(0, QCoreApplication::instance(), [targets, folder = m_userData] { FlushToDisk(targets, folder); });
+    else
+        FlushToDisk(targets, m_userData);
     return copied;
 }

@@ -141,7 +141,7 @@ int WriteAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
-bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why)
+bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why, FileSaver::Sync sync)
 {
     const auto failed = [why](const QString& reason) {
         if (why)
@@ -212,7 +212,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why)
                 // No way to give the file a name here: saved again the named way.
                 ::close(fd);
                 UnnamedAllowed() = false;
-                const bool saved = SaveWhole(path, bytes, why);
+                const bool saved = SaveWhole(path, bytes, why, sync);
                 UnnamedAllowed() = true;
                 return saved;
             }
@@ -222,7 +222,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why)
     }
     // On the disk before it takes the name, as QSaveFile's commit does: a crash
     // never leaves the name on a file whose bytes had not reached the disk.
-    if (::fdatasync(fd) != 0)
+    if (sync == FileSaver::Sync::BeforeRename && ::fdatasync(fd) != 0)
         return discard(errno);
     // Renamed while still locked, so the name never shows an unlocked whole file.
     if (::rename(temporary.constData(), encoded.constData()) != 0)
@@ -307,7 +307,7 @@ bool Commit(QSaveFile& file, QString* why)
     return true;
 }
 
-bool Save(const QString& path, const QByteArray& bytes, QString* why)
+bool Save(const QString& path, const QByteArray& bytes, QString* why, Sync sync)
 {
     if (path.isEmpty()) {
         if (why)
@@ -315,7 +315,7 @@ bool Save(const QString& path, const QByteArray& bytes, QString* why)
         NoteFailedSave();
         return false;
     }
-    if (!SaveWhole(path, bytes, why)) {
+    if (!SaveWhole(path, bytes, why, sync)) {
         NoteFailedSave();
         return false;
     }

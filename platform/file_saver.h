@@ -31,14 +31,19 @@ bool Commit(QSaveFile& file, QString* why = nullptr);
 bool Reserve(QSaveFile& file, qint64 bytes);
 
 // Saves the bytes as the whole of the file at `path`: a temporary file beside
-// it, created afresh and locked, written whole, given the old file's
-// permissions and renamed over it. Where the file system has files without a
+// it, created afresh and locked, written whole, put on the disk, given the old
+// file's permissions and renamed over it. Where the file system has files without a
 // name (O_TMPFILE), the temporary file is written without one and named only
 // once whole, so a kill while writing leaves nothing behind; elsewhere it is
 // named from its creation. A link is saved through to the file it names.
 // False, with `why`, when the file cannot be created, written or renamed; the
 // old file then stays as it was.
-bool Save(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+// The bytes are on the disk before the file takes its name (BeforeRename);
+// with ByCaller the caller puts them there itself, later (several new files
+// synced together once a window has shown) and copes with a file a crash left
+// empty.
+enum class Sync { BeforeRename, ByCaller };
+bool Save(const QString& path, const QByteArray& bytes, QString* why = nullptr, Sync sync = Sync::BeforeRename);
 
 // False: every temporary file is named from its creation, as on a file
 // system without files without a name (tests of that way).
