@@ -1,6 +1,7 @@
 #include "platform/curl_library.h"
 #include "platform/ftp_x.h"
 #include "platform/http_client.h"
+#include "tests/support/child_exit.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
 
@@ -24,15 +25,6 @@ bool LibcurlMapped()
     if (!maps.open(QIODevice::ReadOnly))
         return true;
     return maps.readAll().contains("/libcurl");
-}
-
-// Ends the process that a death test runs its statement in: 0 when no fault
-// was written, else 1 with the faults on the error output.
-[[noreturn]] void EndChild(const QStringList& faults)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(faults.isEmpty() ? QStringLiteral("all well") : faults.join(u'\n')));
-    std::fflush(stderr);
-    std::_Exit(faults.isEmpty() ? 0 : 1);
 }
 
 // The text of the Done that ends FtpX's log-on to host.

@@ -6,6 +6,7 @@
 #include "services/version_specific_info.h"
 #include "settings/backup_run.h"
 #include "shell/settings_file.h"
+#include "tests/support/child_exit.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
@@ -345,9 +346,7 @@ TEST(BackupFolderNameTest, FolderNamesComeFromTheLastComponent)
     if (left != QStringList{QStringLiteral("Shoes.mis")})
         faults << QStringLiteral("files left: ") + left.join(u' ');
     folder.remove();
-    std::fprintf(stderr, "%s\n", qPrintable(faults.isEmpty() ? QStringLiteral("all well") : faults.join(u'\n')));
-    std::fflush(stderr);
-    std::_Exit(faults.isEmpty() ? 0 : 1);
+    EndChild(faults);
 }
 
 TEST(BackupZipLibraryTest, WithoutLibzipAnArchiveFailsWithTheReasonAndLeavesNothing)
