@@ -42,9 +42,4 @@ const EntryPoints& Load()
                          });
 }
 
-QString Problem()
-{
-    return Shared().Problem();
-}
-
 } // namespace PslLibrary

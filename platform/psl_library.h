@@ -8,7 +8,7 @@
 // The library is the one the program was built with (its soname), or the file
 // that RANKWRIGHT_LIBPSL names. When it cannot be loaded there is no list
 // (psl_latest and psl_builtin answer none), as when the system has no list at
-// all, and Problem() says why.
+// all.
 
 #include <libpsl.h>
 
@@ -35,9 +35,6 @@ inline const EntryPoints& Get()
     static const EntryPoints& points = Load();
     return points;
 }
-
-// Why the library could not be loaded; empty while it is loaded or was not tried yet.
-QString Problem();
 
 } // namespace PslLibrary
 
