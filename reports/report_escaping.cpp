@@ -782,29 +782,43 @@ struct TextEndTable {
 constexpr TextEndTable TextEnds;
 
 // Where the run of plain text from bytes[i] ends: at the first byte that
-// ends text (TextEnds), or at size. Sixteen bytes are looked at together.
+// ends text (TextEnds) or is not ASCII, or at size. Sixteen bytes are looked
+// at together.
 qsizetype AsciiTextRunEnd(const char* bytes, qsizetype i, qsizetype size)
 {
 #if defined(__SSE2__)
-    const __m128i amp = _mm_set1_epi8('&');
-    const __m128i lt = _mm_set1_epi8('<');
-    const __m128i gt = _mm_set1_epi8('>');
+    // The bits of the sixteen bytes from at that end a run: NUL and the bytes
+    // from 0x80 up read below 1 as signed bytes; "&" and "'" are 0x26 and
+    // 0x27, "<" and ">" 0x3C and 0x3E, one test for each pair.
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i ampApos = _mm_set1_epi8(0x27);
+    const __m128i two = _mm_set1_epi8(2);
+    const __m128i ltGt = _mm_set1_epi8(0x3E);
     const __m128i quot = _mm_set1_epi8('"');
-    const __m128i apos = _mm_set1_epi8('\'');
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const auto ends = [&](qsizetype at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
         const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, lt)),
-                         _mm_or_si128(_mm_cmpeq_epi8(block, gt), _mm_cmpeq_epi8(block, quot))),
-            _mm_or_si128(_mm_cmpeq_epi8(block, apos), _mm_cmpeq_epi8(block, zero)));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0)
-            return i + __builtin_ctz(static_cast<unsigned>(mask));
+            _mm_or_si128(_mm_cmpgt_epi8(one, block), _mm_cmpeq_epi8(_mm_or_si128(block, one), ampApos)),
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(block, two), ltGt), _mm_cmpeq_epi8(block, quot)));
+        return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    for (; i + 16 <= size; i += 16) {
+        if (const unsigned mask = ends(i))
+            return i + __builtin_ctz(mask);
+    }
+    // The last bytes: the sixteen that end the text, those before i left out.
+    if (i < size && size >= 16) {
+        const qsizetype last = size - 16;
+        const unsigned mask = ends(last) & (~0u << (i - last));
+        return mask != 0 ? last + __builtin_ctz(mask) : size;
     }
 #endif
-    while (i < size && !TextEnds.ends[static_cast<unsigned char>(bytes[i])])
+    while (i < size) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80 || TextEnds.ends[byte])
+            break;
         ++i;
+    }
     return i;
 }
 
@@ -916,64 +930,17 @@ bool SanitizeAsciiInto(QByteArrayView html, std::string& bytes)
     return true;
 }
 
-// The place of the first byte from bytes[i] on that ends a run of plain text
-// (TextEnds) or is not ASCII, or size. Sixteen bytes are looked at together.
-qsizetype AsciiTextOrWideEnd(const char* bytes, qsizetype i, qsizetype size)
-{
-#if defined(__SSE2__)
-    // The bits of the sixteen bytes from at that end a run: NUL and the bytes
-    // from 0x80 up read below 1 as signed bytes; "&" and "'" are 0x26 and
-    // 0x27, "<" and ">" 0x3C and 0x3E, one test for each pair.
-    const __m128i one = _mm_set1_epi8(1);
-    const __m128i ampApos = _mm_set1_epi8(0x27);
-    const __m128i two = _mm_set1_epi8(2);
-    const __m128i ltGt = _mm_set1_epi8(0x3E);
-    const __m128i quot = _mm_set1_epi8('"');
-    const auto ends = [&](qsizetype at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_cmpgt_epi8(one, block), _mm_cmpeq_epi8(_mm_or_si128(block, one), ampApos)),
-            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(block, two), ltGt), _mm_cmpeq_epi8(block, quot)));
-        return static_cast<unsigned>(_mm_movemask_epi8(hit));
-    };
-    for (; i + 16 <= size; i += 16) {
-        if (const unsigned mask = ends(i))
-            return i + __builtin_ctz(mask);
-    }
-    // The last bytes: the sixteen that end the text, those before i left out.
-    if (i < size && size >= 16) {
-        const qsizetype last = size - 16;
-        const unsigned mask = ends(last) & (~0u << (i - last));
-        return mask != 0 ? last + __builtin_ctz(mask) : size;
-    }
-#endif
-    while (i < size) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80 || TextEnds.ends[byte])
-            break;
-        ++i;
-    }
-    return i;
-}
-
 // The kept element (B up to Br, not A) whose name the bytes spell in lower
 // case, or Other.
 Tag KeptInlineTagOfLowerName(const char* name, qsizetype length)
 {
-    if (length == 1) {
-        switch (name[0]) {
-        case 'b': return B;
-        case 'i': return I;
-        case 'u': return U;
-        default: return Other;
-        }
-    }
-    for (int t = Em; t <= Br; ++t) {
-        const QLatin1StringView known = TagNames[t];
-        if (known.size() == length && std::memcmp(known.data(), name, static_cast<size_t>(length)) == 0)
-            return static_cast<Tag>(t);
-    }
-    return Other;
+    if (length > LongestTagName)
+        return Other;
+    char16_t units[LongestTagName];
+    for (qsizetype k = 0; k < length; ++k)
+        units[k] = static_cast<unsigned char>(name[k]);
+    const Tag tag = TagOfLowered(QStringView(units, length));
+    return tag <= Br ? tag : Other;
 }
 
 // Whether the sanitiser gives the listing back byte for byte: ASCII without
@@ -988,7 +955,7 @@ bool IsSanitizedListingAsItStands(QByteArrayView html)
     Tag open[16];
     qsizetype depth = 0;
     qsizetype i = 0;
-    while ((i = AsciiTextOrWideEnd(bytes, i, size)) < size) {
+    while ((i = AsciiTextRunEnd(bytes, i, size)) < size) {
         if (bytes[i] != '<')
             return false;
         qsizetype k = i + 1;
