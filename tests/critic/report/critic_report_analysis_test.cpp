@@ -123,8 +123,10 @@ protected:
             bytes += QByteArray(url) + '|' + url + "|3|3/9/2026|Garden Tools &amp; More\r\n";
         QFile file(list);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        // Listed the day before the analysis.
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        // Listed the day before the analysis (the bytes are in first: their
+        // writing would date the file again).
+        ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(Clock::Instance().Now().addDays(-1), QFileDevice::FileModificationTime));
     }
     void FillMainRequest()
