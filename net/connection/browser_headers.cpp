@@ -59,6 +59,18 @@ QString EngineSetting(const QString& engine, const QString& key, const QString& 
     return Lookup()(engine, key, defaultValue);
 }
 
+// The identity an engine's "RandomUserAgentIdentity" names (999, the random
+// choice, where it names none or what is not a number).
+int ConfiguredIdentity(const QString& engine)
+{
+    if (engine.isEmpty() || !Lookup())
+        return kRandomIdentity;
+    static const QString fallback = QString::number(kRandomIdentity);
+    bool ok = false;
+    const int configured = Lookup()(engine, QStringLiteral("RandomUserAgentIdentity"), fallback).trimmed().toInt(&ok);
+    return ok ? configured : kRandomIdentity;
+}
+
 int RandomIndex(int bound)
 {
     const int value = Random() ? Random()(bound) : int(QRandomGenerator::global()->bounded(bound));
@@ -104,38 +116,45 @@ QString BuildHeaderBlock(const Options& options, QString* identityId)
         return block;
     }
 
+    const Choice choice = Choose(options);
+    if (identityId != nullptr)
+        *identityId = QString::fromLatin1(kIdentities[choice.identity].id);
+    return BlockOfChoice(choice, options.referer);
+}
+
+Choice Choose(const Options& options)
+{
+    Choice choice;
     int index = options.identity;
-    if (index < 0 || index == kRandomIdentity) {
-        bool ok = false;
-        const int configured =
-            EngineSetting(options.engineName, QStringLiteral("RandomUserAgentIdentity"), QString::number(kRandomIdentity))
-                .trimmed()
-                .toInt(&ok);
-        index = ok ? configured : kRandomIdentity;
-    }
+    if (index < 0 || index == kRandomIdentity)
+        index = ConfiguredIdentity(options.engineName);
     if (index < 0 || index >= kIdentityCount)
         index = RandomIndex(kIdentityCount);
-    const Identity& identity = kIdentities[index];
-    if (identityId != nullptr)
-        *identityId = QString::fromLatin1(identity.id);
+    choice.identity = index;
 
-    QString language = options.acceptLanguage.trimmed();
-    if (language.isEmpty())
-        language = EngineSetting(options.engineName, QStringLiteral("AcceptLanguage"), {}).trimmed();
-    if (language.isEmpty())
-        language = kDefaultLanguage;
+    choice.language = options.acceptLanguage.trimmed();
+    if (choice.language.isEmpty())
+        choice.language = EngineSetting(options.engineName, QStringLiteral("AcceptLanguage"), {}).trimmed();
+    if (choice.language.isEmpty())
+        choice.language = kDefaultLanguage;
+    return choice;
+}
 
+QString BlockOfChoice(const Choice& choice, const QString& referer)
+{
+    const Identity& identity = kIdentities[choice.identity >= 0 && choice.identity < kIdentityCount ? choice.identity : 0];
+    const QString& language = choice.language;
     // Made in one buffer of its full size.
     const QLatin1StringView userAgent(identity.userAgent);
     const QLatin1StringView accept(identity.accept);
     QString block;
-    block.reserve(userAgent.size() + accept.size() + language.size() + options.referer.size() + 160);
+    block.reserve(userAgent.size() + accept.size() + language.size() + referer.size() + 160);
     block.append(u"User-Agent: ").append(userAgent).append(u"\r\n");
     block.append(u"Accept: ").append(accept).append(u"\r\n");
     block.append(u"Accept-Language: ").append(language).append(u"\r\n");
     block.append(u"Accept-Encoding: gzip, deflate\r\n");
-    if (!options.referer.isEmpty())
-        block.append(u"Referer: ").append(options.referer).append(u"\r\n");
+    if (!referer.isEmpty())
+        block.append(u"Referer: ").append(referer).append(u"\r\n");
     block.append(u"Upgrade-Insecure-Requests: 1\r\n");
     return block;
 }

@@ -33,6 +33,19 @@ QStringList Identities();
 // The header block, and the id of the identity used ("config" for a configured block).
 QString BuildHeaderBlock(const Options& options, QString* identityId = nullptr);
 
+// What a built block (not a configured one) is made of once its options are
+// settled: the identity, as its index into Identities(), and the
+// Accept-Language value. The block of a choice is always the same block.
+struct Choice {
+    int identity = 0;
+    QString language;
+};
+// The choice that BuildHeaderBlock makes for the options (the configured block
+// aside), the random one included where the options leave the identity open.
+Choice Choose(const Options& options);
+// The block of a choice, with the Referer header when one is given.
+QString BlockOfChoice(const Choice& choice, const QString& referer = {});
+
 // The headers of a block: one pair per "Name: Value" line; "Host:" lines, empty lines and
 // lines without a colon are dropped; "\n" and "\r\n" both end a line.
 QList<std::pair<QString, QString>> ParseHeaderBlock(const QString& block);

@@ -304,6 +304,11 @@ public:
     QHash<QString, QList<std::pair<QString, QString>>> headerBlocks;
     // The block asked for last, with its headers.
     std::pair<QString, QList<std::pair<QString, QString>>> lastHeaderBlock;
+    // The headers of a block as read into headerBlocks.
+    const QList<std::pair<QString, QString>>& ParsedHeaderBlock(const QString& block);
+    // The headers of each browser identity's built block (by its index), with
+    // the language they were made for.
+    QList<std::pair<QString, QList<std::pair<QString, QString>>>> identityHeaders;
     QString ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst);
     void RemoveFailureLine(const EngineClass& job);
     QString DomainForPaging() const;

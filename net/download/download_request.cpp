@@ -141,6 +141,28 @@ QString DownloadInternal::FailureText(const HttpResponse& response)
     return text;
 }
 
+const QList<std::pair<QString, QString>>& Download::Private::ParsedHeaderBlock(const QString& block)
+{
+    // The blocks come from a few identities and languages, or are configured:
+    // each is read once, and the searches of one engine mostly ask for the
+    // block the search before had.
+    if (block != lastHeaderBlock.first) {
+        auto parsed = headerBlocks.constFind(block);
+        if (parsed == headerBlocks.constEnd()) {
+            if (headerBlocks.size() >= MostHeaderBlocks)
+                headerBlocks.clear();
+            QList<std::pair<QString, QString>> headers;
+            for (const auto& header : BrowserHeaders::ParseHeaderBlock(block)) {
+                if (header.first.compare(QLatin1String("Referer"), Qt::CaseInsensitive) != 0)
+                    headers.append(header);
+            }
+            parsed = headerBlocks.insert(block, headers);
+        }
+        lastHeaderBlock = {block, parsed.value()};
+    }
+    return lastHeaderBlock.second;
+}
+
 QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const QString& referer)
 {
     EngineClass& job = *s.job;
@@ -156,28 +178,26 @@ QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const Q
         static const QStringList identities = BrowserHeaders::Identities();
         const qsizetype known = identities.indexOf(job.sUserAgentID());
         options.identity = known >= 0 ? static_cast<int>(known) : -1;
-        QString identity;
-        const QString block = BrowserHeaders::BuildHeaderBlock(options, &identity);
-        if (job.sUserAgentID().isEmpty())
-            job.SetSUserAgentID(identity);
-        // The blocks come from a few identities and languages: each is read
-        // once, and the searches of one engine mostly ask for the block the
-        // search before had.
-        if (block != lastHeaderBlock.first) {
-            auto parsed = headerBlocks.constFind(block);
-            if (parsed == headerBlocks.constEnd()) {
-                if (headerBlocks.size() >= MostHeaderBlocks)
-                    headerBlocks.clear();
-                QList<std::pair<QString, QString>> headers;
-                for (const auto& header : BrowserHeaders::ParseHeaderBlock(block)) {
-                    if (header.first.compare(QLatin1String("Referer"), Qt::CaseInsensitive) != 0)
-                        headers.append(header);
-                }
-                parsed = headerBlocks.insert(block, headers);
-            }
-            lastHeaderBlock = {block, parsed.value()};
+        if (options.configuredBlock.trimmed().isEmpty()) {
+            // A built block is the same for the same identity and language:
+            // the headers of each identity are kept with the language they
+            // were made for, and made again only for another language.
+            const BrowserHeaders::Choice choice = BrowserHeaders::Choose(options);
+            if (job.sUserAgentID().isEmpty())
+                job.SetSUserAgentID(identities.at(choice.identity));
+            if (identityHeaders.size() < identities.size())
+                identityHeaders.resize(identities.size());
+            auto& kept = identityHeaders[choice.identity];
+            if (kept.second.isEmpty() || kept.first != choice.language)
+                kept = {choice.language, ParsedHeaderBlock(BrowserHeaders::BlockOfChoice(choice))};
+            s.headers = kept.second;
+        } else {
+            QString identity;
+            const QString block = BrowserHeaders::BuildHeaderBlock(options, &identity);
+            if (job.sUserAgentID().isEmpty())
+                job.SetSUserAgentID(identity);
+            s.headers = ParsedHeaderBlock(block);
         }
-        s.headers = lastHeaderBlock.second;
         s.headersWithReferer.clear();
     }
     if (referer.isEmpty())
