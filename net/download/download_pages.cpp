@@ -818,8 +818,10 @@ void ResultsFile::Finish()
 std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path, ResultsWriter& writer)
 {
     // A job without a results folder has no absolute path: nothing is written
-    // beside the program or into the working folder.
-    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+    // beside the program or into the working folder. Absolute as QFileInfo
+    // has it on this platform (from the root, or one of Qt's resources),
+    // without making a file-system entry for every search.
+    if (path.isEmpty() || (path.front() != u'/' && path.front() != u':'))
         return nullptr;
     return std::make_shared<ResultsFile>(path, Mode::WriteOver, writer);
 }

@@ -1,5 +1,6 @@
 // The small parts of the download engine: the cookie jar, the pacer, the
-// linked-file scan, the list model and the view over it.
+// linked-file scan, the paths a results file is made for, the list model and
+// the view over it.
 
 #include "engines/cookies.h"
 #include "net/download/download.h"
@@ -18,6 +19,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <gtest/gtest.h>
@@ -173,6 +175,29 @@ TEST(EnginePacerTest, RefusalsInARowMakeTheEngineWaitOrGiveUp)
     EXPECT_FALSE(pacer.IsReady(e, 30099));
     EXPECT_TRUE(pacer.IsReady(e, 30100));
     EXPECT_EQ(pacer.ConnectionClosed(e, 0, 1, 30, true), Block::Cancel);
+}
+
+// A results file is made only for a path that is absolute the way a file
+// name of this platform is (QFileInfo's answer): never for one that would land
+// in the working folder, whatever it looks like.
+TEST(ResultsFileTest, ANewAttemptsFileIsMadeOnlyForAnAbsolutePath)
+{
+    ResultsWriter writer;
+    struct Case {
+        const char* path;
+        bool made;
+    };
+    const Case cases[] = {
+        {"/tmp/results.htm", true}, {"//tmp/results.htm", true}, {":/results.htm", true},
+        {":results.htm", true},     {"results.htm", false},      {"./results.htm", false},
+        {"~/results.htm", false},   {"\\results.htm", false},  {"C:/results.htm", false},
+        {" /results.htm", false},   {"", false},
+    };
+    for (const Case& c : cases) {
+        const QString path = QString::fromLatin1(c.path);
+        ASSERT_EQ(QFileInfo(path).isAbsolute(), c.made) << c.path;
+        EXPECT_EQ(ResultsFile::Reuse(path, writer) != nullptr, c.made) << c.path;
+    }
 }
 
 TEST(LinkedFilesTest, TheLinksOfAPageAreFoundOnceOutsideScriptsAndFrames)
