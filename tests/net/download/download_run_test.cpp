@@ -800,6 +800,59 @@ TEST_F(DownloadRunTest, EachRequestCarriesTheSearchsHeadersWithItsOwnReferer)
                                  QStringLiteral("GET ") + third}));
 }
 
+// Searches of one identity under way side by side each send their own
+// Referer (the address of their own request before) and their own language,
+// also when another search of the identity asked for another language
+// meanwhile.
+TEST_F(DownloadRunTest, SearchesOfOneIdentitySideBySideEachSendTheirOwnRefererAndLanguage)
+{
+    struct Sent {
+        QString referer;
+        QString language;
+    };
+    QHash<QString, Sent> sent;
+    QList<std::shared_ptr<EngineClass>> jobs;
+    QHash<QString, QString> languages;
+    const QStringList keywords = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                                  QStringLiteral("four"), QStringLiteral("five"), QStringLiteral("six")};
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        const QString keyword = keywords.at(i);
+        auto job = Job(QStringLiteral("Side"), keyword, 3);
+        job->SetSUserAgentID(BrowserHeaders::Identities().at(1));
+        job->SetAcceptLanguage(i % 3 == 0 ? QStringLiteral("fr-FR") : QStringLiteral("de-DE"));
+        languages.insert(keyword, job->AcceptLanguage());
+        for (int start : {0, 10, 20}) {
+            const QString url = QStringLiteral("http://side.gen.test/search?q=%1&pages=3&start=%2").arg(keyword).arg(start);
+            m_engine.Answer(url, [&sent, url, keyword, start](const LocalSearchEngine::Request& request) {
+                Sent& entry = sent[url];
+                for (const auto& [name, value] : request.headers) {
+                    if (name.compare("Referer", Qt::CaseInsensitive) == 0)
+                        entry.referer = QString::fromLatin1(value);
+                    if (name.compare("Accept-Language", Qt::CaseInsensitive) == 0)
+                        entry.language = QString::fromLatin1(value);
+                }
+                return LocalSearchEngine::Response::Text(LocalSearchEngine::GeneratedPage(keyword, start, 30, QStringLiteral("/more")),
+                                                         200, "text/html; charset=utf-8");
+            });
+        }
+        jobs << job;
+    }
+    EngineCollection collection = Collect(jobs);
+    ASSERT_TRUE(RunToEnd(collection));
+    ASSERT_EQ(m_download.SuccessfulCount(), keywords.size());
+    ASSERT_EQ(sent.size(), 3 * keywords.size());
+    for (const QString& keyword : keywords) {
+        QString before;
+        for (int start : {0, 10, 20}) {
+            const QString url = QStringLiteral("http://side.gen.test/search?q=%1&pages=3&start=%2").arg(keyword).arg(start);
+            SCOPED_TRACE(url.toStdString());
+            EXPECT_EQ(sent.value(url).referer, before);
+            EXPECT_EQ(sent.value(url).language, languages.value(keyword));
+            before = url;
+        }
+    }
+}
+
 // The pages of a search are written while the control goes on with others,
 // but a completion is announced only once every page is in the file, also
 // for a search still being written when the run is cancelled.
