@@ -85,6 +85,14 @@ bool IsHttpAddress(QStringView url)
     return url.size() >= colon + 3 && url.at(colon) == u':' && url.at(colon + 1) == u'/' && url.at(colon + 2) == u'/';
 }
 
+// A request as it starts, made once: each request shares its method's text
+// ("GET") instead of making its own.
+const HttpRequest& BlankRequest()
+{
+    static const HttpRequest blank;
+    return blank;
+}
+
 bool IsRetriableStatus(int status)
 {
     return status == 408 || status == 429 || status >= 500;
@@ -283,7 +291,7 @@ void Download::Private::StartPage(Job& s)
     else if (!post)
         s.accountSent = false;
 
-    HttpRequest http_request;
+    HttpRequest http_request = BlankRequest();
     if (soap) {
         http_request.method = "POST";
         QString envelope = job->SoapRequestEnvelope();
@@ -346,8 +354,7 @@ void Download::Private::StartPage(Job& s)
 
 void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, bool scanLinks)
 {
-    HttpRequest request;
-    request.method = "GET";
+    HttpRequest request = BlankRequest();
     request.url = url;
     request.headers = HeadersFor(s, s.pageUrl);
     if (s.job->HonorCookie())
