@@ -15,13 +15,37 @@ void EnginePacer::SetDelayRange(qint16 minimumSeconds, qint16 maximumSeconds)
 
 void EnginePacer::Reset()
 {
+    m_last = nullptr;
+    m_lastName.clear();
     m_engines.clear();
+}
+
+const EnginePacer::Engine* EnginePacer::Find(const QString& engine) const
+{
+    if (m_last != nullptr && m_lastName == engine)
+        return m_last;
+    const auto found = m_engines.constFind(engine);
+    if (found == m_engines.constEnd())
+        return nullptr;
+    // The entry is the pacer's own, changed only through its non-const members.
+    m_last = const_cast<Engine*>(&found.value());
+    m_lastName = engine;
+    return m_last;
+}
+
+EnginePacer::Engine& EnginePacer::Entry(const QString& engine)
+{
+    if (const Engine* found = Find(engine))
+        return *const_cast<Engine*>(found);
+    m_last = &m_engines.insert(engine, Engine()).value();
+    m_lastName = engine;
+    return *m_last;
 }
 
 bool EnginePacer::IsReady(const QString& engine, qint64 nowMs) const
 {
-    const auto found = m_engines.constFind(engine);
-    if (found == m_engines.constEnd())
+    const Engine* found = Find(engine);
+    if (found == nullptr)
         return true;
     if (Pacing() && found->inFlight > 0)
         return false;
@@ -30,25 +54,25 @@ bool EnginePacer::IsReady(const QString& engine, qint64 nowMs) const
 
 qint64 EnginePacer::ReadyAtMs(const QString& engine) const
 {
-    const auto found = m_engines.constFind(engine);
-    return found == m_engines.constEnd() ? 0 : found->readyAtMs;
+    const Engine* found = Find(engine);
+    return found == nullptr ? 0 : found->readyAtMs;
 }
 
 qint32 EnginePacer::InFlight(const QString& engine) const
 {
-    const auto found = m_engines.constFind(engine);
-    return found == m_engines.constEnd() ? 0 : found->inFlight;
+    const Engine* found = Find(engine);
+    return found == nullptr ? 0 : found->inFlight;
 }
 
 void EnginePacer::RequestStarted(const QString& engine, qint64 nowMs)
 {
     Q_UNUSED(nowMs);
-    ++m_engines[engine].inFlight;
+    ++Entry(engine).inFlight;
 }
 
 void EnginePacer::RequestEnded(const QString& engine, qint64 nowMs, bool drawWait)
 {
-    Engine& state = m_engines[engine];
+    Engine& state = Entry(engine);
     state.inFlight = qMax(state.inFlight - 1, 0);
     if (!drawWait || !Pacing())
         return;
@@ -62,7 +86,7 @@ EnginePacer::Block EnginePacer::ConnectionClosed(const QString& engine, qint64 n
 {
     if (maxErrors <= 0)
         return Block::None;
-    Engine& state = m_engines[engine];
+    Engine& state = Entry(engine);
     if (++state.closedErrors < maxErrors)
         return Block::None;
     state.closedErrors = 0;
@@ -74,14 +98,13 @@ EnginePacer::Block EnginePacer::ConnectionClosed(const QString& engine, qint64 n
 
 void EnginePacer::Answered(const QString& engine)
 {
-    const auto found = m_engines.find(engine);
-    if (found != m_engines.end())
-        found->closedErrors = 0;
+    if (const Engine* found = Find(engine); found != nullptr && found->closedErrors != 0)
+        const_cast<Engine*>(found)->closedErrors = 0;
 }
 
 void EnginePacer::WaitUntil(const QString& engine, qint64 untilMs)
 {
-    Engine& state = m_engines[engine];
+    Engine& state = Entry(engine);
     state.readyAtMs = qMax(state.readyAtMs, untilMs);
 }
 

@@ -25,6 +25,8 @@ public:
     };
 
     EnginePacer();
+    EnginePacer(const EnginePacer&) = delete;
+    EnginePacer& operator=(const EnginePacer&) = delete;
 
     // The range, in seconds, of the wait between two requests to one engine
     // (0 and 0: no wait, requests to one engine may run side by side). A
@@ -69,8 +71,17 @@ private:
         qint32 closedErrors = 0;
     };
 
+    // The engine's entry, nullptr when it has none; made when missing.
+    const Engine* Find(const QString& engine) const;
+    Engine& Entry(const QString& engine);
+
     qint16 m_minimum = 0;
     qint16 m_maximum = 0;
     QHash<QString, Engine> m_engines;
+    // The entry asked for last, with its engine's name: a run's requests ask
+    // for one engine many times in a row, and its name is not hashed again.
+    // Anything that adds or removes entries forgets it (they may move).
+    mutable QString m_lastName;
+    mutable Engine* m_last = nullptr;
     std::function<quint32(quint32)> m_random;
 };

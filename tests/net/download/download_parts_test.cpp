@@ -177,6 +177,49 @@ TEST(EnginePacerTest, RefusalsInARowMakeTheEngineWaitOrGiveUp)
     EXPECT_EQ(pacer.ConnectionClosed(e, 0, 1, 30, true), Block::Cancel);
 }
 
+// Each engine keeps its own count and wait while many engines come and go in
+// any order (the table grows and moves its entries meanwhile), also when one
+// engine's name is another's text, and a reset forgets them all.
+TEST(EnginePacerTest, EveryEngineKeepsItsOwnStateAmongManyAndAResetForgetsThem)
+{
+    EnginePacer pacer;
+    pacer.SetRandomSource([](quint32) { return 0u; });
+    pacer.SetDelayRange(1, 1);
+    QStringList engines;
+    for (int i = 0; i < 200; ++i)
+        engines << QStringLiteral("engine%1").arg(i);
+    for (int i = 0; i < engines.size(); ++i) {
+        pacer.RequestStarted(engines.at(i), 0);
+        // Asked again by a name of its own text, and the engine before by its own.
+        EXPECT_EQ(pacer.InFlight(QString(engines.at(i).data(), engines.at(i).size())), 1) << i;
+        if (i > 0) {
+            EXPECT_EQ(pacer.InFlight(engines.at(i - 1)), 1) << i;
+        }
+        EXPECT_FALSE(pacer.IsReady(engines.at(i), 0)) << i;
+    }
+    // Every even engine ends its request at its own time, in reverse order.
+    for (int i = static_cast<int>(engines.size()) - 2; i >= 0; i -= 2)
+        pacer.RequestEnded(engines.at(i), i);
+    for (int i = 0; i < engines.size(); ++i) {
+        const bool ended = i % 2 == 0;
+        EXPECT_EQ(pacer.InFlight(engines.at(i)), ended ? 0 : 1) << i;
+        EXPECT_EQ(pacer.ReadyAtMs(engines.at(i)), ended ? i + 1000 : 0) << i;
+        EXPECT_FALSE(pacer.IsReady(engines.at(i), i + 999)) << i;
+        EXPECT_EQ(pacer.IsReady(engines.at(i), i + 1000), ended) << i;
+    }
+    // The engine asked for last before the reset, first after it.
+    ASSERT_EQ(pacer.InFlight(engines.at(1)), 1);
+    pacer.Reset();
+    EXPECT_EQ(pacer.InFlight(engines.at(1)), 0);
+    for (const QString& engine : std::as_const(engines)) {
+        EXPECT_EQ(pacer.InFlight(engine), 0);
+        EXPECT_TRUE(pacer.IsReady(engine, 0));
+    }
+    pacer.RequestStarted(engines.at(7), 0);
+    EXPECT_EQ(pacer.InFlight(engines.at(7)), 1);
+    EXPECT_EQ(pacer.InFlight(engines.at(8)), 0);
+}
+
 // A results file is made only for a path that is absolute the way a file
 // name of this platform is (QFileInfo's answer): never for one that would land
 // in the working folder, whatever it looks like.
