@@ -79,20 +79,34 @@ QString EngineClass::AcceptLanguage() const
 {
     if (!m_AcceptLanguage.isEmpty())
         return m_AcceptLanguage;
+    // An empty region is none of the table's.
+    if (m_Region.isEmpty())
+        return QStringLiteral("en");
     struct RegionLanguage {
-        const char* region;
-        const char* language;
+        QLatin1StringView region;
+        QLatin1StringView language;
     };
-    static const RegionLanguage table[] = {
-        {"AUSTRALIA", "en-AU"}, {"CANADA", "en-CA"},      {"CHINA", "zh"},  {"DENMARK", "da"},
-        {"FRANCE", "fr"},       {"GERMANY", "de"},        {"ITALY", "it"},  {"JAPAN", "ja"},
-        {"NETHERLANDS", "nl"},  {"NEW ZEALAND", "en-NZ"}, {"NORWAY", "no"}, {"RUSSIA", "ru"},
-        {"SWEDEN", "sv"},       {"SPAIN/LATIN AMERICA", "es"},
+    // The lengths of the names are counted when the program is built.
+    static constexpr RegionLanguage table[] = {
+        {QLatin1StringView("AUSTRALIA"), QLatin1StringView("en-AU")},
+        {QLatin1StringView("CANADA"), QLatin1StringView("en-CA")},
+        {QLatin1StringView("CHINA"), QLatin1StringView("zh")},
+        {QLatin1StringView("DENMARK"), QLatin1StringView("da")},
+        {QLatin1StringView("FRANCE"), QLatin1StringView("fr")},
+        {QLatin1StringView("GERMANY"), QLatin1StringView("de")},
+        {QLatin1StringView("ITALY"), QLatin1StringView("it")},
+        {QLatin1StringView("JAPAN"), QLatin1StringView("ja")},
+        {QLatin1StringView("NETHERLANDS"), QLatin1StringView("nl")},
+        {QLatin1StringView("NEW ZEALAND"), QLatin1StringView("en-NZ")},
+        {QLatin1StringView("NORWAY"), QLatin1StringView("no")},
+        {QLatin1StringView("RUSSIA"), QLatin1StringView("ru")},
+        {QLatin1StringView("SWEDEN"), QLatin1StringView("sv")},
+        {QLatin1StringView("SPAIN/LATIN AMERICA"), QLatin1StringView("es")},
     };
     const QString region = CommonModule::ToUpperCase(m_Region);
     for (const RegionLanguage& entry : table) {
-        if (region == QLatin1String(entry.region))
-            return QString::fromLatin1(entry.language);
+        if (region == entry.region)
+            return QString(entry.language);
     }
     return QStringLiteral("en");
 }
