@@ -295,6 +295,15 @@ public:
             s.results->WriteHeld();
     }
     QList<std::pair<QString, QString>> HeadersFor(Job& s, const QString& referer);
+    // An answer's status code as text; the answers of a run mostly have the
+    // code of the answer before, whose text is kept.
+    const QString& StatusCodeText(int code)
+    {
+        if (code != statusCodeText.first || statusCodeText.second.isEmpty())
+            statusCodeText = {code, QString::number(code)};
+        return statusCodeText.second;
+    }
+    std::pair<int, QString> statusCodeText;
     // The buffer a result page is decoded into, kept from page to page
     // unless a large page made it large.
     QString decodeBuffer;

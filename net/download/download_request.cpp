@@ -438,7 +438,7 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
 {
     const quint64 serial = runSerial;
     EngineClass& job = *s.job;
-    job.SetResponseCode(response.statusCode > 0 ? QString::number(response.statusCode) : QString());
+    job.SetResponseCode(response.statusCode > 0 ? StatusCodeText(response.statusCode) : QString());
     job.SetBytesReceived(static_cast<qint32>(qMin<qint64>(response.bytesReceived, 0x7fffffff)));
     job.SetTotalBytes(static_cast<qint32>(qMin<qint64>(job.TotalBytes() + response.bytesReceived, 0x7fffffff)));
     job.SetLastURLUsed(flight.url);
