@@ -178,10 +178,11 @@ void Download::Private::Schedule()
             qsizetype pick = -1;
             Job* picked = nullptr;
             for (qsizetype i = 0; i < queue.size(); ++i) {
-                Job& s = jobs[queue.at(i)];
-                if (IsReady(s, now)) {
+                // Every queued id is a job of the run's: looked up, not made.
+                const auto found = jobs.find(queue.at(i));
+                if (found != jobs.end() && IsReady(found.value(), now)) {
                     pick = i;
-                    picked = &s;
+                    picked = &found.value();
                     break;
                 }
             }
