@@ -217,8 +217,11 @@ public:
         bool moreAfterLinked = false;
         // Browser headers of the job (without Referer), made once.
         QList<std::pair<QString, QString>> headers;
-        // The same with the Referer of the last request that had one behind them.
+        // The same with the Referer of the last request that had one behind
+        // them, for headers that are not an identity's (below).
         QList<std::pair<QString, QString>> headersWithReferer;
+        // The entry of identityHeaders the headers are (-1: none).
+        int headersIdentity = -1;
         // The results file, from the start of an attempt (or its first saved
         // page) to the attempt's end: one open per search, not one per page.
         std::shared_ptr<ResultsFile> results;
@@ -317,7 +320,17 @@ public:
     const QList<std::pair<QString, QString>>& ParsedHeaderBlock(const QString& block);
     // The headers of each browser identity's built block (by its index), with
     // the language they were made for.
-    QList<std::pair<QString, QList<std::pair<QString, QString>>>> identityHeaders;
+    struct IdentityHeaders {
+        QString language;
+        QList<std::pair<QString, QString>> headers;
+        // The same with a Referer behind them. A transfer holds the list of
+        // its request until it ends; a list no transfer holds takes the next
+        // Referer in place, so a few lists serve every search of the identity.
+        QList<QList<std::pair<QString, QString>>> withReferer;
+    };
+    QList<IdentityHeaders> identityHeaders;
+    // Past this many lists with a Referer for one identity, a search makes its own.
+    static constexpr qsizetype MostRefererLists = 64;
     QString ListLine(const std::shared_ptr<EngineClass>& job, const QString& status, bool statusFirst);
     void RemoveFailureLine(const EngineClass& job);
     QString DomainForPaging() const;

@@ -195,21 +195,47 @@ QList<std::pair<QString, QString>> Download::Private::HeadersFor(Job& s, const Q
                 job.SetSUserAgentID(identities.at(choice.identity));
             if (identityHeaders.size() < identities.size())
                 identityHeaders.resize(identities.size());
-            auto& kept = identityHeaders[choice.identity];
-            if (kept.second.isEmpty() || kept.first != choice.language)
-                kept = {choice.language, ParsedHeaderBlock(BrowserHeaders::BlockOfChoice(choice))};
-            s.headers = kept.second;
+            IdentityHeaders& kept = identityHeaders[choice.identity];
+            if (kept.headers.isEmpty() || kept.language != choice.language) {
+                kept.language = choice.language;
+                kept.headers = ParsedHeaderBlock(BrowserHeaders::BlockOfChoice(choice));
+                kept.withReferer.clear();
+            }
+            s.headers = kept.headers;
+            s.headersIdentity = choice.identity;
         } else {
             QString identity;
             const QString block = BrowserHeaders::BuildHeaderBlock(options, &identity);
             if (job.sUserAgentID().isEmpty())
                 job.SetSUserAgentID(identity);
             s.headers = ParsedHeaderBlock(block);
+            s.headersIdentity = -1;
         }
         s.headersWithReferer.clear();
     }
     if (referer.isEmpty())
         return s.headers;
+    // Headers that are still their identity's take one of its lists with a
+    // Referer that no transfer holds (or a new one), its Referer set in place.
+    if (s.headersIdentity >= 0 && s.headersIdentity < identityHeaders.size()
+        && identityHeaders.at(s.headersIdentity).headers.constData() == s.headers.constData()) {
+        auto& lists = identityHeaders[s.headersIdentity].withReferer;
+        for (auto& list : lists) {
+            if (list.isDetached()) {
+                if (list.constLast().second != referer)
+                    list.last().second = referer;
+                return list;
+            }
+        }
+        if (lists.size() < MostRefererLists) {
+            QList<std::pair<QString, QString>> list;
+            list.reserve(s.headers.size() + 1);
+            list.append(s.headers);
+            list.append({QStringLiteral("Referer"), referer});
+            lists.append(list);
+            return list;
+        }
+    }
     // The headers with a Referer behind them are kept as well, and only the
     // Referer's value changes from one request to the next: the list the
     // request before shared went with its transfer, so it changes in place.

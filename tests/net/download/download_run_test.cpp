@@ -800,29 +800,25 @@ TEST_F(DownloadRunTest, EachRequestCarriesTheSearchsHeadersWithItsOwnReferer)
                                  QStringLiteral("GET ") + third}));
 }
 
-// Searches of one identity under way side by side each send their own
-// Referer (the address of their own request before) and their own language,
-// also when another search of the identity asked for another language
-// meanwhile.
-TEST_F(DownloadRunTest, SearchesOfOneIdentitySideBySideEachSendTheirOwnRefererAndLanguage)
+// Searches of one identity each send their own Referer (the address of their
+// own request before) and their own language, under way side by side or one
+// after the other, also when another search of the identity asked for another
+// language meanwhile.
+TEST_F(DownloadRunTest, SearchesOfOneIdentitySideBySideOrInTurnEachSendTheirOwnRefererAndLanguage)
 {
     struct Sent {
         QString referer;
         QString language;
     };
     QHash<QString, Sent> sent;
-    QList<std::shared_ptr<EngineClass>> jobs;
-    QHash<QString, QString> languages;
     const QStringList keywords = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
                                   QStringLiteral("four"), QStringLiteral("five"), QStringLiteral("six")};
-    for (qsizetype i = 0; i < keywords.size(); ++i) {
-        const QString keyword = keywords.at(i);
-        auto job = Job(QStringLiteral("Side"), keyword, 3);
-        job->SetSUserAgentID(BrowserHeaders::Identities().at(1));
-        job->SetAcceptLanguage(i % 3 == 0 ? QStringLiteral("fr-FR") : QStringLiteral("de-DE"));
-        languages.insert(keyword, job->AcceptLanguage());
+    const auto urlOf = [](const QString& keyword, int start) {
+        return QStringLiteral("http://side.gen.test/search?q=%1&pages=3&start=%2").arg(keyword).arg(start);
+    };
+    for (const QString& keyword : keywords) {
         for (int start : {0, 10, 20}) {
-            const QString url = QStringLiteral("http://side.gen.test/search?q=%1&pages=3&start=%2").arg(keyword).arg(start);
+            const QString url = urlOf(keyword, start);
             m_engine.Answer(url, [&sent, url, keyword, start](const LocalSearchEngine::Request& request) {
                 Sent& entry = sent[url];
                 for (const auto& [name, value] : request.headers) {
@@ -835,20 +831,33 @@ TEST_F(DownloadRunTest, SearchesOfOneIdentitySideBySideEachSendTheirOwnRefererAn
                                                          200, "text/html; charset=utf-8");
             });
         }
-        jobs << job;
     }
-    EngineCollection collection = Collect(jobs);
-    ASSERT_TRUE(RunToEnd(collection));
-    ASSERT_EQ(m_download.SuccessfulCount(), keywords.size());
-    ASSERT_EQ(sent.size(), 3 * keywords.size());
-    for (const QString& keyword : keywords) {
-        QString before;
-        for (int start : {0, 10, 20}) {
-            const QString url = QStringLiteral("http://side.gen.test/search?q=%1&pages=3&start=%2").arg(keyword).arg(start);
-            SCOPED_TRACE(url.toStdString());
-            EXPECT_EQ(sent.value(url).referer, before);
-            EXPECT_EQ(sent.value(url).language, languages.value(keyword));
-            before = url;
+    for (int atATime : {8, 1}) {
+        SCOPED_TRACE(atATime);
+        sent.clear();
+        QList<std::shared_ptr<EngineClass>> jobs;
+        QHash<QString, QString> languages;
+        for (qsizetype i = 0; i < keywords.size(); ++i) {
+            auto job = Job(QStringLiteral("Side"), keywords.at(i), 3);
+            job->SetSUserAgentID(BrowserHeaders::Identities().at(1));
+            job->SetAcceptLanguage(i % 3 == 0 ? QStringLiteral("fr-FR") : QStringLiteral("de-DE"));
+            languages.insert(keywords.at(i), job->AcceptLanguage());
+            jobs << job;
+        }
+        m_download.SetMaxSimulDownloads(atATime);
+        EngineCollection collection = Collect(jobs);
+        ASSERT_TRUE(RunToEnd(collection));
+        ASSERT_EQ(m_download.SuccessfulCount(), keywords.size());
+        ASSERT_EQ(sent.size(), 3 * keywords.size());
+        for (const QString& keyword : keywords) {
+            QString before;
+            for (int start : {0, 10, 20}) {
+                const QString url = urlOf(keyword, start);
+                SCOPED_TRACE(url.toStdString());
+                EXPECT_EQ(sent.value(url).referer, before);
+                EXPECT_EQ(sent.value(url).language, languages.value(keyword));
+                before = url;
+            }
         }
     }
 }
