@@ -5,6 +5,7 @@
 #include "core/common_module.h"
 #include "engines/results_file_naming.h"
 
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -61,13 +62,23 @@ QString EngineClass::IDString() const
 QString EngineClass::Description() const
 {
     if (m_Description.isEmpty() || m_DescriptionStale) {
+        // Made in one buffer of its full size.
+        const auto join = [](std::initializer_list<QStringView> parts) {
+            qsizetype size = 0;
+            for (const QStringView part : parts)
+                size += part.size();
+            QString text;
+            text.reserve(size);
+            for (const QStringView part : parts)
+                text.append(part);
+            return text;
+        };
         if (!m_Keyword.isEmpty() && m_Url.isEmpty())
-            m_Description = m_EngineName + QStringLiteral(" (") + m_Keyword + QLatin1Char(')');
+            m_Description = join({m_EngineName, u" (", m_Keyword, u")"});
         else if (!m_Keyword.isEmpty())
-            m_Description = m_EngineName + QStringLiteral(" (") + m_Keyword + QStringLiteral(", ") + m_Url
-                            + QLatin1Char(')');
+            m_Description = join({m_EngineName, u" (", m_Keyword, u", ", m_Url, u")"});
         else if (!m_Url.isEmpty())
-            m_Description = m_EngineName + QStringLiteral(" (") + m_Url + QLatin1Char(')');
+            m_Description = join({m_EngineName, u" (", m_Url, u")"});
         else
             m_Description = m_EngineName;
         m_DescriptionStale = false;
