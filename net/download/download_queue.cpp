@@ -53,7 +53,13 @@ QString Download::Private::ListLine(const std::shared_ptr<EngineClass>& job, con
 {
     QString description = job->Description();
     emit q.OverrideDescription(job, description);
-    return statusFirst ? status + QStringLiteral(": ") + description : description + QStringLiteral(": ") + status;
+    // Made in one buffer of its full size.
+    const QString& first = statusFirst ? status : description;
+    const QString& second = statusFirst ? description : status;
+    QString line;
+    line.reserve(first.size() + 2 + second.size());
+    line.append(first).append(u": ").append(second);
+    return line;
 }
 
 void Download::Private::RemoveFailureLine(const EngineClass& job)
