@@ -462,9 +462,96 @@ __attribute__((target("avx2"))) inline __m256i HitsAvx2(const unsigned char* p, 
 }
 #endif
 
-// The scans below serve the units of a text (with a Screen) and the bytes of
-// its prepared copy (with a ByteScreen) alike: positions that pass the screen
-// are compared in full.
+// Text of plain ASCII bytes, read as its own units (a char each, told apart
+// from the bytes of a prepared copy, which are upper case already): a unit
+// matches the needle's when its upper case is that unit.
+inline bool Matches(const char* at, const char16_t* needle, qsizetype n)
+{
+    for (qsizetype k = 0; k < n; ++k) {
+        if (CaseFold::UpperUnit(static_cast<unsigned char>(at[k])) != needle[k])
+            return false;
+    }
+    return true;
+}
+
+// Two offsets of a marker of ASCII units with the test of a byte of plain
+// ASCII text at each: (byte | orMask) == value, which a letter passes in
+// either case and any other unit as itself.
+struct AsciiScreen {
+    qsizetype a = 0;
+    unsigned char orA = 0;
+    unsigned char va = 0;
+    qsizetype b = 0;
+    unsigned char orB = 0;
+    unsigned char vb = 0;
+};
+
+// The last letter or digit of the needle and its first other one (markup
+// fills pages), else its last unit and its first.
+AsciiScreen AsciiScreenOf(const char16_t* needle, qsizetype n)
+{
+    const auto alnum = [](char16_t u) { return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'); };
+    qsizetype b = n - 1;
+    for (qsizetype k = n - 1; k >= 0; --k) {
+        if (alnum(needle[k])) {
+            b = k;
+            break;
+        }
+    }
+    qsizetype a = b == 0 ? 0 : -1;
+    for (qsizetype k = 0; k < n && a < 0; ++k) {
+        if (k != b && alnum(needle[k]))
+            a = k;
+    }
+    if (a < 0)
+        a = 0;
+    const auto test = [needle](qsizetype k, unsigned char* orMask, unsigned char* value) {
+        const char16_t u = needle[k];
+        const bool letter = u >= u'A' && u <= u'Z';
+        *orMask = letter ? 0x20 : 0;
+        *value = static_cast<unsigned char>(letter ? (u | 0x20) : u);
+    };
+    AsciiScreen s;
+    s.a = a;
+    s.b = b;
+    test(a, &s.orA, &s.va);
+    test(b, &s.orB, &s.vb);
+    return s;
+}
+
+inline bool Passes(const char* p, qsizetype i, const AsciiScreen& s)
+{
+    return (static_cast<unsigned char>(p[i + s.a]) | s.orA) == s.va
+           && (static_cast<unsigned char>(p[i + s.b]) | s.orB) == s.vb;
+}
+
+#if defined(__SSE2__)
+inline __m128i HitsSse2(const char* p, qsizetype at, const AsciiScreen& s)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + s.a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + s.b));
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(static_cast<char>(s.orA))),
+                                        _mm_set1_epi8(static_cast<char>(s.va))),
+                         _mm_cmpeq_epi8(_mm_or_si128(y, _mm_set1_epi8(static_cast<char>(s.orB))),
+                                        _mm_set1_epi8(static_cast<char>(s.vb))));
+}
+#endif
+
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+__attribute__((target("avx2"))) inline __m256i HitsAvx2(const char* p, qsizetype at, const AsciiScreen& s)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.b));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(x, _mm256_set1_epi8(static_cast<char>(s.orA))),
+                                              _mm256_set1_epi8(static_cast<char>(s.va))),
+                            _mm256_cmpeq_epi8(_mm256_or_si256(y, _mm256_set1_epi8(static_cast<char>(s.orB))),
+                                              _mm256_set1_epi8(static_cast<char>(s.vb))));
+}
+#endif
+
+// The scans below serve the units of a text (with a Screen), the bytes of
+// its prepared copy (with a ByteScreen) and plain ASCII text (with an
+// AsciiScreen) alike: positions that pass the screen are compared in full.
 
 // The first full match among the positions of a byte mask of passing ones,
 // a position taking as many bits as its unit has bytes; -1 when none.
@@ -864,6 +951,26 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
         tails = firsts;
     }
     return ScanCandidates(p, from, last, needle, n, firsts, tail, tails);
+}
+
+qsizetype IndexOfAscii(QLatin1StringView asciiText, QStringView upperNeedle, qsizetype from)
+{
+    const qsizetype size = asciiText.size();
+    const qsizetype n = upperNeedle.size();
+    if (from < 0)
+        from += size;
+    if (from < 0 || static_cast<std::size_t>(n + from) > static_cast<std::size_t>(size))
+        return -1;
+    if (n == 0)
+        return from;
+    const char16_t* needle = upperNeedle.utf16();
+    for (qsizetype k = 0; k < n; ++k) {
+        // Only the upper case of an ASCII unit is one: a unit outside ASCII,
+        // or a small letter, stands nowhere in the text.
+        if (needle[k] >= 0x80 || (needle[k] >= u'a' && needle[k] <= u'z'))
+            return -1;
+    }
+    return ScanScreened(asciiText.data(), from, size - n, needle, n, AsciiScreenOf(needle, n));
 }
 
 } // namespace FoldedSearch
