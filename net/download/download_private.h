@@ -295,10 +295,6 @@ public:
             s.results->WriteHeld();
     }
     QList<std::pair<QString, QString>> HeadersFor(Job& s, const QString& referer);
-    // The buffer a result page is decoded into, kept from page to page
-    // unless a large page made it large.
-    QString decodeBuffer;
-    void KeepDecodeBuffer(QString&& text);
     // Browser header blocks as read into headers (without Referer), by their text.
     static constexpr qsizetype MostHeaderBlocks = 256;
     QHash<QString, QList<std::pair<QString, QString>>> headerBlocks;
