@@ -4,6 +4,7 @@
 #include "engines/folded_search_ahead.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -486,25 +487,9 @@ struct AsciiScreen {
     unsigned char vb = 0;
 };
 
-// The last letter or digit of the needle and its first other one (markup
-// fills pages), else its last unit and its first.
-AsciiScreen AsciiScreenOf(const char16_t* needle, qsizetype n)
+// The screen of a marker at two of its offsets.
+AsciiScreen AsciiScreenAt(const char16_t* needle, qsizetype a, qsizetype b)
 {
-    const auto alnum = [](char16_t u) { return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'); };
-    qsizetype b = n - 1;
-    for (qsizetype k = n - 1; k >= 0; --k) {
-        if (alnum(needle[k])) {
-            b = k;
-            break;
-        }
-    }
-    qsizetype a = b == 0 ? 0 : -1;
-    for (qsizetype k = 0; k < n && a < 0; ++k) {
-        if (k != b && alnum(needle[k]))
-            a = k;
-    }
-    if (a < 0)
-        a = 0;
     const auto test = [needle](qsizetype k, unsigned char* orMask, unsigned char* value) {
         const char16_t u = needle[k];
         const bool letter = u >= u'A' && u <= u'Z';
@@ -737,6 +722,46 @@ qsizetype ScanScreened(const Unit* p, qsizetype from, qsizetype last, const char
     return ScanScalar(p, from, last, needle, n, screen);
 }
 
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+// The screened search of plain ASCII text by AVX2 steps: the positions left
+// after the whole steps, fewer than a step, are screened in the last step's
+// worth of positions the text holds, those already screened masked out.
+__attribute__((target("avx2"))) qsizetype ScanAsciiAvx2(const char* p, qsizetype i, qsizetype last,
+                                                       const char16_t* needle, qsizetype n, const AsciiScreen& s)
+{
+    constexpr qsizetype Step = 32;
+    for (; i + 2 * Step <= last + 1; i += 2 * Step) {
+        const __m256i low = HitsAvx2(p, i, s);
+        const __m256i high = HitsAvx2(p, i + Step, s);
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                                   (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32);
+        const qsizetype at = FirstMatch(mask, p, i, needle, n);
+        if (at >= 0)
+            return at;
+    }
+    for (; i + Step <= last + 1; i += Step) {
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, i, s)));
+        if (mask != 0) {
+            const qsizetype at = FirstMatch(mask, p, i, needle, n);
+            if (at >= 0)
+                return at;
+        }
+    }
+    if (i > last)
+        return -1;
+    const qsizetype start = last + 1 - Step;
+    if (start < 0)
+        return ScanScalar(p, i, last, needle, n, s);
+    // (Positions before i, screened already or before the search's start, are left out.)
+    const std::uint32_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, start, s)))
+                               & (~std::uint32_t(0) << (i - start));
+    return FirstMatch(std::uint64_t(mask), p, start, needle, n);
+}
+#endif
+
 // The search in the copy's bytes from the position of the text, by the
 // widest way allowed.
 qsizetype ScanPrepared(const unsigned char* bytes, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n)
@@ -964,13 +989,37 @@ qsizetype IndexOfAscii(QLatin1StringView asciiText, QStringView upperNeedle, qsi
     if (n == 0)
         return from;
     const char16_t* needle = upperNeedle.utf16();
+    // The needle is screened by its rarest unit and the next rarest elsewhere
+    // in it (the later of equals), found in the same pass.
+    qsizetype a = 0;
+    qsizetype b = 0;
+    int rarest = INT_MAX;
+    int nextRarest = INT_MAX;
     for (qsizetype k = 0; k < n; ++k) {
+        const char16_t unit = needle[k];
         // Only the upper case of an ASCII unit is one: a unit outside ASCII,
         // or a small letter, stands nowhere in the text.
-        if (needle[k] >= 0x80 || (needle[k] >= u'a' && needle[k] <= u'z'))
+        if (unit >= 0x80 || (unit >= u'a' && unit <= u'z'))
             return -1;
+        const int frequency = PageFrequency[unit];
+        if (frequency < rarest) {
+            b = a;
+            nextRarest = rarest;
+            a = k;
+            rarest = frequency;
+        } else if (frequency <= nextRarest) {
+            b = k;
+            nextRarest = frequency;
+        }
     }
-    return ScanScreened(asciiText.data(), from, size - n, needle, n, AsciiScreenOf(needle, n));
+    const AsciiScreen screen = AsciiScreenAt(needle, a, b);
+    const char* text = asciiText.data();
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+    const Screening limit = ScreeningLimit();
+    if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
+        return ScanAsciiAvx2(text, from, size - n, needle, n, screen);
+#endif
+    return ScanScreened(text, from, size - n, needle, n, screen);
 }
 
 } // namespace FoldedSearch

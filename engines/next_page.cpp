@@ -422,7 +422,7 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
     qint32 position = 0;
     // (Steps without a macro never start with one.)
     const QString& steps = judge.search.NextPageExtractCode();
-    if (steps.contains(QLatin1Char('{'))) {
+    if (!steps.isEmpty() && steps.contains(QLatin1Char('{'))) {
         const QString expandedSteps =
             GlobalModule::ExpandMacros(steps, judge.Page(), judge.engineKey, a.searchType, nullptr, judge.context);
         if (Upper(expandedSteps).startsWith(DifferentPage)) {
@@ -432,8 +432,9 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
         }
     }
     const QString& list = judge.search.NextPage();
+    const bool macros = list.contains(QLatin1Char('{'));
     Markers expanded;
-    if (list.contains(QLatin1Char('{'))) {
+    if (macros) {
         const QString markers =
             Upper(GlobalModule::ExpandMacros(list, judge.Page(), judge.engineKey, a.searchType, nullptr, judge.context));
         for (const QString& rawLine : ListLines(markers, true)) {
@@ -441,7 +442,7 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
             expanded.append({line, line.trimmed() == TrueText});
         }
     }
-    const Markers& markers = list.contains(QLatin1Char('{')) ? expanded : Kept().nextPageMarkers.Of(list, NextPageMarkersOf);
+    const Markers& markers = macros ? expanded : Kept().nextPageMarkers.Of(list, NextPageMarkersOf);
     for (const Marker& marker : markers) {
         qint32 at = 0;
         if (marker.isTrue)

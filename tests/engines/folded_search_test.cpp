@@ -300,8 +300,8 @@ TEST(FoldedSearch, PlainAsciiBytesAnswerAsTheirUnits)
                 for (qsizetype at = 0; at + 1 <= text.size(); at += 5)
                     all << upper.mid(at, 1 + at % 11);
                 for (const QString& needle : std::as_const(all)) {
-                    for (const qsizetype from : {qsizetype(0), qsizetype(1), size / 2, size - 1, size, size + 1,
-                                                 qsizetype(-3), -size - 1}) {
+                    for (const qsizetype from : {qsizetype(0), qsizetype(1), size / 2, size - 40, size - 20, size - 1,
+                                                 size, size + 1, qsizetype(-3), -size - 1}) {
                         ASSERT_EQ(FoldedSearch::IndexOfAscii(ascii, needle, from),
                                   FoldedSearch::IndexOf(text, needle, from))
                             << needle.toStdString() << " from " << from << " in " << size;
