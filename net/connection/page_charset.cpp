@@ -88,6 +88,37 @@ bool IsPlainName(const QString& charset)
     return !charset.isEmpty();
 }
 
+// The code page of a charset and the name its mark writes, kept on the
+// thread: a run's pages come with the few charsets of a few servers.
+struct KeptMark {
+    bool made = false;
+    QString charset;
+    int codePage = -1;
+    // The name's characters that are safe in the mark (a name of plain
+    // characters only, most, is written as it stands).
+    bool plainName = false;
+    QVarLengthArray<char, 64> name;
+};
+
+const KeptMark& MarkOf(const QString& charset)
+{
+    thread_local KeptMark kept;
+    // (Most often the charset is the very text OfHeader handed out.)
+    if (kept.made && (kept.charset.isSharedWith(charset) || kept.charset == charset))
+        return kept;
+    kept.made = true;
+    kept.charset = charset;
+    kept.codePage = TextCodec::CodePageOfCharset(charset);
+    kept.plainName = IsPlainName(charset);
+    kept.name.clear();
+    for (const QChar c : charset) {
+        if (kept.plainName || c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
+            || c == QLatin1Char('.') || c == QLatin1Char(':'))
+            kept.name.append(char(c.unicode()));
+    }
+    return kept;
+}
+
 } // namespace
 
 QString OfHeader(const HttpResponse& response)
@@ -199,7 +230,8 @@ bool MarkupAt(QLatin1StringView text, qsizetype at, QLatin1StringView lowerMarku
 QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
 {
     LastMarked() = {};
-    const int codePage = TextCodec::CodePageOfCharset(charset);
+    const KeptMark& kept = MarkOf(charset);
+    const int codePage = kept.codePage;
     if (codePage == -1)
         return page;
     // The page's own first declaration (its head is ASCII in every code page
@@ -207,10 +239,24 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     // themselves, read as Latin-1, without a lower-cased copy; a head with no
     // META in it declares nothing, and no text of it is made.
     const QLatin1StringView head(page.constData(), std::min<qsizetype>(page.size(), 64 * 1024));
-    // Where the head ends and its first META, in one pass over the head's '<'
-    // (a META cannot run past the '<' that ends the head).
+    // The opening head tag is looked for in the first 4 KiB.
+    const QLatin1StringView start(page.constData(), std::min<qsizetype>(page.size(), 4096));
+    const auto isTagEnd = [&start](qsizetype i) {
+        const char c = start.at(i).toLatin1();
+        return c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
+    // "<head" must be the tag itself, not "<header"; one that reaches the
+    // end of the bytes looked at counts.
+    const auto isHeadTag = [&](qsizetype at) {
+        return at + 5 <= start.size() && MarkupAt(start, at, QLatin1StringView("<head"))
+               && (at + 5 == start.size() || isTagEnd(at + 5));
+    };
+    // Where the head ends, its first META and its opening tag before that
+    // end, in one pass over the head's '<' (a META cannot run past the '<'
+    // that ends the head).
     qsizetype headEnd = -1;
     qsizetype firstMeta = -1;
+    qsizetype headTag = -1;
     for (qsizetype at = 0; at < head.size(); ++at) {
         const void* next = std::memchr(head.data() + at, '<', size_t(head.size() - at));
         if (next == nullptr)
@@ -222,10 +268,13 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
         }
         if (firstMeta < 0 && MarkupAt(head, at, QLatin1StringView("<meta")))
             firstMeta = at;
+        if (headTag < 0 && isHeadTag(at))
+            headTag = at;
     }
     const QLatin1StringView headText = headEnd < 0 ? head : head.first(headEnd);
-    const QString declared = firstMeta < 0 ? QString() : TextCodec::DeclaredCharsetOfPage(QString(headText));
-    const int declaredCodePage = TextCodec::CodePageOfCharset(declared);
+    // (A head with no META declares nothing.)
+    const int declaredCodePage =
+        firstMeta < 0 ? -1 : TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(QString(headText)));
     // (Read up to its first "</head", the whole head was read here; without
     // one, only a page of no more than the bytes read.)
     const bool wholeHeadRead = headEnd >= 0 || head.size() == page.size();
@@ -235,27 +284,18 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
         return page;
     }
 
-    // The mark, of the name's characters that are safe in it (a name of
-    // plain characters only, most, is written as it stands).
-    const bool plainName = IsPlainName(charset);
-    QVarLengthArray<char, 64> name;
-    for (const QChar c : charset) {
-        if (plainName || c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
-            || c == QLatin1Char('.') || c == QLatin1Char(':'))
-            name.append(char(c.unicode()));
-    }
+    const bool plainName = kept.plainName;
+    const QVarLengthArray<char, 64>& name = kept.name;
     constexpr QByteArrayView MarkOpening("<meta charset=\"");
     constexpr QByteArrayView MarkClosing("\">");
     const qsizetype markSize = MarkOpening.size() + name.size() + MarkClosing.size();
-    const QLatin1StringView start(page.constData(), std::min<qsizetype>(page.size(), 4096));
-    const auto isTagEnd = [&start](qsizetype i) {
-        const char c = start.at(i).toLatin1();
-        return c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    };
-    qsizetype at = IndexOfMarkup(start, QLatin1StringView("<head"));
-    // "<head" must be the tag itself, not "<header".
-    while (at >= 0 && at + 5 < start.size() && !isTagEnd(at + 5))
-        at = IndexOfMarkup(start, QLatin1StringView("<head"), at + 5);
+    // The pass above saw the opening head tag unless the head ended before it.
+    qsizetype at = headTag;
+    if (at < 0 && headEnd >= 0) {
+        at = IndexOfMarkup(start, QLatin1StringView("<head"), headEnd + 1);
+        while (at >= 0 && !isHeadTag(at))
+            at = IndexOfMarkup(start, QLatin1StringView("<head"), at + 5);
+    }
     const void* closeAt = at < 0 ? nullptr : std::memchr(start.data() + at, '>', size_t(start.size() - at));
     const qsizetype close = closeAt == nullptr ? -1 : static_cast<const char*>(closeAt) - start.data();
     // A META before the head (rare) would still come first: then the mark

@@ -135,6 +135,39 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
     }
 }
 
+// The opening head tag is looked for in the page's first 4 KiB: one that
+// ends there, one whose '>' lies beyond, and one that begins too late, after
+// a "<header>" and in front of "</head" or behind it.
+TEST(PageCharset, TheOpeningHeadTagIsLookedForInThePagesFirst4KiB)
+{
+    const QByteArray mark = "<meta charset=\"koi8-r\">";
+    const auto padded = [](qsizetype headAt, const QByteArray& before = "<html>") {
+        return before + "<!--" + QByteArray(headAt - before.size() - 7, 'x') + "-->";
+    };
+    struct Case {
+        const char* name;
+        QByteArray page;
+        QByteArray marked;
+    };
+    const QByteArray rest = "<title>t</title></head><body></body></html>";
+    const Case cases[] = {
+        {"its '>' is the last byte looked at", padded(4090) + "<HEAD>" + rest,
+         padded(4090) + "<HEAD>" + mark + rest},
+        {"its '>' lies beyond", padded(4091) + "<head>" + rest, mark + padded(4091) + "<head>" + rest},
+        {"it begins too late", padded(4092) + "<head>" + rest, mark + padded(4092) + "<head>" + rest},
+        {"after a header", padded(100, "<header>") + "<head lang=ru>" + rest,
+         padded(100, "<header>") + "<head lang=ru>" + mark + rest},
+        {"behind the end of the head", "<p></head>" + padded(100) + "<head\n>" + rest,
+         "<p></head>" + padded(100) + "<head\n>" + mark + rest},
+        {"behind the end of the head, too late", "<p></head>" + padded(4092) + "<head>" + rest,
+         mark + "<p></head>" + padded(4092) + "<head>" + rest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageCharset::MarkDeclared(c.page, QStringLiteral("koi8-r")), c.marked);
+    }
+}
+
 // The markup is found where Qt finds it without regard to case: capitals and
 // small letters alike, Latin-1 letters and control characters as themselves.
 TEST(PageCharset, MarkupIsFoundWhereACaseBlindSearchFindsIt)
