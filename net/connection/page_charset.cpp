@@ -138,7 +138,12 @@ QString OfHeader(const HttpResponse& response)
         const bool named = name.size() == Length && IsNameNoCase(name, QLatin1StringView("content-type"));
         if (named && type == nullptr)
             type = &value;
-        if (named || (name.size() > Length && IsNameNoCase(QStringView(name).trimmed(), QLatin1StringView("content-type"))))
+        // (A longer name is trimmed only when it begins or ends with what
+        // trimming may take: plain ASCII beyond the blank stays.)
+        const auto kept = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; };
+        if (named
+            || (name.size() > Length && !(kept(name.front()) && kept(name.back()))
+                && IsNameNoCase(QStringView(name).trimmed(), QLatin1StringView("content-type"))))
             last = &value;
     }
     if (response.statusLine.isEmpty() || last == nullptr)
@@ -164,6 +169,11 @@ QString OfHeader(const HttpResponse& response)
     }
     kept = {true, typeValue, *last, charset};
     return charset;
+}
+
+int CodePageOf(const QString& charset)
+{
+    return MarkOf(charset).codePage;
 }
 
 qsizetype IndexOfMarkup(QLatin1StringView text, QLatin1StringView lowerMarkup, qsizetype from)

@@ -503,7 +503,7 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     if (Compat::Val(EngineText(job.PackName(), "CodePage")) <= 0) {
         const QString charset = PageCharset::OfHeader(response);
         if (!charset.isEmpty()) {
-            job.SetCodePage(TextCodec::CodePageOfCharset(charset));
+            job.SetCodePage(PageCharset::CodePageOf(charset));
             bytes = PageCharset::MarkDeclared(bytes, charset);
         }
     }
