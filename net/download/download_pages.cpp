@@ -652,6 +652,10 @@ bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
 {
     if (!Written())
         return false;
+    // (The pages held are handed over together: room for as many as are
+    // held at most is taken once, not again and again as they come.)
+    if (m_held.isEmpty() && m_held.capacity() < MostHeldPages)
+        m_held.reserve(MostHeldPages);
     m_held.append({marker, page});
     m_heldBytes += marker.size() + page.size();
     if (m_held.size() >= MostHeldPages || m_heldBytes >= MostHeldBytes)
