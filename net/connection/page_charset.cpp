@@ -6,6 +6,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 
 namespace PageCharset {
@@ -117,6 +119,59 @@ const KeptMark& MarkOf(const QString& charset)
             kept.name.append(char(c.unicode()));
     }
     return kept;
+}
+
+// The buffers marked pages were written into, each taken again for a page
+// marked later once nothing else holds it: a fresh buffer for every page is
+// a large allocation, and memory touched anew, each time. They are looked
+// at in turn, as the pages of a run are let go roughly in the order they
+// were marked.
+class MarkedBuffers {
+public:
+    // A buffer of size bytes that nothing else holds, to write into.
+    QByteArray Take(qsizetype size)
+    {
+        QByteArray& slot = m_buffers[m_next];
+        if (!slot.isDetached() || slot.capacity() < size || slot.capacity() > 2 * size + 4096)
+            return QByteArray(size, Qt::Uninitialized);
+        // (The last other holder may have let it go on another thread: what
+        // it did with the bytes is over before they are written here.)
+        std::atomic_thread_fence(std::memory_order_acquire);
+        m_keptBytes -= slot.capacity();
+        QByteArray buffer = std::move(slot);
+        slot = QByteArray();
+        buffer.resize(size);
+        return buffer;
+    }
+
+    // The buffer just taken, once written: kept for a later page when it is
+    // small enough and the buffers kept are not too many bytes.
+    void Keep(const QByteArray& buffer)
+    {
+        QByteArray& slot = m_buffers[m_next];
+        m_next = (m_next + 1) % Count;
+        m_keptBytes -= slot.capacity();
+        slot = QByteArray();
+        const qsizetype bytes = buffer.capacity();
+        if (bytes <= MostKeptBuffer && m_keptBytes + bytes <= MostKeptBytes) {
+            slot = buffer;
+            m_keptBytes += bytes;
+        }
+    }
+
+private:
+    static constexpr int Count = 64;
+    static constexpr qsizetype MostKeptBuffer = 256 * 1024;
+    static constexpr qsizetype MostKeptBytes = 2 * 1024 * 1024;
+    std::array<QByteArray, Count> m_buffers;
+    qsizetype m_keptBytes = 0;
+    int m_next = 0;
+};
+
+MarkedBuffers& Buffers()
+{
+    thread_local MarkedBuffers buffers;
+    return buffers;
 }
 
 } // namespace
@@ -318,7 +373,8 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     };
     const bool earlierMeta = close >= 0 && metaWithin(0, at);
     const qsizetype insertAt = close >= 0 && !earlierMeta ? close + 1 : 0;
-    QByteArray marked(page.size() + markSize, Qt::Uninitialized);
+    MarkedBuffers& buffers = Buffers();
+    QByteArray marked = buffers.Take(page.size() + markSize);
     char* to = marked.data();
     std::memcpy(to, page.constData(), size_t(insertAt));
     to += insertAt;
@@ -329,6 +385,7 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     std::memcpy(to, MarkClosing.data(), size_t(MarkClosing.size()));
     to += MarkClosing.size();
     std::memcpy(to, page.constData() + insertAt, size_t(page.size() - insertAt));
+    buffers.Keep(marked);
     // (Before the opening head tag there is no META, or the mark leads the page.)
     const bool markFirst = insertAt == 0 || !metaWithin(at, insertAt);
     if (headEnd >= 0 && headEnd < insertAt) {

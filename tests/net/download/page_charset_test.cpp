@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -166,6 +167,45 @@ TEST(PageCharset, TheOpeningHeadTagIsLookedForInThePagesFirst4KiB)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PageCharset::MarkDeclared(c.page, QStringLiteral("koi8-r")), c.marked);
     }
+}
+
+// The bytes of a marked page stay as they were while it is held, here or on
+// another thread, however many pages are marked after it and let go, of
+// sizes small and large; each page marked is the page with its mark.
+TEST(PageCharset, AMarkedPageStaysAsItWasWhileLaterPagesComeAndGo)
+{
+    const QByteArray mark = "<meta charset=\"koi8-r\">";
+    struct Held {
+        QByteArray marked;
+        QByteArray expected;
+    };
+    std::vector<Held> held;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray title = QByteArray::number(i).repeated(1 + (i * 37) % 1500);
+        const QByteArray page = "<html><head><title>" + title + "</title></head><body></body></html>";
+        const QByteArray expected = "<html><head>" + mark + "<title>" + title + "</title></head><body></body></html>";
+        QByteArray marked = PageCharset::MarkDeclared(page, QStringLiteral("koi8-r"));
+        ASSERT_EQ(marked, expected) << i;
+        if (i % 3 == 0) {
+            held.push_back({marked, expected});
+        } else if (i % 3 == 1) {
+            // Let go on another thread a little later.
+            threads.emplace_back([m = std::move(marked)]() mutable {
+                std::this_thread::yield();
+                m = QByteArray();
+            });
+        }
+        if (i % 50 == 49) {
+            for (std::thread& thread : threads)
+                thread.join();
+            threads.clear();
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Held& h : held)
+        EXPECT_EQ(h.marked, h.expected);
 }
 
 // The markup is found where Qt finds it without regard to case: capitals and
