@@ -41,18 +41,10 @@ QString Upper(const QString& text)
 // The lines of a list (held in place: most lists are a line or two).
 using Lines = QVarLengthArray<QString, 4>;
 
-// The lines of a list; with endAtEmpty the list ends at its first empty line,
-// otherwise empty lines are passed over.
-Lines ListLines(const QString& list, bool endAtEmpty)
+// The lines of a list of more than one line, as ListLines gives them.
+Lines SplitLines(const QString& list, bool endAtEmpty)
 {
     Lines lines;
-    if (list.isEmpty())
-        return lines;
-    // Most lists are one line: the text itself, shared.
-    if (!list.contains(LineBreak)) {
-        lines.append(list);
-        return lines;
-    }
     for (const QString& line : list.split(LineBreak)) {
         if (line.isEmpty()) {
             if (endAtEmpty)
@@ -62,6 +54,21 @@ Lines ListLines(const QString& list, bool endAtEmpty)
         lines.append(line);
     }
     return lines;
+}
+
+// The lines of a list; with endAtEmpty the list ends at its first empty line,
+// otherwise empty lines are passed over. (Most lists a page is judged by are
+// empty, and most others one line: the text itself, shared.)
+inline Lines ListLines(const QString& list, bool endAtEmpty)
+{
+    Lines lines;
+    if (list.isEmpty())
+        return lines;
+    if (!list.contains(LineBreak)) {
+        lines.append(list);
+        return lines;
+    }
+    return SplitLines(list, endAtEmpty);
 }
 
 // A value made from a setting's text, kept on the thread while the text it
