@@ -102,9 +102,10 @@ QByteArray InsertInclude(const QByteArray& page, const QByteArray& include)
 }
 
 #if defined(__x86_64__)
-// A hundred and twenty-eight bytes at a time up to the last whole step: how
-// far the bytes are plain ASCII (or the end of the steps).
-__attribute__((target("avx2"))) qsizetype AsciiPrefixAvx2(const uchar* bytes, qsizetype size)
+// Whether bytes of at least thirty-two are plain ASCII: a hundred and
+// twenty-eight at a time, then thirty-two, then the last thirty-two (which
+// may go over some again).
+__attribute__((target("avx2"))) bool IsPlainAsciiAvx2(const uchar* bytes, qsizetype size)
 {
     qsizetype i = 0;
     for (; i + 128 <= size; i += 128) {
@@ -112,9 +113,13 @@ __attribute__((target("avx2"))) qsizetype AsciiPrefixAvx2(const uchar* bytes, qs
         const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
                                             _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
         if (_mm256_movemask_epi8(any) != 0)
-            return i;
+            return false;
     }
-    return i;
+    for (; i + 32 <= size; i += 32) {
+        if (_mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i))) != 0)
+            return false;
+    }
+    return i == size || _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + size - 32))) == 0;
 }
 
 bool HasAvx2()
@@ -129,12 +134,11 @@ bool IsPlainAscii(QByteArrayView bytes)
 {
     const auto* from = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
-    qsizetype i = 0;
 #if defined(__x86_64__)
-    // (The steps stop before a byte outside ASCII: the rest finds it below.)
-    if (HasAvx2())
-        i = AsciiPrefixAvx2(from, size);
+    if (size >= 32 && HasAvx2())
+        return IsPlainAsciiAvx2(from, size);
 #endif
+    qsizetype i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= size; i += 16) {
         if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))) != 0)
