@@ -258,6 +258,21 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
     return text;
 }
 
+double DownloadInternal::EngineNumber(const QString& pack, const char* setting)
+{
+    const QString text = EngineText(pack, setting);
+    struct KeptNumber {
+        bool made = false;
+        QString text;
+        double value = 0;
+    };
+    thread_local KeptNumber kept;
+    // (Most often the text is the very one EngineText kept and handed out.)
+    if (!kept.made || !(kept.text.isSharedWith(text) || kept.text == text))
+        kept = {true, text, Compat::Val(text)};
+    return kept.value;
+}
+
 namespace {
 
 // What a result page's judgement takes from its engine's settings.

@@ -44,6 +44,8 @@ namespace DownloadInternal {
 // The text of an engine setting from the engine-definition cache. The setting
 // is a text literal: the texts read are kept by where it stands, too.
 QString EngineText(const QString& pack, const char* setting);
+// Compat::Val of the setting's text, read again only when the text changes.
+double EngineNumber(const QString& pack, const char* setting);
 // A failed answer as a line of the failure list ("Not Found", "Timed out", ...).
 QString FailureText(const HttpResponse& response);
 
