@@ -7,6 +7,7 @@
 #include <climits>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -978,29 +979,48 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
     return ScanCandidates(p, from, last, needle, n, firsts, tail, tails);
 }
 
-qsizetype IndexOfAscii(QLatin1StringView asciiText, QStringView upperNeedle, qsizetype from)
+namespace {
+
+// The screens of the last few needles searched for in ASCII text: the pages
+// of a run are searched for the same few markers, one after another.
+struct KeptAsciiScreen {
+    static constexpr qsizetype MostUnits = 32;
+    std::array<char16_t, MostUnits> units{};
+    qsizetype n = 0; // none kept here
+    bool absent = false;
+    AsciiScreen screen;
+};
+
+struct KeptAsciiScreens {
+    std::array<KeptAsciiScreen, 4> kept;
+    std::size_t next = 0;
+};
+
+// The screen of a needle (its rarest unit and the next rarest elsewhere in
+// it, the later of equals); false when a unit of it stands nowhere in ASCII
+// text.
+bool AsciiScreenOf(const char16_t* needle, qsizetype n, AsciiScreen* out)
 {
-    const qsizetype size = asciiText.size();
-    const qsizetype n = upperNeedle.size();
-    if (from < 0)
-        from += size;
-    if (from < 0 || static_cast<std::size_t>(n + from) > static_cast<std::size_t>(size))
-        return -1;
-    if (n == 0)
-        return from;
-    const char16_t* needle = upperNeedle.utf16();
-    // The needle is screened by its rarest unit and the next rarest elsewhere
-    // in it (the later of equals), found in the same pass.
+    thread_local KeptAsciiScreens screens;
+    for (const KeptAsciiScreen& kept : screens.kept) {
+        if (kept.n == n && std::memcmp(kept.units.data(), needle, static_cast<std::size_t>(n) * sizeof(char16_t)) == 0) {
+            *out = kept.screen;
+            return !kept.absent;
+        }
+    }
     qsizetype a = 0;
     qsizetype b = 0;
     int rarest = INT_MAX;
     int nextRarest = INT_MAX;
-    for (qsizetype k = 0; k < n; ++k) {
+    bool absent = false;
+    for (qsizetype k = 0; k < n && !absent; ++k) {
         const char16_t unit = needle[k];
         // Only the upper case of an ASCII unit is one: a unit outside ASCII,
         // or a small letter, stands nowhere in the text.
-        if (unit >= 0x80 || (unit >= u'a' && unit <= u'z'))
-            return -1;
+        if (unit >= 0x80 || (unit >= u'a' && unit <= u'z')) {
+            absent = true;
+            break;
+        }
         const int frequency = PageFrequency[unit];
         if (frequency < rarest) {
             b = a;
@@ -1012,7 +1032,35 @@ qsizetype IndexOfAscii(QLatin1StringView asciiText, QStringView upperNeedle, qsi
             nextRarest = frequency;
         }
     }
-    const AsciiScreen screen = AsciiScreenAt(needle, a, b);
+    const AsciiScreen screen = absent ? AsciiScreen() : AsciiScreenAt(needle, a, b);
+    if (n <= KeptAsciiScreen::MostUnits) {
+        KeptAsciiScreen& kept = screens.kept[screens.next];
+        screens.next = (screens.next + 1) % screens.kept.size();
+        std::copy_n(needle, n, kept.units.begin());
+        kept.n = n;
+        kept.absent = absent;
+        kept.screen = screen;
+    }
+    *out = screen;
+    return !absent;
+}
+
+} // namespace
+
+qsizetype IndexOfAscii(QLatin1StringView asciiText, QStringView upperNeedle, qsizetype from)
+{
+    const qsizetype size = asciiText.size();
+    const qsizetype n = upperNeedle.size();
+    if (from < 0)
+        from += size;
+    if (from < 0 || static_cast<std::size_t>(n + from) > static_cast<std::size_t>(size))
+        return -1;
+    if (n == 0)
+        return from;
+    const char16_t* needle = upperNeedle.utf16();
+    AsciiScreen screen;
+    if (!AsciiScreenOf(needle, n, &screen))
+        return -1;
     const char* text = asciiText.data();
 #if defined(RANKWRIGHT_FOLDED_AVX2)
     const Screening limit = ScreeningLimit();
