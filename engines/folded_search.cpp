@@ -486,6 +486,7 @@ struct AsciiScreen {
     qsizetype b = 0;
     unsigned char orB = 0;
     unsigned char vb = 0;
+    bool rareA = false; // seldom seen: stretches without it are passed over four steps at a time
 };
 
 // The screen of a marker at two of its offsets.
@@ -502,6 +503,7 @@ AsciiScreen AsciiScreenAt(const char16_t* needle, qsizetype a, qsizetype b)
     s.b = b;
     test(a, &s.orA, &s.va);
     test(b, &s.orB, &s.vb);
+    s.rareA = PageFrequency[needle[a]] <= 10;
     return s;
 }
 
@@ -731,6 +733,27 @@ __attribute__((target("avx2"))) qsizetype ScanAsciiAvx2(const char* p, qsizetype
                                                        const char16_t* needle, qsizetype n, const AsciiScreen& s)
 {
     constexpr qsizetype Step = 32;
+    if (s.rareA) {
+        const __m256i orA = _mm256_set1_epi8(static_cast<char>(s.orA));
+        const __m256i va = _mm256_set1_epi8(static_cast<char>(s.va));
+        for (; i + 4 * Step <= last + 1; i += 4 * Step) {
+            const auto* q = reinterpret_cast<const __m256i*>(p + i + s.a);
+            __m256i any = _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(q), orA), va);
+            for (int k = 1; k < 4; ++k)
+                any = _mm256_or_si256(any, _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(q + k), orA), va));
+            if (_mm256_testz_si256(any, any))
+                continue;
+            // (A stretch holding the unit is screened by both, in order.)
+            for (qsizetype j = i; j < i + 4 * Step; j += Step) {
+                const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, j, s)));
+                if (mask != 0) {
+                    const qsizetype at = FirstMatch(mask, p, j, needle, n);
+                    if (at >= 0)
+                        return at;
+                }
+            }
+        }
+    }
     for (; i + 2 * Step <= last + 1; i += 2 * Step) {
         const __m256i low = HitsAvx2(p, i, s);
         const __m256i high = HitsAvx2(p, i + Step, s);
@@ -981,8 +1004,8 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
 
 namespace {
 
-// The screens of the last few needles searched for in ASCII text: the pages
-// of a run are searched for the same few markers, one after another.
+// The screens of the last few needles searched for in ASCII text (the pages
+// of a run are searched for the same few markers).
 struct KeptAsciiScreen {
     static constexpr qsizetype MostUnits = 32;
     std::array<char16_t, MostUnits> units{};
@@ -1003,7 +1026,8 @@ bool AsciiScreenOf(const char16_t* needle, qsizetype n, AsciiScreen* out)
 {
     thread_local KeptAsciiScreens screens;
     for (const KeptAsciiScreen& kept : screens.kept) {
-        if (kept.n == n && std::memcmp(kept.units.data(), needle, static_cast<std::size_t>(n) * sizeof(char16_t)) == 0) {
+        const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(char16_t);
+        if (kept.n == n && std::memcmp(kept.units.data(), needle, bytes) == 0) {
             *out = kept.screen;
             return !kept.absent;
         }

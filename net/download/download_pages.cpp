@@ -119,7 +119,8 @@ __attribute__((target("avx2"))) bool IsPlainAsciiAvx2(const uchar* bytes, qsizet
         if (_mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i))) != 0)
             return false;
     }
-    return i == size || _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + size - 32))) == 0;
+    const auto* lastStep = reinterpret_cast<const __m256i*>(bytes + size - 32);
+    return i == size || _mm256_movemask_epi8(_mm256_loadu_si256(lastStep)) == 0;
 }
 
 bool HasAvx2()
@@ -200,7 +201,8 @@ bool JudgePage(EngineClass& job, const QByteArray& bytes, bool ascii, const QStr
                MissionModule2::NextPageArgs& args)
 {
     if (ascii)
-        return MissionModule2::CompleteFile_NextPageAscii(job, QLatin1StringView(bytes.constData(), bytes.size()), args);
+        return MissionModule2::CompleteFile_NextPageAscii(job, QLatin1StringView(bytes.constData(), bytes.size()),
+                                                          args);
     return MissionModule2::CompleteFile_NextPageText(job, text, args);
 }
 
