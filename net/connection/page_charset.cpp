@@ -33,10 +33,10 @@ bool IsNameNoCase(QStringView text, QLatin1StringView lowerAscii)
     return true;
 }
 
-bool IsHtmlType(const QString& contentType)
+bool IsHtmlType(QStringView contentType)
 {
     // The media type before any parameter, read in place.
-    QStringView type(contentType);
+    QStringView type = contentType;
     if (const qsizetype semicolon = type.indexOf(QLatin1Char(';')); semicolon >= 0)
         type = type.first(semicolon);
     type = type.trimmed();
@@ -212,8 +212,9 @@ QString OfHeader(const HttpResponse& response)
         QString charset;
     };
     thread_local KeptAnswer kept;
-    const QString typeValue = type != nullptr ? *type : QString();
-    if (kept.made && kept.type == typeValue && kept.last == *last)
+    // (Compared as views: equal texts, whatever their buffers.)
+    const QStringView typeValue = type != nullptr ? QStringView(*type) : QStringView();
+    if (kept.made && QStringView(kept.type) == typeValue && QStringView(kept.last) == QStringView(*last))
         return kept.charset;
     QString charset;
     if (IsHtmlType(typeValue)) {
@@ -222,7 +223,7 @@ QString OfHeader(const HttpResponse& response)
         if (codePage == -1 || !KeepsAscii(codePage))
             charset.clear();
     }
-    kept = {true, typeValue, *last, charset};
+    kept = {true, type != nullptr ? *type : QString(), *last, charset};
     return charset;
 }
 
