@@ -4,8 +4,10 @@
 #include "engines/folded_search_ahead.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -462,9 +464,82 @@ __attribute__((target("avx2"))) inline __m256i HitsAvx2(const unsigned char* p, 
 }
 #endif
 
-// The scans below serve the units of a text (with a Screen) and the bytes of
-// its prepared copy (with a ByteScreen) alike: positions that pass the screen
-// are compared in full.
+// Text of plain ASCII bytes, read as its own units (a char each, told apart
+// from the bytes of a prepared copy, which are upper case already): a unit
+// matches the needle's when its upper case is that unit.
+inline bool Matches(const char* at, const char16_t* needle, qsizetype n)
+{
+    for (qsizetype k = 0; k < n; ++k) {
+        if (CaseFold::UpperUnit(static_cast<unsigned char>(at[k])) != needle[k])
+            return false;
+    }
+    return true;
+}
+
+// Two offsets of a marker of ASCII units with the test of a byte of plain
+// ASCII text at each: (byte | orMask) == value, which a letter passes in
+// either case and any other unit as itself.
+struct AsciiScreen {
+    qsizetype a = 0;
+    unsigned char orA = 0;
+    unsigned char va = 0;
+    qsizetype b = 0;
+    unsigned char orB = 0;
+    unsigned char vb = 0;
+    bool rareA = false; // seldom seen: stretches without it are passed over four steps at a time
+};
+
+// The screen of a marker at two of its offsets.
+AsciiScreen AsciiScreenAt(const char16_t* needle, qsizetype a, qsizetype b)
+{
+    const auto test = [needle](qsizetype k, unsigned char* orMask, unsigned char* value) {
+        const char16_t u = needle[k];
+        const bool letter = u >= u'A' && u <= u'Z';
+        *orMask = letter ? 0x20 : 0;
+        *value = static_cast<unsigned char>(letter ? (u | 0x20) : u);
+    };
+    AsciiScreen s;
+    s.a = a;
+    s.b = b;
+    test(a, &s.orA, &s.va);
+    test(b, &s.orB, &s.vb);
+    s.rareA = PageFrequency[needle[a]] <= 10;
+    return s;
+}
+
+inline bool Passes(const char* p, qsizetype i, const AsciiScreen& s)
+{
+    return (static_cast<unsigned char>(p[i + s.a]) | s.orA) == s.va
+           && (static_cast<unsigned char>(p[i + s.b]) | s.orB) == s.vb;
+}
+
+#if defined(__SSE2__)
+inline __m128i HitsSse2(const char* p, qsizetype at, const AsciiScreen& s)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + s.a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + s.b));
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(static_cast<char>(s.orA))),
+                                        _mm_set1_epi8(static_cast<char>(s.va))),
+                         _mm_cmpeq_epi8(_mm_or_si128(y, _mm_set1_epi8(static_cast<char>(s.orB))),
+                                        _mm_set1_epi8(static_cast<char>(s.vb))));
+}
+#endif
+
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+__attribute__((target("avx2"))) inline __m256i HitsAvx2(const char* p, qsizetype at, const AsciiScreen& s)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + s.b));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(x, _mm256_set1_epi8(static_cast<char>(s.orA))),
+                                              _mm256_set1_epi8(static_cast<char>(s.va))),
+                            _mm256_cmpeq_epi8(_mm256_or_si256(y, _mm256_set1_epi8(static_cast<char>(s.orB))),
+                                              _mm256_set1_epi8(static_cast<char>(s.vb))));
+}
+#endif
+
+// The scans below serve the units of a text (with a Screen), the bytes of
+// its prepared copy (with a ByteScreen) and plain ASCII text (with an
+// AsciiScreen) alike: positions that pass the screen are compared in full.
 
 // The first full match among the positions of a byte mask of passing ones,
 // a position taking as many bits as its unit has bytes; -1 when none.
@@ -649,6 +724,67 @@ qsizetype ScanScreened(const Unit* p, qsizetype from, qsizetype last, const char
 #endif
     return ScanScalar(p, from, last, needle, n, screen);
 }
+
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+// The screened search of plain ASCII text by AVX2 steps: the positions left
+// after the whole steps, fewer than a step, are screened in the last step's
+// worth of positions the text holds, those already screened masked out.
+__attribute__((target("avx2"))) qsizetype ScanAsciiAvx2(const char* p, qsizetype i, qsizetype last,
+                                                       const char16_t* needle, qsizetype n, const AsciiScreen& s)
+{
+    constexpr qsizetype Step = 32;
+    if (s.rareA) {
+        const __m256i orA = _mm256_set1_epi8(static_cast<char>(s.orA));
+        const __m256i va = _mm256_set1_epi8(static_cast<char>(s.va));
+        for (; i + 4 * Step <= last + 1; i += 4 * Step) {
+            const auto* q = reinterpret_cast<const __m256i*>(p + i + s.a);
+            __m256i any = _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(q), orA), va);
+            for (int k = 1; k < 4; ++k)
+                any = _mm256_or_si256(any, _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(q + k), orA), va));
+            if (_mm256_testz_si256(any, any))
+                continue;
+            // (A stretch holding the unit is screened by both, in order.)
+            for (qsizetype j = i; j < i + 4 * Step; j += Step) {
+                const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, j, s)));
+                if (mask != 0) {
+                    const qsizetype at = FirstMatch(mask, p, j, needle, n);
+                    if (at >= 0)
+                        return at;
+                }
+            }
+        }
+    }
+    for (; i + 2 * Step <= last + 1; i += 2 * Step) {
+        const __m256i low = HitsAvx2(p, i, s);
+        const __m256i high = HitsAvx2(p, i + Step, s);
+        const __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                                   (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32);
+        const qsizetype at = FirstMatch(mask, p, i, needle, n);
+        if (at >= 0)
+            return at;
+    }
+    for (; i + Step <= last + 1; i += Step) {
+        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, i, s)));
+        if (mask != 0) {
+            const qsizetype at = FirstMatch(mask, p, i, needle, n);
+            if (at >= 0)
+                return at;
+        }
+    }
+    if (i > last)
+        return -1;
+    const qsizetype start = last + 1 - Step;
+    if (start < 0)
+        return ScanScalar(p, i, last, needle, n, s);
+    // (Positions before i, screened already or before the search's start, are left out.)
+    const std::uint32_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, start, s)))
+                               & (~std::uint32_t(0) << (i - start));
+    return FirstMatch(std::uint64_t(mask), p, start, needle, n);
+}
+#endif
 
 // The search in the copy's bytes from the position of the text, by the
 // widest way allowed.
@@ -864,6 +1000,98 @@ qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
         tails = firsts;
     }
     return ScanCandidates(p, from, last, needle, n, firsts, tail, tails);
+}
+
+namespace {
+
+// The screens of the last few needles searched for in ASCII text (the pages
+// of a run are searched for the same few markers).
+struct KeptAsciiScreen {
+    static constexpr qsizetype MostUnits = 32;
+    std::array<char16_t, MostUnits> units{};
+    qsizetype n = 0; // none kept here
+    bool absent = false;
+    AsciiScreen screen;
+};
+
+struct KeptAsciiScreens {
+    std::array<KeptAsciiScreen, 4> kept;
+    std::size_t next = 0;
+};
+
+// The screen of a needle (its rarest unit and the next rarest elsewhere in
+// it, the later of equals); false when a unit of it stands nowhere in ASCII
+// text.
+bool AsciiScreenOf(const char16_t* needle, qsizetype n, AsciiScreen* out)
+{
+    thread_local KeptAsciiScreens screens;
+    for (const KeptAsciiScreen& kept : screens.kept) {
+        const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(char16_t);
+        if (kept.n == n && std::memcmp(kept.units.data(), needle, bytes) == 0) {
+            *out = kept.screen;
+            return !kept.absent;
+        }
+    }
+    qsizetype a = 0;
+    qsizetype b = 0;
+    int rarest = INT_MAX;
+    int nextRarest = INT_MAX;
+    bool absent = false;
+    for (qsizetype k = 0; k < n && !absent; ++k) {
+        const char16_t unit = needle[k];
+        // Only the upper case of an ASCII unit is one: a unit outside ASCII,
+        // or a small letter, stands nowhere in the text.
+        if (unit >= 0x80 || (unit >= u'a' && unit <= u'z')) {
+            absent = true;
+            break;
+        }
+        const int frequency = PageFrequency[unit];
+        if (frequency < rarest) {
+            b = a;
+            nextRarest = rarest;
+            a = k;
+            rarest = frequency;
+        } else if (frequency <= nextRarest) {
+            b = k;
+            nextRarest = frequency;
+        }
+    }
+    const AsciiScreen screen = absent ? AsciiScreen() : AsciiScreenAt(needle, a, b);
+    if (n <= KeptAsciiScreen::MostUnits) {
+        KeptAsciiScreen& kept = screens.kept[screens.next];
+        screens.next = (screens.next + 1) % screens.kept.size();
+        std::copy_n(needle, n, kept.units.begin());
+        kept.n = n;
+        kept.absent = absent;
+        kept.screen = screen;
+    }
+    *out = screen;
+    return !absent;
+}
+
+} // namespace
+
+qsizetype IndexOfAscii(QLatin1StringView asciiText, QStringView upperNeedle, qsizetype from)
+{
+    const qsizetype size = asciiText.size();
+    const qsizetype n = upperNeedle.size();
+    if (from < 0)
+        from += size;
+    if (from < 0 || static_cast<std::size_t>(n + from) > static_cast<std::size_t>(size))
+        return -1;
+    if (n == 0)
+        return from;
+    const char16_t* needle = upperNeedle.utf16();
+    AsciiScreen screen;
+    if (!AsciiScreenOf(needle, n, &screen))
+        return -1;
+    const char* text = asciiText.data();
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+    const Screening limit = ScreeningLimit();
+    if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
+        return ScanAsciiAvx2(text, from, size - n, needle, n, screen);
+#endif
+    return ScanScreened(text, from, size - n, needle, n, screen);
 }
 
 } // namespace FoldedSearch

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -17,6 +18,10 @@ namespace FoldedSearch {
 // negative from counts from the end, and an empty needle is found at from, as
 // in QStringView::indexOf.
 qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from = 0);
+
+// IndexOf in the text of bytes that are all plain ASCII, a unit for each
+// byte, read in place: the answers of IndexOf in that text.
+qsizetype IndexOfAscii(QLatin1StringView asciiText, QStringView upperNeedle, qsizetype from = 0);
 
 // How wide a screen IndexOf may use: the widest this processor offers, by
 // default (sixty-four bytes of a prepared text with AVX-512, else sixteen

@@ -41,18 +41,10 @@ QString Upper(const QString& text)
 // The lines of a list (held in place: most lists are a line or two).
 using Lines = QVarLengthArray<QString, 4>;
 
-// The lines of a list; with endAtEmpty the list ends at its first empty line,
-// otherwise empty lines are passed over.
-Lines ListLines(const QString& list, bool endAtEmpty)
+// The lines of a list of more than one line, as ListLines gives them.
+Lines SplitLines(const QString& list, bool endAtEmpty)
 {
     Lines lines;
-    if (list.isEmpty())
-        return lines;
-    // Most lists are one line: the text itself, shared.
-    if (!list.contains(LineBreak)) {
-        lines.append(list);
-        return lines;
-    }
     for (const QString& line : list.split(LineBreak)) {
         if (line.isEmpty()) {
             if (endAtEmpty)
@@ -62,6 +54,21 @@ Lines ListLines(const QString& list, bool endAtEmpty)
         lines.append(line);
     }
     return lines;
+}
+
+// The lines of a list; with endAtEmpty the list ends at its first empty line,
+// otherwise empty lines are passed over. (Most lists a page is judged by are
+// empty, and most others one line: the text itself, shared.)
+inline Lines ListLines(const QString& list, bool endAtEmpty)
+{
+    Lines lines;
+    if (list.isEmpty())
+        return lines;
+    if (!list.contains(LineBreak)) {
+        lines.append(list);
+        return lines;
+    }
+    return SplitLines(list, endAtEmpty);
 }
 
 // A value made from a setting's text, kept on the thread while the text it
@@ -167,21 +174,41 @@ QString EngineValue(const EngineClass& search, const QString& setting)
     return GlobalModule::EngineConfig().Get(search.PackName() + setting, QString()).toString();
 }
 
+// The page judged: its text, or the bytes of a page of plain ASCII, whose
+// text (a character for each byte) is made the first time a step needs it.
+struct PageSource {
+    const QString* text = nullptr;
+    QLatin1StringView ascii;
+};
+
 // What one judgement shares between its steps.
 struct PageJudgement {
     EngineClass& search;
-    const QString& page;
+    PageSource source;
     MissionModule2::NextPageArgs& args;
     const QString& engineKey;
     const QString& context;
+    // The text of a page given as its bytes, made the first time a step needs it.
+    mutable std::optional<QString> widened;
     // The page in upper case, made the first time a step needs the text itself;
     // the searches read the page in place.
     mutable std::optional<QString> upperPage;
 
+    const QString& Page() const
+    {
+        if (source.text != nullptr)
+            return *source.text;
+        if (!widened)
+            widened = QString(source.ascii);
+        return *widened;
+    }
+
+    qsizetype PageSize() const { return source.text != nullptr ? source.text->size() : source.ascii.size(); }
+
     const QString& UpperPage() const
     {
         if (!upperPage)
-            upperPage = Upper(page);
+            upperPage = Upper(Page());
         return *upperPage;
     }
 
@@ -201,7 +228,9 @@ struct PageJudgement {
     // Where the upper-cased page reads upperText, at or after from; -1 when nowhere.
     qsizetype Find(const QString& upperText, qsizetype from = 0) const
     {
-        return FoldedSearch::IndexOf(page, upperText, from);
+        if (source.text == nullptr)
+            return FoldedSearch::IndexOfAscii(source.ascii, upperText, from);
+        return FoldedSearch::IndexOf(*source.text, upperText, from);
     }
     bool Contains(const QString& upperText) const { return Find(upperText) >= 0; }
 };
@@ -213,32 +242,33 @@ QString LinkAfter(const PageJudgement& judge, qsizetype anchor)
     const qsizetype href = judge.Find(QStringLiteral("HREF="), anchor);
     if (href < 0)
         return {};
+    const QString& page = judge.Page();
     QString link;
     bool ended = false;
     const Lines ends = ListLines(EngineValue(judge.search, QStringLiteral("NextPageURLEnd")), true);
     for (const QString& end : ends) {
         const qsizetype at = judge.Find(Upper(end), href);
         if (at >= 0) {
-            link = judge.page.mid(href, at - href);
+            link = page.mid(href, at - href);
             ended = true;
             break;
         }
     }
     // A quoted address runs to its closing quote, blanks and all.
     const qsizetype valueAt = href + 5;
-    const QChar quote = valueAt < judge.page.size() ? judge.page.at(valueAt) : QChar();
+    const QChar quote = valueAt < page.size() ? page.at(valueAt) : QChar();
     if (!ended && (quote == u'"' || quote == u'\'')) {
-        const qsizetype closing = judge.page.indexOf(quote, valueAt + 1);
+        const qsizetype closing = page.indexOf(quote, valueAt + 1);
         if (closing >= 0) {
-            link = judge.page.mid(href, closing + 1 - href);
+            link = page.mid(href, closing + 1 - href);
             ended = true;
         }
     }
     if (!ended) {
-        const qsizetype blank = judge.page.indexOf(QLatin1Char(' '), href);
+        const qsizetype blank = page.indexOf(QLatin1Char(' '), href);
         if (blank < 0)
             return {};
-        link = judge.page.mid(href, blank - href);
+        link = page.mid(href, blank - href);
         const qsizetype gt = link.indexOf(QLatin1Char('>'));
         if (gt >= 0)
             link = link.left(gt + 1);
@@ -286,9 +316,16 @@ qsizetype LookBehind(const PageJudgement& judge, qint32 position)
 bool TakesIncludedFile(PageJudgement& judge)
 {
     auto& a = judge.args;
+    if (judge.search.IncludeFiles().isEmpty()) {
+        // (No list names a file: none is fetched and the count of lines used
+        // starts again, as FindIncludeURL has it, without the page's text.)
+        a.includeFileIndex = 0;
+        a.downloadingIncludeFiles = false;
+        return false;
+    }
     const QString include = MissionModule::FindIncludeURL(MissionModule::SearchKind, judge.search.IncludeFiles(),
                                                           a.includeFileIndex, a.downloadingIncludeFiles,
-                                                          judge.search.EngineName(), QString(), judge.page);
+                                                          judge.search.EngineName(), QString(), judge.Page());
     if (a.downloadingIncludeFiles) {
         a.nextRequest = include;
         a.nextPage = true;
@@ -364,14 +401,14 @@ bool ReadSearchForm(PageJudgement& judge)
     QString pattern;
     if (Upper(a.parsePattern).startsWith(FillPatternMacros)) {
         bool allFound = true;
-        const QString expanded = GlobalModule::ExpandMacros(a.parsePattern, judge.page, judge.engineKey, a.searchType,
+        const QString expanded = GlobalModule::ExpandMacros(a.parsePattern, judge.Page(), judge.engineKey, a.searchType,
                                                             &allFound, judge.context + QStringLiteral(", Parsing"));
         if (allFound) {
             pattern = expanded.mid(FillPatternMacros.size());
             pattern.replace(QLatin1Char(' '), QLatin1Char('+'));
         }
     } else {
-        QString pageCopy = judge.page;
+        QString pageCopy = judge.Page();
         pattern = MissionModule::ParseSearchPattern(pageCopy, a.baseAddress, a.parsePattern, judge.search.CodePage());
     }
     if (pattern.isEmpty()) {
@@ -392,9 +429,9 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
     qint32 position = 0;
     // (Steps without a macro never start with one.)
     const QString& steps = judge.search.NextPageExtractCode();
-    if (steps.contains(QLatin1Char('{'))) {
+    if (!steps.isEmpty() && steps.contains(QLatin1Char('{'))) {
         const QString expandedSteps =
-            GlobalModule::ExpandMacros(steps, judge.page, judge.engineKey, a.searchType, nullptr, judge.context);
+            GlobalModule::ExpandMacros(steps, judge.Page(), judge.engineKey, a.searchType, nullptr, judge.context);
         if (Upper(expandedSteps).startsWith(DifferentPage)) {
             const QString rest = expandedSteps.mid(expandedSteps.indexOf(QLatin1Char('}')) + 1);
             const QString marker = rest.section(LineBreak, 0, 0);
@@ -402,16 +439,17 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
         }
     }
     const QString& list = judge.search.NextPage();
+    const bool macros = list.contains(QLatin1Char('{'));
     Markers expanded;
-    if (list.contains(QLatin1Char('{'))) {
+    if (macros) {
         const QString markers =
-            Upper(GlobalModule::ExpandMacros(list, judge.page, judge.engineKey, a.searchType, nullptr, judge.context));
+            Upper(GlobalModule::ExpandMacros(list, judge.Page(), judge.engineKey, a.searchType, nullptr, judge.context));
         for (const QString& rawLine : ListLines(markers, true)) {
             const QString line = MissionModule::ExpandCharCodes(rawLine);
             expanded.append({line, line.trimmed() == TrueText});
         }
     }
-    const Markers& markers = list.contains(QLatin1Char('{')) ? expanded : Kept().nextPageMarkers.Of(list, NextPageMarkersOf);
+    const Markers& markers = macros ? expanded : Kept().nextPageMarkers.Of(list, NextPageMarkersOf);
     for (const Marker& marker : markers) {
         qint32 at = 0;
         if (marker.isTrue)
@@ -470,7 +508,7 @@ void TakeNextRequest(PageJudgement& judge, qint32 position)
             if (!a.nextPage)
                 continue;
             const QString pattern = line.mid(line.indexOf(QLatin1Char('}')) + 1).trimmed();
-            QString pageCopy = judge.page;
+            QString pageCopy = judge.Page();
             a.nextRequest = MissionModule::ParseSearchPattern(pageCopy, a.baseAddress, pattern, judge.search.CodePage());
             break;
         } else if (upperLine.startsWith(QStringLiteral("{USETHISURL}"))) {
@@ -560,8 +598,17 @@ void StopWhenDomainListed(PageJudgement& judge)
 // A page is complete when an end-of-page marker stands in its last 110 characters.
 bool IsComplete(const PageJudgement& judge)
 {
-    const QStringView tail = QStringView(judge.page).right(110);
-    for (const QString& marker : Kept().endMarkers.Of(judge.search.EndOfPageString(), EndMarkersOf)) {
+    const Lines& markers = Kept().endMarkers.Of(judge.search.EndOfPageString(), EndMarkersOf);
+    if (judge.source.text == nullptr) {
+        const QLatin1StringView tail = judge.source.ascii.last(std::min<qsizetype>(110, judge.source.ascii.size()));
+        for (const QString& marker : markers) {
+            if (FoldedSearch::IndexOfAscii(tail, marker) >= 0)
+                return true;
+        }
+        return false;
+    }
+    const QStringView tail = QStringView(*judge.source.text).right(110);
+    for (const QString& marker : markers) {
         if (FoldedSearch::Contains(tail, marker))
             return true;
     }
@@ -596,9 +643,9 @@ void MarkCriticRecords(PageJudgement& judge)
 
 // ---- the judgement
 
-bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArgs& args, const QString& resetIn)
+bool Judge(EngineClass& search, PageSource page, MissionModule2::NextPageArgs& args, const QString& resetIn)
 {
-    if (page.isEmpty()) {
+    if (page.text != nullptr ? page.text->isEmpty() : page.ascii.isEmpty()) {
         args.nextPage = false;
         return false;
     }
@@ -608,7 +655,7 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
     const QString& context = kept.context.Of(search.EndOfPageString(), [](const QString& markers) {
         return QStringLiteral("CF_NP::KW: ") + markers;
     });
-    PageJudgement judge{search, page, args, engineKey, context, std::nullopt};
+    PageJudgement judge{search, page, args, engineKey, context, std::nullopt, std::nullopt};
 
     if (TakesIncludedFile(judge))
         return true;
@@ -637,7 +684,7 @@ bool Judge(EngineClass& search, const QString& page, MissionModule2::NextPageArg
     return true;
 }
 
-bool Run(EngineClass& search, const QString* pageText, NextPageArgs& args)
+bool Run(EngineClass& search, const PageSource* given, NextPageArgs& args)
 {
     TraceScope trace(QStringLiteral("MissionModule2"), QStringLiteral("Function CompleteFile_NextPage"),
                      {{QStringLiteral("sEngine"), search.EngineName()}});
@@ -657,20 +704,17 @@ bool Run(EngineClass& search, const QString* pageText, NextPageArgs& args)
             args.resetList = QStringLiteral("yes");
             return true;
         }
-        QString page;
-        if (pageText != nullptr) {
-            page = *pageText;
-        } else {
-            const QString file = modSerpcompass::ChangeFileExtension(search.LocalFileName(), QStringLiteral("TMP"));
-            CFile input;
-            if (!input.OpenFile(file, CFile::ModeBinaryReadShared, false, true))
-                return false;
-            const qint64 length = input.Length();
-            const QByteArray bytes = length > 0 ? input.ReadBytes(length) : QByteArray();
-            input.CloseFile();
-            page = TextCodec::Decode(bytes, search.CodePage());
-        }
-        return Judge(search, page, args, resetIn);
+        if (given != nullptr)
+            return Judge(search, *given, args, resetIn);
+        const QString file = modSerpcompass::ChangeFileExtension(search.LocalFileName(), QStringLiteral("TMP"));
+        CFile input;
+        if (!input.OpenFile(file, CFile::ModeBinaryReadShared, false, true))
+            return false;
+        const qint64 length = input.Length();
+        const QByteArray bytes = length > 0 ? input.ReadBytes(length) : QByteArray();
+        input.CloseFile();
+        const QString page = TextCodec::Decode(bytes, search.CodePage());
+        return Judge(search, PageSource{&page, {}}, args, resetIn);
     } catch (const std::exception& error) {
         trace.Error(error);
     }
@@ -686,7 +730,14 @@ bool CompleteFile_NextPage(EngineClass& search, NextPageArgs& args)
 
 bool CompleteFile_NextPageText(EngineClass& search, const QString& pageText, NextPageArgs& args)
 {
-    return Run(search, &pageText, args);
+    const PageSource page{&pageText, {}};
+    return Run(search, &page, args);
+}
+
+bool CompleteFile_NextPageAscii(EngineClass& search, QLatin1StringView asciiPage, NextPageArgs& args)
+{
+    const PageSource page{nullptr, asciiPage};
+    return Run(search, &page, args);
 }
 
 } // namespace MissionModule2

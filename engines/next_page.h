@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 
 class EngineClass;
@@ -51,5 +52,10 @@ bool CompleteFile_NextPage(EngineClass& search, NextPageArgs& args);
 
 // The same for a page already read (pageText), without the file.
 bool CompleteFile_NextPageText(EngineClass& search, const QString& pageText, NextPageArgs& args);
+
+// The same for a page of bytes that are all plain ASCII, read as its text (a
+// character for each byte) without widening it, as long as no step of the
+// judgement needs the text itself.
+bool CompleteFile_NextPageAscii(EngineClass& search, QLatin1StringView asciiPage, NextPageArgs& args);
 
 } // namespace MissionModule2

@@ -6,6 +6,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 
 namespace PageCharset {
@@ -31,10 +33,10 @@ bool IsNameNoCase(QStringView text, QLatin1StringView lowerAscii)
     return true;
 }
 
-bool IsHtmlType(const QString& contentType)
+bool IsHtmlType(QStringView contentType)
 {
     // The media type before any parameter, read in place.
-    QStringView type(contentType);
+    QStringView type = contentType;
     if (const qsizetype semicolon = type.indexOf(QLatin1Char(';')); semicolon >= 0)
         type = type.first(semicolon);
     type = type.trimmed();
@@ -88,6 +90,90 @@ bool IsPlainName(const QString& charset)
     return !charset.isEmpty();
 }
 
+// The code page of a charset and the name its mark writes, kept on the
+// thread: a run's pages come with the few charsets of a few servers.
+struct KeptMark {
+    bool made = false;
+    QString charset;
+    int codePage = -1;
+    // The name's characters that are safe in the mark (a name of plain
+    // characters only, most, is written as it stands).
+    bool plainName = false;
+    QVarLengthArray<char, 64> name;
+};
+
+const KeptMark& MarkOf(const QString& charset)
+{
+    thread_local KeptMark kept;
+    // (Most often the charset is the very text OfHeader handed out.)
+    if (kept.made && (kept.charset.isSharedWith(charset) || kept.charset == charset))
+        return kept;
+    kept.made = true;
+    kept.charset = charset;
+    kept.codePage = TextCodec::CodePageOfCharset(charset);
+    kept.plainName = IsPlainName(charset);
+    kept.name.clear();
+    for (const QChar c : charset) {
+        if (kept.plainName || c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
+            || c == QLatin1Char('.') || c == QLatin1Char(':'))
+            kept.name.append(char(c.unicode()));
+    }
+    return kept;
+}
+
+// The buffers marked pages were written into, each taken again for a page
+// marked later once nothing else holds it: a fresh buffer for every page is
+// a large allocation, and memory touched anew, each time. They are looked
+// at in turn, as the pages of a run are let go roughly in the order they
+// were marked.
+class MarkedBuffers {
+public:
+    // A buffer of size bytes that nothing else holds, to write into.
+    QByteArray Take(qsizetype size)
+    {
+        QByteArray& slot = m_buffers[m_next];
+        if (!slot.isDetached() || slot.capacity() < size || slot.capacity() > 2 * size + 4096)
+            return QByteArray(size, Qt::Uninitialized);
+        // (The last other holder may have let it go on another thread: what
+        // it did with the bytes is over before they are written here.)
+        std::atomic_thread_fence(std::memory_order_acquire);
+        m_keptBytes -= slot.capacity();
+        QByteArray buffer = std::move(slot);
+        slot = QByteArray();
+        buffer.resize(size);
+        return buffer;
+    }
+
+    // The buffer just taken, once written: kept for a later page when it is
+    // small enough and the buffers kept are not too many bytes.
+    void Keep(const QByteArray& buffer)
+    {
+        QByteArray& slot = m_buffers[m_next];
+        m_next = (m_next + 1) % Count;
+        m_keptBytes -= slot.capacity();
+        slot = QByteArray();
+        const qsizetype bytes = buffer.capacity();
+        if (bytes <= MostKeptBuffer && m_keptBytes + bytes <= MostKeptBytes) {
+            slot = buffer;
+            m_keptBytes += bytes;
+        }
+    }
+
+private:
+    static constexpr int Count = 64;
+    static constexpr qsizetype MostKeptBuffer = 256 * 1024;
+    static constexpr qsizetype MostKeptBytes = 2 * 1024 * 1024;
+    std::array<QByteArray, Count> m_buffers;
+    qsizetype m_keptBytes = 0;
+    int m_next = 0;
+};
+
+MarkedBuffers& Buffers()
+{
+    thread_local MarkedBuffers buffers;
+    return buffers;
+}
+
 } // namespace
 
 QString OfHeader(const HttpResponse& response)
@@ -107,7 +193,12 @@ QString OfHeader(const HttpResponse& response)
         const bool named = name.size() == Length && IsNameNoCase(name, QLatin1StringView("content-type"));
         if (named && type == nullptr)
             type = &value;
-        if (named || (name.size() > Length && IsNameNoCase(QStringView(name).trimmed(), QLatin1StringView("content-type"))))
+        // (A longer name is trimmed only when it begins or ends with what
+        // trimming may take: plain ASCII beyond the blank stays.)
+        const auto kept = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; };
+        if (named
+            || (name.size() > Length && !(kept(name.front()) && kept(name.back()))
+                && IsNameNoCase(QStringView(name).trimmed(), QLatin1StringView("content-type"))))
             last = &value;
     }
     if (response.statusLine.isEmpty() || last == nullptr)
@@ -121,8 +212,9 @@ QString OfHeader(const HttpResponse& response)
         QString charset;
     };
     thread_local KeptAnswer kept;
-    const QString typeValue = type != nullptr ? *type : QString();
-    if (kept.made && kept.type == typeValue && kept.last == *last)
+    // (Compared as views: equal texts, whatever their buffers.)
+    const QStringView typeValue = type != nullptr ? QStringView(*type) : QStringView();
+    if (kept.made && QStringView(kept.type) == typeValue && QStringView(kept.last) == QStringView(*last))
         return kept.charset;
     QString charset;
     if (IsHtmlType(typeValue)) {
@@ -131,8 +223,13 @@ QString OfHeader(const HttpResponse& response)
         if (codePage == -1 || !KeepsAscii(codePage))
             charset.clear();
     }
-    kept = {true, typeValue, *last, charset};
+    kept = {true, type != nullptr ? *type : QString(), *last, charset};
     return charset;
+}
+
+int CodePageOf(const QString& charset)
+{
+    return MarkOf(charset).codePage;
 }
 
 qsizetype IndexOfMarkup(QLatin1StringView text, QLatin1StringView lowerMarkup, qsizetype from)
@@ -199,7 +296,8 @@ bool MarkupAt(QLatin1StringView text, qsizetype at, QLatin1StringView lowerMarku
 QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
 {
     LastMarked() = {};
-    const int codePage = TextCodec::CodePageOfCharset(charset);
+    const KeptMark& kept = MarkOf(charset);
+    const int codePage = kept.codePage;
     if (codePage == -1)
         return page;
     // The page's own first declaration (its head is ASCII in every code page
@@ -207,10 +305,24 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     // themselves, read as Latin-1, without a lower-cased copy; a head with no
     // META in it declares nothing, and no text of it is made.
     const QLatin1StringView head(page.constData(), std::min<qsizetype>(page.size(), 64 * 1024));
-    // Where the head ends and its first META, in one pass over the head's '<'
-    // (a META cannot run past the '<' that ends the head).
+    // The opening head tag is looked for in the first 4 KiB.
+    const QLatin1StringView start(page.constData(), std::min<qsizetype>(page.size(), 4096));
+    const auto isTagEnd = [&start](qsizetype i) {
+        const char c = start.at(i).toLatin1();
+        return c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
+    // "<head" must be the tag itself, not "<header"; one that reaches the
+    // end of the bytes looked at counts.
+    const auto isHeadTag = [&](qsizetype at) {
+        return at + 5 <= start.size() && MarkupAt(start, at, QLatin1StringView("<head"))
+               && (at + 5 == start.size() || isTagEnd(at + 5));
+    };
+    // Where the head ends, its first META and its opening tag before that
+    // end, in one pass over the head's '<' (a META cannot run past the '<'
+    // that ends the head).
     qsizetype headEnd = -1;
     qsizetype firstMeta = -1;
+    qsizetype headTag = -1;
     for (qsizetype at = 0; at < head.size(); ++at) {
         const void* next = std::memchr(head.data() + at, '<', size_t(head.size() - at));
         if (next == nullptr)
@@ -222,10 +334,13 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
         }
         if (firstMeta < 0 && MarkupAt(head, at, QLatin1StringView("<meta")))
             firstMeta = at;
+        if (headTag < 0 && isHeadTag(at))
+            headTag = at;
     }
     const QLatin1StringView headText = headEnd < 0 ? head : head.first(headEnd);
-    const QString declared = firstMeta < 0 ? QString() : TextCodec::DeclaredCharsetOfPage(QString(headText));
-    const int declaredCodePage = TextCodec::CodePageOfCharset(declared);
+    // (A head with no META declares nothing.)
+    const int declaredCodePage =
+        firstMeta < 0 ? -1 : TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(QString(headText)));
     // (Read up to its first "</head", the whole head was read here; without
     // one, only a page of no more than the bytes read.)
     const bool wholeHeadRead = headEnd >= 0 || head.size() == page.size();
@@ -235,27 +350,18 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
         return page;
     }
 
-    // The mark, of the name's characters that are safe in it (a name of
-    // plain characters only, most, is written as it stands).
-    const bool plainName = IsPlainName(charset);
-    QVarLengthArray<char, 64> name;
-    for (const QChar c : charset) {
-        if (plainName || c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
-            || c == QLatin1Char('.') || c == QLatin1Char(':'))
-            name.append(char(c.unicode()));
-    }
+    const bool plainName = kept.plainName;
+    const QVarLengthArray<char, 64>& name = kept.name;
     constexpr QByteArrayView MarkOpening("<meta charset=\"");
     constexpr QByteArrayView MarkClosing("\">");
     const qsizetype markSize = MarkOpening.size() + name.size() + MarkClosing.size();
-    const QLatin1StringView start(page.constData(), std::min<qsizetype>(page.size(), 4096));
-    const auto isTagEnd = [&start](qsizetype i) {
-        const char c = start.at(i).toLatin1();
-        return c == '>' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    };
-    qsizetype at = IndexOfMarkup(start, QLatin1StringView("<head"));
-    // "<head" must be the tag itself, not "<header".
-    while (at >= 0 && at + 5 < start.size() && !isTagEnd(at + 5))
-        at = IndexOfMarkup(start, QLatin1StringView("<head"), at + 5);
+    // The pass above saw the opening head tag unless the head ended before it.
+    qsizetype at = headTag;
+    if (at < 0 && headEnd >= 0) {
+        at = IndexOfMarkup(start, QLatin1StringView("<head"), headEnd + 1);
+        while (at >= 0 && !isHeadTag(at))
+            at = IndexOfMarkup(start, QLatin1StringView("<head"), at + 5);
+    }
     const void* closeAt = at < 0 ? nullptr : std::memchr(start.data() + at, '>', size_t(start.size() - at));
     const qsizetype close = closeAt == nullptr ? -1 : static_cast<const char*>(closeAt) - start.data();
     // A META before the head (rare) would still come first: then the mark
@@ -268,7 +374,8 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     };
     const bool earlierMeta = close >= 0 && metaWithin(0, at);
     const qsizetype insertAt = close >= 0 && !earlierMeta ? close + 1 : 0;
-    QByteArray marked(page.size() + markSize, Qt::Uninitialized);
+    MarkedBuffers& buffers = Buffers();
+    QByteArray marked = buffers.Take(page.size() + markSize);
     char* to = marked.data();
     std::memcpy(to, page.constData(), size_t(insertAt));
     to += insertAt;
@@ -279,6 +386,7 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     std::memcpy(to, MarkClosing.data(), size_t(MarkClosing.size()));
     to += MarkClosing.size();
     std::memcpy(to, page.constData() + insertAt, size_t(page.size() - insertAt));
+    buffers.Keep(marked);
     // (Before the opening head tag there is no META, or the mark leads the page.)
     const bool markFirst = insertAt == 0 || !metaWithin(at, insertAt);
     if (headEnd >= 0 && headEnd < insertAt) {

@@ -18,6 +18,10 @@ namespace PageCharset {
 // and that keeps ASCII; empty otherwise.
 QString OfHeader(const HttpResponse& response);
 
+// TextCodec::CodePageOfCharset of the charset, kept for the charset the
+// pages came with last.
+int CodePageOf(const QString& charset);
+
 // The page with <meta charset="charset"> as its first META: placed right after the
 // opening <head> tag (looked for in the first 4 KiB), else in front of the page. A page
 // whose first declaration already names that code page comes back unchanged.

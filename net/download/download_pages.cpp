@@ -101,24 +101,26 @@ QByteArray InsertInclude(const QByteArray& page, const QByteArray& include)
     return page.left(at) + include + page.mid(at);
 }
 
-// Decoded texts of pages up to this many characters keep their buffer for
-// the next page; a larger one goes when its page has been judged.
-constexpr qsizetype MostKeptDecodedChars = 256 * 1024;
-
 #if defined(__x86_64__)
-// Thirty-two bytes at a time up to the last whole step: how far the bytes
-// went into units before a byte outside ASCII (or the end of the steps).
-__attribute__((target("avx2"))) qsizetype WidenAsciiAvx2(const uchar* from, char16_t* to, qsizetype size)
+// Whether bytes of at least thirty-two are plain ASCII: a hundred and
+// twenty-eight at a time, then thirty-two, then the last thirty-two (which
+// may go over some again).
+__attribute__((target("avx2"))) bool IsPlainAsciiAvx2(const uchar* bytes, qsizetype size)
 {
     qsizetype i = 0;
-    for (; i + 32 <= size; i += 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-        if (_mm256_movemask_epi8(x) != 0)
-            return i;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)));
+    for (; i + 128 <= size; i += 128) {
+        const auto* at = reinterpret_cast<const __m256i*>(bytes + i);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                            _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+        if (_mm256_movemask_epi8(any) != 0)
+            return false;
     }
-    return i;
+    for (; i + 32 <= size; i += 32) {
+        if (_mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i))) != 0)
+            return false;
+    }
+    const auto* lastStep = reinterpret_cast<const __m256i*>(bytes + size - 32);
+    return i == size || _mm256_movemask_epi8(_mm256_loadu_si256(lastStep)) == 0;
 }
 
 bool HasAvx2()
@@ -128,56 +130,39 @@ bool HasAvx2()
 }
 #endif
 
-// Widens the bytes into text, a character for a byte, when they are all
-// ASCII; false (text then holds nothing of use) when a byte is not. Text's
-// buffer is used when it is large enough and not shared.
-bool WidenAsciiInto(const QByteArray& bytes, QString& text)
+// Whether every byte is plain ASCII.
+bool IsPlainAscii(QByteArrayView bytes)
 {
+    const auto* from = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
-    if (text.isDetached() && text.capacity() >= size) {
-        text.resize(size);
-    } else {
-        // (No new buffer for a page that is not ASCII.)
-        if (!QtPrivate::isAscii(QLatin1StringView(bytes.constData(), size)))
-            return false;
-        text = QString(size, Qt::Uninitialized);
-    }
-    char16_t* to = reinterpret_cast<char16_t*>(text.data());
-    const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
-    qsizetype i = 0;
 #if defined(__x86_64__)
-    // (The steps stop at a byte outside ASCII: the rest finds it below.)
-    if (HasAvx2())
-        i = WidenAsciiAvx2(from, to, size);
+    if (size >= 32 && HasAvx2())
+        return IsPlainAsciiAvx2(from, size);
 #endif
+    qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= size; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        if (_mm_movemask_epi8(x) != 0)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))) != 0)
             return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(x, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(x, zero));
     }
 #endif
-    for (; i < size; ++i) {
-        if (from[i] >= 0x80)
-            return false;
-        to[i] = from[i];
-    }
-    return true;
+    uchar any = 0;
+    for (; i < size; ++i)
+        any |= from[i];
+    return any < 0x80;
 }
 
-// The page decoded into text in the code page, or in the one its text
-// declares (which codePage then receives). A plain ASCII page is widened
-// into text's own buffer when that is large enough and not shared.
-void DecodePage(const QByteArray& bytes, qint32& codePage, QString& text)
+// The page read in the code page, or in the one its text declares (which
+// codePage then receives). True when the page is plain ASCII in a code page
+// that keeps ASCII: its text is its bytes, a character for each, read as they
+// stand (text is left as it is). Otherwise it is decoded into text.
+bool DecodePage(const QByteArray& bytes, qint32& codePage, QString& text)
 {
     // Bytes below 128 are the same characters in every code page that keeps
     // ASCII; such a page needs no converter.
     const bool asciiCompatible = codePage == TextCodec::DefaultCodePage || codePage == TextCodec::Utf8
                                  || (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28605);
-    const bool ascii = asciiCompatible && WidenAsciiInto(bytes, text);
+    const bool ascii = asciiCompatible && IsPlainAscii(bytes);
     if (!ascii)
         text = TextCodec::Decode(bytes, codePage);
     // What the head of a page just marked with its header's charset declares
@@ -188,14 +173,19 @@ void DecodePage(const QByteArray& bytes, qint32& codePage, QString& text)
         declared = *marked;
     } else {
         // A page declares its character set in its head (of an ASCII page,
-        // found in its bytes).
-        const qsizetype headEnd =
-            ascii ? PageCharset::IndexOfMarkup(QLatin1StringView(bytes.constData(), bytes.size()),
-                                               QLatin1StringView("</head"))
-                  : text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
-        // (The head is read where it lies in the text, without a copy of it.)
-        const QString declaredSet =
-            TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString::fromRawData(text.constData(), headEnd));
+        // found in its bytes, and read as the text of the head's bytes).
+        QString declaredSet;
+        if (ascii) {
+            const qsizetype headEnd = PageCharset::IndexOfMarkup(QLatin1StringView(bytes.constData(), bytes.size()),
+                                                                 QLatin1StringView("</head"));
+            declaredSet = TextCodec::DeclaredCharsetOfPage(
+                QString::fromLatin1(headEnd < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(headEnd)));
+        } else {
+            const qsizetype headEnd = text.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
+            // (The head is read where it lies in the text, without a copy of it.)
+            declaredSet =
+                TextCodec::DeclaredCharsetOfPage(headEnd < 0 ? text : QString::fromRawData(text.constData(), headEnd));
+        }
         declared = TextCodec::CodePageOfCharset(declaredSet);
     }
     if (declared != -1 && declared != codePage) {
@@ -203,6 +193,17 @@ void DecodePage(const QByteArray& bytes, qint32& codePage, QString& text)
         if (!ascii)
             text = TextCodec::Decode(bytes, declared);
     }
+    return ascii;
+}
+
+// The page follower's judgement of the page, from its bytes when they are its text.
+bool JudgePage(EngineClass& job, const QByteArray& bytes, bool ascii, const QString& text,
+               MissionModule2::NextPageArgs& args)
+{
+    if (ascii)
+        return MissionModule2::CompleteFile_NextPageAscii(job, QLatin1StringView(bytes.constData(), bytes.size()),
+                                                          args);
+    return MissionModule2::CompleteFile_NextPageText(job, text, args);
 }
 
 // The kinds keep the numbers the engine definitions know them by.
@@ -257,6 +258,21 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
     if (kept.texts.size() < MostKeptTexts)
         kept.texts.append({setting, QByteArray(setting), text});
     return text;
+}
+
+double DownloadInternal::EngineNumber(const QString& pack, const char* setting)
+{
+    const QString text = EngineText(pack, setting);
+    struct KeptNumber {
+        bool made = false;
+        QString text;
+        double value = 0;
+    };
+    thread_local KeptNumber kept;
+    // (Most often the text is the very one EngineText kept and handed out.)
+    if (!kept.made || !(kept.text.isSharedWith(text) || kept.text == text))
+        kept = {true, text, Compat::Val(text)};
+    return kept.value;
 }
 
 namespace {
@@ -328,10 +344,8 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
         }
     }
     qint32 codePage = job.CodePage();
-    // The buffer is taken for this page (a page judged meanwhile would take
-    // none) and given back once the page has been judged.
-    QString text = std::move(decodeBuffer);
-    DecodePage(bytes, codePage, text);
+    QString text;
+    const bool ascii = DecodePage(bytes, codePage, text);
     if (codePage != job.CodePage()) {
         job.SetCodePage(codePage);
         GlobalModule::StoreDetectedCodePage(job.EngineName(), job.SubmitURL(), codePage);
@@ -358,15 +372,8 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     args.includeFileIndex = job.IncludeFileIndex();
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
     s.args = std::move(args);
-    const bool usable = MissionModule2::CompleteFile_NextPageText(job, text, s.args);
-    KeepDecodeBuffer(std::move(text));
+    const bool usable = JudgePage(job, bytes, ascii, text, s.args);
     ContinueReporterPage(s, usable);
-}
-
-void Download::Private::KeepDecodeBuffer(QString&& text)
-{
-    if (text.capacity() <= MostKeptDecodedChars)
-        decodeBuffer = std::move(text);
 }
 
 void Download::Private::ContinueReporterPage(Job& s, bool usable)
@@ -478,10 +485,9 @@ void Download::Private::HandleInclude(Job& s, const HttpResponse& response)
     s.args.nextRequest.clear();
     s.args.resetList = EngineText(job.PackName(), "ResetRecordCountIfFound");
     qint32 codePage = job.CodePage();
-    QString text = std::move(decodeBuffer);
-    DecodePage(s.page, codePage, text);
-    const bool usable = MissionModule2::CompleteFile_NextPageText(job, text, s.args);
-    KeepDecodeBuffer(std::move(text));
+    QString text;
+    const bool ascii = DecodePage(s.page, codePage, text);
+    const bool usable = JudgePage(job, s.page, ascii, text, s.args);
     ContinueReporterPage(s, usable);
 }
 
@@ -667,6 +673,10 @@ bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
 {
     if (!Written())
         return false;
+    // (The pages held are handed over together: room for as many as are
+    // held at most is taken once, not again and again as they come.)
+    if (m_held.isEmpty() && m_held.capacity() < MostHeldPages)
+        m_held.reserve(MostHeldPages);
     m_held.append({marker, page});
     m_heldBytes += marker.size() + page.size();
     if (m_held.size() >= MostHeldPages || m_heldBytes >= MostHeldBytes)

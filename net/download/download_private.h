@@ -44,6 +44,8 @@ namespace DownloadInternal {
 // The text of an engine setting from the engine-definition cache. The setting
 // is a text literal: the texts read are kept by where it stands, too.
 QString EngineText(const QString& pack, const char* setting);
+// Compat::Val of the setting's text, read again only when the text changes.
+double EngineNumber(const QString& pack, const char* setting);
 // A failed answer as a line of the failure list ("Not Found", "Timed out", ...).
 QString FailureText(const HttpResponse& response);
 
@@ -307,10 +309,6 @@ public:
         return statusCodeText.second;
     }
     std::pair<int, QString> statusCodeText;
-    // The buffer a result page is decoded into, kept from page to page
-    // unless a large page made it large.
-    QString decodeBuffer;
-    void KeepDecodeBuffer(QString&& text);
     // Browser header blocks as read into headers (without Referer), by their text.
     static constexpr qsizetype MostHeaderBlocks = 256;
     QHash<QString, QList<std::pair<QString, QString>>> headerBlocks;

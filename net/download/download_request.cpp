@@ -553,10 +553,10 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     // Where the engine's definition names no code page, the Content-Type header's charset
     // is the page's declaration, ahead of its META (as a browser reads it): the job takes
     // its code page and the saved page carries it as its first META.
-    if (Compat::Val(EngineText(job.PackName(), "CodePage")) <= 0) {
+    if (DownloadInternal::EngineNumber(job.PackName(), "CodePage") <= 0) {
         const QString charset = PageCharset::OfHeader(response);
         if (!charset.isEmpty()) {
-            job.SetCodePage(TextCodec::CodePageOfCharset(charset));
+            job.SetCodePage(PageCharset::CodePageOf(charset));
             bytes = PageCharset::MarkDeclared(bytes, charset);
         }
     }

@@ -265,3 +265,50 @@ TEST(FoldedSearch, APreparedTextOfWidenedBytesAnswersAsTheTextDoes)
     }
     FoldedSearch::LimitScreening(FoldedSearch::Screening::Widest);
 }
+
+// The text of plain ASCII bytes, read in place, answers as its units do: for
+// needles of every kind (small letters, units outside ASCII, letters whose
+// other forms lie outside ASCII such as I, S and K, the units beside the
+// letters such as '@', '[', '`' and '{'), from any position, at the edges of
+// every step, by every screen.
+TEST(FoldedSearch, PlainAsciiBytesAnswerAsTheirUnits)
+{
+    const QByteArray sample = QByteArrayLiteral("<Div ID=\"Results\">did not match any docUments\r\n<ol>in stock, "
+                                                "Kelvin's [blue] Widgets @ `every` {size}\t\x01\x7f tail<");
+    QByteArray everyByte;
+    for (int i = 0; i < 128; ++i)
+        everyByte += static_cast<char>(i);
+    const QStringList needles = {
+        QStringLiteral("<DIV ID=\"RESULTS\">"), QStringLiteral("DID NOT MATCH ANY DOCUMENTS"), QStringLiteral("IN STOCK"),
+        QStringLiteral("KELVIN'S"),           QStringLiteral("[BLUE]"),  QStringLiteral("@ `EVERY` {SIZE}"),
+        QStringLiteral("`"),                  QStringLiteral("@"),       QStringLiteral("{"),
+        QStringLiteral("["),                  QStringLiteral("\x7f"),    QStringLiteral("\t\x01"),
+        QStringLiteral("TAIL<"),              QStringLiteral("TAIL<X"),  QStringLiteral("widgets"),
+        QString::fromUtf8("\u0130N STOCK"),   QString::fromUtf8("\u212aELVIN"), QString::fromUtf8("DOCUMENTS\u00c4"),
+        QStringLiteral("E"),                  QStringLiteral("<"),       QString(),
+    };
+    for (const auto screening : AllScreenings) {
+        SCOPED_TRACE(static_cast<int>(screening));
+        FoldedSearch::LimitScreening(screening);
+        for (const qsizetype size : {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200, 333}) {
+            for (const QByteArray& source : {sample, everyByte}) {
+                const QByteArray bytes = source.repeated(4).right(size);
+                const QLatin1StringView ascii(bytes.constData(), bytes.size());
+                const QString text = QString::fromLatin1(bytes);
+                const QString upper = CaseFold::ToUpper(text);
+                QStringList all = needles;
+                for (qsizetype at = 0; at + 1 <= text.size(); at += 5)
+                    all << upper.mid(at, 1 + at % 11);
+                for (const QString& needle : std::as_const(all)) {
+                    for (const qsizetype from : {qsizetype(0), qsizetype(1), size / 2, size - 40, size - 20, size - 1,
+                                                 size, size + 1, qsizetype(-3), -size - 1}) {
+                        ASSERT_EQ(FoldedSearch::IndexOfAscii(ascii, needle, from),
+                                  FoldedSearch::IndexOf(text, needle, from))
+                            << needle.toStdString() << " from " << from << " in " << size;
+                    }
+                }
+            }
+        }
+    }
+    FoldedSearch::LimitScreening(FoldedSearch::Screening::Widest);
+}

@@ -55,9 +55,41 @@ protected:
         return args;
     }
 
+    // Judges the page from its text; a page of plain ASCII is judged from its
+    // bytes as well, for a copy of the search, and must be judged alike.
     static bool Judge(EngineClass& search, const QString& page, NextPageArgs& args)
     {
-        return CompleteFile_NextPageText(search, page, args);
+        const QByteArray bytes = page.toLatin1();
+        const bool ascii = QtPrivate::isAscii(QStringView(page));
+        EngineClass byBytes = search;
+        NextPageArgs bytesArgs = args;
+        const bool bytesAnswer =
+            ascii && CompleteFile_NextPageAscii(byBytes, QLatin1StringView(bytes.constData(), bytes.size()), bytesArgs);
+        const bool answer = CompleteFile_NextPageText(search, page, args);
+        if (ascii) {
+            EXPECT_EQ(bytesAnswer, answer) << page.toStdString();
+            ExpectSameArgs(bytesArgs, args, page);
+            EXPECT_EQ(byBytes.TimesTriedToRun(), search.TimesTriedToRun());
+        }
+        return answer;
+    }
+
+    static void ExpectSameArgs(const NextPageArgs& a, const NextPageArgs& b, const QString& page)
+    {
+        SCOPED_TRACE(page.toStdString());
+        EXPECT_EQ(a.nextPage, b.nextPage);
+        EXPECT_EQ(a.includeRecords, b.includeRecords);
+        EXPECT_EQ(a.resetList, b.resetList);
+        EXPECT_EQ(a.parsePatternFlag, b.parsePatternFlag);
+        EXPECT_EQ(a.includeFileIndex, b.includeFileIndex);
+        EXPECT_EQ(a.downloadingIncludeFiles, b.downloadingIncludeFiles);
+        EXPECT_EQ(a.nextRequest, b.nextRequest);
+        EXPECT_EQ(a.pageExcluded, b.pageExcluded);
+        EXPECT_EQ(a.excludedRecordCount, b.excludedRecordCount);
+        EXPECT_EQ(a.retry, b.retry);
+        EXPECT_EQ(a.referrerOnParse, b.referrerOnParse);
+        EXPECT_EQ(a.failureMessage, b.failureMessage);
+        EXPECT_EQ(a.pagingStopKey, b.pagingStopKey);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -133,6 +134,78 @@ TEST(PageCharset, TheMarkComesFirstAndOnlyWhereNeeded)
         EXPECT_EQ(TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(QString::fromLatin1(marked))),
                   TextCodec::CodePageOfCharset(QStringLiteral("koi8-r")));
     }
+}
+
+// The opening head tag is looked for in the page's first 4 KiB: one that
+// ends there, one whose '>' lies beyond, and one that begins too late, after
+// a "<header>" and in front of "</head" or behind it.
+TEST(PageCharset, TheOpeningHeadTagIsLookedForInThePagesFirst4KiB)
+{
+    const QByteArray mark = "<meta charset=\"koi8-r\">";
+    const auto padded = [](qsizetype headAt, const QByteArray& before = "<html>") {
+        return before + "<!--" + QByteArray(headAt - before.size() - 7, 'x') + "-->";
+    };
+    struct Case {
+        const char* name;
+        QByteArray page;
+        QByteArray marked;
+    };
+    const QByteArray rest = "<title>t</title></head><body></body></html>";
+    const Case cases[] = {
+        {"its '>' is the last byte looked at", padded(4090) + "<HEAD>" + rest,
+         padded(4090) + "<HEAD>" + mark + rest},
+        {"its '>' lies beyond", padded(4091) + "<head>" + rest, mark + padded(4091) + "<head>" + rest},
+        {"it begins too late", padded(4092) + "<head>" + rest, mark + padded(4092) + "<head>" + rest},
+        {"after a header", padded(100, "<header>") + "<head lang=ru>" + rest,
+         padded(100, "<header>") + "<head lang=ru>" + mark + rest},
+        {"behind the end of the head", "<p></head>" + padded(100) + "<head\n>" + rest,
+         "<p></head>" + padded(100) + "<head\n>" + mark + rest},
+        {"behind the end of the head, too late", "<p></head>" + padded(4092) + "<head>" + rest,
+         mark + "<p></head>" + padded(4092) + "<head>" + rest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageCharset::MarkDeclared(c.page, QStringLiteral("koi8-r")), c.marked);
+    }
+}
+
+// The bytes of a marked page stay as they were while it is held, here or on
+// another thread, however many pages are marked after it and let go, of
+// sizes small and large; each page marked is the page with its mark.
+TEST(PageCharset, AMarkedPageStaysAsItWasWhileLaterPagesComeAndGo)
+{
+    const QByteArray mark = "<meta charset=\"koi8-r\">";
+    struct Held {
+        QByteArray marked;
+        QByteArray expected;
+    };
+    std::vector<Held> held;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray title = QByteArray::number(i).repeated(1 + (i * 37) % 1500);
+        const QByteArray page = "<html><head><title>" + title + "</title></head><body></body></html>";
+        const QByteArray expected = "<html><head>" + mark + "<title>" + title + "</title></head><body></body></html>";
+        QByteArray marked = PageCharset::MarkDeclared(page, QStringLiteral("koi8-r"));
+        ASSERT_EQ(marked, expected) << i;
+        if (i % 3 == 0) {
+            held.push_back({marked, expected});
+        } else if (i % 3 == 1) {
+            // Let go on another thread a little later.
+            threads.emplace_back([m = std::move(marked)]() mutable {
+                std::this_thread::yield();
+                m = QByteArray();
+            });
+        }
+        if (i % 50 == 49) {
+            for (std::thread& thread : threads)
+                thread.join();
+            threads.clear();
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Held& h : held)
+        EXPECT_EQ(h.marked, h.expected);
 }
 
 // The markup is found where Qt finds it without regard to case: capitals and
