@@ -588,10 +588,22 @@ qsizetype ScanSse2(const Unit* p, qsizetype i, qsizetype last, const char16_t* n
 #endif
 
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-// Sixty-four bytes a step, in two halves of thirty-two.
+// One step of thirty-two bytes at i: the first full match among the
+// positions that pass the screen, -1 when none.
 template <typename Unit, typename ScreenType>
-__attribute__((target("avx2"))) qsizetype ScanAvx2(const Unit* p, qsizetype i, qsizetype last,
-                                                   const char16_t* needle, qsizetype n, const ScreenType& s)
+__attribute__((target("avx2"))) inline qsizetype StepAvx2(const Unit* p, qsizetype i, const char16_t* needle,
+                                                          qsizetype n, const ScreenType& s)
+{
+    const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, i, s)));
+    return mask != 0 ? FirstMatch(mask, p, i, needle, n) : -1;
+}
+
+// The whole steps from i: sixty-four bytes a step, in two halves of
+// thirty-two, then thirty-two. The first match, or -1 with i at the first
+// position no step screened.
+template <typename Unit, typename ScreenType>
+__attribute__((target("avx2"))) qsizetype StepsAvx2(const Unit* p, qsizetype& i, qsizetype last,
+                                                    const char16_t* needle, qsizetype n, const ScreenType& s)
 {
     constexpr qsizetype Half = 32 / sizeof(Unit);
     for (; i + 2 * Half <= last + 1; i += 2 * Half) {
@@ -607,14 +619,19 @@ __attribute__((target("avx2"))) qsizetype ScanAvx2(const Unit* p, qsizetype i, q
             return at;
     }
     for (; i + Half <= last + 1; i += Half) {
-        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, i, s)));
-        if (mask != 0) {
-            const qsizetype at = FirstMatch(mask, p, i, needle, n);
-            if (at >= 0)
-                return at;
-        }
+        const qsizetype at = StepAvx2(p, i, needle, n, s);
+        if (at >= 0)
+            return at;
     }
-    return ScanScalar(p, i, last, needle, n, s);
+    return -1;
+}
+
+template <typename Unit, typename ScreenType>
+__attribute__((target("avx2"))) qsizetype ScanAvx2(const Unit* p, qsizetype i, qsizetype last,
+                                                   const char16_t* needle, qsizetype n, const ScreenType& s)
+{
+    const qsizetype at = StepsAvx2(p, i, last, needle, n, s);
+    return at >= 0 ? at : ScanScalar(p, i, last, needle, n, s);
 }
 
 bool HasAvx2()
@@ -745,35 +762,15 @@ __attribute__((target("avx2"))) qsizetype ScanAsciiAvx2(const char* p, qsizetype
                 continue;
             // (A stretch holding the unit is screened by both, in order.)
             for (qsizetype j = i; j < i + 4 * Step; j += Step) {
-                const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, j, s)));
-                if (mask != 0) {
-                    const qsizetype at = FirstMatch(mask, p, j, needle, n);
-                    if (at >= 0)
-                        return at;
-                }
+                const qsizetype at = StepAvx2(p, j, needle, n, s);
+                if (at >= 0)
+                    return at;
             }
         }
     }
-    for (; i + 2 * Step <= last + 1; i += 2 * Step) {
-        const __m256i low = HitsAvx2(p, i, s);
-        const __m256i high = HitsAvx2(p, i + Step, s);
-        const __m256i any = _mm256_or_si256(low, high);
-        if (_mm256_testz_si256(any, any))
-            continue;
-        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                                   (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32);
-        const qsizetype at = FirstMatch(mask, p, i, needle, n);
-        if (at >= 0)
-            return at;
-    }
-    for (; i + Step <= last + 1; i += Step) {
-        const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(HitsAvx2(p, i, s)));
-        if (mask != 0) {
-            const qsizetype at = FirstMatch(mask, p, i, needle, n);
-            if (at >= 0)
-                return at;
-        }
-    }
+    const qsizetype at = StepsAvx2(p, i, last, needle, n, s);
+    if (at >= 0)
+        return at;
     if (i > last)
         return -1;
     const qsizetype start = last + 1 - Step;
