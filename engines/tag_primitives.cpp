@@ -212,6 +212,13 @@ QString ReadWholeFile(const QString& fileName, qint32& codePage)
 QString FindIncludeURL(qint16 kind, const QString& includeList, qint16& linesUsed, bool& fetching,
                        const QString& engine, const QString& pageFile, const QString& pageText)
 {
+    // A list that names no file needs no page: none is fetched, and the
+    // count of lines used starts again.
+    if (includeList.isEmpty()) {
+        linesUsed = 0;
+        fetching = false;
+        return {};
+    }
     QString page = pageText;
     if (page.isEmpty()) {
         if (pageFile.isEmpty())
@@ -220,25 +227,23 @@ QString FindIncludeURL(qint16 kind, const QString& includeList, qint16& linesUse
         const QByteArray bytes = ReadFileBytes(pageFile);
         page = DecodeDeclared(bytes, codePage);
     }
-    if (!includeList.isEmpty()) {
-        const QString key = CommonProcs::EngineKey(engine);
-        const QStringList lines = includeList.split(QStringLiteral("\r\n"));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString& line = lines.at(i);
-            if (line.isEmpty())
-                break;
-            if (i < linesUsed)
-                continue;
-            bool allFound = true;
-            const QString address = GlobalModule::ExpandMacros(line, page, key, kind, &allFound,
-                                                               QStringLiteral("FindIncludeURL()"));
-            if (!address.isEmpty() && allFound && AcceptableIncludeAddress(address)) {
-                // The counter names the line used, so a line that gave nothing
-                // before it is not taken for this one on the next call.
-                linesUsed = static_cast<qint16>(i + 1);
-                fetching = true;
-                return address;
-            }
+    const QString key = CommonProcs::EngineKey(engine);
+    const QStringList lines = includeList.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (line.isEmpty())
+            break;
+        if (i < linesUsed)
+            continue;
+        bool allFound = true;
+        const QString address = GlobalModule::ExpandMacros(line, page, key, kind, &allFound,
+                                                           QStringLiteral("FindIncludeURL()"));
+        if (!address.isEmpty() && allFound && AcceptableIncludeAddress(address)) {
+            // The counter names the line used, so a line that gave nothing
+            // before it is not taken for this one on the next call.
+            linesUsed = static_cast<qint16>(i + 1);
+            fetching = true;
+            return address;
         }
     }
     linesUsed = 0;

@@ -158,6 +158,18 @@ TEST(IncludeLists, FindIncludeURLUsesEachLineOnceThenStartsAgain)
     EXPECT_EQ(FindIncludeURL(3, list, used, fetching, QStringLiteral("Eng"), QString(), QString()), QString());
     EXPECT_EQ(used, 1);
     EXPECT_TRUE(fetching);
+
+    // An empty list starts again whatever page there is, and reads none (the
+    // page file named does not exist).
+    for (const QString& pageText : {page, QString()}) {
+        used = 2;
+        fetching = true;
+        EXPECT_EQ(FindIncludeURL(3, QString(), used, fetching, QStringLiteral("Eng"),
+                                 QStringLiteral("/nonexistent/page.htm"), pageText),
+                  QString());
+        EXPECT_EQ(used, 0);
+        EXPECT_FALSE(fetching);
+    }
 }
 
 class IncludeListFileTest : public TempHomeTest {
