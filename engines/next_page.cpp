@@ -179,6 +179,8 @@ QString EngineValue(const EngineClass& search, const QString& setting)
 struct PageSource {
     const QString* text = nullptr;
     QLatin1StringView ascii;
+
+    bool IsEmpty() const { return text != nullptr ? text->isEmpty() : ascii.isEmpty(); }
 };
 
 // What one judgement shares between its steps.
@@ -202,8 +204,6 @@ struct PageJudgement {
             widened = QString(source.ascii);
         return *widened;
     }
-
-    qsizetype PageSize() const { return source.text != nullptr ? source.text->size() : source.ascii.size(); }
 
     const QString& UpperPage() const
     {
@@ -233,6 +233,13 @@ struct PageJudgement {
         return FoldedSearch::IndexOf(*source.text, upperText, from);
     }
     bool Contains(const QString& upperText) const { return Find(upperText) >= 0; }
+    // Whether the last count characters of the page read upperText.
+    bool TailContains(const QString& upperText, qsizetype count) const
+    {
+        if (source.text == nullptr)
+            return FoldedSearch::IndexOfAscii(source.ascii.last(std::min(count, source.ascii.size())), upperText) >= 0;
+        return FoldedSearch::Contains(QStringView(*source.text).right(count), upperText);
+    }
 };
 
 // The link of the "HREF=" at or after the anchor (0-based), cleaned and
@@ -316,16 +323,11 @@ qsizetype LookBehind(const PageJudgement& judge, qint32 position)
 bool TakesIncludedFile(PageJudgement& judge)
 {
     auto& a = judge.args;
-    if (judge.search.IncludeFiles().isEmpty()) {
-        // (No list names a file: none is fetched and the count of lines used
-        // starts again, as FindIncludeURL has it, without the page's text.)
-        a.includeFileIndex = 0;
-        a.downloadingIncludeFiles = false;
-        return false;
-    }
-    const QString include = MissionModule::FindIncludeURL(MissionModule::SearchKind, judge.search.IncludeFiles(),
-                                                          a.includeFileIndex, a.downloadingIncludeFiles,
-                                                          judge.search.EngineName(), QString(), judge.Page());
+    // (An empty list reads no page: the page's text is not made for it.)
+    const QString& list = judge.search.IncludeFiles();
+    const QString include = MissionModule::FindIncludeURL(MissionModule::SearchKind, list, a.includeFileIndex,
+                                                          a.downloadingIncludeFiles, judge.search.EngineName(),
+                                                          QString(), list.isEmpty() ? QString() : judge.Page());
     if (a.downloadingIncludeFiles) {
         a.nextRequest = include;
         a.nextPage = true;
@@ -598,18 +600,8 @@ void StopWhenDomainListed(PageJudgement& judge)
 // A page is complete when an end-of-page marker stands in its last 110 characters.
 bool IsComplete(const PageJudgement& judge)
 {
-    const Lines& markers = Kept().endMarkers.Of(judge.search.EndOfPageString(), EndMarkersOf);
-    if (judge.source.text == nullptr) {
-        const QLatin1StringView tail = judge.source.ascii.last(std::min<qsizetype>(110, judge.source.ascii.size()));
-        for (const QString& marker : markers) {
-            if (FoldedSearch::IndexOfAscii(tail, marker) >= 0)
-                return true;
-        }
-        return false;
-    }
-    const QStringView tail = QStringView(*judge.source.text).right(110);
-    for (const QString& marker : markers) {
-        if (FoldedSearch::Contains(tail, marker))
+    for (const QString& marker : Kept().endMarkers.Of(judge.search.EndOfPageString(), EndMarkersOf)) {
+        if (judge.TailContains(marker, 110))
             return true;
     }
     return false;
@@ -645,7 +637,7 @@ void MarkCriticRecords(PageJudgement& judge)
 
 bool Judge(EngineClass& search, PageSource page, MissionModule2::NextPageArgs& args, const QString& resetIn)
 {
-    if (page.text != nullptr ? page.text->isEmpty() : page.ascii.isEmpty()) {
+    if (page.IsEmpty()) {
         args.nextPage = false;
         return false;
     }
