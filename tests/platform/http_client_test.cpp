@@ -815,19 +815,7 @@ TEST_F(HttpClientTest, SocketsThatAreClosedOrIdleLeaveTheEventLoopAsleep)
     HttpRequest unknown;
     unknown.url = QStringLiteral("http://no-such-host.invalid/");
     unknown.timeoutMs = 10000;
-    {
-        // The system's resolver asks its name server once and waits a second at
-        // most: a slow or unreachable name server (a loaded or offline machine)
-        // then says "not found" well inside the request's time-out, as a
-        // missing name does.
-        const QByteArray options = qgetenv("RES_OPTIONS");
-        qputenv("RES_OPTIONS", "timeout:1 attempts:1");
-        EXPECT_EQ(Run(unknown).failure, Failure::HostNotFound);
-        if (options.isNull())
-            qunsetenv("RES_OPTIONS");
-        else
-            qputenv("RES_OPTIONS", options);
-    }
+    EXPECT_EQ(Run(unknown).failure, Failure::HostNotFound);
     QCoreApplication::processEvents();
     int wakes = 0;
     const auto counter = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,

@@ -10,6 +10,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Names that are not found are part of the tests. The system's resolver
+    // reads these options once, when a program first looks a name up, so they
+    // are set before anything runs: it asks its name server once and waits a
+    // second at most, and a slow or unreachable name server (an offline or
+    // loaded machine) then says "not found" well inside any test's time-out.
+    if (qEnvironmentVariableIsEmpty("RES_OPTIONS"))
+        qputenv("RES_OPTIONS", "timeout:1 attempts:1");
     // Tests of the built-in browser load WebEngine as the program does.
     WebEngineRuntime::BeforeApplication();
     QApplication app(argc, argv);
