@@ -242,16 +242,10 @@ public:
     EngineCollection Searches;
     BuiltInTemplates Settings;
     NoEngines Picker;
-    QString Folder;
     qint16 MissionIndex() const override { return 0; }
     IEngineList& EngineList1() override { return Picker; }
     IReportSettings* ReportSettings() const override { return const_cast<BuiltInTemplates*>(&Settings); }
     EngineCollection* MasterSearchList() override { return &Searches; }
-    QString GetLocalFilename(const EngineClass& job) override
-    {
-        return Folder + QStringLiteral("/kw-search-") + QString::number(job.ListIndex()) + QLatin1Char('-') +
-               QString::number(job.SearchTermIndex());
-    }
 };
 
 struct ListingsRun {
@@ -263,7 +257,6 @@ struct ListingsRun {
 
     ListingsRun(const MissionDataType& mission, const QString& folder, int keywords)
     {
-        form.Folder = folder;
         matches->SetCacheFile(folder + QStringLiteral("/listings.cache"));
         // Texts that many listings share are made once.
         QStringList others;

@@ -19,9 +19,43 @@ namespace {
 const QString Module = QStringLiteral("modSerpcompass");
 const QString Digits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-QString TwoDigits(qint16 value)
+// The number in the format "00": at least two digits, after a minus sign
+// when it is negative (-1 is "-01").
+void AppendTwoDigits(QString& to, qint16 value)
 {
-    return Compat::Format(static_cast<double>(value), QStringLiteral("00"), QLocale::c());
+    int rest = value < 0 ? -int(value) : int(value);
+    char digits[8];
+    char* at = digits + sizeof digits;
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (digits + sizeof digits - at < 2)
+        *--at = '0';
+    if (value < 0)
+        *--at = '-';
+    to.append(QLatin1String(at, digits + sizeof digits - at));
+}
+
+void AppendTitle(QString& to, qint16 listIndex, qint16 searchTermIndex, qint16 missionId, bool urlSearch,
+                 bool domainLinkSearch, bool domainSiteSearch)
+{
+    QLatin1String prefix = urlSearch ? QLatin1String("url-search-") : QLatin1String("kw-search-");
+    if (domainLinkSearch)
+        prefix = QLatin1String("link-search-");
+    else if (domainSiteSearch)
+        prefix = QLatin1String("site-search-");
+    to.reserve(to.size() + prefix.size() + 20);
+    to.append(prefix);
+    // Two numbers below 100 are two digits each; once either is larger the "_"
+    // keeps them apart, so that list 1 term 100 and list 11 term 0 do not share
+    // a file.
+    AppendTwoDigits(to, listIndex);
+    if (listIndex < 0 || listIndex >= 100 || searchTermIndex < 0 || searchTermIndex >= 100)
+        to.append(QLatin1Char('_'));
+    AppendTwoDigits(to, searchTermIndex);
+    to.append(QLatin1String("-M"));
+    to.append(QString::number(missionId));
 }
 
 } // namespace
@@ -29,19 +63,15 @@ QString TwoDigits(qint16 value)
 QString ResultsFileName(const QString& folder, qint16 listIndex, qint16 searchTermIndex, qint16 missionId,
                         bool urlSearch, bool domainLinkSearch, bool domainSiteSearch)
 {
-    QString prefix = urlSearch ? QStringLiteral("url-search-") : QStringLiteral("kw-search-");
-    if (domainLinkSearch)
-        prefix = QStringLiteral("link-search-");
-    else if (domainSiteSearch)
-        prefix = QStringLiteral("site-search-");
-    // Two numbers below 100 are two digits each; once either is larger the "_"
-    // keeps them apart, so that list 1 term 100 and list 11 term 0 do not share
-    // a file.
-    const bool twoDigitsEach = listIndex >= 0 && listIndex < 100 && searchTermIndex >= 0 && searchTermIndex < 100;
-    const QString indexes = TwoDigits(listIndex) + (twoDigitsEach ? QString() : QStringLiteral("_"))
-                            + TwoDigits(searchTermIndex);
-    const QString name = prefix + indexes + QStringLiteral("-M") + QString::number(missionId);
+    QString name;
+    AppendTitle(name, listIndex, searchTermIndex, missionId, urlSearch, domainLinkSearch, domainSiteSearch);
     return CommonProcs::JoinPath(folder, name);
+}
+
+void AppendResultsFileTitle(QString& to, const EngineClass& search, qint16 missionId)
+{
+    AppendTitle(to, search.ListIndex(), search.SearchTermIndex(), missionId, !search.Url().isEmpty(),
+                search.IsDomainLinkSearch(), search.IsDomainSiteSearch());
 }
 
 QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex)

@@ -25,6 +25,11 @@ QString GetLocalFilename(const EngineClass& ThisEngine, qint16 MissionIndex);
 QString ResultsFileName(const QString& folder, qint16 listIndex, qint16 searchTermIndex,
                         qint16 missionId, bool urlSearch, bool domainLinkSearch,
                         bool domainSiteSearch);
+// The name of the search's results file alone, without folder or extension,
+// appended to the text: what ResultsFileName puts in the folder. Nothing is
+// looked up on disk, so a page that links many saved pages beside it names
+// them all for the cost of the texts.
+void AppendResultsFileTitle(QString& to, const EngineClass& search, qint16 missionId);
 
 // sPrefix + the file-name form of the first domain of a comma list (blanks,
 // scheme, "/" and a leading "www." removed, forbidden characters made "_") + sSuffix.

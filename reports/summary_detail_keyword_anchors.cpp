@@ -4,7 +4,10 @@
 // the other link texts of a keyword row, made into a given text.
 #include "reports/summary_detail_report.h"
 
-#include "missions/htm_extension.h"
+#include "engines/results_file_naming.h"
+#include "missions/imission_report_form.h"
+#include "services/global_stores.h"
+#include "services/mission_data.h"
 #include "reports/report_escaping.h"
 #include "engines/url_helpers.h"
 #include "platform/common_procs.h"
@@ -82,11 +85,18 @@ QString SummaryDetailReport::AddCasePrefix(const QString& text)
     return prefix.isEmpty() ? text : prefix + text;
 }
 
-void SummaryDetailReport::AppendSavedPageLink(QString& to, const QString& path)
+void SummaryDetailReport::AppendSavedPageLink(QString& to, const EngineClass& search, const MissionDataType* mission)
 {
-    const QStringView name = CommonProcs::FileNamePartView(path);
-    const QLatin1String extension = MissionModule::HasHtmExtension(name) ? QLatin1String() : QLatin1String(".htm");
-    PutLatin1(PutUnits(GrowBy(to, name.size() + extension.size()), name), extension);
+    if (mission != nullptr)
+        modSerpcompass::AppendResultsFileTitle(to, search, mission->MissionID);
+    to.append(QLatin1String(".htm"));
+}
+
+const MissionDataType* SummaryDetailReport::SavedPagesMission() const
+{
+    const qint64 index = m_MissionForm ? m_MissionForm->MissionIndex() : MissionIndex();
+    const MissionTable& missions = GlobalModule::Missions();
+    return index >= 0 && index < missions.size() ? &missions.at(index) : nullptr;
 }
 
 void SummaryDetailReport::AppendJumpId(QString& to, const QString& engine, const QString& keyword)

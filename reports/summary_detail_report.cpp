@@ -303,6 +303,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
     }
     std::optional<ReusedRow> reused;
     RowFactsScope scope(*this, RowFacts::KeywordRow);
+    const MissionDataType* const savedPages = SavedPagesMission();
     qint32 count = 0;
     const auto all = Searches().begin();
     const qint32 searchCount = Searches().Count();
@@ -318,18 +319,13 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             const Outcome outcome = KeywordSearchOutcome(engine, *search);
             if (outcome == Outcome::None)
                 continue;
-            QString localFile;
-            if (m_MissionForm)
-                localFile = m_MissionForm->GetLocalFilename(*search);
-            else
-                localFile = modSerpcompass::GetLocalFilename(*search, static_cast<qint16>(MissionIndex()));
             if (!reused)
                 reused.emplace(*this, std::move(fields));
             ReportRow& row = reused->Row();
             row.SetAt(Engine, engine);
             row.SetAt(Keyword, search->Keyword());
             row.SetAt(Number, count);
-            SetMadeText(row, ActualPage, [&](QString& link) { AppendSavedPageLink(link, localFile); });
+            SetMadeText(row, ActualPage, [&](QString& link) { AppendSavedPageLink(link, *search, savedPages); });
             row.SetAt(SearchAgain, search->SearchURL());
             if (m_isSummary)
                 SetMadeText(row, JumpId, [&](QString& id) { AppendJumpId(id, engine, search->Keyword()); });

@@ -89,9 +89,13 @@ public:
     // KeywordBookmark appended to the text.
     static void AppendKeywordBookmark(QString& to, QLatin1String lead, const QString& packName,
                                       const QString& packKeyword);
-    // The link to a saved result page (its file name, with ".htm" unless it
-    // ends so) appended to the text.
-    static void AppendSavedPageLink(QString& to, const QString& path);
+    // The link to a search's saved result page appended to the text: the
+    // file's name with ".htm" (the pages stand beside the report), or ".htm"
+    // alone without the mission.
+    static void AppendSavedPageLink(QString& to, const EngineClass& search, const MissionDataType* mission);
+    // The mission whose searches saved the pages: the form's, else the
+    // report's; nullptr when there is none at that index.
+    const MissionDataType* SavedPagesMission() const;
     // The JumpID of a Summary keyword row appended to the text: engine "-"
     // keyword, every quotation mark made a backquote.
     static void AppendJumpId(QString& to, const QString& engine, const QString& keyword);

@@ -1,6 +1,7 @@
-#include "missions/htm_extension.h"
+#include "engines/results_file_naming.h"
 #include "platform/common_procs.h"
 #include "reports/summary_detail_report.h"
+#include "services/mission_data.h"
 
 #include <gtest/gtest.h>
 
@@ -56,28 +57,40 @@ TEST(KeywordAnchorsTest, ABookmarkIsItsLeadEngineKeyAndAnchorText)
 TEST(KeywordAnchorsTest, RowTextsAppendedReadAsMadeAlone)
 {
     const QString before = QStringLiteral("kept \"as\" it was|");
-    const QStringList paths = {
-        QStringLiteral("/home/u/results/kw-search-1-2"),
-        QStringLiteral("C:\\runs\\Page.HTM"),
-        QStringLiteral("mixed/sep\\name.htm"),
-        QStringLiteral("name.html"),
-        QStringLiteral("folder/"),
-        QStringLiteral("plain"),
-        QStringLiteral("a/b.htm.bak"),
-        QString(),
+    // The link to a saved page names the file that the search's pages went
+    // to, as in the mission's folder, and stays ".htm" without the mission.
+    MissionDataType mission;
+    mission.MissionID = 12;
+    struct Search {
+        qint16 list;
+        qint16 term;
+        const char* url;
+        bool link;
     };
-    for (const QString& path : paths) {
+    const Search searches[] = {{3, 7, "", false}, {-1, 100, "", false}, {0, 0, "http://shop.test/", false},
+                               {250, 4, "", true}};
+    for (const Search& s : searches) {
+        EngineClass search;
+        search.SetListIndex(s.list);
+        search.SetSearchTermIndex(s.term);
+        search.SetUrl(QString::fromLatin1(s.url));
+        search.SetIsDomainLinkSearch(s.link);
         QString made = before;
-        SummaryDetailReport::AppendSavedPageLink(made, path);
-        EXPECT_EQ(made, before + MissionModule::AddHtmExtension(CommonProcs::FileNamePart(path))) << qPrintable(path);
+        SummaryDetailReport::AppendSavedPageLink(made, search, &mission);
+        const QString saved = modSerpcompass::ResultsFileName(QStringLiteral("/results"), s.list, s.term, 12,
+                                                              !search.Url().isEmpty(), s.link, false);
+        EXPECT_EQ(made, before + CommonProcs::FileNamePart(saved) + QStringLiteral(".htm")) << qPrintable(saved);
     }
+    QString made = before;
+    SummaryDetailReport::AppendSavedPageLink(made, EngineClass(), nullptr);
+    EXPECT_EQ(made, before + QStringLiteral(".htm"));
     const QList<QStringList> names = {
         {QStringLiteral("Engine 1"), QStringLiteral("blue widgets")},
         {QStringLiteral("An \"engine\""), QStringLiteral("\"quoted\" words")},
         {QString(), QString()},
     };
     for (const QStringList& name : names) {
-        QString made = before;
+        made = before;
         SummaryDetailReport::AppendJumpId(made, name.at(0), name.at(1));
         QString alone = name.at(0) + QLatin1Char('-') + name.at(1);
         alone.replace(QLatin1Char('"'), QLatin1Char('`'));

@@ -80,6 +80,11 @@ TEST_F(ResultsFileNamingTest, NamesBySearchKindAndIndexes)
         {1, 1, "http://shop.test/", false, true, "site-search-0101-M7"},
         {1, 1, "", true, true, "link-search-0101-M7"},
         {1, 1, "", true, false, "link-search-0101-M7"},
+        // The format "00" of a negative or a long number.
+        {-1, 5, "", false, false, "kw-search--01_05-M7"},
+        {-9, -10, "", false, false, "kw-search--09_-10-M7"},
+        {-32768, 32767, "", false, false, "kw-search--32768_32767-M7"},
+        {0, 9, "", false, false, "kw-search-0009-M7"},
     };
     for (const Case& c : cases) {
         const EngineClass engine = Search(c.list, c.term, QString::fromLatin1(c.url), c.link, c.site);
