@@ -85,18 +85,20 @@ QString SummaryDetailReport::AddCasePrefix(const QString& text)
     return prefix.isEmpty() ? text : prefix + text;
 }
 
-void SummaryDetailReport::AppendSavedPageLink(QString& to, const EngineClass& search, const MissionDataType* mission)
+void SummaryDetailReport::AppendSavedPageLink(QString& to, const EngineClass& search, std::optional<qint16> missionId)
 {
-    if (mission != nullptr)
-        modSerpcompass::AppendResultsFileTitle(to, search, mission->MissionID);
+    if (missionId)
+        modSerpcompass::AppendResultsFileTitle(to, search, *missionId);
     to.append(QLatin1String(".htm"));
 }
 
-const MissionDataType* SummaryDetailReport::SavedPagesMission() const
+std::optional<qint16> SummaryDetailReport::SavedPagesMissionId() const
 {
     const qint64 index = m_MissionForm ? m_MissionForm->MissionIndex() : MissionIndex();
     const MissionTable& missions = GlobalModule::Missions();
-    return index >= 0 && index < missions.size() ? &missions.at(index) : nullptr;
+    if (index < 0 || index >= missions.size())
+        return std::nullopt;
+    return missions.at(index).MissionID;
 }
 
 void SummaryDetailReport::AppendJumpId(QString& to, const QString& engine, const QString& keyword)

@@ -303,7 +303,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
     }
     std::optional<ReusedRow> reused;
     RowFactsScope scope(*this, RowFacts::KeywordRow);
-    const MissionDataType* const savedPages = SavedPagesMission();
+    const std::optional<qint16> savedPages = SavedPagesMissionId();
     qint32 count = 0;
     const auto all = Searches().begin();
     const qint32 searchCount = Searches().Count();

@@ -92,10 +92,12 @@ public:
     // The link to a search's saved result page appended to the text: the
     // file's name with ".htm" (the pages stand beside the report), or ".htm"
     // alone without the mission.
-    static void AppendSavedPageLink(QString& to, const EngineClass& search, const MissionDataType* mission);
-    // The mission whose searches saved the pages: the form's, else the
-    // report's; nullptr when there is none at that index.
-    const MissionDataType* SavedPagesMission() const;
+    static void AppendSavedPageLink(QString& to, const EngineClass& search, std::optional<qint16> missionId);
+    // The MissionID of the mission whose searches saved the pages: the form's,
+    // else the report's; none when there is no mission at that index. (The
+    // number is kept, not the mission: the mission table may change while
+    // the report gives way to the event loop.)
+    std::optional<qint16> SavedPagesMissionId() const;
     // The JumpID of a Summary keyword row appended to the text: engine "-"
     // keyword, every quotation mark made a backquote.
     static void AppendJumpId(QString& to, const QString& engine, const QString& keyword);

@@ -1,7 +1,6 @@
 #include "engines/results_file_naming.h"
 #include "platform/common_procs.h"
 #include "reports/summary_detail_report.h"
-#include "services/mission_data.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +58,6 @@ TEST(KeywordAnchorsTest, RowTextsAppendedReadAsMadeAlone)
     const QString before = QStringLiteral("kept \"as\" it was|");
     // The link to a saved page names the file that the search's pages went
     // to, as in the mission's folder, and stays ".htm" without the mission.
-    MissionDataType mission;
-    mission.MissionID = 12;
     struct Search {
         qint16 list;
         qint16 term;
@@ -76,13 +73,13 @@ TEST(KeywordAnchorsTest, RowTextsAppendedReadAsMadeAlone)
         search.SetUrl(QString::fromLatin1(s.url));
         search.SetIsDomainLinkSearch(s.link);
         QString made = before;
-        SummaryDetailReport::AppendSavedPageLink(made, search, &mission);
+        SummaryDetailReport::AppendSavedPageLink(made, search, qint16(12));
         const QString saved = modSerpcompass::ResultsFileName(QStringLiteral("/results"), s.list, s.term, 12,
                                                               !search.Url().isEmpty(), s.link, false);
         EXPECT_EQ(made, before + CommonProcs::FileNamePart(saved) + QStringLiteral(".htm")) << qPrintable(saved);
     }
     QString made = before;
-    SummaryDetailReport::AppendSavedPageLink(made, EngineClass(), nullptr);
+    SummaryDetailReport::AppendSavedPageLink(made, EngineClass(), std::nullopt);
     EXPECT_EQ(made, before + QStringLiteral(".htm"));
     const QList<QStringList> names = {
         {QStringLiteral("Engine 1"), QStringLiteral("blue widgets")},
