@@ -6,7 +6,8 @@ class EngineClass;
 
 // The naming of the results files of a search and the small naming routines
 // beside it. GetLocalFilename is the one rule by which the pages of a search
-// are written and read back: every writer and reader calls it.
+// are written and read back: every writer and reader calls it, and a page
+// that only links them names them by its name part, AppendResultsFileTitle.
 namespace modSerpcompass {
 
 // The results file of the search, without extension:
