@@ -724,30 +724,13 @@ __attribute__((target("avx512bw,avx2"))) bool WidenAsciiAvx512(const unsigned ch
 }
 #endif
 
-// The screened search by the widest of the AVX2, SSE2 and plain steps the
-// processor and the screening limit allow.
-template <typename Unit, typename ScreenType>
-qsizetype ScanScreened(const Unit* p, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n,
-                       const ScreenType& screen)
-{
-    [[maybe_unused]] const Screening limit = ScreeningLimit();
 #if defined(RANKWRIGHT_FOLDED_AVX2)
-    if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
-        return ScanAvx2(p, from, last, needle, n, screen);
-#endif
-#if defined(__SSE2__)
-    if (limit != Screening::OneUnit)
-        return ScanSse2(p, from, last, needle, n, screen);
-#endif
-    return ScanScalar(p, from, last, needle, n, screen);
-}
-
-#if defined(RANKWRIGHT_FOLDED_AVX2)
-// The screened search of plain ASCII text by AVX2 steps: the positions left
-// after the whole steps, fewer than a step, are screened in the last step's
-// worth of positions the text holds, those already screened masked out.
-__attribute__((target("avx2"))) qsizetype ScanAsciiAvx2(const char* p, qsizetype i, qsizetype last,
-                                                       const char16_t* needle, qsizetype n, const AsciiScreen& s)
+// The AVX2 search of plain ASCII text, which ScanScreened takes for it: the
+// positions left after the whole steps, fewer than a step, are screened in
+// the last step's worth of positions the text holds, those already screened
+// masked out.
+__attribute__((target("avx2"))) qsizetype ScanAvx2(const char* p, qsizetype i, qsizetype last,
+                                                  const char16_t* needle, qsizetype n, const AsciiScreen& s)
 {
     constexpr qsizetype Step = 32;
     if (s.rareA) {
@@ -782,6 +765,24 @@ __attribute__((target("avx2"))) qsizetype ScanAsciiAvx2(const char* p, qsizetype
     return FirstMatch(std::uint64_t(mask), p, start, needle, n);
 }
 #endif
+
+// The screened search by the widest of the AVX2, SSE2 and plain steps the
+// processor and the screening limit allow.
+template <typename Unit, typename ScreenType>
+qsizetype ScanScreened(const Unit* p, qsizetype from, qsizetype last, const char16_t* needle, qsizetype n,
+                       const ScreenType& screen)
+{
+    [[maybe_unused]] const Screening limit = ScreeningLimit();
+#if defined(RANKWRIGHT_FOLDED_AVX2)
+    if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
+        return ScanAvx2(p, from, last, needle, n, screen);
+#endif
+#if defined(__SSE2__)
+    if (limit != Screening::OneUnit)
+        return ScanSse2(p, from, last, needle, n, screen);
+#endif
+    return ScanScalar(p, from, last, needle, n, screen);
+}
 
 // The search in the copy's bytes from the position of the text, by the
 // widest way allowed.
@@ -953,15 +954,27 @@ PreparedText::~PreparedText()
         std::vector<unsigned char>().swap(state.folded);
 }
 
-qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
+namespace {
+
+// Where a search of n units in size from from starts (a negative from counts
+// from the end, as in QStringView::indexOf); -1 when the needle cannot fit.
+qsizetype SearchStart(qsizetype size, qsizetype n, qsizetype from)
 {
-    const qsizetype size = text.size();
-    const qsizetype n = upperNeedle.size();
     if (from < 0)
         from += size;
     if (from < 0 || static_cast<std::size_t>(n + from) > static_cast<std::size_t>(size))
         return -1;
-    if (n == 0)
+    return from;
+}
+
+} // namespace
+
+qsizetype IndexOf(QStringView text, QStringView upperNeedle, qsizetype from)
+{
+    const qsizetype size = text.size();
+    const qsizetype n = upperNeedle.size();
+    from = SearchStart(size, n, from);
+    if (from < 0 || n == 0)
         return from;
     const char16_t* p = text.utf16();
     const char16_t* needle = upperNeedle.utf16();
@@ -1072,23 +1085,14 @@ qsizetype IndexOfAscii(QLatin1StringView asciiText, QStringView upperNeedle, qsi
 {
     const qsizetype size = asciiText.size();
     const qsizetype n = upperNeedle.size();
-    if (from < 0)
-        from += size;
-    if (from < 0 || static_cast<std::size_t>(n + from) > static_cast<std::size_t>(size))
-        return -1;
-    if (n == 0)
+    from = SearchStart(size, n, from);
+    if (from < 0 || n == 0)
         return from;
     const char16_t* needle = upperNeedle.utf16();
     AsciiScreen screen;
     if (!AsciiScreenOf(needle, n, &screen))
         return -1;
-    const char* text = asciiText.data();
-#if defined(RANKWRIGHT_FOLDED_AVX2)
-    const Screening limit = ScreeningLimit();
-    if (limit != Screening::EightUnits && limit != Screening::OneUnit && HasAvx2())
-        return ScanAsciiAvx2(text, from, size - n, needle, n, screen);
-#endif
-    return ScanScreened(text, from, size - n, needle, n, screen);
+    return ScanScreened(asciiText.data(), from, size - n, needle, n, screen);
 }
 
 } // namespace FoldedSearch

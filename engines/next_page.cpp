@@ -16,6 +16,7 @@
 #include "platform/trace_log.h"
 #include "core/common_module.h"
 #include "core/file_helpers.h"
+#include "core/kept_value.h"
 #include "engines/macro_language.h"
 #include "engines/folded_search.h"
 
@@ -70,29 +71,6 @@ inline Lines ListLines(const QString& list, bool endAtEmpty)
     }
     return SplitLines(list, endAtEmpty);
 }
-
-// A value made from a setting's text, kept on the thread while the text it
-// was made from stays the same: the pages of a run are judged one after
-// another with the same few engines' settings.
-template <typename Value>
-class KeptValue {
-public:
-    template <typename Make>
-    const Value& Of(const QString& text, Make make)
-    {
-        if (!m_made || text != m_from) {
-            m_value = make(text);
-            m_from = text;
-            m_made = true;
-        }
-        return m_value;
-    }
-
-private:
-    QString m_from;
-    Value m_value{};
-    bool m_made = false;
-};
 
 // A marker of a list, upper-cased with its character codes written out, and
 // whether it says "<TRUE>".
@@ -431,7 +409,7 @@ qint32 NextPageMarkerPosition(const PageJudgement& judge)
     qint32 position = 0;
     // (Steps without a macro never start with one.)
     const QString& steps = judge.search.NextPageExtractCode();
-    if (!steps.isEmpty() && steps.contains(QLatin1Char('{'))) {
+    if (steps.contains(QLatin1Char('{'))) {
         const QString expandedSteps =
             GlobalModule::ExpandMacros(steps, judge.Page(), judge.engineKey, a.searchType, nullptr, judge.context);
         if (Upper(expandedSteps).startsWith(DifferentPage)) {

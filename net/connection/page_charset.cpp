@@ -1,5 +1,6 @@
 #include "net/connection/page_charset.h"
 
+#include "core/kept_value.h"
 #include "platform/text_codec.h"
 
 #include <QLatin1StringView>
@@ -90,11 +91,8 @@ bool IsPlainName(const QString& charset)
     return !charset.isEmpty();
 }
 
-// The code page of a charset and the name its mark writes, kept on the
-// thread: a run's pages come with the few charsets of a few servers.
-struct KeptMark {
-    bool made = false;
-    QString charset;
+// The code page of a charset and the name its mark writes.
+struct Mark {
     int codePage = -1;
     // The name's characters that are safe in the mark (a name of plain
     // characters only, most, is written as it stands).
@@ -102,23 +100,22 @@ struct KeptMark {
     QVarLengthArray<char, 64> name;
 };
 
-const KeptMark& MarkOf(const QString& charset)
+// The mark of a charset, kept on the thread: a run's pages come with the few
+// charsets of a few servers, most often the very text OfHeader handed out.
+const Mark& MarkOf(const QString& charset)
 {
-    thread_local KeptMark kept;
-    // (Most often the charset is the very text OfHeader handed out.)
-    if (kept.made && (kept.charset.isSharedWith(charset) || kept.charset == charset))
-        return kept;
-    kept.made = true;
-    kept.charset = charset;
-    kept.codePage = TextCodec::CodePageOfCharset(charset);
-    kept.plainName = IsPlainName(charset);
-    kept.name.clear();
-    for (const QChar c : charset) {
-        if (kept.plainName || c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
-            || c == QLatin1Char('.') || c == QLatin1Char(':'))
-            kept.name.append(char(c.unicode()));
-    }
-    return kept;
+    thread_local KeptValue<Mark> kept;
+    return kept.Of(charset, [](const QString& text) {
+        Mark mark;
+        mark.codePage = TextCodec::CodePageOfCharset(text);
+        mark.plainName = IsPlainName(text);
+        for (const QChar c : text) {
+            if (mark.plainName || c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
+                || c == QLatin1Char('.') || c == QLatin1Char(':'))
+                mark.name.append(char(c.unicode()));
+        }
+        return mark;
+    });
 }
 
 // The buffers marked pages were written into, each taken again for a page
@@ -195,9 +192,9 @@ QString OfHeader(const HttpResponse& response)
             type = &value;
         // (A longer name is trimmed only when it begins or ends with what
         // trimming may take: plain ASCII beyond the blank stays.)
-        const auto kept = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; };
+        const auto untrimmed = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; };
         if (named
-            || (name.size() > Length && !(kept(name.front()) && kept(name.back()))
+            || (name.size() > Length && !(untrimmed(name.front()) && untrimmed(name.back()))
                 && IsNameNoCase(QStringView(name).trimmed(), QLatin1StringView("content-type"))))
             last = &value;
     }
@@ -296,8 +293,8 @@ bool MarkupAt(QLatin1StringView text, qsizetype at, QLatin1StringView lowerMarku
 QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
 {
     LastMarked() = {};
-    const KeptMark& kept = MarkOf(charset);
-    const int codePage = kept.codePage;
+    const Mark& mark = MarkOf(charset);
+    const int codePage = mark.codePage;
     if (codePage == -1)
         return page;
     // The page's own first declaration (its head is ASCII in every code page
@@ -350,8 +347,8 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
         return page;
     }
 
-    const bool plainName = kept.plainName;
-    const QVarLengthArray<char, 64>& name = kept.name;
+    const bool plainName = mark.plainName;
+    const QVarLengthArray<char, 64>& name = mark.name;
     constexpr QByteArrayView MarkOpening("<meta charset=\"");
     constexpr QByteArrayView MarkClosing("\">");
     const qsizetype markSize = MarkOpening.size() + name.size() + MarkClosing.size();

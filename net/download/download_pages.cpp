@@ -6,6 +6,7 @@
 
 #include "core/common_module.h"
 #include "core/file_helpers.h"
+#include "core/kept_value.h"
 #include "core/run_state.h"
 #include "engines/cookies.h"
 #include "engines/definition_messages.h"
@@ -262,17 +263,8 @@ QString DownloadInternal::EngineText(const QString& pack, const char* setting)
 
 double DownloadInternal::EngineNumber(const QString& pack, const char* setting)
 {
-    const QString text = EngineText(pack, setting);
-    struct KeptNumber {
-        bool made = false;
-        QString text;
-        double value = 0;
-    };
-    thread_local KeptNumber kept;
-    // (Most often the text is the very one EngineText kept and handed out.)
-    if (!kept.made || !(kept.text.isSharedWith(text) || kept.text == text))
-        kept = {true, text, Compat::Val(text)};
-    return kept.value;
+    thread_local KeptValue<double> kept;
+    return kept.Of(EngineText(pack, setting), [](const QString& text) { return Compat::Val(text); });
 }
 
 namespace {

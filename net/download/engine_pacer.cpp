@@ -2,8 +2,6 @@
 
 #include <QRandomGenerator>
 
-#include <cstring>
-
 EnginePacer::EnginePacer()
 {
     SetRandomSource(nullptr);
@@ -24,11 +22,8 @@ void EnginePacer::Reset()
 
 const EnginePacer::Engine* EnginePacer::Find(const QString& engine) const
 {
-    // The same text: the same characters in the same place (the jobs of an
-    // engine mostly share their name's), else the same characters.
-    if (m_last != nullptr && m_lastName.size() == engine.size()
-        && (m_lastName.constData() == engine.constData()
-            || std::memcmp(m_lastName.constData(), engine.constData(), size_t(engine.size()) * sizeof(QChar)) == 0))
+    // (The jobs of an engine mostly share their name's text.)
+    if (m_last != nullptr && (m_lastName.isSharedWith(engine) || m_lastName == engine))
         return m_last;
     const auto found = m_engines.constFind(engine);
     if (found == m_engines.constEnd())
