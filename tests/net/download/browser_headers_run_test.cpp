@@ -15,14 +15,6 @@
 
 namespace {
 
-EngineCollection Searches(const QList<std::shared_ptr<EngineClass>>& jobs)
-{
-    EngineCollection collection;
-    for (const auto& job : jobs)
-        collection.Add(job, job->IDString());
-    return collection;
-}
-
 // The headers of a search follow what it is given now, however much the
 // searches before it had in common with it: an identity left open is drawn for
 // each search (and kept in the job), a language left open is the engine's
@@ -103,7 +95,7 @@ TEST_F(DownloadRunTest, EachSearchSendsTheHeadersOfWhatItIsGivenAtItsStart)
         jobs << job;
     }
     m_download.SetMaxSimulDownloads(1);
-    EngineCollection collection = Searches(jobs);
+    EngineCollection collection = Collect(jobs);
     ASSERT_TRUE(RunToEnd(collection));
     EXPECT_EQ(m_download.SuccessfulCount(), cases.size());
     EXPECT_EQ(draws, 6);
@@ -172,7 +164,7 @@ TEST_F(DownloadRunTest, SearchesOfOneIdentitySideBySideOrInTurnEachSendTheirOwnR
             jobs << job;
         }
         m_download.SetMaxSimulDownloads(atATime);
-        EngineCollection collection = Searches(jobs);
+        EngineCollection collection = Collect(jobs);
         ASSERT_TRUE(RunToEnd(collection));
         ASSERT_EQ(m_download.SuccessfulCount(), keywords.size());
         ASSERT_EQ(sent.size(), 3 * keywords.size());

@@ -16,14 +16,6 @@ namespace {
 
 using Response = LocalSearchEngine::Response;
 
-EngineCollection CollectJobs(const QList<std::shared_ptr<EngineClass>>& jobs)
-{
-    EngineCollection collection;
-    for (const auto& job : jobs)
-        collection.Add(job, job->IDString());
-    return collection;
-}
-
 TEST_F(DownloadRunTest, TheLogInRequestCarriesTheAccountInItsBodyOnly)
 {
     const QString password = QStringLiteral("s3cr&t-pw");
@@ -57,7 +49,7 @@ TEST_F(DownloadRunTest, TheLogInRequestCarriesTheAccountInItsBodyOnly)
         }
     };
     m_download.SetSearchType(Download::SearchKind::LogIn);
-    EngineCollection collection = CollectJobs({job});
+    EngineCollection collection = Collect({job});
     ASSERT_TRUE(RunToEnd(collection));
 
     EXPECT_EQ(m_events.filter(QStringLiteral("Complete")), QStringList{QStringLiteral("Complete Log-in 1")});
@@ -127,7 +119,7 @@ TEST_F(DownloadRunTest, ALogInRedirectedToAnotherSiteFailsWithoutSendingTheAccou
             }
         };
         m_download.SetSearchType(Download::SearchKind::LogIn);
-        EngineCollection collection = CollectJobs({job});
+        EngineCollection collection = Collect({job});
         ASSERT_TRUE(RunToEnd(collection)) << row;
 
         EXPECT_EQ(m_events.contains(QStringLiteral("Complete Log-in 1")), c.loggedIn) << row;
@@ -175,7 +167,7 @@ TEST_F(DownloadRunTest, ASubmissionFetchesItsFormPageForCookiesThenPosts)
     };
     m_download.SetSearchType(Download::SearchKind::Submission);
     m_download.SetTrimAfterHTML(QStringLiteral("1"));
-    EngineCollection collection = CollectJobs({job});
+    EngineCollection collection = Collect({job});
     ASSERT_TRUE(m_download.Run(collection, true, true));
     ASSERT_TRUE(WaitForEnd());
 
@@ -230,7 +222,7 @@ TEST_F(DownloadRunTest, ThePageCheckKeepsEachAnswerAsItCame)
         job->SetLocalFileName(PathIn(QStringLiteral("Results/%1.htm").arg(c.name)));
         jobs << job;
     }
-    EngineCollection collection = CollectJobs(jobs);
+    EngineCollection collection = Collect(jobs);
     ASSERT_TRUE(RunToEnd(collection));
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case& c = cases.at(i);
@@ -277,7 +269,7 @@ TEST_F(DownloadRunTest, LinkedFilesAreFetchedOnceWhileTheirCacheEntryLasts)
         return job;
     };
     auto first = makeJob();
-    EngineCollection one = CollectJobs({first});
+    EngineCollection one = Collect({first});
     ASSERT_TRUE(RunToEnd(one));
     EXPECT_EQ(m_download.SuccessfulCount(), 1);
     QStringList fetched;
@@ -297,7 +289,7 @@ TEST_F(DownloadRunTest, LinkedFilesAreFetchedOnceWhileTheirCacheEntryLasts)
     // A second run within the hour asks for none of the pictures; the style sheet had no lifetime.
     m_engine.ClearHits();
     auto second = makeJob();
-    EngineCollection two = CollectJobs({second});
+    EngineCollection two = Collect({second});
     ASSERT_TRUE(RunToEnd(two));
     EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://cdn.test/")), 0);
     EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://links.gen.test/style.css")), 1);
@@ -306,7 +298,7 @@ TEST_F(DownloadRunTest, LinkedFilesAreFetchedOnceWhileTheirCacheEntryLasts)
     m_clock->Advance(2 * 3600 * 1000);
     m_engine.ClearHits();
     auto third = makeJob();
-    EngineCollection three = CollectJobs({third});
+    EngineCollection three = Collect({third});
     ASSERT_TRUE(RunToEnd(three));
     ASSERT_EQ(m_engine.CountTo(QStringLiteral("http://cdn.test/")), 1);
 }
@@ -322,7 +314,7 @@ TEST_F(DownloadRunTest, AnEnginesPageLimitHoldsAcrossItsPeriod)
         jobs << job;
     }
     m_stepMs = 1000;
-    EngineCollection collection = CollectJobs(jobs);
+    EngineCollection collection = Collect(jobs);
     const qint64 start = m_clock->MonotonicMs();
     ASSERT_TRUE(RunToEnd(collection));
     const QList<LocalSearchEngine::Hit> hits = m_engine.HitsTo(QStringLiteral("http://limited.gen.test/"));
@@ -363,7 +355,7 @@ TEST_F(DownloadRunTest, TheHopsOfARedirectCountTowardThePageLimitUnlessExempted)
         job->SetDelayBetweenMaxPages(600);
         job->SetPageCountName(countName);
         job->SetPageCountExcludeFilter(c.filter);
-        EngineCollection collection = CollectJobs({job});
+        EngineCollection collection = Collect({job});
         ASSERT_TRUE(RunToEnd(collection));
         ASSERT_EQ(m_download.SuccessfulCount(), 1) << c.filter.toStdString();
         EXPECT_EQ(SavedPages(*job).size(), 1);

@@ -26,14 +26,6 @@
 
 namespace {
 
-EngineCollection Collect(const QList<std::shared_ptr<EngineClass>>& jobs)
-{
-    EngineCollection collection;
-    for (const auto& job : jobs)
-        collection.Add(job, job->IDString());
-    return collection;
-}
-
 TEST_F(DownloadRunTest, AnEmptyRunBeginsAndEndsBeforeRunReturns)
 {
     EngineCollection none;

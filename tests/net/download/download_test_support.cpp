@@ -145,6 +145,14 @@ bool DownloadRunTest::WaitForEnd(int realMs)
     return true;
 }
 
+EngineCollection DownloadRunTest::Collect(const QList<std::shared_ptr<EngineClass>>& jobs)
+{
+    EngineCollection collection;
+    for (const auto& job : jobs)
+        collection.Add(job, job->IDString());
+    return collection;
+}
+
 bool DownloadRunTest::RunToEnd(EngineCollection& jobs, int realMs)
 {
     if (!m_download.Run(jobs))

@@ -32,6 +32,8 @@ protected:
     // moves on in steps, so waits pass. False when the run did not end
     // within the real time.
     bool RunToEnd(EngineCollection& jobs, int realMs = 30000);
+    // The jobs as a run's collection, each by its id.
+    static EngineCollection Collect(const QList<std::shared_ptr<EngineClass>>& jobs);
     bool WaitForEnd(int realMs = 30000);
     // Lets the event loop run for a while (real time).
     static void Spin(int ms);
