@@ -370,9 +370,14 @@ private:
 };
 
 // Whether two texts are equal; the same copy is answered without reading it.
+// (Equal sizes are compared unit by unit with memcmp: QString's own equality
+// goes through its ordering comparison, at several times the cost for the
+// short texts of a row.)
 inline bool SameText(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    return a.size() == b.size()
+           && (a.constData() == b.constData()
+               || std::memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size()) * sizeof(QChar)) == 0);
 }
 
 // One cell of a report's script array line. A text (from the web or the user)
