@@ -139,7 +139,8 @@ const LastPageMarkers& LastPageMarkersOf(const QString& pack)
         const Lines begins = ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")), false);
         markers.countable = !begins.isEmpty();
         for (const QString& rawLine : begins) {
-            const QString line = Upper(MissionModule::ExpandCharCodes(rawLine)).trimmed();
+            // Trimmed as written: a "{A:32}" at the line's end stays a blank.
+            const QString line = Upper(MissionModule::ExpandCharCodes(rawLine.trimmed()));
             if (!line.isEmpty())
                 markers.begins.append(line);
         }

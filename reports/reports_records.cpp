@@ -31,12 +31,14 @@ QString TrimSpaces(const QString& text)
     return CommonProcs::TrimChars(text, QStringLiteral(" "));
 }
 
-// The CR LF lines of a marker text, trimmed of blanks, empty ones dropped.
+// The CR LF lines of a marker text, upper-cased, trimmed of the blanks they
+// are written with, then their character codes written out (a "{A:32}" at a
+// line's end stays a blank), empty ones dropped.
 QStringList MarkerLines(const QString& text)
 {
     QStringList lines;
     for (const QString& piece : text.split(CrLf)) {
-        const QString line = TrimSpaces(piece);
+        const QString line = CommonModule::ToUpperCase(MissionModule::ExpandCharCodes(TrimSpaces(piece)));
         if (!line.isEmpty())
             lines << line;
     }
@@ -104,8 +106,8 @@ void CReports::RebuildMarkerCache(CEngineConfig& engineConfig)
                                                        : QStringLiteral("RecordEnd"));
     m_bReturnFirstMatchInSequence = NonZero(engineConfig.GetValue(QStringLiteral("ReturnFirstMatchInSequence"),
                                                                   QStringLiteral("0")));
-    m_asRecordBegins = MarkerLines(CommonModule::ToUpperCase(MissionModule::ExpandCharCodes(begin)));
-    m_asRecordEnds = MarkerLines(CommonModule::ToUpperCase(MissionModule::ExpandCharCodes(end)));
+    m_asRecordBegins = MarkerLines(begin);
+    m_asRecordEnds = MarkerLines(end);
     m_markerContent = nullptr;
 }
 

@@ -520,7 +520,9 @@ const QString& CReportsTrendReport::PageCell(const TrendHistory::StoredDay& day)
         return m_notMeasuredCell;
     if (counting > 0)
         return NumberText(day.page);
-    const qint32 pages = day.page < 1 || day.matchesScanned < 1 ? 0 : (day.matchesScanned + 9) / day.page;
+    // The pages read: the listings read, counted with the engine's listings
+    // per page (which a row of a keyword not found keeps as its page).
+    const qint32 pages = day.page < 1 || day.matchesScanned < 1 ? 0 : (day.matchesScanned + day.page - 1) / day.page;
     return pages > 1 ? NotInFirstCell(pages) : m_notInFirstPageCell;
 }
 

@@ -228,6 +228,27 @@ TEST_F(ExtractionStepTest, ASearchThatReadFewerListingsIsNotInTheFirstOfThose)
     EXPECT_EQ(fullSearch->ListingsScanned(30), 30);
 }
 
+// "{A:n}" stands for the character n wherever it stands: a marker line that
+// ends in "{A:32}" ends in a blank, so "<li class="r{A:32}" begins the
+// listings of class "r more" and not those of class "rx".
+TEST_F(ExtractionStepTest, ACharacterCodeAtTheEndOfAMarkerLineIsKept)
+{
+    Define(Engine, QStringLiteral("RecordBegin"), QStringLiteral(" <li class=\"r{A:32} \r\n<li class=\"r\""));
+    Define(Engine, QStringLiteral("ExcludeRecordString"), QString());
+    const auto search = AddSearch(Engine, QStringLiteral("blanks"), 1, 1);
+    SaveResultPages(*search, {Page({Item(QStringLiteral("r more"), QStringLiteral("http://one.test/"), QStringLiteral("One")),
+                                    Item(QStringLiteral("rx"), QStringLiteral("http://box.test/"), QStringLiteral("Box")),
+                                    Item(QStringLiteral("r"), QStringLiteral("http://two.test/"), QStringLiteral("Two"))})});
+    const auto matches = Extract();
+    // The box's item begins no listing.
+    ASSERT_EQ(matches.size(), 2);
+    EXPECT_TRUE(matches.at(0)->SearchResult().contains(QLatin1String("http://one.test/")));
+    EXPECT_EQ(matches.at(1)->Position(), 2);
+    EXPECT_TRUE(matches.at(1)->SearchResult().contains(QLatin1String("http://two.test/")));
+    for (const auto& match : matches)
+        EXPECT_FALSE(match->SearchResult().contains(QLatin1String("box.test")));
+}
+
 TEST_F(ExtractionStepTest, TopPositionsKeepTheBestAndTheDayItWasReached)
 {
     const auto search = AddSearch(Engine, QStringLiteral("k"), 1, 1);

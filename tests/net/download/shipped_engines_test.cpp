@@ -9,7 +9,9 @@
 // every listing's page, position and stored address is compared with the
 // organic listings of expected.json, and a tracked domain is found at its
 // known position. Google's pages are read a second time with answer and
-// snippet blocks inserted (pages-blocks.txt): none of them is a listing.
+// snippet blocks inserted (pages-blocks.txt), and a third time with image
+// boxes and carousels inserted (pages-images.txt): none of them is a listing,
+// and no listing's text or first link comes from them.
 
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
@@ -34,6 +36,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -47,10 +50,17 @@ QString ShippedDefinitionsPath()
     return QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/../../data/engines40.cfg");
 }
 
+// An organic listing of expected.json: its link and its title.
+struct ExpectedListing {
+    QString link;
+    QString title;
+};
+
 // The organic listings of an engine's saved pages, "p<page> <position>
 // <address>", in the order of expected.json's ranks; the hosts of their
-// addresses in hosts.
-QStringList ExpectedListings(const QString& folder, QStringList* hosts = nullptr)
+// addresses in hosts, the listings' links and titles in details.
+QStringList ExpectedListings(const QString& folder, QStringList* hosts = nullptr,
+                             QList<ExpectedListing>* details = nullptr)
 {
     QFile file(FixturePath(QStringLiteral("serp/expected.json")));
     if (!file.open(QIODevice::ReadOnly))
@@ -63,6 +73,8 @@ QStringList ExpectedListings(const QString& folder, QStringList* hosts = nullptr
             // A listing is stored as the rank check keeps it: an http address
             // without its scheme, an https one with it.
             QString link = result.toObject().value(QStringLiteral("link")).toString();
+            if (details)
+                *details << ExpectedListing{link, result.toObject().value(QStringLiteral("title")).toString()};
             if (hosts && !hosts->contains(QUrl(link).host()))
                 *hosts << QUrl(link).host();
             if (link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
@@ -116,6 +128,13 @@ const QList<EngineCase>& Cases()
         blocks.manifest = QStringLiteral("serp/pages-blocks.txt");
         blocks.name = QStringLiteral("GoogleWithAnswerAndSnippetBlocks");
         list << blocks;
+        // Google's pages with image boxes and carousels: before the first
+        // listing of page 1, between two listings of pages 2 and 3, and after
+        // the last listing of page 3.
+        EngineCase images = cases.at(1);
+        images.manifest = QStringLiteral("serp/pages-images.txt");
+        images.name = QStringLiteral("GoogleWithImageBoxesAndCarousels");
+        list << images;
         return list;
     }();
     return all;
@@ -219,7 +238,8 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
     // them. Every listed host is tracked (the tracked domain as the user's,
     // the others as competitors), so the run stores every listing's address.
     QStringList hosts;
-    const QStringList expected = ExpectedListings(c.folder, &hosts);
+    QList<ExpectedListing> details;
+    const QStringList expected = ExpectedListings(c.folder, &hosts, &details);
     ASSERT_FALSE(expected.isEmpty());
     hosts.removeAll(c.trackedDomain);
     m_form.DomainText = c.trackedDomain;
@@ -241,6 +261,21 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
             << match->SearchResult().left(80).toStdString();
     }
     EXPECT_EQ(stored, expected);
+
+    // Each listing's text is its own: its first link is the organic one (the
+    // address page analysis takes for the position), and it is no longer than
+    // its title and snippet with the markup around them.
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    for (qsizetype i = 0; i < matches.size() && i < details.size(); ++i) {
+        const QString text = matches.at(i)->SearchResult();
+        const QString link = href.match(text).captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        EXPECT_EQ(link, details.at(i).link) << "listing " << i + 1;
+        const QString words = QString(text).remove(tag).simplified();
+        EXPECT_LE(words.size(), 400) << "listing " << i + 1 << ": " << words.left(200).toStdString();
+        EXPECT_FALSE(words.contains(QLatin1String("Weitere Bilder")) || words.contains(QLatin1String("Abbrechen")))
+            << "listing " << i + 1;
+    }
 
     // ---- the report driver ranks the tracked domain
     ASSERT_EQ(tracked.size(), 1);
