@@ -14,6 +14,8 @@
 #include "shell/imain_mdi_form.h"
 #include "shell/imain_window_host.h"
 #include "shell/settings_file.h"
+#include "shell/settings_file_check.h"
+#include "platform/prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,12 +49,17 @@ void InstallPeriodicUpdateCheck(IMainWindowHost& window)
 
 void Main(IMainWindowHost& window, QObject* fromForm)
 {
+    // A damaged or oversized settings file is dealt with before anything reads it.
+    const QString settingsProblem = SettingsFileCheck::Run(CommonProcs::SettingsFile());
     // The language comes first, so that every text of the start-up is in it.
     const qint32 languageId = CommandLine(CommandLine::ProcessText()).LanguageId();
     if (languageId > 0)
         Localizer::Instance().LoadLanguage(languageId);
 
     TraceScope trace(QStringLiteral("MISSION.BAS"), QStringLiteral("SUB MAIN"));
+    // Told once: the file left in place is sound. An unattended run has it in its log only.
+    if (!settingsProblem.isEmpty() && !CommandLine(CommandLine::ProcessText()).Find(QStringLiteral("START")))
+        Prompt::Message(settingsProblem, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Settings File"));
     // The settings start-up writes are saved once each, as the main window shows
     // (or when the load ends without showing it).
     IniFile::WriteHold startupWrites;

@@ -7,12 +7,14 @@
 #include "net/connection/http_page_client.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
+#include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "services/global_stores.h"
 #include "platform/config_store.h"
 
 #include <QFile>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -159,12 +161,82 @@ const QList<std::pair<QString, QString>>& AnalyticsRequest::Reports()
     return reports;
 }
 
-QString AnalyticsRequest::Fetch(const QString& url)
+QString AnalyticsRequest::Fetch(const QString& url, QString* problem)
 {
     // The request's address carries the log-in: only its form reaches the trace.
     TraceScope trace(Module, QStringLiteral("Fetch"));
+    if (problem != nullptr)
+        problem->clear();
     CHttpClient client;
-    return client.DownloadWebpage(url, true);
+    client.DownloadWebpage(url, true);
+    const std::shared_ptr<const HttpResponse> response = client.ServerResponse();
+    if (!response || !response->Succeeded())
+        return {};
+    const auto refuse = [problem](const QString& why) {
+        TraceLog::Instance().Note(QStringLiteral("The Tallyhawk server's answer is not used: %1.").arg(why));
+        if (problem != nullptr)
+            *problem = UnreadableAnswerText(why);
+        return QString();
+    };
+    // A cut answer is never taken for the whole one: its last rows would be wrong or missing.
+    if (client.Incomplete())
+        return refuse(QStringLiteral("it was cut off after %1 bytes, the most a page may hold").arg(response->bytesReceived));
+    QString why;
+    const QString text = DecodeXml(response->body, &why);
+    if (!why.isEmpty())
+        return refuse(why);
+    return text;
+}
+
+QString AnalyticsRequest::UnreadableAnswerText(const QString& why)
+{
+    return QStringLiteral("The answer of the Tallyhawk server could not be used (%1). Nothing was imported; please try "
+                          "again later.")
+        .arg(why);
+}
+
+QString AnalyticsRequest::DecodeXml(const QByteArray& bytes, QString* why)
+{
+    const auto fail = [why](const QString& text) {
+        if (why != nullptr)
+            *why = text;
+        return QString();
+    };
+    if (why != nullptr)
+        why->clear();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArray rest = bytes.mid(3);
+        return TextCodec::IsValidUtf8(rest) ? QString::fromUtf8(rest) : fail(QStringLiteral("its bytes are not UTF-8"));
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        if (bytes.size() % 2 != 0)
+            return fail(QStringLiteral("its bytes are not UTF-16"));
+        return TextCodec::Decode(bytes.mid(2), bytes.startsWith("\xFF\xFE") ? 1200 : 1201);
+    }
+    // The encoding the declaration names: <?xml version="1.0" encoding="..."?>
+    QString encoding;
+    if (bytes.startsWith("<?xml")) {
+        const qsizetype end = bytes.indexOf("?>");
+        const QByteArray declaration = bytes.left(end < 0 ? qMin<qsizetype>(bytes.size(), 200) : end);
+        const qsizetype at = declaration.indexOf("encoding");
+        if (at >= 0) {
+            qsizetype i = at + 8;
+            while (i < declaration.size() && (declaration.at(i) == ' ' || declaration.at(i) == '='))
+                ++i;
+            if (i < declaration.size() && (declaration.at(i) == '"' || declaration.at(i) == '\'')) {
+                const char quote = declaration.at(i);
+                const qsizetype close = declaration.indexOf(quote, i + 1);
+                if (close > i)
+                    encoding = QString::fromLatin1(declaration.mid(i + 1, close - i - 1)).trimmed();
+            }
+        }
+    }
+    const int codePage = encoding.isEmpty() ? TextCodec::Utf8 : TextCodec::CodePageOfCharset(encoding);
+    if (codePage == TextCodec::Utf8)
+        return TextCodec::IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : fail(QStringLiteral("its bytes are not UTF-8"));
+    if (codePage < 0 || !TextCodec::IsKnownCodePage(codePage))
+        return fail(QStringLiteral("it is written in an encoding that is not known here: %1").arg(encoding));
+    return TextCodec::Decode(bytes, codePage);
 }
 
 QString AnalyticsRequest::ConnectionFailureText()
@@ -210,38 +282,99 @@ AnalyticsRequest::Profiles AnalyticsRequest::ReadProfiles(const QString& answer)
     const CXmlDOMNodes profiles = list->SelectNodes(QStringLiteral("Profile"));
     for (qint32 i = 1; i <= profiles.Count(); ++i) {
         const std::shared_ptr<CXmlDOMNode> profile = profiles.Item(i);
-        result.profiles.append({FirstChildText(profile->SelectSingleNode(QStringLiteral("Key"))),
-                                FirstChildText(profile->SelectSingleNode(QStringLiteral("Description")))});
+        result.profiles.append(
+            {modHTMLCharEncoding::DecodeEntities(FirstChildText(profile->SelectSingleNode(QStringLiteral("Key")))),
+             modHTMLCharEncoding::DecodeEntities(
+                 FirstChildText(profile->SelectSingleNode(QStringLiteral("Description"))))});
     }
     return result;
 }
 
-AnalyticsRequest::Keywords AnalyticsRequest::ReadKeywords(const QString& answer)
+AnalyticsRequest::Keywords AnalyticsRequest::ReadKeywords(const QString& answer, qint32 maxKeywords)
 {
+    // Read as XML is read: entities decoded, and an answer that is not whole,
+    // well-formed XML gives nothing, so that a cut row never becomes a keyword.
+    // The keywords are the texts of each <Data> of the rows of the first
+    // Report/Chapter/Contents/Table under the root, "TrimmedEntry" left out.
     Keywords result;
-    CXmlDOMDocument document;
-    const std::shared_ptr<CXmlDOMNode> root = Root(document, answer);
-    const std::shared_ptr<CXmlDOMNode> table = Find(root, "Report/Chapter/Contents/Table");
-    if (!table) {
-        std::shared_ptr<CXmlDOMNode> description = Find(root, "Error/Description");
-        if (!description)
-            description = Find(root, "Report/Error/Description");
-        result.message = FirstChildText(description);
+    QXmlStreamReader xml(answer);
+    QStringList path; // element names from the root down
+    qsizetype tableDepth = -1; // the table's depth while its rows are read; 0 once it closed
+    qsizetype dataDepth = -1;  // the <Data> element's depth while its text is gathered
+    qsizetype descriptionDepth = -1;
+    bool descriptionTaken = false;
+    QString text;
+    QString description;
+    QStringList keywords;
+    const auto flushData = [&]() {
+        if (!text.trimmed().isEmpty() && text != QLatin1String("TrimmedEntry")
+            && (maxKeywords < 0 || keywords.size() < maxKeywords))
+            keywords.append(text);
+        text.clear();
+    };
+    const auto at = [&path](std::initializer_list<const char*> names) {
+        if (path.size() != qsizetype(names.size()) + 1)
+            return false;
+        qsizetype i = 1;
+        for (const char* name : names) {
+            if (path.at(i++) != QLatin1String(name))
+                return false;
+        }
+        return true;
+    };
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (dataDepth > 0 && path.size() == dataDepth)
+                flushData();
+            if (descriptionDepth > 0 && path.size() == descriptionDepth)
+                descriptionDepth = -1; // only the first text of the description
+            path.append(xml.name().toString());
+            if (tableDepth < 0 && at({"Report", "Chapter", "Contents", "Table"}))
+                tableDepth = path.size();
+            else if (tableDepth > 0 && path.size() == tableDepth + 2 && path.at(tableDepth) == QLatin1String("Row")
+                     && path.last() == QLatin1String("Data"))
+                dataDepth = path.size();
+            else if (!descriptionTaken && (at({"Error", "Description"}) || at({"Report", "Error", "Description"}))) {
+                descriptionTaken = true;
+                descriptionDepth = path.size();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (dataDepth > 0 && path.size() == dataDepth)
+                text += xml.text();
+            else if (descriptionDepth > 0 && path.size() == descriptionDepth)
+                description += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (dataDepth > 0 && path.size() == dataDepth) {
+                flushData();
+                dataDepth = -1;
+            }
+            if (descriptionDepth > 0 && path.size() == descriptionDepth)
+                descriptionDepth = -1;
+            if (tableDepth > 0 && path.size() == tableDepth)
+                tableDepth = 0;
+            path.removeLast();
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError()) {
+        result.unreadable = true;
+        result.message = UnreadableAnswerText(QStringLiteral("it is not complete XML: %1 at line %2, column %3")
+                                                  .arg(xml.errorString())
+                                                  .arg(xml.lineNumber())
+                                                  .arg(xml.columnNumber()));
+        return result;
+    }
+    if (tableDepth < 0) {
+        result.message = description;
         return result;
     }
     result.found = true;
-    const CXmlDOMNodes rows = table->SelectNodes(QStringLiteral("Row"));
-    for (qint32 r = 1; r <= rows.Count(); ++r) {
-        const CXmlDOMNodes data = rows.Item(r)->SelectNodes(QStringLiteral("Data"));
-        for (qint32 d = 1; d <= data.Count(); ++d) {
-            const CXmlDOMNodes& children = data.Item(d)->ChildNodes();
-            for (qint32 c = 1; c <= children.Count(); ++c) {
-                const std::shared_ptr<CXmlDOMNode> child = children.Item(c);
-                if (child->NodeType() == CXmlDOMNode::TextNode && child->Text() != QLatin1String("TrimmedEntry"))
-                    result.keywords.append(child->Text());
-            }
-        }
-    }
+    result.keywords = keywords;
     return result;
 }
 

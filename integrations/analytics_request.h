@@ -37,8 +37,16 @@ public:
     // The known reports: caption and identifier.
     static const QList<std::pair<QString, QString>>& Reports();
 
-    // Downloads the request (base URL and query); "" when the server could not be reached.
-    static QString Fetch(const QString& url);
+    // Downloads the request (base URL and query) and answers its text, decoded as XML
+    // is: by its byte-order mark or the encoding its declaration names, else as UTF-8.
+    // "" when the server could not be reached, and also when the answer is not whole
+    // (cut at the page size limit) or its bytes are not of its encoding: then *problem,
+    // when given, is the text that tells the user so (UnreadableAnswerText).
+    static QString Fetch(const QString& url, QString* problem = nullptr);
+    // The text of an answer that cannot be used, with the reason.
+    static QString UnreadableAnswerText(const QString& why);
+    // The text of XML bytes (the rules of Fetch); "" and *why set when they cannot be read.
+    static QString DecodeXml(const QByteArray& bytes, QString* why);
     static QString ConnectionFailureText();
 
     // The answer without its comments ("<!--" to the next "-->"); an unterminated one stays.
@@ -52,10 +60,14 @@ public:
     static Profiles ReadProfiles(const QString& answer);
     struct Keywords {
         bool found = false;
+        // The answer is no whole, well-formed XML: nothing is taken from it, and
+        // message is the text that tells the user so.
+        bool unreadable = false;
         QStringList keywords;
-        QString message; // when not found
+        QString message; // when not found: the server's own message
     };
-    static Keywords ReadKeywords(const QString& answer);
+    // The keywords of a report's answer, at most maxKeywords of them (-1: all).
+    static Keywords ReadKeywords(const QString& answer, qint32 maxKeywords = -1);
 
     // The box text of a server's message: the heading and its first 100 characters, then "...".
     static QString ServerMessageText(const QString& message);

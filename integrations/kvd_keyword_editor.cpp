@@ -46,12 +46,14 @@ QList<std::pair<QString, QString>> KvdKeywordEditor::LogIn(const Entries& entrie
         Prompt::Message(AnalyticsRequest::NoServerText(), PromptButtons::Ok);
         return {};
     }
+    QString problem;
     const QString answer = AnalyticsRequest::Fetch(
         base + AnalyticsRequest::ProfileListQuery(entries.hosted ? entries.onDemandUser : entries.user,
                                                   entries.hosted ? entries.onDemandPassword : entries.password,
-                                                  entries.hosted ? entries.account : QString()));
+                                                  entries.hosted ? entries.account : QString()),
+        &problem);
     if (answer.isEmpty()) {
-        Prompt::Message(AnalyticsRequest::ConnectionFailureText(), PromptButtons::Ok);
+        Prompt::Message(problem.isEmpty() ? AnalyticsRequest::ConnectionFailureText() : problem, PromptButtons::Ok);
         return {};
     }
     const AnalyticsRequest::Profiles profiles = AnalyticsRequest::ReadProfiles(answer);

@@ -68,15 +68,25 @@ KvdKeywordImport::Outcome KvdKeywordImport::Import(const QString& connectionName
         return outcome;
     }
     GlobalModule::SetStatus(QStringLiteral("Downloading keywords from Tallyhawk"));
+    QString problem;
     const QString answer = AnalyticsRequest::Fetch(
         base + AnalyticsRequest::KeywordReportQuery(connections.TallyhawkProfile(), reportId, macro,
                                                     connections.TallyhawkUser(), connections.TallyhawkPassword(),
-                                                    connections.TallyhawkAccountName(), maxItems));
-    if (answer.isEmpty()) {
+                                                    connections.TallyhawkAccountName(), maxItems),
+        &problem);
+    // "*" asks for every keyword; a number for at most that many.
+    const qint32 most = maxItems == QLatin1String("*") ? -1 : qint32(std::nearbyint(maxItems.toDouble()));
+    if (answer.isEmpty() && !problem.isEmpty()) {
+        Prompt::Message(problem, PromptButtons::Ok, PromptIcon::Exclamation);
+        AnalyticsRequest::AppendFailureLog(problem);
+    } else if (answer.isEmpty()) {
         Prompt::Message(AnalyticsRequest::ConnectionFailureText(), PromptButtons::Ok);
     } else {
-        const AnalyticsRequest::Keywords keywords = AnalyticsRequest::ReadKeywords(answer);
-        if (!keywords.found) {
+        const AnalyticsRequest::Keywords keywords = AnalyticsRequest::ReadKeywords(answer, most);
+        if (keywords.unreadable) {
+            Prompt::Message(keywords.message, PromptButtons::Ok, PromptIcon::Exclamation);
+            AnalyticsRequest::AppendFailureLog(keywords.message);
+        } else if (!keywords.found) {
             Prompt::Message(AnalyticsRequest::ServerMessageText(keywords.message), PromptButtons::Ok,
                             PromptIcon::Critical, QStringLiteral("Rankwright"));
             AnalyticsRequest::AppendFailureLog(keywords.message);

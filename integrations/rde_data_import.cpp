@@ -69,7 +69,11 @@ bool ReplaceDay(const QString& path, const QString& dayPrefix, const QStringList
     if (old.exists()) {
         if (!old.open(QIODevice::ReadOnly))
             return false;
-        const QString text = TextCodec::Decode(old.readAll(), TextCodec::Windows1252);
+        // Written as UTF-8, as the other exchange files; a file of an earlier
+        // version that is not UTF-8 is read in its Windows-1252.
+        const QByteArray bytes = old.readAll();
+        const QString text = TextCodec::IsValidUtf8(bytes) ? QString::fromUtf8(bytes)
+                                                           : TextCodec::Decode(bytes, TextCodec::Windows1252);
         old.close();
         for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             if (!line.startsWith(dayPrefix))
@@ -79,7 +83,7 @@ bool ReplaceDay(const QString& path, const QString& dayPrefix, const QStringList
     kept << rows;
     CommonProcs::CreateParentFolders(path);
     const QString text = kept.isEmpty() ? QString() : kept.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    return FileSaver::Save(path, TextCodec::Encode(text, TextCodec::Windows1252));
+    return FileSaver::Save(path, text.toUtf8());
 }
 
 } // namespace
@@ -112,11 +116,13 @@ qint16 RDE_data_import::ImportFromTallyhawkRDE(const QDate& dDay, const QDate& d
         Tell(status, AnalyticsRequest::NoServerText());
         return 116;
     }
+    QString problem;
     const QString answer = AnalyticsRequest::Fetch(
         base + AnalyticsRequest::EntryPageQuery(sProfile, sReportId, dDay, sUser, sPassword, sAccount, sNumTableItems,
-                                                sTemplate, bExportPartialDays));
+                                                sTemplate, bExportPartialDays),
+        &problem);
     if (answer.isEmpty()) {
-        Tell(status, AnalyticsRequest::ConnectionFailureText());
+        Tell(status, problem.isEmpty() ? AnalyticsRequest::ConnectionFailureText() : problem);
         GlobalModule::SetStatus(QString());
         return 116;
     }

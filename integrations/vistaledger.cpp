@@ -25,12 +25,25 @@ namespace {
 
 const char* const kModule = "CVistaledger";
 
-bool SaveAnsi(const QString& path, const QString& text)
+QString WithCrLf(const QString& text)
 {
     QString crlf = text;
     crlf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return FileSaver::Save(path, TextCodec::Encode(crlf, TextCodec::Windows1252));
+    return crlf;
+}
+
+// The definition and join files, made from the loader's own Windows-1252 templates.
+bool SaveAnsi(const QString& path, const QString& text)
+{
+    return FileSaver::Save(path, TextCodec::Encode(WithCrLf(text), TextCodec::Windows1252));
+}
+
+// The exchange files (data, meta, configuration) are UTF-8, as the meta file says, so
+// that every keyword of every language reaches the database as it is.
+bool SaveUtf8(const QString& path, const QString& text)
+{
+    return FileSaver::Save(path, WithCrLf(text).toUtf8());
 }
 
 QString Quoted(const QString& text)
@@ -80,7 +93,7 @@ WeekStartDay,Sunday,
 
 [ReportSetting],[GUID],[LocalizedString] {Profile}_SCREPORTER_data1.csv
 Language, en, English
-CharacterSet,iso-8859-1, "Latin1 (Western)"
+CharacterSet,utf-8, "Unicode (UTF-8)"
 Profile,"{Profile}","{Title}"
 Report,"SCREPORTER","{ReportTitle}"
 IsCustom,false,
@@ -385,7 +398,7 @@ bool CVistaledger::WriteMetaFile()
         if (!replaced)
             out += text.at(i++);
     }
-    return SaveAnsi(MetaFileName(), out);
+    return SaveUtf8(MetaFileName(), out);
 }
 
 bool CVistaledger::WriteConfigFile()
@@ -398,7 +411,7 @@ bool CVistaledger::WriteConfigFile()
     // The profile last: its text is the mission's own.
     text.replace(QLatin1String("{Profile}"), m_profile);
     m_configFileName = CommonProcs::FileNamePart(ConfigFileName());
-    return SaveAnsi(ConfigFileName(), text);
+    return SaveUtf8(ConfigFileName(), text);
 }
 
 bool CVistaledger::WriteDataFile()
@@ -418,7 +431,7 @@ bool CVistaledger::WriteDataFile()
         text += QLatin1Char('\n');
     }
     text += QStringLiteral("\n,\"Total\",,\"-\",%1,\"%%CommonNA%%\",\"-\"\n").arg(qint64(m_lineCount) + 2);
-    return SaveAnsi(DataFileName(), text);
+    return SaveUtf8(DataFileName(), text);
 }
 
 bool CVistaledger::WriteDataFileFromMissionHistory(const QString& dataFilePath, bool bEngineTranslation)
@@ -431,7 +444,7 @@ bool CVistaledger::WriteDataFileFromMissionHistory(const QString& dataFilePath, 
         text = QStringLiteral("runDate,runTime,Engine,Keyword,Url,IsSponsoredListing,IsFromUserDomain,StatusCode,"
                               "poeWithoutSponsored,nPage,poeWithSponsored,poeWithoutSponsoredCount,MatchesScanned\n");
     // Nothing is exported from a file that cannot be written.
-    if (!CommonProcs::CreateParentFolders(output) || !SaveAnsi(output, text))
+    if (!CommonProcs::CreateParentFolders(output) || !SaveUtf8(output, text))
         return false;
 
     IniFile translation(ProgramFile(m_managerFolder, QStringLiteral("EngineTranslation.ini")));
@@ -495,7 +508,7 @@ bool CVistaledger::WriteDataFileFromMissionHistory(const QString& dataFilePath, 
     }
     history.CloseDataFile();
     m_lineCount = rows;
-    return SaveAnsi(output, text);
+    return SaveUtf8(output, text);
 }
 
 bool CVistaledger::ExportAllDB()

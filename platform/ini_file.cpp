@@ -154,15 +154,46 @@ IniFile::IniFile(QString path)
 {
 }
 
+namespace {
+
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != QLatin1Char('\t');
+}
+
+// The first sign of damage in the lines read, "" when there is none.
+QString DamageOf(const QStringList& lines, bool loneCarriageReturns)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        for (const QChar c : line) {
+            if (IsControl(c))
+                return QStringLiteral("line %1 holds control characters").arg(i + 1);
+        }
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('[')) && !t.contains(QLatin1Char(']')))
+            return QStringLiteral("line %1 is a section header without \"]\"").arg(i + 1);
+    }
+    if (loneCarriageReturns)
+        return QStringLiteral("its lines end in a carriage return alone");
+    return {};
+}
+
+} // namespace
+
 bool IniFile::Load()
 {
     m_lines.clear();
     m_bom = false;
+    m_codePage = TextCodec::Utf8;
     m_crlf = false;
     m_endsWithNewline = true;
+    m_tooLarge = false;
+    m_damage.clear();
     if (const IniFile* it = HeldFiles().Find(m_path)) {
         m_lines = it->m_lines;
         m_bom = it->m_bom;
+        m_codePage = it->m_codePage;
         m_crlf = it->m_crlf;
         m_endsWithNewline = it->m_endsWithNewline;
         return true;
@@ -174,18 +205,31 @@ bool IniFile::Load()
         return true;
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    if (file.size() > MaxFileBytes) {
+        // Far beyond any settings file: not read (it would cost the start its time
+        // and memory), and never written over.
+        m_tooLarge = true;
+        m_damage = QStringLiteral("it holds %1 bytes, more than the %2 an INI file may hold")
+                       .arg(file.size())
+                       .arg(MaxFileBytes);
+        TraceLog::Instance().Note(QStringLiteral("The INI file \"%1\" is not read: %2.").arg(m_path, m_damage));
+        return false;
+    }
     QByteArray bytes = file.readAll();
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_bom = true;
         text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     } else if (bytes.startsWith("\xFF\xFE")) {
-        // A Windows "Unicode" profile file; it is written back as UTF-8 with a mark.
-        m_bom = true;
+        // A Windows "Unicode" profile file; it is written back as it came.
+        m_codePage = 1200;
         text = TextCodec::Decode(bytes.mid(2), 1200);
+        if (bytes.size() % 2 != 0)
+            m_damage = QStringLiteral("its UTF-16 text ends in half a character");
     } else if (TextCodec::IsValidUtf8(bytes)) {
         text = QString::fromUtf8(bytes);
     } else {
+        m_codePage = TextCodec::Windows1252;
         text = TextCodec::Decode(bytes, TextCodec::Windows1252);
     }
     m_crlf = text.contains(QLatin1String("\r\n"));
@@ -193,11 +237,25 @@ bool IniFile::Load()
         return true;
     m_endsWithNewline = text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const bool loneCarriageReturns = text.contains(QLatin1Char('\r'));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     m_lines = text.split(QLatin1Char('\n'));
     if (m_endsWithNewline && !m_lines.isEmpty())
         m_lines.removeLast();
+    if (m_damage.isEmpty())
+        m_damage = DamageOf(m_lines, loneCarriageReturns);
     return true;
+}
+
+void IniFile::RepairDamage()
+{
+    for (QString& line : m_lines) {
+        line.removeIf(IsControl);
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('[')) && !t.contains(QLatin1Char(']')))
+            line = t + QLatin1Char(']');
+    }
+    m_damage.clear();
 }
 
 bool IniFile::Save() const
@@ -227,10 +285,25 @@ bool IniFile::SaveNow() const
     QString text = m_lines.join(eol);
     if (!m_lines.isEmpty())
         text += eol;
+    if (m_tooLarge) {
+        m_saveError = QStringLiteral("the file is too large to have been read, so it is not written over");
+        return false;
+    }
     QByteArray bytes;
-    if (m_bom)
-        bytes = "\xEF\xBB\xBF";
-    bytes += text.toUtf8();
+    if (m_codePage == 1200) {
+        bytes = "\xFF\xFE";
+        bytes += TextCodec::Encode(text, 1200);
+    } else if (m_codePage == TextCodec::Windows1252) {
+        // The legacy bytes stay as they were; a character Windows-1252 lacks makes
+        // the whole file UTF-8, marked, rather than a "?".
+        bytes = TextCodec::Encode(text, TextCodec::Windows1252);
+        if (TextCodec::Decode(bytes, TextCodec::Windows1252) != text)
+            bytes = "\xEF\xBB\xBF" + text.toUtf8();
+    } else {
+        if (m_bom)
+            bytes = "\xEF\xBB\xBF";
+        bytes += text.toUtf8();
+    }
     if (!FileSaver::Save(m_path, bytes, &m_saveError)) {
         TraceLog::Instance().Note(
             QStringLiteral("The settings file \"%1\" could not be written: %2").arg(m_path, m_saveError));

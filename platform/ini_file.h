@@ -12,12 +12,16 @@
 // order: listing, reading and writing all see the keys of every part, and
 // of duplicate keys the first wins. A value is everything after the first "="
 // of its line ("=", "," and ";" included), trimmed of surrounding blanks only.
-// Lines starting with ";" are comments. A UTF-8 byte-order mark and CR LF or
-// LF line ends are read; a file without a byte-order mark that is not valid
-// UTF-8 is read as Windows-1252. Writing keeps every other line (comments,
-// blank lines, unknown lines) as it was, keeps the byte-order mark and the line
-// ends of the file, writes UTF-8, makes the file, its folder and the section
-// when missing, and replaces the file atomically.
+// Lines starting with ";" are comments. A UTF-8 or UTF-16 byte-order mark and
+// CR LF or LF line ends are read; a file without a byte-order mark that is not
+// valid UTF-8 is read as Windows-1252. Writing keeps every other line (comments,
+// blank lines, unknown lines) as it was, keeps the byte-order mark, the line ends
+// and the encoding of the file (a Windows-1252 file stays Windows-1252 unless a
+// value needs a character it lacks: then the file becomes UTF-8 with a
+// byte-order mark, so that every character reads back as it was; a new file is
+// UTF-8), makes the file, its folder and the section when missing, and replaces
+// the file atomically. A file larger than MaxFileBytes is not read, and never
+// written over.
 //
 // While a WriteHold is held, saves are held in memory instead: each file saved
 // meanwhile is written once, whole and atomically, when the last hold is
@@ -51,6 +55,9 @@ public:
     // replacement is what later readers see and what stays. False when a held
     // file could not be written.
     static bool SaveHeldWritesBeforeReplacing(const QString& path);
+
+    // The most bytes an INI file of the program may hold (settings files are small).
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 
     explicit IniFile(QString path);
 
@@ -88,6 +95,17 @@ public:
     // The file's lines as they will be written (for tests).
     const QStringList& Lines() const { return m_lines; }
 
+    // Why the file as loaded is no well-formed INI file: "" when it is. Signs of
+    // damage are control characters (NUL among them) in a line, a section header
+    // without "]", line ends of a carriage return alone, and a file too large to read.
+    const QString& Damage() const { return m_damage; }
+    // True when the last Load refused the file for its size.
+    bool TooLarge() const { return m_tooLarge; }
+    // Repairs what Damage() found as the reader already understood it: control
+    // characters go, an unclosed header is closed, and the line ends become those
+    // of a well-formed file at the next save.
+    void RepairDamage();
+
     // One-call forms: read a value; write a value (load, set, save). WriteValue answers
     // False when the value could not be stored.
     static QString ReadValue(const QString& path, const QString& section, const QString& key,
@@ -113,7 +131,10 @@ private:
     QString m_path;
     QStringList m_lines;
     bool m_bom = false;
+    int m_codePage = 65001; // the encoding the file was read in, and is written in
     bool m_crlf = false;
+    bool m_tooLarge = false;
+    QString m_damage;
     bool m_endsWithNewline = true;
     mutable QString m_saveError;
 };

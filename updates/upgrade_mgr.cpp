@@ -248,6 +248,7 @@ void CUpgradeMgr::UpgradeSettingsFiles()
                 CommonProcs::WriteSetting(settings, QStringLiteral("Rirodi"), QStringLiteral("EditorName"), QString());
                 CommonProcs::WriteSetting(settings, QStringLiteral("Generator"), QStringLiteral("DefaultTemplate"),
                                           CommonProcs::JoinPath(ApplicationFolder(), QStringLiteral("default-template400.htm")));
+                MapSettingsPaths(settings);
             }
         }
         // 2. The user configuration.
@@ -273,6 +274,70 @@ void CUpgradeMgr::UpgradeSettingsFiles()
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);
     }
+}
+
+namespace {
+
+// A Windows program: it has no counterpart that runs here.
+bool IsWindowsProgram(const QString& path)
+{
+    for (const char* extension : {".exe", ".com", ".bat", ".cmd", ".pif", ".lnk"}) {
+        if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// A value written as a Windows path: a drive ("C:\...", "d:/...") or a network share.
+bool IsWindowsPath(const QString& value)
+{
+    return (value.size() > 2 && WinePaths::HasDriveLetter(value)) || value.startsWith(QLatin1String("\\\\"));
+}
+
+} // namespace
+
+void CUpgradeMgr::MapSettingsPaths(const QString& settings)
+{
+    TraceScope trace(Module, QStringLiteral("Sub MapSettingsPaths"));
+    IniFile ini(settings);
+    if (!ini.Load())
+        return;
+    bool changed = false;
+    for (const QString& section : ini.Sections()) {
+        for (const QString& key : ini.Keys(section)) {
+            if (CommonProcs::SameText(section, QStringLiteral("Application"))
+                && CommonProcs::SameText(key, QStringLiteral("WindowsDirectory")))
+                continue; // ours: the folder the earlier installation was found through
+            const QString value = ini.Value(section, key);
+            if (!IsWindowsPath(value))
+                continue;
+            const QString mapped = value.startsWith(QLatin1String("\\\\")) ? QString() : MapOldPath(value);
+            changed = true;
+            if (!mapped.isEmpty() && !IsWindowsProgram(value) && QFileInfo::exists(mapped)) {
+                ini.SetValue(section, key, mapped);
+                continue;
+            }
+            ini.RemoveKey(section, key);
+            m_notCarriedOver.append(QStringLiteral("[%1] %2 = %3").arg(section, key, value));
+        }
+    }
+    if (changed && !ini.Save())
+        TraceLog::Instance().Note(QStringLiteral("The mapped paths of the settings could not be written: %1").arg(ini.SaveError()));
+    for (const QString& left : m_notCarriedOver)
+        TraceLog::Instance().Note(QStringLiteral("Not carried over (no such place on this machine): %1").arg(left));
+}
+
+void CUpgradeMgr::TellNotCarriedOver()
+{
+    if (m_notCarriedOver.isEmpty())
+        return;
+    Prompt::Message(QStringLiteral("These settings of the earlier version name programs or places that do not exist on "
+                                   "this machine, so their defaults are used instead. You can set them again in the "
+                                   "program's settings.\r\n\r\n")
+                        + m_notCarriedOver.join(QStringLiteral("\r\n")),
+                    PromptButtons::Ok, PromptIcon::Information,
+                    CommonModule::GetLocalizedString(10522, QStringLiteral("Copy Settings?")));
+    m_notCarriedOver.clear();
 }
 
 void CUpgradeMgr::EncryptLogonCredentials()
@@ -452,6 +517,7 @@ void CUpgradeMgr::Upgrade(bool& bUserDidUpgrade)
                     UpgradeReportTemplates();
                     SetUpgraded(true);
                     bUserDidUpgrade = true;
+                    TellNotCarriedOver();
                 }
             }
         }

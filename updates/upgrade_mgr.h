@@ -83,6 +83,12 @@ private:
 
     // ---- settings files ----
     void UpgradeSettingsFiles();
+    // Maps every Windows path of the copied settings file through the Wine prefix;
+    // a value whose place does not exist here, or that names a Windows program,
+    // is removed so that its default holds, and listed in m_notCarriedOver.
+    void MapSettingsPaths(const QString& settings);
+    // Tells the user which values could not be carried over (nothing when none).
+    void TellNotCarriedOver();
     void EncryptLogonCredentials();
 
     // ---- connection and e-mail settings ----
@@ -127,4 +133,5 @@ private:
     bool m_previousTemplateDigestDone = false;
     std::unique_ptr<ConfigStore> m_userConfig;
     std::unique_ptr<ConfigStore> m_productConfig;
+    QStringList m_notCarriedOver; // "[Section] Key = value" of each value left behind
 };

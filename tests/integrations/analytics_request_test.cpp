@@ -138,14 +138,15 @@ TEST_F(AnalyticsRequestTest, AnswersWithoutTheirDataGiveTheServersMessage)
     };
     const Case cases[] = {
         {"an error", "<x><Error id=\"3\"><Description>Bad &lt;log-in&gt;</Description></Error></x>", false,
-         "\r\n\r\nError Message From Server: \r\nBad <log-in>", false, "Bad &lt;log-in&gt;"},
+         "\r\n\r\nError Message From Server: \r\nBad <log-in>", false, "Bad <log-in>"},
         {"an error in the report", "<x><Report><Error><Description>late</Description></Error></Report></x>", false, "",
          false, "late"},
+        // A keyword answer is read as XML: one that is not whole is unreadable (no message of the server).
         {"a document in a comment", "<!--<x><Config><ProfileList><Profile/></ProfileList></Config></x>-->", false, "",
-         false, ""},
+         false, nullptr},
         {"an unterminated comment", "<x><Config><ProfileList></ProfileList></Config><!-- <Error>", true,
-         "No Profiles Found", false, ""},
-        {"not XML", "Service Unavailable", false, "", false, ""},
+         "No Profiles Found", false, nullptr},
+        {"not XML", "Service Unavailable", false, "", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +155,12 @@ TEST_F(AnalyticsRequestTest, AnswersWithoutTheirDataGiveTheServersMessage)
         EXPECT_EQ(profiles.message, QString::fromUtf8(c.profileMessage));
         const AnalyticsRequest::Keywords keywords = AnalyticsRequest::ReadKeywords(QString::fromUtf8(c.answer));
         EXPECT_EQ(keywords.found, c.keywordsFound);
-        EXPECT_EQ(keywords.message, QString::fromUtf8(c.keywordMessage));
+        EXPECT_EQ(keywords.unreadable, c.keywordMessage == nullptr);
+        if (c.keywordMessage != nullptr) {
+            EXPECT_EQ(keywords.message, QString::fromUtf8(c.keywordMessage));
+        } else {
+            EXPECT_TRUE(keywords.message.contains(QStringLiteral("not complete XML"))) << keywords.message.toStdString();
+        }
     }
     const AnalyticsRequest::Profiles listed = AnalyticsRequest::ReadProfiles(QStringLiteral(
         "<Root><Config><ProfileList><Profile><Key>p1</Key><Description>Shop</Description></Profile>"

@@ -2,6 +2,7 @@
 #include "integrations/kvd_keyword_import.h"
 #include "integrations/tallyhawk_connection.h"
 #include "platform/app_identity.h"
+#include "platform/common_procs.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scripted_dialogs.h"
@@ -116,6 +117,81 @@ TEST_F(KvdKeywordImportTest, AnImportGathersTheTablesKeywordsOrTellsTheServersAn
     EXPECT_EQ(Prompts().Questions().last().text,
               QStringLiteral("The following message was returned from the Tallyhawk server:\r\n\r\nInvalid login..."));
     EXPECT_EQ(FailureLog(), QStringLiteral("\r\nInvalid login\r\n\r\n\r\nInvalid login\r\n\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// What the service meant, or nothing and a message: an answer is taken only whole.
+TEST_F(KvdKeywordImportTest, KeywordsArriveAsTheServiceMeantThemOrNothingIsImportedWithAMessage)
+{
+    const QByteArray table = "<x><Report><Chapter><Contents><Table>";
+    const QByteArray end = "</Table></Contents></Chapter></Report></x>";
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        const char* max;
+        QString keywords;      // "\r\n" after each; null: the import fails
+        const char* message;   // a part of the box text, when one is shown
+    };
+    const QByteArray rows = "<Row><Data>blue &amp; green shoes</Data></Row><Row><Data>\xC3\xA9t\xC3\xA9</Data></Row>"
+                            "<Row><Data>&#x3B1;&lt;&#946;</Data></Row><Row><Data><![CDATA[a&b]]></Data></Row>";
+    const Case cases[] = {
+        {"UTF-8 with entities", "<?xml version=\"1.0\"?>" + table + rows + end, "*",
+         QStringLiteral("blue & green shoes\r\n\u00e9t\u00e9\r\n\u03b1<\u03b2\r\na&b\r\n"), nullptr},
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + table +
+                                 "<Row><Data>caf\xE9</Data></Row>" + end,
+         "*", QStringLiteral("caf\u00e9\r\n"), nullptr},
+        {"no more rows than asked for", table + rows + end, "2", QStringLiteral("blue & green shoes\r\n\u00e9t\u00e9\r\n"),
+         nullptr},
+        {"cut mid-row", table + "<Row><Data>blue shoes</Data></Row><Row><Data>red", "*", QString(), "not complete XML"},
+        {"not XML", "<html><body>Service Unavailable<br></body></html>", "*", QString(), "not complete XML"},
+        {"plain text", "Service Unavailable", "*", QString(), "not complete XML"},
+        {"UTF-8 that is not", table + "<Row><Data>caf\xE9</Data></Row>" + end, "*", QString(), "not UTF-8"},
+        {"the server's error", "<x><Error><Description>No &amp; such report</Description></Error></x>", "*", QString(),
+         "Tallyhawk server:\r\n\r\nNo & such report..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prompts().Clear();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        m_answer = c.answer;
+        const KvdKeywordImport::Outcome outcome = KvdKeywordImport::Import(
+            QStringLiteral("Shop"), QStringLiteral("Today"), QStringLiteral("Search Keywords"), QLatin1String(c.max));
+        if (!c.keywords.isNull()) {
+            EXPECT_TRUE(outcome.closes);
+            EXPECT_EQ(outcome.keywords, c.keywords);
+            EXPECT_EQ(Prompts().QuestionCount(), 0);
+            continue;
+        }
+        EXPECT_FALSE(outcome.closes);
+        EXPECT_TRUE(outcome.keywords.isEmpty());
+        ASSERT_EQ(Prompts().QuestionCount(), 1);
+        EXPECT_TRUE(Prompts().Questions().at(0).text.contains(QLatin1String(c.message)))
+            << Prompts().Questions().at(0).text.toStdString();
+    }
+}
+
+TEST_F(KvdKeywordImportTest, AnAnswerCutAtThePageSizeLimitImportsNothing)
+{
+    // The page limit of the settings, and an answer of many rows beyond it.
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("HTTPDownload"), QStringLiteral("SizeLimit"),
+                              QStringLiteral("4096"));
+    m_answer = "<x><Report><Chapter><Contents><Table>";
+    for (int i = 0; i < 2000; ++i)
+        m_answer += "<Row><Data>keyword " + QByteArray::number(i) + "</Data></Row>";
+    m_answer += "</Table></Contents></Chapter></Report></x>";
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    const KvdKeywordImport::Outcome outcome =
+        KvdKeywordImport::Import(QStringLiteral("Shop"), QStringLiteral("Today"), QStringLiteral("Search Keywords"),
+                                 QStringLiteral("100"));
+    EXPECT_FALSE(outcome.closes);
+    EXPECT_TRUE(outcome.keywords.isEmpty());
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(Prompts().Questions().at(0).text.contains(QStringLiteral("cut off after")))
+        << Prompts().Questions().at(0).text.toStdString();
+    EXPECT_TRUE(FailureLog().contains(QStringLiteral("cut off after")));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ QString LedgerText(const QString& path)
         return QStringLiteral("<missing %1>").arg(path);
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << path.toStdString();
-    return QString::fromLatin1(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 class VistaledgerTest : public ScriptedDialogsTest {
@@ -259,6 +260,46 @@ TEST_F(VistaledgerTest, TheListedJoinFilesAreFilledFromTheTemplateAndOnlyPlainNa
               QStringLiteral("Name=My_Shop___Main\nGuid={GUID-1}\n=\nReport=\n"));
     EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("outside.ini")))) << "a join file names no other folder";
     EXPECT_FALSE(QFile::exists(keyPhrase));
+}
+
+} // namespace
+
+namespace {
+
+// The data file read back by Python's own CSV reader: every keyword of every
+// language arrives distinct and exact, and the meta file names the encoding.
+TEST_F(VistaledgerTest, KeywordsOfEveryLanguageReachTheExchangeFileDistinctAndExact)
+{
+    const QStringList keywords = {QStringLiteral("\u03b1\u03b2\u03b3\u03b4"), QStringLiteral("\u03b5\u03b6\u03b7\u03b8"),
+                                  QStringLiteral("\u043a\u0440\u0430\u0441\u043d\u044b\u0435 \u0442\u0443\u0444\u043b\u0438"),
+                                  QStringLiteral("\u7ea2\u8272\u7684\u978b\u5b50"), QStringLiteral("caf\u00e9 cr\u00e8me"),
+                                  QStringLiteral("\U0001F45F shoes")};
+    QList<LedgerRow> rows;
+    QList<QByteArray> utf8;
+    for (const QString& keyword : keywords)
+        utf8.append(keyword.toUtf8());
+    for (const QByteArray& keyword : utf8)
+        rows.append({At(3, 5), "Bing", keyword.constData(), "http://shop.example/", 3, 3, 1, 50, "SUCCESS", true, false});
+    m_history = PathIn(QStringLiteral("History3-9.dat"));
+    WriteLedgerHistory(m_history, rows);
+    Loader("exit 0");
+    CVistaledger ledger;
+    Prepare(ledger, m_location);
+    ASSERT_TRUE(ledger.ExportAllDB());
+    EXPECT_TRUE(LedgerText(ledger.MetaFileName()).contains(QStringLiteral("\nCharacterSet,utf-8,")));
+
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                 "    rows = list(csv.reader(f))\n"
+                                 "sys.stdout.buffer.write('\\n'.join(r[3] for r in rows[1:] if len(r) > 3).encode('utf-8'))\n"),
+                  ledger.DataFileName()});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
+    EXPECT_EQ(read, keywords);
 }
 
 } // namespace

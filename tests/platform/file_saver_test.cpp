@@ -215,7 +215,7 @@ TEST_F(FileSaverLeftoverTest, ASaveKilledMidWayIsClearedAndOneUnderWayInAnotherP
         ASSERT_TRUE(saver.Kill());
         EXPECT_TRUE(QFileInfo::exists(killed));
         IniFile ini(file);
-        ASSERT_TRUE(ini.Load());
+        ini.Load(); // far larger than an INI file may be: not read, but what the kill left goes first
         EXPECT_FALSE(QFileInfo::exists(killed));
         EXPECT_EQ(QFileInfo(file).size(), SavedBytes); // the last whole save
     }

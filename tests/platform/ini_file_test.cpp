@@ -102,7 +102,13 @@ TEST_F(IniFileTest, WritesKeepEveryOtherLine)
          "[S]\nA=1\n[T]\nX=1\n[S]\nB=2\nC=3\n\n"},
         {"BOM kept", "\xEF\xBB\xBF[S]\nK=1\n", "S", "K", "2", "\xEF\xBB\xBF[S]\nK=2\n"},
         {"line break in value becomes blank", "", "S", "K", "a\r\nb", "[S]\nK=a b\n"},
-        {"1252 file comes back as UTF-8", "[S]\nA=caf\xE9\n", "S", "B", "x", "[S]\nA=caf\xC3\xA9\nB=x\n"},
+        {"1252 file stays 1252", "[S]\nA=caf\xE9\n", "S", "B", "cr\xC3\xA8me", "[S]\nA=caf\xE9\nB=cr\xE8me\n"},
+        {"1252 file that needs a character 1252 lacks becomes marked UTF-8", "[S]\nA=caf\xE9\n", "S", "B",
+         "\xCE\xB1\xCE\xB2", "\xEF\xBB\xBF[S]\nA=caf\xC3\xA9\nB=\xCE\xB1\xCE\xB2\n"},
+        {"legacy bytes that look like a byte-order mark stay", "[S]\nA=\xFF\xFE\n", "S", "B", "x",
+         "[S]\nA=\xFF\xFE\nB=x\n"},
+        {"UTF-16 file stays UTF-16", QByteArray("\xFF\xFE[\0S\0]\0\n\0", 10), "S", "K", "\xC3\xA9",
+         QByteArray("\xFF\xFE[\0S\0]\0\n\0K\0=\0\xE9\0\n\0", 18)},
     };
     for (const WriteCase& c : cases) {
         const QString path = PathIn(QStringLiteral("write.ini"));
@@ -135,7 +141,7 @@ TEST_F(IniFileTest, AnUnchangedValueLeavesTheFileAsItIs)
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(inode(), id);
     EXPECT_TRUE(CommonProcs::WriteSetting(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2")));
-    EXPECT_EQ(ReadFile(path), QByteArray("[S]\nA=caf\xC3\xA9\nK=2\nL=a b\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("[S]\nA=caf\xE9\nK=2\nL=a b\n"));
     EXPECT_EQ(CommonProcs::ReadSetting(path, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("2"));
 }
 

@@ -218,19 +218,24 @@ TEST_F(UpgradeMgrTest, AgreedStartUpCarriesSettingsMissionsAndEventsOverAndLeave
     CUpgradeMgr manager;
     EXPECT_FALSE(manager.Upgraded());
     m_prompt->QueueAnswer(PromptAnswer::Yes);
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
     bool did = false;
     manager.Upgrade(did);
     ASSERT_TRUE(did);
-    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    ASSERT_EQ(m_prompt->QuestionCount(), 2);
     EXPECT_EQ(m_prompt->Questions().at(0).title, QStringLiteral("Copy Settings?"));
     EXPECT_TRUE(m_prompt->Questions().at(0).text.contains(m_old)) << m_prompt->Questions().at(0).text.toStdString();
+    // The Windows editor has no counterpart here: its default holds, and the user is told.
+    EXPECT_TRUE(m_prompt->Questions().at(1).text.endsWith(
+        QStringLiteral("\r\n\r\n[Application] WebPageEditorPath = C:\\Tools\\edit.exe")))
+        << m_prompt->Questions().at(1).text.toStdString();
 
     // Settings: the old file with the keys of this installation adjusted.
     EXPECT_EQ(Setting("Application", "Upgraded"), QStringLiteral("4.0"));
     EXPECT_EQ(Setting("Application", "Version"), QString());
     EXPECT_EQ(Setting("Application", "Path"), QString());
     EXPECT_EQ(Setting("Application", "LastDomain"), QStringLiteral("example.com"));
-    EXPECT_EQ(Setting("Application", "WebPageEditorPath"), QStringLiteral("C:\\Tools\\edit.exe"));
+    EXPECT_EQ(Setting("Application", "WebPageEditorPath"), QStringLiteral("<none>"));
     EXPECT_EQ(Setting("Rirodi", "EditorName"), QString());
     EXPECT_EQ(Setting("Dealer", "ID"), QStringLiteral("77"));
     EXPECT_EQ(Setting("Generator", "DefaultTemplate"), UserData(QStringLiteral("default-template400.htm")));
@@ -312,7 +317,63 @@ TEST_F(UpgradeMgrTest, AgreedStartUpCarriesSettingsMissionsAndEventsOverAndLeave
     bool again = false;
     next.Upgrade(again);
     EXPECT_FALSE(again);
-    EXPECT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->QuestionCount(), 2);
+}
+
+TEST_F(UpgradeMgrTest, EveryWindowsPathOfTheSettingsIsMappedThroughThePrefixOrReportedAndLeftToItsDefault)
+{
+    MakePreviousInstallation();
+    QDir().mkpath(m_old + QStringLiteral("/Missions"));
+    QDir().mkpath(m_prefix + QStringLiteral("/dosdevices/d:/Web Pages"));
+    WriteOld(QStringLiteral("logo.gif"), "GIF89a");
+    WriteOld(QStringLiteral("serpco20.ini"),
+             "[Application]\r\nPath=C:\\Program Files\\Serpco\r\n"
+             "ReporterPath=C:\\PROGRAM FILES\\serpco\\Results\r\n"
+             "SubmitterPath=C:\\Program Files\\Serpco\\Submitter Results\r\n"
+             "DefaultMissionPath=c:/program files/serpco/missions\r\n"
+             "BrowserPath=C:\\Program Files\\Internet Explorer\\iexplore.exe\r\n"
+             "LastDomain=example.com\r\n"
+             "[Rirodi]\r\nEditorName=C:\\Windows\\notepad.exe\r\n"
+             "LastPagePath=D:\\Web Pages\r\n"
+             "[Reporter]\r\nLogoPath=C:\\Program Files\\Serpco\\LOGO.GIF\r\n"
+             "[Mission Manager]\r\nMissionFolderA=C:\\Program Files\\Serpco\\Missions\r\n"
+             "MissionFolderB=\\\\server\\share\\missions\r\n"
+             "[Backup]\r\nBackupPath=E:\\Backups\r\n");
+    CUpgradeMgr manager;
+    m_prompt->QueueAnswer(PromptAnswer::Yes);
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    bool did = false;
+    manager.Upgrade(did);
+    ASSERT_TRUE(did);
+    struct Case {
+        const char* section;
+        const char* key;
+        QString value; // "<none>": left to its default
+    };
+    const Case cases[] = {
+        {"Application", "ReporterPath", m_old + QStringLiteral("/Results")},
+        {"Application", "DefaultMissionPath", m_old + QStringLiteral("/Missions")},
+        {"Application", "SubmitterPath", QStringLiteral("<none>")},
+        {"Application", "BrowserPath", QStringLiteral("<none>")},
+        {"Application", "WebPageEditorPath", QStringLiteral("<none>")},
+        {"Application", "LastDomain", QStringLiteral("example.com")},
+        {"Rirodi", "LastPagePath", m_prefix + QStringLiteral("/dosdevices/d:/Web Pages")},
+        {"Reporter", "LogoPath", m_old + QStringLiteral("/logo.gif")},
+        {"Mission Manager", "MissionFolderA", m_old + QStringLiteral("/Missions")},
+        {"Mission Manager", "MissionFolderB", QStringLiteral("<none>")},
+        {"Backup", "BackupPath", QStringLiteral("<none>")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Setting(c.section, c.key), c.value) << c.section << "/" << c.key;
+    ASSERT_EQ(m_prompt->QuestionCount(), 2);
+    const QString told = m_prompt->Questions().at(1).text;
+    for (const char* left : {"[Application] SubmitterPath = C:\\Program Files\\Serpco\\Submitter Results",
+                             "[Application] BrowserPath = C:\\Program Files\\Internet Explorer\\iexplore.exe",
+                             "[Application] WebPageEditorPath = C:\\Windows\\notepad.exe",
+                             "[Mission Manager] MissionFolderB = \\\\server\\share\\missions",
+                             "[Backup] BackupPath = E:\\Backups"})
+        EXPECT_TRUE(told.contains(QLatin1String(left))) << left << "\n" << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("ReporterPath")));
 }
 
 TEST_F(UpgradeMgrTest, TheOldHeaderAndFooterTakeTheThemesPlaceInEveryTemplateAndShowInItsReports)
