@@ -35,4 +35,6 @@ public:
     virtual bool ValidateFields() { return true; }
     // Lets go of the results-folder lock and removes its file.
     virtual void ReleaseResultsDirLock() {}
+    // Shows the run's results, as the window's View Results does.
+    virtual void ShowResults() {}
 };

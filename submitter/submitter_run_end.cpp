@@ -309,9 +309,10 @@ bool SubmitterRun::EndSubmissionPass()
         }
         LogScheduled(message, status);
     }
-    if (!GlobalModule::UnattendedRun())
+    if (!GlobalModule::UnattendedRun() &&
         Prompt::Message(Text(12049, "View submission results now?"), PromptButtons::YesNo, PromptIcon::Question,
-                        Text(12050, "Submissions Complete"));
+                        Text(12050, "Submissions Complete")) == PromptAnswer::Yes)
+        m_form.ShowResults();
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 QString FromBox(const QString& text)
@@ -246,4 +248,8 @@ void Keywords::resizeEvent(QResizeEvent* event)
     place(cmdDescriptionTips, "cmdDescriptionTips");
     place(txtDescription, "txtDescription");
     place(lblDescriptionInfo, "lblDescriptionInfo");
+    // A caption ends where the tips button beside it begins.
+    for (const auto& [label, tips] : {std::pair{lblKeywords, cmdKeywordTips}, std::pair{lblTitle, cmdTitleTips},
+                                      std::pair{lblDescription, cmdDescriptionTips}})
+        label->resize(qMax(0, tips->x() - label->x()), label->height());
 }

@@ -15,6 +15,7 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/file_dialogs.h"
 #include "platform/prompt.h"
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_options.h"
@@ -32,6 +33,8 @@
 #include "ui/twips.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QFont>
 #include <QFormLayout>
@@ -177,14 +180,14 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
             m_mission.UserOutputPath = true;
     });
 
+    // The button row at its designed width, the buttons at their designed
+    // places from its left, as in the other mission windows.
     auto* buttons = new QWidget;
     buttons->setObjectName(QStringLiteral("fraButtonContainer"));
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* help = new QPushButton(tr("Help"));
+    auto* help = new QPushButton(tr("Help"), buttons);
     help->setObjectName(QStringLiteral("cmdHelp"));
     connect(help, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
-    cmdClose = new QPushButton(tr("&Close"));
+    cmdClose = new QPushButton(tr("&Close"), buttons);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         if (QMdiSubWindow* frame = SubWindow())
@@ -192,19 +195,23 @@ SubmitterForm::SubmitterForm(QWidget* parent) : ChildWindow(parent)
         else
             close();
     });
-    cmdBack = new QPushButton(tr("< &Back"));
+    cmdBack = new QPushButton(tr("< &Back"), buttons);
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
     connect(cmdBack, &QPushButton::clicked, this, [this] { cmdBack_Click(); });
-    cmdNext = new QPushButton(tr(" &Next >"));
+    cmdNext = new QPushButton(tr(" &Next >"), buttons);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
     connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
-    cmdStart = new QPushButton(tr("&Start"));
+    cmdStart = new QPushButton(tr("&Start"), buttons);
     cmdStart->setObjectName(QStringLiteral("cmdStart"));
     connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
-    row->addWidget(help);
-    row->addStretch(1);
-    for (QPushButton* button : {cmdClose, cmdBack, cmdNext, cmdStart})
-        row->addWidget(button);
+    const struct {
+        QPushButton* button;
+        double left;
+    } places[] = {{help, 60}, {cmdClose, 3915}, {cmdBack, 5235}, {cmdNext, 6315}, {cmdStart, 7635}};
+    for (const auto& place : places)
+        Twips::Place(place.button, place.left, 0, 1092, 312);
+    buttons->setFixedSize(qMax(Twips::TwipsToPixelsX(8835), buttons->childrenRect().right() + 1),
+                          qMax(Twips::TwipsToPixelsY(312), buttons->childrenRect().bottom() + 1));
     root->addWidget(buttons);
 
     connect(m_run.get(), &SubmitterRun::StateChanged, this, [this](qint32 state) { SetState(state, state == 1); });
@@ -246,7 +253,8 @@ void SubmitterForm::BuildMenus()
         connect(AddMenuItem(file, QStringLiteral("mnuFileDeleteMission"), tr("&Delete Mission...")),
                 &QAction::triggered, this, [this] { mnuFileDeleteMission_Click(); });
     }
-    QMenu* mission = AddMenu(QStringLiteral("mnuMission"), tr("&Mission"), QStringLiteral("mnuWindow"));
+    // File Edit Mission Tools Window Help, as in the other mission windows.
+    QMenu* mission = AddMenu(QStringLiteral("mnuMission"), tr("&Mission"), QStringLiteral("mnuTools"));
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionStart"), tr("&Start"), QKeySequence(Qt::Key_F5)),
             &QAction::triggered, this, [this] { mnuMissionStart_Click(); });
     connect(AddMenuItem(mission, QStringLiteral("mnuMissionPause"), tr("&Pause")), &QAction::triggered, this,
@@ -308,23 +316,22 @@ QWidget* SubmitterForm::BuildUrlsTab()
     AddBox(options, QStringLiteral("chkVerifyPageExists"), tr("Verify that the pages exist before submitting"));
     AddBox(options, QStringLiteral("chkWarnIfTooMany"), tr("Warn when too many submissions are made to an engine"));
     AddBox(options, QStringLiteral("chkSkipRanking"), tr("Skip engines ranking the site"));
-    AddLine(options, QStringLiteral("txtRankPosition"), tr("Skip ranking position:"), Field::RankPosition);
-    AddLine(options, QStringLiteral("txtRankDays"), tr("Skip ranking days:"), Field::RankDays);
+    AddNumberLine(options, QStringLiteral("txtRankPosition"), tr("Skip ranking position:"), Field::RankPosition, 4,
+                  tr("or better"));
+    AddNumberLine(options, QStringLiteral("txtRankDays"), tr("Skip ranking days:"), Field::RankDays, 4,
+                  tr("days since the ranking"));
     layout->addWidget(options);
     m_urlsSubTab->addTab(automated, QStringLiteral("A. Automated Submissions"));
 
     auto* guided = new QWidget;
     guided->setObjectName(QStringLiteral("picURLsGuidedTab"));
-    auto* guidedLayout = new QVBoxLayout(guided);
     mlstGuidedSubmissions = new MultiList;
     mlstGuidedSubmissions->setObjectName(QStringLiteral("mlstGuidedSubmissions"));
     mlstGuidedSubmissions->AddColumn(SubmitterText(11439, "Engine:"));
     mlstGuidedSubmissions->AddColumn(SubmitterText(11440, "Last Submitted:"));
-    guidedLayout->addWidget(mlstGuidedSubmissions, 1);
     KeywordsGuided = new Keywords;
     KeywordsGuided->setObjectName(QStringLiteral("KeywordsGuided"));
-    guidedLayout->addWidget(KeywordsGuided, 1);
-    m_guidedPane = new SubmitterGuidedPane(*this, *guided, *guidedLayout, *mlstGuidedSubmissions, *KeywordsGuided);
+    m_guidedPane = new SubmitterGuidedPane(*this, *guided, *mlstGuidedSubmissions, *KeywordsGuided);
     m_urlsSubTab->addTab(guided, QStringLiteral("B. Guided Submissions"));
     return urls;
 }
@@ -339,17 +346,34 @@ QWidget* SubmitterForm::BuildOptionsTab()
 
     auto* general = new QWidget;
     general->setObjectName(QStringLiteral("picOptionsGeneralTab"));
-    AddLine(general, QStringLiteral("txtOutputPath"), tr("Results folder:"), Field::OutputPath);
-    AddLine(general, QStringLiteral("txtTimeout"), tr("Time-out:"), Field::Timeout);
-    AddLine(general, QStringLiteral("txtSimulSubmissions"), tr("Simultaneous submissions:"), Field::SimulSubmissions);
-    AddPlainLine(general, QStringLiteral("RetryText"), tr("Retries:"));
-    AddPlainLine(general, QStringLiteral("WaitText"), tr("Wait between retries:"));
+    // The results folder, chosen in the folder dialog or typed.
+    auto* folder = new QLineEdit;
+    folder->setObjectName(QStringLiteral("txtOutputPath"));
+    m_lines.insert(Field::OutputPath, folder);
+    m_plainLines.insert(folder->objectName(), folder);
+    connect(folder, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    auto* select = new QPushButton(tr("Se&lect..."));
+    select->setObjectName(QStringLiteral("cmdSelectOutputPath"));
+    select->setAutoDefault(false);
+    connect(select, &QPushButton::clicked, this, [this] { cmdSelectOutputPath_Click(); });
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(folder, 1);
+    folderRow->addWidget(select);
+    SubmitterPaneLayout(general)->addRow(tr("Results folder:"), folderRow);
+    AddNumberLine(general, QStringLiteral("txtTimeout"), tr("Time-out:"), Field::Timeout, 4, tr("seconds"));
+    AddNumberLine(general, QStringLiteral("txtSimulSubmissions"), tr("Simultaneous submissions:"),
+                  Field::SimulSubmissions, 3, tr("submissions at once"));
+    AddNumberLine(general, QStringLiteral("RetryText"), tr("Retries:"), std::nullopt, 3, tr("times"));
+    AddNumberLine(general, QStringLiteral("WaitText"), tr("Wait between retries:"), std::nullopt, 4, tr("seconds"));
     AddBox(general, QStringLiteral("chkArchive"), tr("Archive results"));
-    AddLine(general, QStringLiteral("txtArchiveDays"), tr("Archive days:"), Field::ArchiveDays);
+    AddNumberLine(general, QStringLiteral("txtArchiveDays"), tr("Archive days:"), Field::ArchiveDays, 5,
+                  tr("days the archived results are kept"));
     AddBox(general, QStringLiteral("chkArchiveResults"), tr("Archive the answer pages too"));
     AddBox(general, QStringLiteral("chkSlowSubmit"), tr("Slow submissions"));
-    AddLine(general, QStringLiteral("txtMinSubmitDelay"), tr("Least delay:"), Field::MinSubmitDelay);
-    AddLine(general, QStringLiteral("txtMaxSubmitDelay"), tr("Longest delay:"), Field::MaxSubmitDelay);
+    AddNumberLine(general, QStringLiteral("txtMinSubmitDelay"), tr("Least delay:"), Field::MinSubmitDelay, 5,
+                  tr("seconds"));
+    AddNumberLine(general, QStringLiteral("txtMaxSubmitDelay"), tr("Longest delay:"), Field::MaxSubmitDelay, 5,
+                  tr("seconds"));
     AddBox(general, QStringLiteral("chkIncludeGuidedOnReport"), tr("Include guided submissions on the report"));
     m_optionsSubTab->addTab(general, SubmitterText(9858, "A. General Options"));
 
@@ -386,6 +410,45 @@ QLineEdit* SubmitterForm::AddPlainLine(QWidget* pane, const QString& name, const
     return line;
 }
 
+QLineEdit* SubmitterForm::AddNumberLine(QWidget* pane, const QString& name, const QString& caption,
+                                        std::optional<Field> field, int digits, const QString& unit)
+{
+    auto* line = new QLineEdit;
+    line->setObjectName(name);
+    // As wide as its digits need, with the unit beside it.
+    const QFontMetrics metrics = line->fontMetrics();
+    line->setFixedWidth(metrics.horizontalAdvance(QString(digits + 1, u'0')) + 4 * metrics.averageCharWidth());
+    auto* row = new QHBoxLayout;
+    row->addWidget(line);
+    auto* unitLabel = new QLabel(unit);
+    unitLabel->setObjectName(name + QStringLiteral("Unit"));
+    row->addWidget(unitLabel);
+    row->addStretch(1);
+    auto* captionLabel = new QLabel(caption);
+    captionLabel->setBuddy(line);
+    SubmitterPaneLayout(pane)->addRow(captionLabel, row);
+    m_plainLines.insert(name, line);
+    if (field)
+        m_lines.insert(*field, line);
+    connect(line, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    return line;
+}
+
+void SubmitterForm::cmdSelectOutputPath_Click()
+{
+    QLineEdit* box = m_plainLines.value(QStringLiteral("txtOutputPath"));
+    const QString folder = FileDialogs::BrowseForFolder(box->text(), tr("Select Results Folder"));
+    if (folder.isEmpty())
+        return;
+    // A chosen folder is the person's: the window proposes none over it any more.
+    m_mission.UserOutputPath = true;
+    const QString chosen = QDir::fromNativeSeparators(folder);
+    if (box->text() != chosen) {
+        box->setText(chosen);
+        m_modified = true;
+    }
+}
+
 QCheckBox* SubmitterForm::AddBox(QWidget* pane, const QString& name, const QString& caption)
 {
     auto* box = new QCheckBox(caption);
@@ -394,6 +457,11 @@ QCheckBox* SubmitterForm::AddBox(QWidget* pane, const QString& name, const QStri
     m_boxes.insert(name, box);
     connect(box, &QCheckBox::clicked, this, [this] { m_modified = true; });
     return box;
+}
+
+QTabWidget* SubmitterForm::GuidedSubTabs() const
+{
+    return m_guidedPane->SubTabs();
 }
 
 QWidget* SubmitterForm::Control(const QString& name) const
@@ -429,7 +497,8 @@ void SubmitterForm::UpdateCaption()
 
 void SubmitterForm::ShowTab(int index)
 {
-    if (index < 0 || index >= m_tabs->count())
+    // A tab that is disabled (while Auto-Fill reads a page) is not shown.
+    if (index < 0 || index >= m_tabs->count() || !m_tabs->isTabEnabled(index))
         return;
     m_tabs->setCurrentIndex(index);
     QWidget* pane = m_tabs->widget(index);

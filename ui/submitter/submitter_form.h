@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <memory>
+#include <optional>
 
 class DownloadView;
 class LoginDialog;
@@ -86,6 +87,7 @@ public:
     bool WriteMission(bool quiet) override;
     bool ValidateFields() override;
     void ReleaseResultsDirLock() override { m_locks.UnlockResultsDirectory(); }
+    void ShowResults() override { mnuMissionViewResults_Click(); }
 
     // ---- ISubmitterFieldsView ----
     QString Text(Field field) const override;
@@ -132,6 +134,8 @@ public:
     QTabWidget* Tabs() const { return m_tabs; }
     QTabWidget* OptionsSubTabs() const { return m_optionsSubTab; }
     QTabWidget* URLsSubTabs() const { return m_urlsSubTab; }
+    // The guided page's strip: "1. Introduction", "2. Choose Site", "3. Submission Assistant".
+    QTabWidget* GuidedSubTabs() const;
     MultiList* AutomatedSubmissions() const { return mlstAutomatedSubmissions; }
     SubmitterRun& Run() { return *m_run; }
     MissionLocks& Locks() { return m_locks; }
@@ -147,6 +151,12 @@ protected:
 private:
     QLineEdit* AddLine(QWidget* pane, const QString& name, const QString& caption, Field field);
     QLineEdit* AddPlainLine(QWidget* pane, const QString& name, const QString& caption);
+    // A box for a number of the digits given, with its unit after it; with a
+    // field, the run's check reads it by that field.
+    QLineEdit* AddNumberLine(QWidget* pane, const QString& name, const QString& caption, std::optional<Field> field,
+                             int digits, const QString& unit);
+    // "Select..." beside the results folder: the folder dialog.
+    void cmdSelectOutputPath_Click();
     QCheckBox* AddBox(QWidget* pane, const QString& name, const QString& caption);
     void BuildMenus();
     void ShowSubmitListMenu(const QPoint& at);

@@ -6,7 +6,10 @@
 #include "ui/submitter/keywords.h"
 #include "ui/submitter/submission_assistant_form.h"
 #include "ui/submitter/submitter_form.h"
+#include "ui/shell/window_helpers.h"
+#include "ui/twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -16,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -32,61 +36,139 @@ QString GuidedPaneText(qint32 id, const char* english)
 
 } // namespace
 
-SubmitterGuidedPane::SubmitterGuidedPane(SubmitterForm& form, QWidget& page, QVBoxLayout& layout, MultiList& list,
-                                         ::Keywords& keywords)
+SubmitterGuidedPane::SubmitterGuidedPane(SubmitterForm& form, QWidget& page, MultiList& list, ::Keywords& keywords)
     : QObject(&form), m_form(form), m_page(page), m_list(list), m_keywords(keywords)
 {
     m_guided = std::make_unique<GuidedSubmissions>(*this);
+    auto* layout = new QVBoxLayout(&page);
 
-    // "2. Choose Site": the URL, the engines and their pages.
+    // The URL the panes below speak of.
     auto* urlRow = new QHBoxLayout;
-    urlRow->addWidget(new QLabel(GuidedPaneText(25400, "URL:")));
+    auto* urlLabel = new QLabel(GuidedPaneText(25400, "URL:"));
+    urlLabel->setObjectName(QStringLiteral("lblSelectedURLs"));
+    urlRow->addWidget(urlLabel);
     cboGuidedURL = new QComboBox;
     cboGuidedURL->setObjectName(QStringLiteral("cboGuidedURL"));
     cboGuidedURL->setEditable(true);
     cboGuidedURL->setInsertPolicy(QComboBox::NoInsert);
+    urlLabel->setBuddy(cboGuidedURL);
     urlRow->addWidget(cboGuidedURL, 1);
-    layout.insertLayout(0, urlRow);
+    layout->addLayout(urlRow);
 
-    auto* siteRow = new QHBoxLayout;
-    cmdGoDirectory = AddButton("cmdGoDirectory", GuidedPaneText(25401, "&Go to Guide Page"));
-    cmdSubmitPage = AddButton("cmdSubmitPage", GuidedPaneText(25402, "Go to S&ubmit Page"));
-    siteRow->addWidget(cmdGoDirectory);
-    siteRow->addWidget(cmdSubmitPage);
-    auto* custom = new QGroupBox(GuidedPaneText(25403, "Customize Engine List"));
+    m_oGuidedSubTab = new QTabWidget;
+    m_oGuidedSubTab->setObjectName(QStringLiteral("m_oGuidedSubTab"));
+    layout->addWidget(m_oGuidedSubTab, 1);
+
+    // "1. Introduction": why these engines are submitted to by hand.
+    auto* intro = new QWidget;
+    intro->setObjectName(QStringLiteral("picGuidedIntroTab"));
+    auto* introLayout = new QVBoxLayout(intro);
+    const struct {
+        const char* name;
+        qint32 id;
+        const char* text;
+    } labels[] = {
+        {"lblDirectoryInfo", 11441,
+         "For some large directory sites, Open Directory, and others, you will want to navigate and carefully review "
+         "all of their applicable categories BEFORE submitting. Generally, they have thousands of categories from "
+         "which to choose by browsing their Web site."},
+        {"lblSubmissionGuideInfo", 11442,
+         "Choosing the right category and other options can make the difference between getting only a few visitors "
+         "a month to gaining thousands of visitors. Entering the best title and site description the first time is "
+         "also crucial to a top ranking on these directories. There are also other reasons you do not want to "
+         "hastily 'auto submit' to these type of sites, which you will learn about from the Submission Guide."},
+        {"lblGuide2", 11443,
+         "Because it is so important to do it right the first time (i.e., it's difficult to get them to change your "
+         "listing later!), our professional Web consultants have prepared this exclusive online Submission Guide. "
+         "This guide is designed to help you get the maximum benefit from the most important directories on the "
+         "Web. Therefore, read the Guide before submitting. Then use the Submission Assistant to track your "
+         "submission dates and to help you craft the best site descriptions for each directory."},
+    };
+    for (const auto& l : labels) {
+        auto* label = new QLabel(GuidedPaneText(l.id, l.text));
+        label->setObjectName(QString::fromLatin1(l.name));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        introLayout->addWidget(label);
+    }
+    introLayout->addStretch(1);
+    m_oGuidedSubTab->addTab(intro, QStringLiteral("1. Introduction"));
+
+    // "2. Choose Site": the engines, their guide and submit pages, the person's own engines.
+    auto* sites = new QWidget;
+    sites->setObjectName(QStringLiteral("picGuidedSitesTab"));
+    auto* sitesLayout = new QHBoxLayout(sites);
+    sitesLayout->addWidget(&m_list, 1);
+    auto* siteButtons = new QVBoxLayout;
+    cmdGoDirectory = AddButton("cmdGoDirectory", GuidedPaneText(23943, "&Go to Submission Guide"));
+    cmdSubmitPage = AddButton("cmdSubmitPage", GuidedPaneText(23942, "Go to Submit Page"));
+    siteButtons->addWidget(cmdGoDirectory);
+    siteButtons->addWidget(cmdSubmitPage);
+    auto* custom = new QGroupBox(GuidedPaneText(23937, "Customize Engine List"));
     custom->setObjectName(QStringLiteral("fraCustomizeEngineList"));
-    auto* customRow = new QHBoxLayout(custom);
-    cmdAddEngine = AddButton("cmdAddEngine", GuidedPaneText(25404, "&Add Engine..."));
-    cmdEditEngine = AddButton("cmdEditEngine", GuidedPaneText(25405, "&Edit Engine..."));
-    cmdDeleteEngine = AddButton("cmdDeleteEngine", GuidedPaneText(25406, "&Delete Engine"));
+    auto* customColumn = new QVBoxLayout(custom);
+    cmdAddEngine = AddButton("cmdAddEngine", GuidedPaneText(23940, "&Add Engine"));
+    cmdEditEngine = AddButton("cmdEditEngine", GuidedPaneText(23939, "&Edit Engine"));
+    cmdDeleteEngine = AddButton("cmdDeleteEngine", GuidedPaneText(23938, "&Delete Engine"));
     for (QPushButton* button : {cmdAddEngine, cmdEditEngine, cmdDeleteEngine})
-        customRow->addWidget(button);
-    siteRow->addWidget(custom);
-    siteRow->addStretch(1);
-    layout.insertLayout(layout.indexOf(&m_list) + 1, siteRow);
+        customColumn->addWidget(button);
+    siteButtons->addSpacing(Twips::TwipsToPixelsY(120));
+    siteButtons->addWidget(custom);
+    siteButtons->addStretch(1);
+    sitesLayout->addLayout(siteButtons);
+    m_oGuidedSubTab->addTab(sites, QStringLiteral("2. Choose Site"));
 
     // "3. Submission Assistant": the dates, Auto-Fill, the keywords and the comments.
-    auto* dates = new QWidget;
-    dates->setObjectName(QStringLiteral("fraGuidedDates"));
-    auto* datesForm = new QFormLayout(dates);
+    auto* assistant = new QWidget;
+    assistant->setObjectName(QStringLiteral("picGuidedAssistantTab"));
+    auto* assistantLayout = new QVBoxLayout(assistant);
+    auto* datesRow = new QHBoxLayout;
     txtLastSubmitDate = new QLineEdit;
     txtLastSubmitDate->setObjectName(QStringLiteral("txtLastSubmitDate"));
     txtFirstSubmitDate = new QLineEdit;
     txtFirstSubmitDate->setObjectName(QStringLiteral("txtFirstSubmitDate"));
-    datesForm->addRow(GuidedPaneText(25407, "Last Submitted:"), txtLastSubmitDate);
-    datesForm->addRow(GuidedPaneText(25408, "First Submitted:"), txtFirstSubmitDate);
-    cmdAutoFill = AddButton("cmdAutoFill", GuidedPaneText(25409, "Auto-&Fill"));
-    auto* autoFillRow = new QHBoxLayout;
-    autoFillRow->addWidget(cmdAutoFill);
-    autoFillRow->addStretch(1);
-    datesForm->addRow(autoFillRow);
-    layout.insertWidget(layout.indexOf(&m_keywords), dates);
+    const auto dateBox = [&](QLineEdit* box, qint32 id, const char* caption) {
+        auto* label = new QLabel(GuidedPaneText(id, caption));
+        label->setBuddy(box);
+        // Room for a date with its time of day in the locale's form, and no more.
+        const QString widest = QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)),
+                                                  QLocale::ShortFormat) + QStringLiteral("00");
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(widest) + 2 * box->fontMetrics().averageCharWidth());
+        datesRow->addWidget(label);
+        datesRow->addWidget(box);
+        datesRow->addSpacing(Twips::TwipsToPixelsX(240));
+    };
+    dateBox(txtLastSubmitDate, 23927, "Last submission date:");
+    dateBox(txtFirstSubmitDate, 23926, "First submission date:");
+    datesRow->addStretch(1);
+    cmdAutoFill = AddButton("cmdAutoFill", GuidedPaneText(23917, "&Auto-Fill..."));
+    datesRow->addWidget(cmdAutoFill);
+    assistantLayout->addLayout(datesRow);
+    assistantLayout->addWidget(&m_keywords, 1);
+    // The comments stand under the keyword box, in the keywords control's left half.
+    picComments = new QWidget(assistant);
+    picComments->setObjectName(QStringLiteral("picComments"));
+    auto* commentsLayout = new QVBoxLayout(picComments);
+    commentsLayout->setContentsMargins(0, 0, 0, 0);
+    commentsLayout->setSpacing(0);
+    auto* comments = new QLabel(GuidedPaneText(23928, "Comments:"));
+    comments->setObjectName(QStringLiteral("lblComments"));
     txtComments = new QPlainTextEdit;
     txtComments->setObjectName(QStringLiteral("txtComments"));
     txtComments->setTabChangesFocus(true);
-    auto* comments = new QLabel(GuidedPaneText(25410, "Comments:"));
-    layout.insertWidget(layout.indexOf(&m_keywords) + 1, comments);
-    layout.insertWidget(layout.indexOf(comments) + 1, txtComments);
+    comments->setBuddy(txtComments);
+    commentsLayout->addWidget(comments);
+    commentsLayout->addWidget(txtComments, 1);
+    // A caption and three lines of comments.
+    const int commentsHeight = comments->sizeHint().height() + 3 * txtComments->fontMetrics().lineSpacing() +
+                               2 * txtComments->frameWidth() + 8;
+    picComments->setFixedHeight(commentsHeight);
+    m_keywords.SetKeywordsTextHeightOffsite(qRound(Twips::PixelsToTwipsY(commentsHeight)));
+    m_keywords.setMinimumHeight(Twips::TwipsToPixelsY(2535));
+    m_keywords.installEventFilter(this);
+    m_oGuidedSubTab->addTab(assistant, QStringLiteral("3. Submission Assistant"));
+    // The keywords control comes before the comments in the order of the Tab key.
+    QWidget::setTabOrder(m_keywords.DescriptionControl(), txtComments);
 
     connect(cboGuidedURL, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!m_drawing)
@@ -146,6 +228,15 @@ void SubmitterGuidedPane::Load(const QString& missionDomain, bool loadEngines)
 
 bool SubmitterGuidedPane::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == &m_keywords && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        // The comments end level with the keywords control, half as wide as it less 60 twips.
+        const QRect keywords = m_keywords.geometry();
+        const int width = (keywords.width() - Twips::TwipsToPixelsX(120)) / 2;
+        picComments->setGeometry(keywords.left(), keywords.bottom() + 1 - picComments->height(), width,
+                                 picComments->height());
+        picComments->raise();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::FocusOut)
         return QObject::eventFilter(watched, event);
     // The window losing the front, or a menu opening, is no leaving of the box.
@@ -308,16 +399,21 @@ void SubmitterGuidedPane::SetEngineButtonsEnabled(bool enabled)
 void SubmitterGuidedPane::SetAutoFillRunning(bool running)
 {
     cmdAutoFill->setEnabled(!running);
-    // Disabled tabs would hand the front to another tab: the guided page stays in front.
-    QTabWidget* tabs = m_form.Tabs();
-    const int current = tabs->currentIndex();
-    const QSignalBlocker blocker(tabs);
-    tabs->setTabEnabled(0, !running);
-    tabs->setTabEnabled(1, !running);
-    tabs->setCurrentIndex(current);
-    m_page.setEnabled(!running);
+    // Disabled tabs would hand the front to another tab: the pane in front stays there.
+    const auto enableTabs = [running](QTabWidget* tabs, int count) {
+        const int current = tabs->currentIndex();
+        const QSignalBlocker blocker(tabs);
+        for (int tab = 0; tab < count && tab < tabs->count(); ++tab)
+            tabs->setTabEnabled(tab, !running);
+        tabs->setCurrentIndex(current);
+    };
+    enableTabs(m_form.Tabs(), 2);
+    enableTabs(m_oGuidedSubTab, 3);
     if (QWidget* close = m_form.Control(QStringLiteral("cmdClose")))
         close->setEnabled(!running);
+    if (QAction* close = m_form.Item(QStringLiteral("mnuFileClose")))
+        close->setEnabled(!running);
+    GlobalModule::EnableCloseButton(&m_form, !running);
 }
 
 void SubmitterGuidedPane::ShowGuidedUrlCombo()

@@ -10,7 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QVBoxLayout;
+class QTabWidget;
 class QWidget;
 class MultiList;
 class SubmitterForm;
@@ -24,13 +24,15 @@ class SubmitterGuidedPane : public QObject, public IGuidedPage {
     Q_OBJECT
 
 public:
-    // Puts the controls around the guided list and the keywords control into
-    // layout, the guided page's own.
-    SubmitterGuidedPane(SubmitterForm& form, QWidget& page, QVBoxLayout& layout, MultiList& list,
-                        ::Keywords& keywords);
+    // Lays the guided page out: the URL row above the strip of the panes
+    // "1. Introduction", "2. Choose Site" (with the guided list) and
+    // "3. Submission Assistant" (with the keywords control).
+    SubmitterGuidedPane(SubmitterForm& form, QWidget& page, MultiList& list, ::Keywords& keywords);
     ~SubmitterGuidedPane() override;
 
     GuidedSubmissions& Guided() { return *m_guided; }
+    // The strip of the three guided panes.
+    QTabWidget* SubTabs() const { return m_oGuidedSubTab; }
     // The window loaded, or took a new domain over: the URLs and engines are read anew.
     void Load(const QString& missionDomain, bool loadEngines);
 
@@ -78,6 +80,8 @@ private:
     bool m_validating = false;
 
     QComboBox* cboGuidedURL = nullptr;
+    QTabWidget* m_oGuidedSubTab = nullptr;
+    QWidget* picComments = nullptr;
     QPushButton* cmdGoDirectory = nullptr;
     QPushButton* cmdSubmitPage = nullptr;
     QPushButton* cmdAddEngine = nullptr;

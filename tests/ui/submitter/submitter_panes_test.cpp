@@ -29,6 +29,7 @@
 #include "ui/controls/multilist.h"
 #include "ui/controls/treelist.h"
 #include "ui/shell/browser_launcher.h"
+#include "ui/shell/window_helpers.h"
 #include "ui/submitter/keywords.h"
 #include "ui/submitter/sel_multi_pages_form.h"
 #include "ui/submitter/submission_assistant_form.h"
@@ -56,48 +57,19 @@
 
 namespace {
 
-// The browser as the window hands addresses to it: noted, never opened.
-class PanesRecordingLauncher : public BrowserLauncher {
-public:
-    qint32 ShellOpen(QWidget*, const QString& fileName) override
-    {
-        opened << fileName;
-        return 33;
-    }
-    bool StartProgram(const QString& program, const QStringList&) override
-    {
-        opened << program;
-        return true;
-    }
-    QStringList opened;
-};
 
 // The Submitter window's fixture over the engines of the picker fixture:
 // the submitter's list is Apex, Bolt, Hub and Kite; the picker shows Apex
 // and Bolt as its first rows, and Bolt is submitted through Hub.
-class SubmitterPanesTest : public SubmitterWindowTest {
+class SubmitterPanesTest : public SubmitterBrowsingTest {
 protected:
     void SetUp() override
     {
-        SubmitterWindowTest::SetUp();
-        CustomEngineConfig::Reset();
+        SubmitterBrowsingTest::SetUp();
         const QString folder = FixturePath(QStringLiteral("engine_picker/"));
         ASSERT_TRUE(LoadEngineDefinitions(folder + QStringLiteral("engines.txt"), GlobalModule::EngineConfig()));
         ASSERT_TRUE(LoadEngineDefinitions(folder + QStringLiteral("submitter.txt"), GlobalModule::SubmitterConfig()));
         GlobalModule::ResetSubmitterNameTable();
-        // The submission history in its file, as the program keeps it.
-        CDataStore& history = GlobalModule::SubmissionHistory();
-        history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
-        history.Load(true);
-        m_launcher = std::make_shared<PanesRecordingLauncher>();
-        BrowserLauncher::SetInstance(m_launcher);
-    }
-    void TearDown() override
-    {
-        BrowserLauncher::SetInstance(nullptr);
-        Clock::SetInstance(nullptr);
-        CustomEngineConfig::Reset();
-        SubmitterWindowTest::TearDown();
     }
 
     // www.example.test with index.html on Apex and Bolt and news.html on Apex
@@ -122,34 +94,6 @@ protected:
         Settle();
     }
 
-    static QPushButton* Button(SubmitterForm& form, const char* name)
-    {
-        auto* button = qobject_cast<QPushButton*>(form.Control(QString::fromLatin1(name)));
-        EXPECT_NE(button, nullptr) << name;
-        return button;
-    }
-    static void Click(QAbstractButton* button)
-    {
-        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    // Clicks a row of a list as a person does, making it current.
-    static void ClickRow(MultiList& list, qint32 row)
-    {
-        const QPoint at(list.width() / 3, list.PositionFromIndex(row) + list.RowHeightPixels() / 2);
-        QTest::mouseClick(&list, Qt::LeftButton, {}, at);
-        QCoreApplication::processEvents();
-    }
-    // The list's rows as "page|engine|ticked".
-    static QStringList Rows(const SubmitterForm& form)
-    {
-        QStringList rows;
-        for (qint32 i = 1; i <= form.RowCount(); ++i)
-            rows << form.RowPage(i) + QLatin1Char('|') + form.RowEngine(i) + QLatin1Char('|') +
-                        (form.RowSelected(i) ? QLatin1Char('1') : QLatin1Char('0'));
-        return rows;
-    }
     static qint32 RowOf(const SubmitterForm& form, const QString& page, const QString& engine)
     {
         for (qint32 i = 1; i <= form.RowCount(); ++i)
@@ -165,24 +109,6 @@ protected:
         form.URLsSubTabs()->setCurrentIndex(subTab);
         QCoreApplication::processEvents();
     }
-    // What the person does on a modal dialog of type Dialog once it is up.
-    template <class Dialog>
-    static void WhenShown(std::function<void(Dialog&)> act)
-    {
-        QTimer::singleShot(0, [act] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ADD_FAILURE() << "the dialog did not open";
-                return;
-            }
-            dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-            act(*dialog);
-            if (dialog->isVisible())
-                dialog->close();
-        });
-    }
-
     // The engines Apex and Bolt on the local server, reached as the connection's proxy.
     void ServePickerEngines(LocalHttpServer& server, QStringList& submitted)
     {
@@ -205,7 +131,6 @@ protected:
         }
     }
 
-    std::shared_ptr<PanesRecordingLauncher> m_launcher;
 };
 
 } // namespace
@@ -231,15 +156,7 @@ TEST_F(SubmitterPanesTest, APageTypedAndAddedGoesToTheChosenEnginesAndRemoveAsks
     EXPECT_FALSE(Button(*form, "cmdAdd")->isEnabled());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" about.html"));
     EXPECT_TRUE(Button(*form, "cmdAdd")->isEnabled());
-    WhenShown<EnginesForm>([](EnginesForm& chooser) {
-        TreeList* tree = chooser.Picker()->Tree(0);
-        for (qint32 row : {0, 1}) {
-            const QPoint at(tree->width() / 2, 2 + row * tree->RowHeight() + tree->RowHeight() / 2);
-            QTest::mouseClick(tree, Qt::LeftButton, {}, at);
-            QTest::keyClick(tree, Qt::Key_Space);
-        }
-        QTest::mouseClick(chooser.FinishedButton(), Qt::LeftButton);
-    });
+    TickEnginesWhenAsked({0, 1});
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(Rows(*form), QStringList({"about.html|Apex|1", "about.html|Bolt|1", "index.html|Apex|1",
@@ -332,7 +249,26 @@ TEST_F(SubmitterPanesTest, AutoFillFillsTheGuidedPaneFromTheSiteAndOnlyWebGuideP
 {
     LocalHttpServer server;
     ASSERT_TRUE(server.Start());
-    server.Route(QStringLiteral("/"), [](const LocalHttpServer::Request&) {
+    // What the window lets a person reach while the page is read.
+    QStringList whileFetching;
+    SubmitterForm* form = nullptr;
+    server.Route(QStringLiteral("/"), [&](const LocalHttpServer::Request&) {
+        if (form) {
+            const QTabWidget* tabs = form->Tabs();
+            const QTabWidget* guided = form->GuidedSubTabs();
+            whileFetching << QStringLiteral("main %1%2%3").arg(tabs->isTabEnabled(0)).arg(tabs->isTabEnabled(1)).arg(
+                                 tabs->isTabEnabled(2));
+            whileFetching << QStringLiteral("guided %1%2%3")
+                                 .arg(guided->isTabEnabled(0))
+                                 .arg(guided->isTabEnabled(1))
+                                 .arg(guided->isTabEnabled(2));
+            whileFetching << QStringLiteral("front %1 %2").arg(tabs->currentIndex()).arg(guided->currentIndex());
+            whileFetching << QStringLiteral("close %1%2%3")
+                                 .arg(form->Control(QStringLiteral("cmdClose"))->isEnabled())
+                                 .arg(GlobalModule::IsCloseButtonEnabled(form))
+                                 .arg(form->Item(QStringLiteral("mnuFileClose"))->isEnabled());
+            whileFetching << QStringLiteral("auto-fill %1").arg(form->Control(QStringLiteral("cmdAutoFill"))->isEnabled());
+        }
         return LocalHttpServer::Response::Text(
             "<html><head><title>Blue Widgets</title><meta name=\"description\" content=\"Widgets of every blue\">"
             "</head><body>x</body></html>",
@@ -345,9 +281,9 @@ TEST_F(SubmitterPanesTest, AutoFillFillsTheGuidedPaneFromTheSiteAndOnlyWebGuideP
                                                            QStringLiteral("javascript:alert(document.cookie)"), {}, {}});
     SubmitterMission mission = PagesMission();
     mission.Domain = QStringLiteral("127.0.0.1:%1").arg(server.Port());
-    SubmitterForm* form = Open(WriteMission(QStringLiteral("Guided.smis"), mission));
+    form = Open(WriteMission(QStringLiteral("Guided.smis"), mission));
     ASSERT_NE(form, nullptr);
-    ShowUrlsPage(*form, 1);
+    ShowGuidedPane(*form, 3);
 
     // The URL combo offers the mission's pages; the site's home page is chosen.
     auto* combo = qobject_cast<QComboBox*>(form->Control(QStringLiteral("cboGuidedURL")));
@@ -375,10 +311,21 @@ TEST_F(SubmitterPanesTest, AutoFillFillsTheGuidedPaneFromTheSiteAndOnlyWebGuideP
     ASSERT_NE(keywords, nullptr);
     EXPECT_EQ(keywords->WebSiteTitle(), QStringLiteral("Blue Widgets"));
     EXPECT_EQ(keywords->Description(), QStringLiteral("Widgets of every blue"));
+    // While the page was read, the first two main tabs, the three guided
+    // panes and every way of closing were disabled, the pane kept the front.
+    EXPECT_EQ(whileFetching, (QStringList{QStringLiteral("main 001"), QStringLiteral("guided 000"),
+                                          QStringLiteral("front 1 2"), QStringLiteral("close 000"),
+                                          QStringLiteral("auto-fill 0")}));
     // The page is usable again.
     EXPECT_TRUE(Button(*form, "cmdAutoFill")->isEnabled());
-    EXPECT_TRUE(form->Tabs()->isTabEnabled(0));
+    for (int tab = 0; tab < 3; ++tab) {
+        EXPECT_TRUE(form->Tabs()->isTabEnabled(tab)) << tab;
+        EXPECT_TRUE(form->GuidedSubTabs()->isTabEnabled(tab)) << tab;
+    }
     EXPECT_TRUE(Button(*form, "cmdClose")->isEnabled());
+    EXPECT_TRUE(GlobalModule::IsCloseButtonEnabled(form));
+    EXPECT_TRUE(form->Item(QStringLiteral("mnuFileClose"))->isEnabled());
+    ShowGuidedPane(*form, 2);
 
     // Guide and submit pages: a web address opens, a javascript: one opens nothing.
     const struct {
@@ -503,7 +450,7 @@ TEST_F(SubmitterPanesTest, AGuidedDateBoxKeepsTheFocusUntilItHoldsADateAndTheRow
                                         QStringLiteral("Plain=http://plain.test/guide,"));
     SubmitterForm* form = Open(WriteMission(QStringLiteral("Guided.smis"), PagesMission()));
     ASSERT_NE(form, nullptr);
-    ShowUrlsPage(*form, 1);
+    ShowGuidedPane(*form, 3);
     auto* list = qobject_cast<MultiList*>(form->Control(QStringLiteral("mlstGuidedSubmissions")));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->Count(), 1);
@@ -556,7 +503,7 @@ TEST_F(SubmitterPanesTest, AnEngineAddedThroughTheSubmissionAssistantJoinsTheGui
                                         QStringLiteral("Plain=http://plain.test/guide,"));
     SubmitterForm* form = Open(WriteMission(QStringLiteral("Guided.smis"), PagesMission()));
     ASSERT_NE(form, nullptr);
-    ShowUrlsPage(*form, 1);
+    ShowGuidedPane(*form, 2);
     auto* list = qobject_cast<MultiList*>(form->Control(QStringLiteral("mlstGuidedSubmissions")));
     ASSERT_NE(list, nullptr);
     WhenShown<frmSubmissionAssistant>([](frmSubmissionAssistant& dialog) {

@@ -2,11 +2,13 @@
 // local server's engines, the check before a run, the change marks, the tab
 // changes and the Keywords tab's remembered keywords.
 
+#include "tests/support/caption_cuts.h"
 #include "tests/ui/submitter/submitter_window_test.h"
 
 #include "net/connection/establish_connection.h"
 #include "platform/ole_date.h"
 #include "shell/settings_file.h"
+#include "ui/twips.h"
 
 namespace {
 
@@ -96,32 +98,72 @@ TEST_F(SubmitterWindowTest, AScheduledMissionTakesItsRetriesAndAutoSelectAndLogs
     Clock::SetInstance(nullptr);
 }
 
-TEST_F(SubmitterWindowTest, EveryTabAndSubTabIsGrabbedAsAPicture)
+TEST_F(SubmitterWindowTest, EveryPaneIsGrabbedWithEachCaptionInItsRoomAndEachNumberBoxAsWideAsItsDigits)
 {
+    GlobalModule::SubmitterConfig().Set(QStringLiteral("GuidedSubmissionList"),
+                                        QStringLiteral("Handpicked=http://handpicked.test/guide,"));
     SubmitterForm* form = Open(WriteMission(QStringLiteral("Site.smis"), SiteMission()));
     ASSERT_NE(form, nullptr);
-    QTabWidget* tabs = form->Tabs();
-    const auto grab = [&](const QString& name) {
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(SaveWidgetArtefact(*form, QStringLiteral("submitter-window"), name).isEmpty()) << name.toStdString();
+    QStringList grabbed;
+    // Every tab of a strip clicked in turn; a pane that holds a strip of its
+    // own is walked through that strip.
+    std::function<void(QTabWidget*, const QString&)> walk = [&](QTabWidget* tabs, const QString& name) {
+        for (int tab = 1; tab <= tabs->count(); ++tab) {
+            ClickTab(tabs, tab);
+            const QString pane = name + QString::number(tab);
+            QWidget* page = tabs->currentWidget();
+            // The outermost strip shown on the pane comes first.
+            QTabWidget* inner = nullptr;
+            for (QTabWidget* strip : page->findChildren<QTabWidget*>())
+                if (!inner && strip->isVisible())
+                    inner = strip;
+            if (inner) {
+                walk(inner, pane + u'-');
+                continue;
+            }
+            const QStringList cut = CutCaptions(form);
+            EXPECT_TRUE(cut.isEmpty()) << pane.toStdString() << ":\n" << cut.join(u'\n').toStdString();
+            // A box for a number is as wide as its digits need, its unit beside it.
+            for (QLineEdit* box : page->findChildren<QLineEdit*>()) {
+                const auto* unit = form->findChild<QLabel*>(box->objectName() + QStringLiteral("Unit"));
+                if (!box->isVisible() || !unit)
+                    continue;
+                EXPECT_FALSE(unit->text().isEmpty()) << box->objectName().toStdString();
+                EXPECT_LT(box->width(), 12 * box->fontMetrics().averageCharWidth()) << box->objectName().toStdString();
+                EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text() + QStringLiteral("00")))
+                    << box->objectName().toStdString();
+                EXPECT_LT(unit->geometry().left() - box->geometry().right(), 4 * box->fontMetrics().averageCharWidth())
+                    << box->objectName().toStdString();
+            }
+            EXPECT_FALSE(SaveWidgetArtefact(*form, QStringLiteral("submitter-window"), QStringLiteral("pane") + pane)
+                             .isEmpty());
+            grabbed << pane;
+        }
     };
-    for (int i = 0; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
-        QTabWidget* sub = nullptr;
-        if (i == 1)
-            sub = form->URLsSubTabs();
-        else if (i + 1 == form->OptionsTab())
-            sub = form->OptionsSubTabs();
-        if (!sub) {
-            grab(QStringLiteral("tab%1").arg(i + 1));
-            continue;
-        }
-        for (int j = 0; j < sub->count(); ++j) {
-            sub->setCurrentIndex(j);
-            grab(QStringLiteral("tab%1%2").arg(i + 1).arg(QChar(u'a' + j)));
-        }
-    }
+    walk(form->Tabs(), {});
+    // Web Site; URLs/Engines automated and the three guided panes; Keywords;
+    // Options general and e-mail; Customize; Results.
+    EXPECT_EQ(grabbed, (QStringList{"1", "2-1", "2-2-1", "2-2-2", "2-2-3", "3", "4-1", "4-2", "5", "6"}));
     EXPECT_FALSE(form->Modified());
+
+    // The menus in the other mission windows' order, and the button row at
+    // its designed width from the left, its buttons in their designed order.
+    QStringList titles;
+    for (const QMenu* menu : form->Menus())
+        titles << menu->title();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Mission", "&Tools", "&Window", "&Help"}));
+    const QWidget* row = form->findChild<QWidget*>(QStringLiteral("fraButtonContainer"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_LT(row->geometry().left(), Twips::TwipsToPixelsX(240));
+    EXPECT_EQ(row->width(), Twips::TwipsToPixelsX(8835));
+    EXPECT_LT(row->geometry().right(), form->width() / 2 + form->width() / 4);
+    int left = -1;
+    for (const char* name : {"cmdHelp", "cmdClose", "cmdBack", "cmdNext", "cmdStart"}) {
+        const QWidget* button = row->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_GT(button->x(), left) << name;
+        left = button->x();
+    }
 }
 
 TEST_F(SubmitterWindowTest, ReportsToBeMailedWithoutASenderStopTheStartOnTheMailTab)

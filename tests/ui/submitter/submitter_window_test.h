@@ -12,6 +12,8 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "services/global_stores.h"
+#include "submitter/custom_engine_config.h"
 #include "submitter/mod_submitter.h"
 #include "submitter/submitter_mission.h"
 #include "submitter/submitter_mission_file.h"
@@ -23,7 +25,12 @@
 #include "submitter/submitter_run.h"
 #include "platform/common_procs.h"
 #include "tests/ui/shell/program_window_test.h"
+#include "ui/shell/browser_launcher.h"
 #include "ui/submitter/keywords.h"
+#include "ui/controls/engine_list.h"
+#include "ui/controls/engines_form.h"
+#include "ui/controls/multilist.h"
+#include "ui/controls/treelist.h"
 #include "ui/submitter/submitter_form.h"
 
 #include <QAction>
@@ -41,10 +48,12 @@
 #include <QSignalSpy>
 #include <QUrl>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
+#include <functional>
 
 // A lock file held by flock(1), another program, until the object goes.
 class SubmitterFlockHolder {
@@ -96,6 +105,22 @@ inline QByteArray SubmitterGoldenStore(bool multiUser)
                                      "1E 9B 6D 55 33 D9 E2 40");
     return bytes;
 }
+
+// The browser as the window hands addresses to it: noted, never opened.
+class SubmitterRecordingLauncher : public BrowserLauncher {
+public:
+    qint32 ShellOpen(QWidget*, const QString& fileName) override
+    {
+        opened << fileName;
+        return 33;
+    }
+    bool StartProgram(const QString& program, const QStringList&) override
+    {
+        opened << program;
+        return true;
+    }
+    QStringList opened;
+};
 
 // The scheduler's log rows, as the unattended windows write them.
 class SubmitterLogRows : public GlobalModule::UpdateLogWriter {
@@ -231,6 +256,87 @@ protected:
         QTest::keyClicks(line, text);
     }
 
+    static QPushButton* Button(SubmitterForm& form, const char* name)
+    {
+        auto* button = qobject_cast<QPushButton*>(form.Control(QString::fromLatin1(name)));
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    static void Click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // Clicks a row of a list as a person does, making it current.
+    static void ClickRow(MultiList& list, qint32 row)
+    {
+        const QPoint at(list.width() / 3, list.PositionFromIndex(row) + list.RowHeightPixels() / 2);
+        QTest::mouseClick(&list, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+    // What the person does on a modal dialog of type Dialog once it is up.
+    template <class Dialog>
+    static void WhenShown(std::function<void(Dialog&)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "the dialog did not open";
+                return;
+            }
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->close();
+        });
+    }
+
+    // The submission list's rows as "page|engine|ticked".
+    static QStringList Rows(const SubmitterForm& form)
+    {
+        QStringList rows;
+        for (qint32 i = 1; i <= form.RowCount(); ++i)
+            rows << form.RowPage(i) + QLatin1Char('|') + form.RowEngine(i) + QLatin1Char('|') +
+                        (form.RowSelected(i) ? QLatin1Char('1') : QLatin1Char('0'));
+        return rows;
+    }
+    // The engine chooser that Add opens: the rows of its catalogue (from 0;
+    // none given: every row) ticked with the mouse and the space bar, then Finished.
+    static void TickEnginesWhenAsked(const QList<qint32>& rows)
+    {
+        WhenShown<EnginesForm>([rows](EnginesForm& chooser) {
+            TreeList* tree = chooser.Picker()->Tree(0);
+            QList<qint32> ticked = rows;
+            for (qint32 row = 0; rows.isEmpty() && row < tree->Count(); ++row)
+                ticked << row;
+            for (qint32 row : ticked) {
+                const QPoint at(tree->width() / 2, 2 + row * tree->RowHeight() + tree->RowHeight() / 2);
+                QTest::mouseClick(tree, Qt::LeftButton, {}, at);
+                QTest::keyClick(tree, Qt::Key_Space);
+            }
+            QTest::mouseClick(chooser.FinishedButton(), Qt::LeftButton);
+        });
+    }
+    // Clicks the tab of a strip as a person does (tabs from 1).
+    static void ClickTab(QTabWidget* tabs, int tab)
+    {
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_TRUE(tabs->tabBar()->isVisible()) << tabs->objectName().toStdString();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab - 1).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tabs->currentIndex(), tab - 1) << tabs->objectName().toStdString();
+    }
+    // A pane of the guided page's strip brought to the front with the mouse:
+    // 1 Introduction, 2 Choose Site, 3 Submission Assistant.
+    static void ShowGuidedPane(SubmitterForm& form, int pane)
+    {
+        ClickTab(form.Tabs(), 2);
+        ClickTab(form.URLsSubTabs(), 2);
+        ClickTab(form.GuidedSubTabs(), pane);
+    }
+
     QStringList LockFiles() const
     {
         return QDir(Home()).entryList({QStringLiteral("*.NUS")}, QDir::Files | QDir::Hidden);
@@ -243,4 +349,29 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+};
+
+// The window with the program's submission history in its file, the user's
+// own guided engines emptied, and the browser noted rather than opened.
+class SubmitterBrowsingTest : public SubmitterWindowTest {
+protected:
+    void SetUp() override
+    {
+        SubmitterWindowTest::SetUp();
+        CustomEngineConfig::Reset();
+        CDataStore& history = GlobalModule::SubmissionHistory();
+        history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+        history.Load(true);
+        m_launcher = std::make_shared<SubmitterRecordingLauncher>();
+        BrowserLauncher::SetInstance(m_launcher);
+    }
+    void TearDown() override
+    {
+        BrowserLauncher::SetInstance(nullptr);
+        Clock::SetInstance(nullptr);
+        CustomEngineConfig::Reset();
+        SubmitterWindowTest::TearDown();
+    }
+
+    std::shared_ptr<SubmitterRecordingLauncher> m_launcher;
 };
