@@ -301,6 +301,7 @@ QWidget* SubmitterForm::BuildUrlsTab()
     mlstAutomatedSubmissions->SetHost(this);
     mlstAutomatedSubmissions->installEventFilter(this);
     mlstAutomatedSubmissions->SetCheckBoxes(true);
+    mlstAutomatedSubmissions->SetShowHeader(true);
     mlstAutomatedSubmissions->AddColumn(SubmitterText(11935, "Select URLs to submit:"), 4);
     mlstAutomatedSubmissions->AddColumn(SubmitterText(11439, "Engine:"));
     mlstAutomatedSubmissions->AddColumn(SubmitterText(11440, "Last Submitted:"));
@@ -327,6 +328,7 @@ QWidget* SubmitterForm::BuildUrlsTab()
     guided->setObjectName(QStringLiteral("picURLsGuidedTab"));
     mlstGuidedSubmissions = new MultiList;
     mlstGuidedSubmissions->setObjectName(QStringLiteral("mlstGuidedSubmissions"));
+    mlstGuidedSubmissions->SetShowHeader(true);
     mlstGuidedSubmissions->AddColumn(SubmitterText(11439, "Engine:"));
     mlstGuidedSubmissions->AddColumn(SubmitterText(11440, "Last Submitted:"));
     KeywordsGuided = new Keywords;

@@ -99,6 +99,7 @@ SubmitterGuidedPane::SubmitterGuidedPane(SubmitterForm& form, QWidget& page, Mul
     sites->setObjectName(QStringLiteral("picGuidedSitesTab"));
     auto* sitesLayout = new QHBoxLayout(sites);
     sitesLayout->addWidget(&m_list, 1);
+    m_list.installEventFilter(this);
     auto* siteButtons = new QVBoxLayout;
     cmdGoDirectory = AddButton("cmdGoDirectory", GuidedPaneText(23943, "&Go to Submission Guide"));
     cmdSubmitPage = AddButton("cmdSubmitPage", GuidedPaneText(23942, "Go to Submit Page"));
@@ -228,6 +229,14 @@ void SubmitterGuidedPane::Load(const QString& missionDomain, bool loadEngines)
 
 bool SubmitterGuidedPane::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == &m_list && event->type() == QEvent::Resize) {
+        // "Engine:" takes three tenths of the list, "Last Submitted:" the rest.
+        // The list's frame takes two pixels each side.
+        const double width = Twips::PixelsToTwipsX(qMax(0, m_list.width() - 4));
+        m_list.SetColumnWidth(1, static_cast<float>(width * 0.3));
+        m_list.SetColumnWidth(2, static_cast<float>(width * 0.7));
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == &m_keywords && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         // The comments end level with the keywords control, half as wide as it less 60 twips.
         const QRect keywords = m_keywords.geometry();
