@@ -78,8 +78,7 @@ void BM_BasketControlDisplayKeywords(benchmark::State& state)
     const bool halfFull = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        KeywordBasket basket;
-        basket.SetLayoutType(layout);
+        KeywordBasket basket{KeywordBasket::Layout(layout)};
         basket.resize(600, 400);
         basket.show();
         if (halfFull)

@@ -196,7 +196,7 @@ void TypeAtTheEnd(QPlainTextEdit& box, QChar letter)
 
 void BM_KeywordBasketKeystroke(benchmark::State& state)
 {
-    KeywordBasket basket;
+    KeywordBasket basket(KeywordBasket::Layout::ReporterLayout);
     basket.resize(600, 400);
     basket.Model().SetText(KeywordText());
     Settle(basket);

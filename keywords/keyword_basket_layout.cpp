@@ -104,7 +104,9 @@ bool ArrangePageBuilder(Pass& p, int w, int h, const WrappedHeight& wrapped, int
                 Bottom(p.At(QStringLiteral("lblPrimary"))) + 20))
         return false;
     const QRect load = p.At(QStringLiteral("cmdLoadList"));
-    if (!p.Place(8, QStringLiteral("fraKeywordListButtons"), box.x(), Bottom(box) + kGap, 2 * load.width() + kGap,
+    // Below the keyword box and the import choices beside it, whichever ends lower.
+    const int below = std::max(Bottom(box), Bottom(p.At(QStringLiteral("fraImportKeywords"))));
+    if (!p.Place(8, QStringLiteral("fraKeywordListButtons"), box.x(), below + kGap, 2 * load.width() + kGap,
                  2 * load.height() + 180))
         return false;
     if (!p.Move(9, caution, kGap, Bottom(p.At(QStringLiteral("fraKeywordListButtons"))) + kGap))

@@ -66,8 +66,8 @@ public:
     // ---- public members of the basket ----
     bool Modified() const { return m_modified; }
     void SetModified(bool modified); // True raises StatusChange
+    // The layout the basket was made in; it stays for the basket's life.
     int LayoutType() const { return m_layoutType; }
-    void SetLayoutType(int layoutType) { m_layoutType = layoutType; } // stores only
     QString MetaTagImportURL() const { return m_metaTagImportUrl; }
     void SetMetaTagImportURL(const QString& address) { m_metaTagImportUrl = address; }
     QString Keywords() const;
@@ -167,7 +167,7 @@ private:
     void AppendItem(const QString& item);
     QString LayoutName() const;
 
-    int m_layoutType;
+    const int m_layoutType;
     quint32 m_keywordSource = 0;
     bool m_modified = false;
     QString m_metaTagImportUrl;

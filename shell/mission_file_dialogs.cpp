@@ -98,6 +98,16 @@ QString SaveAsFilter()
                                             QStringLiteral("Reporter Mission Files (*.mis)|*.mis|All Files (*.*)|*.*"));
 }
 
+QString StartFolder()
+{
+    return GlobalModule::UseLastDir() ? LastOrMissionFolder() : GlobalModule::DefaultMissionFolder();
+}
+
+void RememberFolder(const QString& chosenPath)
+{
+    RememberFolderOf(chosenPath);
+}
+
 QString GetOpenFilename(const std::optional<QString>& initialDir, const std::optional<QString>& extension,
                         const std::optional<QString>& filterString, std::optional<bool> fileExists,
                         const QString& caption)
@@ -112,8 +122,7 @@ QString GetOpenFilename(const std::optional<QString>& initialDir, const std::opt
         if (initialDir)
             request.startFolder = *initialDir;
         else
-            request.startFolder =
-                GlobalModule::UseLastDir() ? LastOrMissionFolder() : GlobalModule::DefaultMissionFolder();
+            request.startFolder = StartFolder();
         request.filter = filterString.value_or(DefaultOpenFilter());
         bool ok = false;
         const int stored = SettingsFile::Application::OpenFileType.Text().trimmed().toInt(&ok);

@@ -71,6 +71,13 @@ QString GetOpenFilename(const std::optional<QString>& initialDir = std::nullopt,
 // after Cancel the proposed name's folder when it has one. Empty when cancelled.
 QString GetSaveAsFilename(const QString& initialFilename);
 
+// Where a mission dialog of any window starts: the last-used folder when the
+// settings ask for it and there is one, else the default mission folder.
+QString StartFolder();
+// A file chosen in a mission dialog of any window: its folder becomes the
+// last-used folder, at once (the next dialog starts there).
+void RememberFolder(const QString& chosenPath);
+
 // nullptr: through FileDialogs.
 void SetBackend(std::shared_ptr<MissionFileDialogBackend> backend);
 std::shared_ptr<MissionFileDialogBackend> Backend();

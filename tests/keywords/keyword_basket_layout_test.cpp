@@ -87,7 +87,10 @@ TEST_F(KeywordBasketLayoutTest, PageBuilderBoxStopsAtEightLinesWithLabelsBesideI
         EXPECT_EQ(secondary.y(), Bottom(primary) + 20);
         EXPECT_EQ(primary.y(), box.y());
         const QRect buttons = g.value("fraKeywordListButtons");
-        EXPECT_EQ(buttons.topLeft(), QPoint(box.x(), Bottom(box) + 120));
+        // Below the box and the import choices beside it (2100 high as designed).
+        const QRect import = g.value("fraImportKeywords");
+        EXPECT_EQ(import.topLeft(), QPoint(Right(box) + 120, box.y()));
+        EXPECT_EQ(buttons.topLeft(), QPoint(box.x(), std::max(Bottom(box), Bottom(import)) + 120));
         EXPECT_EQ(buttons.size(), QSize(2 * 1785 + 120, 2 * 325 + 180));
         EXPECT_EQ(g.value("fraTwelveCommandments").topLeft(), QPoint(120, Bottom(buttons) + 120));
         EXPECT_EQ(g.value("cmdClearList").topLeft(), QPoint(1785 / 2, 60 + 325 + 60));

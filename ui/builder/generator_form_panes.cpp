@@ -305,9 +305,7 @@ QWidget* GeneratorForm::Pane3()
 {
     auto* pane = new QWidget;
     auto* box = new QVBoxLayout(pane);
-    m_basket = Named(new KeywordBasket, QStringLiteral("KeywordBasket1"));
-    m_basket->SetLayoutType(1);
-    m_basket->InitProperties();
+    m_basket = Named(new KeywordBasket(KeywordBasket::Layout::PageBuilderLayout), QStringLiteral("KeywordBasket1"));
     box->addWidget(m_basket, 1);
     connect(m_basket, &KeywordBasket::StatusChange, this, &GeneratorForm::Edited);
     connect(m_basket, &KeywordBasket::LostFocus, this, &GeneratorForm::KeywordBasket1_LostFocus);

@@ -18,6 +18,7 @@
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 #include "services/web_page_files.h"
+#include "shell/mission_file_dialogs.h"
 #include "shell/mru_list.h"
 #include "ui/controls/engine_list.h"
 #include "ui/controls/report_settings.h"
@@ -100,9 +101,8 @@ frmAnalyzer::frmAnalyzer(QWidget* parent) : ChildWindow(parent)
 
     BuildPageTab();
 
-    keywordBasket = AnalyzerNamed(new KeywordBasket, QStringLiteral("KeywordBasket1"));
-    keywordBasket->SetLayoutType(2);
-    keywordBasket->InitProperties();
+    keywordBasket =
+        AnalyzerNamed(new KeywordBasket(KeywordBasket::Layout::AnalysisLayout), QStringLiteral("KeywordBasket1"));
     keywordBasket->SetPartialMatchEnabled(true);
     tabAnalyzer->addTab(keywordBasket, QStringLiteral("&2. Keywords"));
 
@@ -805,13 +805,25 @@ bool frmAnalyzer::SaveAnalyzerMission(const QString& path)
     return true;
 }
 
+QString frmAnalyzer::AskSaveAsPath() const
+{
+    // The suggested name in the folder the mission dialogs start in; the
+    // chosen folder is where the next one starts.
+    const QString suggested = CriticMissionFile::SuggestedFileName(ComboDomainName->currentText(), txtPage->text());
+    const QString path = FileDialogs::SaveFile(
+        AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")),
+        CommonProcs::JoinPath(MissionFileDialogs::StartFolder(), CommonProcs::FileNamePart(suggested)),
+        AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
+    if (!path.isEmpty())
+        MissionFileDialogs::RememberFolder(path);
+    return path;
+}
+
 void frmAnalyzer::mnuFileSave_Click()
 {
     QString path = m_missionPath;
     if (path.isEmpty()) {
-        path = FileDialogs::SaveFile(AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")),
-                                     CriticMissionFile::SuggestedFileName(ComboDomainName->currentText(), txtPage->text()),
-                                     AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
+        path = AskSaveAsPath();
         if (path.isEmpty())
             return;
         path = CriticMissionFile::WithMissionExtension(path);
@@ -825,10 +837,7 @@ void frmAnalyzer::mnuFileSave_Click()
 
 void frmAnalyzer::mnuFileSaveAs_Click()
 {
-    const QString path = FileDialogs::SaveFile(
-        AnalyzerText(8815, QStringLiteral("Save Rirodi Mission")),
-        CriticMissionFile::SuggestedFileName(ComboDomainName->currentText(), txtPage->text()),
-        AnalyzerText(8816, QStringLiteral("Rode Zarazi Mission Files (*.cmis)|*.cmis")));
+    const QString path = AskSaveAsPath();
     if (path.isEmpty())
         return;
     m_missionPath = CriticMissionFile::WithMissionExtension(path);

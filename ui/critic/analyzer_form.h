@@ -228,6 +228,11 @@ private:
     void CheckForEditorChange();
     // Partial matching reconciled with the selected engine.
     void CheckForPartial();
+    // The box of a page that could not be downloaded (refused, bad address,
+    // an error status of the server).
+    void ShowDownloadError(const QString& page);
+    // The Save As dialog of the mission file: the chosen path, empty on Cancel.
+    QString AskSaveAsPath() const;
     // The disabled engine's notice (not under CHKCRITIC), the picker cleared.
     // True when the engine is disabled.
     bool DisabledEngineNotice(bool show);

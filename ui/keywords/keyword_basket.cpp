@@ -196,8 +196,9 @@ void KeywordBasket::SetFileNameAsker(FileNameAsker asker)
     FileNameAskerSlot() = std::move(asker);
 }
 
-KeywordBasket::KeywordBasket(QWidget* parent)
+KeywordBasket::KeywordBasket(Layout layout, QWidget* parent)
     : QWidget(parent)
+    , m_model(layout)
     , m_dialogs(std::make_unique<Dialogs>(*this))
     , m_commands(std::make_unique<KeywordBasketCommands>(m_model, *m_dialogs))
 {
@@ -210,7 +211,6 @@ KeywordBasket::KeywordBasket(QWidget* parent)
     connect(&m_model, &KeywordBasketModel::OptionsChanged, this, &KeywordBasket::ShowOptions);
     connect(qApp, &QApplication::focusChanged, this, &KeywordBasket::FocusChanged);
     Twips::Resize(this, 8160, 5715);
-    // The layout of the model's type until the host sets one.
     InitializeControl();
     ShowText();
     ShowOptions();
@@ -372,21 +372,15 @@ void KeywordBasket::Build()
     connect(m_cmdSaveList, &QPushButton::clicked, this, [this] { m_commands->SaveList(); });
 }
 
-void KeywordBasket::InitProperties()
-{
-    TraceScope trace("KeywordBasket", "Sub UserControl_InitProperties");
-    m_model.SetLayoutType(KeywordBasketModel::ReporterLayout);
-    InitializeControl();
-}
-
-void KeywordBasket::ReadProperties(const PropertyBag& bag)
+KeywordBasket* KeywordBasket::FromProperties(const PropertyBag& bag, QWidget* parent)
 {
     TraceScope trace("KeywordBasket", "Sub UserControl_ReadProperties");
     qint32 layout = KeywordBasketModel::ReporterLayout;
     PropertyBag::ReadOrDefaults([&] { layout = bag.ReadLong(kLayoutKey, 0); },
                                 [&] { layout = KeywordBasketModel::ReporterLayout; });
-    m_model.SetLayoutType(layout);
-    InitializeControl();
+    if (layout != KeywordBasketModel::PageBuilderLayout && layout != KeywordBasketModel::AnalysisLayout)
+        layout = KeywordBasketModel::ReporterLayout;
+    return new KeywordBasket(Layout(layout), parent);
 }
 
 void KeywordBasket::WriteProperties(PropertyBag& bag) const
@@ -426,6 +420,8 @@ void KeywordBasket::InitializeControl()
         }
         m_fraImportKeywords->show();
         m_fraKeywordListButtons->show();
+        // The focus given to the basket goes where its keywords are typed.
+        setFocusProxy(analysis ? static_cast<QWidget*>(m_txtEnterKeyword) : m_txtKeywords);
     }
     m_optImportMethod[0]->setChecked(true);
     Relayout();
@@ -470,10 +466,29 @@ void KeywordBasket::Relayout()
         KeywordBasketLayout::Arrange(m_model.LayoutType(), qRound(Twips::PixelsToTwipsX(width())),
                                      qRound(Twips::PixelsToTwipsY(height())), m_geometry, wrapped, lineHeight);
     m_geometry = result.geometry;
+    if (m_model.LayoutType() == KeywordBasketModel::PageBuilderLayout)
+        FitCaution();
     for (auto it = m_geometry.cbegin(); it != m_geometry.cend(); ++it) {
         if (QWidget* child = Child(it.key()))
             Twips::Place(child, it->x(), it->y(), it->width(), it->height());
     }
+}
+
+void KeywordBasket::FitCaution()
+{
+    // The caution wraps over the frame's width; the link follows below it,
+    // and the frame holds both.
+    QRect& frame = m_geometry[m_fraTwelveCommandments->objectName()];
+    const int inner = std::max(0, Twips::TwipsToPixelsX(frame.width() - 2 * 180));
+    const int top = Twips::TwipsToPixelsY(320);
+    const int captionHeight = std::max(0, m_lblSpamCaution->heightForWidth(inner));
+    m_lblSpamCaution->setGeometry(Twips::TwipsToPixelsX(180), top, inner, captionHeight);
+    const int linkTop = top + captionHeight + Twips::TwipsToPixelsY(60);
+    m_lblSearchCommandments->setGeometry(Twips::TwipsToPixelsX(180), linkTop,
+                                         std::min(inner, m_lblSearchCommandments->sizeHint().width()),
+                                         m_lblSearchCommandments->sizeHint().height());
+    const int bottom = linkTop + m_lblSearchCommandments->height() + Twips::TwipsToPixelsY(120);
+    frame.setHeight(std::max(frame.height(), qCeil(Twips::PixelsToTwipsY(bottom))));
 }
 
 void KeywordBasket::FitFrames()

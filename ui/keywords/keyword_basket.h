@@ -22,8 +22,10 @@ class QPushButton;
 class QRadioButton;
 
 // The keyword basket of the Reporter (layout 0), Page Builder (1) and page
-// analysis (2) windows. Its keywords, options and rules are the
-// KeywordBasketModel; the control shows the model in the children of its
+// analysis (2) windows. A basket is made in its layout, and keeps it: the
+// children it shows and the model's rules (the Page Builder's seven keywords,
+// the analysis's entry line) follow that one number, which nothing changes
+// later. Its keywords, options and rules are the KeywordBasketModel; the control shows the model in the children of its
 // layout and hands the person's typing, clicks and keys to it. The keyword
 // box shows the model's CR LF text with the box's own line ends. It fills no
 // background of its own, so the tab page it sits on shows through.
@@ -31,12 +33,16 @@ class KeywordBasket : public QWidget, public IKeywordBasket {
     Q_OBJECT
 
 public:
-    explicit KeywordBasket(QWidget* parent = nullptr);
+    using Layout = KeywordBasketModel::Layout;
+
+    // A basket in that layout, set up for it.
+    explicit KeywordBasket(Layout layout, QWidget* parent = nullptr);
     ~KeywordBasket() override;
 
-    // ---- set-up: the stored layout (kbLayoutType, default 0) ----
-    void InitProperties();
-    void ReadProperties(const PropertyBag& bag);
+    // ---- the stored layout (kbLayoutType, default 0) ----
+    // A basket in the layout that the host's stored properties name (a value
+    // that names no layout: the Reporter's).
+    static KeywordBasket* FromProperties(const PropertyBag& bag, QWidget* parent = nullptr);
     void WriteProperties(PropertyBag& bag) const;
 
     KeywordBasketModel& Model() { return m_model; }
@@ -62,7 +68,6 @@ public:
     void SetKeywordsControlListIndex(qint32 index) override;
     void FocusKeywordsControl() override;
     qint32 LayoutType() const override { return m_model.LayoutType(); }
-    void SetLayoutType(qint32 layoutType) { m_model.SetLayoutType(layoutType); }
     bool Modified() const override { return m_model.Modified(); }
     void SetModified(bool modified) override { m_model.SetModified(modified); }
     void SetMetaTagImportURL(const QString& address) override { m_model.SetMetaTagImportURL(address); }
@@ -142,6 +147,8 @@ private:
     // Gives each caption in the frames its room in this platform's fonts: the
     // designed places grown to the captions' text, the frames to what they hold.
     void FitFrames();
+    // The Page Builder's caution frame: its text wrapped, the link below it.
+    void FitCaution();
     QWidget* Child(const QString& name) const;
     void ShowText();
     // The person edited the keyword box: the model takes the text, and the

@@ -136,10 +136,8 @@ void MissionForm::BuildWindow()
     m_panes->addWidget(BuildMissionPane());
     // 2. Keywords
     QWidget* keywords = Pane(QStringLiteral("picTabPane(2)"), 120);
-    m_keywordBasket = new KeywordBasket;
+    m_keywordBasket = new KeywordBasket(KeywordBasket::Layout::ReporterLayout);
     m_keywordBasket->setObjectName(QStringLiteral("KeywordBasket1"));
-    // A basket without stored properties: the Reporter's layout.
-    m_keywordBasket->InitProperties();
     keywords->layout()->addWidget(m_keywordBasket);
     m_panes->addWidget(keywords);
     // 3. URL Verification

@@ -5,6 +5,7 @@
 #include "platform/common_procs.h"
 #include "platform/file_dialogs.h"
 #include "platform/trace_log.h"
+#include "shell/mission_file_dialogs.h"
 #include "shell/settings_file.h"
 #include "ui/controls/icon_view.h"
 #include "ui/controls/image_list.h"
@@ -202,9 +203,10 @@ void NewMissionForm::IconView1_ButtonClick(const QVariant& key, qint32 id)
     const NewMissionChoices::ClickAction action = NewMissionChoices::ActionFor(m_mode, id);
     if (action.openFile) {
         // The dialog's own title applies (no caption given).
-        const QString file = FileDialogs::OpenFile(QString(), SettingsFile::Application::LastDir.Text(), action.filter);
+        const QString file = FileDialogs::OpenFile(QString(), MissionFileDialogs::StartFolder(), action.filter);
         if (file.isEmpty())
             return;
+        MissionFileDialogs::RememberFolder(file);
         if (main != nullptr)
             main->OpenNamedWindow(QStringLiteral("OpenFile"), {file, false, false});
     } else if (main != nullptr) {

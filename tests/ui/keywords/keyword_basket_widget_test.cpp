@@ -60,10 +60,9 @@ protected:
     // A basket of the stored layout on the shown host window.
     KeywordBasket* Make(qint32 layout)
     {
-        auto* basket = new KeywordBasket(m_host.get());
         PropertyBag bag;
         bag.WriteProperty(QStringLiteral("kbLayoutType"), layout, 0);
-        basket->ReadProperties(bag);
+        auto* basket = KeywordBasket::FromProperties(bag, m_host.get());
         basket->setGeometry(0, 0, 544, 381);
         m_host->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));

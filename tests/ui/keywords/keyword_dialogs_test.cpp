@@ -158,8 +158,7 @@ TEST_F(KeywordDialogsTest, SavedListsAreSavedChosenDeletedAndLoadedThroughTheBas
 {
     QWidget host;
     host.resize(560, 400);
-    auto* basket = new KeywordBasket(&host);
-    basket->InitProperties();
+    auto* basket = new KeywordBasket(KeywordBasket::Layout::ReporterLayout, &host);
     basket->setGeometry(0, 0, 544, 381);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
