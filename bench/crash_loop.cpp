@@ -720,14 +720,15 @@ struct Tally {
     int bad = 0;
     int endedEarly = 0; // children that ended before the kill (counted in bad)
     int leftovers = 0;  // files other than the data file found beside it after a kill
+    int leftAfterStart = 0; // of those, the ones still there once the file was loaded again
     int advanced = 0;   // kills after which the file held a later version than before
     QStringList firstBad;
     QStringList leftoverNames; // the first few
 };
 
-// Removes what a killed save left beside the data file (temporary files) and
-// tells how many there were. The lock files of the stores stay.
-int ClearLeftovers(const QString& folder, const QString& dataFile, QStringList& names)
+// Counts what a killed save left beside the data file (temporary files) and,
+// with remove, removes it. The lock files of the stores stay.
+int ClearLeftovers(const QString& folder, const QString& dataFile, QStringList& names, bool remove = true)
 {
     int found = 0;
     const QDir dir(folder);
@@ -738,9 +739,10 @@ int ClearLeftovers(const QString& folder, const QString& dataFile, QStringList& 
             name.endsWith(QStringLiteral(".log")) || name.endsWith(QStringLiteral(".BAK")))
             continue;
         ++found;
-        if (names.size() < 3)
+        if (names.size() < 3 && !names.contains(name))
             names << name;
-        QFile::remove(info.absoluteFilePath());
+        if (remove)
+            QFile::remove(info.absoluteFilePath());
     }
     return found;
 }
@@ -818,10 +820,14 @@ Tally RunKind(const Kind& kind, const Options& options, const QString& root, std
         child.kill();
         child.waitForFinished(30000);
         ++tally.kills;
-        tally.leftovers += ClearLeftovers(folder, kind.file(folder), tally.leftoverNames);
+        // What the kill left, then what the next start (the check loads the
+        // file through the product's code) still leaves.
+        QStringList after;
+        tally.leftovers += ClearLeftovers(folder, kind.file(folder), tally.leftoverNames, false);
 
         qint64 found = -1;
         Verdict verdict = failure.isEmpty() ? kind.check(folder, found) : Verdict(failure);
+        tally.leftAfterStart += ClearLeftovers(folder, kind.file(folder), after);
         if (!verdict && found < version)
             verdict = QStringLiteral("version %1 after version %2 was seen").arg(found).arg(version);
         if (!verdict) {
@@ -883,10 +889,14 @@ Tally RunFullDisk(const Kind& kind, const Options& options, const QString& root,
                           .arg(QString::fromLocal8Bit(child.readAllStandardError()).trimmed());
         const bool saved = failure.isEmpty() && child.exitCode() == 0;
         ++tally.kills;
-        tally.leftovers += ClearLeftovers(folder, kind.file(folder), tally.leftoverNames);
+        // What the kill left, then what the next start (the check loads the
+        // file through the product's code) still leaves.
+        QStringList after;
+        tally.leftovers += ClearLeftovers(folder, kind.file(folder), tally.leftoverNames, false);
 
         qint64 found = -1;
         Verdict verdict = failure.isEmpty() ? kind.check(folder, found) : Verdict(failure);
+        tally.leftAfterStart += ClearLeftovers(folder, kind.file(folder), after);
         if (!verdict && saved && found != next)
             verdict = QStringLiteral("the save answered true with room for %1 bytes, but the file holds version %2, not %3")
                           .arg(limit)
@@ -985,10 +995,11 @@ int Parent(const QStringList& args)
                     .arg(tally.advanced);
         if (tally.endedEarly)
             line += QStringLiteral(" (%1 children ended before the kill)").arg(tally.endedEarly);
+        line += QStringLiteral(", temporary files left by the kills %1, after the next start %2")
+                    .arg(tally.leftovers)
+                    .arg(tally.leftAfterStart);
         if (tally.leftovers)
-            line += QStringLiteral(", %1 temporary files left behind (%2)")
-                        .arg(tally.leftovers)
-                        .arg(tally.leftoverNames.join(QStringLiteral(", ")));
+            line += QStringLiteral(" (%1)").arg(tally.leftoverNames.join(QStringLiteral(", ")));
         Out(line);
         for (const QString& bad : tally.firstBad)
             Out(QStringLiteral("    ") + bad);

@@ -9,6 +9,7 @@
 #include "critic/page_cache_names.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/mission_file_damage.h"
 #include "platform/custom_message_box.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
@@ -128,6 +129,7 @@ bool GeneratorMissionFile::Read(const QString& path, GeneratorEntries& out, bool
     };
     if (!store.Load(path, QString()))
         return refuse();
+    const QString damage = MissionFileDamage::Check(store, path);
     // The option groups take only their own buttons.
     std::array<qint16, 8> prompts{};
     for (int i = 1; i <= 7; ++i) {
@@ -209,6 +211,10 @@ bool GeneratorMissionFile::Read(const QString& path, GeneratorEntries& out, bool
         EngineDefaults::GetDefaults(e, name, QString());
     }
     out = e;
+    // What could be read opens; the person is told what could not.
+    if (!damage.isEmpty() && showError)
+        Prompt::Message(MissionFileDamage::WindowNotice(path, damage), PromptButtons::Ok, PromptIcon::Exclamation,
+                        MissionFileDamage::WindowCaption());
     return true;
 }
 

@@ -802,10 +802,16 @@ DataStoreFile::ReadResult DataStoreFile::Read(const QByteArray& bytes, bool read
             if (!in.StoredBytes(&nameBytes) || !in.StoredBytes(&valueBytes))
                 return ReadResult::Damaged;
             const qint64 index = static_cast<qint64>(lowerBound) + k;
-            if (index < 1 || index > fieldCount)
+            if (index < 1)
                 continue;
-            if (fieldsKept == mostKept)
+            if (index > fieldCount || fieldsKept == mostKept) {
+                // An entry beyond the record's count is an unused slot; one
+                // that holds a name or a value is a field the count, damaged,
+                // no longer counts.
+                if (!nameBytes.isEmpty() || !valueBytes.isEmpty())
+                    return ReadResult::Damaged;
                 continue;
+            }
             ++fieldsKept;
             const size_t slot = static_cast<size_t>(k);
             const QString* name = nullptr;

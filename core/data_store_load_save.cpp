@@ -23,6 +23,10 @@ using namespace DataStorePrivate;
 
 namespace {
 
+// Set by a save that only tried the lock once and found it held: no failure
+// of a save, but an answer the caller asked for.
+bool g_lockBusyOnTry = false;
+
 // The description of a data file in use by another instance (texts 4700 and 4701).
 QString InUseText(qint32 id, const QString& defaultText, const QString& path)
 {
@@ -168,12 +172,20 @@ bool CDataStore::Save(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithoutErr
                      {{QStringLiteral("bOnlyTryToLockOnceThenFail"), bOnlyTryToLockOnceThenFail},
                       {QStringLiteral("bAllowFailWithoutError"), bAllowFailWithoutError}});
     const qint64 startMs = Clock::Instance().MonotonicMs();
+    // Every save that keeps nothing is counted once, whatever stopped it (the
+    // file could not be opened or written, it was refused, or the lock was
+    // held), unless the caller only tried the lock once and it was held.
+    const qint64 failedBefore = FileSaver::FailedSaves();
+    g_lockBusyOnTry = false;
+    bool saved = false;
     try {
-        return SaveImpl(bOnlyTryToLockOnceThenFail, bAllowFailWithoutError, startMs, trace);
+        saved = SaveImpl(bOnlyTryToLockOnceThenFail, bAllowFailWithoutError, startMs, trace);
     } catch (const std::exception& error) {
         trace.Error(error);
-        return false;
     }
+    if (!saved && !g_lockBusyOnTry && FileSaver::FailedSaves() == failedBefore)
+        FileSaver::NoteFailedSave();
+    return saved;
 }
 
 bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithoutError,
@@ -205,8 +217,10 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
         const auto outcome =
             lock->Lock(FileLock::Mode::Exclusive, startMs, bOnlyTryToLockOnceThenFail);
         if (outcome == FileLock::Outcome::Busy) {
-            if (bOnlyTryToLockOnceThenFail)
+            if (bOnlyTryToLockOnceThenFail) {
+                g_lockBusyOnTry = true;
                 return false;
+            }
             throw AppError(AppError::FileError,
                            InUseText(4701,
                                      QStringLiteral("Could not save data file because it was in "

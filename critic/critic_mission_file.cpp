@@ -6,6 +6,7 @@
 #include "critic/page_cache_names.h"
 #include "platform/app_error.h"
 #include "platform/config_store.h"
+#include "platform/mission_file_damage.h"
 #include "platform/trace_log.h"
 #include "reports/top_pages_list.h"
 #include "services/compat.h"
@@ -237,7 +238,7 @@ bool Save(const QString& path, const CriticMissionValues& values, const CAnalyze
     return store.Save(path, QString());
 }
 
-bool Load(const QString& path, CriticMissionValues& values, const QString& defaultTemplateTheme)
+bool Load(const QString& path, CriticMissionValues& values, const QString& defaultTemplateTheme, QString* damage)
 {
     TraceScope trace("frmAnalyzer", "Function LoadCriticMission", {{"filenamein", path}});
     if (!QFileInfo(path).isFile())
@@ -245,6 +246,9 @@ bool Load(const QString& path, CriticMissionValues& values, const QString& defau
     ConfigStore store;
     if (!store.Load(path, QString()))
         return false;
+    const QString found = MissionFileDamage::Check(store, path);
+    if (damage)
+        *damage = found;
     values = Read(store, defaultTemplateTheme);
     return true;
 }

@@ -30,7 +30,10 @@ bool Save(const QString& path, const CriticMissionValues& values, const CAnalyze
           const QString& editorPath);
 // Loads the mission at path into values; false (values untouched) when the
 // file cannot be loaded.
-bool Load(const QString& path, CriticMissionValues& values, const QString& defaultTemplateTheme);
+// A file that loads only in part is read as far as it goes and *damage* (when
+// given) says what is wrong with it (see MissionFileDamage); empty when whole.
+bool Load(const QString& path, CriticMissionValues& values, const QString& defaultTemplateTheme,
+          QString* damage = nullptr);
 
 // The file name offered for a new mission: the short domain name, "_", the
 // short page name cut before its last ".", as one short name, then ".cmis".

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
 #include <QStringDecoder>
 
 #include <sodium.h>
@@ -41,6 +42,54 @@ QString NameKey(const QString& name)
         }
     }
     return key;
+}
+
+// The files that a load of any store found damaged, by canonical path, until a
+// save keeps them aside: a file is often loaded into one store and saved from
+// another, and no save may write over it unkept.
+struct DamagedFiles {
+    QMutex lock;
+    QHash<QString, QString> byCanonical; // canonical path -> the path it was loaded by
+};
+
+DamagedFiles& Damaged()
+{
+    static DamagedFiles files;
+    return files;
+}
+
+void NoteDamaged(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    QMutexLocker locker(&Damaged().lock);
+    Damaged().byCanonical.insert(canonical, path);
+}
+
+// The damaged file that a save to target would write over (empty when none).
+QString DamagedAt(const QString& target)
+{
+    const QString canonical = QFileInfo(target).canonicalFilePath();
+    if (canonical.isEmpty())
+        return {};
+    QMutexLocker locker(&Damaged().lock);
+    return Damaged().byCanonical.contains(canonical) ? target : QString();
+}
+
+void ForgetDamaged(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QMutexLocker locker(&Damaged().lock);
+    if (!canonical.isEmpty())
+        Damaged().byCanonical.remove(canonical);
+    // A file gone since it was found damaged has no canonical path any more.
+    for (auto it = Damaged().byCanonical.begin(); it != Damaged().byCanonical.end();) {
+        if (it.value() == path)
+            it = Damaged().byCanonical.erase(it);
+        else
+            ++it;
+    }
 }
 
 QByteArray EncipheredPrefix()
@@ -391,6 +440,7 @@ bool ConfigStore::Load(const QString& path, const QString& passPhrase, bool* ok,
             m_damagedFile = path;
             m_damagedCanonical = QFileInfo(path).canonicalFilePath();
             m_damageText = error;
+            NoteDamaged(path);
             TraceLog::Instance().Note(loaded ? QStringLiteral("ConfigStore: \"%1\" was loaded in part: %2").arg(path, error)
                                              : QStringLiteral("ConfigStore: \"%1\" was not loaded: %2").arg(path, error));
         }
@@ -416,13 +466,25 @@ QString ConfigStore::KeepAsideName(const QString& path, const QDate& day, int n)
     return name;
 }
 
-bool ConfigStore::KeepDamagedFileAside()
+void ConfigStore::NoteDamagedFile(const QString& path)
 {
-    const QString source = m_damagedFile;
+    NoteDamaged(path);
+}
+
+bool ConfigStore::IsNotedDamaged(const QString& path)
+{
+    return !DamagedAt(path).isEmpty();
+}
+
+bool ConfigStore::KeepDamagedFileAside(const QString& source)
+{
     if (!QFileInfo::exists(source)) {
         // Gone since the load: there is nothing left to write over.
-        m_damagedFile.clear();
-        m_damagedCanonical.clear();
+        ForgetDamaged(source);
+        if (source == m_damagedFile) {
+            m_damagedFile.clear();
+            m_damagedCanonical.clear();
+        }
         return true;
     }
     QFile original(source);
@@ -463,8 +525,11 @@ bool ConfigStore::KeepDamagedFileAside()
         return false;
     }
     TraceLog::Instance().Note(QStringLiteral("ConfigStore: the damaged file \"%1\" is kept as \"%2\"").arg(source, m_keptAsideFile));
-    m_damagedFile.clear();
-    m_damagedCanonical.clear();
+    ForgetDamaged(source);
+    if (source == m_damagedFile || QFileInfo(source).canonicalFilePath() == m_damagedCanonical) {
+        m_damagedFile.clear();
+        m_damagedCanonical.clear();
+    }
     return true;
 }
 
@@ -483,11 +548,13 @@ bool ConfigStore::Save(const QString& path, const QString& passPhrase, bool* ok)
     bool saved = false;
     m_saveError.clear();
     // A file that the load could not read whole is kept aside before anything is written over it.
-    const bool overDamaged = !target.isEmpty() && !m_damagedFile.isEmpty()
-                             && (target == m_damagedFile
-                                 || (!m_damagedCanonical.isEmpty()
-                                     && QFileInfo(target).canonicalFilePath() == m_damagedCanonical));
-    if (overDamaged && !KeepDamagedFileAside()) {
+    // So is one that any other store found damaged.
+    const bool overOwn = !target.isEmpty() && !m_damagedFile.isEmpty()
+                         && (target == m_damagedFile
+                             || (!m_damagedCanonical.isEmpty()
+                                 && QFileInfo(target).canonicalFilePath() == m_damagedCanonical));
+    const QString damaged = overOwn ? m_damagedFile : target.isEmpty() ? QString() : DamagedAt(target);
+    if (!damaged.isEmpty() && !KeepDamagedFileAside(damaged)) {
         m_saveError = QStringLiteral("the damaged file could not be kept aside");
         TraceLog::Instance().Note(QStringLiteral("ConfigStore: \"%1\" is not written: %2").arg(target, m_saveError));
     } else if (!target.isEmpty()) {

@@ -68,8 +68,8 @@ public:
     // written in the form it was loaded in (enciphered with the pass phrase of
     // the load when it was). A non-empty path with an empty pass phrase writes
     // a plain file. False when the file could not be written.
-    // Whatever path is given, a file that the last Load could not read whole
-    // is never written over: before the first save to it, it is kept beside
+    // Whatever path is given, a file that the last Load (of this store or of
+    // any other in the process) could not read whole is never written over: before the first save to it, it is kept beside
     // itself as "<name>.damaged-<yyyyMMdd>" (today's date; "-2", "-3" ... are
     // added when that name holds other bytes), and when that copy cannot be
     // made the save refuses and the file stays as it is.
@@ -117,6 +117,13 @@ public:
     // "<path>.damaged-<yyyyMMdd>", with "-<n>" added for n > 1.
     static QString KeepAsideName(const QString& path, const QDate& day, int n = 1);
 
+    // Notes a file found damaged by a reader of its own (a file cut short that
+    // Load could not tell): as with one that Load found damaged, no save of
+    // any store writes over it before it is kept aside, while the process runs.
+    static void NoteDamagedFile(const QString& path);
+    // True when a load or NoteDamagedFile found the file damaged and no save has kept it aside yet.
+    static bool IsNotedDamaged(const QString& path);
+
     static constexpr const char* FormatLine = "RankwrightConfigStore 1";
 
     // Reads the named values of a plain store file without loading the whole
@@ -150,7 +157,7 @@ private:
                     QString& errorText) const;
     // Keeps the damaged file aside before the first write over it; false when
     // it could not be kept (the write must not happen).
-    bool KeepDamagedFileAside();
+    bool KeepDamagedFileAside(const QString& source);
     QByteArray PlainBytes() const;
     bool Seal(const QByteArray& plain, const QString& passPhrase, QByteArray& out);
     bool Unseal(const QByteArray& bytes, const QString& passPhrase, QByteArray& plain, QString& errorText);

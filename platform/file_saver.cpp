@@ -200,6 +200,11 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why, FileS
         return discard(error);
     if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0)
         return discard(errno);
+    // On the disk before it takes any name, as QSaveFile's commit does: a crash
+    // never leaves the name on a file whose bytes had not reached the disk, and
+    // a kill during the sync, the longest step, leaves no temporary file.
+    if (sync == FileSaver::Sync::BeforeRename && ::fdatasync(fd) != 0)
+        return discard(errno);
     if (unnamed) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -220,10 +225,6 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why, FileS
         if (temporary.isEmpty())
             return discard(EEXIST);
     }
-    // On the disk before it takes the name, as QSaveFile's commit does: a crash
-    // never leaves the name on a file whose bytes had not reached the disk.
-    if (sync == FileSaver::Sync::BeforeRename && ::fdatasync(fd) != 0)
-        return discard(errno);
     // Renamed while still locked, so the name never shows an unlocked whole file.
     if (::rename(temporary.constData(), encoded.constData()) != 0)
         return discard(errno);
@@ -359,8 +360,11 @@ int RemoveLeftovers(const QString& path, qint64 minimumAgeSeconds)
     if (mine.isEmpty())
         return 0;
     const qint64 nowMs = Clock::Instance().Now().toMSecsSinceEpoch();
+    // A save locks its temporary file before it writes a byte into it, so an
+    // unlocked one that holds bytes was left by a save that died, whatever its
+    // age; only an empty one may be a save's just created and not yet locked.
     const auto oldEnough = [&](const struct stat& info) {
-        return minimumAgeSeconds <= 0 || nowMs - ModifiedMs(info) >= minimumAgeSeconds * 1000;
+        return minimumAgeSeconds <= 0 || info.st_size > 0 || nowMs - ModifiedMs(info) >= minimumAgeSeconds * 1000;
     };
     int removed = 0;
     for (const QString& candidate : mine) {

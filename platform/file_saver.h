@@ -59,9 +59,10 @@ constexpr qint64 LeftoverAgeSeconds = 600;
 bool IsTemporaryNameOf(const QString& candidate, const QString& savedFileName);
 
 // Removes what saves of the file at `path` killed part-way left beside it: files
-// with a temporary name of that very file, regular, this user's own, last
-// written at least minimumAgeSeconds before Clock::Instance().Now() (any age
-// when it is 0 or less), and not locked by a live save. Each is removed only while its lock is held and the
+// with a temporary name of that very file, regular, this user's own, not
+// locked by a live save, and holding bytes or last written at least
+// minimumAgeSeconds before Clock::Instance().Now() (any age when it is 0 or
+// less): a save locks its file before writing into it. Each is removed only while its lock is held and the
 // name still names the file locked (same device and inode). The number
 // removed. The folder is read again only after it changed, so opening many
 // files of one folder costs one reading.

@@ -8,6 +8,7 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/mission_file_damage.h"
 #include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
@@ -670,9 +671,11 @@ QString CreateMissionGuid()
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
-bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename)
+bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename, QString* damage)
 {
     TraceScope trace(Module, QStringLiteral("Function ReadMissionFromFile"), {{"Filename", Filename}});
+    if (damage)
+        damage->clear();
     try {
         const PointerScope pointer(ScreenHelper::Hourglass);
         if (!CommonProcs::FileExists(Filename)) {
@@ -685,6 +688,9 @@ bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename)
         // An empty file is a mission with no keys; any other file must load.
         if (QFileInfo(Filename).size() > 0 && !store.Load(Filename, QString()))
             return false;
+        const QString found = MissionFileDamage::Check(store, Filename);
+        if (damage)
+            *damage = found;
         ReadKeys(ThisMission, Reader(store));
         return true;
     } catch (const AppError& error) {

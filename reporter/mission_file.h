@@ -45,7 +45,9 @@ inline constexpr const char* NoBrandingMarker = "{@:~!@#$%^}";
 // take their defaults; files of earlier versions load (a plain password, no
 // branding, no newer export columns). The proxy fields come from the connection
 // settings every time.
-bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename);
+// A file that loads only in part is read as far as it goes and *damage* (when
+// given) says what is wrong with it (see MissionFileDamage); empty when whole.
+bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename, QString* damage = nullptr);
 
 // Writes the record into the mission file, and the mission's e-mail settings
 // into the user configuration and its branding into the settings file. The old

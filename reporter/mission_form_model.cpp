@@ -9,6 +9,7 @@
 #include "platform/common_procs.h"
 #include "platform/path_defaults.h"
 #include "platform/config_store.h"
+#include "platform/mission_file_damage.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
@@ -167,12 +168,22 @@ bool MissionFormModel::OpenMission(const QString& name)
             }
             return giveUp();
         }
-        if (!MissionModule::ReadMissionFromFile(GlobalModule::MissionData()[index], path)) {
+        QString damage;
+        if (!MissionModule::ReadMissionFromFile(GlobalModule::MissionData()[index], path, &damage)) {
             // An unattended mission ends with its row and its entry done on every path.
             if (GlobalModule::UnattendedRun())
                 LogRefusal(path, QFileInfo::exists(path) ? QStringLiteral("The mission file could not be read.")
                                                          : Localized(9409, "Mission file does not exist."));
             return giveUp();
+        }
+        if (!damage.isEmpty()) {
+            // A mission read in part: no unattended run of it; a window opens it and says so.
+            if (GlobalModule::UnattendedRun()) {
+                LogRefusal(path, MissionFileDamage::UnattendedRefusal(damage));
+                return giveUp();
+            }
+            Prompt::Message(MissionFileDamage::WindowNotice(path, damage), PromptButtons::Ok, PromptIcon::Exclamation,
+                            MissionFileDamage::WindowCaption());
         }
         GlobalModule::MissionSlots()[index].FileName = path;
         lNewMission = false;

@@ -376,6 +376,8 @@ bool CReportsDataFile::OpenDataFile(const QString& sfilename)
     m_readPastDamage = false;
     m_damaged = false;
     try {
+        // What a rewrite of this file killed part-way left beside it goes first.
+        FileSaver::RemoveLeftovers(sfilename);
         m_file = std::make_unique<CFile>();
         if (!m_file->OpenFile(sfilename, CFile::ModeBinaryReadWrite, false, true)) {
             m_file.reset();
@@ -609,17 +611,53 @@ qint64 CReportsDataFile::RecordLength(const uchar* p, qint64 inHand, qint64 inFi
     return pos <= inHand ? pos : pos <= inFile ? 0 : -1;
 }
 
+namespace {
+
+// What follows a record's name: the field count and a one-dimensional list of
+// FieldCount fields from 1.
+const QByteArray& RecordHeadTail()
+{
+    static const QByteArray tail = [] {
+        Sink bytes;
+        AppendLe32(bytes, CReportsDataFile::FieldCount);
+        AppendLe16(bytes, 1);
+        AppendLe32(bytes, CReportsDataFile::FieldCount);
+        AppendLe32(bytes, 1);
+        return QByteArray::fromStdString(bytes);
+    }();
+    return tail;
+}
+
+// True when a value's bytes hold a record head: its stored length was damaged
+// and it runs over the records after it. Stored texts hold no zero byte, and
+// the head does, so a value without one is passed at once.
+bool RunsOverARecordHead(const char* value, qsizetype length)
+{
+    return length >= RecordHeadTail().size() && std::memchr(value, 0, static_cast<size_t>(length)) != nullptr &&
+           QByteArrayView(value, length).indexOf(RecordHeadTail()) >= 0;
+}
+
+// A field name the file may hold besides its own: a short word of ASCII
+// letters, digits and underscores. Bytes read from the wrong place are seldom one.
+bool IsPlainName(const char* bytes, qsizetype length)
+{
+    constexpr qsizetype LongestName = 64;
+    if (length == 0 || length > LongestName)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char c = bytes[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 qint64 CReportsDataFile::NextRecordHead(qint64 from)
 {
-    // What follows a record's name: the field count and a one-dimensional list
-    // of FieldCount fields from 1. A head is that behind a counted name of "r"
-    // and digits.
-    Sink tail;
-    AppendLe32(tail, FieldCount);
-    AppendLe16(tail, 1);
-    AppendLe32(tail, FieldCount);
-    AppendLe32(tail, 1);
-    const QByteArray pattern = QByteArray::fromStdString(tail);
+    // A head is the record head's tail behind a counted name of "r" and digits.
+    const QByteArray& pattern = RecordHeadTail();
     constexpr qint64 LongestName = 11; // "r" and ten digits
     constexpr qint64 Chunk = 256 * 1024;
     for (qint64 chunkStart = from; chunkStart < m_fileLength; chunkStart += Chunk) {
@@ -937,9 +975,16 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
         qsizetype nameLength = 0;
         const char* name = bytes("a field name is cut short", &nameLength);
         const qint64 index = static_cast<qint64>(lowerBound) + k;
-        const int field = index >= 1 && index <= fieldCount ? FieldOfBytes(name, nameLength, static_cast<int>(index - 1)) : -1;
+        const int known = FieldOfBytes(name, nameLength, static_cast<int>(index - 1));
+        // A name that is no name at all is the sign of a damaged length before
+        // it: the record ends here, and reading resumes at the next whole one.
+        if (known < 0 && !IsPlainName(name, nameLength))
+            damaged(QStringLiteral("a field name is not a name"));
+        const int field = index >= 1 && index <= fieldCount ? known : -1;
         qsizetype valueLength = 0;
         const char* value = bytes("a field value is cut short", &valueLength);
+        if (RunsOverARecordHead(value, valueLength))
+            damaged(QStringLiteral("a field value runs over the next record"));
         switch (field) {
         case RunDateField: {
             if (valueLength == 0)

@@ -261,8 +261,8 @@ TEST_F(DataStoreFileTest, ReadsValuesWrittenByEarlierVersions)
 
 TEST_F(DataStoreFileTest, TakesOnlyIndexesOneToFieldCountFromTheLists)
 {
-    // Record A: field count 0 but a list of two fields. Record B: two fields;
-    // its time list starts at index 0 with one element more.
+    // Record A: field count 0 but a list of two unused (empty) slots. Record
+    // B: two fields; its time list starts at index 0 with one element more.
     const auto time = [](double d) {
         QByteArray out(8, '\0');
         std::memcpy(out.data(), &d, 8);
@@ -270,7 +270,7 @@ TEST_F(DataStoreFileTest, TakesOnlyIndexesOneToFieldCountFromTheLists)
     };
     const QByteArray bytes =
         QByteArray("BMDS0000") + Int32(2) +
-        Str("A") + Int32(0) + Int16(1) + Int32(2) + Int32(1) + Str("x") + Str("1") + Str("y") + Str("2") +
+        Str("A") + Int32(0) + Int16(1) + Int32(2) + Int32(1) + Str("") + Str("") + Str("") + Str("") +
         Str("B") + Int32(2) + Int16(1) + Int32(2) + Int32(1) + Str("f") + Str("3") + Str("g") + Str("4") +
         time(100.0) + Int16(1) + Int32(2) + Int32(1) + time(101.0) + time(102.0) +
         time(200.0) + Int16(1) + Int32(3) + Int32(0) + time(999.0) + time(201.0) + time(202.0) +
@@ -286,6 +286,16 @@ TEST_F(DataStoreFileTest, TakesOnlyIndexesOneToFieldCountFromTheLists)
     EXPECT_EQ(store.RecordTimesAt(2).Time, 200.0);
     EXPECT_EQ(store.RecordTimesAt(2).FieldTimes, QList<double>({201.0, 202.0}));
     EXPECT_EQ(store.LoadStamp(), 300.0);
+
+    // Slots beyond the count that hold a name and a value are fields that a
+    // damaged count left out: the file does not load.
+    QByteArray named = bytes;
+    named.replace(Str("A") + Int32(0) + Int16(1) + Int32(2) + Int32(1) + Str("") + Str("") + Str("") + Str(""),
+                  Str("A") + Int32(0) + Int16(1) + Int32(2) + Int32(1) + Str("x") + Str("1") + Str("y") + Str("2"));
+    WriteFile(QStringLiteral("store.dat"), named);
+    CDataStore damaged;
+    damaged.SetFileName(Path());
+    EXPECT_FALSE(damaged.Load(true));
 }
 
 TEST_F(DataStoreFileTest, LoadsNamesOutOfOrderAsTheyStand)
@@ -1067,7 +1077,9 @@ TEST_F(DataStoreFileTest, AFlippedByteAnywhereNeverLoadsPartOfTheFileSilently)
     for (const bool multi : {false, true}) {
         const QByteArray& bytes = good[multi];
         for (qsizetype offset = 0; offset < bytes.size(); ++offset) {
-            for (const char mask : {char(0xFF), char(0x80)}) {
+            // Every single bit (a count of 3 read as 2 among them) and the whole byte.
+            for (const char mask : {char(0x01), char(0x02), char(0x04), char(0x08), char(0x10), char(0x20), char(0x40),
+                                    char(0x80), char(0xFF)}) {
                 SCOPED_TRACE((multi ? "multi-user, offset " : "single-user, offset ") + std::to_string(offset) +
                              ", mask " + std::to_string(uchar(mask)));
                 QByteArray flipped = bytes;

@@ -291,6 +291,37 @@ TEST_F(ConfigStoreTest, ALineThatCannotBeReadIsSkippedAndTheRestLoads)
     EXPECT_EQ(error, QStringLiteral("Lines 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 and 40 more could not be read and were skipped."));
 }
 
+// A file is often loaded into one store and saved from another (a mission
+// read into its record, then written from a fresh store): the damage found by
+// the first still keeps the file aside before the second writes over it, once.
+TEST_F(ConfigStoreTest, ADamagedFileFoundByOneStoreIsKeptAsideBeforeAnotherStoreWritesOverIt)
+{
+    SetToday();
+    const QByteArray bytes = "RankwrightConfigStore 1\nKept=s:yes\nA=q:unknown tag\n";
+    const QString path = WriteFile(QStringLiteral("widgets.mis"), bytes);
+    {
+        ConfigStore reader;
+        ASSERT_TRUE(reader.Load(path));
+        ASSERT_TRUE(reader.PartlyLoaded());
+    }
+    EXPECT_TRUE(ConfigStore::IsNotedDamaged(path));
+    ConfigStore writer;
+    writer.Set(QStringLiteral("Kept"), QStringLiteral("yes"));
+    ASSERT_TRUE(writer.Save(path));
+    EXPECT_EQ(writer.KeptAsideFile(), Aside(path));
+    EXPECT_EQ(ReadFile(Aside(path)), bytes);
+    EXPECT_FALSE(ConfigStore::IsNotedDamaged(path));
+    // Kept once: the next save of the now whole file keeps nothing more.
+    const QByteArray whole = ReadFile(path);
+    ConfigStore again;
+    again.Set(QStringLiteral("Kept"), QStringLiteral("no"));
+    ASSERT_TRUE(again.Save(path));
+    EXPECT_TRUE(again.KeptAsideFile().isEmpty());
+    EXPECT_EQ(ReadFile(Aside(path)), bytes);
+    EXPECT_FALSE(QFileInfo::exists(Aside(path, 2)));
+    EXPECT_NE(ReadFile(path), whole);
+}
+
 TEST_F(ConfigStoreTest, ADamagedFileIsNeverWrittenOverWhateverPathSaveIsGiven)
 {
     SetToday();

@@ -29,11 +29,11 @@ constexpr const char* SaverChildVariable = "RW_FILESAVER_CHILD";
 constexpr qsizetype SavedBytes = 48 * 1024 * 1024;
 
 // A file of the folder made `ageSeconds` before now.
-QString MakeAgedFile(const QString& path, qint64 ageSeconds)
+QString MakeAgedFile(const QString& path, qint64 ageSeconds, const QByteArray& bytes = "half a save")
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write("half a save");
+    file.write(bytes);
     file.flush();
     file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
     return path;
@@ -145,9 +145,12 @@ TEST_F(FileSaverLeftoverTest, OnlyOldUnlockedTemporaryFilesOfThatVeryFileGoWhenI
     QDir().mkpath(PathIn(QStringLiteral("elsewhere")));
     const QString outside = MakeAgedFile(PathIn(QStringLiteral("elsewhere/kept")), old);
 
+    // A save locks its file before it writes into it: an unlocked one holding
+    // bytes was left by a save that died, however young.
     const QStringList gone = {MakeAgedFile(PathIn(QStringLiteral("Site.mis.Ab3dE9")), old),
-                              MakeAgedFile(PathIn(QStringLiteral("Site.mis.0000zZ")), old)};
-    QStringList kept = {MakeAgedFile(PathIn(QStringLiteral("Site.mis.Qw8rT2")), young),   // a save may be about to lock it
+                              MakeAgedFile(PathIn(QStringLiteral("Site.mis.0000zZ")), old),
+                              MakeAgedFile(PathIn(QStringLiteral("Site.mis.Yo5nG1")), 0)};
+    QStringList kept = {MakeAgedFile(PathIn(QStringLiteral("Site.mis.Qw8rT2")), young, ""), // a save may be about to lock it
                         MakeAgedFile(PathIn(QStringLiteral("Site.mis.ab-d_9")), old),     // no temporary name
                         MakeAgedFile(PathIn(QStringLiteral("Site.mis.backup")), old),     // a person's copies
                         MakeAgedFile(PathIn(QStringLiteral("Site.mis.old123")), old),

@@ -25,6 +25,7 @@
 #include "reporter/mission_run.h"
 #include "reporter/running_missions.h"
 #include "reports/ranking_report_factory.h"
+#include "reports/reports_data_file.h"
 #include "services/cached_engine_value.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
@@ -35,6 +36,7 @@
 #include "tests/support/headless_chromium.h"
 #include "tests/support/local_search_engine.h"
 #include "tests/support/measured_page.h"
+#include "tests/support/mission_file_cuts.h"
 #include "tests/support/recording_report_writers.h"
 #include "tests/support/smtp_peer.h"
 #include "tests/support/zip_entries.h"
@@ -938,6 +940,36 @@ TEST_F(UnattendedRunTest, AMissionThatCannotBeOpenedIsLoggedOnceAndTheHostLetsGo
     }
 }
 
+// A mission file that reads only in part is not run unattended: its row is
+// "Failed" and names what is wrong, and nothing is written over the file.
+TEST_F(UnattendedRunTest, ADamagedOrCutMissionFileIsAFailedRowNamingTheLineAndStaysAsItIs)
+{
+    WriteMission(Mission());
+    const QByteArray whole = ReadFile(MissionFile());
+    ASSERT_TRUE(whole.contains("\nDomainName="));
+    for (const MissionFileCut& cut : MissionFileCuts(whole, "DomainName")) {
+        SCOPED_TRACE(cut.name);
+        QFile::remove(GlobalModule::SchedulerLogFile());
+        QFile::remove(MissionFile());
+        WriteFile(QFileInfo(MissionFile()).fileName(), cut.bytes);
+        Schedule();
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        EXPECT_FALSE(host.OpenMission(MissionFile()));
+        ASSERT_TRUE(WaitFor([&] { return host.IsReleased(); }));
+        const QList<QStringList> rows = SchedulerRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().at(3), QStringLiteral("Failed"));
+        EXPECT_TRUE(rows.first().at(2).startsWith(QStringLiteral("The mission file is damaged and was not run: ")) &&
+                    rows.first().at(2).contains(QRegularExpression(QStringLiteral("[Ll]ine \\d+"))))
+            << rows.first().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ReadFile(MissionFile()), cut.bytes);
+        EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("widgets.BAK"))));
+        EXPECT_TRUE(m_engine.Hits().isEmpty());
+        GlobalModule::SetUnattendedRun(false);
+    }
+}
+
 } // namespace
 
 // ---- Changes since the last run that measured each keyword ----
@@ -1235,7 +1267,7 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
     WriteMission(mission);
     const QString history = MissionModule::HistoryFileName(Results(), 12);
     const auto runOn = [&](int day) {
-        m_clock->Advance(m_clock->Now().msecsTo(QDateTime(QDate(2026, 3, day), QTime(9, 0))));
+        m_clock->Advance(m_clock->Now().msecsTo(QDateTime(QDate(2026, 3, 1).addDays(day - 1), QTime(9, 0))));
         Schedule();
         WindowlessMission host;
         host.SetDelivery(&m_delivery);
@@ -1247,7 +1279,7 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
         QByteArray pages;
         for (const QString& name : ResultsFiles(QStringLiteral("*Trend*.htm")))
             pages += ReadFile(Results() + QLatin1Char('/') + name);
-        return pages.contains(QStringLiteral("March %1, 2026").arg(day).toUtf8());
+        return pages.contains(QDate(2026, 3, 1).addDays(day - 1).toString(QStringLiteral("MMMM d, yyyy")).toUtf8());
     };
 
     // Three runs on three days.
@@ -1260,13 +1292,25 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
         const char* name;
         QByteArray bytes;
     };
-    QByteArray overwritten = threeRuns;
-    overwritten.replace(threeRuns.size() / 2, 40, QByteArray(40, 'X'));
+    const auto overwritten = [&](int percent) {
+        QByteArray bytes = threeRuns;
+        bytes.replace(threeRuns.size() * percent / 100, 40, QByteArray(40, 'X'));
+        return bytes;
+    };
+    const auto recordsIn = [](const QString& path) {
+        CReportsDataFile file;
+        return file.OpenDataFile(path) ? file.ResultCount() : -1;
+    };
+    const qint32 threeRunsCount = recordsIn(history);
+    ASSERT_EQ(threeRunsCount % 3, 0);
+    const qint32 perRun = threeRunsCount / 3;
     const QList<Damage> damages = {
         {"cut one byte short", threeRuns.chopped(1)},
         {"cut in the middle of the last record", threeRuns.chopped(60)},
         {"cut near the start of the last record", threeRuns.chopped(200)},
-        {"40 bytes overwritten in the middle", overwritten},
+        {"40 bytes overwritten at 20%", overwritten(20)},
+        {"40 bytes overwritten in the middle", overwritten(50)},
+        {"40 bytes overwritten at 95%", overwritten(95)},
     };
     int day = 13;
     for (const Damage& damage : damages) {
@@ -1287,6 +1331,17 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
         EXPECT_EQ(rows.first().at(3), QStringLiteral("Completed"));
         EXPECT_TRUE(rows.first().at(2).contains(QStringLiteral("damaged")) && rows.first().at(2).contains(copy))
             << rows.first().join(QLatin1Char('|')).toStdString();
+        // The row's count is true: the history holds every record but those
+        // counted as lost, and this run's. Only the damaged record is lost (two
+        // where the damage reaches from one record into the next).
+        const QRegularExpressionMatch counted =
+            QRegularExpression(QStringLiteral("(\\d+) of its (\\d+) records could not be read")).match(rows.first().at(2));
+        ASSERT_TRUE(counted.hasMatch()) << rows.first().at(2).toStdString();
+        const qint32 lost = counted.captured(1).toInt();
+        EXPECT_EQ(counted.captured(2).toInt(), threeRunsCount);
+        EXPECT_GE(lost, 1);
+        EXPECT_LE(lost, 2);
+        EXPECT_EQ(recordsIn(history), threeRunsCount - lost + perRun);
         const QStringList logs = ResultsFiles(QStringLiteral("Log-*.htm"));
         ASSERT_EQ(logs.size(), 1);
         EXPECT_TRUE(ReadFile(Results() + QLatin1Char('/') + logs.first()).contains(copy.toUtf8()));
@@ -1294,9 +1349,10 @@ TEST_F(UnattendedRunTest, ADamagedHistoryIsRepairedByTheNextRunAndTheTrendShowsE
 
         // Two more days: every day of the history is in the Trend report.
         for (int more = 0; more < 2; ++more)
-            EXPECT_EQ(runOn(day++), QStringLiteral("Completed"));
+            EXPECT_EQ(runOn(day++), QStringLiteral("Completed"))
+                << (SchedulerRows().isEmpty() ? std::string() : SchedulerRows().first().join(QLatin1Char('|')).toStdString());
         for (const int shown : {10, 11, 12, repairDay, repairDay + 1, repairDay + 2})
-            EXPECT_TRUE(trendShows(shown)) << "March " << shown;
+            EXPECT_TRUE(trendShows(shown)) << "day " << shown << " from March 1st";
         // The next case starts again from the three runs.
         day += 1;
     }

@@ -12,6 +12,7 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/mission_file_damage.h"
 #include "platform/file_dialogs.h"
 #include "platform/prompt.h"
 #include "reporter/mission_form_menus.h"
@@ -764,13 +765,17 @@ void frmAnalyzer::SetValues(const CriticMissionValues& values)
 bool frmAnalyzer::LoadAnalyzerMission(const QString& path)
 {
     CriticMissionValues values;
-    if (!CriticMissionFile::Load(path, values, reportSettings->TemplateTheme().toString())) {
+    QString damage;
+    if (!CriticMissionFile::Load(path, values, reportSettings->TemplateTheme().toString(), &damage)) {
         QString text = AnalyzerText(8811, QStringLiteral("Error\\r\\nUnable to Load %1!"));
         Prompt::Message(text.replace(QStringLiteral("%1"), path), PromptButtons::Ok, PromptIcon::Exclamation,
                         AnalyzerText(8812, QStringLiteral("File Load Error")));
         return false;
     }
     SetValues(values);
+    if (!damage.isEmpty())
+        Prompt::Message(MissionFileDamage::WindowNotice(path, damage), PromptButtons::Ok, PromptIcon::Exclamation,
+                        MissionFileDamage::WindowCaption());
     // The request the file describes, as the controls now show it.
     m_request = FilledRequest();
     m_request.AnalyzeRequest = 1;

@@ -241,7 +241,14 @@ bool SubmitterForm::SaveSubmitterMission(const QString& path, QString* why)
     CDataStore& store = m_run->MissionStore();
     const QString previous = store.FileName();
     store.SetFileName(path);
-    if (!SubmitterMissionFile::Write(store, m_mission, why) || !store.Save()) {
+    if (!SubmitterMissionFile::Write(store, m_mission, why)) {
+        store.SetFileName(previous);
+        return false;
+    }
+    if (!store.Save()) {
+        // The store's own failure is traced; the person is told which file kept nothing.
+        if (why)
+            *why = QStringLiteral("The mission file could not be saved: %1").arg(path);
         store.SetFileName(previous);
         return false;
     }

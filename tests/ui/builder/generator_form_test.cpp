@@ -11,11 +11,13 @@
 #include "critic/ianalyzer_form.h"
 #include "core/data_store.h"
 #include "platform/common_procs.h"
+#include "platform/clock.h"
 #include "platform/config_store.h"
 #include "reporter/running_missions.h"
 #include "services/global_stores.h"
 #include "shell/mru_list.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/mission_file_cuts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/widget_artefact.h"
 #include "ui/builder/generator_form.h"
@@ -38,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -786,4 +789,58 @@ TEST_F(GeneratorFormTest, BecomingTheActiveWindowAgainBringsItsButtonsUpToDate)
     // The save offer was answered No during the build: still changed.
     EXPECT_TRUE(first->Entries().MissionChanged);
     EXPECT_FALSE(m_form->Entries().MissionChanged);
+}
+
+// A mission file damaged in one line or cut short opens with a box that names
+// what is wrong, and the first save (Ctrl+S) keeps the damaged file beside it
+// before writing the mission anew.
+TEST_F(GeneratorFormTest, ADamagedOrCutMissionFileOpensWithANoticeAndIsKeptBeforeItIsSavedOver)
+{
+    GeneratorForm& form = OpenNew();
+    FillInAPage();
+    const QString wholePath = PathIn(QStringLiteral("whole.gmis"));
+    Files().QueueSave(wholePath);
+    m_main->findChild<QAction*>(QStringLiteral("mnuFileSave"))->trigger();
+    QCoreApplication::processEvents();
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray whole = bytesOf(wholePath);
+    ASSERT_TRUE(whole.contains("\nPageName=")) << whole.toStdString();
+    form.SubWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_main->findChildren<GeneratorForm*>().isEmpty());
+
+    int index = 0;
+    for (const MissionFileCut& cut : MissionFileCuts(whole, "PageName")) {
+        SCOPED_TRACE(cut.name);
+        const QString path = PathIn(QStringLiteral("damaged%1.gmis").arg(++index));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(cut.bytes);
+        }
+        const int asked = Prompts().QuestionCount();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        ASSERT_TRUE(WindowFactory::Instance().OpenWindow(QStringLiteral("OpenFile"), {path, false, false}));
+        QCoreApplication::processEvents();
+        const QList<GeneratorForm*> opened = m_main->findChildren<GeneratorForm*>();
+        ASSERT_EQ(opened.size(), 1);
+        ASSERT_EQ(Prompts().QuestionCount(), asked + 1);
+        const ScriptedPrompt::Question& notice = Prompts().Questions().last();
+        EXPECT_EQ(notice.title, QStringLiteral("Damaged Mission File"));
+        EXPECT_TRUE(notice.text.contains(path) && notice.text.contains(QRegularExpression(QStringLiteral("[Ll]ine \\d+"))))
+            << notice.text.toStdString();
+
+        QWidget* target = Focused() && opened.first()->isAncestorOf(Focused()) ? Focused() : opened.first();
+        QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const QString kept = ConfigStore::KeepAsideName(path, Clock::Instance().Now().date());
+        EXPECT_EQ(bytesOf(kept), cut.bytes) << kept.toStdString();
+        EXPECT_TRUE(bytesOf(path).endsWith('\n'));
+        opened.first()->SubWindow()->close();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(m_main->findChildren<GeneratorForm*>().isEmpty());
+    }
 }

@@ -3,6 +3,9 @@
 // whole run against the local search-engine server.
 
 #include "tests/ui/critic/analyzer_window_test.h"
+#include "tests/support/mission_file_cuts.h"
+
+#include <QRegularExpression>
 
 class AnalyzerMissionTest : public analyzer_window_tests::AnalyzerWindowTest {
 protected:
@@ -650,4 +653,51 @@ TEST_F(AnalyzerMissionTest, TheCollectingMissionHandsBackAndAListStillMissingEnd
     QCoreApplication::processEvents(); // the closed window goes
     EXPECT_TRUE(Windows().isEmpty());
     EXPECT_EQ(mission, nullptr); // the closed window took its mission along
+}
+
+// A mission file damaged in one line or cut short opens with a box that names
+// what is wrong, and the first save (Ctrl+S) keeps the damaged file beside it
+// before writing the mission anew.
+TEST_F(AnalyzerMissionTest, ADamagedOrCutMissionFileOpensWithANoticeAndIsKeptBeforeItIsSavedOver)
+{
+    frmAnalyzer* form = NewWithBasics();
+    ASSERT_NE(form, nullptr);
+    const QString wholePath = PathIn(QStringLiteral("whole.cmis"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndClose(*form, wholePath));
+    QFile wholeFile(wholePath);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray whole = wholeFile.readAll();
+    int index = 0;
+    for (const MissionFileCut& cut : MissionFileCuts(whole, "PageName")) {
+        SCOPED_TRACE(cut.name);
+        const QString path = PathIn(QStringLiteral("damaged%1.cmis").arg(++index));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(cut.bytes);
+        }
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        frmAnalyzer* opened = OpenFile(path);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_GE(Prompts().QuestionCount(), 1);
+        const ScriptedPrompt::Question& notice = Prompts().Questions().last();
+        EXPECT_EQ(notice.title, QStringLiteral("Damaged Mission File"));
+        EXPECT_TRUE(notice.text.contains(path) && notice.text.contains(QRegularExpression(QStringLiteral("[Ll]ine \\d+"))))
+            << notice.text.toStdString();
+
+        opened->setFocus();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : opened;
+        QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const QString kept = ConfigStore::KeepAsideName(path, Clock::Instance().Now().date());
+        QFile copy(kept);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << kept.toStdString();
+        EXPECT_EQ(copy.readAll(), cut.bytes);
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().endsWith('\n'));
+        opened->SubWindow()->close();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Windows().isEmpty());
+    }
 }
