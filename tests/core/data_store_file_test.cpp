@@ -2,6 +2,7 @@
 #include "core/data_store.h"
 #include "core/data_store_file.h"
 #include "platform/clock.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -1150,4 +1153,41 @@ TEST_F(DataStoreFileTest, AMultiUserLoadRemovesWhatAStoppedSaveLeftBesideTheFile
     for (const QString& other : others)
         EXPECT_TRUE(QFileInfo::exists(other)) << other.toStdString();
     EXPECT_TRUE(QFileInfo(PathIn(QStringLiteral("store.dat.Zz9Zz9"))).isDir());
+}
+
+// Every save that keeps nothing is counted as a failed save, whatever stopped
+// it, so a program never ends as a success after one.
+TEST_F(DataStoreFileTest, EverySaveThatKeepsNothingIsCountedAsAFailedSave)
+{
+    struct Case {
+        const char* name;
+        std::function<QString()> path; // the store's file, made ready
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", [this] { return PathIn(QStringLiteral("missing/store.dat")); }},
+        {"a folder where the file cannot be made",
+         [this] {
+             QDir().mkpath(PathIn(QStringLiteral("locked")));
+             QFile::setPermissions(PathIn(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             return PathIn(QStringLiteral("locked/store.dat"));
+         }},
+        {"a file that could not be read when loaded",
+         [this] { return WriteFile(QStringLiteral("damaged.dat"), "BMDS0000\x05"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.path();
+        CDataStore store;
+        store.SetFileName(path);
+        store.Load();
+        store.AddRecord(QStringLiteral("r"));
+        store.SetRecordValue(QStringLiteral("f"), QStringLiteral("v"));
+        const qint64 before = FileSaver::FailedSaves();
+        if (::geteuid() == 0 && QString::fromLatin1(c.name).contains(QLatin1String("cannot be made")))
+            continue; // root writes into any folder
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(FileSaver::FailedSaves(), before + 1);
+    }
+    QFile::setPermissions(PathIn(QStringLiteral("locked")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
