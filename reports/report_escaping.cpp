@@ -634,7 +634,7 @@ qsizetype PlainTagEnd(const Unit* units, qsizetype i, qsizetype size)
     if (k >= size || !IsAsciiLetter(QChar(char16_t(units[k]))))
         return 0;
     for (++k; k < size; ++k) {
-        const QChar c(char16_t(units[k]));
+        const QChar c{char16_t(units[k])};
         if (c == QLatin1Char('>'))
             return k + 1;
         if (!IsAsciiLetter(c) && !IsAsciiDigit(c))

@@ -5,10 +5,14 @@
 #include "reporter/mission_form_model.h"
 #include "reporter/mission_file.h"
 #include "services/mission_data.h"
+#include "platform/clock.h"
+#include "platform/config_store.h"
+#include "tests/support/mission_file_cuts.h"
 #include "tests/support/mission_window_test.h"
 #include "tests/support/qstring_printer.h"
 
 #include <QAction>
+#include <QRegularExpression>
 
 class MissionFormSaveAsTest : public MissionWindowTest {};
 
@@ -42,4 +46,28 @@ TEST_F(MissionFormSaveAsTest, ARefusedSaveAsKeepsTheWindowOnItsOwnFile)
     ASSERT_TRUE(MissionModule::ReadMissionFromFile(saved, other));
     EXPECT_EQ(saved.MissionName, QStringLiteral("mine"));
     holder.Form_Unload();
+}
+
+// A mission file that reads only in part opens with a box naming the line,
+// and its first save keeps the damaged file beside it.
+TEST_F(MissionFormSaveAsTest, ADamagedMissionFileOpensWithANoticeAndIsKeptBeforeItIsSavedOver)
+{
+    const QString whole = WriteMission(QStringLiteral("Whole.mis"));
+    const QList<MissionFileCut> cuts = MissionFileCuts(ReadFile(whole), "DomainName");
+    int index = 0;
+    for (const MissionFileCut& cut : {cuts.first(), cuts.last()}) {
+        SCOPED_TRACE(cut.name);
+        const QString path = WriteFile(QStringLiteral("Damaged%1.mis").arg(++index), cut.bytes);
+        const int asked = Prompts().QuestionCount();
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        MissionForm& window = Open(path);
+        ASSERT_EQ(Prompts().QuestionCount(), asked + 1);
+        EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Damaged Mission File"));
+        EXPECT_TRUE(Prompts().Questions().last().text.contains(path) &&
+                    Prompts().Questions().last().text.contains(QRegularExpression(QStringLiteral("[Ll]ine \\d+"))))
+            << Prompts().Questions().last().text.toStdString();
+        window.Item(QStringLiteral("mnuFileSave"))->trigger();
+        EXPECT_EQ(ReadFile(ConfigStore::KeepAsideName(path, Clock::Instance().Now().date())), cut.bytes);
+        EXPECT_TRUE(ReadFile(path).endsWith('\n'));
+    }
 }
