@@ -198,4 +198,46 @@ void EncodeEntityForms(const QString& text, QString& namedText, QString& decimal
     }
 }
 
+QString DecodeCharacterReferences(const QString& text)
+{
+    qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at < 0)
+        return text;
+    QString result = text.left(at);
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c != u'&') {
+            result += c;
+            ++at;
+            continue;
+        }
+        // A reference is short: the ";" is looked for within its reach only.
+        qsizetype semi = -1;
+        for (qsizetype i = at + 1; i < text.size() && i - at <= 12; ++i) {
+            if (text.at(i) == u';') {
+                semi = i;
+                break;
+            }
+        }
+        QString decoded;
+        if (semi > at + 1) {
+            const QString entity = text.mid(at, semi - at + 1);
+            if (entity.compare(QStringLiteral("&amp;"), Qt::CaseInsensitive) == 0)
+                decoded = QStringLiteral("&");
+            else if (entity == QStringLiteral("&apos;"))
+                decoded = QStringLiteral("'");
+            else
+                decoded = DecodeEntity(entity);
+        }
+        if (decoded.isEmpty()) {
+            result += c;
+            ++at;
+        } else {
+            result += decoded;
+            at = semi + 1;
+        }
+    }
+    return result;
+}
+
 } // namespace modHTMLCharEncoding

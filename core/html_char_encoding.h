@@ -24,6 +24,11 @@ QString DecodeEntities(const QString& text);
 void EncodeEntityForms(const QString& text, QString& namedText, QString& decimalText,
                        QString& hexText);
 
+// The text with its character references decoded once, left to right, as a
+// browser reads an attribute value: the named ones of the table, "&amp;" and
+// "&apos;", decimal and hexadecimal ones; an "&" that starts none stays.
+QString DecodeCharacterReferences(const QString& text);
+
 // One entity text from "&" to ";" inclusive: its character, or an empty text
 // when it is no decodable entity.
 QString DecodeEntity(const QString& entity);

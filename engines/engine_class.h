@@ -160,6 +160,10 @@ public:
     // Submitter: the answer page is not checked for success and failure texts.
     bool bNullResponsePage() const { return m_bNullResponsePage; }
     void SetBNullResponsePage(bool value) { m_bNullResponsePage = value; }
+    // Submitter: the engine answers with its HTTP status; an answer with an
+    // error status (4xx) is saved and judged like any other, not retried.
+    bool AnswersByStatus() const { return m_AnswersByStatus; }
+    void SetAnswersByStatus(bool value) { m_AnswersByStatus = value; }
     // Number of the result page being fetched.
     qint16 nCurrPage() const { return m_nCurrPage; }
     void SetNCurrPage(qint16 value) { m_nCurrPage = value; }
@@ -429,6 +433,7 @@ private:
     bool m_PatternRunInProgress = false;
     double m_SearchTimeout = 0;
     bool m_bNullResponsePage = false;
+    bool m_AnswersByStatus = false;
     qint16 m_nCurrPage = 0;
     QString m_PackKeyword;
     QString m_LocalFileName;

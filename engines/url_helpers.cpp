@@ -158,44 +158,6 @@ qint32 ExactOrDomainPosition(const QString& sRecord, const QString& upperRecord,
     return 0;
 }
 
-// The text with its HTML character references decoded once, left to right, as
-// a browser reads an attribute: named ones (with "&amp;" and "&apos;"),
-// decimal and hexadecimal ones; an "&" that starts none stays.
-QString DecodeCharacterReferences(const QString& text)
-{
-    qsizetype at = text.indexOf(QLatin1Char('&'));
-    if (at < 0)
-        return text;
-    QString result = text.left(at);
-    while (at < text.size()) {
-        const QChar c = text.at(at);
-        if (c != u'&') {
-            result += c;
-            ++at;
-            continue;
-        }
-        const qsizetype semi = text.indexOf(QLatin1Char(';'), at + 1);
-        QString decoded;
-        if (semi > at + 1 && semi - at <= 12) {
-            const QString entity = text.mid(at, semi - at + 1);
-            if (entity.compare(QStringLiteral("&amp;"), Qt::CaseInsensitive) == 0)
-                decoded = QStringLiteral("&");
-            else if (entity == QStringLiteral("&apos;"))
-                decoded = QStringLiteral("'");
-            else
-                decoded = modHTMLCharEncoding::DecodeEntity(entity);
-        }
-        if (decoded.isEmpty()) {
-            result += c;
-            ++at;
-        } else {
-            result += decoded;
-            at = semi + 1;
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 bool IsURLEndAfterMatch(const QString& endList, const QString& sRecord, const QString& match, qint32 position,
@@ -371,7 +333,7 @@ QString ExtractLinkURL(const QString& sRecord, CEngineConfig& Config, bool bSpon
             link = link.left(blank);
         // The address as the page means it: character references first, as a
         // browser reads the attribute, then the %-escapes.
-        link = DecodeCharacterReferences(link);
+        link = modHTMLCharEncoding::DecodeCharacterReferences(link);
         if (decode)
             link = CommonProcs::UrlDecodePreferringUtf8(link);
         link = CommonProcs::TrimChars(link, QuoteChars);

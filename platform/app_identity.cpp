@@ -1,5 +1,6 @@
 #include "platform/app_identity.h"
 
+#include "platform/common_procs.h"
 #include "platform/file_saver.h"
 
 #include <QCoreApplication>
@@ -121,7 +122,9 @@ QStringList AppIdentity::CopyMissingDataFiles() const
     const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::NoSymLinks);
     QStringList targets;
     for (const QFileInfo& info : files) {
-        const QString target = UserDataFile(info.fileName());
+        // A copy spelled in other letter case is the copy (the program looks
+        // its data files up without regard to case).
+        const QString target = CommonProcs::LookUpFile(UserDataFile(info.fileName()));
         // The copies reach the disk together after the window shows: an empty
         // copy of a file shipped with bytes is what a crash left before then,
         // and is copied again.

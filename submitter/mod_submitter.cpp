@@ -145,6 +145,11 @@ bool IsEngineDisabled(const QString& packName)
     return IsEngineDisabled(unused, packName, true);
 }
 
+bool LogInIsKeyOnly(const QString& packName)
+{
+    return Compat::Val(Setting(packName + QStringLiteral("LogInKeyOnly"), QStringLiteral("0"))) != 0;
+}
+
 bool HideKeywordTab()
 {
     return HideUnlessUsed(g_keywordTab,

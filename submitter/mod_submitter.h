@@ -23,6 +23,9 @@ bool GetEngineBulletin(QString& text, const QString& packName, const QString& su
 // 0 or above the program's); unless testOnly, the notice is appended to text.
 bool IsEngineDisabled(QString& text, const QString& packName, bool testOnly);
 bool IsEngineDisabled(const QString& packName);
+// Whether the engine's account is a key alone ("LogInKeyOnly" on): the key is
+// entered as the log-in's password and no user name is asked for.
+bool LogInIsKeyOnly(const QString& packName);
 
 // True when no engine of the Submitter's engine list uses {@Keywords},
 // {@WebSiteTitle} or {@Description} (HideUsername: {@UserName} or

@@ -68,6 +68,7 @@ void CReportsSubmitterReport::WalkRecords(const CSubmitterRecords& records, cons
         row.Set(QStringLiteral("EngineName"), record->Engine());
         row.Set(QStringLiteral("ResultCode"), record->ResultCode());
         row.Set(QStringLiteral("SpecialType"), record->Special());
+        row.Set(QStringLiteral("AnswerText"), record->Answer());
         if (withResults) {
             row.Set(QStringLiteral("DateSubmitted"), GeneralDate(record->DateSubmitted()));
             row.SetLink(QStringLiteral("ResultsUrl"), record->ResultsFile());

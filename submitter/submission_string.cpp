@@ -120,6 +120,9 @@ QString Build(const QString& pattern, const QString& packName, const QString& pa
     Fill(text, QStringLiteral("{@Name}"), Encoded(first + QLatin1Char(' ') + last));
     Fill(text, QStringLiteral("{@FirstName}"), Encoded(first));
     Fill(text, QStringLiteral("{@LastName}"), Encoded(last));
+    // The engine's own account, for engines that take it with every submission.
+    Fill(text, QStringLiteral("{@LogInUserName}"), Encoded(values.LogInUserName));
+    Fill(text, QStringLiteral("{@LogInPassword}"), Encoded(values.LogInPassword));
 
     const QString special = Setting(packName, QStringLiteral("SpecialCGIEncode"));
     for (const QChar c : special) {

@@ -31,6 +31,10 @@ struct SubmissionValues {
     CMapString Categories;
     // Some selected row's engine needs the extended fields.
     bool NeedExtendedData = false;
+    // The account the mission holds for the engine of the request being
+    // built ({@LogInUserName}, {@LogInPassword}); empty when it holds none.
+    QString LogInUserName;
+    QString LogInPassword;
     // The computer's public address; empty until fetched.
     QString IPAddress;
 };

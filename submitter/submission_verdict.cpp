@@ -11,6 +11,7 @@
 #include "services/global_stores.h"
 
 #include <QFile>
+#include <QUrl>
 
 namespace modSubmitter {
 
@@ -85,10 +86,40 @@ void CheckSubmissionText(const QString& page, const QString& packName, const QSt
         result = anyLine(nonSuccess) ? 5 : 0;
 }
 
+bool AnswersByStatus(const QString& packName)
+{
+    return !Setting(packName + QStringLiteral("AnswerStatus")).trimmed().isEmpty();
+}
+
+QString AnswerWords(const QString& packName, const QString& status, const QString& page, const QString& key)
+{
+    if (status.isEmpty())
+        return {};
+    QString words = Setting(packName + QStringLiteral("AnswerText") + status);
+    if (words.isEmpty())
+        return AnswersByStatus(packName) ? status : QString();
+    const QUrl url(page);
+    const QString site = url.isValid() && !url.host().isEmpty()
+                             ? url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                            QUrl::RemoveUserInfo)
+                                   .toString()
+                             : QString();
+    words.replace(QStringLiteral("{@KeyFileURL}"), site + QLatin1Char('/') + key + QStringLiteral(".txt"));
+    words.replace(QStringLiteral("{@Site}"), site);
+    return words;
+}
+
 void CheckSubmissionResult(const EngineClass& search, qint32& result, qint16& special)
 {
     result = 5;
     special = 0;
+    if (search.AnswersByStatus()) {
+        const QStringList taken = Setting(search.PackName() + QStringLiteral("AnswerStatus")).split(QLatin1Char(','));
+        for (const QString& status : taken)
+            if (!search.ResponseCode().isEmpty() && status.trimmed() == search.ResponseCode())
+                result = 0;
+        return;
+    }
     QFile file(search.LocalFileName());
     if (search.LocalFileName().isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly))
         return;

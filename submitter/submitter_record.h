@@ -37,6 +37,10 @@ public:
     // System date (days since 30 December 1899, local time).
     double DateSubmitted() const { return m_DateSubmitted; }
     void SetDateSubmitted(double value) { m_DateSubmitted = value; }
+    // The engine's answer in words, where its definition words it ("403:
+    // the key file was not found at ..."); empty otherwise.
+    const QString& Answer() const { return m_Answer; }
+    void SetAnswer(const QString& value) { m_Answer = value; }
 
     // Grows whenever any record's Index changes, so that an index of rows
     // built earlier knows it must be built again.
@@ -50,5 +54,6 @@ private:
     qint32 m_ResultCode = 0;
     qint32 m_Special = 0;
     double m_DateSubmitted = 0.0;
+    QString m_Answer;
     static inline quint64 s_indexEdits = 0;
 };

@@ -52,13 +52,14 @@ void SubmitterRun::SetState(qint32 nState, bool /*bEnablePause*/)
     emit StateChanged(nState);
 }
 
-void SubmitterRun::SetSubmissionResult(qint32 row, qint32 code, qint32 special)
+void SubmitterRun::SetSubmissionResult(qint32 row, qint32 code, qint32 special, const QString& answer)
 {
     const auto record = m_SubmitRecords.FirstWithIndex(row);
     if (!record)
         return;
     record->SetResultCode(code);
     record->SetSpecial(special);
+    record->SetAnswer(answer);
     record->SetDateSubmitted(Clock::Instance().NowOleDate());
 }
 

@@ -99,7 +99,8 @@ public:
     // Finished submissions (and time) between two saves of a running pass.
     static constexpr qint32 SafePointSubmissions = 200;
     static constexpr qint64 SafePointMs = 10000;
-    void SetSubmissionResult(qint32 row, qint32 code, qint32 special);
+    // answer: the engine's answer in words (empty where its definition words none).
+    void SetSubmissionResult(qint32 row, qint32 code, qint32 special, const QString& answer = {});
     void ShowRunStatus(const QString& text);
     QString GetSubmitResultFilename(qint32 nType, double dateTime, qint32 nSearchID) const;
     // An answer page's name in the archive of the run made at dateTime

@@ -110,6 +110,14 @@ void SubmitterRun::Download1_BeforeDownload(const std::shared_ptr<EngineClass>& 
             }
         }
         m_values.NeedExtendedData = m_bNeedExtendedData;
+        const auto account = m_colLogInInfo.Exists(Search->PackName()) ? m_colLogInInfo.Item(Search->PackName())
+                                                                       : std::shared_ptr<CSubmitterLogInInfo>();
+        m_values.LogInUserName = account ? account->UserName() : QString();
+        m_values.LogInPassword = account ? account->Password() : QString();
+        const auto forget = qScopeGuard([this] {
+            m_values.LogInUserName.clear();
+            m_values.LogInPassword.clear();
+        });
         Search->SetSearchURL(SubmissionString::Build(Search->SearchURL(), Search->PackName(), Search->Url(),
                                                      Search->EngineName(), m_values));
     } catch (const std::exception& error) {
@@ -138,7 +146,10 @@ void SubmitterRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>
                 modSubmitter::CheckSubmissionResult(*Search, result, special);
                 if (result == 0)
                     RecordSuccess(*Search);
-                SetSubmissionResult(Search->ListboxIndex(), result, special);
+                const QString pack = Search->PackName();
+                const QString key = m_colLogInInfo.Exists(pack) ? m_colLogInInfo.Item(pack)->Password() : QString();
+                SetSubmissionResult(Search->ListboxIndex(), result, special,
+                                    modSubmitter::AnswerWords(pack, Search->ResponseCode(), Search->Url(), key));
                 ++m_nUnsavedSubmissions;
                 SaveAtSafePoint(false);
             }
@@ -306,8 +317,12 @@ void SubmitterRun::ApplyLogInResults()
             continue;
         const auto result = m_LoginResults.Item(job->PackName());
         if (result->Succeeded()) {
-            job->Cookies()->LoadCookieList(result->CookieString());
-            job->SetSUserAgentID(result->UserAgent());
+            // (An engine that takes its account with each submission logged in
+            // nowhere: it has no cookies or browser identity to carry.)
+            if (!result->CookieString().isEmpty())
+                job->Cookies()->LoadCookieList(result->CookieString());
+            if (!result->UserAgent().isEmpty())
+                job->SetSUserAgentID(result->UserAgent());
         } else {
             SetSubmissionResult(job->ListboxIndex(), 7, 0);
             m_colSubmitJobs.Remove(i);

@@ -3,6 +3,7 @@
 #include "submitter/isubmitter_form.h"
 #include "submitter/mod_submitter.h"
 #include "submitter/submission_skip_checks.h"
+#include "submitter/submission_verdict.h"
 #include "submitter/submitter_shared.h"
 
 #include "core/common_module.h"
@@ -126,6 +127,7 @@ std::shared_ptr<EngineClass> SubmitterRun::MakeSubmitJob(qint32 row, const QStri
     job->SetLocalFileName(GetSubmitResultFilename(1, 0, row));
     job->SetUseSubmitterAgentText(!Cfg(key("SubmitUserAgentString1.5.9")).isEmpty());
     job->SetBNullResponsePage(Compat::Val(Cfg(key("NullResponsePage"), QStringLiteral("0"))) != 0);
+    job->SetAnswersByStatus(modSubmitter::AnswersByStatus(pack));
     job->SetRecordsReturnedAtATime(0);
     job->SetListboxIndex(row);
     job->SetRequestMethod(false);
@@ -284,7 +286,12 @@ bool SubmitterRun::CreateSubmitLists()
                 continue;
             auto loginResult = std::make_shared<CSubmitterLoginResult>();
             m_LoginResults.Add(loginResult, k);
-            if (m_colLogInInfo.Exists(k)) {
+            // An engine without a log-in page takes its account with every
+            // submission ({@LogInUserName}, {@LogInPassword}): no log-in pass.
+            const bool withSubmissions = Cfg(k + QStringLiteral("LogInPage")).trimmed().isEmpty();
+            if (withSubmissions && m_colLogInInfo.Exists(k)) {
+                loginResult->SetSucceeded(true);
+            } else if (m_colLogInInfo.Exists(k)) {
                 auto job = std::make_shared<EngineClass>();
                 auto recipe = std::make_shared<CSubmitterLogInCfg>();
                 recipe->Initialize(k);
@@ -299,6 +306,12 @@ bool SubmitterRun::CreateSubmitLists()
                 job->SetParseForCookie(true);
                 job->SetSubmitterLoginCfg(recipe);
                 m_colLogInJobs.Add(job, k);
+            } else if (modSubmitter::LogInIsKeyOnly(k)) {
+                const QString signUp = Cfg(k + QStringLiteral("LogInAccountSignUpURL"));
+                const QString text = QStringLiteral(
+                    "You have not entered your key for %1. Right click on one of the URLs for %1 on Tab 2 and enter "
+                    "it as the password. <A HREF='%2'>How to make a key</A>.");
+                loginResult->SetErrorString(SubmitterShared::LogInErrorText(text, name, signUp));
             } else {
                 const QString signUp = Cfg(k + QStringLiteral("LogInAccountSignUpURL"));
                 QString text = QStringLiteral(

@@ -1,6 +1,7 @@
 #include "submitter/submitter_run.h"
 
 #include "submitter/ilogin_dialog.h"
+#include "submitter/mod_submitter.h"
 
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -34,7 +35,7 @@ bool SubmitterRun::AskEngineLogIn(const QString& sEngine, bool bNoDefaults)
             return false;
         user = answer.userName;
         password = answer.password;
-        if (user.trimmed().isEmpty()) {
+        if (user.trimmed().isEmpty() && !modSubmitter::LogInIsKeyOnly(key)) {
             Prompt::Message(QStringLiteral("You must enter a user name."), PromptButtons::Ok, PromptIcon::Exclamation,
                             QStringLiteral("Missing User Name"));
             continue;

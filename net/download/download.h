@@ -94,6 +94,10 @@ public:
     void SetHTTPPort(const QString& value) { m_HTTPPort = value.trimmed(); }
     const QString& ProxyServer() const { return m_ProxyServer; }
     void SetProxyServer(const QString& value) { m_ProxyServer = value.trimmed(); }
+    // A file of certificate authorities (PEM) that https answers are checked
+    // against in place of the system's (empty: the system's).
+    const QString& CaFile() const { return m_CaFile; }
+    void SetCaFile(const QString& value) { m_CaFile = value; }
 
     qint32 MaxSimulDownloads() const { return m_MaxSimulDownloads; }
     void SetMaxSimulDownloads(qint32 value) { m_MaxSimulDownloads = value; }
@@ -255,6 +259,7 @@ protected:
     qint32 m_ActivityTimeout = 0;
     QString m_HTTPPort;
     QString m_ProxyServer;
+    QString m_CaFile;
     qint32 m_MaxSimulDownloads = 5;
     qint32 m_EngineTimeout = 35;
     qint32 m_RetryCount = 3;

@@ -354,6 +354,7 @@ void Download::Private::StartPage(Job& s)
     if (job->HonorCookie())
         http_request.cookies = job->Cookies()->CookiesFor(target);
     http_request.proxy = proxy;
+    http_request.caFile = q.m_CaFile;
     http_request.followRedirects = false;
     const qint64 timeoutMs = static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000;
     // The control decides time-outs by the program's clock; this only ends a
@@ -386,6 +387,7 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     if (s.job->HonorCookie())
         request.cookies = s.job->Cookies()->CookiesFor(url);
     request.proxy = proxy;
+    request.caFile = q.m_CaFile;
     const qint64 timeoutMs = static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000;
     request.timeoutMs = 2 * timeoutMs + 10000;
     request.connectTimeoutMs = request.timeoutMs;
@@ -469,7 +471,13 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     job.SetTotalBytes(static_cast<qint32>(qMin<qint64>(job.TotalBytes() + response.bytesReceived, 0x7fffffff)));
     job.SetLastURLUsed(flight.url);
 
-    if (IsRefusal(response)) {
+    // An engine that answers by its status means what it says with a 4xx:
+    // it is the answer to the submission, not a refusal of this computer.
+    const bool statusIsAnswer = q.m_SearchType == SearchKind::Submission && job.AnswersByStatus() &&
+                                response.failure == HttpResponse::Failure::HttpStatus &&
+                                response.statusCode >= 400 && response.statusCode < 500 &&
+                                response.statusCode != 408;
+    if (!statusIsAnswer && IsRefusal(response)) {
         const EnginePacer::Block block =
             pacer.ConnectionClosed(s.engine, NowMs(), job.MaxConnectionClosedErrors(),
                                    job.DelayAfterConnectionClosedErrors(), job.CancelAfterConnectionClosedErrors());
@@ -519,7 +527,7 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     s.redirectKeepsMethod = false;
     job.RedirectedUrlHistory().RemoveAll();
 
-    if (response.failure == HttpResponse::Failure::HttpStatus) {
+    if (response.failure == HttpResponse::Failure::HttpStatus && !statusIsAnswer) {
         if (q.m_SearchType == SearchKind::PageCheck && !IsRetriableStatus(status)) {
             // The page check judges the answer itself (a 404 says the page is missing).
             SubmitterAnswer(s, response.body, flight.url);

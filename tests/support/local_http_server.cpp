@@ -20,11 +20,15 @@ QByteArray ReasonOf(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 202: return "Accepted";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 422: return "Unprocessable Entity";
+    case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: break;
@@ -45,6 +49,35 @@ QByteArray ZlibCompress(const QByteArray& data, int windowBits)
     out.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
     return out;
+}
+
+// A plain server whose connections can turn to TLS later (CONNECT tunnels).
+class UpgradableServer : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket);
+        else
+            delete socket;
+    }
+};
+
+bool ReadSslConfiguration(const QString& certificateFile, const QString& keyFile, QSslConfiguration& config)
+{
+    QFile certFile(certificateFile);
+    QFile key(keyFile);
+    if (!certFile.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return false;
+    config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
+    config.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return true;
 }
 
 int QueryInt(const QUrlQuery& query, const QString& name, int defaultValue)
@@ -104,22 +137,25 @@ bool LocalHttpServer::Start(bool tls)
     m_tls = tls;
     if (tls) {
         // A key made for these tests only; it protects nothing.
-        auto* server = new QSslServer(this);
-        QFile certFile(CertificateFile());
-        QFile keyFile(QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/tls/localhost.key"));
-        if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        QSslConfiguration config;
+        if (!ReadSslConfiguration(CertificateFile(), QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/tls/localhost.key"), config))
             return false;
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
-        config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
-        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        auto* server = new QSslServer(this);
         server->setSslConfiguration(config);
         m_server = server;
+    } else if (!m_tunnelCertificate.isEmpty()) {
+        m_server = new UpgradableServer(this);
     } else {
         m_server = new QTcpServer(this);
     }
     connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &LocalHttpServer::OnConnection);
     return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+void LocalHttpServer::EnableTunnels(const QString& certificateFile, const QString& keyFile)
+{
+    m_tunnelCertificate = certificateFile;
+    m_tunnelKey = keyFile;
 }
 
 void LocalHttpServer::Stop()
@@ -131,6 +167,7 @@ void LocalHttpServer::Stop()
     m_server = nullptr;
     const auto sockets = m_buffers.keys();
     m_buffers.clear();
+    m_tunnelHosts.clear();
     for (QTcpSocket* socket : sockets) {
         socket->abort();
         socket->deleteLater();
@@ -175,6 +212,7 @@ void LocalHttpServer::OnConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            m_tunnelHosts.remove(socket);
             socket->deleteLater();
         });
         if (socket->bytesAvailable() > 0)
@@ -208,6 +246,27 @@ void LocalHttpServer::OnReadyRead(QTcpSocket* socket)
         return; // the body is still coming
     request.body = buffer.mid(headerEnd + 4, length);
     buffer.clear();
+
+    auto* ssl = qobject_cast<QSslSocket*>(socket);
+    if (request.method == "CONNECT" && ssl != nullptr && !m_tunnelCertificate.isEmpty() &&
+        !m_tunnelHosts.contains(socket)) {
+        QSslConfiguration config;
+        if (!ReadSslConfiguration(m_tunnelCertificate, m_tunnelKey, config)) {
+            socket->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        QByteArray host = request.target;
+        if (host.endsWith(":443"))
+            host.chop(4);
+        m_tunnelHosts.insert(socket, host);
+        socket->write("HTTP/1.1 200 Connection established\r\n\r\n");
+        ssl->setSslConfiguration(config);
+        ssl->startServerEncryption();
+        return;
+    }
+    if (m_tunnelHosts.contains(socket) && request.target.startsWith('/'))
+        request.target = "https://" + m_tunnelHosts.value(socket) + request.target;
 
     // A proxy sends the absolute URL; keep path and query.
     QByteArray target = request.target;

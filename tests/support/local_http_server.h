@@ -90,6 +90,12 @@ public:
 
     // Listens on 127.0.0.1 on a free port; with tls, speaks HTTPS with the test certificate.
     bool Start(bool tls = false);
+    // Takes CONNECT requests as an HTTP proxy does: answers 200 and speaks
+    // TLS in the tunnel with the given certificate and key (PEM), so that a
+    // client sent through this server as its proxy reaches https addresses of
+    // any host the certificate names. The requests in a tunnel reach the
+    // proxy handler with the target "https://host/path?query". Call before Start.
+    void EnableTunnels(const QString& certificateFile, const QString& keyFile);
     void Stop();
     quint16 Port() const;
     // "http://127.0.0.1:PORT" (or https).
@@ -134,6 +140,10 @@ private:
 
     QTcpServer* m_server = nullptr;
     bool m_tls = false;
+    QString m_tunnelCertificate;
+    QString m_tunnelKey;
+    // The "host[:port]" of each socket that became a tunnel.
+    QHash<QTcpSocket*, QByteArray> m_tunnelHosts;
     QHash<QString, Handler> m_routes;
     Handler m_proxyHandler;
     QHash<QTcpSocket*, QByteArray> m_buffers;

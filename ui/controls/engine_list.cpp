@@ -539,8 +539,11 @@ void EngineList::ShowEngineInfo(const QString& engine, const QString& childEngin
     m_lblInfoDomain->setToolTip(lines.domainIsLink ? lines.domain : QString());
     m_lblInfoDomain->setText(lines.domainIsLink ? CutTextToFit(lines.domain, m_lblInfoDomain->width()) : lines.domain);
     SetLink(m_lblInfoDomain, lines.domainIsLink);
-    m_lblInfoSubmitLimit->setText(lines.submitLimit);
-    m_cboSubmissionLimit->setVisible(m_model.SubmitterLimitVisible && lines.limitListVisible);
+    // Where the limit list shows, it stands on the limit's line and holds the
+    // limit; the line itself then stays empty.
+    const bool limitList = m_model.SubmitterLimitVisible && lines.limitListVisible;
+    m_lblInfoSubmitLimit->setText(limitList ? QString() : lines.submitLimit);
+    m_cboSubmissionLimit->setVisible(limitList);
     m_lblInfoPopularity->setText(lines.popularity);
     m_lblAlexaRating->setText(lines.ranking);
     const bool reachWasShown = !m_lblSubmittingIncludes->isHidden();

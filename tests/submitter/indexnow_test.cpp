@@ -1,0 +1,232 @@
+// The submission definitions the program ships (data/submitter40.cfg): the
+// IndexNow protocol through its shared endpoint and the engines that take it,
+// run against a loopback peer that answers as the protocol says.
+
+#include "submitter/submit_reports.h"
+#include "submitter/submitter_run.h"
+
+#include "net/download/download.h"
+#include "platform/app_identity.h"
+#include "platform/common_procs.h"
+#include "platform/config_store.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
+#include "platform/trace_log.h"
+#include "services/engine_list_lookups.h"
+#include "services/global_stores.h"
+#include "tests/support/indexnow_peer.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/recording_submit_reports.h"
+#include "tests/support/submit_reports_form_double.h"
+#include "tests/support/temp_home.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList ShippedEngines = {
+    QStringLiteral("IndexNow"),          QStringLiteral("Bing (IndexNow)"),  QStringLiteral("Yandex (IndexNow)"),
+    QStringLiteral("Naver (IndexNow)"),  QStringLiteral("Seznam (IndexNow)"), QStringLiteral("Yep (IndexNow)"),
+};
+
+// The run's reports, written by the program's own report writer.
+class ReportsOfRun : public ISubmitReports {
+public:
+    explicit ReportsOfRun(SubmitReportsFormDouble& form) : m_reports(form) {}
+    bool CreateSubmitReports(const QString& reportTitle, const QString& fileName, const CSubmitterRecords& records,
+                             bool hideSerpcompass, const LoginResultCollection& loginResults) override
+    {
+        reportFile = fileName;
+        for (const auto& record : records)
+            answers.insert(record->Engine() + QLatin1Char(' ') + record->Url(),
+                           QString::number(record->ResultCode()) + QLatin1Char(' ') + record->Answer());
+        return m_reports.CreateSubmitReports(reportTitle, fileName, records, hideSerpcompass, loginResults);
+    }
+    bool CreateSubmitMenu(const QString& fileName) override { return m_reports.CreateSubmitMenu(fileName); }
+    void SendEmail(bool) override {}
+
+    QString reportFile;
+    // "engine url" -> "code words".
+    QMap<QString, QString> answers;
+
+private:
+    SubmitReports m_reports;
+};
+
+class IndexNowTest : public TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        GlobalModule::ResetConfigStores();
+        CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+        m_prompt = std::make_shared<ScriptedPrompt>();
+        Prompt::SetBackend(m_prompt);
+        ASSERT_TRUE(m_peer.Start());
+        // A fresh home takes the shipped definitions.
+        AppIdentity::Instance().CopyMissingDataFiles();
+        ASSERT_TRUE(GlobalModule::SubmitterConfig().Load(AppIdentity::Instance().UserDataFile("submitter40.cfg")));
+        CDataStore& history = GlobalModule::SubmissionHistory();
+        history.SetFileName(AppIdentity::Instance().SubmissionHistoryFile());
+        history.Load(true);
+
+        m_form.domain = QStringLiteral("https://site.test");
+        m_form.fileName = PathIn(QStringLiteral("site.smis"));
+        m_reportsForm.resultsFolder = PathIn(QStringLiteral("Results"));
+        m_reportsForm.missionId = 7;
+        m_reportsForm.domain = m_form.domain;
+        m_reportsForm.settings.Templates.insert(12, 113);
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        auto& options = m_run->RunOptions();
+        options.MissionID = 7;
+        options.OutputPath = PathIn(QStringLiteral("Results"));
+        options.UseProxy = true;
+        options.ProxyServer = QStringLiteral("127.0.0.1");
+        options.HTTPPort = QString::number(m_peer.Port());
+        options.Retry = 0;
+        options.Wait = 1;
+        options.Timeout = 20;
+        m_run->Download1().SetCaFile(IndexNowPeer::CertificateFile());
+    }
+    void TearDown() override
+    {
+        m_run.reset();
+        m_peer.Stop();
+        Prompt::SetBackend(nullptr);
+        GlobalModule::ResetConfigStores();
+        TempHomeTest::TearDown();
+    }
+
+    void Account(const QString& engine, const QString& key)
+    {
+        auto account = std::make_shared<CSubmitterLogInInfo>();
+        account->SetEngine(engine);
+        account->SetPassword(key);
+        m_run->LogInInfo().Add(account, CommonProcs::EngineKey(engine));
+    }
+
+    bool RunToEnd()
+    {
+        QSignalSpy ended(m_run.get(), &SubmitterRun::RunEnded);
+        m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+        m_run->mnuMissionStart_Click();
+        return ended.count() > 0 || ended.wait(60000);
+    }
+
+    IndexNowPeer m_peer;
+    std::shared_ptr<ScriptedPrompt> m_prompt;
+    SubmitterFormDouble m_form;
+    SubmitReportsFormDouble m_reportsForm;
+    ReportsOfRun m_reports{m_reportsForm};
+    std::unique_ptr<SubmitterRun> m_run;
+};
+
+} // namespace
+
+TEST_F(IndexNowTest, AFreshHomeOffersTheShippedEnginesEachTakingTheUsersKey)
+{
+    EXPECT_EQ(GlobalModule::GetSubmitterEngineList().split(QLatin1Char(',')), ShippedEngines);
+    for (const QString& engine : ShippedEngines) {
+        const QString pack = CommonProcs::EngineKey(engine);
+        const QString request =
+            GlobalModule::SubmitterConfig().Get(pack + QStringLiteral("Pattern159"), QString()).toString();
+        // One URL a GET, and the key is the user's log-in, never one of ours.
+        EXPECT_TRUE(request.startsWith(QStringLiteral("https://"))) << engine.toStdString();
+        EXPECT_TRUE(request.endsWith(QStringLiteral("/indexnow?url={@PageURL}&key={@LogInPassword}"))) << engine.toStdString();
+        EXPECT_EQ(GlobalModule::SubmitterConfig().Get(pack + QStringLiteral("RequiresLogin"), QString()).toString(),
+                  QStringLiteral("1"))
+            << engine.toStdString();
+    }
+}
+
+TEST_F(IndexNowTest, ARunSendsOneGetForEachUrlAndTheReportWordsEveryAnswer)
+{
+    // Each engine's key meets another answer of the protocol.
+    const QString good = QStringLiteral("5f0c2a7e91b34d6a");
+    m_peer.SetKeyFile(QStringLiteral("https://site.test/") + good + QStringLiteral(".txt"), good.toUtf8());
+    const QString pending = QStringLiteral("pending-key-0001");
+    m_peer.SetKeyFile(QStringLiteral("https://site.test/") + pending + QStringLiteral(".txt"), pending.toUtf8());
+    m_peer.SetKeyPending(pending);
+    const QString limited = QStringLiteral("limited-key-0002");
+    m_peer.SetKeyFile(QStringLiteral("https://site.test/") + limited + QStringLiteral(".txt"), limited.toUtf8());
+    m_peer.SetRequestLimit(1);
+    Account(QStringLiteral("IndexNow"), good);
+    Account(QStringLiteral("Bing (IndexNow)"), pending);
+    Account(QStringLiteral("Yandex (IndexNow)"), QStringLiteral("no-key-file-0003"));
+    Account(QStringLiteral("Naver (IndexNow)"), QStringLiteral("short"));
+    Account(QStringLiteral("Seznam (IndexNow)"), limited);
+    Account(QStringLiteral("Yep (IndexNow)"), QString());
+    m_form.rows = {{"a.htm", "IndexNow"},          {"a.htm", "Bing (IndexNow)"},  {"a.htm", "Yandex (IndexNow)"},
+                   {"a.htm", "Naver (IndexNow)"},  {"a.htm", "Seznam (IndexNow)"}, {"b.htm", "Seznam (IndexNow)"},
+                   {"a.htm", "Yep (IndexNow)"}};
+    m_run->RunOptions().SimulSubmissions = 1;
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+
+    // The requests as the engines received them: one GET a URL, to each engine's own host.
+    QStringList received;
+    QList<int> seznamStatuses;
+    for (const IndexNowPeer::Received& request : m_peer.Requests()) {
+        received << QString::fromLatin1(request.method) + QLatin1Char(' ') + request.host +
+                        QString::fromLatin1(request.target);
+        if (request.host == QLatin1String("search.seznam.cz"))
+            seznamStatuses << request.status;
+        else
+            received.last() += QLatin1Char(' ') + QString::number(request.status);
+    }
+    received.sort();
+    EXPECT_EQ(received, (QStringList{
+                            "GET api.indexnow.org/indexnow?url=https%3A%2F%2Fsite.test%2Fa.htm&key=5f0c2a7e91b34d6a 200",
+                            "GET indexnow.yep.com/indexnow?url=https%3A%2F%2Fsite.test%2Fa.htm&key= 400",
+                            "GET search.seznam.cz/indexnow?url=https%3A%2F%2Fsite.test%2Fa.htm&key=limited-key-0002",
+                            "GET search.seznam.cz/indexnow?url=https%3A%2F%2Fsite.test%2Fb.htm&key=limited-key-0002",
+                            "GET searchadvisor.naver.com/indexnow?url=https%3A%2F%2Fsite.test%2Fa.htm&key=short 422",
+                            "GET www.bing.com/indexnow?url=https%3A%2F%2Fsite.test%2Fa.htm&key=pending-key-0001 202",
+                            "GET yandex.com/indexnow?url=https%3A%2F%2Fsite.test%2Fa.htm&key=no-key-file-0003 403",
+                        }));
+    // The second request of a key past the engine's limit.
+    std::sort(seznamStatuses.begin(), seznamStatuses.end());
+    EXPECT_EQ(seznamStatuses, (QList<int>{200, 429}));
+
+    // Each answer as the run judged it and words it.
+    const QString a = QStringLiteral(" https://site.test/a.htm");
+    EXPECT_EQ(m_reports.answers.value("IndexNow" + a), "0 200: the URL was received.");
+    EXPECT_EQ(m_reports.answers.value("Bing (IndexNow)" + a),
+              "0 202: the URL was received; the engine has yet to check your key file at "
+              "https://site.test/pending-key-0001.txt");
+    EXPECT_EQ(m_reports.answers.value("Yandex (IndexNow)" + a),
+              "5 403: the key file was not found at https://site.test/no-key-file-0003.txt");
+    EXPECT_EQ(m_reports.answers.value("Naver (IndexNow)" + a),
+              "5 422: the URL is not of the host the key belongs to, or the key is not 8 to 128 letters, digits and "
+              "dashes.");
+    EXPECT_EQ(m_reports.answers.value("Yep (IndexNow)" + a),
+              "5 400: the engine could not read the request (bad request).");
+    QStringList seznam = {m_reports.answers.value("Seznam (IndexNow)" + a),
+                          m_reports.answers.value("Seznam (IndexNow) https://site.test/b.htm")};
+    seznam.sort();
+    EXPECT_EQ(seznam, (QStringList{"0 200: the URL was received.",
+                                   "5 429: too many requests; the engine takes them for spam. Send fewer, and later."}));
+
+    // The report the user opens says the same, each under its engine.
+    QFile report(m_reports.reportFile);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(report.readAll());
+    for (const QString& words : m_reports.answers)
+        EXPECT_TRUE(page.contains(words.mid(2))) << words.toStdString();
+    // The accepted ones count as submitted in the history; the others do not.
+    EXPECT_FALSE(GlobalModule::SubmissionHistory().GetValue("IndexNow", "https://site.test/a.htm").isEmpty());
+    EXPECT_TRUE(GlobalModule::SubmissionHistory().GetValue("Yandex (IndexNow)", "https://site.test/a.htm").isEmpty());
+}
+
+TEST_F(IndexNowTest, WithoutAKeyTheEngineIsNotAskedAndTheReportSaysWhy)
+{
+    m_form.rows = {{"a.htm", "IndexNow"}};
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(m_peer.Requests().isEmpty());
+    EXPECT_TRUE(m_reports.answers.value("IndexNow https://site.test/a.htm").startsWith("7"));
+    QFile report(m_reports.reportFile);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(report.readAll()).contains("You have not entered your key for IndexNow"));
+}
