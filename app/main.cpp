@@ -4,7 +4,6 @@
 #include "app/program_services.h"
 #include "ui/qt_backends.h"
 #include "ui/shell/main_mdi_form.h"
-#include "ui/shell/web_engine_runtime.h"
 
 #include "platform/clock.h"
 
@@ -13,8 +12,6 @@
 
 int main(int argc, char* argv[])
 {
-    // The built-in browser loads WebEngine with its first window.
-    WebEngineRuntime::BeforeApplication();
     QApplication application(argc, argv);
     // A "today" of the environment holds for the whole run, from its first stamp.
     QString clockError;

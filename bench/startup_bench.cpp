@@ -1,10 +1,15 @@
-// From start to the main window shown: the real program with a fresh home and
-// with a home a few runs have filled (settings, stores, ten recent files, ten
-// user tools), against the smallest Qt Widgets main window. Every program is
-// started the same way, offscreen, with the exit probe loaded: it notes the
-// main window's first show in its log and then chooses File > Exit. The time
-// is from QProcess::start to the note; leaving is not measured. The three
-// starts run interleaved, round by round, and the ratios are taken per round.
+// From start to the first turn of the event loop after the main window showed:
+// the real program with a fresh home and with a home a few runs have filled
+// (settings, stores, ten recent files, ten user tools), against the smallest Qt
+// Widgets main window. Every program is started the same way, with the exit
+// probe loaded: it notes that turn in its log with the CPU the process used so
+// far (all its threads), and then chooses File > Exit. The time is from
+// QProcess::start to the note; leaving is not measured. The three starts run
+// interleaved, round by round, and the ratios (of wall time and of CPU) are
+// taken per round.
+//
+// The platform is the one users run on: the display of the environment (xcb)
+// when DISPLAY is set, else offscreen; RANKWRIGHT_STARTUP_PLATFORM names another.
 #include "platform/config_store.h"
 #include "platform/ini_file.h"
 #include "tests/support/exit_probe/exit_probe_environment.h"
@@ -23,24 +28,43 @@
 
 namespace {
 
-// Starts the program in the home; the seconds until its main window showed,
-// or a negative number when it never did. Waits for the program to leave.
-double SecondsToShown(const QString& program, const QString& home)
+struct Start {
+    double seconds = -1; // negative: the main window never showed
+    double cpuSeconds = 0;
+};
+
+QString Platform()
+{
+    const QString named = qEnvironmentVariable("RANKWRIGHT_STARTUP_PLATFORM");
+    if (!named.isEmpty())
+        return named;
+    return qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb");
+}
+
+// Starts the program in the home; the time and CPU until the first turn of its
+// event loop after the main window showed. Waits for the program to leave.
+Start StartUntilShown(const QString& program, const QString& home)
 {
     const QString probeLog = QDir(home).filePath(QStringLiteral("probe.log"));
     QFile::remove(probeLog);
     QProcess process;
-    process.setProcessEnvironment(ExitProbeEnvironment(home, probeLog));
+    process.setProcessEnvironment(ExitProbeEnvironment(home, probeLog, Platform()));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
     process.start(program, {});
-    double seconds = -1;
+    Start start;
     while (timer.elapsed() < 120000) {
         QFile log(probeLog);
-        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("shown")) {
-            seconds = double(timer.nsecsElapsed()) / 1e9;
-            break;
+        if (log.open(QIODevice::ReadOnly)) {
+            const QByteArray text = log.readAll();
+            const qsizetype turn = text.indexOf("turn ");
+            if (turn >= 0 && text.indexOf('\n', turn) > 0) {
+                start.seconds = double(timer.nsecsElapsed()) / 1e9;
+                const QByteArray line = text.mid(turn + 5, text.indexOf('\n', turn) - turn - 5);
+                start.cpuSeconds = line.toDouble() / 1e6;
+                break;
+            }
         }
         if (process.state() == QProcess::NotRunning && timer.elapsed() > 1000)
             break;
@@ -50,7 +74,12 @@ double SecondsToShown(const QString& program, const QString& home)
         process.kill();
         process.waitForFinished(10000);
     }
-    return seconds;
+    return start;
+}
+
+double SecondsToShown(const QString& program, const QString& home)
+{
+    return StartUntilShown(program, home).seconds;
 }
 
 // The program measured: the one built beside this benchmark, or the one
@@ -126,46 +155,49 @@ double Median(std::vector<double> values)
 void BM_StartupRatio(benchmark::State& state)
 {
     const QString program = Program();
-    std::vector<double> minimal;
-    std::vector<double> fresh;
-    std::vector<double> populated;
-    std::vector<double> freshRatio;
-    std::vector<double> populatedRatio;
+    std::vector<double> minimal, fresh, populated, freshRatio, populatedRatio, freshCpuRatio, populatedCpuRatio;
     PopulatedHome();
     for (auto _ : state) {
         QTemporaryDir minimalHome;
         QTemporaryDir freshHome;
         QTemporaryDir populatedHome;
         CopyFolder(PopulatedHome().path(), populatedHome.path());
-        const double m = SecondsToShown(QStringLiteral(RANKWRIGHT_MINIMAL_WINDOW), minimalHome.path());
-        const double f = SecondsToShown(program, freshHome.path());
-        const double p = SecondsToShown(program, populatedHome.path());
-        if (m <= 0 || f < 0 || p < 0) {
+        const Start m = StartUntilShown(QStringLiteral(RANKWRIGHT_MINIMAL_WINDOW), minimalHome.path());
+        const Start f = StartUntilShown(program, freshHome.path());
+        const Start p = StartUntilShown(program, populatedHome.path());
+        if (m.seconds <= 0 || f.seconds < 0 || p.seconds < 0 || m.cpuSeconds <= 0) {
             state.SkipWithError("the main window was never shown");
             return;
         }
-        minimal.push_back(m);
-        fresh.push_back(f);
-        populated.push_back(p);
-        freshRatio.push_back(f / m);
-        populatedRatio.push_back(p / m);
-        state.SetIterationTime(f);
+        minimal.push_back(m.seconds);
+        fresh.push_back(f.seconds);
+        populated.push_back(p.seconds);
+        freshRatio.push_back(f.seconds / m.seconds);
+        populatedRatio.push_back(p.seconds / m.seconds);
+        freshCpuRatio.push_back(f.cpuSeconds / m.cpuSeconds);
+        populatedCpuRatio.push_back(p.cpuSeconds / m.cpuSeconds);
+        state.SetIterationTime(f.seconds);
     }
-    const auto [freshLow, freshHigh] = std::minmax_element(freshRatio.begin(), freshRatio.end());
-    const auto [popLow, popHigh] = std::minmax_element(populatedRatio.begin(), populatedRatio.end());
+    const auto spread = [](const std::vector<double>& values) {
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        return std::pair<double, double>{*low, *high};
+    };
     state.counters["minimal_ms"] = Median(minimal) * 1000;
     state.counters["fresh_ms"] = Median(fresh) * 1000;
     state.counters["populated_ms"] = Median(populated) * 1000;
     state.counters["fresh_ratio"] = Median(freshRatio);
-    state.counters["fresh_ratio_min"] = *freshLow;
-    state.counters["fresh_ratio_max"] = *freshHigh;
     state.counters["populated_ratio"] = Median(populatedRatio);
-    state.counters["populated_ratio_min"] = *popLow;
-    state.counters["populated_ratio_max"] = *popHigh;
-    std::printf("start-up over the minimal window, %zu interleaved rounds: fresh home %.2fx (%.2f-%.2f), "
-                "populated home %.2fx (%.2f-%.2f); minimal window %.1f ms\n",
-                freshRatio.size(), Median(freshRatio), *freshLow, *freshHigh, Median(populatedRatio), *popLow,
-                *popHigh, Median(minimal) * 1000);
+    state.counters["fresh_cpu_ratio"] = Median(freshCpuRatio);
+    state.counters["populated_cpu_ratio"] = Median(populatedCpuRatio);
+    const auto [fl, fh] = spread(freshRatio);
+    const auto [pl, ph] = spread(populatedRatio);
+    const auto [fcl, fch] = spread(freshCpuRatio);
+    const auto [pcl, pch] = spread(populatedCpuRatio);
+    std::printf("start-up over the minimal window on %s, %zu interleaved rounds: wall time fresh home %.2fx "
+                "(%.2f-%.2f), populated home %.2fx (%.2f-%.2f); CPU fresh %.2fx (%.2f-%.2f), populated %.2fx "
+                "(%.2f-%.2f); minimal window %.1f ms\n",
+                qPrintable(Platform()), freshRatio.size(), Median(freshRatio), fl, fh, Median(populatedRatio), pl, ph,
+                Median(freshCpuRatio), fcl, fch, Median(populatedCpuRatio), pcl, pch, Median(minimal) * 1000);
 }
 
 BENCHMARK(BM_StartupRatio)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

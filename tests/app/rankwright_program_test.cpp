@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -139,7 +140,9 @@ TEST(RankwrightProgram, FileExitEndsTheProgramWritingWhatTheRunChanged)
 
     QFile log(probeLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the main window was never shown";
-    EXPECT_EQ(log.readAll(), QByteArray("shown\nexit\n"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown\n(turn [0-9]+\n)exit\n$"))
+                    .match(QString::fromLatin1(log.readAll()))
+                    .hasMatch());
     ASSERT_TRUE(finished) << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
@@ -184,7 +187,9 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
     const bool finished = RunToExit(program, home.path(), probeLog);
     QFile log(probeLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the main window was never shown";
-    EXPECT_EQ(log.readAll(), QByteArray("shown\nexit\n"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown\n(turn [0-9]+\n)exit\n$"))
+                    .match(QString::fromLatin1(log.readAll()))
+                    .hasMatch());
     log.remove();
     ASSERT_TRUE(finished);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();

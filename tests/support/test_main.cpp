@@ -1,7 +1,6 @@
 // GoogleTest main for every test program: a QApplication on the offscreen
 // platform, so that windows, timers and the event loop are all available.
 #include "ui/qt_backends.h"
-#include "ui/shell/web_engine_runtime.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -17,8 +16,7 @@ int main(int argc, char** argv)
     // loaded machine) then says "not found" well inside any test's time-out.
     if (qEnvironmentVariableIsEmpty("RES_OPTIONS"))
         qputenv("RES_OPTIONS", "timeout:1 attempts:1");
-    // Tests of the built-in browser load WebEngine as the program does.
-    WebEngineRuntime::BeforeApplication();
+    // Tests of the built-in browser load WebEngine as the program does, with its first window.
     QApplication app(argc, argv);
     QtBackends::Install();
     ::testing::InitGoogleTest(&argc, argv);

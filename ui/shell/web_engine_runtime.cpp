@@ -61,11 +61,6 @@ QByteArray ChromiumFlags(const QByteArray& given, bool offscreen, bool superuser
     return flags.join(' ');
 }
 
-void BeforeApplication()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
 QString StartProblem()
 {
     // Where WebEngine looks for its helper; without it, it would end the program.

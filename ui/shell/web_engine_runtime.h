@@ -7,7 +7,8 @@ class BrowserEngine;
 
 // Qt WebEngine for the built-in browser. The program does not link it: it sits
 // in the browser module (rankwright_browser), which the first browser window
-// loads, so start-up neither loads WebEngine nor starts its helper processes.
+// loads, so start-up neither loads WebEngine nor starts its helper processes,
+// nor makes the OpenGL context that WebEngine shares (the module makes it).
 // Release ends it before the program goes (the exit hook calls it first; it
 // also runs by itself at the end of the process), so no helper process
 // outlives the program.
@@ -19,10 +20,6 @@ namespace WebEngineRuntime {
 // (Chromium ends a process of the superuser whose sandbox is on). A flag given
 // already is not added twice.
 QByteArray ChromiumFlags(const QByteArray& given, bool offscreen, bool superuser);
-// Readies the application for WebEngine, loaded later: called before the
-// QApplication is made (WebEngine shares its OpenGL contexts with the
-// application's, which only a setting made before then provides).
-void BeforeApplication();
 // Why WebEngine cannot start on this machine (its helper program is missing);
 // empty when it can.
 QString StartProblem();

@@ -4,7 +4,9 @@
 // window's action named mnuFileExit. The program carries nothing for it.
 //
 // RANKWRIGHT_PROBE_LOG, when set, names a file to which the probe appends one
-// line per step ("shown", "exit"), so that a test sees how far it got.
+// line per step ("shown"; "turn <microseconds of CPU>" at the first turn of the
+// event loop after the show, the CPU of every thread of the process so far;
+// "exit"), so that a test sees how far it got and a benchmark what it cost.
 
 #include <QAction>
 #include <QCoreApplication>
@@ -13,6 +15,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -40,6 +44,11 @@ protected:
                 QPointer<QMainWindow> target(window);
                 // From the event loop, once the show and whatever started it are over.
                 QTimer::singleShot(0, this, [target] {
+                    rusage usage{};
+                    ::getrusage(RUSAGE_SELF, &usage);
+                    const qint64 cpuUs = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000
+                                         + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+                    Note(QByteArray("turn " + QByteArray::number(cpuUs)).constData());
                     if (!target)
                         return;
                     if (QAction* exit = target->findChild<QAction*>(QStringLiteral("mnuFileExit"))) {

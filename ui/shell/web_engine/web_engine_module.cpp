@@ -5,12 +5,17 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <cstdlib>
 #include <utility>
+
+// Qt's own global share context (exported by Qt Gui, declared in its private headers).
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
@@ -70,9 +75,28 @@ private:
     bool m_hooksInstalled = false;
 };
 
+// WebEngine's page views share their OpenGL contexts with the application's
+// global share context. The application makes none at its start (that would load
+// the GL drivers for a browser that most runs never open): it is made here, with
+// the first browser window, before anything else made a context, as the
+// application would have made it.
+void ShareOpenGLContexts()
+{
+    if (qt_gl_global_share_context() != nullptr)
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // It lives as long as the process, as the application's would. Where it
+    // cannot be made (offscreen), it stays invalid, and WebEngine draws in software.
+    auto* context = new QOpenGLContext();
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT BrowserEngine* RankwrightBrowserEngine()
 {
+    ShareOpenGLContexts();
     return &WebEngineModule::Instance();
 }
