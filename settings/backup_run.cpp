@@ -5,6 +5,7 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/clock.h"
 #include "platform/prompt.h"
@@ -14,6 +15,7 @@
 #include "shell/settings_file.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -68,15 +70,124 @@ void ShowMessage(const QString& text, const QString& title, PromptIcon icon)
 
 BackupRun::BackupRun(BackupChoices choices) : m_choices(std::move(choices)) {}
 
-QStringList BackupRun::UserFiles()
+namespace {
+
+// A file of the user's folders that is no data of the user's: the locks and
+// temporary files of saves, and the trace logs.
+bool IsWorkFile(const QString& name)
+{
+    return name.startsWith(QLatin1Char('~')) || name.startsWith(QLatin1Char('.')) ||
+           name.endsWith(QStringLiteral(".log"), Qt::CaseInsensitive) ||
+           name.endsWith(QStringLiteral(".lck"), Qt::CaseInsensitive);
+}
+
+// True when the file holds just what the program ships under its name: a copy
+// the user never changed.
+bool AsShipped(const QFileInfo& file)
+{
+    const QFileInfo shipped(AppIdentity::Instance().ProgramDataFile(file.fileName()));
+    if (!shipped.isFile() || shipped.size() != file.size())
+        return false;
+    QFile a(file.absoluteFilePath());
+    QFile b(shipped.absoluteFilePath());
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+}
+
+} // namespace
+
+QList<BackupRun::UserFile> BackupRun::UserFiles(QStringList* links)
 {
     const AppIdentity& identity = AppIdentity::Instance();
-    return {identity.SettingsFile(),
-            modVersionSpecificInfo::GetUserConfigFile(),
-            identity.UserDataFile(QStringLiteral("scconfig40.cfg")),
-            identity.SubmissionHistoryFile(),
-            identity.UserDataFile(QStringLiteral("scdata40.dat")),
-            identity.UserDataFile(QStringLiteral("UploadQueue.dat"))};
+    QList<UserFile> files;
+    QStringList seen;
+    const auto add = [&](const QFileInfo& info, const QString& relative) {
+        const QString path = info.absoluteFilePath();
+        if (seen.contains(path) || IsWorkFile(info.fileName()))
+            return;
+        seen << path;
+        if (info.isSymLink()) {
+            if (links)
+                links->append(path);
+            return;
+        }
+        if (info.isFile() && !AsShipped(info))
+            files.append({path, relative});
+    };
+    // The files at the top of the settings and user data folders, and the
+    // report themes of the user's own under Templates.
+    for (const QString& folder : {identity.SettingsFolder(), identity.UserDataFolder()}) {
+        const QDir dir(folder);
+        for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                       QDir::Name))
+            add(info, info.fileName());
+    }
+    const QString templates = identity.UserDataFile(QStringLiteral("Templates"));
+    QDirIterator it(templates, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        add(it.fileInfo(), QStringLiteral("Templates/") + QDir(templates).relativeFilePath(it.filePath()));
+    }
+    return files;
+}
+
+bool BackupRun::BackupUserFiles(const QString& sDestPath)
+{
+    TraceScope trace(Module, QStringLiteral("BackupUserFiles"), {{QStringLiteral("sDestPath"), sDestPath}});
+    for (const UserFile& file : UserFiles(&m_skippedLinks)) {
+        // The folders of a theme, made one level at a time below the destination.
+        QString folder = sDestPath;
+        const QStringList parts = file.relative.split(QLatin1Char('/'));
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            folder = Join(folder, parts.at(i));
+            if (!EnsureFolder(folder))
+                return false;
+        }
+        if (!BackupFile(file.path, folder, false))
+            return false;
+        m_restore.append({file.relative, file.path});
+    }
+    return true;
+}
+
+QStringList BackupRun::WithoutLinks(const QStringList& files)
+{
+    QStringList kept;
+    for (const QString& file : files) {
+        if (IsLink(file))
+            m_skippedLinks.append(file);
+        else
+            kept.append(file);
+    }
+    return kept;
+}
+
+bool BackupRun::WriteRecover(const QString& sDestPath)
+{
+    const QString shipped = AppIdentity::Instance().ProgramDataFile(QStringLiteral("Recover.txt"));
+    QFile note(shipped);
+    QByteArray text;
+    if (note.open(QIODevice::ReadOnly))
+        text = note.readAll();
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += '\n';
+    if (!m_restore.isEmpty()) {
+        text += "\nYour settings and data files in this backup, each with the place it goes back to:\n\n";
+        for (const auto& [relative, original] : std::as_const(m_restore))
+            text += "  " + relative.toUtf8() + " -> " + original.toUtf8() + '\n';
+    }
+    if (!m_skippedLinks.isEmpty()) {
+        text += "\nSymbolic links, which were not followed and are not in this backup:\n\n";
+        for (const QString& link : std::as_const(m_skippedLinks))
+            text += "  " + link.toUtf8() + '\n';
+    }
+    QString why;
+    const QString target = Join(sDestPath, QStringLiteral("Recover.txt"));
+    if (IsLink(target) || !FileSaver::Save(target, text, &why)) {
+        m_failure = QStringLiteral("%1 could not be written: %2").arg(target, why.isEmpty() ? QStringLiteral("it is a symbolic link") : why);
+        return false;
+    }
+    return true;
 }
 
 QString BackupRun::FolderBackupName(const QString& missionFolder)
@@ -205,12 +316,14 @@ bool BackupRun::EnsureFolder(const QString& folder)
     const QFileInfo info(path);
     if (info.isSymLink()) {
         TraceLog::Instance().Note(QStringLiteral("frmBackup: %1 is a symbolic link: nothing is written there").arg(path));
+        m_failure = QStringLiteral("The folder %1 is a symbolic link: nothing is written there.").arg(path);
         return false;
     }
     if (info.isDir())
         return true;
     if (!QDir().mkdir(path)) {
         TraceLog::Instance().Note(QStringLiteral("frmBackup: the folder %1 cannot be made").arg(path));
+        m_failure = QStringLiteral("The folder %1 cannot be made.").arg(path);
         return false;
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -230,6 +343,7 @@ bool BackupRun::BackupFile(const QString& sFile, const QString& sDestPath, bool 
     QString why;
     if (CopyWhole(source, target, &why))
         return true;
+    m_failure = QStringLiteral("%1 could not be copied to %2: %3").arg(source, target, why);
     const QString message = QStringLiteral("An error occurred while attempting to copy to %1: ").arg(target)
                             + QStringLiteral("\r\n") + why + QStringLiteral("\r\n\r\n") + CheckAccess;
     if (!bSilent)
@@ -260,6 +374,7 @@ bool BackupRun::BackupFileCollection(const QStringList& colFiles, const QString&
     if (WriteZip(colFiles, archive, &why))
         return true;
     TraceLog::Instance().Note(QStringLiteral("frmBackup: %1: %2").arg(archive, why));
+    m_failure = QStringLiteral("The archive %1 could not be made: %2").arg(archive, why);
     ShowMessage(QStringLiteral("Unable to create zip file %1.").arg(archive), QStringLiteral("Zip Operation Failed"),
                 PromptIcon::Critical);
     return false;
@@ -283,6 +398,8 @@ bool BackupRun::BackupMissions(const QString& sMissionFolder, const QString& sDe
     const QString folder = CommonProcs::PlatformPath(sMissionFolder);
     QStringList files;
     CommonProcs::ListFiles(folder, files, QStringLiteral("*.mis"));
+    // A link is not followed: it is named at the end, and the rest goes on.
+    files = WithoutLinks(files);
     if (bBackupHistoryFiles) {
         for (const QString& mission : std::as_const(files)) {
             CommonProcs::YieldEvents();
@@ -292,6 +409,9 @@ bool BackupRun::BackupMissions(const QString& sMissionFolder, const QString& sDe
     }
     for (const char* mask : {"*.smis", "*.gmis", "*.cmis", "*.tgf", "*.snm"})
         CommonProcs::ListFiles(folder, files, QLatin1String(mask));
+    files = WithoutLinks(files);
+    if (files.isEmpty())
+        m_failure = QStringLiteral("The folder %1 holds no mission files.").arg(folder);
     return BackupFileCollection(files, backupFolder, bZipMissions, name);
 }
 
@@ -308,6 +428,7 @@ bool BackupRun::BackupMissionHistoryFiles(const QString& sMission, const QString
     GlobalModule::SetStatus(QStringLiteral("Backing up History files for %1").arg(sMission));
     QStringList files;
     CommonProcs::ListFiles(CommonProcs::PlatformPath(output), files, QStringLiteral("*.dat"));
+    files = WithoutLinks(files);
     if (files.isEmpty())
         return true;
     const QString name = CommonProcs::StripExtension(CommonProcs::FileNamePart(sMission));
@@ -379,7 +500,7 @@ bool BackupRun::Run()
         if (!failed && m_choices.userFiles) {
             chosen = true;
             GlobalModule::SetStatus(CommonModule::GetLocalizedString(6303, QStringLiteral("Backing up your settings and data files...")));
-            failed = !BackupFileCollection(UserFiles(), dest, false, QString());
+            failed = !BackupUserFiles(dest);
         }
         if (!failed && m_choices.missionFiles) {
             chosen = true;
@@ -404,15 +525,19 @@ bool BackupRun::Run()
                         QStringLiteral("Nothing Selected"), PromptIcon::Exclamation);
         } else if (!failed) {
             const QString recover = AppIdentity::Instance().ProgramDataFile(QStringLiteral("Recover.txt"));
-            QString why;
             if (!QFileInfo(recover).isFile())
                 ShowMessage(QStringLiteral("Error copying '%1' to '%2' - Source does not exist.").arg(recover, dest),
                             QStringLiteral("Error Copying File"), PromptIcon::Critical);
-            else if (!CopyWhole(recover, Join(dest, QStringLiteral("Recover.txt")), &why))
-                TraceLog::Instance().Note(QStringLiteral("frmBackup: Recover.txt: %1").arg(why));
-            ShowMessage(QStringLiteral("Backup succeeded! Please see the file Recover.txt in the backup drive/folder for "
-                                       "instructions on restoring a backup."),
-                        QStringLiteral("Backup Complete"), PromptIcon::Information);
+            failed = !WriteRecover(dest);
+        }
+        if (!failed && chosen) {
+            QString text = QStringLiteral("Backup succeeded! Please see the file Recover.txt in the backup drive/folder for "
+                                          "instructions on restoring a backup.");
+            if (!m_skippedLinks.isEmpty())
+                text += QStringLiteral("\r\n\r\nThese are symbolic links, which were not followed and are not in the "
+                                       "backup:\r\n") +
+                        m_skippedLinks.join(QStringLiteral("\r\n"));
+            ShowMessage(text, QStringLiteral("Backup Complete"), PromptIcon::Information);
             SettingsFile::Backup::LastBackupDate.Write(
                 CommonProcs::DateToText(OleDate::FromDateTime(QDateTime(Clock::Instance().Now().date(), QTime(0, 0))),
                                         false));
@@ -420,9 +545,10 @@ bool BackupRun::Run()
         }
     }
     if (failed)
-        ShowMessage(QStringLiteral("Backup Failed! If the problem persists, please contact %1's technical support for "
-                                   "assistance.")
-                        .arg(AppIdentity::Instance().DisplayName()),
+        ShowMessage((m_failure.isEmpty() ? QString() : m_failure + QStringLiteral("\r\n\r\n")) +
+                        QStringLiteral("Backup Failed! If the problem persists, please contact %1's technical support for "
+                                       "assistance.")
+                            .arg(AppIdentity::Instance().DisplayName()),
                     QStringLiteral("Backup Failed"), PromptIcon::Exclamation);
     GlobalModule::ClearStatus();
     return done;

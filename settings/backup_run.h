@@ -44,8 +44,20 @@ public:
     bool BackupMissionHistoryFiles(const QString& sMission, const QString& sDestPath, bool bZipFiles);
     bool BackupSchedulerMissionLists(const QString& sDestPath);
 
-    // The six user files, in the order they are copied.
-    static QStringList UserFiles();
+    // A file of the user's and where it goes in the backup (relative to its top).
+    struct UserFile {
+        QString path;
+        QString relative;
+    };
+    // Every file the user made or changed at the top of the settings and user
+    // data folders and under Templates (the user's own report themes): the
+    // files the program ships are passed over while they hold what it ships,
+    // and so are locks, save temporaries and logs. Symbolic links are not
+    // followed; they are added to *links.
+    static QList<UserFile> UserFiles(QStringList* links = nullptr);
+    // Copies them into the destination; false, with the file and the cause
+    // kept for the run's message, when one fails.
+    bool BackupUserFiles(const QString& sDestPath);
     // The name a mission folder is backed up under, before numbering ("C:\" gives "C").
     static QString FolderBackupName(const QString& missionFolder);
 
@@ -61,6 +73,15 @@ private:
     // (or the destination) is a symbolic link.
     bool EnsureFolder(const QString& folder);
 
+    // The files without the links among them, which are kept to be named.
+    QStringList WithoutLinks(const QStringList& files);
+    // Writes Recover.txt: the shipped note, then each user file of the backup
+    // with the place it goes back to, and the links that were passed over.
+    bool WriteRecover(const QString& sDestPath);
+
     BackupChoices m_choices;
     QStringList m_usedNames;
+    QStringList m_skippedLinks;
+    QList<std::pair<QString, QString>> m_restore; // relative path in the backup, original path
+    QString m_failure; // the file and the cause of the failure that ended the run
 };

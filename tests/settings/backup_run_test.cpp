@@ -217,7 +217,70 @@ TEST_F(BackupRunTest, ALinkedDestinationIsRefusedWithNothingWritten)
     EXPECT_FALSE(BackupRun(choices).Run());
     EXPECT_EQ(Prompts().Questions().at(1).title, QStringLiteral("File Copy Error"));
     EXPECT_EQ(Prompts().Questions().at(2).title, QStringLiteral("Backup Failed"));
+    // The failure names the file and the cause.
+    EXPECT_TRUE(Prompts().Questions().at(2).text.contains(QStringLiteral("scuser40.cfg")) &&
+                Prompts().Questions().at(2).text.contains(QStringLiteral("symbolic link")))
+        << Prompts().Questions().at(2).text.toStdString();
     EXPECT_EQ(TempHomeTest::ReadFile(elsewhere + QStringLiteral("/kept")), QByteArray("kept"));
+}
+
+// The user's own files (changed engine definitions, Custom.cfg, a report theme
+// of their own, the found-URL store) are in the backup and listed in
+// Recover.txt with the place each goes back to; a mission that is a link is
+// passed over and named, and the rest of the backup goes on. Restored by
+// Recover.txt's list into a fresh home, every file is back.
+TEST_F(BackupRunTest, ARestoreByRecoverTxtBringsBackEveryUserFileAndTheLinkIsNamed)
+{
+    const QByteArray engines = TempHomeTest::ReadFile(AppIdentity::Instance().ProgramDataFile(QStringLiteral("engines40.cfg")));
+    ASSERT_FALSE(engines.isEmpty());
+    const QMap<QString, QByteArray> users = {
+        {QStringLiteral("engines40.cfg"), engines + "\n; my own engine\n"},
+        {QStringLiteral("Custom.cfg"), "RankwrightConfigStore 1\nMine=s:yes\n"},
+        {QStringLiteral("Templates/Mine/report.htk"), "<html>my theme</html>"},
+        {QStringLiteral("URLFound.dat"), "found urls"},
+        {QStringLiteral("scuser40.cfg"), "user"},
+    };
+    for (auto it = users.begin(); it != users.end(); ++it) {
+        QDir().mkpath(QFileInfo(PathIn(it.key())).absolutePath());
+        WriteFile(it.key(), it.value());
+    }
+    // An unchanged copy of a shipped file is no file of the user's.
+    WriteFile(QStringLiteral("pckb_40.cfg"),
+              TempHomeTest::ReadFile(AppIdentity::Instance().ProgramDataFile(QStringLiteral("pckb_40.cfg"))));
+    WriteFile(QStringLiteral("elsewhere/Linked.mis"), "RankwrightConfigStore 1\n");
+    ASSERT_TRUE(QFile::link(PathIn(QStringLiteral("elsewhere/Linked.mis")), m_work + QStringLiteral("/Linked.mis")));
+
+    BackupChoices choices = Everything(false);
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    ASSERT_TRUE(BackupRun(choices).Run());
+    const ScriptedPrompt::Question& done = Prompts().Questions().last();
+    EXPECT_EQ(done.title, QStringLiteral("Backup Complete"));
+    EXPECT_TRUE(done.text.contains(m_work + QStringLiteral("/Linked.mis"))) << done.text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_dest + QStringLiteral("/Missions/Missions/Shoes.mis")));
+    EXPECT_FALSE(QFileInfo::exists(m_dest + QStringLiteral("/pckb_40.cfg")));
+
+    // The restore, by the list in Recover.txt, into a fresh home.
+    const QString recover = QString::fromUtf8(TempHomeTest::ReadFile(m_dest + QStringLiteral("/Recover.txt")));
+    EXPECT_TRUE(recover.contains(m_work + QStringLiteral("/Linked.mis")));
+    QTemporaryDir fresh;
+    ASSERT_TRUE(fresh.isValid());
+    const QString home = QDir::cleanPath(PathIn(QString()));
+    int restored = 0;
+    for (const QString& line : recover.split(QLatin1Char('\n'))) {
+        const qsizetype arrow = line.indexOf(QStringLiteral(" -> "));
+        if (!line.startsWith(QStringLiteral("  ")) || arrow < 0)
+            continue;
+        const QString inBackup = m_dest + QLatin1Char('/') + line.mid(2, arrow - 2);
+        const QString original = line.mid(arrow + 4);
+        ASSERT_TRUE(original.startsWith(home)) << original.toStdString();
+        const QString target = fresh.path() + original.mid(home.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(inBackup, target)) << inBackup.toStdString();
+        ++restored;
+    }
+    EXPECT_GE(restored, users.size());
+    for (auto it = users.begin(); it != users.end(); ++it)
+        EXPECT_EQ(TempHomeTest::ReadFile(fresh.path() + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
 }
 
 TEST_F(BackupRunTest, AFailedRunKeepsTheLastBackupWholeAndItsDate)
