@@ -77,10 +77,7 @@ QString ParseSubmitterLoginPattern(const QString& pageFile, EngineClass& search,
             return request;
         }
 
-        page = ApplyReplaceMacros(QStringLiteral("<SCRIPT {@}</SCRIPT>"), page);
-        page = ApplyReplaceMacros(QStringLiteral("<SCRIPT>{@}</SCRIPT>"), page);
-        page = ApplyReplaceMacros(QStringLiteral("<!--{@}-->"), page);
-
+        // (The form chooser reads no form inside a script or comment.)
         QString form;
         QString formTag;
         QString target;

@@ -7,6 +7,7 @@
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
+#include "core/html_char_encoding.h"
 
 namespace MissionModule {
 
@@ -17,14 +18,6 @@ const QString SearchTerm = QStringLiteral("^SearchTerm^");
 QString Upper(const QString& text)
 {
     return CommonModule::ToUpperCase(text);
-}
-
-// Drops the page up to just after its first "</FORM" and the closing ">";
-// the first six characters when no form end is left.
-void CutAfterForm(QString& page)
-{
-    const qsizetype close = Upper(page).indexOf(QStringLiteral("</FORM"));
-    page = close < 0 ? page.mid(6) : page.mid(close + 7);
 }
 
 // The form's target: the ACTION resolved against the base, with a path and "?".
@@ -39,9 +32,12 @@ QString TargetAddress(QString formTag, const QString& baseAddress, qint32 codePa
     return target;
 }
 
+// A field's name and value as a browser sends them: their character
+// references read (value="a&amp;b" is a&b), then encoded.
 QString Pair(const QString& name, const QString& value, qint32 codePage)
 {
-    return EncodeFormText(name, codePage) + QLatin1Char('=') + EncodeFormText(value, codePage);
+    return EncodeFormText(modHTMLCharEncoding::DecodeCharacterReferences(name), codePage) + QLatin1Char('=') +
+           EncodeFormText(modHTMLCharEncoding::DecodeCharacterReferences(value), codePage);
 }
 
 // The contribution of one INPUT tag; empty when it contributes nothing.
@@ -62,7 +58,8 @@ QString InputContribution(QString tag, qint32 codePage)
     if (has("IMAGE"))
         return {};
     if (value.isEmpty() || value == QStringLiteral("''"))
-        return EncodeFormText(name, codePage) + QLatin1Char('=') + SearchTerm;
+        return EncodeFormText(modHTMLCharEncoding::DecodeCharacterReferences(name), codePage) + QLatin1Char('=') +
+               SearchTerm;
     return Pair(name, value, codePage);
 }
 
@@ -79,18 +76,31 @@ QString ParseSearchPattern(QString& pageText, const QString& baseAddress, const 
     TraceScope trace(QStringLiteral("MissionModule"), QStringLiteral("FUNCTION ParseSearchPattern"),
                      {{QStringLiteral("sBaseAddress"), baseAddress}, {QStringLiteral("sSelection"), selection}});
     try {
-        QString form;
-        QString formTag;
+        static const QString Open = QStringLiteral("<FORM");
+        static const QString Close = QStringLiteral("</FORM");
+        PageScan page = PageScan::ForForms(pageText);
+        const QString upperSelection = Upper(selection);
         QString target;
+        qsizetype formBegin = 0;
+        qsizetype formEnd = 0;
+        qsizetype at = 0;
         while (true) {
-            form = ParseBlock(pageText, QStringLiteral("<FORM"), QStringLiteral("</FORM"), false);
-            formTag = ParseTags(form, QStringLiteral("<FORM"), QStringLiteral("ACTION"), false);
-            if (form.isEmpty())
+            const qsizetype start = page.Find(Open, at);
+            // A form tag that never closes begins no form.
+            if (start < 0 || page.Find(QStringLiteral(">"), start + Open.size()) < 0)
                 return {};
-            bool chosen = !formTag.isEmpty();
+            const qsizetype close = page.Find(Close, start);
+            const qsizetype blockEnd = close < 0 ? page.Size() : std::min(page.Size(), close + Close.size() + 1);
+            qsizetype tagEnd = 0;
+            const QString formTag = page.TagAt(start, Open.size(), blockEnd, tagEnd);
+            bool chosen = page.Holds(QStringLiteral("ACTION"), start + Open.size(), tagEnd);
+            formBegin = start;
+            formEnd = blockEnd;
             if (chosen && !selection.isEmpty()) {
-                form = ParseBlock(pageText, QStringLiteral("<FORM"), QStringLiteral("</FORM"), true);
-                chosen = Upper(form).contains(Upper(selection));
+                formBegin = start + Open.size();
+                formEnd = close < 0 ? page.Size() : close + 1;
+                const qsizetype found = page.Find(upperSelection, formBegin);
+                chosen = found >= 0 && found + upperSelection.size() <= formEnd;
             }
             if (chosen) {
                 target = TargetAddress(formTag, baseAddress, codePage);
@@ -98,26 +108,38 @@ QString ParseSearchPattern(QString& pageText, const QString& baseAddress, const 
             }
             if (chosen)
                 break;
-            CutAfterForm(pageText);
+            const qsizetype anyClose = page.Find(Close, at);
+            at = anyClose >= 0 ? anyClose + Close.size() + 1 : start + 1;
         }
 
-        while (true) {
-            const QString upper = Upper(form);
-            const qsizetype input = upper.indexOf(QStringLiteral("<INPUT"));
-            const qsizetype select = upper.indexOf(QStringLiteral("<SELECT"));
+        // The fields, read off the chosen form in one pass.
+        PageScan form(page.Block(formBegin, formEnd));
+        static const QString Input = QStringLiteral("<INPUT");
+        static const QString Select = QStringLiteral("<SELECT");
+        static const QString Option = QStringLiteral("OPTION");
+        qsizetype from = 0;
+        while (from < form.Size()) {
+            const qsizetype input = form.Find(Input, from);
+            const qsizetype select = form.Find(Select, from);
+            qsizetype end = form.Size();
             if (input >= 0 && (select < 0 || input < select)) {
-                const QString contribution =
-                    InputContribution(ParseTags(form, QStringLiteral("<INPUT"), QString(), false), codePage);
+                const QString contribution = InputContribution(form.TagAt(input, Input.size(), form.Size(), end), codePage);
+                from = end;
                 if (!contribution.isEmpty())
                     target += contribution + QLatin1Char('&');
             } else if (select >= 0) {
-                QString tag = ParseTags(form, QStringLiteral("<SELECT"), QString(), false);
+                QString tag = form.TagAt(select, Select.size(), form.Size(), end);
+                from = end;
                 if (tag.isEmpty())
                     continue;
                 const QString name = ParseAttribute(tag, QStringLiteral("NAME"));
-                QString option = ParseTags(form, QStringLiteral("OPTION"), QStringLiteral("SELECTED"), false);
-                if (option.isEmpty())
-                    option = ParseTags(form, QStringLiteral("Option"), QStringLiteral(">"), false);
+                // The select's first option.
+                QString option;
+                const qsizetype first = form.Find(Option, from);
+                if (first >= 0) {
+                    option = form.TagAt(first, Option.size(), form.Size(), end);
+                    from = end;
+                }
                 target += Pair(name, ParseAttribute(option, QStringLiteral("VALUE")), codePage) + QLatin1Char('&');
             } else {
                 break;

@@ -11,8 +11,8 @@ namespace MissionModule {
 // fields joined by "&"; the search term's field holds "^SearchTerm^". Names
 // and values taken from the page are percent-encoded in the page's code page
 // (blanks kept); every blank then becomes "+". A form whose ACTION is not
-// http or https is passed over. The page text is cut past the forms passed
-// over. "" when no form qualifies.
+// http or https is passed over, and so is a form inside a script or comment.
+// "" when no form qualifies.
 QString ParseSearchPattern(QString& pageText, const QString& baseAddress, const QString& selection,
                            qint32 codePage = -1);
 

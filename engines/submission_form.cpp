@@ -12,6 +12,7 @@
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
+#include "core/html_char_encoding.h"
 #include "engines/macro_language.h"
 #include "services/config_error_report.h"
 
@@ -32,24 +33,22 @@ QString TrimBlanksAtEnd(const QString& text)
     return CommonProcs::TrimChars(text, QStringLiteral(" "), true);
 }
 
-void CutAfterForm(QString& page)
-{
-    const qsizetype close = Upper(page).indexOf(QStringLiteral("</FORM"));
-    page = close < 0 ? page.mid(6) : page.mid(close + 7);
-}
-
 // The mapped pair of a field, its name percent-encoded.
-QString MappedPair(const QString& name, const QString& engineName, const QString& fieldMap, qint32 codePage)
+QString MappedPair(const QString& written, const QString& engineName, const QString& fieldMap, qint32 codePage)
 {
+    const QString name = modHTMLCharEncoding::DecodeCharacterReferences(written);
     QString field = name;
     QString engine = engineName;
     const QString pair = MapSubmitterPattern(field, engine, fieldMap);
     return EncodeFormText(name, codePage) + pair.mid(name.size());
 }
 
+// A field's name and value as a browser sends them: their character
+// references read (value="t&amp;k=1" is t&k=1), then encoded.
 QString ValuePair(const QString& name, const QString& value, qint32 codePage)
 {
-    return EncodeFormText(name, codePage) + QLatin1Char('=') + EncodeFormText(value, codePage);
+    return EncodeFormText(modHTMLCharEncoding::DecodeCharacterReferences(name), codePage) + QLatin1Char('=') +
+           EncodeFormText(modHTMLCharEncoding::DecodeCharacterReferences(value), codePage);
 }
 
 QString InputPair(QString tag, const QString& engineName, const QString& fieldMap, bool keepAnyValue,
@@ -112,31 +111,38 @@ QString MapSubmitterPattern(QString& fieldName, QString& engineName, const QStri
 QString SubmissionFieldPairs(QString formText, const QString& engineName, const QString& fieldMap,
                              bool bKeepAnyValue, qint32 codePage)
 {
+    PageScan scan(std::move(formText));
+    const qsizetype absent = scan.Size();
+    const auto at = [&](const QString& tag, qsizetype from) {
+        const qsizetype found = scan.Find(tag, from);
+        return found < 0 ? absent : found;
+    };
+    static const QString Input = QStringLiteral("<INPUT");
+    static const QString Select = QStringLiteral("<SELECT");
+    static const QString TextArea = QStringLiteral("<TEXTAREA");
     QString pairs;
-    while (true) {
-        const QString upper = Upper(formText);
-        const qsizetype absent = formText.size();
-        auto at = [&](const char* tag) {
-            const qsizetype found = upper.indexOf(QLatin1String(tag));
-            return found < 0 ? absent : found;
-        };
-        const qsizetype input = at("<INPUT");
-        const qsizetype select = at("<SELECT");
-        const qsizetype textarea = at("<TEXTAREA");
+    qsizetype from = 0;
+    while (from < absent) {
+        const qsizetype input = at(Input, from);
+        const qsizetype select = at(Select, from);
+        const qsizetype textarea = at(TextArea, from);
         if (input == absent && select == absent && textarea == absent)
             break;
         QString contribution;
+        qsizetype end = absent;
         if (input < select && input < textarea) {
-            contribution = InputPair(ParseTags(formText, QStringLiteral("<INPUT"), QString(), false), engineName,
-                                     fieldMap, bKeepAnyValue, codePage);
+            contribution = InputPair(scan.TagAt(input, Input.size(), absent, end), engineName, fieldMap,
+                                     bKeepAnyValue, codePage);
         } else {
             const bool isSelect = select < textarea;
-            QString tag = ParseTags(formText, isSelect ? QStringLiteral("<SELECT") : QStringLiteral("<TEXTAREA"),
-                                    QString(), false);
+            QString tag = isSelect ? scan.TagAt(select, Select.size(), absent, end)
+                                   : scan.TagAt(textarea, TextArea.size(), absent, end);
+            from = end;
             if (tag.isEmpty())
                 continue;
             contribution = MappedPair(ParseAttribute(tag, QStringLiteral("NAME")), engineName, fieldMap, codePage);
         }
+        from = end;
         if (!contribution.isEmpty())
             pairs += contribution + QLatin1Char('&');
     }
@@ -147,25 +153,40 @@ bool ChooseSubmissionForm(QString& page, const EngineClass& search, QString& par
                           const std::function<bool(const QString&)>& targetAllowed, QString& form, QString& formTag,
                           QString& target)
 {
+    static const QString Open = QStringLiteral("<FORM");
+    static const QString Close = QStringLiteral("</FORM");
+    PageScan scan = PageScan::ForForms(page);
+    qsizetype at = 0;
     while (true) {
-        form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), false);
-        formTag = ParseTags(form, QStringLiteral("<FORM"), QStringLiteral("ACTION"), false);
-        if (form.isEmpty())
+        const qsizetype start = scan.Find(Open, at);
+        // A form tag that never closes begins no form.
+        if (start < 0 || scan.Find(QStringLiteral(">"), start + Open.size()) < 0)
             return false;
-        bool chosen = !formTag.isEmpty();
+        const qsizetype close = scan.Find(Close, start);
+        const qsizetype blockEnd = close < 0 ? scan.Size() : std::min(scan.Size(), close + Close.size() + 1);
+        qsizetype tagEnd = 0;
+        const QString tag = scan.TagAt(start, Open.size(), blockEnd, tagEnd);
+        bool chosen = scan.Holds(QStringLiteral("ACTION"), start + Open.size(), tagEnd);
+        // The block the parse setting is looked for in, and the form handed on.
+        const qsizetype begin = bKeepLooking ? start + Open.size() : start;
+        const qsizetype end = bKeepLooking ? (close < 0 ? scan.Size() : close + 1) : blockEnd;
         if (chosen && !parseSetting.isEmpty()) {
-            form = ParseBlock(page, QStringLiteral("<FORM"), QStringLiteral("</FORM"), bKeepLooking);
-            chosen = form.contains(parseSetting);
+            const qsizetype found = scan.FindExact(parseSetting, begin);
+            chosen = found >= 0 && found + parseSetting.size() <= end;
         }
         if (chosen) {
-            target = SubmissionTarget(search, formTag);
+            target = SubmissionTarget(search, tag);
             chosen = targetAllowed(target);
         }
         if (chosen) {
+            form = parseSetting.isEmpty() ? scan.Block(start, blockEnd) : scan.Block(begin, end);
+            formTag = tag;
             parseSetting.clear();
             return true;
         }
-        CutAfterForm(page);
+        // On after the first form end, else after this form's start.
+        const qsizetype anyClose = scan.Find(Close, at);
+        at = anyClose >= 0 ? anyClose + Close.size() + 1 : start + 1;
     }
 }
 

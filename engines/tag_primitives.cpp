@@ -158,7 +158,9 @@ bool ParseRequestMethod(const QString& pageFile, EngineClass& search, const QStr
     TraceScope trace(Module, QStringLiteral("Function ParseRequestMethod"),
                      {{QStringLiteral("sFileName"), pageFile}, {QStringLiteral("nKind"), kind}});
     try {
-        QString page = TrimBlanksAtEnd(TextCodec::Decode(ReadFileBytes(pageFile), TextCodec::Windows1252));
+        // The forms as the form readers see them: none inside a script or comment.
+        QString page = TrimBlanksAtEnd(
+            PageScan::ForForms(TextCodec::Decode(ReadFileBytes(pageFile), TextCodec::Windows1252)).Text());
         if (page.isEmpty())
             return false;
 
@@ -249,6 +251,111 @@ QString FindIncludeURL(qint16 kind, const QString& includeList, qint16& linesUse
     linesUsed = 0;
     fetching = false;
     return {};
+}
+
+} // namespace MissionModule
+
+namespace MissionModule {
+
+PageScan PageScan::ForForms(const QString& page)
+{
+    const QString upper = Upper(page);
+    QString kept;
+    kept.reserve(page.size());
+    qsizetype at = 0;
+    // A script tag is "<script" and a blank, "/" or ">" ("<scripts>" is none).
+    const auto nextScript = [&upper](qsizetype from) {
+        while (true) {
+            const qsizetype found = upper.indexOf(QLatin1String("<SCRIPT"), from);
+            if (found < 0 || found + 7 >= upper.size())
+                return found < 0 ? found : qsizetype(-1);
+            const QChar after = upper.at(found + 7);
+            if (after.isSpace() || after == u'>' || after == u'/')
+                return found;
+            from = found + 7;
+        }
+    };
+    qsizetype script = nextScript(0);
+    qsizetype comment = upper.indexOf(QLatin1String("<!--"));
+    while (at < page.size()) {
+        if (script >= 0 && script < at)
+            script = nextScript(at);
+        if (comment >= 0 && comment < at)
+            comment = upper.indexOf(QLatin1String("<!--"), at);
+        const qsizetype next = script < 0 ? comment : comment < 0 ? script : std::min(script, comment);
+        if (next < 0) {
+            kept += QStringView(page).sliced(at);
+            break;
+        }
+        kept += QStringView(page).sliced(at, next - at);
+        qsizetype end = -1;
+        if (next == script) {
+            const qsizetype close = upper.indexOf(QLatin1String("</SCRIPT"), next + 7);
+            const qsizetype gt = close < 0 ? -1 : upper.indexOf(QLatin1Char('>'), close);
+            end = gt < 0 ? -1 : gt + 1;
+        } else {
+            const qsizetype close = upper.indexOf(QLatin1String("-->"), next + 4);
+            end = close < 0 ? -1 : close + 3;
+        }
+        if (end < 0)
+            break; // an unclosed script or comment runs to the end
+        kept += QLatin1Char(' ');
+        at = end;
+    }
+    kept.remove(QLatin1Char('\r'));
+    kept.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return PageScan(std::move(kept));
+}
+
+PageScan::PageScan(QString text)
+    : m_text(std::move(text)), m_upper(Upper(m_text))
+{
+}
+
+qsizetype PageScan::Search(Kept& kept, const QString& text, const QString& marker, qsizetype from)
+{
+    if (from < 0)
+        from = 0;
+    // The kept answer holds for a later start while the start has not passed it.
+    if (kept.from >= 0 && from >= kept.from && (kept.found < 0 || kept.found >= from))
+        return kept.found;
+    kept.from = from;
+    kept.found = from > text.size() ? -1 : text.indexOf(marker, from);
+    return kept.found;
+}
+
+qsizetype PageScan::Find(const QString& upperMarker, qsizetype from)
+{
+    return Search(m_kept[upperMarker], m_upper, upperMarker, from);
+}
+
+qsizetype PageScan::FindExact(const QString& marker, qsizetype from)
+{
+    return Search(m_keptExact[marker], m_text, marker, from);
+}
+
+QString PageScan::TagAt(qsizetype at, qsizetype startLength, qsizetype limit, qsizetype& end)
+{
+    const qsizetype begin = at + startLength;
+    const qsizetype close = Find(QStringLiteral(">"), begin);
+    end = close < 0 || close >= limit ? limit : close + 1;
+    return Block(begin, end);
+}
+
+QString PageScan::Block(qsizetype begin, qsizetype end) const
+{
+    end = std::min(end, m_text.size());
+    while (begin < end && m_text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && m_text.at(end - 1) == u' ')
+        --end;
+    return begin < end ? m_text.mid(begin, end - begin) : QString();
+}
+
+bool PageScan::Holds(const QString& upperWord, qsizetype begin, qsizetype end) const
+{
+    end = std::min(end, m_upper.size());
+    return begin < end && QStringView(m_upper).sliced(begin, end - begin).contains(upperWord);
 }
 
 } // namespace MissionModule

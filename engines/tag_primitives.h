@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class EngineClass;
@@ -54,5 +55,50 @@ QString ReadWholeFile(const QString& fileName, qint32& codePage);
 // page text nor page file nothing changes and "" is returned.
 QString FindIncludeURL(qint16 kind, const QString& includeList, qint16& linesUsed, bool& fetching,
                        const QString& engine, const QString& pageFile, const QString& pageText);
+
+} // namespace MissionModule
+
+namespace MissionModule {
+
+// A page scanned left to right for markers, its upper-case copy made once.
+// Every search of one marker starts at or after where the last one started,
+// and each marker's last answer is kept: a whole scan of forms and fields
+// takes time linear in the page, whatever it holds (forms without an end or
+// an ACTION, tags without ">").
+class PageScan {
+public:
+    // The page as read for forms: without the content of its scripts and
+    // comments (a form that a script writes is no form of the page), CRs
+    // removed and LFs made blanks.
+    static PageScan ForForms(const QString& page);
+    explicit PageScan(QString text);
+
+    const QString& Text() const { return m_text; }
+    qsizetype Size() const { return m_text.size(); }
+    // The first position at or after from where the marker stands, letter
+    // case ignored (upper-case marker) or, exact, with case; -1 when none.
+    qsizetype Find(const QString& upperMarker, qsizetype from);
+    qsizetype FindExact(const QString& marker, qsizetype from);
+    // The tag text after the tag start at `at` (of startLength characters)
+    // through the first ">" before limit (the limit itself when none),
+    // blanks trimmed; end receives the position after it.
+    QString TagAt(qsizetype at, qsizetype startLength, qsizetype limit, qsizetype& end);
+    // The text from begin to end, blanks trimmed.
+    QString Block(qsizetype begin, qsizetype end) const;
+    // Whether the upper-case copy holds the upper-case word between begin and end.
+    bool Holds(const QString& upperWord, qsizetype begin, qsizetype end) const;
+
+private:
+    struct Kept {
+        qsizetype from = -1;
+        qsizetype found = -1;
+    };
+    qsizetype Search(Kept& kept, const QString& text, const QString& marker, qsizetype from);
+
+    QString m_text;
+    QString m_upper;
+    QHash<QString, Kept> m_kept;
+    QHash<QString, Kept> m_keptExact;
+};
 
 } // namespace MissionModule

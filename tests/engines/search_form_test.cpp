@@ -78,12 +78,12 @@ TEST(SearchForm, ParseSearchPatternTable)
               QStringLiteral("http://host/dir/find?q=^SearchTerm^"));
 }
 
-TEST(SearchForm, ThePageIsCutPastTheFormsPassedOver)
+TEST(SearchForm, AFormWithoutActionOrInsideAScriptIsPassedOver)
 {
-    QString page = QStringLiteral("<form><input name=a></form>tail<form action=/b><input name=b></form>rest");
+    QString page = QStringLiteral("<script>document.write('<form action=/w><input name=w>')</script>"
+                                  "<form><input name=a></form>tail<form action=/b><input name=b></form>rest");
     EXPECT_EQ(ParseSearchPattern(page, QStringLiteral("http://host/"), QString()),
               QStringLiteral("http://host/b?b=^SearchTerm^"));
-    EXPECT_EQ(page, QStringLiteral("tail<form action=/b><input name=b></form>rest"));
 }
 
 TEST(SearchForm, BetaFindMainPage)

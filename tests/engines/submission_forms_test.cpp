@@ -2,6 +2,7 @@
 #include "services/global_stores.h"
 #include "engines/engine_class.h"
 #include "engines/login_form.h"
+#include "engines/search_form.h"
 #include "engines/submission_form.h"
 #include "platform/config_store.h"
 #include "services/submitter_log_in_cfg.h"
@@ -10,6 +11,7 @@
 
 #include "tests/support/config_error_reports.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace MissionModule;
@@ -92,6 +94,17 @@ TEST_F(FormsTest, SubmissionFormTable)
         // Mended: an ACTION that is not http or https is passed over.
         {"<form action=\"javascript:x()\"><input name=url></form>", "", ""},
         {"<p>no form</p>", "", ""},
+        // A hidden value is sent as a browser sends it: its references read, then encoded.
+        {"<form action=/a><input type=hidden name=t value=\"t&amp;k=1\"><input type=hidden name=n "
+         "value=\"&#233;&lt;&quot;&#x26;\"></form>",
+         "", "http://host/a?t=t%26k%3D1&n=%E9%3C%22%26"},
+        // A form a script writes, or one in a comment, is none of the page's.
+        {"<script>document.write('<form action=/w><input name=url>')</script><!-- <form action=/c></form> -->"
+         "<form action=/real><input name=url></form>",
+         "", "http://host/real?url={@PageURL}"},
+        {"<SCRIPT type=\"text/javascript\">var f='<form action=/w>';</SCRIPT>", "", ""},
+        // Forms without an end or an ACTION are passed over one by one.
+        {"<form><form><form action=/last><input name=email>", "", "http://host/last?email={@Email}"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Submission(QByteArray(c.page), QString::fromUtf8(c.setting)), QString::fromUtf8(c.expected)) << c.page;
@@ -218,13 +231,56 @@ TEST_F(FormsTest, LogInFormMethodCodePageAndMacros)
     EXPECT_EQ(ParseSubmitterLoginPattern(file, search, setting, method), QStringLiteral("http://host/s?user={@UserName}"));
     EXPECT_EQ(method, QStringLiteral("post"));
 
-    // A script tag followed by a tab is not removed: the form inside it counts.
+    // A form a script writes is no form of the page, whatever follows "<script".
     file = WriteFile(QStringLiteral("login.htm"), "<script\tx><form action=/in><input name=q value=1></form></script>");
-    EXPECT_EQ(ParseSubmitterLoginPattern(file, search, setting, method), QStringLiteral("http://host/in?q=1"));
+    EXPECT_EQ(ParseSubmitterLoginPattern(file, search, setting, method), QString());
 
     // A request built with the macro language.
     setting = QStringLiteral("{FILLPATTERNMACROS}http://host/check?user={@UserName}");
     method.clear();
     EXPECT_EQ(ParseSubmitterLoginPattern(file, search, setting, method), QStringLiteral("http://host/check?user={@UserName}"));
     EXPECT_EQ(method, QStringLiteral("post"));
+}
+
+namespace {
+
+// A page no browser would be slow on: half of it forms without an ACTION or
+// an end, the rest the fields of the one real form, scripts among them.
+QByteArray HostileFormPage(qsizetype size)
+{
+    QByteArray page = "<html><body>";
+    while (page.size() < size / 2)
+        page += "<form><p>x</p>";
+    page += "<form action=/add>";
+    for (int n = 0; page.size() < size; ++n)
+        page += "<input type=hidden name=f" + QByteArray::number(n) + " value=\"a&amp;b\"><script>var s='<form>';</script>";
+    return page;
+}
+
+} // namespace
+
+TEST_F(FormsTest, AOneMegabyteFormPageIsReadWellUnderASecond)
+{
+    for (const bool logIn : {false, true}) {
+        const QString file = WriteFile(QStringLiteral("big.htm"), HostileFormPage(1 << 20));
+        EngineClass search = Search(QStringLiteral("http://host/login.htm"));
+        auto login = std::make_shared<CSubmitterLogInCfg>();
+        search.SetSubmitterLoginCfg(login);
+        QString setting;
+        QString method;
+        QString copy = file;
+        QElapsedTimer clock;
+        clock.start();
+        const QString pattern = logIn ? ParseSubmitterLoginPattern(file, search, setting, method)
+                                      : ParseSubmitterPattern(copy, search, setting);
+        const qint64 ms = clock.elapsed();
+        EXPECT_LT(ms, 1000) << (logIn ? "log-in form" : "submission form");
+        EXPECT_TRUE(pattern.startsWith(QStringLiteral("http://host/add?f0=a%26b&f1=a%26b&"))) << pattern.left(80).toStdString();
+    }
+    QString page = QString::fromLatin1(HostileFormPage(1 << 20));
+    QElapsedTimer clock;
+    clock.start();
+    const QString pattern = ParseSearchPattern(page, QStringLiteral("http://host/"), QString());
+    EXPECT_LT(clock.elapsed(), 1000) << "search form";
+    EXPECT_TRUE(pattern.startsWith(QStringLiteral("http://host/add?f0=a%26b&")));
 }
