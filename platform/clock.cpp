@@ -105,15 +105,37 @@ void Clock::SetInstance(std::shared_ptr<Clock> clock)
     Installed() = clock ? std::move(clock) : std::make_shared<Clock>();
 }
 
+namespace {
+
+// The real clock moved to a given moment: time goes on from it as the real
+// one does. A scheduler that runs at a moment of its own hands it to the runs
+// it starts, so that both date their work alike.
+class MomentShiftedClock : public Clock {
+public:
+    explicit MomentShiftedClock(const QDateTime& moment) : m_shiftMs(QDateTime::currentDateTime().msecsTo(moment)) {}
+    QDateTime Now() const override { return Clock::Now().addMSecs(m_shiftMs); }
+
+private:
+    qint64 m_shiftMs;
+};
+
+} // namespace
+
 bool Clock::InstallTodayFromEnvironment(QString* error)
 {
     const QString value = qEnvironmentVariable("RANKWRIGHT_TODAY").trimmed();
     if (value.isEmpty())
         return true;
+    const QDateTime moment = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (moment.isValid()) {
+        SetInstance(std::make_shared<MomentShiftedClock>(moment));
+        return true;
+    }
     const QDate today = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
     if (!today.isValid()) {
         if (error != nullptr)
-            *error = QStringLiteral("RANKWRIGHT_TODAY is not a date of the form yyyy-MM-dd: %1").arg(value);
+            *error = QStringLiteral("RANKWRIGHT_TODAY is not a date of the form yyyy-MM-dd (or yyyy-MM-dd HH:mm:ss): %1")
+                         .arg(value);
         return false;
     }
     SetInstance(std::make_shared<DayShiftedClock>(today));

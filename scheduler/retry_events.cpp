@@ -1,5 +1,7 @@
 #include "scheduler/retry_events.h"
 
+#include "scheduler/scheduler_events.h"
+
 #include "core/file_lock.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -180,6 +182,65 @@ void AddRetryEvent(const QString& commandLine)
         FileSaver::NoteFailedSave();
         trace.Error(error);
     }
+}
+
+bool AddTryAgainEvent(const SchedulerEvent& failed, const QDateTime& now)
+{
+    TraceScope trace(Module, QStringLiteral("Function AddTryAgainEvent"), {{QStringLiteral("Event"), failed.number}});
+    const qint32 tries = WholeNumber(failed.retryTimes);
+    if (tries <= 0)
+        return false;
+    const qint32 wait = qMax(1, WholeNumber(failed.retryWait));
+    try {
+        const QString path = AppIdentity::Instance().SchedulerIniFile();
+        FileLock lock(path);
+        if (lock.Lock(FileLock::Mode::Exclusive, Clock::Instance().MonotonicMs()) != FileLock::Outcome::Held)
+            throw AppError(AppError::FileError, QStringLiteral("The scheduler's file is in use: ") + path, Module);
+        IniFile ini(path);
+        if (QFile::exists(path) && !ini.Load())
+            throw AppError(AppError::FileError, QStringLiteral("The scheduler's file cannot be read: ") + path, Module);
+        // To the minute, so that the pass of that minute finds it due.
+        const QDateTime at = now.addSecs(qint64(wait) * 60);
+        const QTime minute(at.time().hour(), at.time().minute());
+        const int number = WholeNumber(ini.Value(Globals, MaxEventId, QStringLiteral("0"))) + 1;
+        const QString section = EventSection(number);
+        ini.SetValue(Globals, MaxEventId, QString::number(number));
+        QString what = failed.description;
+        const qsizetype runAt = what.indexOf(QStringLiteral(" run "));
+        if (runAt >= 0)
+            what = what.mid(runAt + 1);
+        ini.SetValue(EventList, section,
+                     QStringLiteral("On %1 at %2 try again (%3 left) %4")
+                         .arg(DateText(at.date()), minute.toString(QStringLiteral("HH:mm")), QString::number(tries - 1), what));
+        const QList<QPair<QString, QString>> values{
+            {QStringLiteral("LastRun"), QStringLiteral("0")},
+            {QStringLiteral("DeleteAfterRun"), QStringLiteral("1")},
+            {QStringLiteral("Program"), failed.program},
+            {QStringLiteral("Frequency"), QStringLiteral("ONETIME")},
+            {QStringLiteral("StartTime"), TimeText(minute)},
+            {QStringLiteral("StartDate"), DateText(at.date())},
+            {QStringLiteral("CommandLine"), failed.commandLine},
+            {QStringLiteral("Close"), failed.close ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("Minimized"), failed.minimized ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("Hangup"), failed.hangup ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("Autoselect"), failed.autoselect ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("ReRun"), failed.reRun ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("Override"), failed.override_ ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("RetryTimes"), QString::number(tries - 1)},
+            {QStringLiteral("RetryWait"), QString::number(wait)},
+            {QStringLiteral("MissionList"), failed.missionList},
+            {QStringLiteral("SubmitterOnly"), failed.submitterOnly ? QStringLiteral("1") : QStringLiteral("0")},
+        };
+        for (const auto& [key, value] : values)
+            ini.SetValue(section, key, value);
+        if (!ini.Save())
+            throw AppError(AppError::FileError, QStringLiteral("The scheduler's file cannot be written: ") + path, Module);
+        return true;
+    } catch (const AppError& error) {
+        FileSaver::NoteFailedSave();
+        trace.Error(error);
+    }
+    return false;
 }
 
 } // namespace Scheduler

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The retry event of a failed scheduled Submitter run. The event of the
@@ -11,6 +12,16 @@
 // flock lock and replaced atomically.
 namespace Scheduler {
 
+struct SchedulerEvent;
+
 void AddRetryEvent(const QString& commandLine);
+
+// A scheduled run that failed or crashed is tried again as its event asks:
+// while its RetryTimes is above 0, a one-time copy of the event (the same
+// program, command line and missions, deleted once started) is written for
+// RetryWait minutes (at least one) after now, with one try fewer. False when
+// the event asks for no more tries or the file cannot be written (traced, and
+// counted as a failed save).
+bool AddTryAgainEvent(const SchedulerEvent& failed, const QDateTime& now);
 
 } // namespace Scheduler

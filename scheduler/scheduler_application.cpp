@@ -4,6 +4,7 @@
 #include "core/scheduler_log.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
+#include "platform/file_saver.h"
 #include "platform/trace_log.h"
 #include "scheduler/due_runs.h"
 #include "scheduler/named_event.h"
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -84,7 +86,8 @@ QStringList ArgumentsOf(const Scheduler::SchedulerEvent& event, const QString& m
 // Starts the program in a session of its own, with eventName as the named
 // event it posts when its runs are done (RANKWRIGHT_SCHEDULER_EVENT). The
 // child's pid, or -1 with the error's text.
-pid_t StartProgram(const QString& program, const QStringList& arguments, const QString& eventName, QString* error)
+pid_t StartProgram(const QString& program, const QStringList& arguments, const QString& eventName, QString* error,
+                   const QDateTime& moment = {})
 {
     QList<QByteArray> argv{QFile::encodeName(program)};
     for (const QString& argument : arguments)
@@ -103,8 +106,14 @@ pid_t StartProgram(const QString& program, const QStringList& arguments, const Q
             continue;
         if (text.startsWith(eventVariable))
             continue;
+        if (moment.isValid() && text.startsWith("RANKWRIGHT_TODAY="))
+            continue;
         environment << text;
     }
+    // A pass run at a moment of its own hands that moment on: the run dates
+    // its rows and reports as the scheduler does.
+    if (moment.isValid())
+        environment << "RANKWRIGHT_TODAY=" + moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
     if (!display)
         environment << QByteArrayLiteral("QT_QPA_PLATFORM=offscreen");
     if (!eventName.isEmpty())
@@ -206,10 +215,18 @@ QString FailureOf(const QString& program, pid_t pid, int status)
     return {};
 }
 
-// A failed run gets what the event's RERUN asks for any failed run: its retry event.
-void RetryWhenAsked(const Scheduler::SchedulerEvent& event)
+// A failed or crashed run is tried again as its event says: RetryTimes more
+// times, RetryWait minutes apart, the same missions each time. The Submitter's
+// next-day re-run (RERUN) is for Submitter missions only: a Submitter-only run
+// of a Reporter mission would run nothing.
+void RetryWhenAsked(const Scheduler::SchedulerEvent& event, const QDateTime& now)
 {
-    if (CommandLine(event.commandLine).Has(QStringLiteral("RERUN")))
+    if (Scheduler::AddTryAgainEvent(event, now))
+        return;
+    if (!CommandLine(event.commandLine).Has(QStringLiteral("RERUN")))
+        return;
+    const QString missions = event.missionList.isEmpty() ? event.commandLine : event.missionList;
+    if (missions.contains(QStringLiteral(".smis"), Qt::CaseInsensitive))
         Scheduler::AddRetryEvent(event.commandLine);
 }
 
@@ -224,6 +241,46 @@ QString MissionOf(const Scheduler::SchedulerEvent& event)
     if (start != nullptr && start->hasArgument && !start->argument.trimmed().isEmpty())
         return start->argument.trimmed();
     return event.commandLine;
+}
+
+// The start time of a process in clock ticks since boot (field 22 of
+// /proc/<pid>/stat), 0 when it is not there: with the pid it names one process,
+// never a later one that got the same pid.
+qulonglong ProcessStart(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    // After the name: state is field 3, start time field 22.
+    return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
+}
+
+// The file that names the run a pass is waiting for, while it waits: a pass
+// killed meanwhile leaves it, and the next pass finds the run it lost.
+QString RunFile()
+{
+    return QDir(AppIdentity::Instance().UserDataFolder()).filePath(QStringLiteral("scheduler.run.pid"));
+}
+
+// The run a pass started and lost, when its process is still there: "pid start".
+std::optional<pid_t> LostRun()
+{
+    QFile file(RunFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> words = file.readAll().trimmed().split(' ');
+    if (words.size() != 2)
+        return std::nullopt;
+    const pid_t pid = static_cast<pid_t>(words.at(0).toInt());
+    const qulonglong start = words.at(1).toULongLong();
+    if (pid <= 0 || start == 0 || ProcessStart(pid) != start)
+        return std::nullopt;
+    return pid;
 }
 
 } // namespace
@@ -309,6 +366,19 @@ Result RunDue(const QDateTime& requestedNow)
         return Result::Busy;
     }
 
+    // A run that a killed pass started and lost still runs: one scheduled run
+    // at a time, so nothing starts beside it; a later pass looks again.
+    if (const std::optional<pid_t> lost = LostRun()) {
+        TraceLog::Instance().Note(
+            QStringLiteral("The scheduled run of process %1, started by a pass that ended before it, still runs; "
+                           "no other run starts until it has ended.")
+                .arg(*lost));
+        ::flock(lockFd, LOCK_UN);
+        ::close(lockFd);
+        return Result::Busy;
+    }
+    QFile::remove(RunFile());
+
     const int waitMinutes = Scheduler::RunWaitMinutes();
     const QDateTime now = NowOr(requestedNow);
     QList<int> tried;
@@ -348,7 +418,8 @@ Result RunDue(const QDateTime& requestedNow)
             std::fprintf(stderr, "rankwright-scheduler: %s\n", message.toLocal8Bit().constData());
             GlobalModule::UpdateLog(mission, message, QStringLiteral("Failed"));
         }
-        const pid_t pid = StartProgram(program, arguments, event ? eventName : QString(), &error);
+        const pid_t pid = StartProgram(program, arguments, event ? eventName : QString(), &error,
+                                       requestedNow.isValid() ? Clock::Instance().Now() : QDateTime());
         if (pid < 0) {
             if (event)
                 event->Remove();
@@ -356,8 +427,11 @@ Result RunDue(const QDateTime& requestedNow)
                                     QStringLiteral("Failed"));
             continue;
         }
+        // Named while it is waited for (see LostRun).
+        FileSaver::Save(RunFile(), QByteArray::number(pid) + ' ' + QByteArray::number(ProcessStart(pid)) + '\n');
         int status = 0;
         const RunWait outcome = WaitForRun(event.get(), pid, qint64(waitMinutes) * 60 * 1000, &status);
+        QFile::remove(RunFile());
         if (event)
             event->Remove();
         event.reset();
@@ -370,12 +444,12 @@ Result RunDue(const QDateTime& requestedNow)
                                                    "within %3 minutes; the scheduler stopped it")
                                         .arg(program, QString::number(pid), QString::number(waitMinutes)),
                                     QStringLiteral("Timed Out"));
-            RetryWhenAsked(claimed);
+            RetryWhenAsked(claimed, now);
         } else if (outcome == RunWait::Ended) {
             const QString failure = FailureOf(program, pid, status);
             if (!failure.isEmpty()) {
                 GlobalModule::UpdateLog(mission, failure, QStringLiteral("Failed"));
-                RetryWhenAsked(claimed);
+                RetryWhenAsked(claimed, now);
             }
         }
     }

@@ -38,6 +38,16 @@ TEST_F(TodayFromEnvironment, ADateMovesTodayAndKeepsTheTimeOfDay)
     }
 }
 
+TEST_F(TodayFromEnvironment, AMomentMovesTheClockToItAndTimeGoesOnFromThere)
+{
+    qputenv("RANKWRIGHT_TODAY", "2026-03-10 09:30:00");
+    ASSERT_TRUE(Clock::InstallTodayFromEnvironment());
+    const QDateTime moment(QDate(2026, 3, 10), QTime(9, 30));
+    const qint64 after = moment.secsTo(Clock::Instance().Now());
+    EXPECT_GE(after, 0);
+    EXPECT_LE(after, 5);
+}
+
 TEST_F(TodayFromEnvironment, UnsetLeavesTheRealClockAndNonsenseIsRefused)
 {
     qunsetenv("RANKWRIGHT_TODAY");

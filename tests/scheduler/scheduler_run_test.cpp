@@ -35,6 +35,7 @@ const char* const StubScript = R"STUB(#!/bin/sh
 line="${QT_QPA_PLATFORM:-}"
 for a in "$@"; do line="$line|$a"; done
 echo "$line" >> "$STUB_LOG"
+echo "${RANKWRIGHT_TODAY:-}" >> "$STUB_LOG.today"
 ulimit -c 0
 case "$STUB_MODE" in
 segv)
@@ -379,10 +380,12 @@ TEST_F(SchedulerRunTest, ARunThatDiesByASignalIsAFailedRowAndIsRetriedAsItsEvent
         const char* signal;
         bool retry;
     };
+    // RERUN's next-day Submitter-only re-run is for Submitter missions: for a
+    // Reporter mission it would run nothing, so none is added.
     const QList<Case> cases{
-        {"segv", " RERUN", "signal 11 (SIGSEGV", true},
+        {"segv", " RERUN", "signal 11 (SIGSEGV", false},
         {"kill", "", "signal 9 (SIGKILL", false},
-        {"kill", " RERUN", "signal 9 (SIGKILL", true},
+        {"kill", " RERUN", "signal 9 (SIGKILL", false},
     };
     const QString logFile = AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"));
     for (const Case& c : cases) {
@@ -407,6 +410,77 @@ TEST_F(SchedulerRunTest, ARunThatDiesByASignalIsAFailedRowAndIsRetriedAsItsEvent
         EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("DeleteAfterRun")),
                   c.retry ? QStringLiteral("1") : QStringLiteral("<missing>"));
     }
+}
+
+// A run killed (SIGKILL) or crashing (SIGSEGV) is tried again as its event
+// says, RetryTimes=2 times RetryWait=30 minutes apart, on the scheduler's own
+// clock: each try runs the same Reporter mission (no Submitter-only switch)
+// and leaves its row.
+TEST_F(SchedulerRunTest, ACrashedRunIsTriedAgainRetryTimesRetryWaitMinutesApartEachTryWithItsRow)
+{
+    const QString logFile = AppIdentity::Instance().UserDataFile(QStringLiteral("Scheduler.htm"));
+    for (const char* mode : {"kill", "segv"}) {
+        SCOPED_TRACE(mode);
+        QFile::remove(m_log);
+        QFile::remove(logFile);
+        WriteIni(QStringLiteral("[Globals]\nMaxEventID=1\n[EventList]\nEvent1=Daily at 09:00 run slow\n"
+                                "[Event1]\nFrequency=DAILY\nStartDate=2026-03-01\nStartTime=1899-12-30 09:00:00\n"
+                                "CommandLine=START(/srv/missions/slow.mis) CLOSE RERUN\nLastRun=0\n"
+                                "RetryTimes=2\nRetryWait=30\n"));
+        const QString run = QStringLiteral("offscreen|START(/srv/missions/slow.mis)|CLOSE|RERUN");
+        EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:30:00"), {}, QString::fromLatin1(mode)), 0);
+        EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("StartDate")), QStringLiteral("2026-03-10"));
+        EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("RetryTimes")), QStringLiteral("1"));
+        // Not yet due a minute before its time.
+        EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:59:00"), {}, QString::fromLatin1(mode)), 0);
+        EXPECT_EQ(Starts().size(), 1);
+        EXPECT_EQ(Run(QStringLiteral("2026-03-10 10:00:00"), {}, QString::fromLatin1(mode)), 0);
+        EXPECT_EQ(Value(QStringLiteral("Event2"), QStringLiteral("Frequency")), QStringLiteral("<missing>"));
+        EXPECT_EQ(Value(QStringLiteral("Event3"), QStringLiteral("RetryTimes")), QStringLiteral("0"));
+        EXPECT_EQ(Run(QStringLiteral("2026-03-10 10:30:00"), {}, QString::fromLatin1(mode)), 0);
+        // The tries are done: no more events, three runs, three rows.
+        EXPECT_EQ(Value(QStringLiteral("Event4"), QStringLiteral("Frequency")), QStringLiteral("<missing>"));
+        EXPECT_EQ(Run(QStringLiteral("2026-03-10 11:00:00"), {}, QString::fromLatin1(mode)), 0);
+        EXPECT_EQ(Starts(), (QStringList{run, run, run}));
+        const QString log = QString::fromUtf8(ReadFile(logFile));
+        EXPECT_EQ(log.count(QStringLiteral("Failed")), 3) << log.toStdString();
+        for (const char* at : {"2026-03-10 09:30:0", "2026-03-10 10:00:0", "2026-03-10 10:30:0"})
+            EXPECT_TRUE(log.contains(QLatin1String(at))) << at;
+        // Each run was given the scheduler's moment.
+        const QStringList moments = QString::fromUtf8(ReadFile(m_log + QStringLiteral(".today"))).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(moments.size(), 3);
+        EXPECT_TRUE(moments.at(0).startsWith(QStringLiteral("2026-03-10 09:30:0"))) << moments.at(0).toStdString();
+        EXPECT_TRUE(moments.at(2).startsWith(QStringLiteral("2026-03-10 10:30:0"))) << moments.at(2).toStdString();
+        QFile::remove(m_log + QStringLiteral(".today"));
+    }
+}
+
+// A pass killed while its run goes on leaves the run behind: the next pass
+// finds it still running and starts nothing beside it; once it has ended, the
+// due event runs.
+TEST_F(SchedulerRunTest, ARunThatAKilledPassLeftBehindIsFoundBeforeAnotherStarts)
+{
+    QProcess orphan;
+    orphan.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(orphan.waitForStarted());
+    const auto startOf = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2).split(' ').value(19);
+    };
+    const QByteArray start = startOf(orphan.processId());
+    ASSERT_FALSE(start.isEmpty());
+    WriteFile(QStringLiteral("scheduler.run.pid"), QByteArray::number(orphan.processId()) + ' ' + start + '\n');
+    WriteIni(DailyEvent(QStringLiteral("09:00"), QStringLiteral("0")));
+    EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:30:00")), 0);
+    EXPECT_TRUE(Starts().isEmpty());
+    orphan.kill();
+    orphan.waitForFinished();
+    EXPECT_EQ(Run(QStringLiteral("2026-03-10 09:31:00")), 0);
+    EXPECT_EQ(Starts().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("scheduler.run.pid"))));
 }
 
 // Two events due at once run one after the other: the second starts only once
