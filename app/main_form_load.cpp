@@ -1,4 +1,5 @@
 #include "app/main_form_load.h"
+#include "reports/report_resources.h"
 
 #include "app/command_line.h"
 #include "app/global_initialization.h"
@@ -106,6 +107,10 @@ void BuildSideBar(IMainWindowHost& host)
     };
     for (const SideBarItem& item : items) {
         const QString key = QString::fromUtf8(item.key);
+        // The tag and link tools are outside components: offered only where installed.
+        if ((key == QLatin1String("Tag Alchemist") && !GlobalModule::IsTagComponentInstalled()) ||
+            (key == QLatin1String("Anchor Sentry") && !GlobalModule::IsLinkComponentInstalled()))
+            continue;
         host.AddSideBarItem(QString::fromUtf8(item.group), key, QString::fromUtf8(item.caption),
                             int(SideBarImageKeys().indexOf(key)));
     }

@@ -3,6 +3,7 @@
 #include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "core/status_line.h"
 #include "reports/report_resources.h"
 #include "services/global_stores.h"
 #include "shell/settings_file.h"
@@ -85,9 +86,11 @@ std::optional<QString> AnalyticsAddress()
         const QString key = mode == 0 ? QStringLiteral("TallyhawkLandingPage") : QStringLiteral("TallyhawkLogonPage");
         const QString page = GlobalModule::EngineConfig().Get(key, QString()).toString().trimmed();
         if (page.isEmpty()) {
-            Prompt::Message(QStringLiteral("No address of the analytics product is set up (%1 in the product "
-                                           "configuration).").arg(key),
-                            PromptButtons::Ok, PromptIcon::Information);
+            Prompt::Message(QStringLiteral("Tallyhawk Analytics has no sign-up or log-in page in this installation. "
+                                           "If you run Tallyhawk on a computer of your own, choose \"Log in to a "
+                                           "local Tallyhawk installation\" on the 6. Tallyhawk Logon Settings tab "
+                                           "of Edit > Application Settings and enter its host name and port."),
+                            PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Tallyhawk Analytics"));
             return std::nullopt;
         }
         return page;
@@ -137,7 +140,11 @@ void NewMission(INewMissionHost& host, qint32 nType)
                 host.OpenURL(*address);
             break;
         case 7:
-            host.LaunchScheduler();
+            // Missions are scheduled in the Mission Manager; the scheduler
+            // itself runs unseen and starts them when they are due.
+            host.OpenWindow(QStringLiteral("frmMissionManager"), {1});
+            GlobalModule::SetStatus(QStringLiteral("To schedule a mission, select it and press Schedule Mission. "
+                                                   "Scheduled missions run by themselves when they are due."));
             break;
         case 8:
             if (host.ComponentAvailable(8))

@@ -15,12 +15,15 @@
 #include "ui/reporter/express_mission_form.h"
 #include "ui/shell/about_form.h"
 #include "ui/shell/browser_launch.h"
+#include "ui/shell/help_window.h"
 #include "ui/shell/input_file_name_form.h"
 #include "ui/shell/main_mdi_form.h"
 #include "ui/shell/new_mission_form.h"
 #include "ui/shell/web_browser_host.h"
 #include "ui/shell/web_engine_runtime.h"
 #include "updates/update_run.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -66,7 +69,13 @@ void Install()
     factory.RegisterWindow(QStringLiteral("EditWordTracker"), [] { WordTrackerCommands::EditWordTracker(); });
     KeywordBasket::SetFileNameAsker(&InputFileNameForm::GetFileName);
     SetWebBrowserHost(&MainWindowBrowserHost::Instance());
-    HelpService::Instance().SetOpener([](const QString& url) { return NetscapeDDEModule::OpenURL(url); });
+    // Help asked for from a modal dialog opens over the dialog: the main
+    // window's browser is out of reach while the dialog is up.
+    HelpService::Instance().SetOpener([](const QString& url) {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return HelpWindow::ShowOver(modal, url) != nullptr;
+        return NetscapeDDEModule::OpenURL(url);
+    });
     UpdateWindows::Install();
 }
 

@@ -206,8 +206,9 @@ QVariant ReportSettingsModel::TemplateTheme() const
     return QVariant(item.caption);
 }
 
-void ReportSettingsModel::SetTemplateTheme(const QVariant& value)
+void ReportSettingsModel::SetTemplateTheme(const QVariant& stored)
 {
+    const QVariant value = CReportsTemplateMgr::EffectiveTheme(stored);
     if (CReportsTemplateMgr::ReadsAsNumber(value)) {
         const double wanted = value.toString().trimmed().toDouble();
         for (qsizetype i = 0; i < m_themes.size(); ++i)
@@ -226,8 +227,8 @@ QVariant ReportSettingsModel::ReportTemplate(qint32 reportType) const
     const QString name = CReportsTemplateMgr::TemplateFileName(reportType);
     if (name.isEmpty())
         return QVariant(QString());
-    const QVariant theme = TemplateTheme();
-    if (theme.isValid() && theme.typeId() == QMetaType::QString) {
+    const QVariant theme = CReportsTemplateMgr::EffectiveTheme(TemplateTheme());
+    if (theme.typeId() == QMetaType::QString && !CReportsTemplateMgr::ReadsAsNumber(theme)) {
         const QString path = m_manager->CustomTemplateFile(theme.toString(), reportType);
         if (!path.isEmpty() && QFileInfo(path).isFile())
             return QVariant(path);
@@ -235,7 +236,7 @@ QVariant ReportSettingsModel::ReportTemplate(qint32 reportType) const
         if (const qint32 id = m_manager->BuiltInTemplateId(theme.toInt(), reportType); id != 0)
             return QVariant(id);
     }
-    if (const qint32 id = m_manager->BuiltInTemplateId(3, reportType); id != 0)
+    if (const qint32 id = m_manager->BuiltInTemplateId(CReportsTemplateMgr::FallbackThemeId, reportType); id != 0)
         return QVariant(id);
     return QVariant(QString());
 }

@@ -132,6 +132,9 @@ QString KeywordBasketModel::NormaliseText(const QString& text, bool* removed)
                 start = ++i + 1;
         } else if (c == u'\n') {
             result += kCrLf;
+        } else if (c == u'\t') {
+            // A tab separates words, as a blank does.
+            result += QLatin1Char(' ');
         } else if (removed) {
             *removed = true;
         }

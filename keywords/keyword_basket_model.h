@@ -16,7 +16,7 @@
 //
 // Text inside the model is CR LF text: every text that enters (SetText,
 // Keywords writes, DisplayKeywords) has LF and lone CR made CR LF and other
-// control characters (below 32, tab included) removed. The widget converts to
+// control characters (below 32) removed but the tab, which becomes a blank. The widget converts to
 // and from its own line ends.
 class KeywordBasketModel : public QObject {
     Q_OBJECT
@@ -146,7 +146,7 @@ public:
     // The clear command: asks, then clears (answer Yes).
     void ClearCommand();
 
-    // Line ends made CR LF (LF and lone CR), other control characters removed;
+    // Line ends made CR LF (LF and lone CR), a tab a blank, other control characters removed;
     // *removed tells whether any was.
     static QString NormaliseText(const QString& text, bool* removed = nullptr);
 

@@ -109,7 +109,8 @@ QString CWordTrackerMgr::NoKeywordsInProjectMessage()
 
 QString CWordTrackerMgr::NotSetUpMessage()
 {
-    return QStringLiteral("No keyword-research service is set up.");
+    return QStringLiteral("No keyword-research service is set up. Enter your Wordtracker user name and password "
+                          "on the 5. Wordtracker Settings tab of Edit > Application Settings.");
 }
 
 QString CWordTrackerMgr::UnreachableMessage()

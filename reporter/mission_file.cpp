@@ -16,6 +16,7 @@
 #include "platform/string_cipher.h"
 #include "platform/trace_log.h"
 #include "services/compat.h"
+#include "reports/reports_template_mgr.h"
 #include "services/global_stores.h"
 
 #include <QDateTime>
@@ -412,7 +413,7 @@ void ReadKeys(MissionDataType& m, const Reader& in)
         m.SuppressTips = in.Int16(Key("SuppressTips"), 0);
         m.HideLog = in.Int16(Key("HideLog"), 0);
     }
-    m.TemplateTheme = in.Raw(Key("TemplateTheme"), ReadIni("Application", "TemplateTheme", QStringLiteral("4")));
+    m.TemplateTheme = CReportsTemplateMgr::EffectiveTheme(in.Raw(Key("TemplateTheme"), QVariant()));
     for (const ColorKey& color : ColorKeys)
         m.*color.field = in.Text(Key(color.key), QString::fromLatin1(color.fallback));
     m.UseCustomTemplates = in.Flag(Key("UseCustomTemplates"), false);
@@ -569,7 +570,7 @@ void WriteKeys(const MissionDataType& m, ConfigStore& out)
     WriteIni("Application", "SuppressSerpcompassName", QString::number(m.SuppressSerpcompass));
     WriteIni("Application", "SuppressTips", QString::number(m.SuppressTips));
     WriteIni("Application", "HideLog", QString::number(m.HideLog));
-    WriteIni("Application", "TemplateTheme", m.TemplateTheme.toString());
+    WriteIni("Application", "TemplateTheme", CReportsTemplateMgr::EffectiveTheme(m.TemplateTheme).toString());
     WriteIni("Reporter", "UseCustomTemplates", FlagText(m.UseCustomTemplates));
     WriteIni("Reporter", "UseCustomColors", FlagText(m.UseCustomColors));
     for (const ColorKey& color : ColorKeys)

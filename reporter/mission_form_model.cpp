@@ -53,16 +53,17 @@ public:
     QVariant ReportTemplate(qint32 reportType) const override
     {
         CReportsTemplateMgr& manager = GlobalModule::GetTemplateManager();
-        const QVariant theme = TemplateTheme();
-        if (theme.isValid() && !theme.toString().isEmpty() && !CReportsTemplateMgr::ReadsAsNumber(theme)) {
+        const QVariant theme = CReportsTemplateMgr::EffectiveTheme(TemplateTheme());
+        if (!CReportsTemplateMgr::ReadsAsNumber(theme)) {
             const QString file = manager.CustomTemplateFile(theme.toString(), reportType);
             if (!file.isEmpty() && QFileInfo::exists(file))
                 return file;
         }
-        const qint32 themeId = CReportsTemplateMgr::ReadsAsNumber(theme) ? theme.toInt() : 3;
+        const qint32 themeId =
+            CReportsTemplateMgr::ReadsAsNumber(theme) ? theme.toInt() : CReportsTemplateMgr::FallbackThemeId;
         qint32 id = manager.BuiltInTemplateId(themeId, reportType);
         if (id == 0)
-            id = manager.BuiltInTemplateId(3, reportType);
+            id = manager.BuiltInTemplateId(CReportsTemplateMgr::FallbackThemeId, reportType);
         return id;
     }
     QVariant TemplateTheme() const override { return m_elements.Value(QStringLiteral("ReportSettings.TemplateTheme")); }

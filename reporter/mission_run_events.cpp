@@ -120,20 +120,19 @@ void MissionRun::Download1_DownloadError(const std::shared_ptr<EngineClass>& Sea
         dedicatedProxy
             ? CommonProcs::FillPlaceholders(
                   Text(9728, "b) The proxy you entered of '%1' may not be correct.  You may need to enter a VALID "
-                             "proxy server name or address on the Edit Menu | Connection Settings window.  Ask your "
-                             "network admistrator for the proxy name/address or view Options and Proxy Settings in "
-                             "your Browser to find the HTTP Proxy and HTTP Port."),
+                             "proxy server name or address in Edit > Connection Settings.  Ask your network "
+                             "administrator for the proxy name/address or view the proxy settings of your browser "
+                             "to find the HTTP proxy and port."),
                   {QStringLiteral("%1"), proxy})
-            : Text(9729, "b) You may need to enter a VALID proxy server name/address or HTTP Port on the Edit Menu | "
-                         "Connection Settings window.  Ask your network admistrator for the HTTP proxy name and port "
-                         "or view Options and Proxy Settings in your Browser to find the HTTP Proxy.");
+            : Text(9729, "b) You may need to enter a VALID proxy server name/address or HTTP port in Edit > "
+                         "Connection Settings.  Ask your network administrator for the HTTP proxy name and port "
+                         "or view the proxy settings of your browser to find the HTTP proxy.");
     const QString message =
         Text(9726, "All SEARCHES have failed so far!  This may be caused from:\\r\\n")
         + Text(9727, "a) Your Internet connection is not active. Verify you have a TCP/IP connection by running your "
                      "browser and going to a website.\\r\\n")
         + proxyLine + QLatin1Char(' ')
-        + CommonProcs::FillPlaceholders(Text(9730, "Call %1 if the problem persists!"),
-                                        {QStringLiteral("%1"), CCompanyInfo::Instance().Company()})
+        + Text(9730, "If the problem persists, see \"When no Internet connection can be made\" under Help > Contents.")
         + QStringLiteral("\r\r") + Text(9731, "Abort this Mission?");
     if (Prompt::Message(message, PromptButtons::YesNo, PromptIcon::Exclamation,
                         Text(9732, "WARNING: Searches are Failing!"))

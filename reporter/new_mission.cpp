@@ -6,6 +6,7 @@
 #include "platform/string_cipher.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_file.h"
+#include "reports/reports_template_mgr.h"
 #include "services/compat.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
@@ -51,7 +52,7 @@ qint16 CreateNewMission(INewMissionWindow& window)
         window.SetCompanyLogo(ReadIni("Application", "OutputCompanyLogo"));
         window.SetSuppressMentionOfSerpcompass(LeadingNumber(ReadIni("Application", "SuppressSerpcompassName", QStringLiteral("0"))));
         window.SetSuppressTips(LeadingNumber(ReadIni("Application", "SuppressTips", QStringLiteral("0"))));
-        window.SetTemplateTheme(ReadIni("Application", "TemplateTheme", QStringLiteral("4")));
+        window.SetTemplateTheme(CReportsTemplateMgr::NewMissionTheme());
         window.SetMinSearchDelayText(ReadIni("Reporter", "MinSearchDelay", QStringLiteral("2")));
         window.SetMaxSearchDelayText(ReadIni("Reporter", "MaxSearchDelay", QStringLiteral("6")));
         if (MinSlowSearch() == -1)

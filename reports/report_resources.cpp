@@ -97,6 +97,16 @@ bool IsLinkComponentAvailable()
     return IsComponentAvailable(QString::fromLatin1(ComponentRegistry::LinkControlClass));
 }
 
+bool IsTagComponentInstalled()
+{
+    return ComponentRegistry::IsRegistered(QString::fromLatin1(ComponentRegistry::TagControlClass));
+}
+
+bool IsLinkComponentInstalled()
+{
+    return ComponentRegistry::IsRegistered(QString::fromLatin1(ComponentRegistry::LinkControlClass));
+}
+
 void ResetReportResources()
 {
     Shared() = SharedReportObjects();

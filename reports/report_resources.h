@@ -25,6 +25,10 @@ TemplateResources& GetTemplateResources();
 // answer false.
 bool IsTagComponentAvailable();
 bool IsLinkComponentAvailable();
+// Whether the tag or link component is installed at all, asked without a
+// note in the log: what the side bar, the New list and the chooser offer.
+bool IsTagComponentInstalled();
+bool IsLinkComponentInstalled();
 
 // Forgets the shared objects and the last report file (tests).
 void ResetReportResources();

@@ -109,6 +109,21 @@ bool CReportsTemplateMgr::IsSafeFileName(const QString& name)
     return IsSafeName(name, 255);
 }
 
+QString CReportsTemplateMgr::NewMissionTheme()
+{
+    const QString stored = CommonProcs::ReadSetting(AppIdentity::Instance().SettingsFile(), QStringLiteral("Application"),
+                                                    QStringLiteral("TemplateTheme"), QString())
+                               .trimmed();
+    return stored.isEmpty() ? QStringLiteral("4") : stored;
+}
+
+QVariant CReportsTemplateMgr::EffectiveTheme(const QVariant& stored)
+{
+    if (!stored.isValid() || stored.isNull() || stored.toString().trimmed().isEmpty())
+        return NewMissionTheme();
+    return stored;
+}
+
 bool CReportsTemplateMgr::ReadsAsNumber(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -285,8 +300,9 @@ void CReportsTemplateMgr::CopyDependencyFiles(const QString& sPath, const QVaria
                       {QStringLiteral("theme"), theme.toString()},
                       {QStringLiteral("vTemplate"), vTemplate.toString()}});
     try {
-        if (!ReadsAsNumber(theme)) {
-            const QString themeName = theme.toString();
+        const QVariant used = EffectiveTheme(theme);
+        if (!ReadsAsNumber(used)) {
+            const QString themeName = used.toString();
             if (!IsSafeThemeName(themeName)) {
                 TraceLog::Instance().Note(QStringLiteral("Refused theme name: ") + themeName);
                 return;
@@ -308,8 +324,12 @@ void CReportsTemplateMgr::CopyDependencyFiles(const QString& sPath, const QVaria
             return;
         }
 
-        const qint32 themeId = static_cast<qint32>(std::nearbyint(theme.toString().trimmed().toDouble()));
-        const std::shared_ptr<CXmlDOMNode> themeElement = ThemeElement(themeId);
+        const qint32 themeId = static_cast<qint32>(std::nearbyint(used.toString().trimmed().toDouble()));
+        // A theme id the index does not know gets its pages from the Standard
+        // theme, and so its style sheet too.
+        std::shared_ptr<CXmlDOMNode> themeElement = ThemeElement(themeId);
+        if (!themeElement)
+            themeElement = ThemeElement(FallbackThemeId);
         if (!themeElement)
             return;
         const CXmlDOMNodes dependencies = themeElement->SelectNodes(QStringLiteral("dependencies/dependency"));

@@ -44,6 +44,9 @@ public:
     static constexpr qint32 TemplateCount = 14;
     // The resource id of the theme index (type "XML").
     static constexpr qint32 ThemeIndexResourceId = 10000;
+    // The built-in theme ("Standard") whose templates stand in for those a
+    // theme lacks.
+    static constexpr qint32 FallbackThemeId = 3;
 
     struct BuiltInTheme {
         qint32 ThemeId = 0;
@@ -107,6 +110,13 @@ public:
     static bool IsSafeFileName(const QString& name);
     // True when the value reads as a number (a number, or numeric text).
     static bool ReadsAsNumber(const QVariant& value);
+    // The theme a new mission takes: Application/TemplateTheme of the settings
+    // file, "4" when it is unset or empty.
+    static QString NewMissionTheme();
+    // The theme a mission's stored value stands for: the value itself, or the
+    // theme of a new mission for an empty or unset value. The report settings
+    // show it, the mission stores it and the reports are written with it.
+    static QVariant EffectiveTheme(const QVariant& stored);
 
     // The template library in use: the program's (GlobalModule::GetTemplateResources)
     // unless a test set another one.

@@ -102,13 +102,14 @@ TEST_F(MainFormLoadTest, AnInteractiveStartBuildsTheWindowInOrder)
 {
     Load();
     EXPECT_EQ(m_host.m_calls, (QStringList{"toolbar 1", "sidebar 1", "disabled 1", "show 0", "disabled 0"}));
-    ASSERT_EQ(m_host.m_sideBar.size(), 15);
+    // The tag and link tools are not installed here: the side bar leaves them out.
+    ASSERT_EQ(m_host.m_sideBar.size(), 13);
     EXPECT_EQ(m_host.m_sideBar.mid(0, 3),
               (QStringList{"group Tools (Serpcompass Tools)", "group Settings (Settings)", "group My Tools (My Tools)"}));
     EXPECT_EQ(m_host.m_sideBar.at(3), QStringLiteral("Tools/Reporter 1"));
     EXPECT_EQ(m_host.m_sideBar.at(4), QStringLiteral("Tools/Wordtracker Keywords 17"));
-    EXPECT_EQ(m_host.m_sideBar.at(13), QStringLiteral("Settings/Connection 13"));
-    EXPECT_EQ(m_host.m_sideBar.at(14), QStringLiteral("My Tools/Add New 11"));
+    EXPECT_EQ(m_host.m_sideBar.at(11), QStringLiteral("Settings/Connection 13"));
+    EXPECT_EQ(m_host.m_sideBar.at(12), QStringLiteral("My Tools/Add New 11"));
     EXPECT_EQ(m_host.m_caption, AppIdentity::Instance().DisplayName());
     EXPECT_FALSE(GlobalModule::SilentHangUp());
     EXPECT_TRUE(m_exitCodes.isEmpty());

@@ -99,7 +99,7 @@ TEST_F(NewMissionsTest, EachCodeStartsItsKind)
     } cases[] = {
         {-1, true, "frmNewMission"},  {0, true, "LaunchWordTracker"}, {2, true, "frmGenerator"},
         {3, true, "frmAnalyzer"},     {4, true, nullptr},             {5, true, "frmSubmitter"},
-        {7, true, "scheduler"},       {8, true, "frmNewMission.TagTool"}, {8, false, nullptr},
+        {7, true, "frmMissionManager 1"},       {8, true, "frmNewMission.TagTool"}, {8, false, nullptr},
         {9, true, "frmAnchorsentry"}, {9, false, nullptr},            {10, true, nullptr},
         {11, true, "frmTagalchemist"}, {12, true, "frmTGDuplicateFinder 0"}, {13, true, "frmTGDuplicateFinder 1"},
         {13, false, nullptr},         {14, true, nullptr},
@@ -173,7 +173,9 @@ TEST_F(NewMissionsTest, TheAnalyticsPageFollowsTheLogOnSetting)
             ++told;
     }
     ASSERT_EQ(Prompts().QuestionCount(), told) << "each landing-page mode without an address says so";
-    EXPECT_TRUE(Prompts().Questions().at(0).text.contains(QStringLiteral("TallyhawkLandingPage")));
+    // In plain words, with the tab where it is set up; no internal key.
+    EXPECT_TRUE(Prompts().Questions().at(0).text.contains(QStringLiteral("6. Tallyhawk Logon Settings tab of Edit > Application Settings")));
+    EXPECT_FALSE(Prompts().Questions().at(0).text.contains(QStringLiteral("TallyhawkLandingPage")));
     // The shipped configuration names no page of its own.
     Prompts().Clear();
     Prompts().QueueAnswer(PromptAnswer::Ok);

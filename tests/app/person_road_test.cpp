@@ -119,10 +119,11 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
     Main().MdiArea()->setActiveSubWindow(running->SubWindow());
     MakeActive(m_window.get());
     running->Control(QStringLiteral("StartButton"))->setFocus();
-    // The topic of the tab shown, as the help service finds its page.
+    // The topic of the tab shown (Results, after the run), its own page.
     const QString topic = QUrl::fromLocalFile(HelpService::PagePath(Main().HelpFile(), HelpService::ShowTopic,
-                                                                    MissionForm::HelpTopic(1)))
+                                                                    MissionForm::HelpTopic(running->CurrentTab())))
                               .toString();
+    EXPECT_TRUE(topic.endsWith(QStringLiteral("/topic-%1.htm").arg(MissionForm::HelpTopic(running->CurrentTab()))));
     QStringList navigated;
     const QList<WebBrowserForm*> before = Children<WebBrowserForm>();
     for (WebBrowserForm* browser : before)

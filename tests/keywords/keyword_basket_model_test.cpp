@@ -147,7 +147,7 @@ TEST_F(KeywordBasketModelTest, KeywordsWriteSplitsAtLineBreaksOrElseAtCommaSpace
         {kReporter, "shoes, red boots,blue", {"shoes", "red boots,blue"}},
         {kReporter, "a, b\r\nc, d", {"a, b", "c, d"}},
         {kReporter, "a, b\nc", {"a, b", "c"}},   // LF is a line break too
-        {kReporter, "a\rb\tc", {"a", "bc"}},     // lone CR too; tabs go
+        {kReporter, "a\rb\tc", {"a", "b c"}},    // lone CR too; a tab separates
         {kAnalysis, " a , b\r\n\r\n", {" a , b", "", ""}},
         {kAnalysis, "a, b", {"a", "b"}},
     };

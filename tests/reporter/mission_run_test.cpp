@@ -370,8 +370,14 @@ TEST_F(MissionRunTest, FailureWarningOnlyAtTheErrorThatReachesSimultaneousPlusOn
                 warned.append(i);
         }
         EXPECT_EQ(warned, c.warnedAt) << c.simultaneous.toStdString();
-        for (const auto& question : m_prompt->Questions())
+        for (const auto& question : m_prompt->Questions()) {
             EXPECT_EQ(question.title, QStringLiteral("WARNING: Searches are Failing!"));
+            // The box points to the help, spelled right, never to calling us.
+            EXPECT_TRUE(question.text.contains(QStringLiteral("network administrator"))) << question.text.toStdString();
+            EXPECT_TRUE(question.text.contains(
+                QStringLiteral("see \"When no Internet connection can be made\" under Help > Contents.")));
+            EXPECT_FALSE(question.text.contains(QStringLiteral("Call "))) << question.text.toStdString();
+        }
     }
     // Another kind of run does not count.
     GlobalModule::SetFailedSearchCount(0);

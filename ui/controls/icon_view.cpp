@@ -348,6 +348,16 @@ void IconView::PaintSurface(QPainter& painter, const QRect& area)
         painter.fillRect(area, CanvasColor());
     else
         painter.drawPixmap(area, m_canvas, area);
+    // The keyboard's current button, while the control has the focus.
+    if (hasFocus() && m_nCurrentIcon > 0 && m_nCurrentIcon <= m_aIcons.size()) {
+        const PixelRect cell = m_grid.CellRect(m_nCurrentIcon);
+        QPen pen(palette().color(QPalette::WindowText));
+        pen.setStyle(Qt::DotLine);
+        painter.save();
+        painter.setPen(pen);
+        painter.drawRect(QRect(QPoint(cell.Left + 2, cell.Top + 2), QPoint(cell.Right - 3, cell.Bottom - 3)));
+        painter.restore();
+    }
     // The hover edge (raised), or sunk while the mouse is down; while one
     // button is pressed, the others get no edge.
     if (m_nHoverIcon == 0 || m_bEdgeHidden)
@@ -435,6 +445,68 @@ void IconView::keyPressEvent(QKeyEvent* event)
     const qint16 ascii = KeyCodes::KeyAsciiOf(*event);
     if (ascii != 0)
         emit KeyPress(ascii);
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        event->ignore();
+        return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (m_nCurrentIcon < 1 || m_nCurrentIcon > m_aIcons.size() || !isEnabled()) {
+            event->ignore();
+            return;
+        }
+        const Icon icon = m_aIcons.at(m_nCurrentIcon - 1);
+        emit ButtonClick(icon.Key, icon.ItemData);
+        return;
+    }
+    const int target = IconViewLayout::KeyTarget(m_grid, m_nCurrentIcon, key);
+    if (target == m_nCurrentIcon && !(key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                                      key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End)) {
+        event->ignore();
+        return;
+    }
+    SetCurrentIcon(target);
+}
+
+void IconView::SetCurrentIcon(int button)
+{
+    if (button < 1 || button > m_aIcons.size() || m_grid.CellWidth == 0)
+        return;
+    const bool changed = button != m_nCurrentIcon;
+    m_nCurrentIcon = button;
+    // The current button's row comes into sight.
+    const PixelRect cell = m_grid.CellRect(button);
+    const int top = cell.Top - 5;
+    const int bottom = cell.Bottom + 5;
+    const int shown = contentsRect().height();
+    if (top < m_vScroll->value())
+        m_vScroll->setValue(std::max(0, top));
+    else if (bottom > m_vScroll->value() + shown)
+        m_vScroll->setValue(std::min(m_vScroll->maximum(), bottom - shown));
+    m_picDraw->update();
+    if (changed) {
+        const Icon& icon = m_aIcons.at(button - 1);
+        emit ButtonHover(icon.Key, icon.ItemData);
+    }
+}
+
+void IconView::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    // Reached by the keyboard (or handed the focus by its window), the first
+    // button becomes current; a click or the window's activation waits for
+    // the mouse or a key.
+    const bool byKeyboard = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason &&
+                            event->reason() != Qt::PopupFocusReason;
+    if (m_nCurrentIcon == 0 && byKeyboard)
+        SetCurrentIcon(1);
+    m_picDraw->update();
+}
+
+void IconView::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    m_picDraw->update();
 }
 
 void IconView::keyReleaseEvent(QKeyEvent* event)

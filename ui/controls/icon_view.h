@@ -79,6 +79,9 @@ public:
     QColor CanvasColor() const;
     int HoverIcon() const { return m_nHoverIcon; }
     int PressedIcon() const { return m_nPressedIcon; }
+    // The keyboard's current button (from 1; 0 none): the arrows, Home and
+    // End move it, Enter and Space click it; it shows a focus frame.
+    int CurrentIcon() const { return m_nCurrentIcon; }
     QWidget* Surface() const;
     QScrollBar* ScrollBar() const { return m_vScroll; }
 
@@ -99,6 +102,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class IconViewSurface;
@@ -123,6 +128,9 @@ private:
     void SurfaceRelease(QMouseEvent* event);
     void SurfaceDoubleClick(QMouseEvent* event);
     void OnScroll(int position);
+    // Makes the button current, scrolls it into sight and tells the host as
+    // the mouse over it would.
+    void SetCurrentIcon(int button);
 
     std::shared_ptr<const TextMeasurer> m_measurer;
     IconViewSurface* m_picDraw = nullptr;
@@ -137,6 +145,7 @@ private:
     bool m_bScrollBarVisible = false;
     int m_nPressedIcon = 0;
     int m_nHoverIcon = 0;
+    int m_nCurrentIcon = 0;
     bool m_bDrawn = false;
     bool m_bMouseDown = false;
     bool m_bEdgeHidden = false;

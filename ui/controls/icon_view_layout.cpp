@@ -1,5 +1,7 @@
 #include "ui/controls/icon_view_layout.h"
 
+#include <Qt>
+
 #include <algorithm>
 #include <cmath>
 
@@ -111,6 +113,36 @@ Grid Arrange(const QStringList& captions, int columns, int alignment, int canvas
     }
     grid.CellHeight = imageHeight + tallest + 5;
     return grid;
+}
+
+int KeyTarget(const Grid& grid, int current, int key)
+{
+    if (grid.Count <= 0 || grid.Columns <= 0)
+        return 0;
+    const bool move = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+                      key == Qt::Key_Home || key == Qt::Key_End;
+    if (!move)
+        return current;
+    if (current < 1 || current > grid.Count)
+        return 1;
+    switch (key) {
+    case Qt::Key_Left:
+        return current > 1 ? current - 1 : current;
+    case Qt::Key_Right:
+        return current < grid.Count ? current + 1 : current;
+    case Qt::Key_Up:
+        return current > grid.Columns ? current - grid.Columns : current;
+    case Qt::Key_Down: {
+        const int row = (current - 1) / grid.Columns;
+        if (row + 1 >= grid.RowCount())
+            return current;
+        return std::min(current + grid.Columns, grid.Count);
+    }
+    case Qt::Key_Home:
+        return 1;
+    default:
+        return grid.Count;
+    }
 }
 
 int IconFromPoint(const Grid& grid, double x, double y)

@@ -55,6 +55,12 @@ Grid Arrange(const QStringList& captions, int columns, int alignment, int canvas
 
 // The button (from 1) under the point, 0 for none.
 int IconFromPoint(const Grid& grid, double x, double y);
+// The button a key moves the keyboard's current button to, as in a list
+// view's icon mode: Left and Right one button, Up and Down one row (Down to
+// the last button from a row above a shorter last row), Home and End the
+// first and last. Without a current button (0) any of them picks the first;
+// a move past an edge stays; another key gives the current button.
+int KeyTarget(const Grid& grid, int current, int key);
 
 // The colour (0x00BBGGRR, system colours already resolved) with the offset
 // added to each channel, held within 0..255.

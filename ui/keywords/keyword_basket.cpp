@@ -69,10 +69,11 @@ QString BoxText(const QPlainTextEdit* box)
 }
 
 // What a keyword cannot hold (the model removes it): control characters
-// other than the line ends, tab included.
+// other than the line ends and the tab, which separates words as a blank
+// does (the model makes it one).
 bool RemovedFromKeywords(QChar c)
 {
-    return (c.unicode() < 32 && c != u'\n' && c != u'\r') || c.unicode() == 127;
+    return (c.unicode() < 32 && c != u'\n' && c != u'\r' && c != u'\t') || c.unicode() == 127;
 }
 
 // Takes what a keyword cannot hold out of the entry box as it is typed or
@@ -88,6 +89,8 @@ public:
         qsizetype kept = 0;
         int before = 0;
         for (qsizetype i = 0; i < input.size(); ++i) {
+            if (input.at(i) == u'\t')
+                input[i] = u' ';
             if (RemovedFromKeywords(input.at(i)) || input.at(i) == u'\n' || input.at(i) == u'\r') {
                 if (i < pos)
                     ++before;
@@ -611,7 +614,7 @@ bool KeywordBasket::EditLines()
     for (QTextBlock block = first;; block = block.next()) {
         const QString text = block.text();
         for (const QChar c : text) {
-            if (RemovedFromKeywords(c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            if (RemovedFromKeywords(c) || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
                 return false;
         }
         if (block != first)
@@ -656,7 +659,8 @@ void KeywordBasket::ShowText()
     // While the person edits, the box shows the model's text unless
     // something was taken out or the model cut the text.
     const bool edited = m_boxTextKnown;
-    if (!edited || m_editRemoved || m_model.Text() != m_editedText) {
+    // something was taken out, a tab became a blank, or the model cut the text.
+    if (!edited || m_editRemoved || m_editedBoxText.contains(u'\t') || m_model.Text() != m_editedText) {
         QString shown = m_model.Text();
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         const QString box = edited ? m_editedBoxText : BoxText(m_txtKeywords);
@@ -699,7 +703,7 @@ void KeywordBasket::RewriteBox(const QString& box, const QString& shown)
 
 void KeywordBasket::NoteRemovedCharacters()
 {
-    GlobalModule::SetStatus(QStringLiteral("Tabs and control characters were removed from the keywords."));
+    GlobalModule::SetStatus(QStringLiteral("Control characters were removed from the keywords."));
 }
 
 void KeywordBasket::ShowItems()

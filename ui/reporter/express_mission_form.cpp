@@ -192,6 +192,10 @@ void ExpressMissionForm::BuildPages()
     cmdNext = Named(new QPushButton(Localized(24201, " &Next >"), this), "cmdNext");
     Twips::Place(cmdNext, 4560, 3375, 1095, 375);
     cmdNext->setDefault(true);
+    // Enter presses Next (Finish on the last page) wherever the focus is; the
+    // other buttons take Space or their own keys.
+    for (QPushButton* button : {cmdHelp, cmdCancel, cmdBack, cmdMetaTag, cmdClearAll, cmdSelectAll, cmdDeSelectAll})
+        button->setAutoDefault(false);
 
     connect(cmdNext, &QPushButton::clicked, this, &ExpressMissionForm::cmdNext_Click);
     connect(cmdBack, &QPushButton::clicked, this, &ExpressMissionForm::cmdBack_Click);
@@ -245,6 +249,11 @@ void ExpressMissionForm::ShowPage(int page)
     m_page = page;
     for (int i = 0; i < 5; ++i)
         Frame[i]->setVisible(i == page);
+    // Each page starts in its first field, so typing lands there.
+    QWidget* const first[5] = {optSelectAdvanced->isChecked() ? optSelectAdvanced : optSelectExpress, txtDomainName,
+                               txtKeyword, lstEngine, chkRunMissionNow};
+    if (page >= 0 && page < 5)
+        first[page]->setFocus(Qt::TabFocusReason);
 }
 
 void ExpressMissionForm::LoadExpressTemplate()
@@ -337,8 +346,11 @@ void ExpressMissionForm::cmdNext_Click()
         ExpressMission::Entries entries;
         entries.domain = txtDomainName->text();
         entries.title = txtTitle->text();
-        // The box's lines are kept with the line ends a mission file holds.
-        entries.keywords = txtKeyword->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        // The box's lines are kept with the line ends a mission file holds;
+        // a tab between two words separates them as a blank does.
+        entries.keywords = txtKeyword->toPlainText()
+                               .replace(QLatin1Char('\t'), QLatin1Char(' '))
+                               .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         entries.engines = PickedEngines();
         // A mission that could not be written keeps the wizard on this page
         // with everything entered, so the person can try again or cancel.
@@ -388,7 +400,9 @@ void ExpressMissionForm::cmdCancel_Click()
 void ExpressMissionForm::cmdHelp_Click()
 {
     TraceScope trace(Module, QStringLiteral("SUB cmdHelp_Click"));
-    const qint32 topic = 1000 + (m_page >= 0 && m_page <= 4 ? m_page : 0);
+    // The choice page, then steps 1 to 4.
+    static const qint32 PageHelpTopics[5] = {1000, 1001, 1002, 1003, 1004};
+    const qint32 topic = PageHelpTopics[m_page >= 0 && m_page <= 4 ? m_page : 0];
     HelpService::Instance().Show(AppIdentity::Instance().ProgramDataFile(QStringLiteral("serpco40.hlp")),
                                  HelpService::ShowTopic, topic);
 }
@@ -445,10 +459,18 @@ QStringList ExpressMissionForm::PickedEngines()
 qint32 ExpressMissionForm::FillInTheSummary()
 {
     const QStringList engines = PickedEngines();
-    txtSummaryDomain->setText(txtDomainName->text());
-    txtSummaryKeywords->setText(ExpressMission::SummaryKeywords(txtKeyword->toPlainText()));
-    txtSummarySearchEngines->setText(engines.join(QLatin1String(", ")));
-    txtSummaryTitle->setText(txtTitle->text());
+    const QPair<QLineEdit*, QString> rows[] = {
+        {txtSummaryDomain, txtDomainName->text()},
+        {txtSummaryKeywords, ExpressMission::SummaryKeywords(txtKeyword->toPlainText())},
+        {txtSummarySearchEngines, engines.join(QLatin1String(", "))},
+        {txtSummaryTitle, txtTitle->text()},
+    };
+    // A text longer than its box shows from its start, and whole in the tip.
+    for (const auto& [box, text] : rows) {
+        box->setText(text);
+        box->setCursorPosition(0);
+        box->setToolTip(box->fontMetrics().horizontalAdvance(text) > box->contentsRect().width() - 8 ? text : QString());
+    }
     return static_cast<qint32>(engines.size());
 }
 

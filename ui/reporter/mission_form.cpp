@@ -239,16 +239,9 @@ void MissionForm::UpdateFonts(const QFont& intlFont)
 
 int MissionForm::HelpTopic(int tab)
 {
-    switch (tab) {
-    case 1: return 349;
-    case 2: return 378;
-    case 3: return 291;
-    case 4: return 71;
-    case 5: return 379;
-    case 6: return 380;
-    case 7: return 381;
-    default: return 144;
-    }
+    // The window's own page, then tabs 1 to 7.
+    static const int TabHelpTopics[8] = {144, 349, 378, 291, 71, 379, 380, 381};
+    return tab >= 1 && tab <= 7 ? TabHelpTopics[tab] : TabHelpTopics[0];
 }
 
 QString MissionForm::ValidationMethod(QWidget* control) const
@@ -624,19 +617,23 @@ bool MissionForm::QueryUnload()
             answer = 1;
         } else {
             int always = 0;
+            // Cancel (or closing the box) keeps the window and the program
+            // open with the changes; an unattended close discards them, as
+            // before there was a Cancel.
             answer = Prompt::ShowCustom(
                 Localized(9862, "You have not saved this Reporter Mission.\r\nWould you like to save it now?"),
-                QStringLiteral("Reporter Mission Has Changed"), {Localized(8736, "&Yes"), Localized(8737, "&No")},
+                QStringLiteral("Reporter Mission Has Changed"),
+                {Localized(8736, "&Yes"), Localized(8737, "&No"), Localized(24206, "Cancel")},
                 fileExists ? QStringLiteral("Always save Reporter missions without prompting") : QString(),
-                fileExists ? &always : nullptr);
-            if (fileExists)
+                fileExists ? &always : nullptr, 2);
+            if (fileExists && (answer == 1 || answer == 2))
                 WriteIni(QStringLiteral("Reporter"), QStringLiteral("DontPromptToSaveMissionChanges"), QString::number(always));
         }
         if (answer == 1) {
             mnuFileSave_Click();
             return !m_model->DataChanged();
         }
-        if (answer == 3)
+        if (answer != 2)
             return false;
         m_model->SetDataChanged(false);
         return true;

@@ -41,12 +41,13 @@ BoxState& State()
     return state;
 }
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, bool bold, int left, int top)
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, bool bold, int left, int top,
+                 double points = 10)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(points);
     font.setBold(bold);
     label->setFont(font);
     label->move(Twips::TwipsToPixelsX(left), Twips::TwipsToPixelsY(top));
@@ -80,13 +81,17 @@ AboutForm::AboutForm(QWidget* mainWindow, bool Showbutton, bool AsTitleBox)
     Twips::Resize(this, BorderWidth, BorderHeight);
 
     const QString product = AppIdentity::Instance().DisplayName();
-    m_productNameLabel = AddLabel(this, "ProductNameLabel", product, true, 360, 360);
+    setWindowTitle(QStringLiteral("About %1").arg(product));
+    m_productNameLabel = AddLabel(this, "ProductNameLabel", product, true, 360, 360, 20);
     m_versionLabel = AddLabel(this, "VersionLabel",
                               CommonModule::GetLocalizedString(22911, QStringLiteral("Version: %1"))
                                   .replace(QLatin1String("%1"), GlobalModule::GetMajorVersionText()),
                               false, 360, 600);
     m_buildLabel = AddLabel(this, "BuildLabel",
                             QStringLiteral("Build: %1").arg(GlobalModule::ProgramRevision()), false, 0, 600);
+    // The version line stands under the name, in the name's size.
+    m_versionLabel->move(m_versionLabel->x(),
+                         std::max(m_versionLabel->y(), m_productNameLabel->y() + m_productNameLabel->height() + 4));
     m_buildLabel->move(m_versionLabel->x() + m_versionLabel->width() + Twips::TwipsToPixelsX(80), m_versionLabel->y());
 
     m_picLogo = new QLabel(this);

@@ -9,6 +9,10 @@
 #include "shell/iweb_browser_host.h"
 #include "platform/prompt.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
 #include <exception>
 
 namespace {
@@ -61,6 +65,15 @@ QString ReadApplicationSetting(const QString& key, const QString& defaultValue)
 }
 
 // A new built-in window for the page; false when none could take it.
+void BringToFront(QWidget* window)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (frame != nullptr && frame->mdiArea() != nullptr)
+        frame->mdiArea()->setActiveSubWindow(frame);
+    else
+        window->activateWindow();
+}
+
 bool ShowInNewBuiltInWindow(IWebBrowserHost& host, const QString& URL, bool* UsedBuiltInBrowser,
                             QWidget* parent, qint32 InstanceID, bool IsResultsPage, bool RefreshIfShown,
                             qint32 HelpContextID, const QString& HelpFile, bool Maximize)
@@ -124,7 +137,6 @@ bool OpenURL(const QString& URL, bool openNew, bool ActivateWindow, bool* UsedBu
              QPointer<QWidget>* ParentForm, qint32 InstanceID, bool IsResultsPage, bool RefreshIfShown,
              qint32 HelpContextID, const QString& HelpFile, bool Maximize)
 {
-    Q_UNUSED(ActivateWindow);
     TraceScope trace(Module, QStringLiteral("Function OpenURL"),
                      {{QStringLiteral("URL"), URL},
                       {QStringLiteral("openNew"), openNew},
@@ -159,10 +171,16 @@ bool OpenURL(const QString& URL, bool openNew, bool ActivateWindow, bool* UsedBu
 
         const bool builtIn = ReadApplicationSetting(QStringLiteral("UseExternalBrowser"), QStringLiteral("0"))
             == QLatin1String("0");
+        // A page opened without taking the focus (the start page) leaves the
+        // window in front where it was: a mission named on the command line.
+        const QPointer<QWidget> inFront = host != nullptr && !ActivateWindow ? host->ActiveMDIChild() : nullptr;
         if (builtIn && host != nullptr
             && ShowInNewBuiltInWindow(*host, URL, UsedBuiltInBrowser, parent, InstanceID, IsResultsPage,
-                                      RefreshIfShown, HelpContextID, HelpFile, Maximize))
+                                      RefreshIfShown, HelpContextID, HelpFile, Maximize)) {
+            if (inFront != nullptr)
+                BringToFront(inFront);
             return true;
+        }
 
         // No browser can be driven by DDE here: the page goes to the browser program.
         return LaunchHTMLFile(host != nullptr ? host->Window() : nullptr, URL, true);

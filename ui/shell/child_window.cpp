@@ -3,6 +3,7 @@
 #include "ui/shell/main_mdi_form.h"
 #include "ui/shell/window_helpers.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -67,7 +68,25 @@ QMenu* ChildWindow::AddMenu(const QString& name, const QString& caption, const Q
         }
     }
     m_menus.insert(at, menu);
+    // One order in every window: File, Edit, Mission, the window's own
+    // menus, Tools, Window, Help, whatever order they were made in.
+    std::stable_sort(m_menus.begin(), m_menus.end(),
+                     [](const QMenu* a, const QMenu* b) { return MenuRank(a->objectName()) < MenuRank(b->objectName()); });
     return menu;
+}
+
+int ChildWindow::MenuRank(const QString& name)
+{
+    static const QList<QPair<QString, int>> ranks = {
+        {QStringLiteral("mnuFile"), 0},    {QStringLiteral("mnuEdit"), 1},    {QStringLiteral("mnuMission"), 2},
+        {QStringLiteral("mnuTools"), 4},   {QStringLiteral("mnuWindow"), 5},  {QStringLiteral("WindowMenu"), 5},
+        {QStringLiteral("HelpMenu"), 6},
+    };
+    for (const auto& [known, rank] : ranks) {
+        if (name.compare(known, Qt::CaseInsensitive) == 0)
+            return rank;
+    }
+    return 3;
 }
 
 QAction* ChildWindow::AddMenuItem(QMenu* menu, const QString& name, const QString& caption,

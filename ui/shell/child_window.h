@@ -37,6 +37,9 @@ public:
     // Appends a menu title; with beforeName, puts it before that menu (at the
     // end when the window has none of that name).
     QMenu* AddMenu(const QString& name, const QString& caption, const QString& beforeName = {});
+    // Where a menu of the name stands in every window's menu bar: File 0,
+    // Edit 1, Mission 2, a window's own menus 3, Tools 4, Window 5, Help 6.
+    static int MenuRank(const QString& name);
     // Appends an item to the menu; a name starting with "-" gives a separator named after the rest.
     QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption,
                          const QKeySequence& shortcut = {});

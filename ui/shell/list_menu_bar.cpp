@@ -3,6 +3,7 @@
 #include "ui/controls/image_list.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -157,6 +158,7 @@ bool ListMenuBar::AddGroup(const QString& key, const QString& name, const QStrin
     group.scroller->setWidget(group.page);
     m_layout->insertWidget(at + 1, group.scroller, 1);
     connect(group.title, &QPushButton::clicked, this, [this, key] { OpenGroup(key); });
+    group.title->installEventFilter(this);
     // The page's width (narrower while it scrolls) decides the captions' lines.
     group.scroller->viewport()->installEventFilter(this);
     m_groups.append(group);
@@ -204,6 +206,31 @@ void ListMenuBar::OpenGroup(const QString& key)
 QString ListMenuBar::OpenGroupKey() const
 {
     return m_open;
+}
+
+QList<QAbstractButton*> ListMenuBar::KeyboardStops() const
+{
+    QList<QAbstractButton*> stops;
+    for (const Group& group : m_groups) {
+        stops.append(group.title);
+        if (group.key == m_open)
+            for (QToolButton* button : group.buttons)
+                stops.append(button);
+    }
+    return stops;
+}
+
+void ListMenuBar::FocusOpenGroup()
+{
+    const Group* group = FindGroup(m_open);
+    if (group == nullptr)
+        return;
+    if (!group->buttons.isEmpty()) {
+        group->scroller->ensureWidgetVisible(group->buttons.first());
+        group->buttons.first()->setFocus(Qt::ShortcutFocusReason);
+    } else {
+        group->title->setFocus(Qt::ShortcutFocusReason);
+    }
 }
 
 bool ListMenuBar::AddItem(const QString& groupKey, const QString& key, const QString& caption,
@@ -437,6 +464,26 @@ bool ListMenuBar::eventFilter(QObject* watched, QEvent* event)
         for (Group& group : m_groups) {
             if (watched == group.scroller->viewport())
                 WrapCaptions(group);
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const QList<QAbstractButton*> stops = KeyboardStops();
+        const qsizetype at = stops.indexOf(qobject_cast<QAbstractButton*>(watched));
+        if (at >= 0 && press->modifiers() == Qt::NoModifier) {
+            if (press->key() == Qt::Key_Up || press->key() == Qt::Key_Down) {
+                const qsizetype next = at + (press->key() == Qt::Key_Down ? 1 : -1);
+                if (next >= 0 && next < stops.size()) {
+                    if (const Group* group = FindGroup(m_open))
+                        group->scroller->ensureWidgetVisible(stops.at(next));
+                    stops.at(next)->setFocus(Qt::TabFocusReason);
+                }
+                return true;
+            }
+            if (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter) {
+                stops.at(at)->click();
+                return true;
+            }
         }
     }
     const QString key = watched->property(ItemKeyProperty).toString();

@@ -41,6 +41,10 @@ public:
     // Opens the group (shows its items).
     void OpenGroup(const QString& key);
     QString OpenGroupKey() const;
+    // The focus to the open group's first item (its title when it has none).
+    // On the bar, Up and Down move the focus through the group titles and the
+    // open group's items, and Enter or Space clicks the one that has it.
+    void FocusOpenGroup();
 
     // Adds an item at the end of the group; false when the group is missing or
     // the key is taken in it. picture: a 0-based index or a key of the image list.
@@ -103,6 +107,8 @@ private:
     // measured once for each font and text.
     int TextWidth(const QWidget* widget, const QString& text, bool asLetter = false) const;
     int TextInset(const QAbstractButton* button) const;
+    // The titles and the open group's items, in the order they stand.
+    QList<QAbstractButton*> KeyboardStops() const;
     Group* FindGroup(const QString& key);
     const Group* FindGroup(const QString& key) const;
 

@@ -1,4 +1,5 @@
 #include "ui/shell/main_mdi_form.h"
+#include "reports/report_resources.h"
 
 #include "core/common_module.h"
 #include "core/status_line.h"
@@ -229,6 +230,10 @@ void MainMDIForm::BuildMenus()
     connect(AddItem(file, QStringLiteral("mnuFileNew"), Localized(32601, QStringLiteral("&New Mission")),
                     QKeySequence(Qt::CTRL | Qt::Key_N)),
             &QAction::triggered, this, &MainMDIForm::mnuFileNew_Click);
+    // The tool bar's New list and the side bar, from the keyboard.
+    connect(AddItem(file, QStringLiteral("mnuFileNewList"), QStringLiteral("New from &List..."),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
+            &QAction::triggered, this, &MainMDIForm::ShowNewListFromKeyboard);
     connect(AddItem(file, QStringLiteral("mnuFileOpen"), Localized(32602, QStringLiteral("&Open Mission...")),
                     QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, &MainMDIForm::mnuFileOpen_Click);
@@ -285,6 +290,9 @@ void MainMDIForm::BuildMenus()
             &QAction::triggered, this, &MainMDIForm::TileVerticalMenu_Click);
     connect(AddItem(window, QStringLiteral("ArrangeIconsMenu"), Localized(32629, QStringLiteral("&Arrange Icons"))),
             &QAction::triggered, this, &MainMDIForm::ArrangeIconsMenu_Click);
+    connect(AddItem(window, QStringLiteral("SideBarFocusMenu"), QStringLiteral("Side &Bar"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)),
+            &QAction::triggered, this, &MainMDIForm::FocusSideBar);
     // The open child windows follow the commands.
     AddItem(window, QStringLiteral("WindowListSep"), QStringLiteral("-"));
     connect(window, &QMenu::aboutToShow, this, [this, window] { FillWindowList(window); });
@@ -351,13 +359,17 @@ void MainMDIForm::BuildMenus()
     connect(AddItem(m_mnuNewPopup, QStringLiteral("mnuNewPopupMissionManager"), QStringLiteral("Mission Manager")),
             &QAction::triggered, this, [this] { OpenNamedWindow(QStringLiteral("frmMissionManager"), {0}); });
     const QList<QPair<qint32, QString>> missionItems = {
-        {0, QStringLiteral("WordTracker Keywords")}, {1, QStringLiteral("Reporter")},
+        {0, QStringLiteral("Wordtracker Keywords")}, {1, QStringLiteral("Reporter")},
         {2, QStringLiteral("Page Builder")},         {3, QStringLiteral("Rode Zarazi")},
         {5, QStringLiteral("Submitter")},            {6, QStringLiteral("Tallyhawk Analytics")},
         {7, QStringLiteral("Scheduler")},            {8, QStringLiteral("Tag Alchemist")},
         {9, QStringLiteral("Anchor Sentry")},
     };
     for (const auto& [code, caption] : missionItems) {
+        // The tag and link tools are outside components: offered only where installed.
+        if ((code == 8 && !GlobalModule::IsTagComponentInstalled()) ||
+            (code == 9 && !GlobalModule::IsLinkComponentInstalled()))
+            continue;
         QAction* item = AddItem(m_mnuNewPopup, QStringLiteral("mnuNewPopupMission%1").arg(code), caption);
         connect(item, &QAction::triggered, this, [this, code = code] { NewMission(code); });
     }
@@ -633,6 +645,31 @@ void MainMDIForm::CoolBarClicked(qint32 button)
     } catch (...) {
         // A window without the command does nothing.
     }
+}
+
+void MainMDIForm::ShowNewListFromKeyboard()
+{
+    QToolButton* button = m_coolBar != nullptr ? m_coolBar->Button(1) : nullptr;
+    QPoint at = mapToGlobal(QPoint(0, 0));
+    if (button != nullptr && button->isVisible())
+        at = button->mapToGlobal(QPoint(0, button->height()));
+    m_mnuNewPopup->popup(at);
+    const QList<QAction*> items = m_mnuNewPopup->actions();
+    for (QAction* item : items) {
+        if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+            m_mnuNewPopup->setActiveAction(item);
+            break;
+        }
+    }
+}
+
+void MainMDIForm::FocusSideBar()
+{
+    if (m_listMenuBar == nullptr)
+        return;
+    if (!m_listMenuBar->isVisible())
+        SetSideBarVisible(true);
+    m_listMenuBar->FocusOpenGroup();
 }
 
 void MainMDIForm::PrepareNewPopup()

@@ -202,6 +202,12 @@ private:
     void SubWindowActivated(QMdiSubWindow* window);
     void CoolBarClicked(qint32 button);
     void PrepareNewPopup();
+    // File > New from List: the tool bar's New list, under its button, its
+    // first entry current, so the arrows and Enter choose.
+    void ShowNewListFromKeyboard();
+    // Window > Side Bar: the focus to the open group's first item (the
+    // arrows move between the items, Enter or Space clicks one).
+    void FocusSideBar();
     void SideBarItemClick(const QString& key);
     void SideBarItemRightClick(const QString& key);
     void SideBarMouseDown(Qt::MouseButton button);

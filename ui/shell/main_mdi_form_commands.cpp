@@ -645,10 +645,11 @@ void MainMDIForm::SideBarItemClick(const QString& key)
     else if (key == QLatin1String("Tallyhawk Analytics"))
         NewMission(6);
     else if (key == QLatin1String("Scheduler"))
-        LaunchScheduler();
-    else if (key == QLatin1String("Tag Alchemist") || key == QLatin1String("Anchor Sentry"))
-        // The tag and link components are not available on this platform: nothing opens.
-        TraceLog::Instance().Note(QStringLiteral("%1: the component is not available").arg(key));
+        NewMission(7);
+    else if (key == QLatin1String("Tag Alchemist"))
+        NewMission(8);
+    else if (key == QLatin1String("Anchor Sentry"))
+        NewMission(9);
     else if (key == QLatin1String("Application"))
         OpenNamedWindow(QStringLiteral("frmSettings"), {false});
     else if (key == QLatin1String("Connection"))

@@ -1,4 +1,5 @@
 #include "ui/shell/new_mission_form.h"
+#include "reports/report_resources.h"
 
 #include "core/common_module.h"
 #include "platform/app_identity.h"
@@ -174,8 +175,13 @@ void NewMissionForm::Load()
     m_iconView->SetColumns(NewMissionChoices::Columns(m_mode));
     m_iconView->SetIconSize(0);
     m_iconView->SetButtonAlignment(1);
-    for (const NewMissionChoices::Icon& icon : NewMissionChoices::Icons(m_mode))
+    for (const NewMissionChoices::Icon& icon : NewMissionChoices::Icons(m_mode)) {
+        // The tag and link tools are outside components: offered only where installed.
+        if ((icon.id == 8 && !GlobalModule::IsTagComponentInstalled()) ||
+            (icon.id == 9 && !GlobalModule::IsLinkComponentInstalled()))
+            continue;
         m_iconView->AddIcon(icon.pictureKey, icon.caption, icon.value, icon.id);
+    }
     m_iconView->refresh();
     unsetCursor();
 }
@@ -186,6 +192,8 @@ void NewMissionForm::Present()
         main->ShowChildForm(this);
     else
         show();
+    // The choice is made from the keyboard too: arrows, Enter or Space.
+    m_iconView->setFocus(Qt::OtherFocusReason);
 }
 
 void NewMissionForm::IconView1_ButtonHover(const QVariant& key, qint32 id)

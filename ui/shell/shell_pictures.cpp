@@ -29,6 +29,18 @@ QString IconName(const QString& key)
         {QStringLiteral("Application"), QStringLiteral("preferences-system")},
         {QStringLiteral("Connection"), QStringLiteral("network-wired")},
         {QStringLiteral("Add New"), QStringLiteral("list-add")},
+        {QStringLiteral("Page Builder"), QStringLiteral("text-html")},
+        {QStringLiteral("Rode Zarazi"), QStringLiteral("system-search")},
+        {QStringLiteral("Upload Manager"), QStringLiteral("network-transmit")},
+        {QStringLiteral("Submitter"), QStringLiteral("applications-internet")},
+        {QStringLiteral("Tallyhawk Analytics"), QStringLiteral("x-office-presentation")},
+        {QStringLiteral("Tag Alchemist"), QStringLiteral("edit-find-replace")},
+        {QStringLiteral("Anchor Sentry"), QStringLiteral("network-error")},
+        {QStringLiteral("Thornwall"), QStringLiteral("emblem-important")},
+        {QStringLiteral("Tag Editor"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("Duplicate Finder"), QStringLiteral("edit-copy")},
+        {QStringLiteral("Missing Finder"), QStringLiteral("edit-find")},
+        {QStringLiteral("Wordtracker Keywords"), QStringLiteral("format-justify-left")},
     };
     return names.value(key);
 }
@@ -42,26 +54,9 @@ QPixmap Picture(const QString& key, int size)
         if (!icon.isNull())
             return icon.pixmap(size, size);
     }
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const uint hue = qHash(key) % 360;
-    painter.setBrush(QColor::fromHsv(static_cast<int>(hue), 150, 200));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 6.0, size / 6.0);
-    QString letters;
-    for (const QString& word : key.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (letters.size() < 2 && word.at(0).isLetterOrNumber())
-            letters += word.at(0).toUpper();
-    }
-    QFont font = painter.font();
-    font.setPixelSize(qMax(6, size * 2 / 5));
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, letters);
-    return pixmap;
+    // Anything else shows the program's own icon.
+    const QIcon program(AppIdentity::Instance().ProgramDataFile(QStringLiteral("icons/rankwright.png")));
+    return program.pixmap(size, size);
 }
 
 const QStringList& ImageKeys()

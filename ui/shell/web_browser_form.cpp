@@ -293,6 +293,7 @@ void WebBrowserForm::Show()
         main->ShowChildForm(this);
     else
         show();
+    FocusPage();
 }
 
 void WebBrowserForm::SetFocus()
@@ -300,6 +301,15 @@ void WebBrowserForm::SetFocus()
     if (QMdiSubWindow* sub = SubWindow(); sub != nullptr && sub->mdiArea() != nullptr)
         sub->mdiArea()->setActiveSubWindow(sub);
     setFocus();
+    FocusPage();
+}
+
+void WebBrowserForm::FocusPage()
+{
+    // The page takes the keys at once: the arrows and Page Down scroll it,
+    // Tab goes through its links.
+    if (m_browser != nullptr && m_browser->Widget() != nullptr)
+        m_browser->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void WebBrowserForm::Maximize()

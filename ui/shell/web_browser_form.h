@@ -64,6 +64,8 @@ protected:
 private:
     void LayoutBrowser();
     void BrowserCompleted(const BrowserView::Page& page);
+    // The keyboard focus to the page shown.
+    void FocusPage();
     void HiddenCompleted(const BrowserView::Page& page);
     void cmdBack_Click();
     void cmdForward_Click();

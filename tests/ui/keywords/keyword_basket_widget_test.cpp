@@ -178,18 +178,19 @@ TEST_F(KeywordBasketWidgetTest, PastingTenThousandLinesCountsThemWhateverTheLine
 // Texts with characters a keyword cannot hold, pasted into the keyword box
 // and into the entry box: both boxes show exactly what the basket keeps, the
 // person's place stays behind what they typed, and the status line says what
-// was taken out.
-TEST_F(KeywordBasketWidgetTest, TheBoxesShowTheKeywordsAsKeptWithoutTabsOrControlCharacters)
+// was taken out. A tab separates words as a blank does.
+TEST_F(KeywordBasketWidgetTest, TheBoxesShowTheKeywordsAsKeptWithTabsAsBlanksAndNoControlCharacters)
 {
-    const QString note = QStringLiteral("Tabs and control characters were removed from the keywords.");
+    const QString note = QStringLiteral("Control characters were removed from the keywords.");
     const struct {
         QString pasted;
         QString kept; // CR LF line ends
         bool noted;
     } cases[] = {
-        {QStringLiteral("red\tshoes"), QStringLiteral("redshoes"), true},
+        {QStringLiteral("red\tshoes"), QStringLiteral("red shoes"), false},
         {QStringLiteral("a\001b\nc\177"), QStringLiteral("ab\r\nc"), true},
-        {QStringLiteral("col 1\tcol 2\ncol 3"), QStringLiteral("col 1col 2\r\ncol 3"), true},
+        {QStringLiteral("col 1\tcol 2\ncol 3"), QStringLiteral("col 1 col 2\r\ncol 3"), false},
+        {QStringLiteral("a\tb\002c"), QStringLiteral("a bc"), true},
         {QStringLiteral("plain\nlines"), QStringLiteral("plain\r\nlines"), false},
         {QStringLiteral("\u0431\u0435\u0433"), QStringLiteral("\u0431\u0435\u0433"), false},
     };
@@ -255,16 +256,16 @@ TEST_F(KeywordBasketWidgetTest, EditsOfSomeLinesKeepTheBoxTheKeywordsAndTheirCou
          QStringLiteral("one\r\ntwo\r\nred hat"), 3},
         {"a blank first line counts once a keyword follows", [&] { placeAt(0); QTest::keyClick(box, Qt::Key_Return); },
          QStringLiteral("\r\none\r\ntwo\r\nred hat"), 4},
-        {"a pasted tab is taken out", [&] { placeAt(end()); Paste(box, QStringLiteral("a\tb")); },
-         QStringLiteral("\r\none\r\ntwo\r\nred hatab"), 4},
+        {"a pasted tab separates the words", [&] { placeAt(end()); Paste(box, QStringLiteral("a\tb")); },
+         QStringLiteral("\r\none\r\ntwo\r\nred hata b"), 4},
         {"Shift+Enter breaks the line too", [&] {
              placeAt(end());
              QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
              QTest::keyClicks(box, QStringLiteral("z"));
          },
-         QStringLiteral("\r\none\r\ntwo\r\nred hatab\r\nz"), 5},
+         QStringLiteral("\r\none\r\ntwo\r\nred hata b\r\nz"), 5},
         {"a letter after it", [&] { placeAt(end()); QTest::keyClicks(box, QStringLiteral("y")); },
-         QStringLiteral("\r\none\r\ntwo\r\nred hatab\r\nzy"), 5},
+         QStringLiteral("\r\none\r\ntwo\r\nred hata b\r\nzy"), 5},
         {"all deleted", [&] { box->selectAll(); QTest::keyClick(box, Qt::Key_Delete); }, QString(), 0},
         {"a letter into the empty box", [&] { QTest::keyClicks(box, QStringLiteral("x")); }, QStringLiteral("x"), 1},
         {"undone", [&] { QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); }, QString(), 0},

@@ -387,6 +387,20 @@ TEST_F(MissionFormTest, ClosingAChangedMissionAsksAndSavesOrDiscards)
     Open(file);
     EXPECT_EQ(Shown(QStringLiteral("MissionNameText")), QStringLiteral("Saved"));
 
+    // Cancel keeps the window open with the change, the box unticked and the
+    // file as it was; closing the box is a Cancel too.
+    TypeInto(QStringLiteral("MissionNameText"), QStringLiteral("Kept"));
+    for (const int answer : {3, 0}) {
+        Prompts().QueueCustom(answer, 1);
+        EXPECT_FALSE(Close()) << answer;
+        EXPECT_EQ(Prompts().Questions().last().buttonTexts,
+                  QStringList({QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Cancel")}));
+        EXPECT_EQ(Shown(QStringLiteral("MissionNameText")), QStringLiteral("Kept"));
+    }
+    EXPECT_NE(CommonProcs::ReadSetting(AppIdentity::Instance().SettingsFile(), QStringLiteral("Reporter"),
+                                       QStringLiteral("DontPromptToSaveMissionChanges"), QString()),
+              QStringLiteral("1"));
+
     // No discards; ticking the box saves silently from then on.
     TypeInto(QStringLiteral("MissionNameText"), QStringLiteral("Dropped"));
     Prompts().QueueCustom(2, 1);
@@ -395,7 +409,7 @@ TEST_F(MissionFormTest, ClosingAChangedMissionAsksAndSavesOrDiscards)
     EXPECT_EQ(Shown(QStringLiteral("MissionNameText")), QStringLiteral("Saved"));
     TypeInto(QStringLiteral("MissionNameText"), QStringLiteral("Silent"));
     EXPECT_TRUE(Close());
-    EXPECT_EQ(Prompts().QuestionCount(), 2);
+    EXPECT_EQ(Prompts().QuestionCount(), 4);
     Open(file);
     EXPECT_EQ(Shown(QStringLiteral("MissionNameText")), QStringLiteral("Silent"));
 

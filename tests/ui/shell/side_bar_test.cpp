@@ -206,6 +206,9 @@ TEST_F(MainWindowTest, HostedComponentsRequestsReachTheMainWindow)
     EXPECT_FALSE(child->SubWindow()->isMinimized());
 }
 
+// The side bar's Scheduler leads to where missions are scheduled (the
+// Mission Manager, by the scheduler's new-mission code); the scheduler
+// program itself runs unseen.
 TEST_F(MainWindowTest, SchedulerThatCannotStartIsReported)
 {
     int starts = 0;
@@ -216,12 +219,18 @@ TEST_F(MainWindowTest, SchedulerThatCannotStartIsReported)
     };
     QToolButton* scheduler = Form().SideBar()->ItemButton(QStringLiteral("Scheduler"));
     QTest::mouseClick(scheduler, Qt::LeftButton);
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(opened.last().name, QStringLiteral("NewMission"));
+    EXPECT_EQ(opened.last().args, QVariantList({7}));
+    EXPECT_EQ(starts, 0);
+
+    Form().LaunchScheduler();
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(Prompts().QuestionCount(), 0);
 
     starting = false;
     Prompts().QueueAnswer(PromptAnswer::Ok);
-    QTest::mouseClick(scheduler, Qt::LeftButton);
+    Form().LaunchScheduler();
     EXPECT_EQ(starts, 2);
     ASSERT_EQ(Prompts().QuestionCount(), 1);
     EXPECT_EQ(Prompts().Questions().first().title, QStringLiteral("Scheduler Not Found"));

@@ -1,0 +1,57 @@
+#include "ui/shell/help_window.h"
+
+#include "ui/twips.h"
+
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+
+HelpWindow::HelpWindow(QWidget* dialog)
+    : QWidget(dialog, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Rankwright Help"));
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setOpenLinks(true);
+    m_browser->setOpenExternalLinks(true);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_browser, &QTextBrowser::sourceChanged, this,
+            [this] { setWindowTitle(m_browser->documentTitle().isEmpty() ? QStringLiteral("Rankwright Help")
+                                                                          : m_browser->documentTitle()); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_browser, 1);
+    layout->addLayout(buttons);
+    Twips::Resize(this, 9000, 8400);
+}
+
+HelpWindow* HelpWindow::ShowOver(QWidget* dialog, const QString& url)
+{
+    if (dialog == nullptr)
+        return nullptr;
+    auto* window = dialog->findChild<HelpWindow*>(QStringLiteral("HelpWindow"), Qt::FindDirectChildrenOnly);
+    if (window == nullptr) {
+        window = new HelpWindow(dialog);
+        // Beside the dialog's top left, so both stay in sight.
+        window->move(dialog->frameGeometry().topLeft() + QPoint(Twips::TwipsToPixelsX(600), Twips::TwipsToPixelsY(600)));
+    }
+    window->m_browser->setSource(QUrl(url));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->m_browser->setFocus();
+    return window;
+}
+
+QString HelpWindow::Page() const
+{
+    return m_browser->source().toString();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QTextBrowser;
+
+// A help page shown over a modal dialog: the dialog blocks every other window,
+// the main window's browser too, so its help opens in a window of its own that
+// belongs to the dialog, stands in front of it and takes clicks and keys. One
+// such window per dialog; asking again shows the new page in it.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the page (a file:// address) over the dialog; the window shown.
+    static HelpWindow* ShowOver(QWidget* dialog, const QString& url);
+
+    QTextBrowser* Browser() const { return m_browser; }
+    QString Page() const;
+
+private:
+    explicit HelpWindow(QWidget* dialog);
+
+    QTextBrowser* m_browser = nullptr;
+};
