@@ -19,6 +19,7 @@
 #include "ui/caption_fit.h"
 #include "ui/controls/engines_form.h"
 #include "ui/keywords/keyword_basket.h"
+#include "ui/keywords/keyword_select_form.h"
 #include "ui/mission_manager/mission_manager_form.h"
 #include "ui/reporter/mission_form.h"
 #include "ui/shell/list_menu_bar.h"
@@ -115,7 +116,11 @@ void CheckWizard(QWidget* wizard, const QString& name)
         }
         for (QPlainTextEdit* box : wizard->findChildren<QPlainTextEdit*>()) {
             if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && box->toPlainText().isEmpty())
-                QTest::keyClicks(box, QStringLiteral("red shoes"));
+                // Keywords enough that a summary of them is wider than its box.
+                for (const char* line : {"red shoes", "blue running shoes", "green hiking boots", "warm winter gloves"}) {
+                    QTest::keyClicks(box, QString::fromLatin1(line));
+                    QTest::keyClick(box, Qt::Key_Return);
+                }
         }
         QPushButton* next = nullptr;
         for (QPushButton* button : wizard->findChildren<QPushButton*>()) {
@@ -259,6 +264,11 @@ TEST_F(WindowTextFitTest, EveryWindowTheProgramOpensGivesEachCaptionItsRoom)
     QTest::mouseClick(form->oTab(), Qt::LeftButton, {}, form->oTab()->tabRect(1).center());
     CheckModal(QStringLiteral("keyword-lists"),
                [form] { QTest::mouseClick(form->KeywordBasket1()->cmdLoadList(), Qt::LeftButton); });
+    // The Keyword Selection of the Keywords tab's Select Keywords.
+    CheckModal(QStringLiteral("keyword-selection"), [] {
+        KeywordSelectForm::ShowKeywordSelect(QStringLiteral("red shoes\r\nblue running shoes\r\ngreen hat"), 0,
+                                             nullptr);
+    });
     // The Wordtracker settings of the Tools menu.
     CheckModal(QStringLiteral("wordtracker-settings"),
                [] { WindowFactory::Instance().OpenWindow(QStringLiteral("EditWordTracker")); });

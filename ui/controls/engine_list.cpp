@@ -532,12 +532,7 @@ void EngineList::ShowEngineInfo(const QString& engine, const QString& childEngin
     m_syncing = true;
     const EngineInfoLines& lines = m_panel.ShowEngineInfo(engine, childEngine);
     m_fraSiteInfo->setTitle(lines.caption);
-    // The engine's type is a value, not a caption: cut to its line, the tip holds all of it.
-    const QString type = CutTextToFit(lines.type, m_lblInfoType->width());
-    m_lblInfoType->setText(type);
-    m_lblInfoType->setToolTip(type == lines.type ? QString() : lines.type);
-    m_lblInfoDomain->setToolTip(lines.domainIsLink ? lines.domain : QString());
-    m_lblInfoDomain->setText(lines.domainIsLink ? CutTextToFit(lines.domain, m_lblInfoDomain->width()) : lines.domain);
+    ShowInfoValues(lines);
     SetLink(m_lblInfoDomain, lines.domainIsLink);
     // Where the limit list shows, it stands on the limit's line and holds the
     // limit; the line itself then stays empty.
@@ -550,9 +545,6 @@ void EngineList::ShowEngineInfo(const QString& engine, const QString& childEngin
     m_lblSubmittingIncludes->setVisible(lines.reachVisible);
     m_lblInfoComments->setVisible(lines.reachVisible);
     m_lblInfoComments->setWordWrap(lines.commentsWordWrap);
-    m_lblInfoComments->setToolTip(lines.commentsIsLink ? lines.comments : QString());
-    m_lblInfoComments->setText(lines.commentsIsLink ? CutTextToFit(lines.comments, m_lblInfoComments->width())
-                                                    : lines.comments);
     SetLink(m_lblInfoComments, lines.commentsIsLink);
     m_chkPreferred->setVisible(lines.preferredVisible);
     m_chkPreferred->setChecked(lines.preferredChecked);
@@ -738,4 +730,20 @@ void EngineList::Relayout()
     if (r.submitOne)
         Place(m_chkSubmitOne, *r.submitOne);
     Place(m_chkPreferred, r.preferred);
+    // The values take the room their rows have now.
+    if (!m_infoEngine.isEmpty())
+        ShowInfoValues(m_panel.Lines());
+}
+
+void EngineList::ShowInfoValues(const EngineInfoLines& lines)
+{
+    // The engine's type is a value, not a caption: cut to its line, the tip holds all of it.
+    const QString type = CutTextToFit(lines.type, m_lblInfoType->width());
+    m_lblInfoType->setText(type);
+    m_lblInfoType->setToolTip(type == lines.type ? QString() : lines.type);
+    m_lblInfoDomain->setToolTip(lines.domainIsLink ? lines.domain : QString());
+    m_lblInfoDomain->setText(lines.domainIsLink ? CutTextToFit(lines.domain, m_lblInfoDomain->width()) : lines.domain);
+    m_lblInfoComments->setToolTip(lines.commentsIsLink ? lines.comments : QString());
+    m_lblInfoComments->setText(lines.commentsIsLink ? CutTextToFit(lines.comments, m_lblInfoComments->width())
+                                                    : lines.comments);
 }

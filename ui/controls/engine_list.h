@@ -102,6 +102,8 @@ public:
 
     // ---- fitting texts in the control's font ----
     QString CutTextToFit(const QString& sText, int nWidth) const;
+    // The information panel's values, cut to the room of their rows.
+    void ShowInfoValues(const EngineInfoLines& lines);
     QString CutListToFit(const QString& sText, const QString& sDelimiter, int nWidth) const;
 
     // The page the control sits on shows through by itself: nothing to do.

@@ -517,10 +517,9 @@ void MultiList::DrawItems(qint32 index, qint32 hint)
                 break;
             const qint32 flags = m_model.ColumnAt(c).flags;
             if (width() > left && right > 0) {
-                qint32 format = DrawingHelper::DtSingleLine | DrawingHelper::DtVCenter | DrawingHelper::DtNoPrefix
-                                | (flags & 3);
-                if (flags != 0)
-                    format |= DrawingHelper::DtWordEllipsis;
+                // A text wider than its cell ends with "...", whatever its alignment.
+                const qint32 format = DrawingHelper::DtSingleLine | DrawingHelper::DtVCenter | DrawingHelper::DtNoPrefix
+                                      | (flags & 3) | DrawingHelper::DtWordEllipsis;
                 painter.setPen(DrawingHelper::ToColor(fore));
                 helper.DrawTextWithFlags(text, painter, cell, format);
             }

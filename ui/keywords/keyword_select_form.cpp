@@ -3,13 +3,20 @@
 #include "platform/app_identity.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
+#include "ui/caption_fit.h"
 #include "ui/twips.h"
+
+#include <QApplication>
+#include <QFontMetrics>
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
+#include <initializer_list>
 
 KeywordSelectForm::KeywordSelectForm(const QString& sKeywordList, int nMissionOption, QWidget* parent)
     : QDialog(parent)
@@ -47,9 +54,9 @@ KeywordSelectForm::KeywordSelectForm(const QString& sKeywordList, int nMissionOp
     Twips::Place(m_cmdCancel, 4575, 1125, 1092, 312);
     Twips::Place(m_cmdToggleSelection, 4575, 1665, 1092, 312);
     Twips::Place(m_chkIncludeQuotes, 240, 4680, 5430, 240);
-    setFixedSize(Twips::ToPixels(0, 0, 5820, 5025).size());
 
     ShowItems();
+    FitToText();
     connect(m_chkIncludeQuotes, &QCheckBox::clicked, this, &KeywordSelectForm::chkIncludeQuotes_Click);
     connect(m_lstKeywords, &QListWidget::itemSelectionChanged, this, &KeywordSelectForm::lstKeywords_Click);
     connect(m_cmdToggleSelection, &QPushButton::clicked, this, &KeywordSelectForm::cmdToggleSelection_Click);
@@ -58,6 +65,40 @@ KeywordSelectForm::KeywordSelectForm(const QString& sKeywordList, int nMissionOp
 }
 
 KeywordSelectForm::~KeywordSelectForm() = default;
+
+void KeywordSelectForm::FitToText()
+{
+    // In this platform's fonts the buttons grow to their captions (the three
+    // alike, as designed), the heading takes the lines it needs and pushes
+    // what stands under it down, and the window grows to hold everything and
+    // its own title; the designed size stays the least.
+    CaptionFit::GrowAll(this);
+    QPushButton* const buttons[] = {m_cmdOK, m_cmdCancel, m_cmdToggleSelection};
+    int buttonWidth = 0;
+    for (QPushButton* button : buttons)
+        buttonWidth = std::max({buttonWidth, button->width(), button->sizeHint().width()});
+    for (QPushButton* button : buttons)
+        button->resize(buttonWidth, button->height());
+    const int headingHeight = std::max(m_lblHeading->height(), m_lblHeading->heightForWidth(m_lblHeading->width()));
+    m_lblHeading->resize(m_lblHeading->width(), headingHeight);
+    const int more = m_lblHeading->geometry().bottom() + 1 + Twips::TwipsToPixelsY(45) - m_lstKeywords->y();
+    if (more > 0) {
+        for (QWidget* below : std::initializer_list<QWidget*>{m_lstKeywords, m_cmdOK, m_cmdCancel, m_cmdToggleSelection,
+                                                               m_chkIncludeQuotes})
+            below->move(below->x(), below->y() + more);
+    }
+    const QSize designed = Twips::ToPixels(0, 0, 5820, 5025).size();
+    const int margin = Twips::TwipsToPixelsX(150);
+    int right = 0;
+    int bottom = 0;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        right = std::max(right, child->geometry().right() + 1);
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    }
+    // The title bar holds the title beside its buttons.
+    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) + 120;
+    setFixedSize(std::max({designed.width(), right + margin, title}), std::max(designed.height(), bottom + margin));
+}
 
 QString KeywordSelectForm::ShowKeywordSelect(const QString& sKeywordList, int nMissionOption, QWidget* parent)
 {

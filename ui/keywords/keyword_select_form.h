@@ -37,6 +37,8 @@ public:
 
 private:
     void ShowItems();
+    // Sizes the controls and the window to their texts in this platform's fonts.
+    void FitToText();
     void chkIncludeQuotes_Click();
     void lstKeywords_Click();
     void cmdToggleSelection_Click();

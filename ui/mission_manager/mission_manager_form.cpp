@@ -12,6 +12,7 @@
 #include "services/global_stores.h"
 #include "ui/mission_manager/mission_manager_layout.h"
 #include "ui/mission_manager/schedule_event_form.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -250,6 +251,7 @@ void frmMissionManager::resizeEvent(QResizeEvent* event)
     MissionManagerLayout::PlaceControl(cmdSelectMissionFolder, p.cmdSelectMissionFolder, px);
     MissionManagerLayout::PlaceControl(cmdSchedule, p.cmdMissionHelp, px);
     MissionManagerLayout::PlaceControl(mlstMissions, p.mlstMissions, px);
+    SpreadDefaultColumns();
     MissionManagerLayout::PlaceListedCount(m_lblMissionsListedLabel, p.lblMissionsListedLabel, lblMissionsListed,
                                            p.lblMissionsListed, px);
     picWebPages->Place(p, px);
@@ -323,7 +325,32 @@ void frmMissionManager::SpecifyMissionColumns()
     const QList<MissionListRules::Column> columns = MissionListRules::Columns(m_filter);
     for (int i = 1; i <= mlstMissions->ColumnCount() && i <= columns.size(); ++i)
         mlstMissions->SetColumnWidth(i, MissionListRules::StoredColumnWidth(columns[i - 1].WidthKey));
+    SpreadDefaultColumns();
     mlstMissions->SetShowHeader(true);
+}
+
+void frmMissionManager::SpreadDefaultColumns()
+{
+    // Columns the person never sized share the list's width, so the list
+    // shows as much of each mission as it has room for; a cell still too
+    // narrow ends its text with "...".
+    const QList<MissionListRules::Column> columns = MissionListRules::Columns(m_filter);
+    const double room = Twips::PixelsToTwipsX(std::max(0, mlstMissions->width() - 24));
+    double used = 0;
+    QList<int> spread;
+    for (int i = 1; i <= mlstMissions->ColumnCount() && i <= columns.size(); ++i) {
+        const bool stored =
+            MissionListRules::StoredColumnWidth(columns[i - 1].WidthKey) != float(MissionListRules::DefaultColumnWidth);
+        if (stored)
+            used += mlstMissions->ColumnWidth(i);
+        else
+            spread << i;
+    }
+    if (spread.isEmpty())
+        return;
+    const double each = std::max<double>(MissionListRules::DefaultColumnWidth, (room - used) / spread.size());
+    for (const int column : spread)
+        mlstMissions->SetColumnWidth(column, float(each));
 }
 
 QString frmMissionManager::CurrentFileName() const

@@ -106,6 +106,8 @@ private:
     void BuildControls();
     int Px(double twips) const;
     void SpecifyMissionColumns();
+    // The columns of default width share the list's width.
+    void SpreadDefaultColumns();
     void DisplayMissionItems();
     QString CurrentFileName() const;
     void StartRename();

@@ -224,14 +224,21 @@ QWidget* frmSettings::BuildMissionTab()
                             QStringLiteral("Utilize responsible best practices as the default for new missions."), frame);
     f->addWidget(slow);
     auto* delays = new QHBoxLayout;
-    delays->addWidget(Label(QStringLiteral("Wait at least"), frame));
+    // The words of the row stay on one line each: a row squeezed by its
+    // stretch never breaks "seconds between queries." in two.
+    const auto rowLabel = [frame](const QString& caption) {
+        QLabel* label = Label(caption, frame);
+        label->setWordWrap(false);
+        return label;
+    };
+    delays->addWidget(rowLabel(QStringLiteral("Wait at least")));
     for (const char* name : {"txtMinSearchDelay", "txtMaxSearchDelay"}) {
         QLineEdit* box = Edit(name, frame);
         box->setMaxLength(2);
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
         delays->addWidget(box);
-        delays->addWidget(Label(name[3] == 'M' && name[4] == 'i' ? QStringLiteral("to") : QStringLiteral("seconds between queries."),
-                                frame));
+        delays->addWidget(rowLabel(name[3] == 'M' && name[4] == 'i' ? QStringLiteral("to")
+                                                                     : QStringLiteral("seconds between queries.")));
     }
     delays->addStretch();
     f->addLayout(delays);
@@ -302,6 +309,8 @@ QWidget* frmSettings::BuildWordTrackerTab()
     passwordBox->setEchoMode(QLineEdit::Password);
     for (QLineEdit* box : {userBox, passwordBox})
         box->setMaxLength(50);
+    user->setWordWrap(false);
+    password->setWordWrap(false);
     user->setBuddy(userBox);
     password->setBuddy(passwordBox);
     f->addWidget(user, 1, 0);
@@ -345,6 +354,9 @@ QWidget* frmSettings::BuildTallyhawkTab()
     port->setText(QStringLiteral("7099"));
     f->addWidget(port, 4, 1);
     f->addWidget(Label(QStringLiteral("(example: 7099)"), frame, "lblPortExample"), 4, 2);
+    // The short captions of the rows stay on one line each.
+    for (QLabel* label : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        label->setWordWrap(false);
     layout->addWidget(frame);
     layout->addStretch();
     EnableServerFields(false);

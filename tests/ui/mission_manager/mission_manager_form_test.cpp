@@ -314,7 +314,11 @@ TEST_F(MissionManagerFormTest, HeaderClicksSortAndColumnWidthsAreKeptForTheUser)
     m_form->cboFilter->setCurrentIndex(4);
     emit m_form->cboFilter->activated(4);
     EXPECT_FLOAT_EQ(m_form->mlstMissions->ColumnWidth(1), 3000);
-    EXPECT_FLOAT_EQ(m_form->mlstMissions->ColumnWidth(2), 1800);
+    // The columns never sized share the rest of the list's width alike, at
+    // least their default width each.
+    EXPECT_GE(m_form->mlstMissions->ColumnWidth(2), 1800);
+    for (qint32 other = 3; other <= m_form->mlstMissions->ColumnCount(); ++other)
+        EXPECT_FLOAT_EQ(m_form->mlstMissions->ColumnWidth(other), m_form->mlstMissions->ColumnWidth(2)) << other;
     MissionListRules::StoreColumnWidth(1, 1800);
 }
 
