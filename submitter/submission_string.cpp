@@ -20,12 +20,33 @@ QString Setting(const QString& packName, const QString& name, const QString& def
     return GlobalModule::SubmitterConfig().Get(packName + name, defaultValue).toString();
 }
 
-// Both forms of the encoder give what a server's form decoding turns back
-// into the value: blanks go as %20.
-QString Encoded(const QString& text)
-{
-    return CommonProcs::UrlEncode(text);
-}
+// The values of one request, encoded in the engine's code page as a
+// browser encodes a form's: a server's form decoding turns them back into
+// the value (blanks go as %20). A value the code page cannot hold is never
+// sent with "?" in its place: the first such field is named in the refusal.
+class Encoder {
+public:
+    Encoder(qint32 codePage, QString* refusal)
+        : m_codePage(codePage > 0 && TextCodec::IsKnownCodePage(codePage) ? codePage : TextCodec::Utf8),
+          m_refusal(refusal)
+    {
+    }
+    QString operator()(const QString& field, const QString& value)
+    {
+        const QByteArray bytes = TextCodec::Encode(value, m_codePage);
+        if (TextCodec::Decode(bytes, m_codePage) != value && m_refusal != nullptr && m_refusal->isEmpty())
+            *m_refusal = QStringLiteral("%1 holds a character that the engine's code page (%2) cannot hold, so the "
+                                        "page was not sent; the engine's definition names its code page in CodePage.")
+                             .arg(field, CodePageName());
+        return CommonProcs::UrlEncode(value, false, QString(), m_codePage);
+    }
+    qint32 CodePage() const { return m_codePage; }
+    QString CodePageName() const { return TextCodec::IconvName(m_codePage).toLower(); }
+
+private:
+    qint32 m_codePage;
+    QString* m_refusal;
+};
 
 void Fill(QString& text, const QString& field, const QString& value)
 {
@@ -67,7 +88,7 @@ void FillRandomNumbers(QString& text, const RandomSource& random)
     }
 }
 
-void FillKeywords(QString& text, const QString& packName, const QString& keywords)
+void FillKeywords(QString& text, const QString& packName, const QString& keywords, Encoder& encode)
 {
     qint32 limit = static_cast<qint32>(Compat::Val(Setting(packName, QStringLiteral("MaxKeywords"), QStringLiteral("0"))));
     if (limit == 0)
@@ -87,9 +108,12 @@ void FillKeywords(QString& text, const QString& packName, const QString& keyword
         if (!joined.isEmpty())
             joined += separator;
         joined += keyword;
-        Fill(text, QStringLiteral("{@Keyword") + QString::number(n) + QLatin1Char('}'), Encoded(keyword));
+        const QString field = QStringLiteral("{@Keyword") + QString::number(n) + QLatin1Char('}');
+        if (text.contains(field))
+            Fill(text, field, encode(QStringLiteral("The keyword ") + field, keyword));
     }
-    Fill(text, QStringLiteral("{@Keywords}"), Encoded(joined));
+    if (text.contains(QStringLiteral("{@Keywords}")))
+        Fill(text, QStringLiteral("{@Keywords}"), encode(QStringLiteral("The keywords ({@Keywords})"), joined));
     // The numbered fields no keyword filled.
     static const QString Numbered = QStringLiteral("{@Keyword");
     qsizetype at = 0;
@@ -104,67 +128,76 @@ void FillKeywords(QString& text, const QString& packName, const QString& keyword
 } // namespace
 
 QString Build(const QString& pattern, const QString& packName, const QString& page, const QString& engineName,
-              const SubmissionValues& values, const RandomSource& random)
+              const SubmissionValues& values, qint32 codePage, QString* refusal, const RandomSource& random)
 {
+    Encoder encode(codePage, refusal);
     QString text = pattern;
-    Fill(text, QStringLiteral("{@PageURL}"), Encoded(page));
-    Fill(text, QStringLiteral("{@Email}"), Encoded(values.Email));
+    // Each field is encoded only where the request holds it.
+    const auto fill = [&](const char* field, const char* label, const QString& value) {
+        const QString name = QLatin1String(field);
+        if (text.contains(name))
+            Fill(text, name, encode(QLatin1String(label) + QStringLiteral(" (") + name + QLatin1Char(')'), value));
+    };
+    fill("{@PageURL}", "The page's address", page);
+    fill("{@Email}", "The e-mail address", values.Email);
     Fill(text, QStringLiteral("{@IPAddress}"), values.IPAddress);
     FillRandomNumbers(text, random);
-    Fill(text, QStringLiteral("{@WebSiteTitle}"), Encoded(values.WebSiteTitle));
-    Fill(text, QStringLiteral("{@Telephone}"), Encoded(values.Telephone));
+    fill("{@WebSiteTitle}", "The site's title", values.WebSiteTitle);
+    fill("{@Telephone}", "The telephone number", values.Telephone);
 
     const QStringList words = values.Name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString first = words.isEmpty() ? QString() : words.first();
     const QString last = words.size() >= 2 ? words.last() : QString();
-    Fill(text, QStringLiteral("{@Name}"), Encoded(first + QLatin1Char(' ') + last));
-    Fill(text, QStringLiteral("{@FirstName}"), Encoded(first));
-    Fill(text, QStringLiteral("{@LastName}"), Encoded(last));
+    fill("{@Name}", "The name", first + QLatin1Char(' ') + last);
+    fill("{@FirstName}", "The first name", first);
+    fill("{@LastName}", "The last name", last);
     // The engine's own account, for engines that take it with every submission.
-    Fill(text, QStringLiteral("{@LogInUserName}"), Encoded(values.LogInUserName));
-    Fill(text, QStringLiteral("{@LogInPassword}"), Encoded(values.LogInPassword));
+    fill("{@LogInUserName}", "The engine log-in's user name", values.LogInUserName);
+    fill("{@LogInPassword}", "The engine log-in's password", values.LogInPassword);
 
     const QString special = Setting(packName, QStringLiteral("SpecialCGIEncode"));
     for (const QChar c : special) {
-        const QByteArray bytes = TextCodec::Encode(QString(c));
-        const qint32 code = bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes.at(0));
-        text.replace(c, QLatin1Char('%') + CommonProcs::HexText(static_cast<quint64>(code), 2));
+        const QByteArray bytes = TextCodec::Encode(QString(c), encode.CodePage());
+        QString escaped;
+        for (const char byte : bytes)
+            escaped += QLatin1Char('%') + CommonProcs::HexText(static_cast<quint64>(static_cast<unsigned char>(byte)), 2);
+        text.replace(c, escaped);
     }
 
     if (!values.NeedExtendedData)
         return text;
 
-    Fill(text, QStringLiteral("{@Language}"), Encoded(Mapped(packName, QStringLiteral("LanguageMap"), values.Language)));
-    Fill(text, QStringLiteral("{@Country}"), Encoded(Mapped(packName, QStringLiteral("CountryMap"), values.Country)));
-    Fill(text, QStringLiteral("{@Company}"), Encoded(values.Company));
-    Fill(text, QStringLiteral("{@Address}"), Encoded(values.Address));
-    Fill(text, QStringLiteral("{@City}"), Encoded(values.City));
-    Fill(text, QStringLiteral("{@State}"), Encoded(values.State));
-    Fill(text, QStringLiteral("{@Zip}"), Encoded(values.Zip));
-    Fill(text, QStringLiteral("{@Fax}"), Encoded(values.Fax));
+    fill("{@Language}", "The language", Mapped(packName, QStringLiteral("LanguageMap"), values.Language));
+    fill("{@Country}", "The country", Mapped(packName, QStringLiteral("CountryMap"), values.Country));
+    fill("{@Company}", "The company", values.Company);
+    fill("{@Address}", "The address", values.Address);
+    fill("{@City}", "The city", values.City);
+    fill("{@State}", "The state", values.State);
+    fill("{@Zip}", "The postal code", values.Zip);
+    fill("{@Fax}", "The fax number", values.Fax);
 
     const QString adult = Setting(packName, QStringLiteral("AdultContent"), QStringLiteral("Y|N"));
     const qsizetype bar = adult.indexOf(QLatin1Char('|'));
     const QString adultValue = values.AdultContent ? (bar < 0 ? adult : adult.left(bar))
                                                    : (bar < 0 ? QString() : adult.mid(bar + 1));
-    Fill(text, QStringLiteral("{@AdultContent}"), Encoded(adultValue));
-    Fill(text, QStringLiteral("{@WebSiteType}"),
-         Encoded(Mapped(packName, QStringLiteral("WebSiteTypeMap"), values.WebSiteType)));
-    Fill(text, QStringLiteral("{@UserName}"), Encoded(values.UserName));
-    Fill(text, QStringLiteral("{@Password}"), Encoded(values.Password));
-    FillKeywords(text, packName, values.Keywords);
-    Fill(text, QStringLiteral("{@Description}"), Encoded(values.Description));
+    fill("{@AdultContent}", "The adult-content value", adultValue);
+    fill("{@WebSiteType}", "The site's type", Mapped(packName, QStringLiteral("WebSiteTypeMap"), values.WebSiteType));
+    fill("{@UserName}", "The site's user name", values.UserName);
+    fill("{@Password}", "The site's password", values.Password);
+    FillKeywords(text, packName, values.Keywords, encode);
+    fill("{@Description}", "The description", values.Description);
     const QString category = values.Categories.LookupString(engineName, true);
-    Fill(text, QStringLiteral("{@Category}"), Encoded(SubmitterShared::SplitAlias(category, false)));
+    fill("{@Category}", "The category", SubmitterShared::SplitAlias(category, false));
     return text;
 }
 
 QString FillLogInRequest(const QString& request, const QString& userName, const QString& password,
-                         const QString& patternReplace)
+                         const QString& patternReplace, qint32 codePage, QString* refusal)
 {
+    Encoder encode(codePage, refusal);
     QString text = request;
-    Fill(text, QStringLiteral("{@UserName}"), Encoded(userName));
-    Fill(text, QStringLiteral("{@Password}"), Encoded(password));
+    Fill(text, QStringLiteral("{@UserName}"), encode(QStringLiteral("The log-in's user name ({@UserName})"), userName));
+    Fill(text, QStringLiteral("{@Password}"), encode(QStringLiteral("The log-in's password ({@Password})"), password));
     return MissionModule::ApplyReplaceList(patternReplace, text);
 }
 

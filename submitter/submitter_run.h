@@ -201,6 +201,10 @@ private:
     QTimer tmrRunMission;
     // Log-in jobs whose request would have carried the account elsewhere.
     QSet<QString> m_withdrawnLogIns;
+    // Log-ins and submissions not sent because a value does not fit the
+    // engine's code page: what the report says, by engine key and by row.
+    QHash<QString, QString> m_refusedLogIns;
+    QHash<qint32, QString> m_refusals;
     // The temporary files this run made in the results folder.
     QStringList m_ownTempFiles;
     // The end-of-run bookkeeping ran for this run.

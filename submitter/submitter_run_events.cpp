@@ -75,8 +75,18 @@ void SubmitterRun::Download1_BeforeDownload(const std::shared_ptr<EngineClass>& 
                 user = m_colLogInInfo.Item(pack)->UserName();
                 password = m_colLogInInfo.Item(pack)->Password();
             }
-            Search->SetSearchURL(
-                SubmissionString::FillLogInRequest(Search->SearchURL(), user, password, recipe->PatternReplace()));
+            QString refusal;
+            const QString request = SubmissionString::FillLogInRequest(Search->SearchURL(), user, password,
+                                                                       recipe->PatternReplace(), Search->CodePage(),
+                                                                       &refusal);
+            if (!refusal.isEmpty()) {
+                // Never sent with "?" for what the code page lacks.
+                m_withdrawnLogIns.insert(pack);
+                m_refusedLogIns.insert(pack, refusal);
+                Search->SetSearchURL(QString());
+                return;
+            }
+            Search->SetSearchURL(request);
             return;
         }
         if (kind != Download::SearchKind::Submission)
@@ -118,8 +128,18 @@ void SubmitterRun::Download1_BeforeDownload(const std::shared_ptr<EngineClass>& 
             m_values.LogInUserName.clear();
             m_values.LogInPassword.clear();
         });
-        Search->SetSearchURL(SubmissionString::Build(Search->SearchURL(), Search->PackName(), Search->Url(),
-                                                     Search->EngineName(), m_values));
+        QString refusal;
+        const QString request = SubmissionString::Build(Search->SearchURL(), Search->PackName(), Search->Url(),
+                                                        Search->EngineName(), m_values, Search->CodePage(), &refusal);
+        if (!refusal.isEmpty()) {
+            // The page is not sent with "?" for what the engine's code page lacks.
+            m_refusals.insert(Search->ListboxIndex(), refusal);
+            TraceLog::Instance().Note(QStringLiteral("Submitter: %1 not sent to %2: %3")
+                                          .arg(Search->Url(), Search->EngineName(), refusal));
+            Search->SetSearchURL(QString());
+            return;
+        }
+        Search->SetSearchURL(request);
     } catch (const std::exception& error) {
         trace.Error(error);
         Search->SetSearchURL(QString());
@@ -139,7 +159,8 @@ void SubmitterRun::Download1_DownloadComplete(const std::shared_ptr<EngineClass>
                 QFile::remove(Search->LocalFileName());
         } else if (kind == Download::SearchKind::Submission) {
             if (!bSuccess) {
-                SetSubmissionResult(Search->ListboxIndex(), m_Download1->RunCancelled() ? 8 : 4, 0);
+                SetSubmissionResult(Search->ListboxIndex(), m_Download1->RunCancelled() ? 8 : 4, 0,
+                                    m_refusals.value(Search->ListboxIndex()));
             } else {
                 qint32 result = 5;
                 qint16 special = 0;
@@ -262,6 +283,11 @@ void SubmitterRun::LogInComplete(EngineClass& search, bool bSuccess)
             result->SetErrorString(
                 QStringLiteral("Unable to access %1's log-in page. Please try again.")
                     .replace(QStringLiteral("%1"), SubmitterShared::LogInErrorText(QStringLiteral("%1"), name, {})));
+        return;
+    }
+    if (m_refusedLogIns.contains(pack)) {
+        result->SetSucceeded(false);
+        result->SetErrorString(SubmitterShared::LogInErrorText(m_refusedLogIns.value(pack), name, {}));
         return;
     }
     if (m_withdrawnLogIns.contains(pack)) {

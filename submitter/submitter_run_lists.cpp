@@ -149,6 +149,8 @@ bool SubmitterRun::CreateSubmitLists()
         m_colLogInJobs = {};
         m_DomainList.Clear();
         m_withdrawnLogIns.clear();
+        m_refusedLogIns.clear();
+        m_refusals.clear();
 
         const QString domain = m_form.DomainText();
         m_DomainList.AddDomain(domain);

@@ -151,14 +151,14 @@ TEST_F(IndexNowTest, ARunSendsOneGetForEachUrlAndTheReportWordsEveryAnswer)
     m_peer.SetKeyPending(pending);
     const QString limited = QStringLiteral("limited-key-0002");
     m_peer.SetKeyFile(QStringLiteral("https://site.test/") + limited + QStringLiteral(".txt"), limited.toUtf8());
-    m_peer.SetRequestLimit(1);
+    m_peer.SetRequestLimit(limited, 1);
     Account(QStringLiteral("IndexNow"), good);
     Account(QStringLiteral("Bing (IndexNow)"), pending);
     Account(QStringLiteral("Yandex (IndexNow)"), QStringLiteral("no-key-file-0003"));
     Account(QStringLiteral("Naver (IndexNow)"), QStringLiteral("short"));
     Account(QStringLiteral("Seznam (IndexNow)"), limited);
     Account(QStringLiteral("Yep (IndexNow)"), QString());
-    m_form.rows = {{"a.htm", "IndexNow"},          {"a.htm", "Bing (IndexNow)"},  {"a.htm", "Yandex (IndexNow)"},
+    m_form.rows = {{"a.htm", "IndexNow"},          {"café.htm", "IndexNow"},      {"a.htm", "Bing (IndexNow)"},  {"a.htm", "Yandex (IndexNow)"},
                    {"a.htm", "Naver (IndexNow)"},  {"a.htm", "Seznam (IndexNow)"}, {"b.htm", "Seznam (IndexNow)"},
                    {"a.htm", "Yep (IndexNow)"}};
     m_run->RunOptions().SimulSubmissions = 1;
@@ -179,6 +179,8 @@ TEST_F(IndexNowTest, ARunSendsOneGetForEachUrlAndTheReportWordsEveryAnswer)
     received.sort();
     EXPECT_EQ(received, (QStringList{
                             "GET api.indexnow.org/indexnow?url=https%3A%2F%2Fsite.test%2Fa.htm&key=5f0c2a7e91b34d6a 200",
+                            // UTF-8, the engine's code page.
+                            "GET api.indexnow.org/indexnow?url=https%3A%2F%2Fsite.test%2Fcaf%C3%A9.htm&key=5f0c2a7e91b34d6a 200",
                             "GET indexnow.yep.com/indexnow?url=https%3A%2F%2Fsite.test%2Fa.htm&key= 400",
                             "GET search.seznam.cz/indexnow?url=https%3A%2F%2Fsite.test%2Fa.htm&key=limited-key-0002",
                             "GET search.seznam.cz/indexnow?url=https%3A%2F%2Fsite.test%2Fb.htm&key=limited-key-0002",
@@ -193,6 +195,7 @@ TEST_F(IndexNowTest, ARunSendsOneGetForEachUrlAndTheReportWordsEveryAnswer)
     // Each answer as the run judged it and words it.
     const QString a = QStringLiteral(" https://site.test/a.htm");
     EXPECT_EQ(m_reports.answers.value("IndexNow" + a), "0 200: the URL was received.");
+    EXPECT_EQ(m_reports.answers.value("IndexNow https://site.test/café.htm"), "0 200: the URL was received.");
     EXPECT_EQ(m_reports.answers.value("Bing (IndexNow)" + a),
               "0 202: the URL was received; the engine has yet to check your key file at "
               "https://site.test/pending-key-0001.txt");

@@ -6,6 +6,7 @@
 
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/text_codec.h"
 #include "services/global_stores.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ protected:
     }
     static QString Build(const QString& pattern, const SubmissionValues& values, const QString& page = "http://s.test/a b")
     {
-        return SubmissionString::Build(pattern, Key("Alpha"), page, "Alpha", values, [] { return 0.5; });
+        return SubmissionString::Build(pattern, Key("Alpha"), page, "Alpha", values, -1, nullptr, [] { return 0.5; });
     }
 };
 
@@ -223,4 +224,80 @@ TEST_F(SubmissionRulesTest, AnAnswerIsJudgedSpecialFirstAndAnEmptyRuleLineNeverM
     EXPECT_TRUE(modSubmitter::LogInSucceeded("Hello", pack, "", "wrong"));
     EXPECT_FALSE(modSubmitter::LogInSucceeded("Hello", pack, "", ""));
     EXPECT_FALSE(modSubmitter::LogInSucceeded("Hello", pack, "\r\n", ""));
+}
+
+TEST_F(SubmissionRulesTest, EveryValueGoesInTheEnginesCodePageAsABrowserSendsItOrNotAtAll)
+{
+    // Every user field and the log-in, as a browser encodes a form of a UTF-8
+    // page and of a Windows-1252 one (%XX of the code page's bytes).
+    const QString pattern = QStringLiteral(
+        "e={@Email}&t={@WebSiteTitle}&p={@Telephone}&n={@Name}&c={@Company}&a={@Address}&ci={@City}&s={@State}"
+        "&z={@Zip}&f={@Fax}&u={@UserName}&pw={@Password}&k={@Keywords}&d={@Description}&lu={@LogInUserName}"
+        "&lp={@LogInPassword}");
+    const auto valuesOf = [](const QString& text) {
+        SubmissionValues values;
+        values.NeedExtendedData = true;
+        for (QString* field : {&values.Email, &values.WebSiteTitle, &values.Telephone, &values.Company, &values.Address,
+                               &values.City, &values.State, &values.Zip, &values.Fax, &values.UserName,
+                               &values.Password, &values.Keywords, &values.Description, &values.LogInUserName,
+                               &values.LogInPassword})
+            *field = text;
+        values.Name = text + QStringLiteral(" Test");
+        return values;
+    };
+    const auto browser = [&](const QString& text, int codePage) {
+        const auto bytesOf = [codePage](const QString& value) {
+            return QString::fromLatin1(
+                (codePage == 65001 ? value.toUtf8() : TextCodec::Encode(value, codePage)).toPercentEncoding());
+        };
+        const QString one = bytesOf(text);
+        QString expected = pattern;
+        for (const char* field : {"{@Email}", "{@WebSiteTitle}", "{@Telephone}", "{@Company}", "{@Address}",
+                                  "{@City}", "{@State}", "{@Zip}", "{@Fax}", "{@UserName}", "{@Password}",
+                                  "{@Keywords}", "{@Description}", "{@LogInUserName}", "{@LogInPassword}"})
+            expected.replace(QLatin1String(field), one);
+        // {@Name}: the first and the last word.
+        return expected.replace(QStringLiteral("{@Name}"), bytesOf(text.section(QLatin1Char(' '), 0, 0)) +
+                                                               QStringLiteral("%20Test"));
+    };
+    struct Case {
+        QString text;
+        int codePage;
+        bool sent;
+    };
+    const QString greek = QStringLiteral("Καλημέρα");
+    const QString cjk = QStringLiteral("東京の店");
+    const QString cafe = QStringLiteral("Café");
+    const QString signs = QStringLiteral("a&b=c+d%e f");
+    const Case cases[] = {
+        {greek, 65001, true}, {cjk, 65001, true}, {cafe, 65001, true}, {signs, 65001, true},
+        {cafe, 1252, true},   {signs, 1252, true}, {greek, 1253, true}, {greek, 1252, false}, {cjk, 1252, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.codePage));
+        QString refusal;
+        const QString request =
+            SubmissionString::Build(pattern, Key("Alpha"), "http://s.test/", "Alpha", valuesOf(c.text), c.codePage, &refusal);
+        if (c.sent) {
+            EXPECT_EQ(request, browser(c.text, c.codePage));
+            EXPECT_TRUE(refusal.isEmpty());
+            EXPECT_FALSE(request.contains(QStringLiteral("%3F")));
+        } else {
+            // Never "?" for what the code page lacks: the first field is named.
+            EXPECT_EQ(refusal, "The e-mail address ({@Email}) holds a character that the engine's code page "
+                               "(windows-1252) cannot hold, so the page was not sent; the engine's definition names "
+                               "its code page in CodePage.");
+        }
+    }
+    // The log-in request likewise; no code page named: UTF-8.
+    QString refusal;
+    EXPECT_EQ(SubmissionString::FillLogInRequest("u={@UserName}&p={@Password}", greek, QStringLiteral("pé&"), {}, -1,
+                                                 &refusal),
+              "u=" + QString::fromLatin1(greek.toUtf8().toPercentEncoding()) + "&p=p%C3%A9%26");
+    EXPECT_TRUE(refusal.isEmpty());
+    EXPECT_EQ(SubmissionString::FillLogInRequest("u={@UserName}&p={@Password}", "ann", QStringLiteral("pé&"), {}, 1252,
+                                                 &refusal),
+              "u=ann&p=p%E9%26");
+    SubmissionString::FillLogInRequest("u={@UserName}", cjk, {}, {}, 1252, &refusal);
+    EXPECT_TRUE(refusal.startsWith("The log-in's user name ({@UserName}) holds a character")) << refusal.toStdString();
 }

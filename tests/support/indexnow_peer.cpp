@@ -69,7 +69,8 @@ int IndexNowPeer::StatusOf(const LocalHttpServer::Request& request, const QUrl& 
     if (!m_keyFiles.contains(keyFile) || m_keyFiles.value(keyFile).trimmed() != received.key.toUtf8())
         return 403;
     const int requests = ++m_requestsByKey[received.key];
-    if (m_requestLimit > 0 && requests > m_requestLimit)
+    const int limit = m_keyLimits.value(received.key, m_requestLimit);
+    if (limit > 0 && requests > limit)
         return 429;
     return m_pendingKeys.contains(received.key) ? 202 : 200;
 }

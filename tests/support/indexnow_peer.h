@@ -55,6 +55,8 @@ public:
     void SetKeyPending(const QString& key);
     // More than this many requests of one key are answered 429 (0: no limit).
     void SetRequestLimit(int requests) { m_requestLimit = requests; }
+    // The same for one key alone.
+    void SetRequestLimit(const QString& key, int requests) { m_keyLimits.insert(key, requests); }
     void SetOtherHandler(LocalHttpServer::Handler handler) { m_other = std::move(handler); }
 
     // The IndexNow requests received, oldest first.
@@ -71,5 +73,6 @@ private:
     QSet<QString> m_pendingKeys;
     QHash<QString, int> m_requestsByKey;
     int m_requestLimit = 0;
+    QHash<QString, int> m_keyLimits;
     QList<Received> m_received;
 };
