@@ -16,6 +16,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <random>
 #include <unistd.h>
 #include <vector>
@@ -228,6 +229,43 @@ bool RawReadWrite(const QByteArray& source, const QByteArray& target, bool durab
     return put == got;
 }
 
+// The tight baseline, the one the store is held to: the same work as a load and
+// a save in its leanest form. The file read whole into a buffer that is not
+// zero-filled first, written whole to a fresh file beside the target, synced
+// with fdatasync and renamed over the target, as the store's save does.
+bool TightReadWrite(const QByteArray& source, const QByteArray& target)
+{
+    static int round = 0;
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const off_t size = ::lseek(in, 0, SEEK_END);
+    ::lseek(in, 0, SEEK_SET);
+    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(size)]);
+    size_t got = 0;
+    while (got < static_cast<size_t>(size)) {
+        const ssize_t n = ::read(in, buffer.get() + got, static_cast<size_t>(size) - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(in);
+    const QByteArray fresh = target + ".fresh" + QByteArray::number(++round);
+    const int out = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        return false;
+    size_t put = 0;
+    while (put < got) {
+        const ssize_t n = ::write(out, buffer.get() + put, got - put);
+        if (n <= 0)
+            break;
+        put += static_cast<size_t>(n);
+    }
+    const bool synced = ::fdatasync(out) == 0;
+    ::close(out);
+    return ::rename(fresh.constData(), target.constData()) == 0 && synced && put == got;
+}
+
 void BM_RawReadWrite(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -280,7 +318,7 @@ void PrintRatios()
     const QString path = WriteStore(dir, false);
     const QByteArray source = QFile::encodeName(path);
     const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("copy.dat")));
-    std::vector<double> storeCpu, storeWall, rawCpu, rawWall, loadCpu, saveCpu, freeCpu, ratios;
+    std::vector<double> storeCpu, storeWall, rawCpu, rawWall, loadCpu, saveCpu, freeCpu, ratios, tightCpu, tightRatios;
     for (int round = 0; round < 15; ++round) {
         double cpu = CpuSeconds();
         double wall = WallSeconds();
@@ -299,6 +337,10 @@ void PrintRatios()
         storeCpu.push_back(loadCpu.back() + saveCpu.back() + freeCpu.back());
         storeWall.push_back(WallSeconds() - wall);
         cpu = CpuSeconds();
+        TightReadWrite(source, target);
+        tightCpu.push_back(CpuSeconds() - cpu);
+        tightRatios.push_back(100.0 * tightCpu.back() / storeCpu.back());
+        cpu = CpuSeconds();
         RawReadWrite(source, target, false);
         rawCpu.push_back(CpuSeconds() - cpu);
         ratios.push_back(100.0 * rawCpu.back() / storeCpu.back());
@@ -310,8 +352,13 @@ void PrintRatios()
     std::printf("\nload + save of %d records x %d fields (%.1f MB):\n", Records, Fields,
                 static_cast<double>(QFileInfo(path).size()) / 1e6);
     std::sort(ratios.begin(), ratios.end());
+    std::sort(tightRatios.begin(), tightRatios.end());
+    std::printf("  CPU:  store %.3f s, tight read + write + fdatasync + rename %.3f s: the store runs at %.1f%% of "
+                "the tight baseline (median of %zu interleaved rounds; spread %.1f-%.1f%%)\n",
+                sc, Median(tightCpu), tightRatios[tightRatios.size() / 2], tightRatios.size(), tightRatios.front(),
+                tightRatios.back());
     std::printf("  CPU:  store %.3f s (load %.3f, save %.3f, letting go %.3f), raw read + write %.3f s: the store "
-                "runs at %.1f%% of the raw speed (median of %zu interleaved rounds; spread %.1f-%.1f%%)\n",
+                "runs at %.1f%% of the loose raw speed (zero-filled buffer, truncated copy; median of %zu interleaved rounds; spread %.1f-%.1f%%)\n",
                 sc, Median(loadCpu), Median(saveCpu), Median(freeCpu), rc, ratios[ratios.size() / 2], ratios.size(),
                 ratios.front(), ratios.back());
     std::printf("  wall: store %.3f s, raw read + write + fsync + rename %.3f s: %.1f%%\n", sw, rw, 100.0 * rw / sw);
