@@ -1,5 +1,6 @@
 #include "tests/support/peer_process.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -34,8 +35,11 @@ bool PeerProcess::Launch(const QString& program, const QStringList& arguments)
         m_error = program + QStringLiteral(" did not start: ") + m_process.errorString();
         return false;
     }
-    // Setting up a peer is not the behaviour under test: wait (bounded) until it listens.
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // Setting up a peer is not the behaviour under test: wait (bounded) until it
+    // listens. A loaded machine can take seconds to start an interpreter.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
         if (m_process.state() != QProcess::Running)
             break;
         QTcpSocket probe;
