@@ -4,6 +4,8 @@
 
 #include "tests/app/person_road_test.h"
 
+#include "app/start_page.h"
+
 #include "ui/controls/treelist.h"
 #include "ui/shell/help_window.h"
 
@@ -150,6 +152,32 @@ TEST_F(PersonRoadTest, QuickStartAndTheChooserFromTheKeyboardAloneToAFinishedRun
         GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
     EXPECT_TRUE(rendered.contains(QStringLiteral("menu.htm"))) << rendered.join(u' ').toStdString();
     EXPECT_GE(rendered.size(), 3) << rendered.join(u' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+using namespace person_road;
+
+// A mission named on the command line opens before the start page shows; the
+// start page then opens behind it, so the mission stays in front with its
+// Start button ready (scripts/demo --gui).
+TEST_F(PersonRoadTest, AMissionNamedOnTheCommandLineStaysInFrontOfTheStartPage)
+{
+    QByteArray mission = Read(SourceFile(QStringLiteral("data/demo/demo-short.mis")));
+    mission += "OutputPath=s:" + QDir(Home()).filePath(QStringLiteral("Results/Named")).toUtf8() + '\n';
+    const QString named = QDir(Home()).filePath(QStringLiteral("named.mis"));
+    ASSERT_TRUE(Write(named, mission));
+    Main().OpenFile(named, false, false);
+    ASSERT_TRUE(WaitUntil([&] { return qobject_cast<MissionForm*>(ActiveChild()) != nullptr; }));
+    auto* form = qobject_cast<MissionForm*>(ActiveChild());
+
+    StartPage::ShowStartPage();
+    ASSERT_FALSE(BrowserShowing(QStringLiteral("startpage.htm")).isEmpty()) << "the start page did not open";
+    EXPECT_EQ(ActiveChild(), form) << "the start page came in front of the named mission";
+    EXPECT_TRUE(form->Control(QStringLiteral("StartButton"))->isEnabled());
+    EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("mnuMissionStart"))->isEnabled());
 }
 
 } // namespace
