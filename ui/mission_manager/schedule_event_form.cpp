@@ -115,10 +115,11 @@ frmScheduleEvent::frmScheduleEvent(Scheduler::SchedulerEvent& event, bool existi
     cmdRemove->setVisible(existing);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addStretch(1);
+    // The button row starts at the left, as in every window of the program.
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdRemove);
     buttons->addWidget(cmdCancel);
+    buttons->addStretch(1);
     outer->addLayout(buttons);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });

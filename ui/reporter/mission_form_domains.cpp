@@ -4,11 +4,11 @@
 #include "reporter/mission_form_menus.h"
 #include "services/global_stores.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -35,10 +35,16 @@ ManageDomainsDialog::ManageDomainsDialog(QWidget* parent) : QDialog(parent)
     m_remove = new QPushButton(QStringLiteral("&Remove"));
     m_remove->setObjectName(QStringLiteral("cmdRemoveDomain"));
     grid->addWidget(m_remove, 2, 1, Qt::AlignTop);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
-    grid->addWidget(buttons, 3, 0, 1, 2);
+    // The button row starts at the left, as in every window of the program.
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 3, 0, 1, 2);
     m_list->addItems(StoredDomains());
 
     connect(m_add, &QPushButton::clicked, this, &ManageDomainsDialog::cmdAddDomain_Click);
@@ -46,11 +52,11 @@ ManageDomainsDialog::ManageDomainsDialog(QWidget* parent) : QDialog(parent)
     connect(m_domainBox, &QLineEdit::returnPressed, this, &ManageDomainsDialog::cmdAddDomain_Click);
     connect(m_domainBox, &QLineEdit::textChanged, this, &ManageDomainsDialog::UpdateButtons);
     connect(m_list, &QListWidget::currentRowChanged, this, &ManageDomainsDialog::UpdateButtons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ManageDomainsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ManageDomainsDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &ManageDomainsDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &ManageDomainsDialog::reject);
     // Enter in the box adds the domain; it does not close the dialog.
-    buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(false);
+    for (QPushButton* button : {ok, cancel})
+        button->setAutoDefault(false);
     UpdateButtons();
     m_domainBox->setFocus();
 }

@@ -46,8 +46,8 @@ RetryMissionForm::RetryMissionForm(QWidget* parent)
     tmrTimeout = new QTimer(this);
     tmrTimeout->setObjectName(QStringLiteral("tmrTimeout"));
 
+    // The button row starts at the left, as in every window of the program.
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     buttons->addWidget(cmdYes);
     buttons->addWidget(cmdNo);
     buttons->addStretch();

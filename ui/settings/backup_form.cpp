@@ -140,13 +140,14 @@ frmBackup::frmBackup(QWidget* parent) : ChildWindow(parent)
     middle->addWidget(options, 2);
     layout->addLayout(middle, 1);
 
+    layout->addWidget(NamedCheck("chkRemind", CommonModule::GetLocalizedString(23403, QStringLiteral("Remind me to back up periodically")), this));
+    // The button row starts at the left, as in every window of the program.
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(NamedCheck("chkRemind", CommonModule::GetLocalizedString(23403, QStringLiteral("Remind me to back up periodically")), this));
-    bottom->addStretch();
     QPushButton* backup = NamedButton("cmdBackup", CommonModule::GetLocalizedString(23409, QStringLiteral("&Backup Now")), this);
     QPushButton* closeButton = NamedButton("cmdClose", CommonModule::GetLocalizedString(23408, QStringLiteral("&Close")), this);
     bottom->addWidget(backup);
     bottom->addWidget(closeButton);
+    bottom->addStretch();
     layout->addLayout(bottom);
     auto* trouble = new QGroupBox(CommonModule::GetLocalizedString(23401, QStringLiteral("Troubleshooting Help:")), this);
     auto* t = new QVBoxLayout(trouble);

@@ -24,9 +24,10 @@ HelpWindow::HelpWindow(QWidget* dialog)
     connect(m_browser, &QTextBrowser::sourceChanged, this,
             [this] { setWindowTitle(m_browser->documentTitle().isEmpty() ? QStringLiteral("Rankwright Help")
                                                                           : m_browser->documentTitle()); });
+    // The button row starts at the left, as in every window of the program.
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     buttons->addWidget(close);
+    buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_browser, 1);
     layout->addLayout(buttons);
