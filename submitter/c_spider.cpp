@@ -220,9 +220,12 @@ bool CSpider::SpiderRecursive(const QString& sURL, qint32 nLevel)
             QString header;
             bool fetched = downloader.DownloadFile(FetchAddress(sURL), m_sTempFile, 60, sURL, true, 0, false, header,
                                                    {}, true, 0);
-            // An error page is no page of the site.
-            if (fetched && downloader.LastResponse().statusCode >= 400)
+            // An error page is no page of the site: a page that answered 404
+            // (or another error) is taken off the list again.
+            if (downloader.LastResponse().statusCode >= 400) {
                 fetched = false;
+                m_asURLs.removeAll(sURL);
+            }
             if (!fetched) {
                 QFile::remove(m_sTempFile);
                 return false;
@@ -450,6 +453,49 @@ QString CSpider::FetchAddress(const QString& sURL)
     return QStringLiteral("http://") + sURL;
 }
 
+QString CSpider::WithoutDotSegments(const QString& address)
+{
+    // The path runs from the first "/" after the authority to "?" or "#".
+    const qsizetype authority = address.indexOf(QLatin1String("://"));
+    const qsizetype pathStart = address.indexOf(QLatin1Char('/'), authority < 0 ? 0 : authority + 3);
+    if (pathStart < 0)
+        return address;
+    qsizetype pathEnd = address.size();
+    for (const QChar end : {QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = address.indexOf(end, pathStart);
+        if (at >= 0 && at < pathEnd)
+            pathEnd = at;
+    }
+    const QStringView path = QStringView(address).sliced(pathStart, pathEnd - pathStart);
+    if (!path.contains(QLatin1String("/.")))
+        return address;
+    // RFC 3986, 5.2.4: "." segments go, ".." takes the segment before it away
+    // (never above the root); a path that ends in one of them ends in "/".
+    QList<QStringView> out;
+    const QList<QStringView> segments = path.sliced(1).split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QStringView segment = segments.at(i);
+        const bool last = i + 1 == segments.size();
+        if (segment == QLatin1String(".") || segment == QLatin1String("..")) {
+            if (segment == QLatin1String("..") && !out.isEmpty())
+                out.removeLast();
+            if (last)
+                out.append(QStringView());
+            continue;
+        }
+        out.append(segment);
+    }
+    QString result = address.left(pathStart);
+    for (const QStringView segment : std::as_const(out)) {
+        result += QLatin1Char('/');
+        result += segment;
+    }
+    if (out.isEmpty())
+        result += QLatin1Char('/');
+    result += QStringView(address).sliced(pathEnd);
+    return result;
+}
+
 QString CSpider::ResolveURL(const QString& sLink, const QString& sBase)
 {
     QString link = StripQuotes(sLink.trimmed());
@@ -461,7 +507,7 @@ QString CSpider::ResolveURL(const QString& sLink, const QString& sBase)
     if (CommonProcs::SplitAddress(link, linkParts) && !linkParts.scheme.isEmpty() && !linkParts.hasAuthority &&
         CommonProcs::SplitAddress(base, baseParts) && linkParts.scheme.compare(baseParts.scheme, Qt::CaseInsensitive) == 0)
         link = link.mid(linkParts.scheme.size() + 1);
-    const QString resolved = MissionModule::ResolveAgainst(base, link);
+    const QString resolved = WithoutDotSegments(MissionModule::ResolveAgainst(base, link));
     if (!MissionModule::IsFollowableURL(resolved))
         return {};
     return SpiderForm(resolved);
@@ -472,8 +518,16 @@ bool CSpider::AddFoundURL(const QString& sURL)
     if (URLCount() >= MaxURLs)
         return false;
     const QString bare = WithoutScheme(sURL);
-    if (!m_sRootDir.isEmpty() && !URLModule::StripWWW(bare).startsWith(m_sRootDir, Qt::CaseInsensitive))
-        return false;
+    // Under the root folder: the folder itself or whole segments below it
+    // ("/site2/" is not under "/site").
+    if (!m_sRootDir.isEmpty()) {
+        const QString under = URLModule::StripWWW(bare);
+        if (!under.startsWith(m_sRootDir, Qt::CaseInsensitive))
+            return false;
+        if (under.size() > m_sRootDir.size() && under.at(m_sRootDir.size()) != u'/' &&
+            under.at(m_sRootDir.size()) != u'?')
+            return false;
+    }
     if (!m_sFileFilter.isEmpty() && !sURL.contains(QStringLiteral(".cfm/"))) {
         const qsizetype query = bare.indexOf(QLatin1Char('?'));
         const QString head = query < 0 ? bare : bare.left(query);

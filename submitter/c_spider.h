@@ -68,6 +68,9 @@ public:
     // "http:page.htm" on an http page is the relative "page.htm"); "" when the link
     // is no http or https address.
     static QString ResolveURL(const QString& sLink, const QString& sBase);
+    // The address with the dot segments of its path resolved (RFC 3986,
+    // 5.2.4): "/site/../private/x.htm" is "/private/x.htm".
+    static QString WithoutDotSegments(const QString& address);
     // The start address in the spider's form: blanks and quotes trimmed, "http://"
     // removed, "https://" kept.
     static QString CleanURL(const QString& sURL);

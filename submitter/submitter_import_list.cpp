@@ -2,12 +2,15 @@
 
 #include "core/common_module.h"
 #include "core/file.h"
+#include "platform/file_saver.h"
 #include "platform/prompt.h"
+#include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "submitter/c_spider.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 #include <cmath>
 
 namespace {
@@ -23,17 +26,58 @@ QStringList LinesOf(const QString& text)
     return text.split(lineEnd);
 }
 
+// A text file a user made: UTF-8 (with or without its byte-order mark), else
+// the legacy code page when its bytes are no UTF-8.
+QString DecodeListFile(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.sliced(3));
+    return TextCodec::IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : TextCodec::Decode(bytes, TextCodec::Windows1252);
+}
+
+QString WithoutWww(const QString& host)
+{
+    return host.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ? host.mid(4) : host;
+}
+
+// Whether a line of a list is a page of the site: a path, or an http or https
+// address of the site's host ("www." aside). javascript:, mailto:, file:,
+// "//host" and other sites' addresses are not.
+bool IsPageOfSite(const QString& item, const QString& siteDomain)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    if (item.startsWith(QLatin1String("//")))
+        return false;
+    const QRegularExpressionMatch match = scheme.match(item);
+    if (!match.hasMatch())
+        return true;
+    const QString name = match.captured(1).toLower();
+    if (name != QLatin1String("http") && name != QLatin1String("https"))
+        return false;
+    const QUrl url(item);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (siteDomain.trimmed().isEmpty())
+        return true;
+    QString site = siteDomain.trimmed();
+    if (!site.contains(QLatin1String("://")))
+        site.prepend(QStringLiteral("http://"));
+    return WithoutWww(url.host()).compare(WithoutWww(QUrl(site).host()), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
-bool SubmitterImportList::LoadListFile(const QString& sPath, QString& listText)
+bool SubmitterImportList::LoadListFile(const QString& sPath, QString& listText, const QString& siteDomain)
 {
     TraceScope trace(QStringLiteral("frmSubmitterImport"), QStringLiteral("SUB cmdLoadFile_Click"),
                      {{QStringLiteral("sPath"), sPath}});
     CFile file;
-    if (!file.OpenFile(sPath, CFile::ModeTextRead, true))
+    if (!file.OpenFile(sPath, CFile::ModeBinaryReadShared, true, true))
         return false;
-    const QString content = file.ReadFile();
+    const qint64 length = file.Length();
+    const QString content = DecodeListFile(length > 0 ? file.ReadBytes(length) : QByteArray());
     file.CloseFile();
+    qint32 leftOut = 0;
 
     enum class Separator { NotChosen, Comma, Line };
     Separator separator = Separator::NotChosen;
@@ -62,11 +106,24 @@ bool SubmitterImportList::LoadListFile(const QString& sPath, QString& listText)
                                 Text(7804, QStringLiteral("Bad File Format")));
                 return false;
             }
+            if (!IsPageOfSite(item, siteDomain)) {
+                ++leftOut;
+                continue;
+            }
             items.append(item);
         }
     }
+    const QString leftOutNote =
+        leftOut == 0 ? QString()
+        : leftOut == 1
+            ? QLatin1Char(' ') + Text(7816, QStringLiteral("One line was left out: only http and https addresses of "
+                                                           "the site are taken."))
+            : QLatin1Char(' ') + Text(7817, QStringLiteral("%1 lines were left out: only http and https addresses of "
+                                                           "the site are taken."))
+                                     .replace(QStringLiteral("%1"), QString::number(leftOut));
     if (items.isEmpty()) {
-        Prompt::Message(Text(7805, QStringLiteral("No URLs found in '%1'.")).replace(QStringLiteral("%1"), sPath),
+        Prompt::Message(Text(7805, QStringLiteral("No URLs found in '%1'.")).replace(QStringLiteral("%1"), sPath) +
+                            leftOutNote,
                         PromptButtons::Ok, PromptIcon::Information, Text(7806, QStringLiteral("No URLs Found")));
         return false;
     }
@@ -75,18 +132,15 @@ bool SubmitterImportList::LoadListFile(const QString& sPath, QString& listText)
                              ? Text(7807, QStringLiteral("One URL has been imported."))
                              : Text(7809, QStringLiteral("%1 URLs have been imported."))
                                    .replace(QStringLiteral("%1"), QString::number(items.size()));
-    Prompt::Message(told, PromptButtons::Ok, PromptIcon::Question, Text(7808, QStringLiteral("URLs Imported")));
+    Prompt::Message(told + leftOutNote, PromptButtons::Ok, PromptIcon::Question,
+                    Text(7808, QStringLiteral("URLs Imported")));
     return true;
 }
 
 bool SubmitterImportList::SaveListFile(const QString& sPath, const QString& listText)
 {
-    CFile file;
-    if (!file.OpenFile(sPath, CFile::ModeTextWrite, true))
-        return false;
-    file.WriteLine(listText);
-    file.CloseFile();
-    return true;
+    // UTF-8, as the list is read back: no address becomes "?".
+    return FileSaver::Save(sPath, (listText + QStringLiteral("\r\n")).toUtf8());
 }
 
 qint32 SubmitterImportList::SpiderDepth(const QString& depthText)

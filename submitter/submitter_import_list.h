@@ -11,9 +11,12 @@ public:
     // Reads a list file (one URL a line, or several separated by commas once the
     // person agrees to that) and, when it holds URLs, replaces listText with them,
     // one a line (CR LF between). Lines may end in CR LF, LF or CR; blank lines and
-    // empty items are skipped. Tells the person what came of it. True when the
-    // list was replaced.
-    static bool LoadListFile(const QString& sPath, QString& listText);
+    // empty items are skipped. The file is read as UTF-8 (with or without its
+    // byte-order mark), as Windows-1252 only when its bytes are no UTF-8. Only
+    // paths and the http and https addresses of the site (siteDomain; any
+    // site when empty) are taken; the lines left out are counted in what the
+    // person is told of it. True when the list was replaced.
+    static bool LoadListFile(const QString& sPath, QString& listText, const QString& siteDomain = {});
 
     // Writes the list into the file as it stands, followed by CR LF. True when written.
     static bool SaveListFile(const QString& sPath, const QString& listText);

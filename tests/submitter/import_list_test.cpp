@@ -79,10 +79,40 @@ TEST_F(ImportListTest, AListFileIsReadLineByLineAndSplitAtCommasWhenThePersonSay
         EXPECT_EQ(m_prompt->UnexpectedCount(), 0) << c.name;
     }
 
+    // A UTF-8 file (BOM or none) keeps "café"; a legacy file does too; javascript:,
+    // mailto: and other sites' addresses are left out and counted.
+    const struct {
+        QByteArray file;
+        QString list;
+        QString told;
+    } sites[] = {
+        {"caf\xC3\xA9.htm\r\njavascript:alert(1)\r\nhttps://www.site.test/b\xC3\xA9.htm\r\n", "café.htm\r\nhttps://www.site.test/bé.htm",
+         "URLs Imported: 2 URLs have been imported. One line was left out: only http and https addresses of the site "
+         "are taken."},
+        {"\xEF\xBB\xBF" "caf\xC3\xA9.htm\r\nmailto:a@b.test\r\nhttp://other.test/x.htm\r\nfile:///etc/passwd\r\n//evil.test/\r\n",
+         "café.htm", "URLs Imported: One URL has been imported. 4 lines were left out: only http and https addresses "
+         "of the site are taken."},
+        {"caf\xE9.htm\r\n", "café.htm", "URLs Imported: One URL has been imported."},
+    };
+    for (const auto& c : sites) {
+        m_prompt->Clear();
+        m_prompt->QueueAnswer(PromptAnswer::Ok);
+        QString list;
+        EXPECT_TRUE(SubmitterImportList::LoadListFile(WriteFile(QStringLiteral("list.txt"), c.file), list,
+                                                      QStringLiteral("site.test")));
+        EXPECT_EQ(list, c.list);
+        EXPECT_EQ(Told(), QStringList{c.told});
+    }
+
     // Saved and loaded again, the list comes back.
     const QString saved = PathIn(QStringLiteral("saved.txt"));
-    ASSERT_TRUE(SubmitterImportList::SaveListFile(saved, QStringLiteral("a.htm\r\nb.htm")));
-    EXPECT_EQ(ReadFile(saved), QByteArray("a.htm\r\nb.htm\r\n"));
+    ASSERT_TRUE(SubmitterImportList::SaveListFile(saved, QStringLiteral("a.htm\r\nκαφέ.htm")));
+    EXPECT_EQ(ReadFile(saved), QStringLiteral("a.htm\r\nκαφέ.htm\r\n").toUtf8());
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(PromptAnswer::Ok);
+    QString again;
+    ASSERT_TRUE(SubmitterImportList::LoadListFile(saved, again));
+    EXPECT_EQ(again, QStringLiteral("a.htm\r\nκαφέ.htm"));
 }
 
 TEST_F(ImportListTest, TheDepthIsANumberFrom1To99)
@@ -111,9 +141,10 @@ TEST_F(ImportListTest, ImportingFromTheWebSiteTellsWhatWasFoundAndNotesFailedPag
                                                "<a href=\"http://localhost/elsewhere.htm\">away</a>",
                                                200, "text/html");
     });
-    server.Route(QStringLiteral("/a.htm"), [](const LocalHttpServer::Request&) {
-        return LocalHttpServer::Response::Text("<p>", 200, "text/html");
-    });
+    for (const char* page : {"/a.htm", "/b.htm"})
+        server.Route(QString::fromLatin1(page), [](const LocalHttpServer::Request&) {
+            return LocalHttpServer::Response::Text("<p>", 200, "text/html");
+        });
     const QString host = QStringLiteral("127.0.0.1:") + QString::number(server.Port());
 
     m_prompt->QueueAnswer(PromptAnswer::Ok);
@@ -121,8 +152,9 @@ TEST_F(ImportListTest, ImportingFromTheWebSiteTellsWhatWasFoundAndNotesFailedPag
     QString list = QStringLiteral("before");
     ASSERT_TRUE(SubmitterImportList::ImportFromWebSite(domain, 2, false, {}, list));
     EXPECT_EQ(domain, host + QStringLiteral("/"));
-    EXPECT_EQ(list, host + "/\r\n" + host + "/a.htm\r\n" + host + "/gone.htm\r\n" + host + "/b.htm");
-    EXPECT_EQ(Told(), QStringList{QStringLiteral("Import Complete: 4 URLs have been found on the web site. Note: There "
+    // The page that answered 404 is not listed.
+    EXPECT_EQ(list, host + "/\r\n" + host + "/a.htm\r\n" + host + "/b.htm");
+    EXPECT_EQ(Told(), QStringList{QStringLiteral("Import Complete: 3 URLs have been found on the web site. Note: There "
                                                  "were errors downloading one or more links. Please review the list "
                                                  "of URLs and make any necessary changes.")});
 

@@ -138,7 +138,7 @@ using SpiderSiteTest = SpiderTest;
 // Three levels: depth N fetches levels 1 to N and lists the links of level N; a
 // page met first deep down is not fetched again; a 404 fails the crawl while the
 // rest is crawled; a BASE HREF and a redirect change what links resolve against.
-TEST_F(SpiderSiteTest, AThreeLevelSiteIsCrawledDepthFirstAndA404FailsIt)
+TEST_F(SpiderSiteTest, AThreeLevelSiteIsCrawledDepthFirstAndA404FailsItAndIsNotListed)
 {
     StartServer(false);
     Page(QStringLiteral("/index.htm"),
@@ -148,14 +148,17 @@ TEST_F(SpiderSiteTest, AThreeLevelSiteIsCrawledDepthFirstAndA404FailsIt)
          QStringLiteral("<base href=\"http://{HOST}/based/\"><a href=deep.htm>deep</a><a href=../index.htm>up</a>"));
     Page(QStringLiteral("/c.htm"), QStringLiteral("<a href=c3.htm>c3</a>"));
     Page(QStringLiteral("/landing/r.htm"), QStringLiteral("<a href=near.htm>near</a>"));
+    Page(QStringLiteral("/landing/near.htm"), QStringLiteral("<p>"));
+    Page(QStringLiteral("/based/deep.htm"), QStringLiteral("<p>"));
     m_server.Route(QStringLiteral("/jump"), [](const LocalHttpServer::Request&) {
         return LocalHttpServer::Response::Redirect("/landing/r.htm");
     });
 
     CSpider spider;
     EXPECT_FALSE(spider.SpiderURL(QStringLiteral("http://") + Host() + QStringLiteral("/index.htm"), 3));
+    // The page that answered 404 is no page of the site.
     const QStringList expected = {At("/index.htm", false),      At("/a.htm", false),
-                                  At("/missing.htm", false),    At("/jump", false),
+                                  At("/jump", false),
                                   At("/b/b.htm", false),        At("/c.htm", false),
                                   At("/c3.htm", false),         At("/landing/near.htm", false),
                                   At("/based/deep.htm", false)};
@@ -177,26 +180,34 @@ TEST_F(SpiderSiteTest, AThreeLevelSiteIsCrawledDepthFirstAndA404FailsIt)
                                           At("/b/b.htm", false)}));
 }
 
-TEST_F(SpiderSiteTest, LimitToRootDirKeepsTheStartFolderAsAPrefix)
+TEST_F(SpiderSiteTest, LimitToRootDirKeepsWholeSegmentsOfTheStartFolder)
 {
     StartServer(false);
+    // A sibling folder sharing the prefix, dot segments of an absolute link
+    // that climb out, one that stays in, and the other host.
     Page(QStringLiteral("/dir/index.htm"),
          QStringLiteral("<a href=a.htm>in</a><a href=/dir2/b.htm>prefix</a><a href=/c.htm>up</a>"
+                        "<a href=\"http://{HOST}/dir/../private/secret.htm\">climbs out</a>"
+                        "<a href=\"/dir/./sub/../e.htm\">stays</a>"
                         "<a href=\"http://localhost:{PORT}/dir/d.htm\">other host</a>")
-             .replace(QStringLiteral("{PORT}"), QString::number(m_server.Port())));
+             .replace(QStringLiteral("{PORT}"), QString::number(m_server.Port()))
+             .replace(QStringLiteral("{HOST}"), Host()));
     Page(QStringLiteral("/dir/a.htm"), QStringLiteral("<p>"));
+    Page(QStringLiteral("/dir/e.htm"), QStringLiteral("<p>"));
     Page(QStringLiteral("/dir2/b.htm"), QStringLiteral("<p>"));
+    Page(QStringLiteral("/private/secret.htm"), QStringLiteral("<p>"));
 
     CSpider spider;
     spider.SetLimitToRootDir(true);
     EXPECT_TRUE(spider.SpiderURL(Host() + QStringLiteral("/dir/index.htm"), 2));
     EXPECT_EQ(Found(spider), QStringList({At("/dir/index.htm", false), At("/dir/a.htm", false),
-                                          At("/dir2/b.htm", false)}));
-    EXPECT_EQ(m_server.RequestCount(QStringLiteral("/c.htm")), 0);
+                                          At("/dir/e.htm", false)}));
+    for (const char* outside : {"/c.htm", "/dir2/b.htm", "/private/secret.htm"})
+        EXPECT_EQ(m_server.RequestCount(QString::fromLatin1(outside)), 0) << outside;
 
     spider.SetLimitToRootDir(false);
     EXPECT_TRUE(spider.SpiderURL(Host() + QStringLiteral("/dir/index.htm"), 1));
-    EXPECT_EQ(spider.URLCount(), 5);
+    EXPECT_EQ(spider.URLCount(), 7);
 }
 
 TEST_F(SpiderSiteTest, CancelDuringASlowPageStopsTheCrawlAndKeepsWhatWasFound)
@@ -305,6 +316,11 @@ TEST(SpiderResolveTest, LinksResolveAgainstTheBase)
         {"./x.htm", "host/a/b/page.htm", "host/a/b/x.htm"},
         {"/x.htm", "host/a/b/page.htm", "host/x.htm"},
         {"/../x.htm", "host/a/b/page.htm", "host/x.htm"},
+        // Dot segments of an absolute link are resolved too.
+        {"http://host/site/../private/s.htm", "host/site/", "host/private/s.htm"},
+        {"https://host/a/./b/../../c/", "host/", "https://host/c/"},
+        {"/a/b/..", "host/", "host/a/"},
+        {"x.htm?p=/../y", "host/a/", "host/a/x.htm?p=/../y"},
         {" 'x.htm' ", "host", "host/x.htm"},
         {"http:x.htm", "host/a/page.htm", "host/a/x.htm"},
         {"HTTP://Other.example/y.htm", "host/a/page.htm", "Other.example/y.htm"},
