@@ -1,6 +1,8 @@
 #include "reports/reports_template_mgr.h"
 
+#include "controls/report_settings_model.h"
 #include "platform/app_identity.h"
+#include "platform/common_procs.h"
 #include "reports/reports_template_dom_document.h"
 #include "services/template_resources.h"
 #include "tests/support/scripted_dialogs.h"
@@ -426,4 +428,47 @@ TEST_F(ReportsTemplateMgrTest, ShippedLibraryListsCompleteThemesWithTheirFiles)
 
     // The product's own logo of the reports lies in the program folder.
     EXPECT_TRUE(Bytes(AppIdentity::Instance().ProgramDataFile(QStringLiteral("reporter.gif"))).startsWith("GIF89a"));
+}
+
+// An empty or unset theme (the shipped Quick Start template stores one) is the
+// theme of a new mission, Application/TemplateTheme or "4": the report
+// settings show it, the pages are written with it and its style sheet goes
+// with them.
+TEST_F(ReportsTemplateMgrTest, AnEmptyThemeIsTheNewMissionThemeShownStoredAndUsed)
+{
+    TemplateResources shipped;
+    ASSERT_TRUE(shipped.Open(TemplateResources::LanguageFolder(1033)));
+    m_manager.SetResources(&shipped);
+    const QString ini = AppIdentity::Instance().SettingsFile();
+    const struct {
+        const char* setting; // nullptr: unset
+        QVariant stored;
+        QString used;
+    } cases[] = {
+        {nullptr, QVariant(), QStringLiteral("4")},
+        {nullptr, QVariant(QString()), QStringLiteral("4")},
+        {"", QVariant(QStringLiteral(" ")), QStringLiteral("4")},
+        {"2", QVariant(QString()), QStringLiteral("2")},
+        {"2", QVariant(QStringLiteral("3")), QStringLiteral("3")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "unset");
+        CommonProcs::WriteSetting(ini, QStringLiteral("Application"), QStringLiteral("TemplateTheme"),
+                                  c.setting ? QString::fromLatin1(c.setting) : QString());
+        EXPECT_EQ(CReportsTemplateMgr::EffectiveTheme(c.stored).toString(), c.used);
+
+        // Shown: the report settings select that theme.
+        ReportSettingsModel shown(&m_manager);
+        shown.LoadThemes();
+        shown.SetTemplateTheme(c.stored);
+        EXPECT_EQ(shown.TemplateTheme().toString(), c.used);
+
+        // Used: its style sheet is written beside the pages.
+        const QString target = PathIn(QStringLiteral("Results/") + c.used + QString::number(qHash(c.stored.toString())));
+        QDir().mkpath(target);
+        m_manager.CopyDependencyFiles(target, c.stored);
+        const qint32 css = c.used == QLatin1String("4") ? 203 : c.used == QLatin1String("2") ? 202 : 201;
+        EXPECT_EQ(Bytes(target + QStringLiteral("/report.css")),
+                  Bytes(TemplateResources::LanguageFolder(1033) + QStringLiteral("/CSS/%1.css").arg(css)));
+    }
 }
