@@ -31,7 +31,9 @@ void FuzzInit()
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
+    // The seed replay runs inside a test program, which has its application already.
+    if (QCoreApplication::instance() == nullptr)
+        new QCoreApplication(argc, argv);
     qputenv("RANKWRIGHT_HOME", QFile::encodeName(Home()->path()));
     AppIdentity::Reset();
     Prompt::SetUnattended(true);
