@@ -40,10 +40,29 @@ bool IsLink(const QString& path)
     return QFileInfo(path).isSymLink();
 }
 
+// Removes what a backup killed part-way left beside the target: its own
+// temporary files (".<name>.XXXXXX") and libzip's beside them
+// (".<name>.XXXXXX.XXXXXX"), once they are old enough that no run can still be
+// writing them.
+void RemoveLeftoversBeside(const QFileInfo& target)
+{
+    constexpr qint64 LeftoverAgeSeconds = 600;
+    const QDir folder = target.absoluteDir();
+    const QString prefix = QStringLiteral(".") + target.fileName() + QLatin1Char('.');
+    const QDateTime now = Clock::Instance().Now();
+    for (const QFileInfo& info : folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString tail = info.fileName().mid(prefix.size());
+        const bool ours = (tail.size() == 6 || (tail.size() == 13 && tail.at(6) == QLatin1Char('.'))) && !info.isSymLink();
+        if (ours && info.lastModified().secsTo(now) >= LeftoverAgeSeconds)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
 // A temporary file beside the target, owner-only, removed unless kept.
 std::unique_ptr<QTemporaryFile> TemporaryBeside(const QString& target)
 {
     const QFileInfo info(target);
+    RemoveLeftoversBeside(info);
     auto file = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                                                  + QStringLiteral(".XXXXXX"));
     if (!file->open())

@@ -305,6 +305,34 @@ TEST_F(BackupRunTest, AFailedRunKeepsTheLastBackupWholeAndItsDate)
     EXPECT_EQ(Prompts().Questions().last().title, QStringLiteral("Backup Failed"));
 }
 
+// What a backup killed part-way left (its temporary archive and libzip's
+// beside it) goes with the next backup into that folder; a young one, which a
+// run may still be writing, and other hidden files stay.
+TEST_F(BackupRunTest, TheTemporariesOfAKilledBackupGoWithTheNext)
+{
+    const QString folder = m_dest + QStringLiteral("/Missions/Missions");
+    QDir().mkpath(folder);
+    const auto aged = [&](const QString& name, qint64 ageSeconds) {
+        const QString path = folder + QLatin1Char('/') + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("half an archive");
+        file.flush();
+        file.setFileTime(m_clock->Now().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+        return path;
+    };
+    const QStringList gone = {aged(QStringLiteral(".Missions.zip.ab12CD"), 3600),
+                              aged(QStringLiteral(".Missions.zip.ab12CD.Qw34Er"), 3600)};
+    const QStringList kept = {aged(QStringLiteral(".Missions.zip.ef56GH"), 60), aged(QStringLiteral(".hidden"), 3600),
+                              aged(QStringLiteral(".Missions.zip.notes.txt"), 3600)};
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    ASSERT_TRUE(BackupRun(Everything(true)).Run());
+    for (const QString& path : gone)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
 // A status-line writer that removes a source file just as the run announces it.
 class VanishingWriter : public GlobalModule::StatusLineWriter {
 public:
