@@ -118,6 +118,8 @@ bool PageFile::Write(const QString& path, const QString& text, QString* why) con
         return false;
     }
     QByteArray bytes = Encode(text);
-    bytes.append("\r\n");
+    // The last line ends as the text's lines do (CR LF unless they end in LF alone).
+    const bool lf = text.contains(u'\n') && !text.contains(QStringLiteral("\r\n"));
+    bytes.append(lf ? "\n" : "\r\n");
     return FileSaver::Save(path, bytes, why);
 }

@@ -244,6 +244,9 @@ BuildPageCommand::Outcome BuildPageCommand::Generate()
 
 bool BuildPageCommand::FillTemplate(QString& page, bool& overflowed)
 {
+    // The page keeps the line ends of its template: what the fill inserts
+    // with CR LF (the keyword lists, the body's paragraphs) follows them.
+    const bool crLf = page.contains(QStringLiteral("\r\n"));
     PlaceholderFill fill(page, PageFile::MaxSize);
     const QString firstFour = PageHtml::EscapeText(FirstFourKeywords());
     // 1.
@@ -298,25 +301,31 @@ bool BuildPageCommand::FillTemplate(QString& page, bool& overflowed)
     }
     fill.Replace(QStringLiteral("{image}"), image);
     fill.Replace(QStringLiteral("{alttag}"), m_e.GeneratorOptions[4] == 1 ? altTag : QString());
-    // 10.
-    if (fill.Contains(QStringLiteral("{keywordlist}"))) {
+    // 10. The first four keywords, each a link to the site; and every
+    // keyword, one item each (no item for a keyword left empty).
+    const auto keywordList = [this](int count, bool linked) {
         const QString href = PageHtml::EscapeText(m_e.URL);
+        linked = linked && !m_e.URL.isEmpty();
         QString list = QStringLiteral("<UL>\r\n");
-        for (int i = 0; i <= 3; ++i) {
+        for (int i = 0; i < count; ++i) {
             const QString& keyword = m_texts.KeywordText()[i];
             if (keyword.isEmpty())
                 continue;
             list += QStringLiteral("<LI>");
-            if (!m_e.URL.isEmpty())
+            if (linked)
                 list += QStringLiteral("<A HREF=\"") + href + QStringLiteral("\">");
             list += Html(keyword);
-            if (!m_e.URL.isEmpty())
+            if (linked)
                 list += QStringLiteral("</A>");
             list += QStringLiteral("</LI>");
         }
         list += QStringLiteral("</UL>");
-        fill.Replace(QStringLiteral("{keywordlist}"), list);
-    }
+        return list;
+    };
+    if (fill.Contains(QStringLiteral("{keywordlist}")))
+        fill.Replace(QStringLiteral("{keywordlist}"), keywordList(4, true));
+    if (fill.Contains(QStringLiteral("{allkeywordslist}")))
+        fill.Replace(QStringLiteral("{allkeywordslist}"), keywordList(7, false));
     // 11. to 14.
     fill.Replace(QStringLiteral("{year}"), Clock::Instance().Now().toString(QStringLiteral("yyyy")));
     fill.Replace(QStringLiteral("{url}"), Html(m_e.URL));
@@ -348,6 +357,12 @@ bool BuildPageCommand::FillTemplate(QString& page, bool& overflowed)
         return false;
     }
     page = fill.TakeText();
+    if (crLf) {
+        page.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        page.replace(u'\n', QStringLiteral("\r\n"));
+    } else {
+        page.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
     return true;
 }
 

@@ -134,8 +134,15 @@ public:
     static CDataStore& StatisticsStoreFor(qint32 lastWordIndex, bool exactPhrase);
     // Before the report: the advice rules' cursor on their first record, the
     // statistics store chosen again and its cursor on the record of the
-    // request's engine (on none when the store lacks it, which is no error).
+    // request's engine; a store without that record serves the generic
+    // engine's record, and an exact phrase whose store holds neither is served
+    // from the phrase store. The cursor is on no record when none is found.
     void PrepareReportStores();
+    // The statistics record the report reads (the engine's own, the generic
+    // engine's, or empty when the store holds neither).
+    const QString& StatisticsRecord() const { return m_sStatisticsRecord; }
+    // The name of the generic engine's record.
+    static QString GenericStatisticsRecord();
 
     // The top pages of the run, read from the top-pages list, and that list's path.
     CCriticComparisonPages& TopPages() { return m_oTopPages; }
@@ -215,6 +222,7 @@ private:
     CCriticComparisonPages m_oTopPages;
     qint16 m_nLastWordIndex = 0;
     CDataStore* m_oStatistics = nullptr;
+    QString m_sStatisticsRecord;
     QString m_sTopPagesListFile;
     mutable bool m_bDeepSearchSuppressed = false;
     mutable bool m_bDeepSearchSuppressedKnown = false;
@@ -237,6 +245,8 @@ private:
     void ScanOption(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanMeta(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanTitle(CCriticDocument& doc);
+    // The tag at the end of the upper-cased chunk has an event-handler attribute (ONCLICK= ...).
+    static bool HasEventHandler(const QString& upper);
     void ScanScript(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanAlt(CCriticDocument& doc, const ScanChunk& chunk);

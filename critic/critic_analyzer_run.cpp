@@ -173,7 +173,9 @@ QString CCriticAnalyzer::Analyze(CAnalyzerInfo& info, const QString& sParseStart
                                     PromptButtons::Ok, PromptIcon::Exclamation, RunText(12400, "Directory Error"));
                     return {};
                 }
-                m_sResultsFile = CommonProcs::JoinPath(folder, ModAnalyzer::ResultsFileName(info.Page_FilePath_Name));
+                m_sResultsFile = CommonProcs::JoinPath(folder, ModAnalyzer::ResultsFileName(
+                                                                     info.Page_FilePath_Name, info.Page_SearchKeywords,
+                                                                     info.Page_SearchEngine));
                 written = WriteReport(linkPopularity, invalidMain, invalidCompare);
             } else if (flags.g_bDeepSearchExportOpen) {
                 ExportForDeepSearch();
@@ -201,6 +203,13 @@ CCriticAnalyzer::RunStep CCriticAnalyzer::AnalyzeMainPage(const QString& sParseS
         qint32 codePage = -1;
         if (!ModAnalyzer::GetDownloadedFile(file, info.Page_URLIn, info.Page_DomainName, cut, false, false, QString(),
                                             false, codePage, false, &notFound)) {
+            flags.g_bAnalysisSkipped = true;
+            flags.g_bMainPageDownloadFailed = true;
+            return RunStep::Cancelled;
+        }
+        if (notFound) {
+            // The server answered with an error status: there is no page to
+            // analyse, and the person is told the download failed.
             flags.g_bAnalysisSkipped = true;
             flags.g_bMainPageDownloadFailed = true;
             return RunStep::Cancelled;
@@ -331,7 +340,7 @@ CCriticAnalyzer::RunStep CCriticAnalyzer::AnalyzeTopPages(qint32& linkPopularity
                 const QString label =
                     RunText(12116, "Page %1:").replace(QStringLiteral("%1"), QString::number(n)) + QLatin1Char(' ');
                 const bool got = ModAnalyzer::GetDownloadedFile(file, page.Url, info.Page_DomainName, cut, true,
-                                                                false, label, true, codePage, false, &notFound);
+                                                                false, label, true, codePage, false, &notFound, true);
                 if (RunCancelled())
                     return RunStep::Cancelled;
                 GlobalModule::SetStatus(m_sStatusText, gauge, m_nGaugeMax);

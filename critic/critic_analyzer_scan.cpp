@@ -8,6 +8,8 @@
 #include "platform/common_procs.h"
 #include "platform/trace_log.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // The searches of the page whose last answer is kept.
@@ -187,6 +189,9 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
             const QString& u = chunk.upper;
             auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
             bool endOfPage = false;
+            // An event handler of a tag (onclick=...) is script of the page.
+            if (doc.HasJScript == 0 && has("ON") && HasEventHandler(u))
+                ++doc.HasJScript;
             if (has("<HTML")) {
                 doc.HasHtmlTag = true;
             } else if (has("</HEAD")) {
@@ -423,6 +428,15 @@ void CCriticAnalyzer::ScanTitle(CCriticDocument& doc)
     Scan.m_bInTitle = false;
 }
 
+bool CCriticAnalyzer::HasEventHandler(const QString& upper)
+{
+    const qsizetype tag = upper.lastIndexOf(u'<');
+    if (tag < 0)
+        return false;
+    static const QRegularExpression handler(QStringLiteral("\\sON[A-Z]+\\s*="));
+    return handler.match(upper, tag).hasMatch();
+}
+
 void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanChunk& chunk)
 {
     const qsizetype end = FindInPage(ScriptEndSlot, QLatin1StringView("</SCRIPT"), m_nScanPos - 1);
@@ -431,14 +445,12 @@ void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanChunk& chunk)
     m_nScanPos = qint32(end + 10);
     const QString& u = chunk.upper;
     auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
-    if (has(" SRC="))
-        return;
-    if (has("JSCRIPT") || has("JAVASCRIPT"))
-        ++doc.HasJScript;
-    else if (has("VBSCRIPT") || has("VBS"))
+    // A script without a language of its own, or one loaded from a file, is
+    // JavaScript, the language of scripts in pages; only VBScript is named.
+    if (has("VBSCRIPT") || has("VBS"))
         ++doc.HasVBScript;
     else
-        ++doc.HasJava;
+        ++doc.HasJScript;
 }
 
 void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
@@ -512,10 +524,10 @@ void CCriticAnalyzer::ScanLanguage(CCriticDocument& doc, const ScanChunk& chunk)
         return;
     m_nScanPos = qint32(next + 1);
     const QString& u = chunk.upper;
-    if (u.contains(QLatin1StringView("JSCRIPT")))
-        ++doc.HasJScript;
-    else if (u.contains(QLatin1StringView("VBSCRIPT")) || u.contains(QLatin1StringView("VBS")))
+    if (u.contains(QLatin1StringView("VBSCRIPT")) || u.contains(QLatin1StringView("VBS")))
         ++doc.HasVBScript;
-    else
+    else if (u.contains(QLatin1StringView("JAVA")) && !u.contains(QLatin1StringView("JAVASCRIPT")))
         ++doc.HasJava;
+    else
+        ++doc.HasJScript;
 }

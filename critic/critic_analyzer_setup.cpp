@@ -131,11 +131,35 @@ CDataStore& CCriticAnalyzer::StatisticsStoreFor(qint32 lastWordIndex, bool exact
     return GlobalModule::EngineKBSg();
 }
 
+QString CCriticAnalyzer::GenericStatisticsRecord()
+{
+    return CommonModule::GetLocalizedString(4922, QStringLiteral("Generic Search Engine"));
+}
+
 void CCriticAnalyzer::PrepareReportStores()
 {
     GlobalModule::CriticKB().FirstRecord();
-    m_oStatistics = &StatisticsStoreFor(m_nLastWordIndex, IsExactPhrase());
-    m_oStatistics->FindRecord(m_oInfo ? ModAnalyzer::TrimSpaces(m_oInfo->Page_SearchEngine) : QString());
+    const QString engine = m_oInfo ? ModAnalyzer::TrimSpaces(m_oInfo->Page_SearchEngine) : QString();
+    // The engine's own record, else the generic engine's, in the store of the
+    // phrase and then (for an exact phrase) in the store of inexact phrases.
+    QList<CDataStore*> stores{&StatisticsStoreFor(m_nLastWordIndex, IsExactPhrase())};
+    if (stores.first() != &StatisticsStoreFor(m_nLastWordIndex, false))
+        stores.append(&StatisticsStoreFor(m_nLastWordIndex, false));
+    m_oStatistics = stores.first();
+    m_sStatisticsRecord.clear();
+    for (CDataStore* store : stores) {
+        for (const QString& record : {engine, GenericStatisticsRecord()}) {
+            if (record.isEmpty())
+                continue;
+            store->FindRecord(record);
+            if (!store->BadRecord()) {
+                m_oStatistics = store;
+                m_sStatisticsRecord = record;
+                return;
+            }
+        }
+    }
+    m_oStatistics->FindRecord(engine);
 }
 
 bool CCriticAnalyzer::LoadPageText(const QString& sFile, QString& sText, qint32& nLength, double& dModified) const

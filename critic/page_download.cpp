@@ -273,7 +273,7 @@ qint32 ShowFileSizeError(const QString& filein)
 bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload, const QString& MainPageDomain,
                        bool& CriticSizeLimitExceeded, bool RetryDownload, bool ReuseTodaysDownload,
                        const QString& LabelPrepend, bool MarkCharset, qint32& CodePage, bool AcceptLargeFile,
-                       bool* PageNotFound)
+                       bool* PageNotFound, bool CompetitorPage)
 {
     TraceScope trace(kModule, QStringLiteral("Function GetDownloadedFile"),
                      {{QStringLiteral("UrlToDownload"), CHttpClient::UrlForLog(UrlToDownload)},
@@ -306,6 +306,10 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
                     return true;
                 switch (AskAboutCachedCopy(cached, UrlToDownload, ReuseTodaysDownload)) {
                 case CachedChoice::Reuse:
+                    if (CompetitorPage && cached.size() > LargePageBytes) {
+                        CriticSizeLimitExceeded = true;
+                        return false;
+                    }
                     return MayReuseCached(cached, AcceptLargeFile);
                 case CachedChoice::Cancel:
                     return false;
@@ -393,6 +397,13 @@ bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload
             if (!notFound && !file.isFile())
                 return false;
 
+            if (!notFound && CompetitorPage && (CriticSizeLimitExceeded || file.size() > LargePageBytes)) {
+                // Another site's page too large to compare with: skipped, without a question.
+                CriticSizeLimitExceeded = true;
+                ShowStatus(WithUrl(Text(12531, "Size Limit Exceeded....{URL}"), url));
+                Yield();
+                return false;
+            }
             if (!notFound) {
                 if (CriticSizeLimitExceeded && !flags.g_bSilentAnalysis && !flags.g_bDeepSearchRunning &&
                     !AcceptLargeFile) {

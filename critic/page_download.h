@@ -30,11 +30,15 @@ bool IsNotFoundPage(const QByteArray& bytes);
 // large-page threshold is taken without a question. PageNotFound (when given):
 // true when the server answered with a 4xx or 5xx status; the file then holds
 // the fixed not-found page and the answer is still true, so the caller decides.
+// CompetitorPage: the page is another site's (a top page of the engine): one
+// that the size limit cut or that is above the large-page threshold is not
+// asked or told about; the answer is false with CriticSizeLimitExceeded set,
+// so that the caller skips it and the run goes on.
 // True when DownloadedFileName names a file to analyse.
 bool GetDownloadedFile(QString& DownloadedFileName, const QString& UrlToDownload, const QString& MainPageDomain,
                        bool& CriticSizeLimitExceeded, bool RetryDownload, bool ReuseTodaysDownload,
                        const QString& LabelPrepend, bool MarkCharset, qint32& CodePage, bool AcceptLargeFile,
-                       bool* PageNotFound = nullptr);
+                       bool* PageNotFound = nullptr, bool CompetitorPage = false);
 
 // Asks whether to go on with a page above the large-page threshold (named
 // "360" KB): 6 (Yes) or 7 (No).

@@ -14,12 +14,17 @@ QString ResultsFolder(const QString& domainName)
         MakeShortDomainName(domainName));
 }
 
-QString ResultsFileName(const QString& pageFile)
+QString ResultsFileName(const QString& pageFile, const QString& keyword, const QString& engine)
 {
     QString name = MakeShortName(pageFile);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0)
         name.truncate(dot);
+    // The phrase and the engine, within what a file name of 255 bytes holds.
+    for (const auto& [part, room] : {std::pair{keyword.trimmed(), 60}, std::pair{engine.trimmed(), 40}}) {
+        if (!part.isEmpty())
+            name += u'-' + StripCommas(part).left(room);
+    }
     return name + QStringLiteral(".htm");
 }
 

@@ -228,7 +228,7 @@ void TopPagesChangeCheck::CheckForChangeIndicators(CCriticComparisonPages& pages
                         .replace(QStringLiteral("%1"), QString::number(page.Rank)) +
                     QLatin1Char(' ');
                 const bool got = ModAnalyzer::GetDownloadedFile(file, page.Url, m_request.Page_DomainName, cut, true,
-                                                                false, label, true, codePage, false, &notFound);
+                                                                false, label, true, codePage, false, &notFound, true);
                 GlobalModule::SetStatus(m_sStatusText, j, count);
                 Yield();
                 if (!got) {

@@ -147,6 +147,16 @@ bool AdviceEvaluation::SwitchedOff(const char* field)
     return m_sources.EngineRecord(QString::fromLatin1(field)).toUpper() == QLatin1String("YES");
 }
 
+bool AdviceEvaluation::PageNameHoldsSearchWord() const
+{
+    for (qint32 i = 0; i < m_searchWordCount && i < m_searchWords.size(); ++i) {
+        if (!m_searchWords.at(i).isEmpty() &&
+            m_request.Page_FilePath_Name.contains(m_searchWords.at(i), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QString AdviceEvaluation::PageAddress()
 {
     if (m_request.Page_URLIn.isEmpty())
@@ -192,6 +202,8 @@ bool AdviceEvaluation::ResolveValue(const QString& valueText, double& value, boo
         ValueFieldName = name.toUpper();
         offset = close >= 0 ? valueText.mid(close + 1).trimmed() : QString();
         threshold = m_sources.EngineRecord(name);
+        if (threshold.trimmed().isEmpty() && MissingFigure.isEmpty())
+            MissingFigure = name;
     }
     thresholdEmpty = threshold.trimmed().isEmpty();
     value = 0;
@@ -391,13 +403,8 @@ bool AdviceEvaluation::FirstHalf(const QString& kind)
         return true;
     }
     if (is("PAGENAME")) {
-        for (qint32 i = 0; i < m_searchWordCount && i < m_searchWords.size(); ++i) {
-            if (!m_searchWords.at(i).isEmpty() &&
-                m_request.Page_FilePath_Name.contains(m_searchWords.at(i), Qt::CaseInsensitive)) {
-                FirstStatistic = 1.0;
-                break;
-            }
-        }
+        if (PageNameHoldsSearchWord())
+            FirstStatistic = 1.0;
         return true;
     }
     if (is("PAGENAMENOTHOME")) {
@@ -488,6 +495,9 @@ bool AdviceEvaluation::SecondHalf()
         Fires = m_searchWordCount > 1;
     } else if (is("HOMEPAGE")) {
         SecondStatistic = ContainsAny(PageAddress(), {"DEFAULT.", "HOME.", "INDEX."}) ? 1.0 : 0.0;
+    } else if (is("PAGENAME")) {
+        // As in the first half, so that a rule can ask it of a page that is no home page.
+        SecondStatistic = PageNameHoldsSearchWord() ? 1.0 : 0.0;
     } else {
         struct Switch {
             const char* area;

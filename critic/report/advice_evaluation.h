@@ -67,6 +67,9 @@ public:
     bool Fires = false;
     QString RangeDirection;
     QString ValueFieldName;
+    // The engine figure the rule compares with, when the record holds none
+    // (the rule could not be judged); empty otherwise.
+    QString MissingFigure;
     // Why the rule was skipped (for the trace); empty otherwise.
     QString SkipReason;
 
@@ -99,6 +102,8 @@ private:
     bool Excluded(qint32 bit) const;
     bool SwitchedOff(const char* field);
     QString PageAddress();
+    // One of the search words occurs in the page's file name (any letter case).
+    bool PageNameHoldsSearchWord() const;
     static bool Compare(const QVariant& statistic, const QString& op, double value, bool& known);
     bool Skip(const QString& reason);
 

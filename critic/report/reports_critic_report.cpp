@@ -63,6 +63,7 @@ enum class Tag {
     CriticKbDate,
     EngineKbVersion,
     EngineKbDate,
+    EngineKbRecord,
     HelpUrl,
 };
 
@@ -100,6 +101,7 @@ const QHash<QString, TagEntry>& Tags()
         add("CRITICKBDATE", Tag::CriticKbDate);
         add("ENGINEKBVERSION", Tag::EngineKbVersion);
         add("ENGINEKBDATE", Tag::EngineKbDate);
+        add("ENGINEKBRECORD", Tag::EngineKbRecord);
         const char* const help[][2] = {
             {"KEYWORDHELPURL", "KeywordHelp"},
             {"PARTIALMATCHHELPURL", "PartialMatchHelp"},
@@ -552,6 +554,11 @@ bool CReportsCriticReport::ReplaceTag(const QString& name, const Node& node, Rep
                                                : QStringLiteral("1999-01-01"),
                             node);
         break;
+    case Tag::EngineKbRecord: {
+        const QString record = StatisticsRecord();
+        value = HtmlText(record.isEmpty() ? QStringLiteral("none") : record);
+        break;
+    }
     case Tag::HelpUrl: value = HelpUrl(found->helpKey); break;
     }
     return true;
@@ -664,17 +671,24 @@ QString CReportsCriticReport::HelpUrl(const QString& key) const
 QString CReportsCriticReport::FirstRecordField(CDataStore& store, const QString& field,
                                                const QString& defaultValue) const
 {
+    // The engine statistics store's cursor comes back to the record it was on.
+    const bool statistics = &store == m_CriticStatistics;
+    const QString record = statistics ? StatisticsRecord() : QString();
     store.FirstRecord();
     const QString value = store.GetRecordValue(field, defaultValue);
-    if (&store == m_CriticStatistics)
-        RestoreEngineRecord();
+    if (statistics)
+        store.FindRecord(record);
     return value;
 }
 
-void CReportsCriticReport::RestoreEngineRecord() const
+QString CReportsCriticReport::StatisticsRecord() const
 {
-    if (m_CriticStatistics && m_info)
-        m_CriticStatistics->FindRecord(m_info->Page_SearchEngine.trimmed());
+    if (m_Parent && !m_Parent->StatisticsRecord().isEmpty())
+        return m_Parent->StatisticsRecord();
+    // No run chose one: the record the store's cursor is on, if any.
+    if (m_CriticStatistics && !m_CriticStatistics->BadRecord())
+        return m_CriticStatistics->RecordName();
+    return {};
 }
 
 double CReportsCriticReport::EngineFigure(const QString& field) const

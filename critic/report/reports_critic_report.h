@@ -149,7 +149,10 @@ private:
     // A field of the first record of a store; the engine statistics store is
     // put back on the engine's record afterwards.
     QString FirstRecordField(CDataStore& store, const QString& field, const QString& defaultValue) const;
-    void RestoreEngineRecord() const;
+    // The engine statistics record the run chose (the engine's own or the
+    // generic engine's); without a run's choice the record the store's cursor
+    // is on; empty when there is none.
+    QString StatisticsRecord() const;
 
     // ---- the sections ----
     // The advice of section 1 (statistical averages), 2 (page analysis) or 3 (general).

@@ -35,6 +35,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 
@@ -804,9 +805,28 @@ void CReportsCriticReport::PrintSuggestions(qint32 section, const Node& node, Re
             write(*suggestion);
     };
 
+    // A rule that could not be judged for lack of an engine figure says so,
+    // naming the figure and the record it was looked for in.
+    const QString record = StatisticsRecord();
+    QString missingText = rules.GetValue(QStringLiteral("CriticMissingFigure"), QStringLiteral("Description"), QString());
+    const auto writeMissing = [&](const AdviceRule& rule, const QString& figure) {
+        QString title = rule.Name.trimmed();
+        static const QRegularExpression number(QStringLiteral("^\\d+\\s+"));
+        title.remove(number);
+        QString text = missingText;
+        if (text.isEmpty())
+            text = QStringLiteral("%1: not judged. The engine figures hold no %2 in the record \"%3\" to compare "
+                                  "your page with.");
+        write(CommonProcs::FillPlaceholders(
+            text.toHtmlEscaped(), {QStringLiteral("%1"), title.toHtmlEscaped(), QStringLiteral("%2"),
+                                   figure.toHtmlEscaped(), QStringLiteral("%3"),
+                                   (record.isEmpty() ? QStringLiteral("none") : record).toHtmlEscaped()}));
+    };
+
     for (rules.FirstRecord(); !rules.BadRecord(); rules.NextRecord()) {
         const AdviceRule rule = AdviceRule::FromStore(rules);
-        if (rule.Name == QLatin1String("CriticNoEngine") || rule.Name == QLatin1String("CriticNoAdvice"))
+        if (rule.Name == QLatin1String("CriticNoEngine") || rule.Name == QLatin1String("CriticNoAdvice") ||
+            rule.Name == QLatin1String("CriticMissingFigure") || rule.Name == QLatin1String("CriticGenericFigures"))
             continue;
         QString kind = rule.Area1.toUpper();
         bool byEngineList = false;
@@ -856,6 +876,11 @@ void CReportsCriticReport::PrintSuggestions(qint32 section, const Node& node, Re
                 QStringLiteral("The advice rule %1 is skipped: %2").arg(rule.Name, evaluation.SkipReason));
             continue;
         }
+        if (!evaluation.Fires && !evaluation.MissingFigure.isEmpty()) {
+            // Not judged: the record holds no figure to compare with.
+            writeMissing(rule, evaluation.MissingFigure);
+            continue;
+        }
         if (!evaluation.Fires && !rule.Description.contains(QStringLiteral("{TRUE/FALSE}")))
             continue;
         AdviceExpansion expansion(rule, evaluation, m_adviceState, sources, m_insideOptional, areaNames, english);
@@ -867,5 +892,15 @@ void CReportsCriticReport::PrintSuggestions(qint32 section, const Node& node, Re
         writeSpecial("CriticNoEngine");
     else if (noAdvicePending)
         writeSpecial("CriticNoAdvice");
+    // The averages of another record stood in for the engine's own.
+    const QString engine = info.Page_SearchEngine.trimmed();
+    if (section == 1 && !noEnginePending && !record.isEmpty() && record != engine) {
+        QString text = rules.GetValue(QStringLiteral("CriticGenericFigures"), QStringLiteral("Description"), QString());
+        if (text.isEmpty())
+            text = QStringLiteral("The knowledge base holds no engine figures of its own for %1: the averages are "
+                                  "those of its record \"%2\".");
+        write(CommonProcs::FillPlaceholders(text.toHtmlEscaped(), {QStringLiteral("%1"), engine.toHtmlEscaped(),
+                                                                   QStringLiteral("%2"), record.toHtmlEscaped()}));
+    }
     rules.FirstRecord();
 }

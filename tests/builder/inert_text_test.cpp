@@ -45,14 +45,15 @@ TEST_F(GeneratorBuildTest, HostileTextInEveryFieldStaysTextAndTheBodysOwnMarkupS
     ASSERT_EQ(Build(), BuildPageCommand::Outcome::Built);
     const QString page = QString::fromUtf8(Page());
     EXPECT_FALSE(page.contains(QStringLiteral("<script"), Qt::CaseInsensitive)) << page.toStdString();
-    // The one comment is the generator's own.
-    EXPECT_EQ(page.count(QStringLiteral("-->")), 1);
-    EXPECT_EQ(page.count(QStringLiteral("<!--")), 1);
+    // The shipped template writes no comment (nothing hidden from readers),
+    // and no text closes one.
+    EXPECT_EQ(page.count(QStringLiteral("-->")), 0);
+    EXPECT_EQ(page.count(QStringLiteral("<!--")), 0);
     EXPECT_TRUE(page.contains(QStringLiteral("<P><b>bold</b> &copy; &amp; &quot;quoted&quot; k1</P>")));
     EXPECT_TRUE(page.contains(QStringLiteral("<P><i>second</i> paragraph</P>")));
     EXPECT_TRUE(page.contains(QStringLiteral("k1 &lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39;--&gt; &amp; &copy;")));
     EXPECT_TRUE(page.contains(QStringLiteral("<IMG SRC=\"i&quot;&#39;&lt;script&gt;&amp;.gif\"")));
-    EXPECT_TRUE(page.contains(QStringLiteral("HREF=\"http://example.com/?q=&quot;&#39;&lt;script&gt;&amp;x=--&gt;\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"http://example.com/?q=&quot;&#39;&lt;script&gt;&amp;x=--&gt;\"")));
     EXPECT_TRUE(e.MetaDescTag.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &copy; &amp; &quot;quoted&quot;")));
 
     if (!HeadlessChromium::Available())

@@ -1,11 +1,13 @@
 #include "tests/builder/generator_test_form.h"
 
 #include "builder/keywords.h"
+#include "builder/template_files.h"
 #include "platform/common_procs.h"
 #include "platform/custom_message_box.h"
 #include "tests/support/golden_files.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -244,4 +246,60 @@ TEST_F(GeneratorBuildTest, ABuiltPageJoinsTheOptimizedPagesListOfItsDomain)
     EXPECT_EQ(list.GetPageList(QStringLiteral("cheap gadgets"), QStringLiteral("TEST ENGINE")),
               QStringList{QStringLiteral("widgets.htm")});
     EXPECT_EQ(list.GetKeywordList(QStringLiteral("widgets.htm"), QString()).size(), 4);
+}
+
+// The shipped template for one, three and seven keywords: every placeholder
+// filled, the elements closed, every keyword a list item of its own (no empty
+// ones, no sentence left with gaps), nothing hidden from readers (no comment,
+// no hidden image, no keywords in an ALT text without an image), and one kind
+// of line end throughout.
+TEST_F(GeneratorBuildTest, TheShippedTemplateWritesASoundPageForOneToSevenKeywords)
+{
+    ASSERT_TRUE(TemplateFiles::EnsureDefaultTemplate());
+    GeneratorEntries& e = m_form.m_entries;
+    e.Template = TemplateFiles::DefaultTemplatePath();
+    e.Body = QStringLiteral("We make blue widgets.\r\nAnd we mend them.");
+    const QStringList keywords = {QStringLiteral("blue widgets"), QStringLiteral("widget repair"),
+                                  QStringLiteral("widget parts"), QStringLiteral("red widgets"),
+                                  QStringLiteral("widget kits"),  QStringLiteral("widget care"),
+                                  QStringLiteral("old widgets")};
+    for (const int count : {1, 3, 7}) {
+        SCOPED_TRACE(count);
+        e.KeywordsText = keywords.mid(0, count).join(QStringLiteral("\r\n"));
+        e.MetaKeywordsModified = false;
+        ASSERT_EQ(Build(), BuildPageCommand::Outcome::Built);
+        const QString page = QString::fromUtf8(Page());
+        EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("\\{[A-Za-z0-9]+\\}")))) << page.toStdString();
+        EXPECT_FALSE(page.contains(u'\r'));
+        for (const char* element : {"html", "head", "title", "style", "body", "header", "main", "footer", "ul", "li",
+                                    "p", "h1", "h2", "a", "strong"}) {
+            const QString name = QString::fromLatin1(element);
+            const QRegularExpression open(QStringLiteral("<%1[\\s>]").arg(name), QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpression close(QStringLiteral("</%1>").arg(name), QRegularExpression::CaseInsensitiveOption);
+            EXPECT_EQ(page.count(open), page.count(close)) << element;
+        }
+        static const QRegularExpression item(QStringLiteral("<LI>([^<]*)</LI>"), QRegularExpression::CaseInsensitiveOption);
+        QStringList items;
+        for (auto it = item.globalMatch(page); it.hasNext();)
+            items << it.next().captured(1);
+        EXPECT_EQ(items, keywords.mid(0, count));
+        for (const QString& gap : {QStringLiteral(" ,"), QStringLiteral(",,"), QStringLiteral(" ."),
+                                   QStringLiteral("  "), QStringLiteral("<p></p>"), QStringLiteral("<h2></h2>"),
+                                   QStringLiteral("<strong></strong>"), QStringLiteral("&middot;")}) {
+            static const QRegularExpression body(QStringLiteral("<body.*</body>"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+            EXPECT_FALSE(body.match(page).captured(0).contains(gap, Qt::CaseInsensitive)) << gap.toStdString();
+        }
+        EXPECT_FALSE(page.contains(QStringLiteral("<!--")));
+        EXPECT_FALSE(page.contains(QStringLiteral("<img"), Qt::CaseInsensitive));
+        EXPECT_FALSE(page.contains(QStringLiteral("ALT="), Qt::CaseInsensitive));
+        EXPECT_FALSE(page.contains(QStringLiteral("display:"), Qt::CaseInsensitive));
+    }
+
+    // A picture chosen by the person shows, with its ALT text.
+    e.Image = WriteFile(QStringLiteral("pictures/logo.gif"), "GIF89a");
+    ASSERT_EQ(Build(), BuildPageCommand::Outcome::Built);
+    const QString page = QString::fromUtf8(Page());
+    EXPECT_EQ(page.count(QRegularExpression(QStringLiteral("<IMG "), QRegularExpression::CaseInsensitiveOption)), 1);
+    EXPECT_TRUE(page.contains(QStringLiteral("<IMG SRC=\"logo.gif\" ALT=\"")));
 }

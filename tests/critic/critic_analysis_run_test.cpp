@@ -173,7 +173,8 @@ TEST_F(AnalysisRunTest, PagesAreAnalysedInTurnAndHandedToTheReport)
     ASSERT_EQ(m_reports.Reports.size(), 1);
     const RecordedCriticReport& report = *m_reports.Reports.at(0);
     EXPECT_EQ(answer, report.fileName);
-    EXPECT_TRUE(answer.endsWith(QStringLiteral("/RodeZaraziResults/mypagestest/page.htm"))) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith(QStringLiteral("/RodeZaraziResults/mypagestest/page-garden_tools-Alpha_Search.htm")))
+        << answer.toStdString();
     EXPECT_TRUE(QFileInfo::exists(answer));
     EXPECT_EQ(RecordingCriticReports::PropertyNames(report),
               QStringList({"FileName", "Parent", "CommonInfo", "info", "DocProps", "CriticStatistics",
@@ -229,8 +230,6 @@ TEST_F(AnalysisRunTest, WhatTheReportIsToldAndWhatTheRunAnswers)
     const QString gone = QStringLiteral("http://soft.pages.test/gone.html");
     const QList<Case> cases{
         // An invalid main page goes straight to the report.
-        {"a server without the page", QStringLiteral("http://pages.test/status?code=404"), good, true, true, false,
-         false},
         {"a page that says it found none", QStringLiteral("http://soft.pages.test/main.html"), good, true, true, false,
          false},
         // The comparison pages end at the invalid one: the next is not fetched.
@@ -265,6 +264,16 @@ TEST_F(AnalysisRunTest, WhatTheReportIsToldAndWhatTheRunAnswers)
         EXPECT_FALSE(AnalysisFlags::Instance().g_bAnalysisSkipped);
         EXPECT_FALSE(AnalysisFlags::Instance().g_bMainPageDownloadFailed);
     }
+
+    // A server that answers the main page with an error status: no page, so
+    // no report, and the run tells its window that the download failed.
+    m_reports.Reports.clear();
+    CAnalyzerInfo info;
+    FillRequest(info, QStringLiteral("http://pages.test/status?code=404"));
+    CCriticAnalyzer analyzer;
+    EXPECT_TRUE(analyzer.Analyze(info, {}).isEmpty());
+    EXPECT_TRUE(m_reports.Reports.isEmpty());
+    EXPECT_TRUE(AnalysisFlags::Instance().g_bMainPageDownloadFailed);
 }
 
 TEST_F(AnalysisRunTest, ACancelAtEachCheckPointEndsTheRunWithoutAReport)

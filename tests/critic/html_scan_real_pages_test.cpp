@@ -165,8 +165,9 @@ const qint32 RealPageAreas[] = {CriticArea::Title, CriticArea::MetaDescription, 
 // both sides alike:
 // - "&amp;" is no entity of the page loader, so the scan sees "&amp;" where
 //   gumbo reads "&"; both become one blank in the word stage.
-// - Every SCRIPT without SRC or language counts as Java (Google's inline
-//   scripts), one naming JavaScript in its tag as JScript (Bing, DuckDuckGo).
+// - Every SCRIPT that names no VBScript counts as JavaScript, inline or
+//   loaded from a file, and so does the first tag with an event handler
+//   (onclick=...) of a page without a script before it.
 // - An address or image text that the word stage leaves empty ("#",
 //   "javascript:void(0)", alt="") records no run on either side.
 // - None of the nine pages has a META description: both readings are empty.
@@ -175,23 +176,23 @@ TEST(HtmlScanRealPagesTest, CountsAndTextsAgainstGumbo)
 {
     const QList<RealPageCounts> pages = {
         {"bing/page1.html", {1, 0, 3, 67, 70, 1, 6, 1}, 2918, {1.0f, 0.0f, 1.0f, 12.0f, 56.0f, 0.0f, 0.0f, 8.0f},
-         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 0 js 9 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
-        {"bing/page2.html", {1, 0, 3, 78, 81, 1, 6, 1}, 3098, {1.0f, 0.0f, 1.0f, 14.5f, 65.5f, 0.0f, 0.0f, 10.5f},
          QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 0 js 10 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
+        {"bing/page2.html", {1, 0, 3, 78, 81, 1, 6, 1}, 3098, {1.0f, 0.0f, 1.0f, 14.5f, 65.5f, 0.0f, 0.0f, 10.5f},
+         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 0 js 11 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
         {"bing/page3.html", {1, 0, 3, 73, 75, 1, 6, 1}, 3035, {1.0f, 0.0f, 1.0f, 13.5f, 65.0f, 0.0f, 0.0f, 6.5f},
-         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 0 js 9 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
+         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 0 js 10 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
         {"duckduckgo/page1.html", {1, 0, 8, 78, 93, 0, 0, 1}, 918, {1.0f, 0.0f, 0.0f, 5.5f, 39.5f, 0.0f, 0.0f, 18.0f},
-         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 5 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
+         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 14 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
         {"duckduckgo/page2.html", {1, 0, 8, 135, 169, 0, 0, 1}, 2189, {1.0f, 0.0f, 0.0f, 15.0f, 102.5f, 0.0f, 0.0f, 44.0f},
-         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 5 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
+         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 14 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
         {"duckduckgo/page3.html", {1, 0, 8, 287, 369, 0, 0, 1}, 5376, {1.0f, 0.0f, 0.0f, 36.5f, 229.5f, 0.0f, 0.0f, 110.0f},
-         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 5 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
+         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 15 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
         {"google/page1.html", {1, 0, 22, 105, 100, 16, 29, 1}, 804, {1.0f, 0.0f, 5.0f, 7.5f, 69.5f, 0.5f, 0.0f, 16.0f},
-         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 0 vbs 0 java 15 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
+         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 15 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
         {"google/page2.html", {1, 0, 20, 74, 71, 1, 25, 1}, 661, {1.0f, 0.0f, 4.5f, 5.5f, 52.0f, 0.0f, 0.0f, 14.5f},
-         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 0 vbs 0 java 13 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
+         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 13 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
         {"google/page3.html", {1, 0, 17, 74, 70, 2, 25, 1}, 530, {1.0f, 0.0f, 7.0f, 4.5f, 42.5f, 1.0f, 0.0f, 12.0f},
-         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 0 vbs 0 java 11 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
+         QStringLiteral("html 1 head 1 body 1 frames 0 controls 0 refresh 1 js 11 vbs 0 java 0 hiddeninput 1 hiddentext 0 commas 0 ucase 0")},
     };
     for (const RealPageCounts& row : pages) {
         const QString page = QString::fromLatin1(row.page);

@@ -167,30 +167,31 @@ TEST_F(TopPagesChangeCheckTest, KeywordAndTitleAreCheckedOnlyWhenTheTopPagesAreS
 
 TEST_F(TopPagesChangeCheckTest, SizeLimitsGiveTheirReasons)
 {
-    // Cut at the limit but kept: 4. Cut and still too large, refused: 11.
-    GlobalModule::CriticKBConfig().Set(QStringLiteral("DownloadSizeLimit"), QStringLiteral("100000"));
-    AddPages({{"http://pages.test/endless", "", "", {}, 4}});
-    Prompts().QueueAnswer(PromptAnswer::Ok);
-    Check(false);
-    EXPECT_EQ(Reasons(), (QList<qint32>{4}));
-
-    GlobalModule::CriticKBConfig().Set(QStringLiteral("DownloadSizeLimit"), QStringLiteral("400000"));
-    m_pages.Clear();
-    AddPages({{"http://pages.test/endless", "", "", {}, 11}, {"http://pages.test/large", "", "", {}, 11}});
-    for (int page = 0; page < 2; ++page) {
-        Prompts().QueueAnswer(PromptAnswer::Ok); // told of the cut
-        Prompts().QueueAnswer(PromptAnswer::No); // refused as too large
+    // A top page is another site's: one the size limit cut, or one above the
+    // large-page threshold, is skipped as above the size limit (11) without a
+    // box, and the check goes on with the next.
+    const struct {
+        const char* limit;
+        QList<const char*> pages;
+    } cases[] = {
+        {"100000", {"http://pages.test/endless", "http://top.pages.test/page/1"}},
+        {"400000", {"http://pages.test/endless", "http://pages.test/large"}},
+        {"0", {"http://pages.test/large"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        GlobalModule::CriticKBConfig().Set(QStringLiteral("DownloadSizeLimit"), QString::fromLatin1(c.limit));
+        m_pages.Clear();
+        QList<qint32> expected;
+        for (const char* page : c.pages) {
+            const bool large = QByteArray(page).startsWith("http://pages.test/");
+            AddPages({{page, "", "", {}, large ? 11 : 0}});
+            expected << (large ? 11 : 0);
+        }
+        Check(false);
+        EXPECT_EQ(Reasons(), expected);
     }
-    Check(false);
-    EXPECT_EQ(Reasons(), (QList<qint32>{11, 11}));
-
-    // Refused without a cut: no server answer to analyse.
-    GlobalModule::CriticKBConfig().Set(QStringLiteral("DownloadSizeLimit"), QStringLiteral("0"));
-    m_pages.Clear();
-    AddPages({{"http://pages.test/large", "", "", {}, 9}});
-    Prompts().QueueAnswer(PromptAnswer::No);
-    Check(false);
-    EXPECT_EQ(Reasons(), (QList<qint32>{9}));
+    EXPECT_EQ(Prompts().QuestionCount(), 0);
 }
 
 TEST_F(TopPagesChangeCheckTest, TwelveDifferingCopiesMeanTheDefinitionNoLongerFits)

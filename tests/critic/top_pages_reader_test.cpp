@@ -158,7 +158,22 @@ TEST_F(TopPagesReaderTest, NamesOfListsAndReports)
         {QStringLiteral("/home/me/notes"), QStringLiteral("notes.htm")},
     };
     for (const auto& [page, name] : reportCases)
-        EXPECT_EQ(ModAnalyzer::ResultsFileName(page), name) << page.toStdString();
+        EXPECT_EQ(ModAnalyzer::ResultsFileName(page, {}, {}), name) << page.toStdString();
+    // The keyword phrase and the engine give every analysis of a page its own report.
+    struct Named {
+        QString keyword, engine, name;
+    };
+    const QList<Named> named = {
+        {QStringLiteral("blue widgets"), QStringLiteral("Google"), QStringLiteral("index-blue_widgets-Google.htm")},
+        {QStringLiteral("red widgets"), QStringLiteral("Google"), QStringLiteral("index-red_widgets-Google.htm")},
+        {QStringLiteral("blue widgets"), QStringLiteral("Bing"), QStringLiteral("index-blue_widgets-Bing.htm")},
+        {QStringLiteral("\"blue widgets\""), QStringLiteral("Demo Web"), QStringLiteral("index-_blue_widgets_-Demo_Web.htm")},
+        {QStringLiteral("a/../b"), QString(), QStringLiteral("index-a____b.htm")},
+        {QString(70, u'x'), QStringLiteral("Google"), QStringLiteral("index-") + QString(60, u'x') + QStringLiteral("-Google.htm")},
+    };
+    for (const Named& c : named)
+        EXPECT_EQ(ModAnalyzer::ResultsFileName(cache + QStringLiteral("index.htm"), c.keyword, c.engine), c.name)
+            << c.keyword.toStdString();
     EXPECT_EQ(ModAnalyzer::ResultsFolder(QStringLiteral("www.example.com")),
               AppIdentity::Instance().UserDataFolder() + QStringLiteral("/RodeZaraziResults/examplecom"));
 }

@@ -514,7 +514,7 @@ QWidget* GeneratorForm::Pane7()
     box->addWidget(Named(
         PaneNote(PaneText(4959, QStringLiteral("You may customize the look of your page by creating templates. A "
                                                "template is simply an HTML page with your preferred colors, menus, "
-                                               "text, etc. already in place. Serpcompass will then insert keywords, "
+                                               "text, etc. already in place. Rankwright will then insert keywords, "
                                                "company name, or other canned text in your designated places to save "
                                                "you setup time.  Please click the HELP button below for assistance on "
                                                "creating or modifying templates!"))),

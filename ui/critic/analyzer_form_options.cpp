@@ -447,6 +447,9 @@ void frmAnalyzer::CheckCaseSensitivity()
 void frmAnalyzer::TabChanged(int index)
 {
     const int tab = index + 1;
+    // The editor's failed save is news of the editor tab only.
+    if (tab != 8 && lblStatus->text() == OptionText(5121, QStringLiteral("The page could not be saved.")))
+        lblStatus->clear();
     if (tab == 8) {
         m_editor.TabShown();
         if (!optViewPage0->isChecked() && !optViewPage1->isChecked())

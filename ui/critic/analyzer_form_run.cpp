@@ -342,6 +342,12 @@ void frmAnalyzer::cmdStart_Click()
             }
             if (report.isEmpty()) {
                 lblStatus->setText(RunText(5115, QStringLiteral("No report was made.")));
+                if (AnalysisFlags::Instance().g_bMainPageDownloadFailed) {
+                    QString page = txtPage->text().trimmed();
+                    ShowDownloadError(page);
+                    tabAnalyzer->setCurrentIndex(0);
+                    txtPage->setFocus();
+                }
             } else {
                 lblStatus->setText(report);
                 NetscapeDDEModule::OpenMissionResultsFile(report, this, true, HelpContextID(), QString());
@@ -358,6 +364,14 @@ void frmAnalyzer::cmdStart_Click()
         m_bUnloadAfterStop = false;
         QMetaObject::invokeMethod(this, [this] { cmdCancel->click(); }, Qt::QueuedConnection);
     }
+}
+
+void frmAnalyzer::ShowDownloadError(const QString& page)
+{
+    Prompt::Message(RunText(8780, QStringLiteral("Unable to download the file for %1.\\r\\nServer returned an error.\\r\\n"
+                                                 "Verify the spelling/format and try again."))
+                        .replace(QStringLiteral("%1"), page),
+                    PromptButtons::Ok, PromptIcon::Exclamation, RunText(8781, QStringLiteral("Download Error")));
 }
 
 void frmAnalyzer::Analyze()

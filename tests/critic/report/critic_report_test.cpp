@@ -152,7 +152,8 @@ protected:
         handOver.Parent = m_analyzer.get();
         handOver.info = m_info.get();
         handOver.DocProps = &m_analyzer->Documents();
-        handOver.CriticStatistics = m_statistics.get();
+        // The store the run's set-up chose, else the test's own.
+        handOver.CriticStatistics = m_analyzer->Statistics() ? m_analyzer->Statistics() : m_statistics.get();
         handOver.TopXPages = m_topPages.get();
         handOver.InvalidMainFile = m_invalidMain;
         handOver.TopXLinkPopAvg = m_topLinkPopAvg;
@@ -508,7 +509,9 @@ TEST_F(CriticReportTest, ShippedKnowledgeBaseAndItsAdvice)
                                       Repeat("GENERALSUGGESTIONS", Tag("ItemValue") + QStringLiteral(". ") + Tag("Suggestion") + QLatin1Char('\n')) +
                                       Tag("CriticKBVersion") + QLatin1Char(' ') + Tag("CriticKBDate") + QLatin1Char(' ') + Tag("CriticConfigVersion"));
     ExpectGolden(advice, kGoldenFolder, QStringLiteral("shipped_advice.golden"));
-    EXPECT_TRUE(advice.contains(QStringLiteral("1. No advice of this kind"))) << "no engine figures: no statistical advice";
+    EXPECT_TRUE(advice.contains(QStringLiteral("1. Title length against the engine: not judged.")))
+        << "no engine figures: the averages rules say that they could not be judged";
+    EXPECT_FALSE(advice.contains(QStringLiteral("No advice of this kind")));
     EXPECT_TRUE(advice.contains(QStringLiteral("text in the colour of its background"))) << "hidden text counted twice is set";
     EXPECT_TRUE(advice.contains(QStringLiteral("uses frames")));
     EXPECT_TRUE(advice.endsWith(QStringLiteral("4.0.1 3/1/2026 4.0.1")));
@@ -520,6 +523,72 @@ TEST_F(CriticReportTest, ShippedKnowledgeBaseAndItsAdvice)
     const QString noEngine = QStringLiteral("1The knowledge base has no rules for eta, so the page was measured but no advice "
                                             "is given. The tables below still compare it with the pages you chose.");
     EXPECT_EQ(none, noEngine + QLatin1Char('|') + noEngine);
+}
+
+// A thin page (120 words of body text) against the shipped engine figures:
+// each shipped engine's own record gives the averages advice and is named;
+// an engine whose record is gone is served from the generic one, which the
+// report says; a figure the record lacks reads as missing, never as "fine".
+TEST_F(CriticReportTest, TheShippedEngineFiguresAdviseAThinPageForEveryShippedEngine)
+{
+    LoadShippedKnowledge();
+    for (auto [store, name] : {std::pair{&GlobalModule::EngineKBPt(), "sekb_40pt.dat"},
+                               std::pair{&GlobalModule::EngineKBSg(), "sekb_40sg.dat"}}) {
+        store->SetFileName(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/") + QString::fromLatin1(name));
+        ASSERT_TRUE(store->Load()) << name;
+    }
+    FillMainPage();
+    const QString templateText =
+        Repeat("STATISTICALAVERAGESSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')) + QStringLiteral("record ") +
+        Tag("EngineKBRecord") + QLatin1Char(' ') + Tag("EngineKBVersion") + QLatin1Char(' ') + Tag("EngineKBDate");
+    const auto advise = [&](const QString& engine) {
+        m_info->Page_SearchEngine = engine;
+        m_analyzer->PrepareReportStores();
+        return RenderWith(templateText);
+    };
+    for (const QString& engine : {QStringLiteral("Bing"), QStringLiteral("DuckDuckGo"), QStringLiteral("Google")}) {
+        SCOPED_TRACE(engine.toStdString());
+        const QString advice = advise(engine);
+        EXPECT_TRUE(advice.contains(QStringLiteral("The best-ranked pages on %1 carry about 1447 words of Body Text; "
+                                                   "yours has 120. Consider increasing it")
+                                        .arg(engine)))
+            << advice.toStdString();
+        EXPECT_FALSE(advice.contains(QStringLiteral("does what the knowledge base looks for")));
+        EXPECT_TRUE(advice.endsWith(QStringLiteral("record ") + engine + QStringLiteral(" 4.0.1 12/27/2026")))
+            << advice.toStdString();
+    }
+
+    // Google's own record gone: the generic record serves, and says so.
+    CDataStore& store = *m_analyzer->Statistics();
+    ASSERT_TRUE(store.DeleteRecord(QStringLiteral("Google")));
+    QString advice = advise(QStringLiteral("Google"));
+    EXPECT_TRUE(advice.contains(QStringLiteral("carry about 1447 words of Body Text; yours has 120"))) << advice.toStdString();
+    EXPECT_TRUE(advice.contains(QStringLiteral("holds no engine figures of its own for Google: the averages are those of "
+                                               "its record &quot;Generic Search Engine&quot;")))
+        << advice.toStdString();
+    EXPECT_TRUE(advice.contains(QStringLiteral("record Generic Search Engine ")));
+
+    // A figure the record lacks: the rule says it could not be judged.
+    store.FindRecord(QStringLiteral("Generic Search Engine"));
+    ASSERT_TRUE(store.DeleteField(QStringLiteral("BODY TEXT WORDS")));
+    advice = advise(QStringLiteral("Google"));
+    EXPECT_TRUE(advice.contains(QStringLiteral("Body text length against the engine: not judged. The engine figures hold "
+                                               "no BODY TEXT WORDS in the record &quot;Generic Search Engine&quot;")))
+        << advice.toStdString();
+    EXPECT_FALSE(advice.contains(QStringLiteral("does what the knowledge base looks for")));
+
+    // The page-name rule asks a page that is no home page for the keyword.
+    const struct {
+        const char* page;
+        bool advised;
+    } names[] = {{"index.html", false}, {"Default.htm", false}, {"", false}, {"gadgets.htm", true}};
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.page);
+        m_info->Page_URLIn = QStringLiteral("http://widgets.example/") + QString::fromLatin1(c.page);
+        m_info->Page_FilePath_Name = PathIn(QStringLiteral("cache/") + QString::fromLatin1(c.page));
+        const QString page = RenderWith(Repeat("PAGEANALYSISSUGGESTIONS", Tag("Suggestion") + QLatin1Char('\n')));
+        EXPECT_EQ(page.contains(QStringLiteral("page's file name")), c.advised) << page.toStdString();
+    }
 }
 
 // A knowledge base with a rule of every form, on a fixture analysis with

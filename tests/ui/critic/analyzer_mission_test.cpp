@@ -218,10 +218,7 @@ TEST_F(AnalyzerMissionTest, EveryControlComesBackFromTheMissionFileInAFreshWindo
              t.Click(f.chkHideComparisonStatistics);
          }},
         {"a quoted keyword",
-         [](auto&, frmAnalyzer& f) {
-             f.keywordBasket->SetKeywords(QStringLiteral("\"garden tools\"\r\nrakes"));
-             f.keywordBasket->SetSelectedKeyword(QStringLiteral("\"garden tools\""));
-         }},
+         [](auto& t, frmAnalyzer& f) { t.ChooseKeyword(f, QStringLiteral("\"garden tools\"")); }},
         {"custom areas",
          [](auto& t, frmAnalyzer& f) {
              t.ShowTab(f, 6);
@@ -536,14 +533,14 @@ TEST_F(AnalyzerMissionTest, StartAnalysesThePageOfTheLocalSiteAndShowsTheWritten
 
     const QString report = form->Values().ResultsPath;
     ASSERT_FALSE(report.isEmpty()) << form->lblStatus->text().toStdString();
-    EXPECT_TRUE(report.endsWith(QStringLiteral("/RodeZaraziResults/mypagestest/page.htm"))) << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("/RodeZaraziResults/mypagestest/page-garden_tools-Gamma_Soap.htm"))) << report.toStdString();
     QFile written(report);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("garden tools"));
     EXPECT_GE(engine.CountTo(QStringLiteral("http://my.pages.test/page.html")), 1);
     // Shown in the browser, and the analysed copy is in the editor.
     ASSERT_EQ(m_pages->opened.size() + m_pages->started.size(), 1);
-    EXPECT_TRUE((m_pages->opened + m_pages->started).first().contains(QStringLiteral("page.htm")));
+    EXPECT_TRUE((m_pages->opened + m_pages->started).first().contains(QStringLiteral("page-garden_tools-Gamma_Soap.htm")));
     EXPECT_FALSE(form->Editor().PagePath().isEmpty());
     EXPECT_FALSE(form->RunInProgress());
     EXPECT_TRUE(form->Modified()); // the new report is the mission's
@@ -700,4 +697,91 @@ TEST_F(AnalyzerMissionTest, ADamagedOrCutMissionFileOpensWithANoticeAndIsKeptBef
         QCoreApplication::processEvents();
         ASSERT_TRUE(Windows().isEmpty());
     }
+}
+
+TEST_F(AnalyzerMissionTest, AMainPageThatCannotBeDownloadedIsToldInTheDownloadErrorBox)
+{
+    LocalHttpServer site;
+    ASSERT_TRUE(site.Start());
+    QString refused;
+    {
+        LocalHttpServer gone;
+        ASSERT_TRUE(gone.Start());
+        refused = gone.Url(QStringLiteral("/page.html"));
+        gone.Stop();
+    }
+    const struct {
+        const char* name;
+        QString page;
+    } cases[] = {
+        {"connection refused", refused},
+        {"404", site.Url(QStringLiteral("/status?code=404"))},
+        {"bad address", QStringLiteral("http://no-such-host.invalid/page.html")},
+    };
+    m_allowSurprises = true; // the save offer of each changed mission
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmAnalyzer* form = NewWithBasics();
+        ASSERT_NE(form, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 1));
+        TypeInto(form->txtPage, c.page);
+        Prompts().QueueCustom(2); // do not save first
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        const qsizetype before = Prompts().Questions().size();
+        Click(form->cmdStart);
+        QCoreApplication::processEvents();
+        QStringList boxes;
+        for (qsizetype i = before; i < Prompts().Questions().size(); ++i)
+            boxes << Prompts().Questions().at(i).title;
+        EXPECT_TRUE(boxes.contains(QStringLiteral("Download Error"))) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(Prompts().Questions().last().text.startsWith(
+            QStringLiteral("Unable to download the file for ") + c.page))
+            << Prompts().Questions().last().text.toStdString();
+        EXPECT_TRUE(form->Values().ResultsPath.isEmpty());
+        EXPECT_EQ(form->tabAnalyzer->currentIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), form->txtPage);
+        EXPECT_FALSE(form->RunInProgress());
+    }
+}
+
+TEST_F(AnalyzerMissionTest, TwoMissionsOnOnePageForOtherKeywordsKeepAReportEach)
+{
+    LocalSearchEngine engine;
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(ProxySettings::Save(engine.ProxyServer(), engine.ProxyPort(), QStringLiteral("HTTP"), {}, {}));
+    m_allowSurprises = true; // the run's own notices, if any
+    QList<frmAnalyzer*> forms;
+    QStringList reports;
+    for (const QString& keyword : {QStringLiteral("garden tools"), QStringLiteral("garden spades")}) {
+        frmAnalyzer* form = OpenNew();
+        ASSERT_NE(form, nullptr);
+        TypeInto(form->ComboDomainName, QStringLiteral("my.pages.test"));
+        TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/page.html"));
+        ChooseKeyword(*form, keyword);
+        ASSERT_NO_FATAL_FAILURE(ShowTab(*form, 3));
+        ASSERT_NO_FATAL_FAILURE(ChooseEngine(*form->engineList, QStringLiteral("Gamma Soap")));
+        Prompts().QueueCustom(2); // do not save first
+        Click(form->cmdStart);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form->Values().ResultsPath.isEmpty()) << form->lblStatus->text().toStdString();
+        forms << form;
+        reports << form->Values().ResultsPath;
+    }
+    ASSERT_NE(reports.at(0), reports.at(1));
+    for (int i = 0; i < 2; ++i) {
+        QFile report(reports.at(i));
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << reports.at(i).toStdString();
+        EXPECT_TRUE(report.readAll().contains(i == 0 ? "garden tools" : "garden spades"));
+    }
+    // View results in each window opens that window's own report.
+    for (int i = 0; i < 2; ++i) {
+        m_main->MdiArea()->setActiveSubWindow(forms.at(i)->SubWindow());
+        m_pages->opened.clear();
+        m_pages->started.clear();
+        forms.at(i)->Item(QStringLiteral("mnuMissionViewResults"))->trigger();
+        const QStringList shown = m_pages->opened + m_pages->started;
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().contains(QFileInfo(reports.at(i)).fileName())) << shown.first().toStdString();
+    }
+    engine.Stop();
 }

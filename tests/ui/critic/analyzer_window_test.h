@@ -23,6 +23,7 @@
 #include "shell/help_service.h"
 #include "shell/mru_list.h"
 #include "tests/support/engine_fixtures.h"
+#include "tests/support/local_http_server.h"
 #include "tests/support/local_search_engine.h"
 #include "tests/support/widget_artefact.h"
 #include "tests/ui/shell/program_window_test.h"
@@ -45,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -221,11 +223,26 @@ public:
             return nullptr;
         TypeInto(form->ComboDomainName, QStringLiteral("my.pages.test"));
         TypeInto(form->txtPage, QStringLiteral("http://my.pages.test/page.html"));
-        form->keywordBasket->SetKeywords(QStringLiteral("garden tools"));
-        form->keywordBasket->SetSelectedKeyword(QStringLiteral("garden tools"));
+        ChooseKeyword(*form, QStringLiteral("garden tools"));
         ShowTab(*form, 3);
         ChooseEngine(*form->engineList, engine);
         return form;
+    }
+    // The Keywords tab: the keyword typed into the entry line that has the
+    // focus, Enter lists it, a click on its row chooses it.
+    void ChooseKeyword(frmAnalyzer& form, const QString& keyword)
+    {
+        ShowTab(form, 2);
+        KeywordBasket& basket = *form.keywordBasket;
+        QWidget* entry = QApplication::focusWidget() ? QApplication::focusWidget() : basket.txtEnterKeyword();
+        EXPECT_EQ(entry, basket.txtEnterKeyword());
+        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(entry, Qt::Key_Backspace);
+        QTest::keyClicks(entry, keyword);
+        QTest::keyClick(entry, Qt::Key_Return);
+        QListWidget& list = *basket.lstKeywords();
+        ClickRow(list, list.count() - 1);
+        EXPECT_EQ(basket.SelectedKeyword(), keyword);
     }
     // Saves the window through File > Save to path and closes it.
     void SaveAndClose(frmAnalyzer& form, const QString& path)
