@@ -157,6 +157,13 @@ void frmAnalyzer::cmdStart_Click()
         // (a stopped one leaves the window marked running).
         m_waitingForTopPages = false;
         const bool stopped = m_running || m_stopRequested || m_bUnloadAfterStop;
+        // The analysis carries on in front: the Reporter's window and any
+        // page it showed go behind this one.
+        if (QMdiSubWindow* frame = SubWindow(); frame && !m_bUnloadAfterStop) {
+            if (QMdiArea* area = frame->mdiArea())
+                area->setActiveSubWindow(frame);
+            frame->raise();
+        }
         LeaveRunState();
         if (stopped) {
             m_stopRequested = false;

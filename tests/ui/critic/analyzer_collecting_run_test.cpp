@@ -120,6 +120,9 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
             MultiList& list = *dialog->MultiList1;
             m_dialogRows = list.Count();
+            // The analysis window, not the Reporter's, is the one in front.
+            QMdiSubWindow* active = m_main->MdiArea()->activeSubWindow();
+            m_analysisInFront = active && qobject_cast<frmAnalyzer*>(active->widget()) != nullptr;
             for (qint32 r = 1; r <= list.Count(); ++r)
                 m_ticked << list.Selected(r);
             m_unticked = list.Item(row, 2);
@@ -144,6 +147,7 @@ protected:
     LocalSearchEngine m_engine;
     QString m_missionPath;
     qint32 m_dialogRows = -1;
+    bool m_analysisInFront = false;
     QList<bool> m_ticked; // the boxes as the dialog opened
     QString m_unticked;   // the address of the row unticked
 };
@@ -183,6 +187,7 @@ TEST_F(AnalyzerCollectingRunTest, TheReporterMissionCollectsTheTopPagesAndTheAna
     QCoreApplication::processEvents();
     ASSERT_EQ(Prompts().QuestionCount(), 1) << Asked();
     EXPECT_EQ(m_dialogRows, 5);
+    EXPECT_TRUE(m_analysisInFront);
     EXPECT_EQ(m_ticked, QList<bool>(5, true));
     EXPECT_GE(m_engine.CountTo(QStringLiteral("http://kilo.gen.test/search")), 1);
 
