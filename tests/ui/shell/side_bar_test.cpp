@@ -10,7 +10,9 @@
 #include "ui/controls/status_bar.h"
 #include "ui/shell/list_menu_bar.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QPushButton>
@@ -384,6 +386,43 @@ TEST(SideBarCaptionLinesTest, ABarWhoseFontChangedFitsItsCaptionsAsABarMadeInTha
     fill(madeLarge, 3);
     EXPECT_EQ(SideBarWidthTexts(changed, keys), SideBarWidthTexts(madeLarge, keys));
     EXPECT_NE(SideBarWidthTexts(changed, keys.mid(0, 2)), before);
+}
+
+} // namespace
+
+namespace {
+
+// Without a mouse: Window > Side Bar puts the focus on the open group's first
+// item, the arrows go through the titles and items, Enter clicks; File > New
+// from List opens the tool bar's New list with its first entry current.
+TEST_F(MainWindowTest, TheSideBarAndTheNewListWorkFromTheKeyboard)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+    ListMenuBar* bar = Form().SideBar();
+    Form().findChild<QAction*>(QStringLiteral("SideBarFocusMenu"))->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), bar->ItemButton(QStringLiteral("Reporter")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), bar->ItemButton(QStringLiteral("Scheduler")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), bar->GroupButton(QStringLiteral("Tools")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(opened.last().name, QStringLiteral("frmMissionManager"));
+    // Down past the open group's items reaches the next title; Enter opens it.
+    Form().findChild<QAction*>(QStringLiteral("SideBarFocusMenu"))->trigger();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), bar->GroupButton(QStringLiteral("Settings")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(bar->OpenGroupKey(), QStringLiteral("Settings"));
+
+    QTest::keyClick(&Form(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(Form().NewPopup()->isVisible()) << "Ctrl+Shift+N did not open the New list";
+    ASSERT_NE(Form().NewPopup()->activeAction(), nullptr);
+    EXPECT_EQ(Form().NewPopup()->activeAction()->objectName(), QStringLiteral("mnuNewPopupClassicMenu"));
+    Form().NewPopup()->close();
 }
 
 } // namespace
