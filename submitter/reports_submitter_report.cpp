@@ -278,7 +278,11 @@ bool CReportsSubmitterReport::ReplaceTag(const QString& name, const Node& node, 
         value = site.isEmpty() ? QStringLiteral("http://") : ReportEscaping::LinkHref(GlobalModule::AddHttpPrefix(site));
     } else if (name == QLatin1String("ENGINELINK")) {
         const QString link = RowText(QStringLiteral("EngineLink"));
-        value = !link.isEmpty() ? link : Anchor(EnginePage(engine()), ReportEscaping::HtmlText(engine()));
+        // An engine without a page of its own is named, not linked to "#".
+        const QString page = link.isEmpty() ? EnginePage(engine()) : QString();
+        value = !link.isEmpty()    ? link
+                : page.isEmpty() ? ReportEscaping::HtmlText(engine())
+                                 : Anchor(page, ReportEscaping::HtmlText(engine()));
     } else if (name == QLatin1String("ENGINEURL")) {
         const QString url = RowText(QStringLiteral("EngineURL"));
         value = ReportEscaping::LinkHref(!url.isEmpty() ? url : EnginePage(engine()));

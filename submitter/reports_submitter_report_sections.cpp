@@ -149,7 +149,8 @@ bool CReportsSubmitterReport::RepeatBlock(const QString& name, Node& node, Repor
     const CSubmitterRecords& records = Records();
     const QString engine = CurrentEngine();
     if (name == QLatin1String("SUCCESSFULSUBMISSIONS")) {
-        WalkRecords(records.SuccessfulSubmissions(), node, out, true, false);
+        // Under an engine's heading, that engine's rows; elsewhere every engine's.
+        WalkRecords(RecordsOf(0, engine), node, out, true, false);
     } else if (name == QLatin1String("SUCCESSFULSUBMISSIONENGINES")) {
         WalkEngines(records.SuccessfulSubmissions().Engines(), node, out);
     } else if (name == QLatin1String("FAILEDSUBMISSIONS")) {

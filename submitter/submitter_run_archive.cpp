@@ -75,7 +75,8 @@ void SubmitterRun::ArchivePreviousResults()
             const qsizetype at = line.indexOf(LinkMarker, 0, Qt::CaseInsensitive);
             if (at >= 0) {
                 if (m_options.ArchiveResults) {
-                    const qsizetype href = line.indexOf(QLatin1String("HREF=\""), at);
+                    // The report's links are written in any letter case (<a href="...">).
+                    const qsizetype href = line.indexOf(QLatin1String("HREF=\""), at, Qt::CaseInsensitive);
                     if (href >= 0) {
                         const qsizetype start = href + 6;
                         const qsizetype end = line.indexOf(QLatin1Char('"'), start);
@@ -87,7 +88,7 @@ void SubmitterRun::ArchivePreviousResults()
                 } else {
                     const qsizetype closeA = line.indexOf(QLatin1String("</A>"), at, Qt::CaseInsensitive);
                     const qsizetype gt = line.indexOf(QLatin1Char('>'), at + LinkMarker.size());
-                    const qsizetype textEnd = gt < 0 ? -1 : line.indexOf(QLatin1String("</A"), gt);
+                    const qsizetype textEnd = gt < 0 ? -1 : line.indexOf(QLatin1String("</A"), gt, Qt::CaseInsensitive);
                     if (closeA >= 0 && gt >= 0 && textEnd >= 0) {
                         const QString link = line.mid(at, closeA + 4 - at);
                         const QString anchor = line.mid(gt + 1, textEnd - gt - 1);

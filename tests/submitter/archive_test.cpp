@@ -77,10 +77,13 @@ TEST_F(SubmitterArchiveTest, TheReportIsArchivedUnderItsOwnStampWithItsLinksAndO
         SCOPED_TRACE(withPages ? "answer pages archived" : "links removed");
         QDir(PathIn("Results")).removeRecursively();
         QDir().mkpath(PathIn("Results"));
+        // Links as the report template writes them (<a href>) and in capitals.
         WriteFile("Results/SR07.htm", ("<html>\n<!--REPORT DATETIME( " + Stamp(lastRun) + " )-->\n"
-                                       "<!--REPORT LINK--><A HREF=\"SR17_1.htm\">Alpha</A> accepted\n</html>")
+                                       "<!--REPORT LINK--><A HREF=\"SR17_1.htm\">Alpha</A> accepted\n"
+                                       "<td><!--REPORT LINK--><a href=\"SR17_2.htm\">saved answer</a></td>\n</html>")
                                           .toUtf8());
         WriteFile("Results/SR17_1.htm", "answer 1");
+        WriteFile("Results/SR17_2.htm", "answer 2");
         WriteFile("Results/SR18_1.htm", "another mission's answer");
         // Archives of 90 and 91 days ago, each with an answer page.
         const QString kept = Stamp(today - 90 + 0.5);
@@ -96,15 +99,35 @@ TEST_F(SubmitterArchiveTest, TheReportIsArchivedUnderItsOwnStampWithItsLinksAndO
         QStringList expected = {"SR18_1.htm", "SR27_" + kept + ".htm", "SR27_" + stamp + ".htm",
                                 "SR37_" + kept + "_1.htm"};
         if (withPages)
-            expected.append("SR37_" + stamp + "_1.htm");
+            expected << "SR37_" + stamp + "_1.htm" << "SR37_" + stamp + "_2.htm";
         expected.sort();
         EXPECT_EQ(Files(), expected);
         const QString archive = QString::fromUtf8(ReadFile(PathIn("Results/SR27_" + stamp + ".htm")));
-        if (withPages)
+        if (withPages) {
             EXPECT_TRUE(archive.contains("<!--REPORT LINK--><A HREF=\"SR37_" + stamp + "_1.htm\">Alpha</A>"))
                 << archive.toStdString();
-        else
+            EXPECT_TRUE(archive.contains("<!--REPORT LINK--><a href=\"SR37_" + stamp + "_2.htm\">saved answer</a>"))
+                << archive.toStdString();
+        } else {
             EXPECT_TRUE(archive.contains("\nAlpha accepted\n")) << archive.toStdString();
+            EXPECT_TRUE(archive.contains("<td>saved answer</td>")) << archive.toStdString();
+            EXPECT_FALSE(archive.contains("SR17_")) << "no link to a page the next run overwrites";
+        }
+
+        // Two more runs write their own answers under the same names: the
+        // archived report's links still open this run's answers.
+        for (const double later : {today - 1 + 0.25, today - 0.5}) {
+            WriteFile("Results/SR07.htm", ("<html>\n<!--REPORT DATETIME( " + Stamp(later) + " )-->\n"
+                                           "<td><!--REPORT LINK--><a href=\"SR17_2.htm\">saved answer</a></td>\n</html>")
+                                              .toUtf8());
+            WriteFile("Results/SR17_2.htm", "a later run's answer");
+            Start(withPages);
+        }
+        const QString first = QString::fromUtf8(ReadFile(PathIn("Results/SR27_" + stamp + ".htm")));
+        EXPECT_EQ(first, archive);
+        if (withPages) {
+            EXPECT_EQ(ReadFile(PathIn("Results/SR37_" + stamp + "_2.htm")), QByteArray("answer 2"));
+        }
     }
 }
 

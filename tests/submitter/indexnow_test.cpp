@@ -218,6 +218,14 @@ TEST_F(IndexNowTest, ARunSendsOneGetForEachUrlAndTheReportWordsEveryAnswer)
     const QString page = QString::fromUtf8(report.readAll());
     for (const QString& words : m_reports.answers)
         EXPECT_TRUE(page.contains(words.mid(2))) << words.toStdString();
+    // Under "Successful submissions" each engine's heading holds its own rows.
+    const qsizetype indexNow = page.indexOf("<h3>IndexNow</h3>");
+    const qsizetype indexNowRow = page.indexOf("site.test/café.htm</td><td>IndexNow</td>");
+    const qsizetype bing = page.indexOf("<h3>Bing (IndexNow)</h3>");
+    const qsizetype bingRow = page.indexOf("site.test/a.htm</td><td>Bing (IndexNow)</td>");
+    const qsizetype seznamHeading = page.indexOf("<h3>Seznam (IndexNow)</h3>");
+    EXPECT_TRUE(indexNow >= 0 && indexNow < indexNowRow && indexNowRow < bing && bing < bingRow && bingRow < seznamHeading)
+        << page.toStdString();
     // The accepted ones count as submitted in the history; the others do not.
     EXPECT_FALSE(GlobalModule::SubmissionHistory().GetValue("IndexNow", "https://site.test/a.htm").isEmpty());
     EXPECT_TRUE(GlobalModule::SubmissionHistory().GetValue("Yandex (IndexNow)", "https://site.test/a.htm").isEmpty());
