@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -155,12 +156,15 @@ void frmVerifyComparePages::Fill(CCriticComparisonPages& pages, const QString& k
 {
     lblIntroInfo->setText(ComparePagesVerification::IntroText(pages.Count(), keyword));
     m_pages = &pages;
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(MultiList1->font());
+    double widestUrl = 0;
     MultiList1->SetEnableRedraw(false);
     for (const ComparePagesVerification::Row& row : ComparePagesVerification::Rows(pages)) {
         const double width = Twips::PixelsToTwipsX(metrics.horizontalAdvance(row.Recommendation))
                              + ComparePagesVerification::RecommendationMargin;
         m_widest = std::max(m_widest, width);
+        widestUrl = std::max(widestUrl, Twips::PixelsToTwipsX(metrics.horizontalAdvance(row.Url))
+                                            + ComparePagesVerification::RecommendationMargin);
         MultiList1->AddItem(false, MultiList1->Count() + 1, {row.Rank, row.Url, row.Recommendation});
         const qint32 added = MultiList1->Count();
         if (row.Ticked)
@@ -169,13 +173,28 @@ void frmVerifyComparePages::Fill(CCriticComparisonPages& pages, const QString& k
             MultiList1->SetCheckboxVisible(added, false);
     }
     MultiList1->SetEnableRedraw(true);
+    // The dialog grows, within the screen, until the list shows the widest
+    // address beside the widest recommendation.
+    if (layout())
+        layout()->activate();
+    const ComparePagesVerification::Columns columns = ComparePagesVerification::ColumnWidths(0, m_widest);
+    const PixelRect boxes = MultiList1->GetColumnLayout(0);
+    const int wanted = Twips::TwipsToPixelsX(columns.Rank + widestUrl + columns.Recommendation)
+                       + (boxes.Right - boxes.Left)
+                       + (MultiList1->width() - Twips::TwipsToPixelsX(MultiList1->ClientWidth()));
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : width();
+    if (wanted > MultiList1->width())
+        resize(std::min(room, width() + wanted - MultiList1->width()), height());
     SizeColumns();
 }
 
 void frmVerifyComparePages::SizeColumns()
 {
-    const ComparePagesVerification::Columns columns =
-        ComparePagesVerification::ColumnWidths(MultiList1->ClientWidth(), m_widest);
+    // The columns share what the check-box strip leaves of the list.
+    const PixelRect boxes = MultiList1->GetColumnLayout(0);
+    const ComparePagesVerification::Columns columns = ComparePagesVerification::ColumnWidths(
+        MultiList1->ClientWidth() - Twips::PixelsToTwipsX(boxes.Right - boxes.Left), m_widest);
     if (m_widest <= 0)
         m_widest = columns.Recommendation;
     MultiList1->SetEnableRedraw(false);

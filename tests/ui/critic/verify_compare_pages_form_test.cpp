@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -157,6 +158,11 @@ TEST_F(VerifyComparePagesFormTest, OkAnalysesThePagesWhoseBoxesShowTicked)
         EXPECT_EQ(boxes, (QList<bool>{true, true, true, false, true, true, false, true, false, true}));
         EXPECT_FALSE(form.cmdBrowse->isEnabled());
         EXPECT_FALSE(form.cmdViewSource->isEnabled());
+        // The addresses show whole beside their recommendations.
+        const QFontMetrics metrics(list.font());
+        const PixelRect url = list.GetColumnLayout(2);
+        EXPECT_GE(url.Right - url.Left, metrics.horizontalAdvance(QStringLiteral("https://top10.test/page")));
+        EXPECT_LE(list.GetColumnLayout(3).Right, list.width());
         QDir().mkpath(QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts"));
         form.grab().save(QStringLiteral(RANKWRIGHT_BINARY_DIR "/artifacts/critic_verify_compare_pages.png"));
 
