@@ -7,6 +7,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/file_saver.h"
+#include "platform/string_cipher.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
 
@@ -268,10 +269,12 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
     // room is set aside at once (what is not used goes back on commit).
     FileSaver::Reserve(out, QFileInfo(m_sFileName).size());
     qint64 written = 0;
-    const DataStoreFile::Sink toFile = [&out, &written](QByteArrayView part) {
+    bool holdsSecret = false;
+    const DataStoreFile::Sink toFile = [&out, &written, &holdsSecret](QByteArrayView part) {
         if (out.write(part.data(), part.size()) != part.size())
             return false;
         written += part.size();
+        holdsSecret = holdsSecret || StringCipher::HoldsEnciphered(part);
         return true;
     };
     bool allWritten = false;
@@ -280,6 +283,9 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
         return tooLong();
     }
     QString why = out.errorString();
+    // A store that holds an enciphered value is its owner's alone.
+    if (holdsSecret)
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!allWritten || !FileSaver::Commit(out, &why))
         return fail(OpenFailure(m_sFileName, why));
 

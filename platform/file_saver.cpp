@@ -1,5 +1,7 @@
 #include "platform/file_saver.h"
 
+#include "platform/string_cipher.h"
+
 #include "platform/clock.h"
 
 #include <QDir>
@@ -164,7 +166,9 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why, FileS
     struct stat old {};
     const bool hadFile = ::stat(encoded.constData(), &old) == 0;
     // Private until it is whole; the old file's permissions are put on it before the rename.
-    const mode_t mode = hadFile ? 0600 : 0666;
+    // A file that holds an enciphered value is its owner's alone, new or old.
+    const bool ownerOnly = StringCipher::HoldsEnciphered(bytes);
+    const mode_t mode = hadFile || ownerOnly ? 0600 : 0666;
 
     // Where the file system allows, the new content is written to a file
     // without a name, which a kill leaves nowhere; it gets its temporary name
@@ -198,7 +202,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why, FileS
     };
     if (const int error = WriteAll(fd, bytes); error != 0)
         return discard(error);
-    if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0)
+    if (hadFile && ::fchmod(fd, old.st_mode & (ownerOnly ? 07700 : 07777)) != 0)
         return discard(errno);
     // On the disk before it takes any name, as QSaveFile's commit does: a crash
     // never leaves the name on a file whose bytes had not reached the disk, and

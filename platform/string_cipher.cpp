@@ -2,7 +2,10 @@
 
 #include "platform/app_error.h"
 #include "platform/app_identity.h"
+#include "platform/config_store.h"
 #include "platform/ini_file.h"
+#include "platform/installation_key.h"
+#include "platform/prompt.h"
 
 #include <QByteArray>
 
@@ -10,8 +13,9 @@
 
 namespace {
 
-// Separates our key derivation from every other use of BLAKE2b.
+// Separates our key derivations from every other use of BLAKE2b.
 constexpr char KeyContext[] = "Rankwright StringCipher key v1";
+constexpr char InstallationContext[] = "Rankwright StringCipher installation key v2";
 
 constexpr qsizetype NonceBytes = crypto_secretbox_NONCEBYTES;
 constexpr qsizetype MacBytes = crypto_secretbox_MACBYTES;
@@ -25,6 +29,7 @@ struct DerivedKey {
     ~DerivedKey() { sodium_memzero(bytes, sizeof bytes); }
 };
 
+// The key of a value written with a built-in key text (marker RWC1): the key text alone.
 void DeriveKey(const QString& keyText, DerivedKey& key)
 {
     QByteArray text = keyText.toUtf8();
@@ -34,18 +39,50 @@ void DeriveKey(const QString& keyText, DerivedKey& key)
     sodium_memzero(text.data(), static_cast<size_t>(text.size()));
 }
 
+// The key of a value written on this installation (marker RWC2): the key
+// text's use, keyed with the installation's key. False when there is no
+// installation key.
+bool DeriveInstallationKey(const QString& keyText, DerivedKey& key)
+{
+    const QByteArray installation = InstallationKey::Key();
+    if (installation.size() != InstallationKey::KeyBytes)
+        return false;
+    QByteArray text = QByteArray(InstallationContext) + '\0' + keyText.toUtf8();
+    crypto_generichash(key.bytes, sizeof key.bytes, reinterpret_cast<const unsigned char*>(text.constData()),
+                       static_cast<unsigned long long>(text.size()),
+                       reinterpret_cast<const unsigned char*>(installation.constData()),
+                       static_cast<size_t>(installation.size()));
+    sodium_memzero(text.data(), static_cast<size_t>(text.size()));
+    return true;
+}
+
+QLatin1StringView LegacyMarkerText()
+{
+    return QLatin1StringView(StringCipher::LegacyMarker);
+}
+
 QLatin1StringView MarkerText()
 {
     return QLatin1StringView(StringCipher::Marker);
+}
+
+qsizetype MarkerSize(const QString& text)
+{
+    if (text.startsWith(MarkerText()))
+        return MarkerText().size();
+    if (text.startsWith(LegacyMarkerText()))
+        return LegacyMarkerText().size();
+    return -1;
 }
 
 // The nonce and sealed bytes of a marked value; empty when the value is not
 // well formed.
 QByteArray SealedBytes(const QString& text)
 {
-    if (!text.startsWith(MarkerText()))
+    const qsizetype marker = MarkerSize(text);
+    if (marker < 0)
         return {};
-    const QByteArray base64 = QStringView(text).mid(MarkerText().size()).toLatin1();
+    const QByteArray base64 = QStringView(text).mid(marker).toLatin1();
     auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < NonceBytes + MacBytes)
         return {};
@@ -68,7 +105,11 @@ QString StringCipher::Encipher(const QString& plainText, const QString& keyText)
         return {};
     EnsureSodium();
     DerivedKey key;
-    DeriveKey(keyText, key);
+    // Without a key of the installation (no folder to keep it in) the value is
+    // written the old way rather than lost.
+    const bool installation = DeriveInstallationKey(keyText, key);
+    if (!installation)
+        DeriveKey(keyText, key);
 
     QByteArray plain = plainText.toUtf8();
     QByteArray sealed(NonceBytes + MacBytes + plain.size(), Qt::Uninitialized);
@@ -77,14 +118,14 @@ QString StringCipher::Encipher(const QString& plainText, const QString& keyText)
     crypto_secretbox_easy(out + NonceBytes, reinterpret_cast<const unsigned char*>(plain.constData()),
                           static_cast<unsigned long long>(plain.size()), out, key.bytes);
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
-    return MarkerText() + QString::fromLatin1(sealed.toBase64());
+    return (installation ? MarkerText() : LegacyMarkerText()) + QString::fromLatin1(sealed.toBase64());
 }
 
 QString StringCipher::Decipher(const QString& text, const QString& keyText, bool* ok)
 {
     if (ok)
         *ok = true;
-    if (!text.startsWith(MarkerText()))
+    if (MarkerSize(text) < 0)
         return text;
 
     const QByteArray sealed = SealedBytes(text);
@@ -95,7 +136,15 @@ QString StringCipher::Decipher(const QString& text, const QString& keyText, bool
     }
     EnsureSodium();
     DerivedKey key;
-    DeriveKey(keyText, key);
+    if (text.startsWith(MarkerText())) {
+        if (!DeriveInstallationKey(keyText, key)) {
+            if (ok)
+                *ok = false;
+            return {};
+        }
+    } else {
+        DeriveKey(keyText, key);
+    }
 
     const auto* in = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray plain(sealed.size() - NonceBytes - MacBytes, Qt::Uninitialized);
@@ -115,6 +164,18 @@ QString StringCipher::Decipher(const QString& text, const QString& keyText, bool
 bool StringCipher::IsEnciphered(const QString& text)
 {
     return !SealedBytes(text).isEmpty();
+}
+
+bool StringCipher::IsCurrent(const QString& text)
+{
+    return text.startsWith(MarkerText()) && IsEnciphered(text);
+}
+
+bool StringCipher::HoldsEnciphered(QByteArrayView bytes)
+{
+    // A configuration store enciphered whole begins with its own line.
+    return bytes.contains(Marker) || bytes.contains(LegacyMarker)
+           || bytes.startsWith(QByteArray(ConfigStore::FormatLine) + " enciphered ");
 }
 
 QString StringCipher::KeyText(const QString& settingName, const QString& defaultKeyText)
@@ -137,4 +198,17 @@ QString StringCipher::ConfigPassPhrase()
 QString StringCipher::PreviousLogInPasswordKey()
 {
     return KeyText(QStringLiteral("PreviousLogInPasswordKey"), QStringLiteral("QRX 7.1 was a grand plan!"));
+}
+
+QString StringCipher::AskAgainText(const QString& fileName, const QStringList& names)
+{
+    return QStringLiteral("%1 holds passwords that were saved on another installation and cannot be read here "
+                          "(%2). Please enter them again.")
+        .arg(fileName, names.join(QStringLiteral(", ")));
+}
+
+void StringCipher::AskAgain(const QString& fileName, const QStringList& names)
+{
+    Prompt::Message(AskAgainText(fileName, names), PromptButtons::Ok, PromptIcon::Exclamation,
+                    QStringLiteral("Passwords Not Read"));
 }

@@ -1,24 +1,29 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
-// Enciphers and deciphers short texts (stored passwords) under a key text
-// that the caller names.
+// Enciphers and deciphers short texts (stored passwords) under the key of
+// this installation (InstallationKey) and a key text that the caller names,
+// which keeps the uses apart.
 //
 // The key is BLAKE2b-256 (crypto_generichash) of the key text's UTF-8 bytes,
-// keyed with a fixed context of our own: key texts are installation settings,
-// not pass phrases a person types, so a fast derivation serves. The text is
-// sealed with crypto_secretbox_easy under a random nonce. An enciphered value
-// is the marker "RWC1:" followed by Base64 of nonce and sealed bytes, so a
-// reader tells it from a plain value of an earlier file.
+// keyed with the installation's key: key texts name uses, they are no
+// secret. The text is sealed with crypto_secretbox_easy under a random nonce.
+// An enciphered value is the marker "RWC2:" followed by Base64 of nonce and
+// sealed bytes, so a reader tells it from a plain value of an earlier file. A
+// value copied from another installation does not open here.
 //
-// Every key text that the system builds in is a setting of section [Secrets]
-// of the settings file whose default is the built-in text (KeyText and the
-// named keys below), so an administrator can replace it while files written
-// with the default stay readable on every installation.
+// Values of earlier versions carry the marker "RWC1:": their key was the key
+// text alone, a text built into the program (the named keys below) or the
+// setting of section [Secrets] that replaced it. They are still read, and the
+// next save writes them under the installation's key (callers that keep a
+// stored value unchanged keep it only while IsCurrent).
 class StringCipher {
 public:
-    static constexpr const char* Marker = "RWC1:";
+    static constexpr const char* Marker = "RWC2:";
+    static constexpr const char* LegacyMarker = "RWC1:";
 
     // Starts libsodium once; raises AppError when it cannot start.
     static void EnsureSodium();
@@ -32,14 +37,28 @@ public:
     // empty text and ok = false.
     static QString Decipher(const QString& text, const QString& keyText, bool* ok = nullptr);
 
-    // True when the text carries the marker and a well-formed sealed value.
+    // True when the text carries a marker and a well-formed sealed value.
     static bool IsEnciphered(const QString& text);
+    // True when the text is enciphered under the installation's key: one of an
+    // earlier version is enciphered again when it is saved.
+    static bool IsCurrent(const QString& text);
+    // True when the bytes of a file hold an enciphered value (either marker):
+    // such a file is for its owner alone.
+    static bool HoldsEnciphered(QByteArrayView bytes);
+
+    // Tells the user that values of the file were saved by another
+    // installation (or with a key that is gone) and do not open here, naming
+    // them, so that they are entered again (Prompt; written to the log in
+    // unattended runs). The file keeps them until they are.
+    static void AskAgain(const QString& fileName, const QStringList& names);
+    static QString AskAgainText(const QString& fileName, const QStringList& names);
 
     // The key text stored under settingName in section [Secrets] of the
     // settings file, or defaultKeyText when the setting is absent or empty.
     static QString KeyText(const QString& settingName, const QString& defaultKeyText);
 
-    // The system's built-in keys, each a setting of [Secrets]:
+    // The system's key texts, each a setting of [Secrets] (values of earlier
+    // versions were enciphered with these texts alone):
     // the key of stored passwords (dial-up, proxy, e-mail, dealer title screen);
     // setting "StoredPasswordKey".
     static QString StoredPasswordKey();

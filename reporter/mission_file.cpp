@@ -173,9 +173,21 @@ qint16 LeadingNumber(const QString& text)
     return static_cast<qint16>(value);
 }
 
-QString DecipherPassword(const QVariant& stored)
+// The names of the passwords of the file being read that do not open here
+// (a file saved by another installation): they are asked for again.
+QStringList& UnopenedPasswords()
 {
-    return StringCipher::Decipher(stored.toString(), StringCipher::StoredPasswordKey());
+    static QStringList names;
+    return names;
+}
+
+QString DecipherPassword(const QVariant& stored, const char* name = nullptr)
+{
+    bool ok = true;
+    const QString plain = StringCipher::Decipher(stored.toString(), StringCipher::StoredPasswordKey(), &ok);
+    if (!ok && name != nullptr)
+        UnopenedPasswords().append(QString::fromLatin1(name));
+    return plain;
 }
 
 QString EncipherPassword(const QString& password)
@@ -338,7 +350,7 @@ void ReadKeys(MissionDataType& m, const Reader& in)
     m.SMTPserver = in.Text(Key("SMTPserver"));
     m.SMTPrequiresAuthentication = in.Flag(Key("SMTPrequiresAuthentication"), false);
     m.SMTPuserName = in.Text(Key("SMTPuserName"));
-    m.SMTPpassword = DecipherPassword(in.Raw(Key("SMTPpassword"), QString()));
+    m.SMTPpassword = DecipherPassword(in.Raw(Key("SMTPpassword"), QString()), "SMTPpassword");
     m.SMTPport = in.Int32(Key("SMTPport"), 0);
     m.SMTPsecurity = in.Text(Key("SMTPsecurity"));
     m.SMTPallowPlainAuth = in.Flag(Key("SMTPallowPlainAuth"), false);
@@ -692,7 +704,10 @@ bool ReadMissionFromFile(MissionDataType& ThisMission, const QString& Filename, 
         const QString found = MissionFileDamage::Check(store, Filename);
         if (damage)
             *damage = found;
+        UnopenedPasswords().clear();
         ReadKeys(ThisMission, Reader(store));
+        if (!UnopenedPasswords().isEmpty())
+            StringCipher::AskAgain(Filename, UnopenedPasswords());
         return true;
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);

@@ -39,6 +39,9 @@ QString Setting::ReadRaw(const QString& defaultValue) const
     bool ok = false;
     // A plain value (an earlier file, the default) comes back as it is.
     const QString plain = StringCipher::Decipher(value, StringCipher::StoredPasswordKey(), &ok);
+    // A value of an earlier version is written again under the installation's key.
+    if (ok && StringCipher::IsEnciphered(value) && !StringCipher::IsCurrent(value))
+        Write(plain);
     return ok ? plain : QString();
 }
 

@@ -36,7 +36,7 @@ QString Secret(const StoredSecret& secret, const QString& key)
 {
     if (!secret.Stored.isEmpty() &&
         ((secret.Unopened && secret.Plain.isEmpty()) || (!secret.Unopened && secret.Plain == secret.Opened &&
-                                                         StringCipher::IsEnciphered(secret.Stored))))
+                                                         StringCipher::IsCurrent(secret.Stored))))
         return secret.Stored;
     return StringCipher::Encipher(secret.Plain, key);
 }
@@ -443,6 +443,20 @@ bool Read(CDataStore& store, SubmitterMission& m, const ReadContext& context, QS
             WriteRows(store, r.SubmitPages);
             store.Save();
         }
+        // Passwords saved by another installation are asked for again.
+        QStringList unopened;
+        const auto note = [&unopened](const QString& name, const StoredSecret& secret) {
+            if (secret.Unopened && !secret.Stored.isEmpty())
+                unopened.append(name);
+        };
+        note(QStringLiteral("Password"), r.Password);
+        note(QStringLiteral("SMTPpassword"), r.SMTPpassword);
+        QStringList engines = r.LogInPasswords.keys();
+        engines.sort();
+        for (const QString& engine : engines)
+            note(engine + QStringLiteral("LogInPassword"), r.LogInPasswords.value(engine));
+        if (!unopened.isEmpty())
+            StringCipher::AskAgain(store.FileName(), unopened);
         m = std::move(r);
         return true;
     } catch (const BadField& bad) {
@@ -593,7 +607,7 @@ bool Write(CDataStore& store, const SubmitterMission& m, QString* why)
         const QString stored = user.Get(QStringLiteral("SMTPpassword"), QString()).toString();
         bool ok = false;
         if (StringCipher::Decipher(stored, StringCipher::StoredPasswordKey(), &ok) != m.SMTPpassword.Plain || !ok ||
-            !StringCipher::IsEnciphered(stored))
+            !StringCipher::IsCurrent(stored))
             user.Set(QStringLiteral("SMTPpassword"),
                      StringCipher::Encipher(m.SMTPpassword.Plain, StringCipher::StoredPasswordKey()));
     }

@@ -7,6 +7,8 @@
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
 #include "platform/string_cipher.h"
 #include "services/global_stores.h"
 #include "tests/support/temp_home.h"
@@ -357,12 +359,20 @@ TEST_F(SubmitterMissionFileTest, APasswordStoredAsTypedOrUnderAnotherKey)
     Save(plain);
     EXPECT_FALSE(Bytes(File()).contains("typed")) << "enciphered at the next save";
 
-    // A value that does not open stays as stored until a new password is given.
+    // A value that does not open (another installation's) is asked for again,
+    // and stays as stored until a new password is given.
     const QString foreign = StringCipher::Encipher("other", "another key entirely");
     Fields({{{"Contact Tab", "Password", foreign}}});
     SubmitterMission closed;
+    const auto prompt = std::make_shared<ScriptedPrompt>();
+    Prompt::SetBackend(prompt);
+    prompt->QueueAnswer(PromptAnswer::Ok);
     ASSERT_TRUE(Open(closed));
+    Prompt::SetBackend(nullptr);
     EXPECT_EQ(closed.Password.Plain, QString());
+    ASSERT_EQ(prompt->QuestionCount(), 1);
+    EXPECT_EQ(prompt->Questions()[0].title, QStringLiteral("Passwords Not Read"));
+    EXPECT_EQ(prompt->Questions()[0].text, StringCipher::AskAgainText(File(), {QStringLiteral("Password")}));
     Save(closed);
     CDataStore store;
     store.SetFileName(File());

@@ -16,6 +16,10 @@ int main(int argc, char** argv)
     // loaded machine) then says "not found" well inside any test's time-out.
     if (qEnvironmentVariableIsEmpty("RES_OPTIONS"))
         qputenv("RES_OPTIONS", "timeout:1 attempts:1");
+    // The user's own key manager is never asked: a test that needs a secret
+    // service starts one of its own and hands its bus to a child of its own.
+    if (qEnvironmentVariableIsEmpty("RANKWRIGHT_TEST_KEEPS_BUS"))
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     // Tests of the built-in browser load WebEngine as the program does, with its first window.
     QApplication app(argc, argv);
     QtBackends::Install();
