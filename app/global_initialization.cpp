@@ -9,6 +9,7 @@
 #include "core/scheduler_log.h"
 #include "shell/settings_file.h"
 #include "services/version_specific_info.h"
+#include "updates/updates.h"
 #include "core/data_store.h"
 #include "core/file_lock.h"
 #include "engines/engine_patterns.h"
@@ -17,6 +18,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/ini_file.h"
+#include "platform/installation_key.h"
 #include "platform/localizer.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
@@ -132,6 +134,10 @@ void LoadStores()
     // Shipped files (engine definitions, knowledge base) that the data folder
     // lacks are copied from the program data first.
     AppIdentity::Instance().CopyMissingDataFiles();
+    // The installation's own key is made at the first start and read at every other.
+    InstallationKey::Key();
+    // What an update download killed part-way left behind.
+    CUpdates::RemoveStaleDownloads();
 
     LoadConfigStore(EngineConfig(), DataFile(AppIdentity::Instance().EngineConfigFileName()));
     // Query patterns learned by earlier runs lie over the shipped definitions.

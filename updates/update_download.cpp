@@ -11,6 +11,11 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 const QString Module = QStringLiteral("UpdateDownload");
@@ -30,6 +35,7 @@ bool UpdateDownload::Fetch(const QString& url, qint32 timeoutSeconds, qint64 lim
         reason = QStringLiteral("The download folder cannot be created.");
         return false;
     }
+    const FolderInUse inUse;
     QTemporaryFile temporary(folder + QStringLiteral("/download.XXXXXX"));
     if (!temporary.open()) {
         reason = QStringLiteral("No temporary file can be made in %1.").arg(folder);
@@ -74,24 +80,102 @@ bool UpdateDownload::Fetch(const QString& url, qint32 timeoutSeconds, qint64 lim
 }
 
 bool UpdateDownload::VerifySignature(const QString& signatureUrl, const QByteArray& bytes, qint32 timeoutSeconds,
-                                     QString& reason, QByteArray* signatureBytes)
+                                     QString& reason, QByteArray* signatureBytes, SignatureProblem* problem)
 {
+    const auto failed = [problem](SignatureProblem kind) {
+        if (problem != nullptr)
+            *problem = kind;
+        return false;
+    };
+    failed(SignatureProblem::None);
     const QByteArray key = UpdateSignature::PublicKey();
     if (key.isEmpty()) {
         reason = QStringLiteral("No update key is set: %1 is not used.").arg(signatureUrl.chopped(4));
-        return false;
+        return failed(SignatureProblem::NoKey);
     }
     QByteArray raw;
     if (!Fetch(signatureUrl, timeoutSeconds, SignatureLimit, {}, raw, reason)) {
         reason = QStringLiteral("No signature: %1").arg(reason);
-        return false;
+        return failed(SignatureProblem::Missing);
     }
     const QByteArray signature = UpdateSignature::SignatureFromBytes(raw);
     if (!UpdateSignature::Verify(bytes, signature, key)) {
         reason = QStringLiteral("The signature %1 does not verify.").arg(signatureUrl);
-        return false;
+        return failed(SignatureProblem::Bad);
     }
     if (signatureBytes != nullptr)
         *signatureBytes = raw;
     return true;
+}
+
+QString UpdateDownload::ProblemText(SignatureProblem problem)
+{
+    switch (problem) {
+    case SignatureProblem::NoKey:
+        return QStringLiteral("no key for checking updates is set");
+    case SignatureProblem::Missing:
+        return QStringLiteral("it is not signed");
+    case SignatureProblem::Bad:
+        return QStringLiteral("its signature does not verify");
+    case SignatureProblem::None:
+        break;
+    }
+    return {};
+}
+
+const QStringList& UpdateDownload::TemporaryStems()
+{
+    static const QStringList stems = {QStringLiteral("download"), QStringLiteral("packed"), QStringLiteral("expanded")};
+    return stems;
+}
+
+namespace {
+
+QByteArray LockFile(const QString& folder)
+{
+    return QFile::encodeName(folder + QStringLiteral("/.downloads.lock"));
+}
+
+} // namespace
+
+UpdateDownload::FolderInUse::FolderInUse()
+{
+    const QString folder = CUpdates::DownloadFolder();
+    if (folder.isEmpty())
+        return;
+    m_fd = ::open(LockFile(folder).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd >= 0)
+        ::flock(m_fd, LOCK_SH);
+}
+
+UpdateDownload::FolderInUse::~FolderInUse()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int UpdateDownload::RemoveStale()
+{
+    const QString folder = CUpdates::DownloadFolder();
+    if (folder.isEmpty())
+        return 0;
+    const int fd = ::open(LockFile(folder).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return 0;
+    int removed = 0;
+    // Another program downloading now keeps its files.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const QDir dir(folder);
+        for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString name = entry.fileName();
+            const bool temporary = std::any_of(TemporaryStems().cbegin(), TemporaryStems().cend(),
+                                               [&name](const QString& stem) {
+                                                   return name.startsWith(stem + QLatin1Char('.'));
+                                               });
+            if (temporary && (entry.isSymLink() || entry.isFile()) && QFile::remove(entry.filePath()))
+                ++removed;
+        }
+    }
+    ::close(fd);
+    return removed;
 }

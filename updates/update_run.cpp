@@ -294,7 +294,11 @@ bool UpdateRun::GetUpdates(bool bConnect, bool bVerbose, bool bGetBulletin)
 
     const bool failed = updates.UpdateError() || error || kbFailed;
     if (bVerbose) {
-        if (failed) {
+        if (failed && !updates.Refusal().isEmpty()) {
+            // What was refused and why, rather than the words about an unavailable server.
+            Prompt::Message(updates.Refusal(), PromptButtons::Ok, PromptIcon::Exclamation,
+                            QStringLiteral("Update Refused"));
+        } else if (failed) {
             if (!page.isEmpty()) {
                 Prompt::Message(L(10441, "There have been two failed attempts to retrieve updates from the server. "
                                          "Your browser will now be loaded to allow you to view further information on "

@@ -21,6 +21,7 @@
 #include "platform/trace_log.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -187,6 +188,25 @@ qint64 DeclaredLzLength(const QByteArray& bytes)
     return qint64(p[0]) | (qint64(p[1]) << 8) | (qint64(p[2]) << 16) | (qint64(p[3]) << 24);
 }
 
+// The version a configuration file names for itself ("Version" of a
+// configuration store); -1 when the bytes are no such file or name none.
+qint64 OwnVersion(const QByteArray& bytes)
+{
+    if (!bytes.startsWith(QByteArray(ConfigStore::FormatLine) + '\n') && !bytes.startsWith(QByteArray(ConfigStore::FormatLine) + "\r\n"))
+        return -1;
+    QTemporaryFile file(CUpdates::DownloadFolder() + QStringLiteral("/expanded.XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return -1;
+    file.close();
+    ConfigStore store;
+    if (!store.Load(file.fileName()))
+        return -1;
+    const QString version = store.GetConfig(QStringLiteral("Version"), QString()).toString();
+    bool inRange = false;
+    const qint64 value = CUpdates::VersionFromText(version, &inRange);
+    return version.isEmpty() || !inRange ? -1 : value;
+}
+
 } // namespace
 
 // ---- helpers ----
@@ -210,17 +230,22 @@ QString CUpdates::VersionFileUrl(const QString& sFileName)
     return base + QStringLiteral("/updates/") + sFileName.toLower();
 }
 
-qint64 CUpdates::VersionFromText(const QString& text)
+qint64 CUpdates::VersionFromText(const QString& text, bool* inRange)
 {
-    return qint64(std::llround(LeadingNumber(text) * double(Scale)));
+    const double number = LeadingNumber(text);
+    const bool fits = std::isfinite(number) && std::fabs(number) < VersionLimit;
+    if (inRange != nullptr)
+        *inRange = fits;
+    return fits ? qint64(std::llround(number * double(Scale))) : 0;
 }
 
 QString CUpdates::VersionText(qint64 version)
 {
     const bool negative = version < 0;
-    const qint64 magnitude = negative ? -version : version;
-    QString text = QString::number(magnitude / Scale);
-    QString fraction = QStringLiteral("%1").arg(magnitude % Scale, 4, 10, QLatin1Char('0'));
+    // The size without negating: the most negative number has no positive twin.
+    const quint64 magnitude = negative ? 0 - quint64(version) : quint64(version);
+    QString text = QString::number(magnitude / quint64(Scale));
+    QString fraction = QStringLiteral("%1").arg(magnitude % quint64(Scale), 4, 10, QLatin1Char('0'));
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (!fraction.isEmpty())
@@ -275,13 +300,40 @@ void CUpdates::Fail(const QString& reason)
     Status(reason);
 }
 
+void CUpdates::Refuse(const QString& reason)
+{
+    m_refusal = reason;
+    Fail(reason);
+}
+
+qint64 CUpdates::AcceptedSerial()
+{
+    return GlobalModule::UserConfig().GetConfig(QStringLiteral("UpdateListSerial"), 0).toLongLong();
+}
+
+int CUpdates::RemoveStaleDownloads()
+{
+    return UpdateDownload::RemoveStale();
+}
+
+bool CUpdates::MatchesEntry(const QByteArray& bytes) const
+{
+    if (m_serial == 0)
+        return true;
+    if (m_LENGTH < 0 || m_SHA256.size() != 32 || bytes.size() != m_LENGTH)
+        return false;
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256) == m_SHA256;
+}
+
 // ---- the version file ----
 
 bool CUpdates::GetVerFile(const QString& sFileName)
 {
     TraceScope trace(Module, QStringLiteral("Function GetVerFile"), {{QStringLiteral("sFileName"), sFileName}});
     m_failure.clear();
+    m_refusal.clear();
     m_sections.clear();
+    m_serial = 0;
     const QString url = VersionFileUrl(sFileName);
     if (url.isEmpty()) {
         m_failure = QStringLiteral("No update server is set.");
@@ -299,9 +351,11 @@ bool CUpdates::GetVerFile(const QString& sFileName)
         Fail(QStringLiteral("The version file %1 is empty.").arg(url));
         return false;
     }
+    UpdateDownload::SignatureProblem problem = UpdateDownload::SignatureProblem::None;
     if (!UpdateDownload::VerifySignature(url + QString::fromLatin1(UpdateSignature::SignatureSuffix), bytes,
-                                         VersionFileTimeout, reason)) {
-        Fail(reason);
+                                         VersionFileTimeout, reason, nullptr, &problem)) {
+        Status(reason);
+        Refuse(QStringLiteral("The list of updates was refused: %1.").arg(UpdateDownload::ProblemText(problem)));
         return false;
     }
 
@@ -311,17 +365,50 @@ bool CUpdates::GetVerFile(const QString& sFileName)
     // The split leaves one empty piece after a closing line break.
     if (count > 0 && lines.last().isEmpty() && (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))))
         --count;
+    QString serialText;
     for (qsizetype i = 0; i < count; ++i) {
         const QString line = lines[i].trimmed();
         if (line.startsWith(QLatin1Char('$'))) {
             m_sections.append({line.mid(1).trimmed(), QString()});
         } else if (!m_sections.isEmpty()) {
             m_sections.last().Text += line + QStringLiteral("\r\n");
+        } else if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("SERIAL"), Qt::CaseInsensitive) == 0) {
+            serialText = line.section(QLatin1Char('='), 1).trimmed();
         }
     }
-    if (m_sections.isEmpty())
+    if (m_sections.isEmpty()) {
         Fail(QStringLiteral("The version file %1 holds no sections.").arg(url));
-    return !m_sections.isEmpty();
+        return false;
+    }
+
+    // The list's number: never below the last one accepted.
+    const qint64 accepted = AcceptedSerial();
+    if (!serialText.isEmpty()) {
+        bool ok = false;
+        m_serial = serialText.toLongLong(&ok);
+        if (!ok || m_serial <= 0) {
+            m_sections.clear();
+            m_serial = 0;
+            Refuse(QStringLiteral("The list of updates was refused: its number (SERIAL) is malformed."));
+            return false;
+        }
+    }
+    if (m_serial < accepted) {
+        const QString why = m_serial == 0
+                                ? QStringLiteral("it is of an earlier form than the list already accepted")
+                                : QStringLiteral("it is older than the list already accepted (number %1, below %2)")
+                                      .arg(m_serial)
+                                      .arg(accepted);
+        m_sections.clear();
+        m_serial = 0;
+        Refuse(QStringLiteral("The list of updates was refused: %1.").arg(why));
+        return false;
+    }
+    if (m_serial > accepted) {
+        GlobalModule::UserConfig().Set(QStringLiteral("UpdateListSerial"), m_serial);
+        GlobalModule::UserConfig().Save();
+    }
+    return true;
 }
 
 void CUpdates::ParseVerText(const QString& sText)
@@ -347,6 +434,9 @@ void CUpdates::ParseVerText(const QString& sText)
     m_PRIORTODATE.clear();
     m_EXPIREDAYS = 0;
     m_DAYSBETWEENBULLETINS = 0;
+    m_LENGTH = -1;
+    m_SHA256.clear();
+    m_malformed.clear();
 
     bool applies = true;
     QString alternative;
@@ -369,7 +459,21 @@ void CUpdates::ParseVerText(const QString& sText)
             const QString keyword = line.left(equals).trimmed().toUpper();
             const QString value = line.mid(equals + 1).trimmed();
             if (keyword == QLatin1String("VERSION")) {
-                m_VERSION = VersionFromText(value);
+                bool inRange = true;
+                m_VERSION = VersionFromText(value, &inRange);
+                if (!inRange)
+                    m_malformed = QStringLiteral("its VERSION is out of range");
+            } else if (keyword == QLatin1String("LENGTH")) {
+                bool ok = false;
+                m_LENGTH = value.toLongLong(&ok);
+                if (!ok || m_LENGTH < 0 || m_LENGTH > ComponentLimit) {
+                    m_LENGTH = -1;
+                    m_malformed = QStringLiteral("its LENGTH is malformed");
+                }
+            } else if (keyword == QLatin1String("SHA256")) {
+                m_SHA256 = QByteArray::fromHex(value.toLatin1());
+                if (m_SHA256.size() != 32 || value.size() != 64)
+                    m_malformed = QStringLiteral("its SHA256 is malformed");
             } else if (keyword == QLatin1String("FILEURL2")) {
                 alternative = value;
             } else if (keyword == QLatin1String("FILEURL")) {
@@ -410,7 +514,10 @@ void CUpdates::ParseVerText(const QString& sText)
             } else if (keyword == QLatin1String("INSTALLEXEURL")) {
                 m_INSTALLEXEURL.append(value);
             } else if (keyword == QLatin1String("PRIORTOVERSION")) {
-                m_PRIORTOVERSION = VersionFromText(value);
+                bool inRange = true;
+                m_PRIORTOVERSION = VersionFromText(value, &inRange);
+                if (!inRange)
+                    m_malformed = QStringLiteral("its PRIORTOVERSION is out of range");
             }
         }
     } catch (const AppError& error) {
@@ -456,6 +563,9 @@ bool CUpdates::CheckUpdate(const QString& sFileName, qint64 CurrVersion, qint32 
     m_UpdateError = false;
     m_Terminating = false;
     m_failure.clear();
+    m_refusal.clear();
+    m_currVersion = CurrVersion;
+    m_componentName = sUserName.isEmpty() ? sFileName : sUserName;
     if (Mode != 0 && Mode != 2)
         Mode = 1;
     bool result = false;
@@ -487,6 +597,12 @@ bool CUpdates::CheckUpdateImpl(const QString& sFileName, qint64 CurrVersion, qin
         return false;
     ParseVerText(section->Text);
     m_LatestVersion = m_VERSION;
+    if (!m_malformed.isEmpty()) {
+        Refuse(QStringLiteral("The update of %1 was refused: the list of updates is malformed (%2).")
+                   .arg(m_componentName, m_malformed));
+        m_UpdateError = true;
+        return false;
+    }
 
     // The limits of the section.
     if (m_PRIORTOVERSION > 0 && RunningProgramVersion() >= m_PRIORTOVERSION)
@@ -581,6 +697,7 @@ bool CUpdates::SetupProgramStep(const QString& sFileName, qint32 Mode, bool& fin
             addresses.append(address);
     }
     bool first = true;
+    QString lastRefusal;
     while (!addresses.isEmpty()) {
         const QString address = addresses.takeAt(QRandomGenerator::global()->bounded(qsizetype(addresses.size())));
         if (!first)
@@ -609,9 +726,16 @@ bool CUpdates::SetupProgramStep(const QString& sFileName, qint32 Mode, bool& fin
             Status(QStringLiteral("%1 is not %2 bytes long.").arg(address).arg(m_EXEFILESIZE));
             continue;
         }
+        if (!MatchesEntry(bytes)) {
+            Status(QStringLiteral("%1 does not match its entry in the version file.").arg(address));
+            lastRefusal = QStringLiteral("it does not match its entry in the list of updates (length or SHA-256)");
+            continue;
+        }
+        UpdateDownload::SignatureProblem problem = UpdateDownload::SignatureProblem::None;
         if (!UpdateDownload::VerifySignature(address + QString::fromLatin1(UpdateSignature::SignatureSuffix), bytes,
-                                             m_TIMEOUT, reason, &signature)) {
+                                             m_TIMEOUT, reason, &signature, &problem)) {
             Status(reason);
+            lastRefusal = UpdateDownload::ProblemText(problem);
             continue;
         }
         // The setup program is kept with its signature, so that whoever starts it checks it again.
@@ -647,6 +771,8 @@ bool CUpdates::SetupProgramStep(const QString& sFileName, qint32 Mode, bool& fin
         finish = true;
         return true;
     }
+    if (!lastRefusal.isEmpty())
+        Refuse(QStringLiteral("The update of %1 was refused: %2.").arg(m_componentName, lastRefusal));
     if (Mode != 0) {
         m_UpdateError = true;
         finish = true;
@@ -666,6 +792,7 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
         m_UpdateError = true;
         return false;
     }
+    const UpdateDownload::FolderInUse inUse;
     Status(CommonModule::GetLocalizedString(5308, QStringLiteral("Downloading %1 update."))
                .replace(QStringLiteral("%1"), sUserName.isEmpty() ? sFileName : sUserName)
            + QStringLiteral(".."));
@@ -679,6 +806,7 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
     }
     QByteArray accepted;
     QByteArray acceptedSignature;
+    QString lastRefusal;
     bool passed = false;
     for (qint32 attempt = 0; attempt < qint32(m_RETRYCOUNT) + 1 && !passed; ++attempt) {
         QByteArray bytes;
@@ -732,9 +860,24 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
             Status(QStringLiteral("%1 is shorter than %2 bytes.").arg(url).arg(minimum));
             continue;
         }
+        // The bytes the signed list names, and no others: no older file and no other file's.
+        if (!MatchesEntry(bytes)) {
+            Status(QStringLiteral("%1 does not match its entry in the version file.").arg(url));
+            lastRefusal = QStringLiteral("it does not match its entry in the list of updates (length or SHA-256)");
+            continue;
+        }
+        UpdateDownload::SignatureProblem problem = UpdateDownload::SignatureProblem::None;
         if (!UpdateDownload::VerifySignature(kept + QString::fromLatin1(UpdateSignature::SignatureSuffix), bytes,
-                                             m_TIMEOUT, reason, &acceptedSignature)) {
+                                             m_TIMEOUT, reason, &acceptedSignature, &problem)) {
             Status(reason);
+            lastRefusal = UpdateDownload::ProblemText(problem);
+            continue;
+        }
+        const qint64 own = OwnVersion(bytes);
+        if (own >= 0 && own < m_currVersion) {
+            Status(QStringLiteral("%1 holds version %2, older than the installed %3.")
+                       .arg(url, VersionText(own), VersionText(m_currVersion)));
+            lastRefusal = QStringLiteral("it is older than the installed version");
             continue;
         }
         accepted = bytes;
@@ -743,6 +886,8 @@ bool CUpdates::ComponentStep(const QString& sFileName, qint32 Mode, const QStrin
     if (!passed) {
         m_UpdateError = true;
         m_failure = QStringLiteral("%1 was not updated.").arg(sFileName);
+        if (!lastRefusal.isEmpty())
+            m_refusal = QStringLiteral("The update of %1 was refused: %2.").arg(m_componentName, lastRefusal);
         return false;
     }
 

@@ -15,7 +15,17 @@
 // Nothing counts unless it is signed: the version file and every file that is
 // installed or started must carry an Ed25519 signature at its address + ".sig"
 // that verifies with the key of "Check Update"/"UpdatePublicKey" over the
-// bytes that are installed (after expansion). Only 2xx answers count, every
+// bytes that are installed (after expansion).
+//
+// The signed version file names what it offers: a line "SERIAL=n" before its
+// first section numbers the list, and each section gives its file's LENGTH
+// (bytes) and SHA256 (hex) beside its VERSION. A file is installed only when
+// its bytes match its entry, so no other signed file (an older one, another
+// file's) can take its place, and a list whose serial is below the last one
+// accepted (kept in the user configuration as "UpdateListSerial") is refused.
+// A list without a serial is of the earlier form, read only until a numbered
+// one was accepted; its files are bound by their signatures alone. Programs
+// of earlier versions ignore the new lines, so one file serves both. Only 2xx answers count, every
 // transfer is bounded in size and time, and a failed, refused or stopped
 // update leaves files and stores as they were. The update server is the
 // setting "Check Update"/"UpdateServer"; without it (and without
@@ -54,6 +64,16 @@ public:
     const QList<VersionSection>& Sections() const { return m_sections; }
     // Why the last GetVerFile or CheckUpdate failed ("" when it did not).
     QString FailureReason() const { return m_failure; }
+    // What the last GetVerFile or CheckUpdate refused and why, in words for the
+    // user ("" when nothing was refused).
+    QString Refusal() const { return m_refusal; }
+    // The serial of the version file read last (0 for a list of the earlier form).
+    qint64 Serial() const { return m_serial; }
+    // The serial of the last version file accepted (0: none yet).
+    static qint64 AcceptedSerial();
+    // The length and SHA-256 (raw bytes) that the section parsed last gives its file (-1 and empty: none).
+    qint64 EntryLength() const { return m_LENGTH; }
+    QByteArray EntrySha256() const { return m_SHA256; }
 
     // The parts of the record the run and the tests read.
     QString FileUrl() const { return m_FILEURL; }
@@ -84,8 +104,10 @@ public:
     // "/updates/" + the name in lower case; "" when neither is set.
     static QString VersionFileUrl(const QString& sFileName);
     // A text's leading decimal number in ten-thousandths ("." or "," as the point);
-    // 0 when it begins with none.
-    static qint64 VersionFromText(const QString& text);
+    // 0 when it begins with none or its size is beyond VersionLimit (*inRange false).
+    static qint64 VersionFromText(const QString& text, bool* inRange = nullptr);
+    // The largest version (whole part) a version file may name.
+    static constexpr double VersionLimit = 1e12;
     // The fixed-point number as text: "." replaced by the user's separator, no
     // trailing zeros.
     static QString VersionText(qint64 version);
@@ -93,6 +115,9 @@ public:
     static qint64 RunningProgramVersion();
     // The owner-only folder of the downloads ("updates" in the user data folder).
     static QString DownloadFolder();
+    // Removes the temporary files of downloads that a killed program left in the
+    // download folder (those no live download holds locked). The number removed.
+    static int RemoveStaleDownloads();
     // The largest version file and component (expanded or not) accepted.
     static constexpr qint64 VersionFileLimit = 1024 * 1024;
     static constexpr qint64 ComponentLimit = 64LL * 1024 * 1024;
@@ -118,9 +143,21 @@ private:
                        bool exitYes);
     void ExpandSpecials(QString& text) const;
     void Fail(const QString& reason);
+    void Refuse(const QString& reason);
+    // True when the bytes are those the section names (length and SHA-256);
+    // a section of the earlier form names none.
+    bool MatchesEntry(const QByteArray& bytes) const;
 
     QList<VersionSection> m_sections;
     QString m_failure;
+    QString m_refusal;
+    // Why the section parsed last cannot be used ("" when it can).
+    QString m_malformed;
+    qint64 m_serial = 0;
+    qint64 m_currVersion = 0;
+    QString m_componentName;
+    qint64 m_LENGTH = -1;
+    QByteArray m_SHA256;
 
     qint64 m_VERSION = 0;
     QString m_FILEURL;

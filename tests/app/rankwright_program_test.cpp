@@ -214,8 +214,26 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
         for (const QString& other : folder.entryList(QDir::Files))
             EXPECT_FALSE(FileSaver::IsTemporaryNameOf(name, other)) << name.toStdString() << " left behind";
     }
-    EXPECT_EQ(settingsFiles, (QStringList{QStringLiteral("rankwright.ini"), QStringLiteral("scconfig40.cfg"),
-                                          QStringLiteral("scuser40.cfg")}));
+    EXPECT_EQ(settingsFiles, (QStringList{QStringLiteral("rankwright.ini"), QStringLiteral("rankwright.key"),
+                                          QStringLiteral("scconfig40.cfg"), QStringLiteral("scuser40.cfg")}));
+    // The first start made the installation's own key (no secret service in the
+    // tests): only the user can read it, and it is in no file of the program.
+    {
+        const QString keyFile = folder.filePath(QStringLiteral("rankwright.key"));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(keyFile).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        QFile key(keyFile);
+        ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+        const QByteArray text = key.readAll().trimmed();
+        const QByteArray raw = QByteArray::fromBase64(text);
+        ASSERT_EQ(raw.size(), 32);
+        QFile binary(QStringLiteral(RANKWRIGHT_BINARY_DIR "/rankwright"));
+        ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
+        const QByteArray executable = binary.readAll();
+        EXPECT_FALSE(executable.contains(text));
+        EXPECT_FALSE(executable.contains(raw));
+    }
 
     IniFile ini(folder.filePath(QStringLiteral("rankwright.ini")));
     ASSERT_TRUE(ini.Load());

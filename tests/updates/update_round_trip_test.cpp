@@ -72,16 +72,7 @@ protected:
     // A product configuration with its version and one engine's value, as the store writes it.
     QByteArray ProductBytes(const QString& version, const QString& engineUrl)
     {
-        const QString path = PathIn(QStringLiteral("scratch.cfg"));
-        QFile::remove(path);
-        ConfigStore store;
-        store.Load(path);
-        store.Set(QStringLiteral("Version"), version);
-        store.Set(QStringLiteral("Google.URL"), engineUrl);
-        EXPECT_TRUE(store.Save(path));
-        QByteArray bytes = ReadFile(path);
-        QFile::remove(path);
-        return bytes;
+        return StoreBytes({{QStringLiteral("Version"), version}, {QStringLiteral("Google.URL"), engineUrl}});
     }
     // A knowledge base of a few records; the first holds the version and its description.
     QByteArray KnowledgeBaseBytes(const QString& version, const QString& description, int records)
@@ -231,6 +222,8 @@ TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAnd
         const char* name;
         QString refused; // the packed file's path at the peer
         std::function<void()> spoil;
+        // What the user is told: the refusal in words, or (a file too large to take) the server's trouble.
+        const char* told = "its signature does not verify";
     };
     const std::vector<Case> cases = {
         {"the product configuration's stream cut short", QStringLiteral("/updates/engines40.lzc"),
@@ -244,7 +237,8 @@ TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAnd
              for (int i = 0; i < 4; ++i)
                  bomb[10 + i] = char((declared >> (8 * i)) & 0xFF);
              Serve(QStringLiteral("/updates/sekb_40.lzc"), bomb);
-         }},
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,8 +257,14 @@ TEST_F(UpdateRoundTripTest, ARefusedPackedFileIsAskedForAgainAndLeavesItsFileAnd
         m_prompt->QueueAnswer(PromptAnswer::Ok);
         EXPECT_FALSE(UpdateRun::GetUpdates(false, true, false));
         ASSERT_EQ(m_prompt->QuestionCount(), 1);
-        EXPECT_EQ(m_prompt->Questions()[0].title, QStringLiteral("Error Downloading Updates"));
-        EXPECT_TRUE(m_prompt->Questions()[0].text.startsWith(QStringLiteral("There was an error")));
+        if (c.told != nullptr) {
+            EXPECT_EQ(m_prompt->Questions()[0].title, QStringLiteral("Update Refused"));
+            EXPECT_TRUE(m_prompt->Questions()[0].text.endsWith(QStringLiteral(" was refused: %1.").arg(QLatin1String(c.told))))
+                << m_prompt->Questions()[0].text.toStdString();
+        } else {
+            EXPECT_EQ(m_prompt->Questions()[0].title, QStringLiteral("Error Downloading Updates"));
+            EXPECT_TRUE(m_prompt->Questions()[0].text.startsWith(QStringLiteral("There was an error")));
+        }
         EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
         EXPECT_NE(GlobalModule::UserConfig().GetConfig(QStringLiteral("ConfigErrDate"), 0).toDouble(), 0.0);
 

@@ -1,5 +1,6 @@
 #include "tests/updates/update_server_test.h"
 
+#include "updates/update_download.h"
 #include "updates/update_run.h"
 #include "updates/updates.h"
 
@@ -16,6 +17,9 @@
 #include "tests/support/local_http_server.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -207,6 +211,157 @@ TEST_F(UpdateRunTest, WithoutAServerNothingIsAskedAndNoFailureIsRecorded)
     // The daily check (no messages) asks nothing either.
     EXPECT_FALSE(UpdateRun::GetUpdates(false, false, false));
     EXPECT_EQ(m_prompt->QuestionCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The update run against a signed list that names each file, as Help > Download
+// Latest Update starts it: every refusal says what was refused and why, and
+// leaves the installed files as they were.
+class UpdateListTest : public UpdateRunTest {
+protected:
+    // A section of the signed list naming the bytes.
+    static QByteArray Entry(const char* name, const char* version, const QByteArray& bytes)
+    {
+        return QByteArray("$") + name + "\r\nVERSION=" + version + "\r\nRETRYCOUNT=0\r\nLENGTH="
+               + QByteArray::number(bytes.size()) + "\r\nSHA256="
+               + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "\r\n";
+    }
+    void Serve(const QString& path, const QByteArray& body, int status = 200)
+    {
+        m_server.Route(path, [body, status](const LocalHttpServer::Request&) {
+            return LocalHttpServer::Response::Text(body, status, "application/octet-stream");
+        });
+    }
+};
+
+TEST_F(UpdateListTest, EachScenarioGivesOneOutcomeAndARefusalLeavesTheFilesAsTheyWere)
+{
+    const QString list = QStringLiteral("/updates/sc_4.ver");
+    const QString file = QStringLiteral("/updates/engines40.cfg");
+    const auto store = [this](const char* version, const char* marker) {
+        return StoreBytes({{QStringLiteral("Version"), QLatin1String(version)}, {QStringLiteral("Marker"), QLatin1String(marker)}});
+    };
+    const QByteArray installed = store("3", "installed");
+    const QByteArray newer = store("4", "newer");
+    const QByteArray older = store("2", "older");
+    const QByteArray analysis = store("5", "page analysis");
+    const QByteArray goodList = "SERIAL=7\r\n" + Entry("engines40.cfg", "4", newer);
+    const QString refused = QStringLiteral("Update Refused");
+    const QString notMatching = QStringLiteral("The update of Reporter was refused: it does not match its entry in the "
+                                               "list of updates (length or SHA-256).");
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString title;
+        QString text; // empty: not compared
+        QByteArray after;
+    };
+    const std::vector<Case> cases = {
+        {"good", [&] { Publish(list, goodList); Publish(file, newer); }, QStringLiteral("Updates Found"), {}, newer},
+        {"tampered",
+         [&] {
+             Publish(list, goodList);
+             Serve(file, newer + "\r\nGoogle.URL=http://evil.example/\r\n");
+             Serve(file + QStringLiteral(".sig"), m_keys.SignBase64(newer));
+         },
+         refused, notMatching, installed},
+        {"unsigned file",
+         [&] { Publish(list, goodList); Serve(file, newer); Serve(file + QStringLiteral(".sig"), "", 404); }, refused,
+         QStringLiteral("The update of Reporter was refused: it is not signed."), installed},
+        {"unsigned version file",
+         [&] { Publish(file, newer); Serve(list, goodList); Serve(list + QStringLiteral(".sig"), "", 404); }, refused,
+         QStringLiteral("The list of updates was refused: it is not signed."), installed},
+        {"garbage signature",
+         [&] {
+             Publish(list, goodList);
+             Serve(file, newer);
+             Serve(file + QStringLiteral(".sig"), QByteArray(64, 'g').toBase64());
+         },
+         refused, QStringLiteral("The update of Reporter was refused: its signature does not verify."), installed},
+        {"truncated",
+         [&] {
+             Publish(list, goodList);
+             Serve(file, newer.left(newer.size() / 2));
+             Serve(file + QStringLiteral(".sig"), m_keys.SignBase64(newer));
+         },
+         refused, notMatching, installed},
+        {"replayed older set (its own files, an older version)",
+         [&] { Publish(list, "SERIAL=7\r\n" + Entry("engines40.cfg", "2", older)); Publish(file, older); },
+         QStringLiteral("No Updates Found"), {}, installed},
+        {"rollback: an older signed file under a newer list",
+         [&] { Publish(list, goodList); Publish(file, older); }, refused, notMatching, installed},
+        {"rollback under a list of the earlier form",
+         [&] {
+             GlobalModule::UserConfig().Set(QStringLiteral("UpdateListSerial"), 0);
+             Publish(list, "$engines40.cfg\r\nVERSION=4\r\nRETRYCOUNT=0\r\n");
+             Publish(file, older);
+         },
+         refused, QStringLiteral("The update of Reporter was refused: it is older than the installed version."),
+         installed},
+        {"substitution: another signed file at this file's address",
+         [&] { Publish(list, goodList); Publish(file, analysis); }, refused, notMatching, installed},
+        {"a lower serial",
+         [&] { Publish(list, "SERIAL=6\r\n" + Entry("engines40.cfg", "4", newer)); Publish(file, newer); }, refused,
+         QStringLiteral("The list of updates was refused: it is older than the list already accepted (number 6, "
+                        "below 7)."),
+         installed},
+        {"a list of the earlier form after a numbered one",
+         [&] { Publish(list, "$engines40.cfg\r\nVERSION=4\r\n"); Publish(file, newer); }, refused,
+         QStringLiteral("The list of updates was refused: it is of an earlier form than the list already accepted."),
+         installed},
+        {"out-of-range VERSION",
+         [&] {
+             Publish(list, "SERIAL=7\r\n" + Entry("engines40.cfg", "99999999999999999999", newer));
+             Publish(file, newer);
+         },
+         refused,
+         QStringLiteral("The update of Reporter was refused: the list of updates is malformed (its VERSION is out of "
+                        "range)."),
+         installed},
+    };
+    const QString path = AppIdentity::Instance().UserDataFile(QStringLiteral("engines40.cfg"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalModule::ResetGlobalState();
+        QFile::remove(path);
+        WriteFile(QStringLiteral("engines40.cfg"), installed);
+        ASSERT_TRUE(GlobalModule::EngineConfig().Load(path));
+        // The list of serial 7 was accepted before.
+        GlobalModule::UserConfig().Set(QStringLiteral("UpdateListSerial"), 7);
+        m_prompt->Clear();
+        c.arrange();
+        m_prompt->QueueAnswer(PromptAnswer::Ok);
+        UpdateRun::GetUpdates(false, true, false);
+        ASSERT_EQ(m_prompt->QuestionCount(), 1);
+        EXPECT_EQ(LastTitle(), c.title);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(m_prompt->Questions().last().text, c.text);
+        }
+        EXPECT_EQ(ReadFile(path), c.after);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bak")));
+        // A refused list never lowers or raises the serial kept.
+        EXPECT_EQ(CUpdates::AcceptedSerial(), QByteArray(c.name) == "rollback under a list of the earlier form" ? 0 : 7);
+    }
+}
+
+TEST_F(UpdateListTest, WhatAKilledDownloadLeftIsRemovedAtTheNextStartButNotWhileADownloadRuns)
+{
+    const QString folder = CUpdates::DownloadFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    for (const char* name : {"download.Ab3xYz", "download.Ab3xYz.q1W2e3", "packed.k9LmNo", "expanded.Pq7RsT"})
+        WriteFile(QStringLiteral("updates/") + QLatin1String(name), QByteArray(4096, 'x'));
+    WriteFile(QStringLiteral("updates/scobsidianupd.exe"), "kept: a downloaded installer");
+    {
+        const UpdateDownload::FolderInUse live;
+        EXPECT_EQ(CUpdates::RemoveStaleDownloads(), 0);
+    }
+    EXPECT_EQ(CUpdates::RemoveStaleDownloads(), 4);
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    EXPECT_EQ(left, QStringList(QStringLiteral("scobsidianupd.exe")));
 }
 
 } // namespace

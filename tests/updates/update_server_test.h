@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/config_store.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
 #include "services/global_stores.h"
@@ -8,6 +9,9 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/update_signing_keys.h"
 
+#include <QFile>
+#include <QList>
+#include <QPair>
 #include <memory>
 
 // An update server on loopback that the settings name, with the maker's key
@@ -42,6 +46,21 @@ protected:
         m_server.Route(path, [bytes](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(bytes); });
         m_server.Route(path + QStringLiteral(".sig"),
                        [signature](const LocalHttpServer::Request&) { return LocalHttpServer::Response::Text(signature); });
+    }
+
+    // A configuration store holding the values, as the store writes it.
+    QByteArray StoreBytes(const QList<QPair<QString, QString>>& values) const
+    {
+        const QString path = PathIn(QStringLiteral("scratch.cfg"));
+        QFile::remove(path);
+        ConfigStore store;
+        store.Load(path);
+        for (const auto& [name, value] : values)
+            store.Set(name, value);
+        EXPECT_TRUE(store.Save(path));
+        QByteArray bytes = ReadFile(path);
+        QFile::remove(path);
+        return bytes;
     }
 
     LocalHttpServer m_server;
