@@ -57,8 +57,10 @@ QString AnalyticsRequest::BaseUrl(const QString& account, const QString& server,
     QString thePort = port.trimmed();
     QString scheme = QStringLiteral("http://");
     if (!account.isEmpty()) {
+        // The hosted service answers over https.
         host = GlobalModule::EngineConfig().Get(QStringLiteral("TallyhawkExportHost"), QString()).toString().trimmed();
-        thePort = QStringLiteral("80");
+        thePort.clear();
+        scheme = QStringLiteral("https://");
     }
     for (const char* prefix : {"https://", "http://"}) {
         if (host.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
@@ -161,14 +163,35 @@ const QList<std::pair<QString, QString>>& AnalyticsRequest::Reports()
     return reports;
 }
 
+AnalyticsRequest::Split AnalyticsRequest::SplitLogIn(const QString& request)
+{
+    Split split;
+    const qsizetype mark = request.indexOf(QLatin1Char('?'));
+    if (mark < 0) {
+        split.url = request;
+        return split;
+    }
+    QStringList kept;
+    QStringList logIn;
+    for (const QString& piece : request.mid(mark + 1).split(QLatin1Char('&'))) {
+        const QString key = piece.section(QLatin1Char('='), 0, 0);
+        (key == QLatin1String("username") || key == QLatin1String("password") ? logIn : kept).append(piece);
+    }
+    split.url = request.left(mark + 1) + kept.join(QLatin1Char('&'));
+    split.body = logIn.join(QLatin1Char('&')).toLatin1();
+    return split;
+}
+
 QString AnalyticsRequest::Fetch(const QString& url, QString* problem)
 {
-    // The request's address carries the log-in: only its form reaches the trace.
+    // Only the request's form reaches the trace, never its log-in.
     TraceScope trace(Module, QStringLiteral("Fetch"));
     if (problem != nullptr)
         problem->clear();
+    const Split request = SplitLogIn(url);
     CHttpClient client;
-    client.DownloadWebpage(url, true);
+    client.SetPostBody(request.body);
+    client.DownloadWebpage(request.url, true);
     const std::shared_ptr<const HttpResponse> response = client.ServerResponse();
     if (!response || !response->Succeeded())
         return {};

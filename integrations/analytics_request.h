@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -8,16 +9,18 @@
 
 // The requests of the analytics server's export service: the profile list of
 // an account, the top keywords or phrases of a report, and one day's
-// entry-page data. Each is a GET of <server>/kvd/bin/KVDExport with its keys in
-// a fixed order; every value is percent-encoded except the relative date
-// macros, which are held encoded; the log-in values go enciphered
-// (AnalyticsCipher). Answers are XML, read after their comments are removed.
-// No URL, log-in value or answer is written to the trace.
+// entry-page data. Each is a request of <server>/kvd/bin/KVDExport with its
+// keys in a fixed order; every value is percent-encoded except the relative
+// date macros, which are held encoded; the log-in values go enciphered
+// (AnalyticsCipher) in the body of a POST, never in the address, where a
+// proxy's log would keep them; the hosted service is asked over https. Answers
+// are XML, read after their comments are removed. No URL, log-in value or
+// answer is written to the trace.
 class AnalyticsRequest {
 public:
     // Where a connection's requests go: the hosted service's export host (the product
-    // configuration's TallyhawkExportHost, port 80) for a connection with an account,
-    // else the server and port given ("https://" before the server: https). "" when
+    // configuration's TallyhawkExportHost, over https) for a connection with an account,
+    // else the server and port given ("https://" before the server: https only). "" when
     // the hosted host is not set up or no server is given: nothing is sent.
     static QString BaseUrl(const QString& account, const QString& server, const QString& port);
     // The text told when there is nowhere to send a request.
@@ -42,7 +45,16 @@ public:
     // "" when the server could not be reached, and also when the answer is not whole
     // (cut at the page size limit) or its bytes are not of its encoding: then *problem,
     // when given, is the text that tells the user so (UnreadableAnswerText).
+    // The log-in keys of the request (username, password) are sent as the body of
+    // a POST; the rest stays the address.
     static QString Fetch(const QString& url, QString* problem = nullptr);
+    // A request as it is sent: the address without the log-in, and the log-in
+    // keys as a form body ("" when the request holds none).
+    struct Split {
+        QString url;
+        QByteArray body;
+    };
+    static Split SplitLogIn(const QString& request);
     // The text of an answer that cannot be used, with the reason.
     static QString UnreadableAnswerText(const QString& why);
     // The text of XML bytes (the rules of Fetch); "" and *why set when they cannot be read.

@@ -1,5 +1,7 @@
 #include "net/connection/http_page_client.h"
 
+#include "platform/common_procs.h"
+
 #include "net/connection/browser_headers.h"
 #include "net/connection/proxy_settings.h"
 #include "platform/http_client.h"
@@ -91,14 +93,22 @@ QString CHttpClient::DownloadWebpage(const QString& sURL, bool bSilent, bool bNo
                               QLatin1Char('/');
     }
     HttpRequest request;
-    request.method = "GET";
+    request.method = m_postBody.isEmpty() ? "GET" : "POST";
     request.url = url;
     request.headers = BrowserHeaders::ParseHeaderBlock(BrowserHeaders::BuildHeaderBlock(options));
+    if (!m_postBody.isEmpty()) {
+        request.body = m_postBody;
+        request.headers.append({QStringLiteral("Content-Type"), QString::fromLatin1(m_postType)});
+    }
     if (!authorization.isEmpty())
         request.headers.append({QStringLiteral("Authorization"), authorization});
     request.timeoutMs = qint64(m_timeout > 0 ? m_timeout : 45) * 1000;
     request.sizeLimit = m_sizeLimit;
     request.proxy = ProxySettings::Current();
+    // The authorities the settings name (a private server), else the system's.
+    request.caFile = CommonProcs::ReadSetting(CommonProcs::SettingsFile(), QStringLiteral("HTTPDownload"),
+                                              QStringLiteral("CAFile"), QString())
+                         .trimmed();
 
     HttpClient client;
     const HttpResponse response = client.Execute(request);

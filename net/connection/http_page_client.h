@@ -5,13 +5,22 @@
 #include <QString>
 #include <memory>
 
-// The blocking web-page client: one GET of one page with the program's
+// The blocking web-page client: one GET (or POST) of one page with the program's
 // browser-like request headers and the connection's proxy settings. It waits
 // for the answer in a nested event loop, so window events keep flowing.
 // Redirects are not followed: a 3xx answer is handed back in ServerResponse.
 class CHttpClient {
 public:
     CHttpClient();
+
+    // The next requests are POSTs of this body (form fields, or the given type),
+    // so that values such as a log-in travel in the body and never in the address;
+    // empty: GETs.
+    void SetPostBody(const QByteArray& body, const QByteArray& contentType = "application/x-www-form-urlencoded")
+    {
+        m_postBody = body;
+        m_postType = contentType;
+    }
 
     // Seconds for the whole request (default 45).
     qint32 timeout() const { return m_timeout; }
@@ -43,6 +52,8 @@ public:
     static QString UrlForLog(const QString& url);
 
 private:
+    QByteArray m_postBody;
+    QByteArray m_postType;
     qint32 m_timeout = 45;
     qint64 m_sizeLimit = 0;
     std::shared_ptr<const HttpResponse> m_response;

@@ -4,6 +4,7 @@
 #include "platform/config_store.h"
 #include "platform/trace_log.h"
 #include "services/global_stores.h"
+#include "shell/settings_file.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/temp_home.h"
@@ -30,12 +31,13 @@ protected:
         GlobalModule::ResetConfigStores();
         TempHomeTest::TearDown();
     }
-    // The keys of the last request in the order they came, and their decoded values.
-    QList<std::pair<QString, QString>> LastQuery() const
+    // The keys of the last request's address (or, body true, of its body) in the
+    // order they came, and their decoded values.
+    QList<std::pair<QString, QString>> LastQuery(bool body = false) const
     {
         QList<std::pair<QString, QString>> keys;
         const QByteArray target = m_peer.Requests().last().target;
-        const QByteArray query = target.mid(target.indexOf('?') + 1);
+        const QByteArray query = body ? m_peer.Requests().last().body : target.mid(target.indexOf('?') + 1);
         for (const QByteArray& piece : query.split('&')) {
             const qsizetype equals = piece.indexOf('=');
             keys.append({QString::fromUtf8(piece.left(equals)),
@@ -77,19 +79,23 @@ TEST_F(AnalyticsRequestTest, AKeywordReportSendsItsKeysInOrderAndReadsTheTable)
               (QStringList{QStringLiteral("red shoes"), QStringLiteral("blue shoes"), QStringLiteral("trimmedentry")}));
 
     const QList<std::pair<QString, QString>> query = LastQuery();
-    EXPECT_EQ(KeysOf(query), (QStringList{"profile", "report", "dateRangeType", "dateRangeMacro", "username", "password",
-                                          "accountAlias", "numTableItems", "uncompressed", "template", "source"}));
+    EXPECT_EQ(KeysOf(query), (QStringList{"profile", "report", "dateRangeType", "dateRangeMacro", "accountAlias",
+                                          "numTableItems", "uncompressed", "template", "source"}));
     EXPECT_EQ(query.at(0).second, QStringLiteral("prof 1"));
     EXPECT_EQ(query.at(3).second, QStringLiteral("%start=day-7;duration=day+7%"));
-    EXPECT_EQ(query.at(6).second, QStringLiteral("shop & co")) << "the & arrives as typed";
-    EXPECT_EQ(query.at(7).second, QStringLiteral("*"));
-    EXPECT_EQ(query.at(9).second, QStringLiteral("_internal_sco.wct"));
-    EXPECT_EQ(AnalyticsCipher().Decrypt(query.at(4).second), user);
-    EXPECT_EQ(AnalyticsCipher().Decrypt(query.at(5).second), password);
+    EXPECT_EQ(query.at(4).second, QStringLiteral("shop & co")) << "the & arrives as typed";
+    EXPECT_EQ(query.at(5).second, QStringLiteral("*"));
+    EXPECT_EQ(query.at(7).second, QStringLiteral("_internal_sco.wct"));
+    // The log-in travels in the body of a POST, never in the address a proxy's log keeps.
+    EXPECT_EQ(m_peer.Requests().last().method, QByteArray("POST"));
+    const QList<std::pair<QString, QString>> logIn = LastQuery(true);
+    EXPECT_EQ(KeysOf(logIn), (QStringList{"username", "password"}));
+    EXPECT_EQ(AnalyticsCipher().Decrypt(logIn.at(0).second), user);
+    EXPECT_EQ(AnalyticsCipher().Decrypt(logIn.at(1).second), password);
     const QByteArray target = m_peer.Requests().last().target;
-    EXPECT_FALSE(target.contains("p%26ss") || target.contains(password.toUtf8()));
+    EXPECT_FALSE(target.contains("username") || target.contains("password") || target.contains(password.toUtf8()));
     const QString trace = TraceLog::Instance().RecentLines().join(QLatin1Char('\n'));
-    EXPECT_FALSE(trace.contains(query.at(5).second)) << "no enciphered log-in in the trace";
+    EXPECT_FALSE(trace.contains(logIn.at(1).second)) << "no enciphered log-in in the trace";
     EXPECT_FALSE(trace.contains(QLatin1String("red shoes"))) << "no answer in the trace";
 }
 
@@ -97,8 +103,8 @@ TEST_F(AnalyticsRequestTest, TheOtherRequestsAndTheTemplateRule)
 {
     m_answer = "<r/>";
     AnalyticsRequest::Fetch(Base() + AnalyticsRequest::ProfileListQuery(QStringLiteral("u"), QStringLiteral("p"), QString()));
-    EXPECT_EQ(KeysOf(LastQuery()),
-              (QStringList{"controlData", "username", "password", "accountAlias", "uncompressed", "source"}));
+    EXPECT_EQ(KeysOf(LastQuery()), (QStringList{"controlData", "accountAlias", "uncompressed", "source"}));
+    EXPECT_EQ(KeysOf(LastQuery(true)), (QStringList{"username", "password"}));
     AnalyticsRequest::Fetch(Base() + AnalyticsRequest::KeywordReportQuery(QStringLiteral("p"), QStringLiteral("myreport"),
                                                                           QStringLiteral("%25x%25"), QStringLiteral("u"),
                                                                           QStringLiteral("p"), QString(), QStringLiteral("50")));
@@ -117,13 +123,37 @@ TEST_F(AnalyticsRequestTest, TheOtherRequestsAndTheTemplateRule)
         << "the hosted host is not set up: nothing is sent";
     GlobalModule::EngineConfig().Set(QStringLiteral("TallyhawkExportHost"), QStringLiteral("export.example"));
     EXPECT_EQ(AnalyticsRequest::BaseUrl(QStringLiteral("acct"), QStringLiteral("own"), QStringLiteral("1")),
-              QStringLiteral("http://export.example:80/kvd/bin/KVDExport?"));
+              QStringLiteral("https://export.example/kvd/bin/KVDExport?"));
     EXPECT_EQ(AnalyticsRequest::BaseUrl(QString(), QStringLiteral("https://stats.local"), QStringLiteral("7099")),
               QStringLiteral("https://stats.local:7099/kvd/bin/KVDExport?"));
     EXPECT_EQ(AnalyticsRequest::BaseUrl(QString(), QString(), QStringLiteral("7099")), QString());
 
     // No answer at all.
     EXPECT_EQ(AnalyticsRequest::Fetch(m_peer.Url(QStringLiteral("/close"))), QString());
+}
+
+TEST_F(AnalyticsRequestTest, AnHttpsServerIsAskedOnlyOverATrustedLinkAndTheLogInNeverGoesInTheAddress)
+{
+    LocalHttpServer tls;
+    ASSERT_TRUE(tls.Start(true));
+    tls.Route(QStringLiteral("/kvd/bin/KVDExport"), [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response::Text("<r>over tls</r>", 200, "text/xml");
+    });
+    const QString base =
+        AnalyticsRequest::BaseUrl(QString(), QStringLiteral("https://127.0.0.1"), QString::number(tls.Port()));
+    ASSERT_TRUE(base.startsWith(QStringLiteral("https://")));
+    const QString request = base + AnalyticsRequest::ProfileListQuery(QStringLiteral("u"), QStringLiteral("p"), QString());
+
+    // Its certificate not trusted: nothing is sent.
+    EXPECT_EQ(AnalyticsRequest::Fetch(request), QString());
+    EXPECT_EQ(tls.RequestCount(QStringLiteral("/kvd/bin/KVDExport")), 0);
+
+    ASSERT_TRUE(SettingsFile::HTTPDownload::CAFile.Write(LocalHttpServer::CertificateFile()));
+    EXPECT_EQ(AnalyticsRequest::Fetch(request), QStringLiteral("<r>over tls</r>"));
+    ASSERT_EQ(tls.RequestCount(QStringLiteral("/kvd/bin/KVDExport")), 1);
+    EXPECT_EQ(tls.Requests().last().method, QByteArray("POST"));
+    EXPECT_FALSE(tls.Requests().last().target.contains("password"));
+    EXPECT_TRUE(tls.Requests().last().body.startsWith("username="));
 }
 
 TEST_F(AnalyticsRequestTest, AnswersWithoutTheirDataGiveTheServersMessage)

@@ -9,6 +9,7 @@
 
 #include <QFile>
 
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,7 +94,10 @@ TEST_F(KvdKeywordImportTest, AnImportGathersTheTablesKeywordsOrTellsTheServersAn
     EXPECT_FALSE(sent.query.hasQueryItem(QStringLiteral("template")));
     EXPECT_EQ(sent.query.queryItemValue(QStringLiteral("profile")), QStringLiteral("shop-profile"));
     EXPECT_FALSE(sent.target.contains("s3cret") || sent.target.contains("owner"));
-    EXPECT_EQ(AnalyticsCipher().Decrypt(sent.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded)),
+    // The log-in goes in the body of the POST, not in the address.
+    EXPECT_FALSE(sent.query.hasQueryItem(QStringLiteral("password")));
+    EXPECT_EQ(AnalyticsCipher().Decrypt(QUrlQuery(QString::fromLatin1(sent.body)).queryItemValue(QStringLiteral("password"),
+                                                                                              QUrl::FullyDecoded)),
               QStringLiteral("s3cret"));
 
     // Only "TrimmedEntry": no keywords, and the dialog closes.

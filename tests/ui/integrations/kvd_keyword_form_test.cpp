@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,7 +104,10 @@ TEST_F(KvdKeywordFormTest, ANewConnectionLogsInPicksAProfileAndIsSaved)
     EXPECT_EQ(saved, QStringLiteral("Shop stats"));
     const LocalHttpServer::Request& login = m_peer.Requests().last();
     EXPECT_EQ(login.query.queryItemValue(QStringLiteral("controlData")), QStringLiteral("1"));
-    EXPECT_EQ(AnalyticsCipher().Decrypt(login.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded)),
+    // The log-in goes in the body of the POST, not in the address.
+    EXPECT_FALSE(login.query.hasQueryItem(QStringLiteral("password")));
+    EXPECT_EQ(AnalyticsCipher().Decrypt(QUrlQuery(QString::fromLatin1(login.body)).queryItemValue(QStringLiteral("password"),
+                                                                                              QUrl::FullyDecoded)),
               QStringLiteral("pw&1"));
     EXPECT_FALSE(login.target.contains("admin"));
     cTallyhawkConnection stored;
