@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -30,6 +31,34 @@ const QString CrLf = QStringLiteral("\r\n");
 QString Text(qint32 id, const char* english)
 {
     return CommonModule::GetLocalizedString(id, QString::fromUtf8(english));
+}
+
+// The files of the report's own folder that it links by bare name (its
+// style sheet, its pictures): what it needs to look as it does on disk. A
+// name with a scheme, a folder or ".." is no file of the folder.
+QStringList ReportCompanions(const QString& report)
+{
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression linked(QStringLiteral("(?:src|href)\\s*=\\s*[\"']([^\"'<>]+)[\"']"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kinds(QStringLiteral("\\.(css|png|gif|jpe?g|svg|webp|ico)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString folder = CommonProcs::FolderPart(report);
+    QStringList files;
+    for (auto match = linked.globalMatch(text); match.hasNext();) {
+        const QString name = match.next().captured(1).trimmed();
+        if (name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name.startsWith(QLatin1Char('.')) || !kinds.match(name).hasMatch())
+            continue;
+        const QString path = CommonProcs::JoinPath(folder, name);
+        const QFileInfo info(path);
+        if (info.isFile() && !info.isSymLink() && !files.contains(path))
+            files << path;
+    }
+    return files;
 }
 
 QStringList Lines(const QString& text)
@@ -234,6 +263,10 @@ void SubmitReports::SendEmail(bool bAbort)
             QFile::remove(archive);
             CZip zip;
             const bool zipped = QFileInfo(report).isFile() && zip.ZipFile(report, archive);
+            // The report's style sheet and pictures travel with it.
+            if (zipped)
+                for (const QString& companion : ReportCompanions(report))
+                    zip.ZipFile(companion, archive);
             if (zipped && m_form.IncludeSubmissionResults() && m_form.LastRecords()) {
                 // Result pages by file name from the results folder only.
                 const QString folder = CommonProcs::FolderPart(report);

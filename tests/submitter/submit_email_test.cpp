@@ -9,13 +9,16 @@
 #include "platform/scripted_prompt.h"
 #include "platform/trace_log.h"
 #include "services/global_stores.h"
+#include "tests/support/headless_chromium.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/smtp_peer.h"
 #include "tests/support/submit_reports_form_double.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/zip_entries.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -302,3 +305,44 @@ TEST_F(SubmitEmailTest, SendNowCancelsItsOwnSendInAStalledData)
 }
 
 } // namespace
+
+TEST_F(SubmitEmailTest, TheMailedZipCarriesTheReportsStyleSheetAndPicturesAndRendersStyled)
+{
+    StartPeer();
+    form.zip = true;
+    // A report as the template writes it: its style sheet and a picture beside it.
+    WriteFile(QStringLiteral("results/") + QFileInfo(report).fileName(),
+              "<!DOCTYPE html><html><head><link rel=\"stylesheet\" href=\"report.css\"></head><body>"
+              "<h1>Report</h1><img src=\"logo.png\" alt=\"\"><a href=\"https://elsewhere.example/x.css\">x</a>"
+              "<img src=\"../outside.png\"></body></html>");
+    WriteFile(QStringLiteral("results/report.css"), "body { background: rgb(10, 120, 200); margin: 0; }");
+    QImage logo(4, 4, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(form.resultsFolder + QStringLiteral("/logo.png")));
+    WriteFile(QStringLiteral("outside.png"), "not the folder's");
+    EXPECT_EQ(SendError(), 0);
+    ASSERT_EQ(peer.MessageCount(), 1);
+
+    // The zip as mailed, read back: the report with what it links by name.
+    const QList<std::pair<QString, QByteArray>> entries =
+        ZipEntries(ReadFile(form.resultsFolder + QStringLiteral("/SR025.zip")));
+    QStringList names;
+    const QString unpacked = PathIn(QStringLiteral("unpacked"));
+    QDir().mkpath(unpacked);
+    for (const auto& [name, bytes] : entries) {
+        names << name;
+        QFile out(unpacked + QLatin1Char('/') + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("SR025.htm"), QStringLiteral("logo.png"), QStringLiteral("report.css")}));
+
+    if (!HeadlessChromium::Available())
+        GTEST_SKIP() << "no headless Chromium on this machine";
+    const HeadlessChromium browser(PathIn(QStringLiteral("chromium")));
+    const QImage shot(browser.Screenshot(unpacked + QStringLiteral("/SR025.htm"), QStringLiteral("mailed-report")));
+    ASSERT_FALSE(shot.isNull());
+    // The style sheet's background, away from the heading and the picture.
+    EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(10, 120, 200));
+}
