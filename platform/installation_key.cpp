@@ -10,6 +10,7 @@
 #include <QMutex>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,24 +71,30 @@ QByteArray ReadKeyFile(const QString& path)
     return key;
 }
 
-// Writes the key file, owner-only from its creation, never over another one.
+// Writes the key file, owner-only from its creation, never over another one:
+// the key is written whole to a file of its own and only then linked to the
+// key file's name, so another start never reads a key file half written.
 // EEXIST when another start made one first.
 int WriteKeyFile(const QString& path, const QByteArray& key)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray encoded = QFile::encodeName(path);
-    const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    QByteArray temporary = encoded + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
     QByteArray text = key.toBase64() + '\n';
     const ssize_t n = ::write(fd, text.constData(), size_t(text.size()));
+    int error = n == ssize_t(text.size()) ? 0 : (n < 0 ? errno : ENOSPC);
     sodium_memzero(text.data(), size_t(text.size()));
-    int error = n == ssize_t(key.toBase64().size() + 1) ? 0 : (n < 0 ? errno : ENOSPC);
+    if (error == 0 && ::fchmod(fd, 0600) != 0)
+        error = errno;
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     ::close(fd);
-    if (error != 0)
-        ::unlink(encoded.constData());
+    if (error == 0 && ::link(temporary.constData(), encoded.constData()) != 0)
+        error = errno;
+    ::unlink(temporary.constData());
     return error;
 }
 
