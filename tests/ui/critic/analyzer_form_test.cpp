@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -171,8 +172,10 @@ TEST_F(AnalyzerFormTest, StartStopsOnAMissingPageAndOtherwiseAnalysesAndShowsThe
     form->tabAnalyzer->setCurrentIndex(0);
     TypeInto(form->txtPage, QStringLiteral("http://example.com/widgets.htm"));
     TypeInto(form->ComboDomainName, QStringLiteral("example.com"));
-    form->keywordBasket->SetKeywords(QStringLiteral("blue widgets"));
-    form->keywordBasket->SetSelectedKeyword(QStringLiteral("blue widgets"));
+    // The keyword typed into the Keywords tab's entry line, which has the focus.
+    QTest::mouseClick(form->tabAnalyzer->tabBar(), Qt::LeftButton, {}, form->tabAnalyzer->tabBar()->tabRect(1).center());
+    ASSERT_EQ(QApplication::focusWidget(), form->keywordBasket->txtEnterKeyword());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("blue widgets"));
     form->tabAnalyzer->setCurrentIndex(2);
     ASSERT_NO_FATAL_FAILURE(ChooseEngine(*form->engineList, form->engineList->Tree(0)->List(
                                                                  form->engineList->Tree(0)->Model().ItemAtRow(0))));

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -44,8 +46,10 @@ TEST_F(AnalyzerLargePageTest, TheEditorShowsAWindowOfTheLargePageAndFindNextMove
     ASSERT_NE(form, nullptr);
     form->txtPage->setFocus();
     QTest::keyClicks(form->txtPage, page);
-    form->keywordBasket->SetKeywords(QStringLiteral("zebra"));
-    form->keywordBasket->SetSelectedKeyword(QStringLiteral("zebra"));
+    // The keyword typed into the Keywords tab's entry line, which has the focus.
+    QTest::mouseClick(form->tabAnalyzer->tabBar(), Qt::LeftButton, {}, form->tabAnalyzer->tabBar()->tabRect(1).center());
+    ASSERT_EQ(QApplication::focusWidget(), form->keywordBasket->txtEnterKeyword());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zebra"));
     form->tabAnalyzer->setCurrentIndex(7);
 
     Prompts().QueueAnswer(PromptAnswer::Ok);
