@@ -120,8 +120,9 @@ public:
     // Records the report driver skipped because of the page-analysis markers.
     qint16 CriticSkippedRecords() const { return m_CriticSkippedRecords; }
     void SetCriticSkippedRecords(qint16 value) { m_CriticSkippedRecords = value; }
-    // The listings the reports read from the search's saved pages (0 until
-    // they are read): fewer than NumMatches when the search ended early.
+    // The listings the reports read from the search's saved pages (-1 until
+    // they are read, 0 for the engine's page without results): fewer than
+    // NumMatches when the search ended early.
     qint16 ListingsRead() const { return m_ListingsRead; }
     void SetListingsRead(qint16 value) { m_ListingsRead = value; }
     // The listings a "not in the first N" of this search counts: those read
@@ -130,6 +131,17 @@ public:
     {
         return m_ListingsRead > 0 && m_ListingsRead < asked ? m_ListingsRead : asked;
     }
+    // True when the reports read the engine's page without results.
+    bool FoundNoListings() const { return m_ListingsRead == 0; }
+    // Why the engine refused the search's last request: the answer's status
+    // ("429 Too Many Requests") or the FailString message its page matched;
+    // empty when it did not refuse it.
+    const QString& Refusal() const { return m_Refusal; }
+    void SetRefusal(const QString& value) { m_Refusal = value; }
+    // True when the search's paging ended before the listings asked for
+    // although its last page was not the engine's last one.
+    bool PagingEndedEarly() const { return m_PagingEndedEarly; }
+    void SetPagingEndedEarly(bool value) { m_PagingEndedEarly = value; }
     // Added to the start index of every result page (engine value PatternStartAtAdjust).
     qint16 StartAtAdjust() const { return m_StartAtAdjust; }
     void SetStartAtAdjust(qint16 value) { m_StartAtAdjust = value; }
@@ -422,7 +434,9 @@ private:
     bool m_CriticExcludePageRecord = false;
     bool m_CriticIncludeRecords = false;
     qint16 m_CriticSkippedRecords = 0;
-    qint16 m_ListingsRead = 0;
+    qint16 m_ListingsRead = -1;
+    QString m_Refusal;
+    bool m_PagingEndedEarly = false;
     qint16 m_StartAtAdjust = 0;
     QString m_URLUniqueString;
     QString m_SearchURL;

@@ -100,6 +100,7 @@ bool MissionReportStage::CreateReports()
     m_times.m_dPhaseStart = Clock::Instance().Now();
     m_nUnmeasuredSearches = 0;
     m_sHistoryRepair.clear();
+    m_sSearchNotes.clear();
     DriverHold reports(m_oReports);
     try {
         MissionDataType& mission = GlobalModule::MissionData()[m_window.MissionIndex()];
@@ -114,6 +115,7 @@ bool MissionReportStage::CreateReports()
             return result;
         if (!reports->CreateSummaryDetailReports())
             return result;
+        m_sSearchNotes = reports->SearchNotes();
 
         const bool deepSearch = GlobalModule::DeepSearch();
         if (deepSearch) {

@@ -44,6 +44,9 @@ public:
     // damage and the copy kept of it), which the run's progress list, and so
     // its Log report, also tells; empty when nothing was repaired.
     const QString& HistoryRepair() const { return m_sHistoryRepair; }
+    // What the last CreateReports found of the searches for the run's row of
+    // the scheduler log (CReports::SearchNotes).
+    const QString& SearchNotes() const { return m_sSearchNotes; }
 
 private:
     // The report steps between the Summary/Detail reports and the Menu
@@ -66,6 +69,7 @@ private:
     MissionRunTimes& m_times;
     CReports* m_oReports = nullptr;
     qint32 m_nUnmeasuredSearches = 0;
+    QString m_sSearchNotes;
     // The export date range, kept from one stage to the next.
     QString m_sExportFromDate;
     QString m_sExportToDate;

@@ -206,6 +206,9 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
                                               .replace(QStringLiteral("%1"), QString::number(unmeasured));
                     note = note.isEmpty() ? count : note + QLatin1Char(' ') + count;
                 }
+                const QString searches = m_ReportStage->SearchNotes();
+                if (!searches.isEmpty())
+                    note = note.isEmpty() ? searches : note + QLatin1Char(' ') + searches;
                 EndUnattendedMission(Text(9721, "Completed"), note);
             }
             // The window goes once this handler has returned: the download
@@ -220,9 +223,13 @@ bool MissionRun::EndRunSteps(bool& bSuccess, bool patternPhase, bool& unlock)
     } else if (!bSuccess) {
         const bool dedicated = patternPhase ? m_Jobs.DedicatedConnection() : m_Searches->Dedicated();
         restarting = OfferRestart(Download1.LostConnection(), dedicated);
-        if (!restarting)
-            EndUnattendedMission(Text(10802, "Failed"),
-                                 everySearchFailed ? Text(9732, "WARNING: Searches are Failing!") : QString());
+        if (!restarting) {
+            QString note = everySearchFailed ? Text(9732, "WARNING: Searches are Failing!") : QString();
+            const QString searches = reportsMade ? m_ReportStage->SearchNotes() : QString();
+            if (!searches.isEmpty())
+                note = note.isEmpty() ? searches : note + QLatin1Char(' ') + searches;
+            EndUnattendedMission(Text(10802, "Failed"), note);
+        }
     }
 
     // 7. The end of the pattern phase.

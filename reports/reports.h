@@ -134,6 +134,13 @@ public:
     static QString DecodeListingEscapes(const QString& text, CEngineConfig& engineConfig);
     // "%" and two (or, at the end, one) hexadecimal digits decoded as a Latin-1 character.
     static QString DecodePercentEscapes(const QString& text);
+    // The text of a search that failed ("... search FAILED to complete.  No
+    // results to report."), naming the engine's refusal when it refused the
+    // search; HTML, the outside texts escaped.
+    static QString FailedSearchText(const EngineClass& search);
+    // "<engine> refused the search (<why>)." for a search its engine refused,
+    // else empty; plain text.
+    static QString RefusalText(const EngineClass& search);
     // True when the URL lies on one of the user's domains (the window's domain
     // box): an entry's host must equal the URL's host or end it after a ".",
     // and an entry's path must begin the URL's path. An empty entry matches nothing.
@@ -171,6 +178,11 @@ public:
     // What the last SaveHistory repaired in a damaged history file (the damage
     // and the copy kept of it); empty when it found nothing to repair.
     const QString& HistoryRepair() const { return m_sHistoryRepair; }
+    // What the run's row of the scheduler log tells of its searches beside
+    // its outcome, after CreateSummaryDetailReports: the failed searches each
+    // engine refused ("Kilo Find refused 3 searches (429 Too Many
+    // Requests).") and the searches whose paging ended early; empty when none.
+    QString SearchNotes();
     const QString& LastRunFile() const { return m_sLastRunFile; }
     const QString& PreviousDayFile() const { return m_sPreviousDayFile; }
     // The searches of this run (engine, keyword) whose ranking could not be

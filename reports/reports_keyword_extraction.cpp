@@ -130,6 +130,61 @@ void CReports::UpdateUrlFound(UrlFoundStore& store, const CReportsKeywordMatch& 
     store.KeepTopPosition(match.Engine(), match.Url(), match.Position(), Clock::Instance().Now().date());
 }
 
+QString CReports::RefusalText(const EngineClass& search)
+{
+    if (search.Refusal().isEmpty())
+        return {};
+    return CommonProcs::FillPlaceholders(
+        CommonModule::GetLocalizedString(12990, QStringLiteral("%1 refused the search (%2).")),
+        {QStringLiteral("%1"), search.EngineName(), QStringLiteral("%2"), search.Refusal()});
+}
+
+QString CReports::SearchNotes()
+{
+    // Engines in the mission's order, each with its refused searches and the
+    // reason of the last one.
+    QStringList engines;
+    QList<std::pair<qint32, QString>> refused;
+    qint32 shortPaging = 0;
+    for (const std::shared_ptr<EngineClass>& search : SearchList()) {
+        if (IsSearchSuccessful(*search)) {
+            if (search->PagingEndedEarly())
+                ++shortPaging;
+            continue;
+        }
+        if (search->Refusal().isEmpty())
+            continue;
+        qsizetype at = engines.indexOf(search->EngineName());
+        if (at < 0) {
+            at = engines.size();
+            engines << search->EngineName();
+            refused.append({0, QString()});
+        }
+        ++refused[at].first;
+        refused[at].second = search->Refusal();
+    }
+    QStringList notes;
+    for (qsizetype i = 0; i < engines.size(); ++i)
+        notes << CommonProcs::FillPlaceholders(
+            CommonModule::GetLocalizedString(12991, QStringLiteral("%1 refused %2 searches (%3).")),
+            {QStringLiteral("%1"), engines.at(i), QStringLiteral("%2"), QString::number(refused.at(i).first),
+             QStringLiteral("%3"), refused.at(i).second});
+    if (shortPaging > 0)
+        notes << CommonModule::GetLocalizedString(12992, QStringLiteral("Paging ended early in %1 searches."))
+                     .replace(QStringLiteral("%1"), QString::number(shortPaging));
+    return notes.join(QLatin1Char(' '));
+}
+
+QString CReports::FailedSearchText(const EngineClass& search)
+{
+    const QString refusal = RefusalText(search);
+    if (refusal.isEmpty())
+        return QStringLiteral("%1 search FAILED to complete.  No results to report.")
+            .replace(QStringLiteral("%1"), ReportEscaping::HtmlText(search.Description()));
+    return ReportEscaping::HtmlText(search.Description()) + QStringLiteral(" search FAILED to complete: ") +
+           ReportEscaping::HtmlText(refusal) + QStringLiteral("  No results to report.");
+}
+
 void CReports::ExtractKeywordMatches(const QString& content, const QString& contentUpper, EngineClass& search,
                                      const QString& detailFileUrl, const QString& searchType,
                                      CEngineConfig& engineConfig, UrlFoundStore& urlFoundStore)
@@ -152,13 +207,13 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
         bool walk = true;
         if (contentUpper == MissionModule::NoRecordsFound) {
             walk = false;
+            search.SetListingsRead(0);
         } else if (contentUpper.left(15) == MissionModule::SpecialErrorPrefix) {
             errorFlag = true;
             walk = false;
         } else if (contentUpper == QLatin1String("<SEARCH FAILED>")) {
             errorFlag = true;
-            failureText = QStringLiteral("%1 search FAILED to complete.  No results to report.")
-                              .replace(QStringLiteral("%1"), ReportEscaping::HtmlText(search.Description()));
+            failureText = FailedSearchText(search);
             RecordFailedSearch(search, detailFileUrl, searchType);
             walk = false;
         } else if (TrimSpaces(content).isEmpty()) {

@@ -117,7 +117,6 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     m_windowPlaces.clear();
     m_cursors.clear();
     m_inOrder = false;
-    m_MaxMatchesScanned = 0;
     m_engineRuns.reset();
     const MissionDataType& mission = Mission();
     const qint32 k = mission.IncludeSponsoredOption == 2 ? 1 : 0;
@@ -152,8 +151,6 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     for (qsizetype place = 0; place < count; ++place) {
         RankingReportTexts::PrefetchRowAhead(rows, place, count, RankingReportTexts::KeywordText);
         const CReportsResult& row = *rows.at(place);
-        if (row.MatchesScanned() > m_MaxMatchesScanned)
-            m_MaxMatchesScanned = row.MatchesScanned();
         m_engineRuns->Add(static_cast<qint32>(place), row.Keyword().isEmpty() ? none : row.Engine());
         if (!row.IsFromUserDomain())
             continue;
@@ -349,6 +346,8 @@ void CReportsKeywordSummaryReport::AddRow(Rankings& entry, const CReportsResult&
             KeepBest(entry.Position[i], offered[i]);
     }
     entry.Known = true;
+    if (row.MatchesScanned() > entry.Scanned)
+        entry.Scanned = row.MatchesScanned();
 }
 
 CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInOrder(qint32 place, qsizetype engine)
@@ -435,23 +434,28 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsAt(
 QString CReportsKeywordSummaryReport::FormatRankingChange(qint32 change)
 {
     if (change == 0)
-        return QStringLiteral("-");
+        return QStringLiteral("0");
     if (change > 0)
         return QStringLiteral("<SPAN class=\"BlueText\">+") + QString::number(change) + QStringLiteral("</SPAN>");
     return QStringLiteral("<SPAN class=\"RedText\">") + QString::number(change) + QStringLiteral("</SPAN>");
 }
 
-QString CReportsKeywordSummaryReport::ChangeCell(qint32 cur, qint32 prev) const
+qint32 CReportsKeywordSummaryReport::ScannedOf(const Rankings& r) const
+{
+    return r.Scanned > 0 ? r.Scanned : Mission().SearchMatches;
+}
+
+QString CReportsKeywordSummaryReport::ChangeCell(qint32 cur, qint32 prev, qint32 scanned) const
 {
     // Nothing to compare: not measured now, or no run measured it before.
     if (cur < 0 || prev < 0 || (cur == 0 && prev == 0))
         return QStringLiteral("-");
     if (cur > 0 && prev == 0) {
-        const qint32 n = cur > m_MaxMatchesScanned ? 1 : m_MaxMatchesScanned - cur + 1;
+        const qint32 n = cur > scanned ? 1 : scanned - cur + 1;
         return QStringLiteral("<SPAN class=\"BlueText\">") + QString::number(n) + QStringLiteral("+</SPAN>");
     }
     if (cur == 0) {
-        const qint32 n = prev > m_MaxMatchesScanned ? -m_MaxMatchesScanned - 1 : prev - m_MaxMatchesScanned - 1;
+        const qint32 n = prev > scanned ? -scanned - 1 : prev - scanned - 1;
         return QStringLiteral("<SPAN class=\"RedText\">") + QString::number(n) + QStringLiteral("+</SPAN>");
     }
     return FormatRankingChange(prev - cur);
@@ -466,7 +470,7 @@ QString CReportsKeywordSummaryReport::CurrentCell(const Rankings& r, int at)
         return HtmlText(KeywordStandingTexts::NotMeasuredText());
     if (now == CReportsResult::NotFound && r.Known && r.Position[at + 1] > 0)
         return HtmlText(CommonModule::GetLocalizedString(9359, QStringLiteral("now not in the first %1"))
-                            .replace(QLatin1String("%1"), QString::number(m_MaxMatchesScanned)));
+                            .replace(QLatin1String("%1"), QString::number(ScannedOf(r))));
     return QStringLiteral("-");
 }
 
@@ -509,7 +513,7 @@ const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::Curr
     if (now == CReportsResult::NotMeasured && r.Known)
         return Fixed(texts.NotMeasured, [&] { return CurrentCell(r, at); });
     if (now == CReportsResult::NotFound && r.Known && r.Position[at + 1] > 0)
-        return Fixed(texts.NotInFirst, [&] { return CurrentCell(r, at); });
+        return KeptCell(texts.NotInFirst, ScannedOf(r), field, [&] { return CurrentCell(r, at); });
     return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
 }
 
@@ -523,22 +527,21 @@ const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::Rank
 }
 
 const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::ChangeCellText(qint32 cur, qint32 prev,
+                                                                                         qint32 scanned,
                                                                                          CellField field)
 {
     // The cases of ChangeCell, each text told by one number.
     CellTexts& texts = *m_cellTexts;
-    const auto make = [&] { return ChangeCell(cur, prev); };
+    const auto make = [&] { return ChangeCell(cur, prev, scanned); };
     if (cur < 0 || prev < 0 || (cur == 0 && prev == 0))
         return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
     if (cur > 0 && prev == 0)
-        return KeptCell(texts.FoundNow, cur > m_MaxMatchesScanned ? 1 : m_MaxMatchesScanned - cur + 1, field, make);
+        return KeptCell(texts.FoundNow, cur > scanned ? 1 : scanned - cur + 1, field, make);
     if (cur == 0)
-        return KeptCell(texts.FoundBefore,
-                        prev > m_MaxMatchesScanned ? m_MaxMatchesScanned + 1 : m_MaxMatchesScanned - prev + 1, field,
-                        make);
+        return KeptCell(texts.FoundBefore, prev > scanned ? scanned + 1 : scanned - prev + 1, field, make);
     const qint32 change = prev - cur;
     if (change == 0)
-        return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
+        return Fixed(texts.Unchanged, [] { return QStringLiteral("0"); });
     return change > 0 ? KeptCell(texts.Gained, change, field, make) : KeptCell(texts.Lost, -change, field, make);
 }
 
@@ -604,10 +607,10 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
             ReportRow& row = reused->Row();
             m_cells[CurrentField] = &CurrentCellText(r, 0, CurrentField);
             m_cells[PreviousField] = &RankingText(r.Position[1], PreviousField);
-            m_cells[ChangeField] = &ChangeCellText(r.Position[0], r.Position[1], ChangeField);
+            m_cells[ChangeField] = &ChangeCellText(r.Position[0], r.Position[1], ScannedOf(r), ChangeField);
             m_cells[CurrentExclField] = &CurrentCellText(r, 2, CurrentExclField);
             m_cells[PreviousExclField] = &RankingText(r.Position[3], PreviousExclField);
-            m_cells[ChangeExclField] = &ChangeCellText(r.Position[2], r.Position[3], ChangeExclField);
+            m_cells[ChangeExclField] = &ChangeCellText(r.Position[2], r.Position[3], ScannedOf(r), ChangeExclField);
             for (qsizetype field = 0; field < CellFieldCount; ++field) {
                 const CellText* cell = m_cells[static_cast<size_t>(field)];
                 row.SetAt(field, cell->Text);

@@ -36,6 +36,9 @@ public:
     struct Rankings {
         qint16 Position[4] = {0, 0, 0, 0};
         bool Known = false;
+        // The listings the keyword's search read now on the engine: its "not
+        // in the first N" (0: not known, the mission's number counts).
+        qint16 Scanned = 0;
     };
 
     CReportsKeywordSummaryReport();
@@ -43,7 +46,7 @@ public:
 
     void SetVisibilityStats(std::shared_ptr<CReportsVisibilityStatistics> value) override;
 
-    // The text of a change cell: "-" for 0, a blue "+n" or a red "-n" span.
+    // The text of a change cell: "0", a blue "+n" or a red "-n" span.
     static QString FormatRankingChange(qint32 change);
 
 protected:
@@ -79,9 +82,12 @@ private:
     Rankings RankingsInOrder(qint32 place, qsizetype engine);
     // The best positions of a row added to the rankings.
     void AddRow(Rankings& entry, const CReportsResult& row, qint32 k) const;
-    QString ChangeCell(qint32 cur, qint32 prev) const;
+    // The change cell against the listings read (scanned).
+    QString ChangeCell(qint32 cur, qint32 prev, qint32 scanned) const;
+    // The listings a keyword's "not in the first N" counts.
+    qint32 ScannedOf(const Rankings& r) const;
     // The current cell: the position, "could not be measured", "now not in
-    // the first M" for a keyword found before, else "-".
+    // the first N" (N the listings read) for a keyword found before, else "-".
     QString CurrentCell(const Rankings& r, int at);
     void WriteDataSet(ReportOutput* out);
     QString EngineKeyList(ReportOutput* out) const;
@@ -130,7 +136,6 @@ private:
     };
     std::vector<EngineCursor> m_cursors;
     bool m_inOrder = false;
-    qint32 m_MaxMatchesScanned = 0;
     // The row of the ENGINERESULTS blocks with its fields, kept from one
     // block to the next (ReusedRow).
     ReportRow m_engineResultsRow;
@@ -153,9 +158,10 @@ private:
         std::array<CellText, Kept> Lost;
         std::array<CellText, Kept> FoundNow;
         std::array<CellText, Kept> FoundBefore;
+        std::array<CellText, Kept> NotInFirst;
         CellText Dash;
+        CellText Unchanged;
         CellText NotMeasured;
-        CellText NotInFirst;
     };
     // The kept text in the table at that place, made by make the first time;
     // another place's made anew in the field's own scratch text.
@@ -166,7 +172,7 @@ private:
     const CellText& Fixed(CellText& cell, Make make);
     const CellText& CurrentCellText(const Rankings& r, int at, CellField field);
     const CellText& RankingText(qint32 position, CellField field);
-    const CellText& ChangeCellText(qint32 cur, qint32 prev, CellField field);
+    const CellText& ChangeCellText(qint32 cur, qint32 prev, qint32 scanned, CellField field);
     std::unique_ptr<CellTexts> m_cellTexts;
     std::array<CellText, CellFieldCount> m_scratchCells;
     // The cells of the ENGINERESULTS row being walked (m_cellRow, nullptr

@@ -390,9 +390,11 @@ bool CReports::CreateEngineSummaryReport()
                 }
             }
 
-            const QString change0 = GetChangeText(m.Position(), n, previousIndex, notInFirst[0], lastPosition[0]);
+            // A search that read fewer listings than asked counts those.
+            const qint32 read = m.MatchesScanned() > 0 && m.MatchesScanned() < n ? m.MatchesScanned() : n;
+            const QString change0 = GetChangeText(m.Position(), read, previousIndex, notInFirst[0], lastPosition[0]);
             const QString change1 =
-                GetChangeText(m.PositionExcludingSponsored(), n, previousIndex, notInFirst[1], lastPosition[1]);
+                GetChangeText(m.PositionExcludingSponsored(), read, previousIndex, notInFirst[1], lastPosition[1]);
             if (m_bCancel)
                 return false;
             const std::shared_ptr<CReportsResult> row = m_oResults->Add();
@@ -409,8 +411,6 @@ bool CReports::CreateEngineSummaryReport()
             row->SetPagesFound(m.PagesFound());
             row->SetIsFromUserDomain(m.IsFromUserDomain());
             row->SetIsSponsoredListing(m.IsSponsoredListing());
-            // A search that read fewer listings than asked counts those.
-            const qint32 read = m.MatchesScanned() > 0 && m.MatchesScanned() < n ? m.MatchesScanned() : n;
             row->SetMatchesScanned(static_cast<qint16>(read));
             row->SetPosition(0, m.Position());
             row->SetPosition(1, m.Position() == -1 ? qint16(-1) : m.PositionExcludingSponsored());

@@ -56,8 +56,7 @@ void CReports::ExtractURLMatches(const QString& content, const QString& contentU
 
         if (contentUpper == QLatin1String("<SEARCH FAILED>")) {
             failed = true;
-            message = QStringLiteral("%1 search FAILED to complete.  No results to report.")
-                          .replace(QStringLiteral("%1"), ReportEscaping::HtmlText(search.Description()));
+            message = FailedSearchText(search);
         } else if (CommonProcs::TrimChars(content, QStringLiteral(" ")).isEmpty()) {
             failed = true;
         } else {

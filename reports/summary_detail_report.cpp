@@ -283,7 +283,8 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
         return;
     const QString detailPage = DetailPageName(EngineKeyOf(engine));
     // The keywords' rows have the same fields: one row, its values set per keyword.
-    enum Field { Engine, Keyword, Number, ActualPage, SearchAgain, JumpId, Bookmark, Debug, DetailLink };
+    enum Field { Engine, Keyword, Number, ActualPage, SearchAgain, JumpId, Bookmark, Debug, Scanned, Refusal,
+                 DetailLink };
     ReportRow fields;
     fields.Set(QStringLiteral("EngineName"), engine);
     fields.Set(QStringLiteral("Keyword"), QString());
@@ -293,6 +294,8 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
     fields.Set(QStringLiteral("JumpID"), QString());
     fields.Set(QStringLiteral("EngineKeywordBookmark"), QString());
     fields.Set(QStringLiteral("DebugMode"), false);
+    fields.Set(QStringLiteral("MatchesScanned"), 0);
+    fields.Set(QStringLiteral("SearchRefusal"), QString());
     // The link to the Detail page is the same in every row: when the link
     // filter leaves it as it is, it is written as held, without a check per row.
     if (m_isSummary) {
@@ -335,6 +338,10 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
                 AppendKeywordBookmark(text, QLatin1String("KEY"), search->PackName(), search->PackKeyword());
             });
             row.SetAt(Debug, DesignMode());
+            // "Not in the first N" counts the listings this search read.
+            row.SetAt(Scanned, search->ListingsScanned(Mission().SearchMatches));
+            const QString refusal = outcome == Outcome::Failed ? CReports::RefusalText(*search) : QString();
+            row.SetAt(Refusal, refusal.isEmpty() ? refusal : QLatin1Char(' ') + refusal);
             if (m_isSummary)
                 row.SetAt(DetailLink, detailPage);
             // A failed search's row has the field; the walk drops it again.
@@ -346,6 +353,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             facts.keyword = search->Keyword();
             facts.listingsKnown = false;
             facts.failed = outcome == Outcome::Failed;
+            facts.noListings = outcome != Outcome::Failed && search->FoundNoListings();
             reused->Walk(node, out);
             if (CancelRequested())
                 return;
@@ -441,7 +449,7 @@ void SummaryDetailReport::EngineKeywordsSummary(const Node& node, ReportOutput& 
             row.Set(QStringLiteral("KeywordBookmark"),
                     KeywordBookmark(QLatin1String("KEY"), search->PackName(), search->PackKeyword()));
             row.Set(QStringLiteral("Keyword"), search->Keyword());
-            row.Set(QStringLiteral("MatchesScanned"), search->ListingsScanned(matches));
+            row.Set(QStringLiteral("MatchesScanned"), search->FoundNoListings() ? 0 : search->ListingsScanned(matches));
             WalkRow(std::move(row), node, out);
             if (CancelRequested())
                 return;
@@ -484,7 +492,7 @@ const QLatin1String ConditionNames[] = {
     QLatin1String("URLSNEEDSUBMITTING"),    QLatin1String("ENGINEDISABLED"),
     QLatin1String("MATCHFROMUSERDOMAIN"),   QLatin1String("ISSUMMARYREPORT"),
     QLatin1String("KEYWORDMATCHESFOUND"),   QLatin1String("ISSPONSOREDRESULT"),
-    QLatin1String("SEARCHFAILED"),
+    QLatin1String("SEARCHFAILED"),          QLatin1String("NOLISTINGS"),
 };
 enum Condition {
     UrlsOrDomainsSearchedIf,
@@ -502,6 +510,7 @@ enum Condition {
     KeywordMatchesFoundIf,
     IsSponsoredResultIf,
     SearchFailedIf,
+    NoListingsIf,
 };
 
 template <size_t N>
@@ -646,8 +655,7 @@ QString SummaryDetailReport::UrlSearchResultHeader()
         throw AppError(9, QStringLiteral("Subscript out of range"), ClassName());
     const std::shared_ptr<EngineClass> search = searches.Item(searchNumber);
     if (!IsSearchSuccessful(*search))
-        return QStringLiteral("<BR><B>") + Html(search->Description()) +
-               QStringLiteral(" search FAILED to complete.  No results to report.</B><BR>") + CrLf;
+        return QStringLiteral("<BR><B>") + CReports::FailedSearchText(*search) + QStringLiteral("</B><BR>") + CrLf;
 
     // The Summary report reads the window's check box, the Detail report the
     // mission's saved value, for the link and the debugging mark.
@@ -722,7 +730,40 @@ QString SummaryDetailReport::EngineBulletin()
     const QString engine = EngineName();
     if (RankingReportTexts::IsDisabled(engine))
         return RankingReportTexts::DisabledNotice(engine);
-    return RankingReportTexts::EngineBulletin(engine, suppress);
+    const QString bulletin = RankingReportTexts::EngineBulletin(engine, suppress);
+    const QString refusals = EngineRefusals(engine);
+    if (refusals.isEmpty())
+        return bulletin;
+    return bulletin.isEmpty() ? refusals : bulletin + QStringLiteral("<BR>") + refusals;
+}
+
+QString SummaryDetailReport::EngineRefusals(const QString& engine)
+{
+    // The failed searches of the engine that it refused, of all its searches.
+    qint32 searches = 0;
+    qint32 refused = 0;
+    QString reason;
+    const auto all = Searches().begin();
+    for (const SearchRun& run : SearchRuns()) {
+        if (!SameName(run.engine, engine))
+            continue;
+        for (qint32 i = run.first; i < run.first + run.count; ++i) {
+            const EngineClass& search = *all[i];
+            ++searches;
+            if (search.Refusal().isEmpty() || IsSearchSuccessful(search))
+                continue;
+            ++refused;
+            reason = search.Refusal();
+        }
+    }
+    if (refused == 0)
+        return {};
+    return Html(CommonProcs::FillPlaceholders(
+        CommonModule::GetLocalizedString(
+            12993, QStringLiteral("%1 refused %2 of the %3 searches of this run (%4): the positions they were to "
+                                  "measure could not be measured.")),
+        {QStringLiteral("%1"), engine, QStringLiteral("%2"), QString::number(refused), QStringLiteral("%3"),
+         QString::number(searches), QStringLiteral("%4"), reason}));
 }
 
 QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
@@ -875,6 +916,11 @@ bool SummaryDetailReport::IfConditionAt(qint32 code, Node& node, bool& holds)
         }
         const qsizetype at = RowField(node, QStringLiteral("StatusCode"));
         state(at >= 0 && IsStatusError(CurrentRow()->ValueAt(at)));
+        break;
+    }
+    case NoListingsIf: {
+        const RowFacts* facts = CurrentRowFacts(RowFacts::KeywordRow);
+        state(facts && facts->noListings);
         break;
     }
     default:

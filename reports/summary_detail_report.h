@@ -148,6 +148,9 @@ private:
     const CReportsKeywordMatch& RowListing(const Node& node);
     QString EngineUrl();
     QString EngineBulletin();
+    // "<engine> refused n of the m searches of this run (<why>): ..." when the
+    // engine refused failed searches of the run, else empty; HTML.
+    QString EngineRefusals(const QString& engine);
     // Written to out when given ("" comes back), else given back.
     QString EngineKeyList(ReportOutput* out);
     void JumpList(ReportOutput* out);
@@ -247,6 +250,8 @@ private:
         // Either row: whether its StatusCode reads "ERROR" (a keyword row has
         // the field only then).
         bool failed = false;
+        // A keyword row: its search read the engine's page without results.
+        bool noListings = false;
         // A listing row: its listing (KeywordMatch), MatchFromUserDomain and
         // IsSponsoredListing.
         const CReportsKeywordMatch* listing = nullptr;

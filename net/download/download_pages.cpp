@@ -937,6 +937,7 @@ void Download::Private::NoteShortPaging(Job& s, const QString& key)
                job.PackName() + key, QStringLiteral("%5"), EngineDefinitions::DefinitionsFile()});
     TraceLog::Instance().Note(QStringLiteral("Download: ") + status);
     s.completion = status;
+    job.SetPagingEndedEarly(true);
 }
 
 void Download::Private::AfterPage(Job& s, bool more)

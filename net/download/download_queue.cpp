@@ -304,6 +304,7 @@ void Download::Private::Complete(Job& s, const QString& status)
     EndStep(s, true);
     s.ended = true;
     job->SetStatus(0);
+    job->SetRefusal(QString());
     completed.append(job);
     completedIds.insert(s.id);
     RemoveFailureLine(*job);

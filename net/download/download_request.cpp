@@ -107,6 +107,26 @@ bool IsRefusal(const HttpResponse& response)
     return response.failure == F::HttpStatus && (response.statusCode == 403 || response.statusCode == 429);
 }
 
+// Why an engine refused a request with its answer: the message of the
+// engine's FailString line whose text the answer's page holds (the page an
+// engine shows a computer it blocks), else the answer's status.
+QString RefusalOf(const EngineClass& job, const HttpResponse& response, const QString& status)
+{
+    const QString lines = job.FailString();
+    if (!lines.isEmpty() && !response.body.isEmpty()) {
+        const QString page = CommonModule::ToUpperCase(TextCodec::Decode(response.body, job.CodePage()));
+        for (const QString& line : lines.split(QStringLiteral("\r\n"))) {
+            const qsizetype split = line.indexOf(QStringLiteral("{@}"));
+            if (split <= 0)
+                continue;
+            const QString condition = CommonModule::ToUpperCase(MissionModule::ExpandCharCodes(line.left(split)));
+            if (page.contains(condition))
+                return line.mid(split + 3);
+        }
+    }
+    return status;
+}
+
 // The lifetime of a linked file's answer: Cache-Control max-age, else Expires,
 // else the engine's default in days (none: no entry survives).
 QDateTime ExpiryOf(const HttpResponse& response, const QDateTime& now, double defaultDays)
@@ -478,6 +498,8 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
                                 response.statusCode >= 400 && response.statusCode < 500 &&
                                 response.statusCode != 408;
     if (!statusIsAnswer && IsRefusal(response)) {
+        if (response.failure == HttpResponse::Failure::HttpStatus)
+            job.SetRefusal(RefusalOf(job, response, FailureText(response)));
         const EnginePacer::Block block =
             pacer.ConnectionClosed(s.engine, NowMs(), job.MaxConnectionClosedErrors(),
                                    job.DelayAfterConnectionClosedErrors(), job.CancelAfterConnectionClosedErrors());

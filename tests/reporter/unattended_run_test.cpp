@@ -54,6 +54,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -1115,7 +1116,7 @@ TEST_F(UnattendedRunTest, ThreeDaysCompareEachKeywordWithTheLastRunThatMeasuredI
         {{"could not be measured - was 2", "1 +1 was 2"},
          {"could not be measured - was 4", "8 -4 was 4"},
          {"could not be measured - was -", "- - was -"},
-         {"could not be measured - was 6", "6 - was 6"},
+         {"could not be measured - was 6", "6 0 was 6"},
          "1", "1", "1",
          {"Lima Find beta"}, {}, {},
          {"Kilo Find alpha", "Kilo Find beta", "Kilo Find gamma", "Kilo Find delta"},
@@ -1123,7 +1124,7 @@ TEST_F(UnattendedRunTest, ThreeDaysCompareEachKeywordWithTheLastRunThatMeasuredI
         {{"5 -3 was 2", "5 -4 was 1"},
          {"now not in the first 10 -7+ was 4", "now not in the first 10 -3+ was 8"},
          {"3 8+ was -", "3 8+ was -"},
-         {"6 - was 6", "6 - was 6"},
+         {"6 0 was 6", "6 0 was 6"},
          "2", "4", "2",
          {"Kilo Find alpha", "Lima Find alpha"},
          {"Kilo Find beta | was 4, now not in the first 10", "Lima Find beta | was 8, now not in the first 10"},
@@ -1232,7 +1233,8 @@ TEST_F(UnattendedRunTest, ASearchWhosePageCannotBeReadIsCouldNotBeMeasuredInEver
         const QList<QStringList> rows = SchedulerRows();
         ASSERT_FALSE(rows.isEmpty());
         if (c.measured) {
-            EXPECT_TRUE(summary.contains(QStringLiteral("No page of your site was found in the first 10 listings")));
+            // The engine's page without results: no "first N" of listings it did not have.
+            EXPECT_TRUE(summary.contains(QStringLiteral("The engine found no listings for this keyword.")));
             EXPECT_TRUE(engineSummary.contains(QStringLiteral("Not in first 10.")));
             EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("alpha")), QStringList{QStringLiteral("- - was -")});
             EXPECT_TRUE(trend.contains(QStringLiteral("Not in first 10.")));
@@ -1391,4 +1393,251 @@ TEST_F(UnattendedRunTest, AMissionFileThatCannotBeSavedAtTheEndIsAFailedRowThatS
         << rows.first().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(rows.first().at(2).contains(QStringLiteral("No space left on device")))
         << rows.first().join(QLatin1Char('|')).toStdString();
+}
+
+// ---- "Not in the first N": the listings each search read ----
+
+namespace {
+
+// A result page of the local engines' definitions: count listings from start
+// on (the user's pages "http://mysite.test/<page>" at the positions given,
+// counted from 1 on the first page), and the next-page marker when more.
+QByteArray ListingsPage(int start, int count, const QMap<int, QString>& mine, bool more)
+{
+    QByteArray page = "<html><head><title>Results</title></head><body>\n<!--results--><ol>\n";
+    for (int position = start + 1; position <= start + count; ++position) {
+        const QString address = mine.contains(position) ? QStringLiteral("http://mysite.test/") + mine.value(position)
+                                                        : QStringLiteral("http://other%1.test/").arg(position);
+        page += "<li class=\"r\"><a href=\"" + address.toUtf8() + "\">Listing " + QByteArray::number(position) +
+                "</a> about widgets</li>\n";
+    }
+    page += "</ol><!--/results-->\n";
+    if (more)
+        page += "<a href=\"/next\">Next page</a>\n";
+    return page + "</body></html>\n";
+}
+
+// The numbers N of every "first N" of a report's text, in order.
+QList<int> FirstNumbers(const QString& text)
+{
+    static const QRegularExpression first(QStringLiteral("first (\\d+)"));
+    QList<int> numbers;
+    for (auto it = first.globalMatch(text); it.hasNext();)
+        numbers << it.next().captured(1).toInt();
+    return numbers;
+}
+
+} // namespace
+
+// Two engines of different depths (Kilo Find has 30 listings, Lima Find 24)
+// and a keyword whose paging ends early on both (Kilo Find after its first
+// page of 10, Lima Find after its second, 20): on the second day every
+// report's "not in the first N", and the change counted from it, reads the
+// listings that keyword's search read on that engine, and the Trend's page
+// column the pages it read. The scheduler log's row counts the searches
+// whose paging ended early.
+TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSearchRead)
+{
+    // keyword -> engine -> the listings of each page; every page but the
+    // last carries the next-page marker, so a full last page ends the paging
+    // early (beta's), a shorter one is the engine's last (Lima Find's alpha).
+    using Pages = QList<int>;
+    const QMap<QString, QMap<QString, Pages>> depths = {
+        {QStringLiteral("alpha"), {{QStringLiteral("kilo"), {10, 10, 10}}, {QStringLiteral("lima"), {10, 10, 4}}}},
+        {QStringLiteral("beta"), {{QStringLiteral("kilo"), {10}}, {QStringLiteral("lima"), {10, 10}}}},
+        {QStringLiteral("gamma"), {{QStringLiteral("kilo"), {10, 10, 10}}, {QStringLiteral("lima"), {10, 10, 4}}}},
+    };
+    int day = 1;
+    // Day 1: alpha at 5, beta at 3, gamma missing; day 2: only gamma, at 6.
+    const auto mine = [&day](const QString& keyword) -> QMap<int, QString> {
+        if (day == 1 && keyword == QLatin1String("alpha"))
+            return {{5, QStringLiteral("a.html")}};
+        if (day == 1 && keyword == QLatin1String("beta"))
+            return {{3, QStringLiteral("b.html")}};
+        if (day == 2 && keyword == QLatin1String("gamma"))
+            return {{6, QStringLiteral("g.html")}};
+        return {};
+    };
+    for (auto keyword = depths.begin(); keyword != depths.end(); ++keyword) {
+        for (auto engine = keyword->begin(); engine != keyword->end(); ++engine) {
+            const Pages pages = engine.value();
+            for (int page = 0; page < pages.size(); ++page) {
+                const bool more = page + 1 < pages.size();
+                const QString address = QStringLiteral("http://%1.gen.test/search?q=%2&start=%3")
+                                            .arg(engine.key(), keyword.key())
+                                            .arg(page * 10);
+                const QString name = keyword.key();
+                m_engine.Answer(address, [&mine, name, page, pages, more](const LocalSearchEngine::Request&) {
+                    return LocalSearchEngine::Response::Text(
+                        ListingsPage(page * 10, pages.at(page), mine(name), more), 200, "text/html; charset=utf-8");
+                });
+            }
+        }
+    }
+    MissionDataType mission = Mission();
+    mission.DomainName = QStringLiteral("mysite.test");
+    mission.SearchKeywords = QStringLiteral("alpha\r\nbeta\r\ngamma");
+    mission.SearchMatches = 30;
+    mission.IncludeSponsoredOption = 1;
+    mission.chkAlert = 1;
+    mission.chkVisStats = 1;
+    mission.chkTrend = 1;
+    mission.chkPageKeyword = 1;
+    mission.IncludeNoPageFoundOption = 1; // the Engine Summary lists keywords without a page too
+    WriteMission(mission);
+
+    for (day = 1; day <= 2; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        if (day > 1)
+            m_clock->Advance(m_clock->Now().msecsTo(QDateTime(m_clock->Now().date().addDays(1), QTime(9, 0))));
+        Schedule();
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        ASSERT_TRUE(host.OpenMission(MissionFile()));
+        ASSERT_TRUE(RunUntilReleased(host));
+        EXPECT_EQ(host.LastOutcome(), QStringLiteral("Completed"));
+        // Every page asked for was one of the engines' pages.
+        for (const LocalSearchEngine::Hit& hit : m_engine.Hits())
+            EXPECT_TRUE(hit.url.contains(QLatin1String("&start="))) << hit.url.toStdString();
+        m_engine.ClearHits();
+        const QList<QStringList> rows = SchedulerRows();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first().value(2), QStringLiteral("Paging ended early in 2 searches."));
+    }
+
+    // Kilo Find read 30 listings for alpha, 10 for beta; Lima Find 24 and 20.
+    const auto page = [this](const QString& pattern) {
+        QString text;
+        for (const QString& file : ResultsFiles(pattern))
+            text += QString::fromUtf8(ReadFile(Results() + QLatin1Char('/') + file));
+        return text;
+    };
+    const auto report = [&page](const QString& pattern) { return WithoutTags(page(pattern)); };
+    const QString keywordSummary = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/KeywordSummary-12.htm")));
+    EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("alpha")),
+              (QStringList{QStringLiteral("now not in the first 30 -26+ was 5"), QStringLiteral("now not in the first 24 -20+ was 5")}));
+    EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("beta")),
+              (QStringList{QStringLiteral("now not in the first 10 -8+ was 3"), QStringLiteral("now not in the first 20 -18+ was 3")}));
+    EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("gamma")),
+              (QStringList{QStringLiteral("6 25+ was -"), QStringLiteral("6 19+ was -")}));
+
+    const QString alert = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/Alert-12.htm")));
+    QStringList lost = AlertRows(alert, QStringLiteral("lost"));
+    lost.sort();
+    EXPECT_EQ(lost, (QStringList{QStringLiteral("Kilo Find alpha | was 5, now not in the first 30"),
+                                 QStringLiteral("Kilo Find beta | was 3, now not in the first 10"),
+                                 QStringLiteral("Lima Find alpha | was 5, now not in the first 24"),
+                                 QStringLiteral("Lima Find beta | was 3, now not in the first 20")}));
+
+    // The Summary lists Kilo Find's keywords, then Lima Find's; each Detail
+    // report's table of keywords its engine's listings scanned.
+    EXPECT_EQ(FirstNumbers(report(QStringLiteral("Summary-12.htm"))), (QList<int>{30, 10, 24, 20}));
+    const auto scanned = [&page](const QString& detail) {
+        static const QRegularExpression row(QStringLiteral("<td class=\"kw\"><a href=\"[^\"]*\">([a-z]+)</a></td><td class=\"num\">(\\d+)</td>"));
+        QStringList rows;
+        for (auto it = row.globalMatch(page(detail)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            rows << m.captured(1) + QLatin1Char(' ') + m.captured(2);
+        }
+        return rows;
+    };
+    EXPECT_EQ(scanned(QStringLiteral("Detail-KiloFind-12.htm")),
+              (QStringList{QStringLiteral("alpha 30"), QStringLiteral("beta 10"), QStringLiteral("gamma 30")}));
+    EXPECT_EQ(scanned(QStringLiteral("Detail-LimaFind-12.htm")),
+              (QStringList{QStringLiteral("alpha 24"), QStringLiteral("beta 20"), QStringLiteral("gamma 24")}));
+
+    // The other reports: every N is the listings a search read, or in a page
+    // column the pages it read (3, 3, and 2 for Lima Find's beta; Kilo Find's
+    // beta is "not in first page").
+    const QSet<int> read = {30, 24, 10, 20};
+    const QSet<int> pagesRead = {3, 2};
+    for (const QString& pattern : {QStringLiteral("EngineSummary-12.htm"), QStringLiteral("PageKey*-12.htm"),
+                                   QStringLiteral("Trend*.htm"), QStringLiteral("KeywordSummary-12.htm"),
+                                   QStringLiteral("Alert-12.htm")}) {
+        SCOPED_TRACE(pattern.toStdString());
+        const QString text = report(pattern);
+        ASSERT_FALSE(text.isEmpty()) << QDir(Results()).entryList().join(QLatin1Char(' ')).toStdString();
+        QSet<int> seen;
+        for (const int n : FirstNumbers(text)) {
+            EXPECT_TRUE(read.contains(n) || pagesRead.contains(n)) << n;
+            if (read.contains(n))
+                seen.insert(n);
+        }
+        if (!pattern.startsWith(QLatin1String("PageKey"))) {
+            EXPECT_EQ(seen, read);
+        }
+    }
+    // Kilo Find's beta read one page, Lima Find's two.
+    EXPECT_TRUE(report(QStringLiteral("Trend-KiloFind-12.htm")).contains(QStringLiteral("Not in first 10. Not in first page.")));
+    EXPECT_TRUE(report(QStringLiteral("Trend-LimaFind-12.htm")).contains(QStringLiteral("Not in first 20. Not in first 2.")));
+}
+
+// An engine that refuses the computer after its first search, with 429 Too
+// Many Requests or with a 403 and its block page (the engine's FailString
+// names it): the searches it refused are "could not be measured", and the
+// Detail report, the Summary and the scheduler log's row say that the engine
+// refused them, why, and how many.
+TEST_F(UnattendedRunTest, AnEngineThatRefusesTheSearchesIsNamedInTheReportsAndTheSchedulerRow)
+{
+    struct Case {
+        const char* name;
+        int status;
+        QByteArray page;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"429", 429, "<html><body>Too many requests</body></html>\n", QStringLiteral("429 Too Many Requests")},
+        {"403 with a block page", 403,
+         "<html><body><p>Our systems have detected unusual traffic from your computer network.</p></body></html>\n",
+         QStringLiteral("Blocked by Lima Find")},
+    };
+    GlobalModule::EngineConfig().Set(QStringLiteral("LimaFindFailString"),
+                                     QStringLiteral("unusual traffic from your computer{@}Blocked by Lima Find"));
+    URLModule::ClearCachedEngineValues();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Results()).removeRecursively();
+        QDir().mkpath(Results());
+        QFile::remove(GlobalModule::SchedulerLogFile());
+        int limaSearches = 0;
+        for (const QString& keyword : {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}) {
+            for (const QString& engine : {QStringLiteral("kilo"), QStringLiteral("lima")}) {
+                m_engine.Answer(QStringLiteral("http://%1.gen.test/search?q=%2&start=0").arg(engine, keyword),
+                                [&c, &limaSearches, engine, keyword](const LocalSearchEngine::Request&) {
+                                    // Lima Find answers its first search, then refuses every request.
+                                    if (engine == QLatin1String("lima") && (keyword != QLatin1String("alpha") || ++limaSearches > 1))
+                                        return LocalSearchEngine::Response::Text(c.page, c.status, "text/html; charset=utf-8");
+                                    return LocalSearchEngine::Response::Text(RankedPage({{3, QStringLiteral("a.html")}}), 200,
+                                                                             "text/html; charset=utf-8");
+                                });
+            }
+        }
+        MissionDataType mission = Mission();
+        mission.DomainName = QStringLiteral("mysite.test");
+        mission.SearchKeywords = QStringLiteral("alpha\r\nbeta\r\ngamma");
+        mission.SearchMatches = 10;
+        mission.ParallelSearches = 1;
+        WriteMission(mission);
+        Schedule();
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        ASSERT_TRUE(host.OpenMission(MissionFile()));
+        ASSERT_TRUE(RunUntilReleased(host));
+
+        const QString refused = QStringLiteral("Lima Find refused the search (%1).").arg(c.reason);
+        const QString detail = WithoutTags(QString::fromUtf8(ReadFile(Results() + QStringLiteral("/Detail-LimaFind-12.htm"))));
+        // In the failed searches' listing and under their keywords.
+        EXPECT_EQ(detail.count(refused), 4);
+        const QString summary = WithoutTags(QString::fromUtf8(ReadFile(Results() + QStringLiteral("/Summary-12.htm"))));
+        EXPECT_TRUE(summary.contains(QStringLiteral("Lima Find refused 2 of the 3 searches of this run (%1)").arg(c.reason)));
+        EXPECT_EQ(summary.count(QStringLiteral("could not be read. ") + refused), 2);
+        // Kilo Find answered every search.
+        EXPECT_FALSE(summary.contains(QStringLiteral("Kilo Find refused")));
+
+        const QList<QStringList> rows = SchedulerRows();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first().value(3), QStringLiteral("Completed"));
+        EXPECT_EQ(rows.first().value(2),
+                  QStringLiteral("2 searches could not be read. Lima Find refused 2 searches (%1).").arg(c.reason));
+    }
 }

@@ -207,7 +207,7 @@ TEST_F(RankingReportCellsTest, KeywordSummaryCellsReadTheSameWrittenStraightAndF
         {10, CReportsResult::NotFound, "10/-/<SPAN class=\"BlueText\">991+</SPAN>"},
         {CReportsResult::NotFound, 950, "now not in the first 1000/950/<SPAN class=\"RedText\">-51+</SPAN>"},
         {CReportsResult::NotMeasured, 4, "could not be measured/4/-"},
-        {7, 7, "7/7/-"},
+        {7, 7, "7/7/0"},
         {3, 5, "3/5/<SPAN class=\"BlueText\">+2</SPAN>"},
     };
     const QString engine = m_run.Mission().PickedEngines.at(0);

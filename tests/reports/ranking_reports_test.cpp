@@ -436,7 +436,7 @@ TEST_F(RankingReportsTest, KeywordSummaryTable)
 
 TEST_F(RankingReportsTest, KeywordSummaryChangeCells)
 {
-    EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(0), QStringLiteral("-"));
+    EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(0), QStringLiteral("0"));
     EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(5), QStringLiteral("<SPAN class=\"BlueText\">+5</SPAN>"));
     EXPECT_EQ(CReportsKeywordSummaryReport::FormatRankingChange(-4), QStringLiteral("<SPAN class=\"RedText\">-4</SPAN>"));
     // The mission's first run: a ranking found now shows no change.
