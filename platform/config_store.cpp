@@ -587,6 +587,8 @@ bool ConfigStore::Save(const QString& path, const QString& passPhrase, bool* ok)
 
 QVariant ConfigStore::Get(const QString& name, const QVariant& defaultValue) const
 {
+    if (m_readObserver)
+        m_readObserver(name);
     const auto it = m_entries.constFind(NameKey(name));
     return it == m_entries.cend() ? defaultValue : it->value;
 }
@@ -613,6 +615,8 @@ void ConfigStore::Delete(const QString& name)
 
 bool ConfigStore::Exists(const QString& name) const
 {
+    if (m_readObserver)
+        m_readObserver(name);
     return m_entries.contains(NameKey(name));
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 // A store of named values kept whole in memory, loaded from and saved to one
 // file. Names are compared without regard to letter case (each UTF-16 code
@@ -124,6 +125,11 @@ public:
     // True when a load or NoteDamagedFile found the file damaged and no save has kept it aside yet.
     static bool IsNotedDamaged(const QString& path);
 
+    // Called with the name of every value asked for (Get and Exists), found
+    // or not: lets a caller learn which names the program reads. None by default.
+    using ReadObserver = std::function<void(const QString& name)>;
+    void SetReadObserver(ReadObserver observer) { m_readObserver = std::move(observer); }
+
     static constexpr const char* FormatLine = "RankwrightConfigStore 1";
 
     // Reads the named values of a plain store file without loading the whole
@@ -141,6 +147,7 @@ private:
         QString name;
         QVariant value;
     };
+    ReadObserver m_readObserver;
 
     // The key derived from a pass phrase, kept so that writing a store back
     // (a commit after every change) does not run Argon2id each time.

@@ -37,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -194,6 +195,14 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
     const EngineCase& c = GetParam();
     const QString pack = CommonProcs::EngineKey(c.engine);
 
+    // Every key the run reads from the engine's definition, from the search's
+    // building to its listings in the reports.
+    QSet<QString> keysRead;
+    GlobalModule::EngineConfig().SetReadObserver([&keysRead, &pack](const QString& name) {
+        if (name.startsWith(pack, Qt::CaseInsensitive) && name.size() > pack.size())
+            keysRead.insert(name.mid(pack.size()));
+    });
+
     // ---- the search, built from the shipped definition, and its three pages
     FakeMissionForm missionForm;
     FakeDownload download(FixturePath(c.manifest));
@@ -276,6 +285,23 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
         EXPECT_FALSE(words.contains(QLatin1String("Weitere Bilder")) || words.contains(QLatin1String("Abbrechen")))
             << "listing " << i + 1;
     }
+
+    // ---- every key read is one that docs/engine-definitions.md names
+    GlobalModule::EngineConfig().SetReadObserver({});
+    EXPECT_FALSE(keysRead.isEmpty());
+    const QString document = QString::fromUtf8(ReadFile(QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/../../docs/engine-definitions.md")));
+    ASSERT_FALSE(document.isEmpty());
+    QStringList read = keysRead.values();
+    read.sort(Qt::CaseInsensitive);
+    // A numbered key (Pattern3, SpecialErrorText2) is named by its first number.
+    static const QRegularExpression numbered(QStringLiteral("^(Pattern|SpecialErrorText)\\d+$"));
+    for (const QString& key : read) {
+        const QRegularExpressionMatch number = numbered.match(key);
+        const QString named = number.hasMatch() ? number.captured(1) + QLatin1Char('1') : key;
+        EXPECT_TRUE(document.contains(QLatin1Char('`') + named + QLatin1Char('`'), Qt::CaseInsensitive))
+            << "the run read " << (pack + key).toStdString() << ", which docs/engine-definitions.md does not name";
+    }
+    RecordProperty("keys_read", read.join(QLatin1Char(' ')).toStdString());
 
     // ---- the report driver ranks the tracked domain
     ASSERT_EQ(tracked.size(), 1);
