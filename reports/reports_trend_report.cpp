@@ -218,6 +218,22 @@ void CReportsTrendReport::SortTexts(QStringList& texts)
     });
 }
 
+QStringList CReportsTrendReport::KeywordsInOrder(const TrendHistory::Engine& group)
+{
+    // As the "Keywords tracked" list has them: in the order the history first
+    // holds them, which is the mission's.
+    QList<const TrendHistory::Keyword*> ordered;
+    for (const TrendHistory::Keyword& keyword : group.keywords)
+        ordered.append(&keyword);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const TrendHistory::Keyword* a, const TrendHistory::Keyword* b) {
+        return a->firstSeen < b->firstSeen;
+    });
+    QStringList keywords;
+    for (const TrendHistory::Keyword* keyword : ordered)
+        keywords.append(keyword->name);
+    return keywords;
+}
+
 QStringList CReportsTrendReport::ShownEngines() const
 {
     QStringList engines;
@@ -304,10 +320,7 @@ void CReportsTrendReport::WalkKeywords(Node& node, ReportOutput& out)
     const TrendHistory::Engine* group = EngineGroup(engine);
     if (!group)
         return;
-    QStringList keywords;
-    for (const TrendHistory::Keyword& keyword : group->keywords)
-        keywords.append(keyword.name);
-    SortTexts(keywords);
+    const QStringList keywords = KeywordsInOrder(*group);
     qint32 number = 0;
     for (const QString& keyword : keywords) {
         ReportRow row;
@@ -626,11 +639,7 @@ QString CReportsTrendReport::EngineKeyList() const
     qint32 n = 0;
     for (const QString& engine : ShownEngines()) {
         const TrendHistory::Engine* group = m_History->Find(engine);
-        QStringList keywords;
-        if (group)
-            for (const TrendHistory::Keyword& keyword : group->keywords)
-                keywords.append(keyword.name);
-        SortTexts(keywords);
+        const QStringList keywords = group ? KeywordsInOrder(*group) : QStringList();
         text += QStringLiteral("Jump1[%1] = '").arg(n++) + JsString(engine) + QStringLiteral("'\r\n");
         text += QStringLiteral("Jump2['") + JsString(engine) + QStringLiteral("']= new Array(");
         QStringList items;

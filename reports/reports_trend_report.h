@@ -98,6 +98,9 @@ private:
     // The engines of the history this page shows, sorted.
     QStringList ShownEngines() const;
     static void SortTexts(QStringList& texts);
+    // The names of an engine's keywords in the order of the report's list of
+    // every keyword (the order the history first holds them).
+    static QStringList KeywordsInOrder(const TrendHistory::Engine& group);
     const TrendHistory::Engine* EngineGroup(const QString& engine);
     void WalkDisabledEngines(Node& node, ReportOutput& out);
     void WalkKeywords(Node& node, ReportOutput& out);
