@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
@@ -168,14 +170,41 @@ public:
         curl_multi_cleanup(multi);
     }
 
+    // The end of a transfer as its handlers are told it. A transfer that ends leaves
+    // the client first (out of libcurl, out of "transfers", its handle back in the
+    // pool); only then are its events told, from this record, so that whatever a
+    // handler does meanwhile (start or abort requests, run an event loop of its own
+    // as a modal question does, delete the client) meets a client whose state is
+    // whole, and no handler is told anything of a request after its Abort returned.
+    struct Ending {
+        qint64 id = 0;
+        IHttpXComNotify* notify = nullptr;
+        HttpResponse response;
+        // The headers, and the last data, not announced before the end.
+        bool headersDue = false;
+        bool dataDue = false;
+        qint64 total = -1;
+        // Its RequestFinished is told (or was, by an Abort): nothing more is.
+        bool over = false;
+    };
+    using EndingPtr = std::shared_ptr<Ending>;
+
     qint64 Start(const HttpRequest& request, IHttpXComNotify* notify);
     void Abort(qint64 id);
+    // Every request whose end is not told yet: running, ended and waiting to be
+    // told, or being told.
+    QList<qint64> Unended() const;
     void SocketAction(curl_socket_t fd, int events);
     void CollectFinished();
     void AnnounceProgress();
-    void Finish(Transfer* transfer, CURLcode code);
+    // Takes the transfer out of the client (libcurl has let it go) and answers its end.
+    EndingPtr Conclude(Transfer* transfer, CURLcode code);
     void Release(Transfer* transfer);
-    void Emit(qint64 id, IHttpXComNotify* notify, const HttpResponse& response);
+    // Tells the ends waiting, oldest first, as long as the client lives.
+    void TellEndings();
+    // Tells one end; false when a handler deleted the client.
+    bool Tell(const EndingPtr& ending);
+    bool TellFinished(qint64 id, IHttpXComNotify* notify, const HttpResponse& response);
 
     static int SocketCallback(CURL* easy, curl_socket_t fd, int what, void* userp, void* socketp);
     static curl_socket_t OpenSocketCallback(void* clientp, curlsocktype purpose, curl_sockaddr* address);
@@ -222,6 +251,10 @@ public:
     // The transfers whose progress (and first data) is not announced yet, in
     // the order they got it: most calls into libcurl bring data to none.
     QVarLengthArray<qint64, 16> progressDue;
+    // Ended transfers whose end is not told yet, oldest first, and those being
+    // told (handlers may nest: a handler's event loop tells the next ones).
+    std::deque<EndingPtr> endings;
+    QList<EndingPtr> telling;
     qint64 nextId = 1;
     bool destroying = false;
 };
@@ -362,8 +395,10 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
         // Finish from the event loop, never inside Start.
         const qint64 id = transfer->id;
         QTimer::singleShot(0, q, [this, id] {
-            if (Transfer* t = transfers.value(id))
-                Finish(t, CURLE_FAILED_INIT);
+            if (Transfer* t = transfers.value(id)) {
+                endings.push_back(Conclude(t, CURLE_FAILED_INIT));
+                TellEndings();
+            }
         });
     }
     return transfer->id;
@@ -371,11 +406,49 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
 
 void HttpClient::Private::Abort(qint64 id)
 {
-    Transfer* transfer = transfers.value(id);
-    if (transfer == nullptr)
+    if (Transfer* transfer = transfers.value(id)) {
+        curl_multi_remove_handle(multi, transfer->easy);
+        Tell(Conclude(transfer, CURLE_ABORTED_BY_CALLBACK));
         return;
-    curl_multi_remove_handle(multi, transfer->easy);
-    Finish(transfer, CURLE_ABORTED_BY_CALLBACK);
+    }
+    // A request that ended before its handlers heard of it ends as cancelled now,
+    // whatever it ended with: its caller gave it up.
+    const auto cancelled = [](HttpResponse response) {
+        response.failure = HttpResponse::Failure::Cancelled;
+        response.failureText = QStringLiteral("cancelled");
+        response.curlCode = int(CURLE_ABORTED_BY_CALLBACK);
+        if (response.statusCode == 0)
+            response.statusLine.clear();
+        return response;
+    };
+    const auto waiting = std::find_if(endings.begin(), endings.end(), [id](const EndingPtr& e) { return e->id == id; });
+    if (waiting != endings.end()) {
+        const EndingPtr ending = *waiting;
+        endings.erase(waiting);
+        ending->response = cancelled(std::move(ending->response));
+        Tell(ending);
+        return;
+    }
+    for (const EndingPtr& ending : std::as_const(telling)) {
+        if (ending->id == id && !ending->over) {
+            const EndingPtr held = ending;
+            held->over = true;
+            TellFinished(id, held->notify, cancelled(held->response));
+            return;
+        }
+    }
+}
+
+QList<qint64> HttpClient::Private::Unended() const
+{
+    QList<qint64> ids = transfers.keys();
+    for (const EndingPtr& ending : telling) {
+        if (!ending->over)
+            ids.append(ending->id);
+    }
+    for (const EndingPtr& ending : endings)
+        ids.append(ending->id);
+    return ids;
 }
 
 int HttpClient::Private::SocketCallback(CURL*, curl_socket_t fd, int what, void* userp, void*)
@@ -694,16 +767,16 @@ void HttpClient::Private::CollectFinished()
         if (transfer != nullptr)
             done.append({transfer, message->data.result});
     }
-    for (const auto& entry : done)
-        curl_multi_remove_handle(multi, entry.first->easy);
-
-    AnnounceProgress();
-    const QPointer<HttpClient> guard(q);
-    for (const auto& entry : done) {
-        if (guard.isNull())
-            return;
-        Finish(entry.first, entry.second);
+    for (const auto& [transfer, code] : done) {
+        curl_multi_remove_handle(multi, transfer->easy);
+        endings.push_back(Conclude(transfer, code));
     }
+    if (progressDue.isEmpty() && endings.empty())
+        return;
+    const QPointer<HttpClient> guard(q);
+    AnnounceProgress();
+    if (!guard.isNull())
+        TellEndings();
 }
 
 void HttpClient::Private::AnnounceProgress()
@@ -760,7 +833,7 @@ void HttpClient::Private::AnnounceProgress()
     }
 }
 
-void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
+HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer, CURLcode code)
 {
     HttpResponse& response = transfer->response;
     CURL* easy = transfer->easy;
@@ -876,34 +949,66 @@ void HttpClient::Private::Finish(Transfer* transfer, CURLcode code)
     if (failure != F::None && failure != F::HttpStatus && response.statusCode == 0)
         response.statusLine.clear();
 
-    const qint64 id = transfer->id;
-    IHttpXComNotify* notify = transfer->notify;
-    const HttpResponse result = std::move(response);
-    const bool announceHeaders = !transfer->headersAnnounced && !result.statusLine.isEmpty();
-    transfer->headersAnnounced = true;
-    transfers.remove(id);
+    auto ending = std::make_shared<Ending>();
+    ending->id = transfer->id;
+    ending->notify = transfer->notify;
+    ending->headersDue = !transfer->headersAnnounced && !response.statusLine.isEmpty();
+    ending->dataDue = transfer->progressPending;
+    ending->total = transfer->contentLength;
+    ending->response = std::move(response);
+    transfers.remove(transfer->id);
     Release(transfer);
-
-    const QPointer<HttpClient> guard(q);
-    if (announceHeaders) {
-        if (notify != nullptr)
-            notify->HeadersReceived(id, result);
-        if (guard.isNull())
-            return;
-        emit q->HeadersReceived(id, result);
-        if (guard.isNull())
-            return;
-    }
-    Emit(id, notify, result);
+    return ending;
 }
 
-void HttpClient::Private::Emit(qint64 id, IHttpXComNotify* notify, const HttpResponse& response)
+void HttpClient::Private::TellEndings()
+{
+    const QPointer<HttpClient> guard(q);
+    while (!guard.isNull() && !endings.empty()) {
+        const EndingPtr ending = std::move(endings.front());
+        endings.pop_front();
+        if (!Tell(ending))
+            return;
+    }
+}
+
+bool HttpClient::Private::Tell(const EndingPtr& ending)
+{
+    // The record is held here: an Abort from a handler tells the end itself and
+    // marks it over, and the rest of its events are not told.
+    const QPointer<HttpClient> guard(q);
+    const qint64 id = ending->id;
+    IHttpXComNotify* const notify = ending->notify;
+    const HttpResponse& response = ending->response;
+    telling.append(ending);
+    for (int step = 0; step < 4 && !ending->over; ++step) {
+        if (step == 0 && ending->headersDue && notify != nullptr)
+            notify->HeadersReceived(id, response);
+        else if (step == 1 && ending->headersDue)
+            emit q->HeadersReceived(id, response);
+        else if (step == 2 && ending->dataDue && notify != nullptr)
+            notify->DataReceived(id, response.bytesReceived, ending->total);
+        else if (step == 3 && ending->dataDue)
+            emit q->DataReceived(id, response.bytesReceived, ending->total);
+        if (guard.isNull())
+            return false;
+    }
+    telling.removeOne(ending);
+    if (ending->over)
+        return true;
+    ending->over = true;
+    return TellFinished(id, notify, response);
+}
+
+bool HttpClient::Private::TellFinished(qint64 id, IHttpXComNotify* notify, const HttpResponse& response)
 {
     const QPointer<HttpClient> guard(q);
     if (notify != nullptr)
         notify->RequestFinished(id, response);
-    if (!guard.isNull())
-        emit q->RequestFinished(id, response);
+    if (guard.isNull())
+        return false;
+    emit q->RequestFinished(id, response);
+    return !guard.isNull();
 }
 
 void HttpClient::Private::Release(Transfer* transfer)
@@ -1025,19 +1130,26 @@ void HttpClient::Abort(qint64 requestId)
 
 void HttpClient::AbortAll()
 {
-    const QList<qint64> ids = d->transfers.keys();
-    for (qint64 id : ids)
+    const QList<qint64> ids = d->Unended();
+    const QPointer<HttpClient> guard(this);
+    for (qint64 id : ids) {
+        if (guard.isNull())
+            return;
         d->Abort(id);
+    }
 }
 
 bool HttpClient::IsRunning(qint64 requestId) const
 {
-    return d->transfers.contains(requestId);
+    return d->transfers.contains(requestId) || d->Unended().contains(requestId);
 }
 
 int HttpClient::RunningCount() const
 {
-    return int(d->transfers.size());
+    qsizetype count = d->transfers.size() + qsizetype(d->endings.size());
+    for (const auto& ending : std::as_const(d->telling))
+        count += ending->over ? 0 : 1;
+    return int(count);
 }
 
 HttpResponse HttpClient::Execute(const HttpRequest& request)

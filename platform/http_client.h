@@ -15,6 +15,11 @@
 // the IHttpXComNotify handed in and as signals. Execute() is the blocking form:
 // it runs a nested event loop until the request has ended, so window events keep
 // flowing meanwhile.
+//
+// Handlers may do anything: start or abort requests, run an event loop of their
+// own (a modal question), delete the client. Events are told only once the
+// client's own state is whole (a request that ended is out of the client before
+// its end is told), and nothing more of a request is told once its Abort returned.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -24,9 +29,12 @@ public:
     // Starts the request; answers its id (above 0). A request that cannot start (bad
     // URL) still finishes through RequestFinished, from the event loop.
     qint64 Start(const HttpRequest& request, IHttpXComNotify* notify = nullptr);
-    // Stops a running request; it finishes with Failure::Cancelled.
+    // Stops a request whose end is not told yet (running, or ended in the same pass
+    // as one whose handler runs now): its RequestFinished with Failure::Cancelled is
+    // told before Abort returns, and nothing of it after.
     void Abort(qint64 requestId);
     void AbortAll();
+    // The request's end (RequestFinished) is not told yet.
     bool IsRunning(qint64 requestId) const;
     int RunningCount() const;
 

@@ -14,10 +14,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -456,6 +460,101 @@ TEST_F(HttpClientTest, ManyRequestsRunAtOnceAndOneCanBeAborted)
     EXPECT_EQ(logs[5].finished, 1);
     EXPECT_EQ(logs[5].last.failure, Failure::Cancelled);
     EXPECT_EQ(m_client.RunningCount(), 0);
+}
+
+// Events of one request handed to a function.
+class FinishedCall : public IHttpXComNotify {
+public:
+    void RequestFinished(qint64 id, const HttpResponse& response) override { call(id, response); }
+    std::function<void(qint64, const HttpResponse&)> call;
+};
+
+// Requests that fail in one pass of the client (connections to a closed port
+// on loopback are refused as they are made), and a handler that answers the
+// first failure as a person answers a modal question: an event loop of its
+// own, then every request aborted (the mission given up), one by one, with one
+// more started first, or the client deleted. Each request ends exactly once,
+// those aborted as cancelled, none is told anything after its Abort returned,
+// and nothing of the client is used once it is gone.
+TEST_F(HttpClientTest, AHandlerMayAbortEverythingFromInsideTheFirstOfSeveralFailures)
+{
+    enum class Answer { AbortAll, AbortEach, StartOneMoreThenAbortAll, DeleteClient };
+    const quint16 closedPort = PeerProcess::FreeLoopbackPort();
+    for (const Answer answer :
+         {Answer::AbortAll, Answer::AbortEach, Answer::StartOneMoreThenAbortAll, Answer::DeleteClient}) {
+        SCOPED_TRACE(int(answer));
+        auto* client = new HttpClient;
+        const QPointer<HttpClient> alive(client);
+        QList<qint64> ids;
+        QHash<qint64, QList<Failure>> ends;
+        QSet<qint64> aborted;
+        int toldAfterAbort = 0;
+        bool answered = false;
+        FinishedCall notify;
+        notify.call = [&](qint64 id, const HttpResponse& response) {
+            toldAfterAbort += aborted.contains(id) ? 1 : 0;
+            ends[id].append(response.failure);
+            if (answered)
+                return;
+            answered = true;
+            EXPECT_FALSE(client->IsRunning(id));
+            QEventLoop question;
+            QTimer::singleShot(0, &question, &QEventLoop::quit);
+            question.exec();
+            if (answer == Answer::DeleteClient) {
+                delete client;
+                return;
+            }
+            if (answer == Answer::StartOneMoreThenAbortAll)
+                ids.append(client->Start(Get(QStringLiteral("/slow?ms=20000")), &notify));
+            if (answer == Answer::AbortEach) {
+                for (qint64 other : std::as_const(ids)) {
+                    client->Abort(other);
+                    aborted.insert(other);
+                }
+            } else {
+                client->AbortAll();
+                for (qint64 other : std::as_const(ids))
+                    aborted.insert(other);
+            }
+            EXPECT_EQ(client->RunningCount(), 0);
+        };
+        HttpRequest refused;
+        refused.url = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort);
+        refused.timeoutMs = 10000;
+        for (int i = 0; i < 6; ++i)
+            ids.append(client->Start(refused, &notify));
+        // The connections are made; the refusals are all there by the time the
+        // client looks again, as several failed look-ups are after a busy moment.
+        QCoreApplication::processEvents();
+        QThread::msleep(300);
+        QElapsedTimer waited;
+        waited.start();
+        while (!answered && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(toldAfterAbort, 0);
+        const qint64 first = ids.first();
+        EXPECT_EQ(ends.value(first), QList<Failure>{Failure::ConnectionRefused});
+        if (answer == Answer::DeleteClient) {
+            EXPECT_TRUE(alive.isNull());
+            EXPECT_EQ(ends.size(), 1);
+            continue;
+        }
+        for (qint64 id : std::as_const(ids)) {
+            if (id != first) {
+                EXPECT_EQ(ends.value(id), QList<Failure>{Failure::Cancelled}) << id;
+            }
+        }
+        // The client goes on serving.
+        EventLog next;
+        client->Start(Get(QStringLiteral("/echo?next")), &next);
+        while (next.finished == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_TRUE(next.last.Succeeded());
+        delete client;
+    }
 }
 
 // Requests started by the handler of one that finished run on at once: a
