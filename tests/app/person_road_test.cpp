@@ -3,9 +3,41 @@
 
 #include "tests/app/person_road_test.h"
 
+#include "platform/prompt.h"
+#include "platform/scripted_prompt.h"
+
+#include <QPointer>
+#include <QThread>
+
 namespace {
 
 using namespace person_road;
+
+// A person's message box: a modal box runs an event loop of its own while it
+// waits for the answer (window events, timers and sockets go on meanwhile);
+// the answer comes from the scripted prompt.
+class ModalPrompt : public PromptBackend {
+public:
+    explicit ModalPrompt(std::shared_ptr<PromptBackend> answers) : m_answers(std::move(answers)) {}
+    PromptAnswer Message(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title,
+                         int defaultButton) override
+    {
+        Pump(50);
+        return m_answers->Message(text, buttons, icon, title, defaultButton);
+    }
+    QString Input(const QString& text, const QString& title, const QString& defaultText, bool* ok) override
+    {
+        return m_answers->Input(text, title, defaultText, ok);
+    }
+    int ShowCustom(const QString& text, const QString& title, const QStringList& buttonTexts,
+                   const QString& checkBoxText, int* checkBoxValue) override
+    {
+        return m_answers->ShowCustom(text, title, buttonTexts, checkBoxText, checkBoxValue);
+    }
+
+private:
+    std::shared_ptr<PromptBackend> m_answers;
+};
 
 TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp)
 {
@@ -162,6 +194,104 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
     });
     QTest::mouseClick(basket->cmdLoadList(), Qt::LeftButton);
     EXPECT_EQ(basket->KeywordsControlText(), typed);
+}
+
+// The first road without internet: Quick Start with engines that cannot be
+// reached, Run now, and Yes when the run, every search failing, asks whether
+// to abort the mission. The box is modal (its own event loop), and the
+// searches in flight are dropped from inside the failure that asked. The
+// mission ends cancelled, its window stays, and the program goes on.
+TEST_F(PersonRoadTest, QuickStartWithUnreachableEnginesEndsWhenYesAbortsTheFailingMission)
+{
+    // The engines' server is gone: every search is refused on this machine.
+    m_engine.kill();
+    m_engine.waitForFinished(5000);
+    // Quick Start offers both demo engines, without a wait between two
+    // searches of one engine: eight searches (the template's number at once)
+    // are under way together.
+    const QString templateFile = AppIdentity::Instance().UserDataFile(QStringLiteral("express_template.cfg"));
+    QByteArray quickStart;
+    for (const QByteArray& line : Read(templateFile).split('\n')) {
+        if (line.startsWith("NumPickedEngines="))
+            quickStart += "NumPickedEngines=i32:2\nPickedEngines1=s:Demo Local\nPickedEnginesDetailError1=s:\n";
+        else if (line.startsWith("MinSearchDelay=") || line.startsWith("MaxSearchDelay="))
+            quickStart += line.left(line.indexOf('=')) + "=i16:0\n";
+        else if (!line.isEmpty())
+            quickStart += line + '\n';
+    }
+    ASSERT_TRUE(Write(templateFile, quickStart));
+    const std::shared_ptr<PromptBackend> scripted = Prompt::Backend();
+    Prompt::SetBackend(std::make_shared<ModalPrompt>(scripted));
+
+    WhenOpen<ExpressMissionForm>([this](ExpressMissionForm* wizard) {
+        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton); // Quick Start
+        ASSERT_EQ(wizard->CurrentPage(), 1);
+        ASSERT_TRUE(FocusOn(wizard->txtDomainName));
+        QTest::keyClicks(KeyTarget(wizard->txtDomainName), QStringLiteral("widgetworks.test"));
+        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
+        ASSERT_EQ(wizard->CurrentPage(), 2);
+        ASSERT_TRUE(FocusOn(wizard->txtKeyword));
+        for (const char* keyword : {"blue widgets", "widget repair", "widget parts", "red widgets", "widget shop",
+                                    "used widgets"}) {
+            QTest::keyClicks(KeyTarget(wizard->txtKeyword), QString::fromLatin1(keyword));
+            QTest::keyClick(KeyTarget(wizard->txtKeyword), Qt::Key_Return);
+        }
+        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
+        ASSERT_EQ(wizard->CurrentPage(), 3);
+        EXPECT_EQ(wizard->lstEngine->Count(), 2);
+        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
+        ASSERT_EQ(wizard->CurrentPage(), 4);
+        EXPECT_TRUE(wizard->chkRunMissionNow->isChecked());
+        // "Searches are Failing! ... Abort this Mission?": Yes.
+        Prompts().QueueAnswer(PromptAnswer::Yes);
+        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton); // Finish
+    });
+    ChooseMenuItem(m_window.get(), QStringLiteral("mnuNewPopup"), QStringLiteral("mnuNewPopupClassicMenu"));
+    auto* chooser = qobject_cast<NewMissionForm*>(ActiveChild());
+    ASSERT_NE(chooser, nullptr) << "New did not open the chooser";
+    {
+        const QList<NewMissionChoices::Icon> icons = NewMissionChoices::Icons(chooser->Mode());
+        QPoint centre;
+        for (int i = 0; i < icons.size(); ++i) {
+            if (icons.at(i).id == 1) {
+                const PixelRect cell = chooser->IconView1()->Grid().CellRect(i + 1);
+                centre = {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
+            }
+        }
+        QWidget* surface = chooser->IconView1()->Surface();
+        QTest::mouseMove(surface, centre);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, centre);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return qobject_cast<MissionForm*>(ActiveChild()) != nullptr; }))
+        << "the new mission's window is not in front";
+    QPointer<MissionForm> running = qobject_cast<MissionForm*>(ActiveChild());
+    EXPECT_TRUE(running->Run().IsRunning());
+    // Several refusals come in at once, as several failed look-ups do after a busy moment.
+    QTimer busy;
+    busy.setInterval(20);
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        if (running && running->Run().Download1.RunningCount() >= 2)
+            QThread::msleep(100);
+    });
+    busy.start();
+    ASSERT_TRUE(RunUntilIdle(*running)) << "the run did not end";
+    busy.stop();
+    Prompt::SetBackend(scripted);
+
+    ASSERT_FALSE(running.isNull());
+    int asked = 0;
+    for (const ScriptedPrompt::Question& question : Prompts().Questions()) {
+        if (question.title == QLatin1String("WARNING: Searches are Failing!")) {
+            ++asked;
+            EXPECT_TRUE(question.text.endsWith(QLatin1String("Abort this Mission?"))) << question.text.toStdString();
+        }
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(running->Run().Download1.RunCancelled());
+    EXPECT_EQ(running->Run().Download1.SuccessfulCount(), 0);
+    EXPECT_EQ(running->StartButtonCaption(), QStringLiteral("&Start"));
+    EXPECT_TRUE(running->findChild<QAction*>(QStringLiteral("mnuMissionStart"))->isEnabled());
+    SaveWidgetArtefact(*m_window, QStringLiteral("person_road"), QStringLiteral("aborted_without_internet"));
 }
 
 } // namespace
