@@ -11,6 +11,7 @@
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
 #include "reporter/mission_file.h"
+#include "reporter/new_mission.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "shell/settings_file.h"
@@ -241,9 +242,7 @@ bool ExpressMission::SaveMission(const Entries& entries)
         GlobalModule::MissionSlots()[m_missionIndex].FileName = m_missionFile;
 
         // The identifier is spent whatever follows.
-        ConfigStore& config = GlobalModule::AppConfig();
-        const qint32 id = config.Get(QStringLiteral("NextMissionID"), 1).toInt();
-        config.Set(QStringLiteral("NextMissionID"), id + 1);
+        const qint32 id = MissionModule::SpendMissionID();
 
         MissionDataType& record = GlobalModule::MissionData()[m_missionIndex];
         record.MissionID = static_cast<qint16>(id);

@@ -15,6 +15,7 @@
 #include "platform/trace_log.h"
 #include "reporter/mission_defaults.h"
 #include "reporter/mission_validation.h"
+#include "reporter/new_mission.h"
 #include "reports/report_resources.h"
 #include "reports/reports_template_mgr.h"
 #include "services/custom_config.h"
@@ -211,9 +212,7 @@ void MissionFormModel::Init(qint16 missionIndex, bool newMission)
         m_elements.EngineList1.InitEngines();
         MissionDataType& record = Record();
         if (newMission) {
-            ConfigStore& config = GlobalModule::AppConfig();
-            const qint16 id = static_cast<qint16>(config.Get(QStringLiteral("NextMissionID"), 1).toInt());
-            config.Set(QStringLiteral("NextMissionID"), id + 1);
+            const qint16 id = static_cast<qint16>(MissionModule::SpendMissionID());
             m_elements.SetText(QStringLiteral("cmbDomainName"), ReadIni("Application", "LastDomain"));
             m_elements.SetText(QStringLiteral("txtCompetitorDomains"), ReadIni("Application", "LastCompetitorDomain"));
             // No proposed title: the title follows the domain until the user writes one.

@@ -31,6 +31,16 @@ qint32 LeadingNumber(const QString& text)
 
 } // namespace
 
+qint32 SpendMissionID()
+{
+    ConfigStore& config = GlobalModule::AppConfig();
+    const qint32 id = config.Get(QStringLiteral("NextMissionID"), 1).toInt();
+    if (!config.Set(QStringLiteral("NextMissionID"), id + 1, true))
+        TraceLog::Instance().Note(QStringLiteral("SpendMissionID: the product configuration could not be written to \"%1\"")
+                                      .arg(config.FileName()));
+    return id;
+}
+
 qint32 MinSlowSearch()
 {
     const QVariant value = GlobalModule::EngineConfig().Get(QStringLiteral("MINENGINESFORSLOWSEARCH"));

@@ -49,6 +49,13 @@ namespace MissionModule {
 // could be taken).
 qint16 CreateNewMission(INewMissionWindow& window);
 
+// Spends the next mission identifier (NextMissionID of the product
+// configuration, counted on) and writes the configuration to its file at once,
+// so that no later mission gets the same identifier after a crash (a mission's
+// History, reports and menu are named by it). The identifier is spent even when
+// the write fails (the trace notes it); the shutdown writes the store again.
+qint32 SpendMissionID();
+
 // The engine definitions' count of engines from which slow searching is on
 // (MINENGINESFORSLOWSEARCH); -1 when they set none.
 qint32 MinSlowSearch();

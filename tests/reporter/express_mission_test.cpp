@@ -105,11 +105,14 @@ TEST_F(ExpressMissionTest, SummaryJoinsKeywordLinesWithoutATrailingComma)
 }
 
 // The shipped template loads; the saved mission has the entries, a spent
-// identifier and every other setting of the template.
+// identifier and every other setting of the template. The spent identifier is
+// on the disk at once: after a crash the next mission does not get it again.
 TEST_F(ExpressMissionTest, SavesTheEntriesOverTheShippedTemplateAndSpendsTheIdentifier)
 {
     Touch(QStringLiteral("shoes_example.mis"));
     Touch(QStringLiteral("shoes_example1.mis"));
+    const QString configFile = PathIn(QStringLiteral("scconfig40.cfg"));
+    GlobalModule::AppConfig().Load(configFile);
     GlobalModule::AppConfig().Set(QStringLiteral("NextMissionID"), 7);
     ExpressMission wizard;
     ASSERT_TRUE(wizard.LoadExpressTemplate());
@@ -124,6 +127,9 @@ TEST_F(ExpressMissionTest, SavesTheEntriesOverTheShippedTemplateAndSpendsTheIden
     ASSERT_TRUE(wizard.SaveMission(entries));
     EXPECT_EQ(wizard.MissionFileName(), Mission(QStringLiteral("shoes_example2.mis")));
     EXPECT_EQ(GlobalModule::AppConfig().Get(QStringLiteral("NextMissionID"), 0).toInt(), 8);
+    ConfigStore onDisk;
+    ASSERT_TRUE(onDisk.Load(configFile));
+    EXPECT_EQ(onDisk.Get(QStringLiteral("NextMissionID"), 0).toInt(), 8);
     EXPECT_FALSE(wizard.HoldsMissionLock());
     EXPECT_FALSE(QFile::exists(MissionLocks::MissionLockPath(wizard.MissionFileName())));
     EXPECT_EQ(GlobalModule::MissionSlots()[wizard.MissionIndex()].FileName, wizard.MissionFileName());

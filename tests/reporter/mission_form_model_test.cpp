@@ -229,8 +229,11 @@ TEST_F(MissionFormModelTest, SavingWritesTheWindowAndMarksItUnchanged)
     EXPECT_EQ(saved.CheckUpdate, 0);
 }
 
+// The spent identifier is on the disk at once, not only at a normal exit.
 TEST_F(MissionFormModelTest, ANewMissionGetsTheNextIdentifierAndTheLastDomains)
 {
+    const QString configFile = PathIn(QStringLiteral("scconfig40.cfg"));
+    GlobalModule::AppConfig().Load(configFile);
     GlobalModule::AppConfig().Set(QStringLiteral("NextMissionID"), 5);
     ASSERT_TRUE(CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Application"),
                                           QStringLiteral("LastDomain"), QStringLiteral("last.example")));
@@ -243,6 +246,9 @@ TEST_F(MissionFormModelTest, ANewMissionGetsTheNextIdentifierAndTheLastDomains)
     EXPECT_EQ(window.LastRunCaption(), QStringLiteral("<Mission has not yet run>"));
     EXPECT_EQ(GlobalModule::MissionData()[index].MissionID, 5);
     EXPECT_EQ(GlobalModule::AppConfig().Get(QStringLiteral("NextMissionID")).toInt(), 6);
+    ConfigStore onDisk;
+    ASSERT_TRUE(onDisk.Load(configFile));
+    EXPECT_EQ(onDisk.Get(QStringLiteral("NextMissionID")).toInt(), 6);
     EXPECT_EQ(window.Caption(), QStringLiteral("Reporter"));
     EXPECT_EQ(GlobalModule::MissionSlots().at(index).Form.data(), &window);
     EXPECT_FALSE(window.DataChanged());
