@@ -177,12 +177,17 @@ QString CommandLine::ProcessText()
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();
-    for (QString& arg : args) {
+    return JoinArguments(std::move(args));
+}
+
+QString CommandLine::JoinArguments(QStringList arguments)
+{
+    for (QString& arg : arguments) {
         const bool blank = arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('\t'));
         if (blank && !arg.contains(QLatin1Char('(')) && !arg.contains(QLatin1Char('"')))
             arg = QLatin1Char('"') + arg + QLatin1Char('"');
     }
-    return args.join(QLatin1Char(' '));
+    return arguments.join(QLatin1Char(' '));
 }
 
 void CommandLine::SetProcessText(const QString& text)

@@ -48,6 +48,8 @@ public:
     // by blanks (an argument with a blank and no "(" in double quotes), or the
     // text set with SetProcessText.
     static QString ProcessText();
+    // Arguments joined as ProcessText joins the process's.
+    static QString JoinArguments(QStringList arguments);
     // Replaces the process's command line (tests, the program entry); a null
     // text goes back to the process's arguments.
     static void SetProcessText(const QString& text);

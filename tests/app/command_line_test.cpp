@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/program_start.h"
 #include "services/global_stores.h"
 #include "core/run_state.h"
 #include "platform/app_identity.h"
@@ -107,6 +108,39 @@ TEST(CommandLineWordsTest, OtherSwitchesOfTheProgram)
     EXPECT_FALSE(GlobalModule::Switches().gbDesignMode);
     EXPECT_TRUE(GlobalModule::Switches().gbPrintPatterns);
     GlobalModule::ResetRunState();
+}
+
+// The window platform chosen before the application is made: offscreen where
+// no display is set and where the line needs no window; a platform the
+// environment or the line names stays.
+TEST(ProgramStartTest, ThePlatformIsOffscreenWhereNobodyCanOrNeedSeeAWindow)
+{
+    const struct {
+        QStringList arguments;
+        bool display;
+        bool named;
+        QByteArray platform;
+    } cases[] = {
+        {{}, false, false, "offscreen"},
+        {{}, true, false, ""},
+        {{QStringLiteral("a.mis")}, true, false, ""},
+        {{QStringLiteral("START(a.mis)"), QStringLiteral("CLOSE"), QStringLiteral("HIDELOG")}, false, false, "offscreen"},
+        {{QStringLiteral("START(a.mis)"), QStringLiteral("CLOSE"), QStringLiteral("HIDELOG")}, true, false, "offscreen"},
+        // A run that stays open or opens its log afterwards is for a person to see.
+        {{QStringLiteral("START(a.mis)"), QStringLiteral("CLOSE")}, true, false, ""},
+        {{QStringLiteral("START(a.mis)"), QStringLiteral("HIDELOG")}, true, false, ""},
+        // CLOSE inside the list is a mission's name, not the switch.
+        {{QStringLiteral("START(CLOSE,HIDELOG)")}, true, false, ""},
+        {{QStringLiteral("--help")}, true, false, "offscreen"},
+        {{QStringLiteral("--version")}, true, false, "offscreen"},
+        {{QStringLiteral("START(a.mis)"), QStringLiteral("CLOSE"), QStringLiteral("HIDELOG")}, false, true, ""},
+        {{QStringLiteral("-platform"), QStringLiteral("xcb")}, false, false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgramStart::PlatformFor(c.arguments, c.display, c.named), c.platform)
+            << c.arguments.join(u' ').toStdString() << " display " << c.display << " named " << c.named;
+    EXPECT_EQ(ProgramStart::RequestOf({QStringLiteral("a.mis"), QStringLiteral("-h")}), ProgramStart::Request::Help);
+    EXPECT_EQ(ProgramStart::RequestOf({QStringLiteral("START(--help)")}), ProgramStart::Request::Run);
 }
 
 TEST_F(CommandLineTest, MissionListsAndSwitches)

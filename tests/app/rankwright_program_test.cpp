@@ -74,6 +74,41 @@ TEST(RankwrightProgram, AnUnattendedBatchLogsEveryFailureTellsTheSchedulerAndEnd
     EXPECT_EQ(page.count(QLatin1String("&nbsp;Failed</td>")), 3) << page.toStdString();
 }
 
+// Where no display is set (a server, ssh, cron) and no platform named,
+// --help prints every switch of the command line, --version the version, and
+// both end with exit code 0.
+TEST(RankwrightProgram, HelpAndVersionPrintWithoutADisplay)
+{
+    if (!QFile::exists(ProgramPath()))
+        GTEST_SKIP() << "rankwright is not built";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("RANKWRIGHT_HOME"), home.path());
+    const auto run = [&](const QString& argument) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(ProgramPath(), {argument});
+        EXPECT_TRUE(program.waitForFinished(60000)) << argument.toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << argument.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << argument.toStdString() << program.readAllStandardError().toStdString();
+        return QString::fromLocal8Bit(program.readAllStandardOutput());
+    };
+    const QString usage = run(QStringLiteral("--help"));
+    for (const char* word : {"START(", "MISSIONPATH(", "CLOSE", "HIDELOG", "RETRY(", "AUTOSELECT", "RERUN", "/SO",
+                             "SLOWSEARCH(", "SLOWSUBMIT(", "MINIMIZE", "NOUPDATES", "LANGID:", "CHKCRITIC", "UPGRADE",
+                             "DESIGNMODE", "PRINTPATTERNS", "FORCEDIALUP", "HANGUP", "MISSIONHANGUP", "[NORAS]",
+                             ".mis", ".smis", ".cmis", ".gmis", "RANKWRIGHT_TODAY=yyyy-MM-dd", "RANKWRIGHT_HOME",
+                             "--version"})
+        EXPECT_TRUE(usage.contains(QLatin1String(word))) << word << " in\n" << usage.toStdString();
+    EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: rankwright"))) << usage.toStdString();
+    EXPECT_TRUE(run(QStringLiteral("--version")).startsWith(QStringLiteral("Rankwright 0.")));
+    // Nothing of the program's own was made: no settings, no data.
+    EXPECT_TRUE(QDir(home.path()).isEmpty());
+}
+
 // The processes (other than zombies) whose environment names the home: the
 // program and every helper it started inherit it.
 QList<qint64> ProcessesWithHome(const QString& home)
@@ -256,3 +291,4 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
 }
 
 } // namespace
+

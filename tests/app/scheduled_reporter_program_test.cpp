@@ -1,5 +1,5 @@
-// The real program runs a scheduled Reporter mission with no window: started as
-// the scheduler starts it, in a fresh home holding the test engines, it
+// The real program runs a scheduled Reporter mission with no window and no
+// display: started as the scheduler starts it (or a cron job), in a fresh home holding the test engines, it
 // searches the local search-engine server (its proxy), writes the mission's
 // results and reports, logs the run "Completed" and ends with exit code 0; a
 // run whose mission cannot be saved at its end ends with exit code 1.
@@ -88,7 +88,9 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("RANKWRIGHT_HOME"), Home());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Started as from a user's own cron job: no display, no platform named.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
         m_program.setProcessEnvironment(environment);
         m_program.start(RankwrightPath(), arguments);
