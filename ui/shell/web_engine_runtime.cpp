@@ -9,6 +9,7 @@
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QList>
+#include <QLoggingCategory>
 
 #include <unistd.h>
 #include <utility>
@@ -92,6 +93,11 @@ BrowserEngine* Engine(QString* problem)
                                                ::geteuid() == 0);
         if (flags != given)
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        // WebEngine tells its start-up settings (its GL and its Chromium switches,
+        // some twenty lines) on the info channel of "qt.webenginecontext": for its
+        // own developers, not for a person at a terminal. QT_LOGGING_RULES still
+        // turns it on.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
         QStringList errors;
         for (const QString& candidate : ModuleCandidates()) {
             // Never unloaded: WebEngine's clean-up runs at the end of the process.
