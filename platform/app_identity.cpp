@@ -25,12 +25,18 @@ QString EnvPath(const char* name)
     return QString::fromLocal8Bit(qgetenv(name));
 }
 
+// The shipped data: "data" beside the executable (a portable copy), the
+// installed data of the prefix the executable is installed in
+// (<prefix>/bin/rankwright reads <prefix>/share/rankwright), else the build's.
 QString FindProgramData()
 {
     if (QCoreApplication::instance() != nullptr) {
-        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-        if (QFileInfo(beside).isDir())
-            return QDir::cleanPath(beside);
+        const QString programDir = QCoreApplication::applicationDirPath();
+        for (const QString& candidate : {programDir + QStringLiteral("/data"),
+                                         programDir + QStringLiteral("/../share/rankwright")}) {
+            if (QFileInfo(candidate).isDir())
+                return QDir::cleanPath(candidate);
+        }
     }
     return QDir::cleanPath(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR));
 }

@@ -11,7 +11,8 @@
 // RANKWRIGHT_HOME points all three at one folder (tests, portable installs);
 // otherwise the settings follow $XDG_CONFIG_HOME/rankwright and the user data
 // $XDG_DATA_HOME/rankwright. The program data is "data" beside the executable,
-// else the build's data folder.
+// else the installed data of its prefix (<prefix>/share/rankwright for
+// <prefix>/bin/rankwright), else the build's data folder.
 class AppIdentity {
 public:
     static AppIdentity& Instance();

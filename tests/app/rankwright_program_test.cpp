@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -138,10 +139,10 @@ QList<qint64> ProcessesWithHome(const QString& home)
 // Starts the program in home with the exit probe, which notes the main
 // window's first show in probeLog and then chooses File > Exit; waits for the
 // program to leave, killing it after two minutes. False when it did not leave.
-bool RunToExit(QProcess& program, const QString& home, const QString& probeLog)
+bool RunToExit(QProcess& program, const QString& home, const QString& probeLog, const QString& path = ProgramPath())
 {
     program.setProcessEnvironment(ExitProbeEnvironment(home, probeLog));
-    program.start(ProgramPath(), {});
+    program.start(path, {});
     if (!program.waitForStarted(30000))
         return false;
     if (program.waitForFinished(120000))
@@ -292,3 +293,119 @@ TEST(RankwrightProgram, AFirstStartLeavesTheShippedFilesAndTheStartUpSettingsInA
 
 } // namespace
 
+namespace {
+
+// Runs a tool to its end; its exit code (-1 when it did not end) and its output.
+std::pair<int, QString> RunTool(const QString& tool, const QStringList& arguments,
+                                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished(10000);
+        return {-1, QString::fromLocal8Bit(process.readAll())};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAll()).trimmed()};
+}
+
+// cmake --install into a fresh prefix makes a desktop program there: the
+// programs, the browser module, the data, a valid desktop entry, the icon and
+// the mission file types, which the desktop's own tools know once the
+// databases of the prefix are made (as a package's installation makes them).
+// The installed program starts offscreen and reads the data of its prefix.
+TEST(RankwrightProgram, InstallsIntoAPrefixAsADesktopProgramThatFindsItsData)
+{
+    if (!QFile::exists(ProgramPath()))
+        GTEST_SKIP() << "rankwright is not built";
+    QStringList tools;
+    for (const char* name : {"cmake", "desktop-file-validate", "update-desktop-database", "update-mime-database",
+                             "xdg-mime"}) {
+        const QString tool = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        ASSERT_FALSE(tool.isEmpty()) << name << " is missing (scripts/setup installs it)";
+        tools << tool;
+    }
+    QTemporaryDir prefixDir;
+    ASSERT_TRUE(prefixDir.isValid());
+    const QDir prefix(prefixDir.path());
+    const auto [installed, installText] =
+        RunTool(tools[0], {QStringLiteral("--install"), QStringLiteral(RANKWRIGHT_BINARY_DIR), QStringLiteral("--prefix"),
+                           prefix.path()});
+    ASSERT_EQ(installed, 0) << installText.toStdString();
+    for (const char* file : {"bin/rankwright", "bin/rankwright-scheduler", "lib/rankwright/rankwright_browser.so",
+                             "share/rankwright/engines40.cfg", "share/rankwright/express_template.cfg",
+                             "share/rankwright/help", "share/applications/rankwright.desktop",
+                             "share/icons/hicolor/scalable/apps/rankwright.svg", "share/mime/packages/rankwright.xml"})
+        EXPECT_TRUE(prefix.exists(QString::fromLatin1(file))) << file;
+    EXPECT_FALSE(prefix.exists(QStringLiteral("share/rankwright/desktop")));
+
+    const QString entry = prefix.filePath(QStringLiteral("share/applications/rankwright.desktop"));
+    const auto [valid, validText] = RunTool(tools[1], {entry});
+    EXPECT_EQ(valid, 0) << validText.toStdString();
+    EXPECT_TRUE(validText.isEmpty()) << validText.toStdString();
+    QFile entryFile(entry);
+    ASSERT_TRUE(entryFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entryFile.readAll().contains("\nExec=" + QFile::encodeName(prefix.filePath(QStringLiteral("bin/rankwright"))) + " %F\n"));
+
+    EXPECT_EQ(RunTool(tools[2], {prefix.filePath(QStringLiteral("share/applications"))}).first, 0);
+    EXPECT_EQ(RunTool(tools[3], {prefix.filePath(QStringLiteral("share/mime"))}).first, 0);
+    // A desktop that knows only the prefix (a generic one: xdg-mime asks the
+    // shared MIME database and the desktop entries there).
+    QTemporaryDir user;
+    ASSERT_TRUE(user.isValid());
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        desktop.remove(QString::fromLatin1(name));
+    desktop.insert(QStringLiteral("XDG_DATA_DIRS"), prefix.filePath(QStringLiteral("share")));
+    desktop.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral("config")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_DIRS"), user.filePath(QStringLiteral("etc")));
+    const struct {
+        const char* extension;
+        const char* type;
+    } types[] = {{"mis", "application/x-rankwright-reporter-mission"},
+                 {"smis", "application/x-rankwright-submitter-mission"},
+                 {"cmis", "application/x-rankwright-analysis-mission"},
+                 {"gmis", "application/x-rankwright-builder-mission"}};
+    for (const auto& t : types) {
+        const QString file = user.filePath(QStringLiteral("shop.") + QLatin1String(t.extension));
+        QFile mission(file);
+        ASSERT_TRUE(mission.open(QIODevice::WriteOnly));
+        mission.write("RankwrightConfigStore 1\r\nMissionName=s:Shop\r\n");
+        mission.close();
+        EXPECT_EQ(RunTool(tools[4], {QStringLiteral("query"), QStringLiteral("filetype"), file}, desktop).second,
+                  QLatin1String(t.type));
+        EXPECT_EQ(RunTool(tools[4], {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(t.type)}, desktop)
+                      .second,
+                  QStringLiteral("rankwright.desktop"));
+    }
+
+    // The installed program, with a mark in its data that the build's lacks:
+    // the first start copies the installed file into the fresh home.
+    const QString shipped = prefix.filePath(QStringLiteral("share/rankwright/EngineTranslation.ini"));
+    {
+        QFile file(shipped);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\r\n; installed copy\r\n");
+    }
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString probeLog = QDir(user.path()).filePath(QStringLiteral("probe.log"));
+    QProcess program;
+    ASSERT_TRUE(RunToExit(program, home.path(), probeLog, prefix.filePath(QStringLiteral("bin/rankwright"))))
+        << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    QFile probe(probeLog);
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly)) << "the main window was never shown";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^shown\n(turn [0-9]+\n)exit\n$"))
+                    .match(QString::fromLatin1(probe.readAll()))
+                    .hasMatch());
+    QFile copied(QDir(home.path()).filePath(QStringLiteral("EngineTranslation.ini")));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copied.readAll().endsWith("; installed copy\r\n"));
+}
+
+} // namespace
