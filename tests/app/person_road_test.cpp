@@ -13,6 +13,41 @@ namespace {
 
 using namespace person_road;
 
+// Quick Start's first pages as a person fills them: Quick Start chosen, the
+// domain typed, the keywords typed one a line, Next to the engines.
+void FillQuickStart(ExpressMissionForm* wizard, const QString& domain, const QStringList& keywords)
+{
+    QTest::mouseClick(wizard->cmdNext, Qt::LeftButton); // Quick Start
+    ASSERT_EQ(wizard->CurrentPage(), 1);
+    ASSERT_TRUE(FocusOn(wizard->txtDomainName));
+    QTest::keyClicks(KeyTarget(wizard->txtDomainName), domain);
+    QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
+    ASSERT_EQ(wizard->CurrentPage(), 2);
+    ASSERT_TRUE(FocusOn(wizard->txtKeyword));
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(KeyTarget(wizard->txtKeyword), Qt::Key_Return);
+        QTest::keyClicks(KeyTarget(wizard->txtKeyword), keywords.at(i));
+    }
+    QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
+}
+
+// Clicks the Reporter icon of the chooser of mission kinds, which starts Quick Start.
+void ClickReporterIcon(NewMissionForm& chooser)
+{
+    const QList<NewMissionChoices::Icon> icons = NewMissionChoices::Icons(chooser.Mode());
+    QPoint centre;
+    for (int i = 0; i < icons.size(); ++i) {
+        if (icons.at(i).id == 1) {
+            const PixelRect cell = chooser.IconView1()->Grid().CellRect(i + 1);
+            centre = {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
+        }
+    }
+    QWidget* surface = chooser.IconView1()->Surface();
+    QTest::mouseMove(surface, centre);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, centre);
+}
+
 // A person's message box: a modal box runs an event loop of its own while it
 // waits for the answer (window events, timers and sockets go on meanwhile);
 // the answer comes from the scripted prompt.
@@ -85,17 +120,8 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
 
     // New: the chooser; its Reporter icon starts Quick Start.
     WhenOpen<ExpressMissionForm>([this](ExpressMissionForm* wizard) {
-        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton); // Quick Start
-        ASSERT_EQ(wizard->CurrentPage(), 1);
-        ASSERT_TRUE(FocusOn(wizard->txtDomainName));
-        QTest::keyClicks(KeyTarget(wizard->txtDomainName), QStringLiteral("widgetworks.test"));
-        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
-        ASSERT_EQ(wizard->CurrentPage(), 2);
-        ASSERT_TRUE(FocusOn(wizard->txtKeyword));
-        QTest::keyClicks(KeyTarget(wizard->txtKeyword), QStringLiteral("blue widgets"));
-        QTest::keyClick(KeyTarget(wizard->txtKeyword), Qt::Key_Return);
-        QTest::keyClicks(KeyTarget(wizard->txtKeyword), QStringLiteral("widget repair"));
-        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
+        FillQuickStart(wizard, QStringLiteral("widgetworks.test"),
+                       {QStringLiteral("blue widgets"), QStringLiteral("widget repair")});
         ASSERT_EQ(wizard->CurrentPage(), 3);
         EXPECT_EQ(wizard->lstEngine->Count(), 1);
         QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
@@ -111,19 +137,7 @@ TEST_F(PersonRoadTest, FromTheMissionManagerThroughQuickStartToTheResultsAndHelp
     auto* chooser = qobject_cast<NewMissionForm*>(ActiveChild());
     ASSERT_NE(chooser, nullptr) << "New did not open the chooser";
     // The chooser's Reporter icon (the wizard runs inside the click).
-    {
-        const QList<NewMissionChoices::Icon> icons = NewMissionChoices::Icons(chooser->Mode());
-        QPoint centre;
-        for (int i = 0; i < icons.size(); ++i) {
-            if (icons.at(i).id == 1) {
-                const PixelRect cell = chooser->IconView1()->Grid().CellRect(i + 1);
-                centre = {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
-            }
-        }
-        QWidget* surface = chooser->IconView1()->Surface();
-        QTest::mouseMove(surface, centre);
-        QTest::mouseClick(surface, Qt::LeftButton, {}, centre);
-    }
+    ClickReporterIcon(*chooser);
 
     // The running mission's window is in front, its Start button a Stop.
     ASSERT_TRUE(WaitUntil([&] {
@@ -224,19 +238,9 @@ TEST_F(PersonRoadTest, QuickStartWithUnreachableEnginesEndsWhenYesAbortsTheFaili
     Prompt::SetBackend(std::make_shared<ModalPrompt>(scripted));
 
     WhenOpen<ExpressMissionForm>([this](ExpressMissionForm* wizard) {
-        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton); // Quick Start
-        ASSERT_EQ(wizard->CurrentPage(), 1);
-        ASSERT_TRUE(FocusOn(wizard->txtDomainName));
-        QTest::keyClicks(KeyTarget(wizard->txtDomainName), QStringLiteral("widgetworks.test"));
-        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
-        ASSERT_EQ(wizard->CurrentPage(), 2);
-        ASSERT_TRUE(FocusOn(wizard->txtKeyword));
-        for (const char* keyword : {"blue widgets", "widget repair", "widget parts", "red widgets", "widget shop",
-                                    "used widgets"}) {
-            QTest::keyClicks(KeyTarget(wizard->txtKeyword), QString::fromLatin1(keyword));
-            QTest::keyClick(KeyTarget(wizard->txtKeyword), Qt::Key_Return);
-        }
-        QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
+        FillQuickStart(wizard, QStringLiteral("widgetworks.test"),
+                       {QStringLiteral("blue widgets"), QStringLiteral("widget repair"), QStringLiteral("widget parts"),
+                        QStringLiteral("red widgets"), QStringLiteral("widget shop"), QStringLiteral("used widgets")});
         ASSERT_EQ(wizard->CurrentPage(), 3);
         EXPECT_EQ(wizard->lstEngine->Count(), 2);
         QTest::mouseClick(wizard->cmdNext, Qt::LeftButton);
@@ -249,19 +253,7 @@ TEST_F(PersonRoadTest, QuickStartWithUnreachableEnginesEndsWhenYesAbortsTheFaili
     ChooseMenuItem(m_window.get(), QStringLiteral("mnuNewPopup"), QStringLiteral("mnuNewPopupClassicMenu"));
     auto* chooser = qobject_cast<NewMissionForm*>(ActiveChild());
     ASSERT_NE(chooser, nullptr) << "New did not open the chooser";
-    {
-        const QList<NewMissionChoices::Icon> icons = NewMissionChoices::Icons(chooser->Mode());
-        QPoint centre;
-        for (int i = 0; i < icons.size(); ++i) {
-            if (icons.at(i).id == 1) {
-                const PixelRect cell = chooser->IconView1()->Grid().CellRect(i + 1);
-                centre = {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
-            }
-        }
-        QWidget* surface = chooser->IconView1()->Surface();
-        QTest::mouseMove(surface, centre);
-        QTest::mouseClick(surface, Qt::LeftButton, {}, centre);
-    }
+    ClickReporterIcon(*chooser);
     ASSERT_TRUE(WaitUntil([&] { return qobject_cast<MissionForm*>(ActiveChild()) != nullptr; }))
         << "the new mission's window is not in front";
     QPointer<MissionForm> running = qobject_cast<MissionForm*>(ActiveChild());
