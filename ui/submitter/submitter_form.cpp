@@ -949,6 +949,11 @@ void SubmitterForm::SelectTab(qint32 tab, qint32 subTab)
 
 void SubmitterForm::Focus(Field field)
 {
+    // The guided boxes stand on the Submission Assistant pane of the guided page.
+    if (field == Field::GuidedKeywords || field == Field::GuidedWebSiteTitle || field == Field::GuidedDescription) {
+        m_urlsSubTab->setCurrentIndex(1);
+        GuidedSubTabs()->setCurrentIndex(2);
+    }
     switch (field) {
     case Field::Keywords: KeywordsTabbed->KeywordsControl()->setFocus(); return;
     case Field::WebSiteTitle: KeywordsTabbed->WebSiteTitleControl()->setFocus(); return;

@@ -420,6 +420,35 @@ TEST_F(SubmitterWindowTest, StartChecksTheFieldsAndShowsEachFailureOnItsTabWithI
         form->close();
         Settle();
     }
+
+    // A keyword too long on the guided page: its pane comes to the front, the box focused.
+    SubmitterForm* form = Open(path);
+    ASSERT_NE(form, nullptr);
+    auto* guided = form->findChild<Keywords*>(QStringLiteral("KeywordsGuided"));
+    ASSERT_NE(guided, nullptr);
+    ShowGuidedPane(*form, 3);
+    QTest::mouseClick(guided->KeywordsControl(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), guided->KeywordsControl());
+    QTest::keyClicks(QApplication::focusWidget(), longest + QStringLiteral("k"));
+    guided->WebSiteTitleControl()->setText(QStringLiteral("Widgets"));
+    guided->DescriptionControl()->setPlainText(QStringLiteral("Widgets of every colour"));
+    ClickTab(form->GuidedSubTabs(), 1);
+    ClickTab(form->URLsSubTabs(), 1);
+    ClickTab(form->Tabs(), 1);
+    Prompts().Clear();
+    Prompts().QueueAnswer(PromptAnswer::Ok);
+    QTest::mouseClick(qobject_cast<QPushButton*>(form->Control(QStringLiteral("cmdStart"))), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Prompts().QuestionCount(), 1);
+    EXPECT_TRUE(Prompts().Questions().first().text.startsWith(QLatin1String("Please limit keyword length")))
+        << Prompts().Questions().first().text.toStdString();
+    EXPECT_EQ(form->Tabs()->currentIndex(), 1);
+    EXPECT_EQ(form->URLsSubTabs()->currentIndex(), 1);
+    EXPECT_EQ(form->GuidedSubTabs()->currentIndex(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), guided->KeywordsControl());
+    form->SetModified(false);
+    form->close();
+    Settle();
 }
 
 TEST_F(SubmitterWindowTest, EveryEditOfABoxOrATickMarksTheMissionChanged)
