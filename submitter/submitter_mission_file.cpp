@@ -1,5 +1,6 @@
 #include "submitter/submitter_mission_file.h"
 
+#include "submitter/mod_submitter.h"
 #include "submitter/submitter_shared.h"
 
 #include "core/data_store.h"
@@ -281,10 +282,11 @@ bool Read(CDataStore& store, SubmitterMission& m, const ReadContext& context, QS
                 Compat::Val(config.Get(key + QStringLiteral("RequiresLogin"), QStringLiteral("0")).toString()) == 0)
                 continue;
             const QString user = urls.Text(key + QStringLiteral("LogInUserName"));
-            if (user.isEmpty())
+            const QString stored = urls.Text(key + QStringLiteral("LogInPassword"));
+            // An engine whose account is a key alone keeps the key without a user name.
+            if (user.isEmpty() && (stored.isEmpty() || !modSubmitter::LogInIsKeyOnly(key)))
                 continue;
-            const StoredSecret password =
-                OpenSecret(urls.Text(key + QStringLiteral("LogInPassword")), StringCipher::ConfigPassPhrase());
+            const StoredSecret password = OpenSecret(stored, StringCipher::ConfigPassPhrase());
             auto info = std::make_shared<CSubmitterLogInInfo>();
             info->SetEngine(engine);
             info->SetUserName(user);

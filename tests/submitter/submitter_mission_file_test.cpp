@@ -385,6 +385,31 @@ TEST_F(SubmitterMissionFileTest, APasswordStoredAsTypedOrUnderAnotherKey)
     EXPECT_EQ(reopened.Password.Plain, "new one");
 }
 
+TEST_F(SubmitterMissionFileTest, AKeyWithoutAUserNameComesBackOnlyForAnEngineWhoseAccountIsAKey)
+{
+    // Beta's account is a key alone; Gamma's needs a user name.
+    ConfigStore& config = GlobalModule::SubmitterConfig();
+    for (const char* engine : {"Beta", "Gamma"})
+        config.Set(CommonProcs::EngineKey(engine) + "RequiresLogin", "1");
+    config.Set(CommonProcs::EngineKey("Beta") + "LogInKeyOnly", "1");
+    SubmitterMission m;
+    m.Domain = "www.site.test";
+    for (const char* engine : {"Beta", "Gamma"}) {
+        auto account = std::make_shared<CSubmitterLogInInfo>();
+        account->SetEngine(engine);
+        account->SetPassword(QStringLiteral("key-of-") + QString::fromLatin1(engine));
+        m.LogInInfo.Add(account, CommonProcs::EngineKey(engine));
+    }
+    Save(m);
+    EXPECT_FALSE(Bytes(File()).contains("key-of-")) << "keys are enciphered like passwords";
+    SubmitterMission read;
+    ASSERT_TRUE(Open(read));
+    ASSERT_EQ(read.LogInInfo.Count(), 1);
+    EXPECT_EQ(read.LogInInfo.Item(1)->Engine(), "Beta");
+    EXPECT_EQ(read.LogInInfo.Item(1)->UserName(), QString());
+    EXPECT_EQ(read.LogInInfo.Item(1)->Password(), "key-of-Beta");
+}
+
 TEST_F(SubmitterMissionFileTest, RenamedEnginesTakeTheirRowsAndOnlyHistoryTheNewNameLacks)
 {
     ConfigStore& config = GlobalModule::SubmitterConfig();

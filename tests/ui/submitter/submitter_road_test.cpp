@@ -2,7 +2,8 @@
 // person goes through it with keys and clicks: File > New Mission, the site,
 // its pages and their engines, the guided panes (an engine chosen, Auto-Fill
 // from the site, the title edited past the engine's limit), Save, close and
-// open again, Start against engines on the local server, and the report.
+// open again, Start against the shipped IndexNow definition and a
+// directory's web form on local peers, and the report.
 
 #include "core/data_store.h"
 #include "platform/app_identity.h"
@@ -12,9 +13,11 @@
 #include "services/global_stores.h"
 #include "shell/new_mission_choices.h"
 #include "submitter/custom_engine_config.h"
+#include "submitter/mod_submitter.h"
 #include "submitter/submitter_run.h"
 #include "submitter/submitter_shared.h"
 #include "net/connection/proxy_settings.h"
+#include "tests/support/indexnow_peer.h"
 #include "tests/support/local_http_server.h"
 #include "tests/ui/submitter/submitter_window_test.h"
 #include "ui/controls/engine_list.h"
@@ -25,12 +28,14 @@
 #include "ui/shell/browser_launcher.h"
 #include "ui/shell/new_mission_form.h"
 #include "ui/submitter/keywords.h"
+#include "ui/submitter/login_form.h"
 #include "ui/submitter/submitter_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -42,6 +47,14 @@ using Response = LocalHttpServer::Response;
 
 class SubmitterRoadTest : public SubmitterBrowsingTest {
 protected:
+    void TearDown() override
+    {
+        // The shipped definitions this test loaded are not the next test's.
+        GlobalModule::ResetConfigStores();
+        modSubmitter::ResetCache();
+        SubmitterBrowsingTest::TearDown();
+    }
+
     // Keys to whatever has the focus, as a person types them.
     static void Keys(const QString& text)
     {
@@ -70,6 +83,35 @@ protected:
     {
         m_main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    }
+    // The log-in dialog that opens after the engine chooser: the key typed
+    // as its password, then OK. It is waited for while other dialogs come first.
+    static void TypeKeyWhenAsked(const QString& key)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(20);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [poll, tries, key] {
+            auto* dialog = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) {
+                if (++*tries > 500) {
+                    ADD_FAILURE() << "the log-in dialog did not open";
+                    poll->deleteLater();
+                    poll->stop();
+                }
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QTest::mouseClick(dialog->txtPassword, Qt::LeftButton);
+            QTest::keyClicks(QApplication::focusWidget(), key);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->close();
+        });
+        poll->start();
     }
     static QString LineText(SubmitterForm& form, const char* name)
     {
@@ -132,21 +174,32 @@ TEST_F(SubmitterRoadTest, ANewMissionGoesFromTheMainWindowThroughEveryPaneToItsR
     for (const char* path : {"/", "/index.html", "/about.html", "/get404notfoundpagestring.htm"})
         site.server.Route(QString::fromLatin1(path),
                           [&site, path](const LocalHttpServer::Request&) { return site.Page(QString::fromLatin1(path)); });
-    site.server.SetProxyHandler([&site](const LocalHttpServer::Request& request) { return site.Answer(request); });
-    ASSERT_TRUE(ProxySettings::Save(QStringLiteral("127.0.0.1"), QString::number(site.server.Port()),
-                                    QStringLiteral("HTTP"), {}, {}));
+    // The engines' hosts through the IndexNow peer as the proxy: its own
+    // engines, and the directory and the site through it.
+    IndexNowPeer peer;
+    ASSERT_TRUE(peer.Start());
+    peer.SetOtherHandler([&site](const LocalHttpServer::Request& request) { return site.Answer(request); });
+    ASSERT_TRUE(ProxySettings::Save(QStringLiteral("127.0.0.1"), QString::number(peer.Port()), QStringLiteral("HTTP"),
+                                    {}, {}));
     CommonProcs::WriteConnectionSetting(QStringLiteral("ConnectionPreference"), QStringLiteral("DEDICATED"));
     CommonProcs::WriteConnectionSetting(QStringLiteral("ForceDedicated"), QStringLiteral("1"));
+    const QString domain = QStringLiteral("127.0.0.1:%1").arg(site.server.Port());
+    const QString key = QStringLiteral("a1b2c3d4e5f6a7b8");
+    peer.SetKeyFile(QStringLiteral("http://%1/%2.txt").arg(domain, key), key.toUtf8());
 
-    // A directory whose web form takes the page and the owner's address.
+    // The definitions the program ships, and a directory whose web form takes
+    // the page and the owner's address.
+    AppIdentity::Instance().CopyMissingDataFiles();
     ConfigStore& config = GlobalModule::SubmitterConfig();
-    config.Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Directory"));
+    ASSERT_TRUE(config.Load(AppIdentity::Instance().UserDataFile(QStringLiteral("submitter40.cfg"))));
+    const QString shipped = config.Get(QStringLiteral("EngineList@Opal400"), QString()).toString();
+    ASSERT_TRUE(shipped.split(u',').contains(QStringLiteral("IndexNow"))) << shipped.toStdString();
+    config.Set(QStringLiteral("EngineList@Opal400"), shipped + QStringLiteral(",Directory"));
     config.Set(QStringLiteral("SubmitterPatternMap"), QStringLiteral("{@PageURL},url\r\n{@Email},email"));
     const QString directory = CommonProcs::EngineKey(QStringLiteral("Directory"));
     config.Set(directory + QStringLiteral("ParsePattern"), QStringLiteral("1"));
     config.Set(directory + QStringLiteral("SubmitURL"), QStringLiteral("http://dir.test/suggest"));
     config.Set(directory + QStringLiteral("SuccessString"), QStringLiteral("Thank you"));
-    GlobalModule::EngineConfig().Set(QStringLiteral("EngineList@Opal400"), QStringLiteral("Directory"));
     GlobalModule::ResetSubmitterNameTable();
     // A guided engine whose title should stay within 30 characters.
     config.Set(QStringLiteral("GuidedSubmissionList"), QStringLiteral("Handpicked=http://handpicked.test/guide,"));
@@ -180,23 +233,31 @@ TEST_F(SubmitterRoadTest, ANewMissionGoesFromTheMainWindowThroughEveryPaneToItsR
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Submitter Mission"));
 
     // 1. Web Site: the domain, the owner's name and address.
-    const QString domain = QStringLiteral("127.0.0.1:%1").arg(site.server.Port());
     ClickTab(form->Tabs(), 1);
     TypeOver(form->Control(QStringLiteral("txtDomain")), domain);
     Key(Qt::Key_Tab);
     Keys(QStringLiteral("Jane Roe"));
     TypeOver(form->Control(QStringLiteral("txtEmail")), QStringLiteral("jane@example.test"));
 
-    // 2. URLs/Engines: two pages, each to the directory (Enter in the page box presses Add).
+    // 2. URLs/Engines: two pages, each to IndexNow and the directory (Enter
+    // in the page box presses Add), and the IndexNow key.
     ClickTab(form->Tabs(), 2);
     ClickTab(form->URLsSubTabs(), 1);
+    bool keyAsked = false;
     for (const QString& page : {QStringLiteral("index.html"), QStringLiteral("about.html")}) {
         TypeOver(form->Control(QStringLiteral("txtPageName")), page);
-        TickEnginesWhenAsked({});
+        TickEnginesWhenAsked({QStringLiteral("Directory"), QStringLiteral("IndexNow")});
+        // The first page for IndexNow asks for its log-in: the key is the password.
+        if (!keyAsked)
+            TypeKeyWhenAsked(key);
+        keyAsked = true;
         Key(Qt::Key_Return);
         BackToMainWindow();
     }
-    EXPECT_EQ(Rows(*form), (QStringList{"about.html|Directory|1", "index.html|Directory|1"}));
+    const QStringList rows{"about.html|Directory|1", "about.html|IndexNow|1", "index.html|Directory|1",
+                           "index.html|IndexNow|1"};
+    EXPECT_EQ(Rows(*form), rows);
+    EXPECT_TRUE(form->Modified());
 
     // The guided panes: the introduction, the engine chosen, Auto-Fill from the site's home page.
     ShowGuidedPane(*form, 1);
@@ -270,7 +331,16 @@ TEST_F(SubmitterRoadTest, ANewMissionGoesFromTheMainWindowThroughEveryPaneToItsR
     EXPECT_EQ(LineText(*form, "txtDomain"), domain);
     EXPECT_EQ(LineText(*form, "txtName"), QStringLiteral("Jane Roe"));
     EXPECT_EQ(LineText(*form, "txtEmail"), QStringLiteral("jane@example.test"));
-    EXPECT_EQ(Rows(*form), (QStringList{"about.html|Directory|1", "index.html|Directory|1"}));
+    EXPECT_EQ(Rows(*form), rows);
+    const QString indexNowKey = CommonProcs::EngineKey(QStringLiteral("IndexNow"));
+    ASSERT_TRUE(form->Run().LogInInfo().Exists(indexNowKey));
+    EXPECT_EQ(form->Run().LogInInfo().Item(indexNowKey)->Password(), key);
+    {
+        // The key is kept enciphered in the file.
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(saved.readAll().contains(key.toUtf8()));
+    }
     EXPECT_EQ(LineText(*form, "txtOutputPath"), Results());
     EXPECT_EQ(LineText(*form, "RetryText"), QStringLiteral("2"));
     EXPECT_FALSE(Box(*form, "chkSlowSubmit")->isChecked());
@@ -293,7 +363,9 @@ TEST_F(SubmitterRoadTest, ANewMissionGoesFromTheMainWindowThroughEveryPaneToItsR
     Key(Qt::Key_Backspace);
     EXPECT_FALSE(form->Modified());
 
-    // Start (F5): each page goes to the directory through its form; the report opens.
+    // Start (F5): each page goes to IndexNow with the key, and to the
+    // directory through its form; the report words the answers and opens.
+    form->Run().Download1().SetCaFile(IndexNowPeer::CertificateFile());
     Prompts().Clear();
     Prompts().QueueAnswer(PromptAnswer::Yes); // view the results now
     QSignalSpy ended(&form->Run(), &SubmitterRun::RunEnded);
@@ -309,6 +381,12 @@ TEST_F(SubmitterRoadTest, ANewMissionGoesFromTheMainWindowThroughEveryPaneToItsR
     EXPECT_EQ(site.submissions,
               (QStringList{QStringLiteral("dir url=http://%1/about.html&email=jane@example.test&cat=widgets").arg(domain),
                            QStringLiteral("dir url=http://%1/index.html&email=jane@example.test&cat=widgets").arg(domain)}));
+    QStringList indexNow;
+    for (const IndexNowPeer::Received& received : peer.Requests())
+        indexNow << QStringLiteral("%1 %2 %3 %4").arg(received.host, received.url, received.key).arg(received.status);
+    indexNow.sort();
+    EXPECT_EQ(indexNow, (QStringList{QStringLiteral("api.indexnow.org http://%1/about.html %2 200").arg(domain, key),
+                                     QStringLiteral("api.indexnow.org http://%1/index.html %2 200").arg(domain, key)}));
     const QString report = SubmitterShared::GetSubmitResultFilename(Results(), form->Mission().MissionID, 0, 0, -1);
     EXPECT_EQ(m_launcher->opened, QStringList{report});
     QFile file(report);
@@ -317,6 +395,11 @@ TEST_F(SubmitterRoadTest, ANewMissionGoesFromTheMainWindowThroughEveryPaneToItsR
     EXPECT_TRUE(text.contains(QStringLiteral("Successful submissions"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("http://%1/index.html</td><td>Directory</td>").arg(domain)))
         << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("http://%1/index.html</td><td>IndexNow</td>").arg(domain)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("200: the URL was received."))) << text.toStdString();
+    // The key went to the engine alone: not into the report.
+    EXPECT_FALSE(text.contains(key));
     EXPECT_EQ(Prompts().UnexpectedCount(), 0);
     EXPECT_EQ(Files().UnexpectedCount(), 0);
     form->SetModified(false);

@@ -302,15 +302,21 @@ protected:
                         (form.RowSelected(i) ? QLatin1Char('1') : QLatin1Char('0'));
         return rows;
     }
-    // The engine chooser that Add opens: the rows of its catalogue (from 0;
-    // none given: every row) ticked with the mouse and the space bar, then Finished.
-    static void TickEnginesWhenAsked(const QList<qint32>& rows)
+    // The engine chooser that Add opens: the rows of its catalogue (from 0)
+    // ticked with the mouse and the space bar, then Finished.
+    static void TickEnginesWhenAsked(const QList<qint32>& rows) { TickEnginesWhenAsked(rows, {}); }
+    // The same for the engines of these names.
+    static void TickEnginesWhenAsked(const QStringList& engines) { TickEnginesWhenAsked({}, engines); }
+    static void TickEnginesWhenAsked(const QList<qint32>& rows, const QStringList& engines)
     {
-        WhenShown<EnginesForm>([rows](EnginesForm& chooser) {
+        WhenShown<EnginesForm>([rows, engines](EnginesForm& chooser) {
             TreeList* tree = chooser.Picker()->Tree(0);
             QList<qint32> ticked = rows;
-            for (qint32 row = 0; rows.isEmpty() && row < tree->Count(); ++row)
-                ticked << row;
+            for (const QString& engine : engines) {
+                const qint32 item = tree->FindRootItem(engine);
+                EXPECT_GE(item, 0) << engine.toStdString();
+                ticked << tree->Model().RowOfItem(item) - tree->TopRow();
+            }
             for (qint32 row : ticked) {
                 const QPoint at(tree->width() / 2, 2 + row * tree->RowHeight() + tree->RowHeight() / 2);
                 QTest::mouseClick(tree, Qt::LeftButton, {}, at);
