@@ -23,6 +23,11 @@
 #include <algorithm>
 #include <functional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using Failure = HttpResponse::Failure;
@@ -476,10 +481,42 @@ public:
 // more started first, or the client deleted. Each request ends exactly once,
 // those aborted as cancelled, none is told anything after its Abort returned,
 // and nothing of the client is used once it is gone.
+// A loopback port that refuses every connection for as long as this lives: it
+// is bound but never listens, so no other program (another test server run
+// beside this one) can take it and answer.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    quint16 Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
+
 TEST_F(HttpClientTest, AHandlerMayAbortEverythingFromInsideTheFirstOfSeveralFailures)
 {
     enum class Answer { AbortAll, AbortEach, StartOneMoreThenAbortAll, DeleteClient };
-    const quint16 closedPort = PeerProcess::FreeLoopbackPort();
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    const quint16 closedPort = refusing.Port();
     for (const Answer answer :
          {Answer::AbortAll, Answer::AbortEach, Answer::StartOneMoreThenAbortAll, Answer::DeleteClient}) {
         SCOPED_TRACE(int(answer));
