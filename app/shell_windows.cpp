@@ -23,7 +23,6 @@
 #include "ui/shell/web_engine_runtime.h"
 #include "updates/update_run.h"
 
-#include <QApplication>
 
 namespace {
 
@@ -72,9 +71,7 @@ void Install()
     // Help asked for from a modal dialog opens over the dialog: the main
     // window's browser is out of reach while the dialog is up.
     HelpService::Instance().SetOpener([](const QString& url) {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            return HelpWindow::ShowOver(modal, url) != nullptr;
-        return NetscapeDDEModule::OpenURL(url);
+        return HelpWindow::ShowOverModalDialog(url) || NetscapeDDEModule::OpenURL(url);
     });
     UpdateWindows::Install();
 }

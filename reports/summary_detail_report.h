@@ -127,6 +127,10 @@ protected:
     QString m_DetailReport = QStringLiteral("\\");
 
 private:
+    // A status code of a listing whose search failed.
+    static bool IsErrorStatus(const QString& statusCode) { return statusCode == QLatin1String("ERROR"); }
+    // Raised where the report needs an object that its run did not give it.
+    [[noreturn]] static void NoObject();
     enum class Outcome { None, Succeeded, Failed };
 
     // ---- blocks ----

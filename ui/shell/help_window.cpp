@@ -1,5 +1,7 @@
 #include "ui/shell/help_window.h"
 
+#include <QApplication>
+
 #include "ui/twips.h"
 
 #include <QPushButton>
@@ -50,6 +52,12 @@ HelpWindow* HelpWindow::ShowOver(QWidget* dialog, const QString& url)
     window->activateWindow();
     window->m_browser->setFocus();
     return window;
+}
+
+bool HelpWindow::ShowOverModalDialog(const QString& url)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && ShowOver(modal, url) != nullptr;
 }
 
 QString HelpWindow::Page() const

@@ -14,6 +14,9 @@ class HelpWindow : public QWidget {
 public:
     // Shows the page (a file:// address) over the dialog; the window shown.
     static HelpWindow* ShowOver(QWidget* dialog, const QString& url);
+    // Shows the page over the modal dialog in front, when one is: true when shown
+    // there, false when no dialog is up (the main window's browser can show it).
+    static bool ShowOverModalDialog(const QString& url);
 
     QTextBrowser* Browser() const { return m_browser; }
     QString Page() const;

@@ -1,0 +1,213 @@
+#pragma once
+
+// The state of an HttpClient: libcurl's multi handle driven from the Qt event loop,
+// its transfers, the pool of idle handles and the ends waiting to be told. Shared by
+// the client's files (http_client.cpp: transfers and their ends; http_client_sockets.cpp:
+// the sockets and the timer that libcurl asks to be watched).
+
+#include "platform/http_client.h"
+
+#include "platform/curl_global.h"
+#include "platform/http_header_text.h"
+#include "platform/transfer_limits.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+#include <QVarLengthArray>
+
+#include "platform/curl_library.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <tuple>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+// ---------------------------------------------------------------------------
+
+class HttpClient::Private {
+public:
+    struct Transfer {
+        qint64 id = 0;
+        // The client the transfer belongs to (its callbacks note progress there).
+        Private* owner = nullptr;
+        CURL* easy = nullptr;
+        // The handle's kind for the pool (PlainKind), and the time-outs it was
+        // given for this transfer.
+        int kind = -1;
+        long timeoutMs = -1;
+        long connectTimeoutMs = -1;
+        HttpRequest request;
+        IHttpXComNotify* notify = nullptr;
+        HttpResponse response;
+        // The request's header lines, each ended by a 0, and the list libcurl
+        // reads them through (libcurl only reads the list: it is ours).
+        QByteArray headerLines;
+        std::unique_ptr<curl_slist[]> headerNodes;
+        curl_slist* headerList = nullptr;
+        qint64 contentLength = -1;
+        bool headersAnnounced = false;
+        bool progressPending = false;
+        bool sinkFailed = false;
+        // An exception was caught inside one of libcurl's callbacks (memory ran out).
+        bool callbackFailed = false;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+    };
+
+    struct SocketWatch {
+        QSocketNotifier* read = nullptr;
+        QSocketNotifier* write = nullptr;
+        // libcurl does not watch the socket now (its connection waits in the pool).
+        bool idle = false;
+    };
+
+    // Easy handles of finished transfers, kept for the next ones: making a
+    // handle costs more than resetting one. A handle keeps the options of its
+    // last transfer when that was a plain GET (PlainKind): a transfer of the
+    // same kind sets only what differs from one request to the next, any
+    // other starts from a reset handle.
+    static constexpr int PooledHandles = 16;
+    static constexpr int NotPlain = -1;
+    struct PooledHandle {
+        CURL* easy = nullptr;
+        int kind = NotPlain;
+        // The time-outs of its last transfer (-1: none set).
+        long timeoutMs = -1;
+        long connectTimeoutMs = -1;
+    };
+
+    explicit Private(HttpClient* owner)
+        : q(owner)
+    {
+        CurlGlobalInit();
+        multi = curl_multi_init();
+        timer = new QTimer(q);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, q, [this] { SocketAction(CURL_SOCKET_TIMEOUT, 0); });
+        nowTimer = new QTimer(q);
+        nowTimer->setSingleShot(true);
+        QObject::connect(nowTimer, &QTimer::timeout, q, [this] { SocketAction(CURL_SOCKET_TIMEOUT, 0); });
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::SocketCallback);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Private::TimerCallback);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    }
+
+    ~Private()
+    {
+        destroying = true;
+        for (Transfer* transfer : std::as_const(transfers)) {
+            curl_multi_remove_handle(multi, transfer->easy);
+            Release(transfer);
+        }
+        transfers.clear();
+        for (SocketWatch* watch : std::as_const(sockets))
+            DropWatch(watch);
+        sockets.clear();
+        for (const PooledHandle& handle : std::as_const(pool))
+            curl_easy_cleanup(handle.easy);
+        pool.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    // The end of a transfer as its handlers are told it. A transfer that ends leaves
+    // the client first (out of libcurl, out of "transfers", its handle back in the
+    // pool); only then are its events told, from this record, so that whatever a
+    // handler does meanwhile (start or abort requests, run an event loop of its own
+    // as a modal question does, delete the client) meets a client whose state is
+    // whole, and no handler is told anything of a request after its Abort returned.
+    struct Ending {
+        qint64 id = 0;
+        IHttpXComNotify* notify = nullptr;
+        HttpResponse response;
+        // The headers, and the last data, not announced before the end.
+        bool headersDue = false;
+        bool dataDue = false;
+        qint64 total = -1;
+        // Its RequestFinished is told (or was, by an Abort): nothing more is.
+        bool over = false;
+    };
+    using EndingPtr = std::shared_ptr<Ending>;
+
+    qint64 Start(const HttpRequest& request, IHttpXComNotify* notify);
+    void Abort(qint64 id);
+    // Every request whose end is not told yet: running, ended and waiting to be
+    // told, or being told.
+    QList<qint64> Unended() const;
+    void SocketAction(curl_socket_t fd, int events);
+    void CollectFinished();
+    void AnnounceProgress();
+    // Takes the transfer out of the client (libcurl has let it go) and answers its end.
+    EndingPtr Conclude(Transfer* transfer, CURLcode code);
+    void Release(Transfer* transfer);
+    // Tells the ends waiting, oldest first, as long as the client lives.
+    void TellEndings();
+    // Tells one end; false when a handler deleted the client.
+    bool Tell(const EndingPtr& ending);
+    bool TellFinished(qint64 id, IHttpXComNotify* notify, const HttpResponse& response);
+
+    static int SocketCallback(CURL* easy, curl_socket_t fd, int what, void* userp, void* socketp);
+    static curl_socket_t OpenSocketCallback(void* clientp, curlsocktype purpose, curl_sockaddr* address);
+    static int CloseSocketCallback(void* clientp, curl_socket_t fd);
+    static int TimerCallback(CURLM* multi, long timeoutMs, void* userp);
+    static size_t WriteCallback(char* data, size_t size, size_t count, void* userp);
+    static size_t HeaderCallback(char* data, size_t size, size_t count, void* userp);
+    static size_t TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes);
+
+    void Watch(curl_socket_t fd, int what);
+    void Readable(curl_socket_t fd);
+    void Unwatch(curl_socket_t fd);
+    void DropWatch(SocketWatch* watch);
+    void SetTimer(long timeoutMs);
+    // The handle for a transfer of the kind, and whether it still holds the
+    // options of a transfer of that kind (then with the time-outs it was last
+    // given; -1 otherwise).
+    std::pair<PooledHandle, bool> TakeHandle(int kind);
+    static int PlainKind(const HttpRequest& request);
+    static void SetHeaderList(Transfer* transfer);
+    bool Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const;
+
+    HttpClient* q;
+    CURLM* multi = nullptr;
+    // libcurl's time-out: "timer" is due when libcurl's time-out of some
+    // length is, or earlier (libcurl asks again when it fires early);
+    // "nowTimer" runs while libcurl's last word was "now". A time-out of "now"
+    // comes with every transfer added and is mostly acted on before the event
+    // loop runs again, so the timer of the others stays as it was.
+    QTimer* timer = nullptr;
+    QTimer* nowTimer = nullptr;
+    QHash<qint64, Transfer*> transfers;
+    QHash<curl_socket_t, SocketWatch*> sockets;
+    // The connection sockets libcurl opened through OpenSocketCallback and has not
+    // closed yet: it closes them through CloseSocketCallback. (Its other descriptors,
+    // such as a resolver's, it closes itself.)
+    QSet<curl_socket_t> connectionSockets;
+    QList<PooledHandle> pool;
+    // When "timer" is due, on the monotonic scale of timerClock (-1: not set).
+    QElapsedTimer timerClock;
+    qint64 timerDueMs = -1;
+    // libcurl's last word on its timer was "now" (a transfer was just added).
+    bool timeoutNow = false;
+    // The transfers whose progress (and first data) is not announced yet, in
+    // the order they got it: most calls into libcurl bring data to none.
+    QVarLengthArray<qint64, 16> progressDue;
+    // Ended transfers whose end is not told yet, oldest first, and those being
+    // told (handlers may nest: a handler's event loop tells the next ones).
+    std::deque<EndingPtr> endings;
+    QList<EndingPtr> telling;
+    qint64 nextId = 1;
+    bool destroying = false;
+};
+

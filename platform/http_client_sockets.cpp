@@ -1,0 +1,176 @@
+// The sockets and the timer that libcurl asks an HttpClient to watch, in the Qt event loop.
+#include "platform/http_client_private.h"
+
+int HttpClient::Private::SocketCallback(CURL*, curl_socket_t fd, int what, void* userp, void*)
+{
+    // No exception may cross libcurl's C frames; -1 makes libcurl end its transfers.
+    try {
+        auto* self = static_cast<Private*>(userp);
+        if (!self->destroying)
+            self->Watch(fd, what);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+curl_socket_t HttpClient::Private::OpenSocketCallback(void* clientp, curlsocktype, curl_sockaddr* address)
+{
+    // The socket libcurl would make itself, noted as one it closes through
+    // CloseSocketCallback.
+    const curl_socket_t fd = ::socket(address->family, address->socktype, address->protocol);
+    if (fd == CURL_SOCKET_BAD)
+        return fd;
+    try {
+        static_cast<Private*>(clientp)->connectionSockets.insert(fd);
+        return fd;
+    } catch (...) {
+        ::close(fd);
+        return CURL_SOCKET_BAD;
+    }
+}
+
+int HttpClient::Private::CloseSocketCallback(void* clientp, curl_socket_t fd)
+{
+    // Every connection socket libcurl closes comes here first: its notifiers are
+    // switched off before the descriptor goes, so that no closed descriptor stays in
+    // the poll set.
+    auto* self = static_cast<Private*>(clientp);
+    try {
+        if (!self->destroying) {
+            self->Unwatch(fd);
+            self->connectionSockets.remove(fd);
+        }
+    } catch (...) {
+    }
+    return ::close(fd) == 0 ? 0 : 1;
+}
+
+void HttpClient::Private::Watch(curl_socket_t fd, int what)
+{
+    SocketWatch* watch = sockets.value(fd);
+    if (what == CURL_POLL_REMOVE) {
+        // A connection that goes back to libcurl's pool is watched again by its next
+        // transfer. Its write notifier is switched off (an idle socket is writable);
+        // the read notifier of a connection socket stays on, so that the next transfer
+        // on the connection need not register it again: should the idle socket become
+        // readable (the server closed it), Readable switches it off then. libcurl
+        // closes such sockets through CloseSocketCallback, which switches both off;
+        // any other descriptor of libcurl's is switched off here, before libcurl
+        // closes it. A number may come back for a new socket, which the same
+        // notifiers then serve.
+        if (watch != nullptr) {
+            watch->idle = true;
+            if (watch->read != nullptr && watch->read->isEnabled() && !connectionSockets.contains(fd))
+                watch->read->setEnabled(false);
+            if (watch->write != nullptr && watch->write->isEnabled())
+                watch->write->setEnabled(false);
+        }
+        return;
+    }
+    if (watch == nullptr) {
+        watch = new SocketWatch;
+        sockets.insert(fd, watch);
+    }
+    watch->idle = false;
+    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (wantRead && watch->read == nullptr) {
+        watch->read = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, q);
+        QObject::connect(watch->read, &QSocketNotifier::activated, q, [this, fd] { Readable(fd); });
+    }
+    if (wantWrite && watch->write == nullptr) {
+        watch->write = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, q);
+        QObject::connect(watch->write, &QSocketNotifier::activated, q,
+                         [this, fd] { SocketAction(fd, CURL_CSELECT_OUT); });
+    }
+    // Each switch goes through the event dispatcher: only the ones that change.
+    if (watch->read != nullptr && watch->read->isEnabled() != wantRead)
+        watch->read->setEnabled(wantRead);
+    if (watch->write != nullptr && watch->write->isEnabled() != wantWrite)
+        watch->write->setEnabled(wantWrite);
+}
+
+void HttpClient::Private::Readable(curl_socket_t fd)
+{
+    SocketWatch* watch = sockets.value(fd);
+    if (watch != nullptr && watch->idle) {
+        // Nobody waits for this socket: libcurl finds out what became of its
+        // connection when it takes it again.
+        watch->read->setEnabled(false);
+        return;
+    }
+    SocketAction(fd, CURL_CSELECT_IN);
+}
+
+void HttpClient::Private::Unwatch(curl_socket_t fd)
+{
+    SocketWatch* watch = sockets.value(fd);
+    if (watch == nullptr)
+        return;
+    watch->idle = true;
+    for (QSocketNotifier* notifier : {watch->read, watch->write}) {
+        if (notifier != nullptr && notifier->isEnabled())
+            notifier->setEnabled(false);
+    }
+}
+
+void HttpClient::Private::DropWatch(SocketWatch* watch)
+{
+    // A notifier may be the sender of the signal being handled: disable it now (which
+    // takes it off the event dispatcher) and delete it later.
+    for (QSocketNotifier* notifier : {watch->read, watch->write}) {
+        if (notifier != nullptr) {
+            notifier->setEnabled(false);
+            notifier->disconnect();
+            notifier->deleteLater();
+        }
+    }
+    delete watch;
+}
+
+int HttpClient::Private::TimerCallback(CURLM*, long timeoutMs, void* userp)
+{
+    try {
+        auto* self = static_cast<Private*>(userp);
+        if (self->destroying)
+            return 0;
+        self->SetTimer(timeoutMs);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+void HttpClient::Private::SetTimer(long timeoutMs)
+{
+    timeoutNow = timeoutMs == 0;
+    if (timeoutMs == 0) {
+        if (!nowTimer->isActive())
+            nowTimer->start(0);
+        return;
+    }
+    // Each word of libcurl's replaces the one before.
+    if (nowTimer->isActive())
+        nowTimer->stop();
+    if (timeoutMs < 0) {
+        if (timer->isActive())
+            timer->stop();
+        timerDueMs = -1;
+        return;
+    }
+    if (!timerClock.isValid())
+        timerClock.start();
+    const long wait = std::min<long>(timeoutMs, 24L * 3600 * 1000);
+    const qint64 due = timerClock.elapsed() + wait;
+    // libcurl asks for its time-out again and again while transfers run, mostly
+    // a little later each time (as the oldest transfer ends): a timer due then
+    // or earlier stays as it is (restarting it costs a round through the event
+    // dispatcher); when it fires early, libcurl tells its time-out again. A
+    // timer due later than libcurl's time is moved.
+    if (timer->isActive() && timerDueMs <= due + 1)
+        return;
+    timerDueMs = due;
+    timer->start(int(wait));
+}
+
