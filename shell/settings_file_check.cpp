@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "platform/file_saver.h"
 #include "platform/ini_file.h"
 #include "platform/trace_log.h"
 
@@ -49,7 +50,12 @@ QString Run(const QString& path)
             .arg(path, ini.Damage(), aside);
     }
     const QString damage = ini.Damage();
-    if (aside.isEmpty() || !QFile::copy(path, aside)) {
+    // The copy reaches the disk whole before the repaired file takes the name.
+    QFile original(path);
+    const bool read = original.open(QIODevice::ReadOnly);
+    const QByteArray bytes = read ? original.readAll() : QByteArray();
+    original.close();
+    if (aside.isEmpty() || !read || !FileSaver::Save(aside, bytes)) {
         // Without a copy the file is used as it reads, and not repaired.
         TraceLog::Instance().Note(QStringLiteral("The damaged settings file \"%1\" could not be copied aside.").arg(path));
         return QStringLiteral("The settings file %1 is damaged (%2). A copy of it could not be kept, so it is used as "
