@@ -216,12 +216,15 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
             continue;
         const bool sameKeyword = RankingReportTexts::SameText(result.Keyword(), *previousKeyword);
         if (!sameKeyword) {
+            // Whether the user's site ranks for the keyword outside the
+            // sponsored listings: its own rows tell, not a competitor's (whose
+            // rows are there only when competitors are tracked).
             hasNonSponsored = result.Position(1) > 0;
             for (qsizetype j = i + 1; !hasNonSponsored && j < count; ++j) {
                 const CReportsResult& next = list.at(j);
                 if (!RankingReportTexts::SameText(next.Keyword(), result.Keyword()))
                     break;
-                hasNonSponsored = next.Position(1) > 0;
+                hasNonSponsored = next.IsFromUserDomain() && next.Position(1) > 0;
             }
         }
         if (mission.ConciseTopPageOnly == 1 && sameKeyword)
@@ -352,6 +355,14 @@ bool CReportsEngineSummaryReport::ResultFlag(ResultField id, bool defaultValue) 
     if (const ReportRow* row = ResultRow(id))
         return row->FlagAt(m_resultAt[id]);
     return RowFlag(ResultFieldNames[id], defaultValue);
+}
+
+bool CReportsEngineSummaryReport::ExcludingSponsoredNotApplicable() const
+{
+    if (!ResultFlag(HasNonSponsoredMatchesField, false))
+        return false;
+    const qint32 p = ResultNumber(PositionExcludingSponsoredField, 1);
+    return p == 0 || p < -1;
 }
 
 qint32 CReportsEngineSummaryReport::ResultNumber(ResultField id, qint32 defaultValue) const
@@ -704,34 +715,32 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
         value = Put(PositionCell(IntOf(ResultValue(PositionField)), IntOf(ResultValue(MatchesScannedField))),
                     direct);
         break;
-    case PositionExcludingSponsoredTag: {
-        const qint32 p = IntOf(ResultValue(PositionExcludingSponsoredField));
-        if (BoolOf(ResultValue(HasNonSponsoredMatchesField)))
-            value = Put(p != 0 ? Cell{nullptr, p} : Cell{&m_naHtml}, direct);
+    case PositionExcludingSponsoredTag:
+        if (ExcludingSponsoredNotApplicable())
+            value = Put(Cell{&m_naHtml}, direct);
         else
-            value = Put(PositionCell(p, IntOf(ResultValue(MatchesScannedField))), direct);
+            value = Put(PositionCell(IntOf(ResultValue(PositionExcludingSponsoredField)),
+                                     IntOf(ResultValue(MatchesScannedField))),
+                        direct);
         break;
-    }
     case PageTag:
         value = Put(PageCell(IntOf(ResultValue(PositionField)), IntOf(ResultValue(PageField)),
                              IntOf(ResultValue(MatchesScannedField))),
                     direct);
         break;
     case PageExcludingSponsoredTag: {
+        if (ExcludingSponsoredNotApplicable()) {
+            value = Put(Cell{&m_naHtml}, direct);
+            break;
+        }
         const qint32 p = IntOf(ResultValue(PositionExcludingSponsoredField));
         const qint32 d = p > 0 ? IntOf(ResultValue(PageField))
                                : ListingsPerPage(ResultValue(EngineNameField).toString());
-        if (BoolOf(ResultValue(HasNonSponsoredMatchesField)) && p <= 0)
-            value = Put(Cell{&m_naHtml}, direct);
-        else
-            value = Put(PageCell(p, d, IntOf(ResultValue(MatchesScannedField))), direct);
+        value = Put(PageCell(p, d, IntOf(ResultValue(MatchesScannedField))), direct);
         break;
     }
     case LastPositionExcludingSponsoredTag:
-        // Like its two siblings, a row that ranks only outside the sponsored
-        // listings' count shows the not-applicable text.
-        if (ResultFlag(HasNonSponsoredMatchesField, false)
-            && ResultNumber(PositionExcludingSponsoredField, 1) == 0)
+        if (ExcludingSponsoredNotApplicable())
             value = Put(Cell{&m_naHtml}, direct);
         else
             value = PutText(ResultValue(LastPositionExcludingSponsoredField), direct);
@@ -740,7 +749,10 @@ bool CReportsEngineSummaryReport::ReplaceTagAt(qint32 code, const Node& node, Re
         value = PutText(ResultValue(ChangeField), direct);
         break;
     case ChangeExcludingSponsoredTag:
-        value = PutText(ResultValue(ChangeExcludingSponsoredField), direct);
+        if (ExcludingSponsoredNotApplicable())
+            value = Put(Cell{&m_naHtml}, direct);
+        else
+            value = PutText(ResultValue(ChangeExcludingSponsoredField), direct);
         break;
     case UrlTag:
         value = UrlCell(direct);

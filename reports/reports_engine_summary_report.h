@@ -87,6 +87,14 @@ private:
     // RowFlag and RowNumber the same way.
     bool ResultFlag(ResultField id, bool defaultValue) const;
     qint32 ResultNumber(ResultField id, qint32 defaultValue) const;
+    // The one rule of the four cells counted without sponsored listings: a
+    // row without a position of its own there (a sponsored listing, or a
+    // placeholder) reads the not-applicable text in all four when the user's
+    // site ranks for the keyword outside the sponsored listings in another
+    // row, which shows that ranking; any other row's cells tell its own
+    // figures as the cells that count sponsored listings do ("Not in first
+    // N." for a keyword the site does not rank for, a no-results page's too).
+    bool ExcludingSponsoredNotApplicable() const;
     // A run of consecutive rows of the run's list: from First, Count rows.
     struct RowRun {
         qint32 First = 0;

@@ -271,6 +271,22 @@ protected:
         return true;
     }
 
+    // One scheduled run of the mission file to its end (on the next day at
+    // 9:00 when nextDay): its outcome, or why it did not run.
+    QString RunScheduledDay(bool nextDay)
+    {
+        if (nextDay)
+            m_clock->Advance(m_clock->Now().msecsTo(QDateTime(m_clock->Now().date().addDays(1), QTime(9, 0))));
+        Schedule();
+        WindowlessMission host;
+        host.SetDelivery(&m_delivery);
+        if (!host.OpenMission(MissionFile()))
+            return QStringLiteral("(the mission did not open)");
+        if (!RunUntilReleased(host))
+            return QStringLiteral("(the run did not end)");
+        return host.LastOutcome();
+    }
+
     // Pumps the event loop until the condition holds.
     static bool WaitFor(const std::function<bool()>& condition, int realMs = 10000)
     {
@@ -1132,14 +1148,7 @@ TEST_F(UnattendedRunTest, ThreeDaysCompareEachKeywordWithTheLastRunThatMeasuredI
     };
     for (day = 1; day <= 3; ++day) {
         SCOPED_TRACE("day " + std::to_string(day));
-        if (day > 1)
-            m_clock->Advance(m_clock->Now().msecsTo(QDateTime(m_clock->Now().date().addDays(1), QTime(9, 0))));
-        Schedule();
-        WindowlessMission host;
-        host.SetDelivery(&m_delivery);
-        ASSERT_TRUE(host.OpenMission(MissionFile()));
-        ASSERT_TRUE(RunUntilReleased(host));
-        EXPECT_EQ(host.LastOutcome(), QStringLiteral("Completed"));
+        EXPECT_EQ(RunScheduledDay(day > 1), QStringLiteral("Completed"));
 
         const Truth& t = truth[day - 1];
         const QString keywordSummary = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/KeywordSummary-12.htm")));
@@ -1488,14 +1497,7 @@ TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSear
 
     for (day = 1; day <= 2; ++day) {
         SCOPED_TRACE("day " + std::to_string(day));
-        if (day > 1)
-            m_clock->Advance(m_clock->Now().msecsTo(QDateTime(m_clock->Now().date().addDays(1), QTime(9, 0))));
-        Schedule();
-        WindowlessMission host;
-        host.SetDelivery(&m_delivery);
-        ASSERT_TRUE(host.OpenMission(MissionFile()));
-        ASSERT_TRUE(RunUntilReleased(host));
-        EXPECT_EQ(host.LastOutcome(), QStringLiteral("Completed"));
+        EXPECT_EQ(RunScheduledDay(day > 1), QStringLiteral("Completed"));
         // Every page asked for was one of the engines' pages.
         for (const LocalSearchEngine::Hit& hit : m_engine.Hits())
             EXPECT_TRUE(hit.url.contains(QLatin1String("&start="))) << hit.url.toStdString();
@@ -1640,4 +1642,113 @@ TEST_F(UnattendedRunTest, AnEngineThatRefusesTheSearchesIsNamedInTheReportsAndTh
         EXPECT_EQ(rows.first().value(2),
                   QStringLiteral("2 searches could not be read. Lima Find refused 2 searches (%1).").arg(c.reason));
     }
+}
+
+namespace {
+
+// The rows of an Engine Summary, each "keyword | address | position | page |
+// previous | change" and the same four cells without sponsored listings.
+QStringList EngineSummaryRows(const QString& page)
+{
+    static const QRegularExpression row(QStringLiteral("<tr class=\"(odd|even)\">(.*?)</tr>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cells(QStringLiteral("<td class=\"([^\"]*)\">(.*?)</td>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList rows;
+    for (auto it = row.globalMatch(page); it.hasNext();) {
+        const QString body = it.next().captured(2);
+        if (!body.contains(QLatin1String("<td class=\"kw\">")))
+            continue;
+        QStringList texts;
+        for (auto c = cells.globalMatch(body); c.hasNext();) {
+            const QRegularExpressionMatch m = c.next();
+            if (m.captured(1) != QLatin1String("rw-noprint"))
+                texts << WithoutTags(m.captured(2));
+        }
+        rows << texts.mid(1).join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+// A result page of ten listings: the user's at the places given (an
+// advertisement where the name starts with "ad"), a competitor's at 2.
+QByteArray PageWithAds(const QMap<int, QString>& mine)
+{
+    QByteArray page = "<html><head><title>Results</title></head><body>\n<!--results--><ol>\n";
+    for (int position = 1; position <= 10; ++position) {
+        const QString name = mine.value(position);
+        const QString address = !name.isEmpty() ? QStringLiteral("http://mysite.test/") + name
+                                : position == 2 ? QStringLiteral("http://rival.test/")
+                                                : QStringLiteral("http://other%1.test/").arg(position);
+        page += QByteArray("<li class=\"r") + (name.startsWith(QLatin1String("ad")) ? " ad" : "") + "\"><a href=\"" +
+                address.toUtf8() + "\">Listing " + QByteArray::number(position) + "</a> about widgets</li>\n";
+    }
+    return page + "</ol><!--/results-->\n</body></html>\n";
+}
+
+} // namespace
+
+// The Engine Summary's cells without sponsored listings follow one rule for
+// every row: a row without a position of its own there reads "NA" in all four
+// when the site ranks for the keyword outside the advertisements in another
+// row (which shows that ranking); every other row tells its own figures, as
+// the cells with sponsored listings do. A competitor listed beside a keyword
+// the site does not rank for, and the engine's page without results, change
+// nothing of that.
+TEST_F(UnattendedRunTest, TheEngineSummaryCellsWithoutAdvertisementsFollowOneRuleInEveryRow)
+{
+    GlobalModule::EngineConfig().Set(QStringLiteral("KiloFindSponsoredListing"), QStringLiteral("class=\"r ad\""));
+    URLModule::ClearCachedEngineValues();
+    int day = 1;
+    // keyword -> the user's listings of each day (0: the engine finds nothing)
+    const QMap<QString, QList<QMap<int, QString>>> listings = {
+        {QStringLiteral("both"), {{{1, QStringLiteral("ad-b.html")}, {4, QStringLiteral("b.html")}},
+                                  {{1, QStringLiteral("ad-b.html")}, {4, QStringLiteral("b.html")}}}},
+        {QStringLiteral("adonly"), {{{3, QStringLiteral("ad-o.html")}}, {{3, QStringLiteral("ad-o.html")}}}},
+        {QStringLiteral("dropped"), {{{5, QStringLiteral("d.html")}}, {}}},
+        {QStringLiteral("missing"), {{}, {}}},
+        {QStringLiteral("nothing"), {{}, {}}},
+    };
+    for (auto keyword = listings.begin(); keyword != listings.end(); ++keyword) {
+        const QString name = keyword.key();
+        const QList<QMap<int, QString>> days = keyword.value();
+        m_engine.Answer(QStringLiteral("http://kilo.gen.test/search?q=%1&start=0").arg(name),
+                        [&day, name, days](const LocalSearchEngine::Request&) {
+                            return LocalSearchEngine::Response::Text(
+                                name == QLatin1String("nothing")
+                                    ? QByteArray("<html><body><p>No results</p></body></html>\n")
+                                    : PageWithAds(days.at(day - 1)),
+                                200, "text/html; charset=utf-8");
+                        });
+    }
+    MissionDataType mission = Mission({QStringLiteral("Kilo Find")});
+    mission.DomainName = QStringLiteral("mysite.test");
+    mission.CompetitorDomains = QStringLiteral("rival.test");
+    mission.SearchKeywords = QStringLiteral("both\r\nadonly\r\ndropped\r\nmissing\r\nnothing");
+    mission.SearchMatches = 10;
+    mission.IncludeSponsoredOption = 0; // the extra columns without advertisements
+    mission.IncludeNoPageFoundOption = 1;
+    WriteMission(mission);
+
+    for (day = 1; day <= 2; ++day) {
+        ASSERT_EQ(RunScheduledDay(day > 1), QStringLiteral("Completed"));
+    }
+
+    // A keyword not found: "Not in first 10." as position and as previous
+    // position, "Not in first page." as page, "NA" as change (nothing to compare).
+    const QString notFound = QStringLiteral("Not in first 10. | Not in first page. | Not in first 10. | NA");
+    EXPECT_EQ(EngineSummaryRows(QString::fromUtf8(ReadFile(Results() + QStringLiteral("/EngineSummary-12.htm")))),
+              (QStringList{
+                  // the advertisement, then the ranking without advertisements
+                  QStringLiteral("both | mysite.test/ad-b.html | 1 | 1 | 1 | 0 | NA | NA | NA | NA"),
+                  QStringLiteral("both | mysite.test/b.html | 4 | 1 | - | - | 3 | 1 | - | -"),
+                  // without advertisements the site is not found
+                  QStringLiteral("adonly | mysite.test/ad-o.html | 3 | 1 | 3 | 0 | ") + notFound,
+                  QStringLiteral("adonly | No pages found. | Not in first 10. | Not in first page. | - | - | "
+                                 "Not in first 10. | Not in first page. | - | -"),
+                  QStringLiteral("dropped | No pages found. | Not in first 10. | Not in first page. | 5 | -6+ | "
+                                 "Not in first 10. | Not in first page. | 5 | -6+"),
+                  QStringLiteral("missing | No pages found. | ") + notFound + QStringLiteral(" | ") + notFound,
+                  QStringLiteral("nothing | No pages found. | ") + notFound + QStringLiteral(" | ") + notFound,
+              }));
 }

@@ -1,9 +1,8 @@
 // A rank check of the test engines through the real download engine and the
 // local search-engine server: the pattern phase reads the search forms, the
 // query phase fetches every engine's result pages for the keywords (in
-// random order), and the pages saved in the results files, read back through
-// ExtractContentFromFile, give the listings of
-// tests/fixtures/engines/rank_check_expected.txt.
+// random order), and the pages saved in the results files give the report
+// driver the listings of tests/fixtures/engines/rank_check_expected.txt.
 
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
@@ -24,7 +23,7 @@
 #include "tests/net/download/download_test_support.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/fake_mission_form.h"
-#include "tests/support/listings.h"
+#include "tests/support/report_listings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +122,17 @@ TEST_F(RankCheckRunTest, SavedPagesGiveTheExpectedListings)
         ASSERT_TRUE(RunToEnd(searches));
         EXPECT_EQ(m_download.SuccessfulCount(), 8) << m_download.FailedListBox().Lines().join(QLatin1Char('\n')).toStdString();
 
+        // Every host of the expected listings is tracked, so that the report
+        // driver keeps every listing's address.
+        QStringList lines;
+        for (const QStringList& listings : expected)
+            lines << listings;
+        QStringList hosts = ListingHosts(lines);
+        hosts.removeIf([](const QString& host) { return host.endsWith(QLatin1String("example.com")); });
+        // Links keep their tags in the cleaned listings, as the shipped definitions have it.
+        GlobalModule::EngineConfig().Set(QStringLiteral("StripHTMLExcludedTags"), QStringLiteral("<a>\r\n<b>"));
+        const QHash<QString, QList<ReportedListing>> reported =
+            ReportedListings(searches, m_download.DomainName, hosts);
         for (const auto& job : searches) {
             const QString key = job->EngineName() + QStringLiteral(" | ") + job->Keyword();
             CEngineConfig config;
@@ -132,10 +142,13 @@ TEST_F(RankCheckRunTest, SavedPagesGiveTheExpectedListings)
             if (extracted.startsWith(QLatin1Char('<')) && !extracted.contains(MissionModule::PageStartMarker)) {
                 actual << QStringLiteral("result: ") + extracted;
             } else {
-                const QStringList listings = Listings(extracted, *job, config);
-                actual << QStringLiteral("listings: %1").arg(listings.size());
-                for (qsizetype i = 0; i < listings.size(); ++i)
-                    actual << QStringLiteral("%1 %2").arg(i + 1).arg(listings.at(i));
+                const QList<ReportedListing> listings = reported.value(key);
+                if (listings.isEmpty() && job->PackName().compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0)
+                    actual << QStringLiteral("listings: not reported (the reports leave out the custom engine)");
+                else
+                    actual << QStringLiteral("listings: %1").arg(listings.size());
+                for (const ReportedListing& listing : listings)
+                    actual << QStringLiteral("%1 p%2 %3").arg(listing.position).arg(listing.page).arg(listing.address);
             }
             EXPECT_EQ(actual, expected.value(key)) << key.toStdString() << " seed " << seed;
         }
