@@ -203,11 +203,13 @@ void CReportsCompetitiveReport::BuildCompetitorTables()
                 engine.keywords.insert(keyword, table);
             }
             KeywordTable& table = engine.keywords[keyword];
+            // A domain not found is not in the first listings the search read.
+            const qint32 scanned = search->ListingsScanned(mission.SearchMatches);
             for (const QString& domain : std::as_const(m_Domains)) {
                 CellSet& cells = table.cells[domain];
                 for (int i : {0, 2})
                     if (cells[i].kind == Kind::Missing)
-                        cells[i] = {Kind::NotFound, mission.SearchMatches, {}};
+                        cells[i] = {Kind::NotFound, scanned, {}};
                 for (int i : {1, 3})
                     if (cells[i].kind == Kind::Missing)
                         cells[i] = {Kind::NotAvailable, 0, {}};

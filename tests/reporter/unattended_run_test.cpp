@@ -1441,10 +1441,10 @@ QList<int> FirstNumbers(const QString& text)
 // Two engines of different depths (Kilo Find has 30 listings, Lima Find 24)
 // and a keyword whose paging ends early on both (Kilo Find after its first
 // page of 10, Lima Find after its second, 20): on the second day every
-// report's "not in the first N", and the change counted from it, reads the
-// listings that keyword's search read on that engine, and the Trend's page
-// column the pages it read. The scheduler log's row counts the searches
-// whose paging ended early.
+// report's "not in the first N" (the Competitive report's too), and the change
+// counted from it, reads the listings that keyword's search read on that
+// engine, and the Trend's page column the pages it read. The scheduler log's
+// row counts the searches whose paging ended early.
 TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSearchRead)
 {
     // keyword -> engine -> the listings of each page; every page but the
@@ -1492,6 +1492,8 @@ TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSear
     mission.chkVisStats = 1;
     mission.chkTrend = 1;
     mission.chkPageKeyword = 1;
+    mission.chkCompetitive = 1;
+    mission.CompetitorDomains = QStringLiteral("other1.test");
     mission.IncludeNoPageFoundOption = 1; // the Engine Summary lists keywords without a page too
     WriteMission(mission);
 
@@ -1555,7 +1557,7 @@ TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSear
     const QSet<int> pagesRead = {3, 2};
     for (const QString& pattern : {QStringLiteral("EngineSummary-12.htm"), QStringLiteral("PageKey*-12.htm"),
                                    QStringLiteral("Trend*.htm"), QStringLiteral("KeywordSummary-12.htm"),
-                                   QStringLiteral("Alert-12.htm")}) {
+                                   QStringLiteral("Alert-12.htm"), QStringLiteral("Comp*.htm")}) {
         SCOPED_TRACE(pattern.toStdString());
         const QString text = report(pattern);
         ASSERT_FALSE(text.isEmpty()) << QDir(Results()).entryList().join(QLatin1Char(' ')).toStdString();

@@ -51,10 +51,11 @@ QString ShippedDefinitionsPath()
     return QStringLiteral(RANKWRIGHT_FIXTURES_DIR "/../../data/engines40.cfg");
 }
 
-// An organic listing of expected.json: its link and its title.
+// An organic listing of expected.json: its link, and its text as the page
+// shows it (title, shown address and snippet).
 struct ExpectedListing {
     QString link;
-    QString title;
+    QString text;
 };
 
 // The organic listings of an engine's saved pages, "p<page> <position>
@@ -75,7 +76,10 @@ QStringList ExpectedListings(const QString& folder, QStringList* hosts = nullptr
             // without its scheme, an https one with it.
             QString link = result.toObject().value(QStringLiteral("link")).toString();
             if (details)
-                *details << ExpectedListing{link, result.toObject().value(QStringLiteral("title")).toString()};
+                *details << ExpectedListing{link, QStringList{result.toObject().value(QStringLiteral("title")).toString(),
+                                                              result.toObject().value(QStringLiteral("visible_link")).toString(),
+                                                              result.toObject().value(QStringLiteral("snippet")).toString()}
+                                                      .join(QLatin1Char(' '))};
             if (hosts && !hosts->contains(QUrl(link).host()))
                 *hosts << QUrl(link).host();
             if (link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
@@ -272,8 +276,8 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
     EXPECT_EQ(stored, expected);
 
     // Each listing's text is its own: its first link is the organic one (the
-    // address page analysis takes for the position), and it is no longer than
-    // its title and snippet with the markup around them.
+    // address page analysis takes for the position), and its words, the
+    // markup removed, are no more than its title, shown address and snippet.
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
     for (qsizetype i = 0; i < matches.size() && i < details.size(); ++i) {
@@ -281,7 +285,7 @@ TEST_P(ShippedEnginesTest, SavedPagesGiveTheOrganicListingsAndATrackedDomainItsR
         const QString link = href.match(text).captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         EXPECT_EQ(link, details.at(i).link) << "listing " << i + 1;
         const QString words = QString(text).remove(tag).simplified();
-        EXPECT_LE(words.size(), 400) << "listing " << i + 1 << ": " << words.left(200).toStdString();
+        EXPECT_LE(words.size(), details.at(i).text.size()) << "listing " << i + 1 << ": " << words.left(200).toStdString();
         EXPECT_FALSE(words.contains(QLatin1String("Weitere Bilder")) || words.contains(QLatin1String("Abbrechen")))
             << "listing " << i + 1;
     }
