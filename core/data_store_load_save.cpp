@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -257,37 +256,31 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
     // The new content is written beside the data file, a part at a time as it
     // is made, and takes the file's place once complete, so a failed save
     // leaves the previous file as it was.
-    QSaveFile out(m_sFileName);
-    if (!out.open(QIODevice::WriteOnly)) {
+    FileSaver::Writer out(m_sFileName);
+    if (!out.Open()) {
         // A name or value too long to store is the first thing to report.
         const DataStoreFile::Sink nowhere = [](QByteArrayView) { return false; };
         if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, nowhere, &failure))
             return tooLong();
-        return fail(OpenFailure(m_sFileName, out.errorString()));
+        return fail(OpenFailure(m_sFileName, out.Error()));
     }
     // The new content is mostly about as long as the file it replaces: its
     // room is set aside at once (what is not used goes back on commit).
-    FileSaver::Reserve(out, QFileInfo(m_sFileName).size());
-    qint64 written = 0;
-    bool holdsSecret = false;
-    const DataStoreFile::Sink toFile = [&out, &written, &holdsSecret](QByteArrayView part) {
-        if (out.write(part.data(), part.size()) != part.size())
-            return false;
-        written += part.size();
-        holdsSecret = holdsSecret || StringCipher::HoldsEnciphered(part);
-        return true;
+    out.Reserve(QFileInfo(m_sFileName).size());
+    const DataStoreFile::Sink toFile = [&out](QByteArrayView part) {
+        // A store that holds an enciphered value is its owner's alone.
+        if (StringCipher::HoldsEnciphered(part))
+            out.MakeOwnerOnly();
+        return out.Write(part);
     };
     bool allWritten = false;
     if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, toFile, &failure, &allWritten)) {
-        out.cancelWriting();
+        out.Discard();
         return tooLong();
     }
-    QString why = out.errorString();
-    // A store that holds an enciphered value is its owner's alone.
-    if (holdsSecret)
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!allWritten || !FileSaver::Commit(out, &why))
-        return fail(OpenFailure(m_sFileName, why));
+    const qint64 written = out.Size();
+    if (!allWritten || !out.Commit())
+        return fail(OpenFailure(m_sFileName, out.Error()));
 
     if (m_bMultiUser) {
         // The store now holds what the file holds: the next merge counts from here.

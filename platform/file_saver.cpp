@@ -128,12 +128,12 @@ QByteArray TemporaryName(const QByteArray& target)
     return target + '.' + tail;
 }
 
-// Writes every byte to fd; 0, or the error.
-int WriteAll(int fd, const QByteArray& bytes)
+// Writes every byte to fd at `offset`; 0, or the error.
+int WriteAllAt(int fd, const char* data, qint64 size, qint64 offset)
 {
     qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -143,99 +143,8 @@ int WriteAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
-bool SaveWhole(const QString& path, const QByteArray& bytes, QString* why, FileSaver::Sync sync)
-{
-    const auto failed = [why](const QString& reason) {
-        if (why)
-            *why = reason;
-        return false;
-    };
-    // As QSaveFile does: a link is saved through to the file it names.
-    QString target = path;
-    QFileInfo existing(path);
-    if (existing.isSymLink() && !existing.symLinkTarget().isEmpty()) {
-        target = existing.symLinkTarget();
-        existing = QFileInfo(target);
-    }
-    if (existing.exists() && !existing.isFile())
-        return failed(QStringLiteral("%1 is not a regular file").arg(target));
-    if (existing.exists() && !existing.isWritable())
-        return failed(QStringLiteral("Existing file %1 is not writable").arg(target));
-
-    const QByteArray encoded = QFile::encodeName(target);
-    struct stat old {};
-    const bool hadFile = ::stat(encoded.constData(), &old) == 0;
-    // Private until it is whole; the old file's permissions are put on it before the rename.
-    // A file that holds an enciphered value is its owner's alone, new or old.
-    const bool ownerOnly = StringCipher::HoldsEnciphered(bytes);
-    const mode_t mode = hadFile || ownerOnly ? 0600 : 0666;
-
-    // Where the file system allows, the new content is written to a file
-    // without a name, which a kill leaves nowhere; it gets its temporary name
-    // only once whole, just before the rename. Elsewhere the temporary file is
-    // named from the start. Either way it is locked before it has a name.
-    int fd = -1;
-    bool unnamed = false;
-    if (UnnamedAllowed()) {
-        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        unnamed = fd >= 0;
-    }
-    QByteArray temporary;
-    if (!unnamed) {
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temporary = TemporaryName(encoded);
-            fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-            if (fd < 0 && errno != EEXIST)
-                return failed(ErrorText(errno));
-        }
-        if (fd < 0)
-            return failed(QStringLiteral("no free temporary name beside %1").arg(target));
-    }
-    LockTemporary(fd);
-
-    const auto discard = [&](int error) {
-        if (!temporary.isEmpty())
-            ::unlink(temporary.constData());
-        ::close(fd);
-        return failed(ErrorText(error));
-    };
-    if (const int error = WriteAll(fd, bytes); error != 0)
-        return discard(error);
-    if (hadFile && ::fchmod(fd, old.st_mode & (ownerOnly ? 07700 : 07777)) != 0)
-        return discard(errno);
-    // On the disk before it takes any name, as QSaveFile's commit does: a crash
-    // never leaves the name on a file whose bytes had not reached the disk, and
-    // a kill during the sync, the longest step, leaves no temporary file.
-    if (sync == FileSaver::Sync::BeforeRename && ::fdatasync(fd) != 0)
-        return discard(errno);
-    if (unnamed) {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            temporary = TemporaryName(encoded);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
-                break;
-            const int error = errno;
-            temporary.clear();
-            if (error != EEXIST) {
-                // No way to give the file a name here: saved again the named way.
-                ::close(fd);
-                UnnamedAllowed() = false;
-                const bool saved = SaveWhole(path, bytes, why, sync);
-                UnnamedAllowed() = true;
-                return saved;
-            }
-        }
-        if (temporary.isEmpty())
-            return discard(EEXIST);
-    }
-    // Renamed while still locked, so the name never shows an unlocked whole file.
-    if (::rename(temporary.constData(), encoded.constData()) != 0)
-        return discard(errno);
-    if (::close(fd) != 0)
-        return failed(ErrorText(errno));
-    return true;
-}
+// Bytes gathered before they are written: few calls for many small parts.
+constexpr qsizetype BufferBytes = 256 * 1024;
 
 // Room that Reserve set aside beyond the end of the file goes back to the
 // file system: cutting the file at its own size ends it. A file without such
@@ -262,23 +171,6 @@ void GiveBackRoom(int fd)
 } // namespace
 
 namespace FileSaver {
-
-bool Reserve(QSaveFile& file, qint64 bytes)
-{
-#if defined(__linux__)
-    if (!file.isOpen() || file.handle() < 0 || bytes <= 0)
-        return false;
-    int rc;
-    do {
-        rc = ::fallocate(file.handle(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0;
-#else
-    Q_UNUSED(file);
-    Q_UNUSED(bytes);
-    return false;
-#endif
-}
 
 bool Commit(QSaveFile& file, QString* why)
 {
@@ -314,18 +206,266 @@ bool Commit(QSaveFile& file, QString* why)
 
 bool Save(const QString& path, const QByteArray& bytes, QString* why, Sync sync)
 {
-    if (path.isEmpty()) {
-        if (why)
-            *why = QStringLiteral("No file name specified");
+    Writer writer(path);
+    if (StringCipher::HoldsEnciphered(bytes))
+        writer.MakeOwnerOnly();
+    if (writer.Open() && writer.Write(bytes) && writer.Commit(sync))
+        return true;
+    if (why)
+        *why = writer.Error();
+    return false;
+}
+
+Writer::Writer(const QString& path)
+    : m_path(path)
+{
+}
+
+Writer::~Writer()
+{
+    Discard();
+}
+
+bool Writer::Fail(const QString& reason)
+{
+    m_error = reason;
+    if (!m_failed) {
+        m_failed = true;
         NoteFailedSave();
-        return false;
     }
-    if (!SaveWhole(path, bytes, why, sync)) {
-        NoteFailedSave();
-        return false;
+    Discard();
+    return false;
+}
+
+void Writer::Discard()
+{
+    if (m_fd < 0)
+        return;
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    ::close(m_fd);
+    m_fd = -1;
+    m_temporary.clear();
+    m_buffer.clear();
+}
+
+bool Writer::Open()
+{
+    if (m_fd >= 0 || m_failed)
+        return m_fd >= 0;
+    if (m_path.isEmpty())
+        return Fail(QStringLiteral("No file name specified"));
+    // As QSaveFile does: a link is saved through to the file it names.
+    QString target = m_path;
+    QFileInfo existing(m_path);
+    if (existing.isSymLink() && !existing.symLinkTarget().isEmpty()) {
+        target = existing.symLinkTarget();
+        existing = QFileInfo(target);
     }
+    if (existing.exists() && !existing.isFile())
+        return Fail(QStringLiteral("%1 is not a regular file").arg(target));
+    if (existing.exists() && !existing.isWritable())
+        return Fail(QStringLiteral("Existing file %1 is not writable").arg(target));
+
+    m_target = QFile::encodeName(target);
+    struct stat old {};
+    m_oldMode = ::stat(m_target.constData(), &old) == 0 ? qint64(old.st_mode) : -1;
+    // Private until it is whole; the old file's permissions are put on it at Commit.
+    const mode_t mode = m_oldMode >= 0 || m_ownerOnly ? 0600 : 0666;
+
+    // Where the file system allows, the new content is written to a file
+    // without a name, which a kill leaves nowhere; it gets its temporary name
+    // only once whole, just before the rename. Elsewhere the temporary file is
+    // named from the start. Either way it is locked before it has a name.
+    m_unnamed = false;
+    if (UnnamedAllowed()) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+        m_fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        m_unnamed = m_fd >= 0;
+    }
+    if (!m_unnamed) {
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_temporary = TemporaryName(m_target);
+            m_fd = ::open(m_temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            if (m_fd < 0 && errno != EEXIST) {
+                m_temporary.clear();
+                return Fail(ErrorText(errno));
+            }
+        }
+        if (m_fd < 0) {
+            m_temporary.clear();
+            return Fail(QStringLiteral("no free temporary name beside %1").arg(target));
+        }
+    }
+    LockTemporary(m_fd);
+    m_size = 0;
     return true;
 }
+
+void Writer::MakeOwnerOnly()
+{
+    if (m_ownerOnly)
+        return;
+    m_ownerOnly = true;
+    struct stat info {};
+    if (m_fd >= 0 && ::fstat(m_fd, &info) == 0)
+        ::fchmod(m_fd, info.st_mode & 07700);
+}
+
+bool Writer::Flush()
+{
+    if (m_fd < 0)
+        return false;
+    if (m_buffer.isEmpty())
+        return true;
+    const int error = WriteAllAt(m_fd, m_buffer.constData(), m_buffer.size(), m_size - m_buffer.size());
+    m_buffer.clear();
+    return error == 0 || Fail(ErrorText(error));
+}
+
+bool Writer::Write(QByteArrayView bytes)
+{
+    if (m_fd < 0)
+        return false;
+    if (m_buffer.size() + bytes.size() <= BufferBytes) {
+        m_buffer.append(bytes);
+        m_size += bytes.size();
+        return true;
+    }
+    if (!Flush())
+        return false;
+    if (bytes.size() < BufferBytes) {
+        m_buffer.append(bytes);
+        m_size += bytes.size();
+        return true;
+    }
+    if (const int error = WriteAllAt(m_fd, bytes.data(), bytes.size(), m_size); error != 0)
+        return Fail(ErrorText(error));
+    m_size += bytes.size();
+    return true;
+}
+
+bool Writer::WriteAt(qint64 offset, QByteArrayView bytes)
+{
+    if (!Flush())
+        return false;
+    if (const int error = WriteAllAt(m_fd, bytes.data(), bytes.size(), offset); error != 0)
+        return Fail(ErrorText(error));
+    m_size = qMax(m_size, offset + qint64(bytes.size()));
+    return true;
+}
+
+bool Writer::Resize(qint64 size)
+{
+    if (!Flush())
+        return false;
+    int rc;
+    do {
+        rc = ::ftruncate(m_fd, off_t(size));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        return Fail(ErrorText(errno));
+    m_size = size;
+    return true;
+}
+
+bool Writer::Reserve(qint64 bytes)
+{
+#if defined(__linux__)
+    if (m_fd < 0 || bytes <= 0)
+        return false;
+    int rc;
+    do {
+        rc = ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+#else
+    Q_UNUSED(bytes);
+    return false;
+#endif
+}
+
+// Gives the file without a name its temporary name. Where the system cannot
+// (no /proc), its bytes are copied into a named temporary file instead.
+bool Writer::NameTheUnnamed(Sync sync)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        m_temporary = TemporaryName(m_target);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        error = errno;
+        m_temporary.clear();
+    }
+    if (error == EEXIST)
+        return Fail(ErrorText(error));
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        return Fail(ErrorText(errno));
+    int named = -1;
+    QByteArray name;
+    for (int attempt = 0; attempt < 100 && named < 0; ++attempt) {
+        name = TemporaryName(m_target);
+        named = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (named < 0 && errno != EEXIST)
+            return Fail(ErrorText(errno));
+    }
+    if (named < 0)
+        return Fail(QStringLiteral("no free temporary name beside %1").arg(QFile::decodeName(m_target)));
+    LockTemporary(named);
+    const int unnamed = m_fd;
+    m_fd = named;
+    m_temporary = name;
+    m_unnamed = false;
+    QByteArray part(BufferBytes, Qt::Uninitialized);
+    for (qint64 at = 0; at < qint64(info.st_size);) {
+        const ssize_t n = ::pread(unnamed, part.data(), size_t(part.size()), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || WriteAllAt(m_fd, part.constData(), n, at) != 0) {
+            const int failure = n < 0 ? errno : EIO;
+            ::close(unnamed);
+            return Fail(ErrorText(failure));
+        }
+        at += n;
+    }
+    ::close(unnamed);
+    if (::fchmod(m_fd, info.st_mode & 07777) != 0 || (sync == Sync::BeforeRename && ::fdatasync(m_fd) != 0))
+        return Fail(ErrorText(errno));
+    return true;
+}
+
+bool Writer::Commit(Sync sync)
+{
+    if (m_fd < 0) {
+        if (!m_failed)
+            Fail(QStringLiteral("the file is not open"));
+        return false;
+    }
+    if (!Flush())
+        return false;
+    GiveBackRoom(m_fd);
+    if (m_oldMode >= 0 && ::fchmod(m_fd, mode_t(m_oldMode) & (m_ownerOnly ? 07700 : 07777)) != 0)
+        return Fail(ErrorText(errno));
+    // On the disk before it takes any name, as QSaveFile's commit does: a crash
+    // never leaves the name on a file whose bytes had not reached the disk, and
+    // a kill during the sync, the longest step, leaves no temporary file.
+    if (sync == Sync::BeforeRename && ::fdatasync(m_fd) != 0)
+        return Fail(ErrorText(errno));
+    if (m_unnamed && !NameTheUnnamed(sync))
+        return false;
+    // Renamed while still locked, so the name never shows an unlocked whole file.
+    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+        return Fail(ErrorText(errno));
+    m_temporary.clear();
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return Fail(ErrorText(errno));
+    return true;
+}
+
 
 void SetUnnamedTemporaryFiles(bool allowed)
 {

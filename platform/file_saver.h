@@ -22,14 +22,6 @@ namespace FileSaver {
 // Room set aside by Reserve beyond the bytes written is given back first.
 bool Commit(QSaveFile& file, QString* why = nullptr);
 
-// Sets aside room on the disk for `bytes` bytes of the file being written,
-// where the file system can, without changing the file's size: a large file
-// then takes its room at once instead of page by page as it is written and
-// flushed, which costs the system much less. Writing more than that is fine.
-// False where it was not done (no such call, no room): the file is written as
-// usual.
-bool Reserve(QSaveFile& file, qint64 bytes);
-
 // Saves the bytes as the whole of the file at `path`: a temporary file beside
 // it, created afresh and locked, written whole, put on the disk, given the old
 // file's permissions and renamed over it. Where the file system has files without a
@@ -44,6 +36,57 @@ bool Reserve(QSaveFile& file, qint64 bytes);
 // empty.
 enum class Sync { BeforeRename, ByCaller };
 bool Save(const QString& path, const QByteArray& bytes, QString* why = nullptr, Sync sync = Sync::BeforeRename);
+
+// The same save written a part at a time, for content too large to be made
+// whole in memory first: Open, Write (or WriteAt, Resize) as it is made, then
+// Commit, which puts the file in place exactly as Save does. A writer never
+// committed (Discard, or its end) leaves the old file and nothing beside it.
+// Its temporary file has the name RemoveLeftovers knows. Every failure is
+// counted (NoteFailedSave) once, and Error says what it was.
+class Writer {
+public:
+    explicit Writer(const QString& path);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    bool Open();
+    bool IsOpen() const { return m_fd >= 0; }
+    // At the end of what is written so far.
+    bool Write(QByteArrayView bytes);
+    bool WriteAt(qint64 offset, QByteArrayView bytes);
+    // Cuts the content at `size` bytes (or lengthens it with zero bytes).
+    bool Resize(qint64 size);
+    qint64 Size() const { return m_size; }
+    // Sets aside room on the disk for `bytes` bytes of the file, where the
+    // file system can, without changing its size: a large file then takes its
+    // room at once instead of page by page, which costs the system much less.
+    // Writing more is fine; room not used goes back at Commit. False where it
+    // was not done: the file is written as usual.
+    bool Reserve(qint64 bytes);
+    // The file is its owner's alone from now on (it holds an enciphered value).
+    void MakeOwnerOnly();
+    bool Commit(Sync sync = Sync::BeforeRename);
+    void Discard();
+    QString Error() const { return m_error; }
+
+private:
+    bool Fail(const QString& reason);
+    bool Flush();
+    bool NameTheUnnamed(Sync sync);
+
+    QString m_path;
+    QString m_error;
+    QByteArray m_target;    // the file's own path, a link followed
+    QByteArray m_temporary; // the temporary file's name, once it has one
+    QByteArray m_buffer;    // bytes at the end not yet written
+    qint64 m_size = 0;
+    qint64 m_oldMode = -1;  // the old file's permissions, -1 without one
+    int m_fd = -1;
+    bool m_unnamed = false;
+    bool m_ownerOnly = false;
+    bool m_failed = false;
+};
 
 // False: every temporary file is named from its creation, as on a file
 // system without files without a name (tests of that way).

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QtEndian>
 
@@ -438,19 +437,13 @@ bool CReportsDataFile::CreateReplacement(const QString& path)
     m_readIndex = 0;
     m_readPastDamage = false;
     m_damaged = false;
-    auto file = std::make_unique<QSaveFile>(CommonProcs::PlatformPath(path));
-    if (!file->open(QIODevice::WriteOnly)) {
-        FileSaver::NoteFailedSave();
-        trace.Error(AppError(AppError::FileError,
-                             QStringLiteral("Cannot create %1: %2").arg(path, file->errorString()), kModule));
+    auto file = std::make_unique<FileSaver::Writer>(CommonProcs::PlatformPath(path));
+    if (!file->Open()) {
+        trace.Error(AppError(AppError::FileError, QStringLiteral("Cannot create %1: %2").arg(path, file->Error()), kModule));
         return false;
     }
-    const QByteArray header = HeaderBytes(0);
-    if (file->write(header) != header.size()) {
-        FileSaver::NoteFailedSave();
-        trace.Error(AppError(AppError::FileError,
-                             QStringLiteral("Error writing %1: %2").arg(path, file->errorString()), kModule));
-        file->cancelWriting();
+    if (!file->Write(HeaderBytes(0))) {
+        trace.Error(AppError(AppError::FileError, QStringLiteral("Error writing %1: %2").arg(path, file->Error()), kModule));
         return false;
     }
     m_replacement = std::move(file);
@@ -465,13 +458,10 @@ bool CReportsDataFile::CommitReplacement()
     TraceScope trace(kModule, QStringLiteral("Function CommitReplacement"), {{QStringLiteral("sfilename"), m_path}});
     if (!m_open || !m_replacement)
         return false;
-    std::unique_ptr<QSaveFile> file = std::move(m_replacement);
+    std::unique_ptr<FileSaver::Writer> file = std::move(m_replacement);
     m_open = false;
-    const QByteArray count = CountBytes(m_ResultCount);
-    QString why = file->errorString();
-    if (!file->seek(DataStoreFile::MagicLength) || file->write(count) != count.size() || !FileSaver::Commit(*file, &why)) {
-        trace.Error(AppError(AppError::FileError, QStringLiteral("Error writing %1: %2").arg(m_path, why), kModule));
-        file->cancelWriting();
+    if (!file->WriteAt(DataStoreFile::MagicLength, CountBytes(m_ResultCount)) || !file->Commit()) {
+        trace.Error(AppError(AppError::FileError, QStringLiteral("Error writing %1: %2").arg(m_path, file->Error()), kModule));
         return false;
     }
     // The new file is whole as written: the next append need not walk it,
@@ -489,10 +479,7 @@ bool CReportsDataFile::CommitReplacement()
 
 void CReportsDataFile::CloseDataFile()
 {
-    if (m_replacement) {
-        m_replacement->cancelWriting();
-        m_replacement.reset();
-    }
+    m_replacement.reset(); // never committed: the old file stays
     if (m_file) {
         // A chain found whole (by an append, or by reading every counted
         // record) with nothing behind it is remembered for the next opener.
@@ -723,12 +710,10 @@ void CReportsDataFile::WriteRecords()
     if (size == 0)
         return;
     if (m_replacement) {
-        if ((m_replacement->pos() != m_writeEnd && !m_replacement->seek(m_writeEnd)) ||
-            m_replacement->write(m_encoded.data(), size) != size) {
-            FileSaver::NoteFailedSave();
+        if ((m_replacement->Size() != m_writeEnd && !m_replacement->Resize(m_writeEnd))
+            || !m_replacement->Write(QByteArrayView(m_encoded.data(), size)))
             throw AppError(AppError::FileError,
-                           QStringLiteral("Error writing %1: %2").arg(m_path, m_replacement->errorString()), kModule);
-        }
+                           QStringLiteral("Error writing %1: %2").arg(m_path, m_replacement->Error()), kModule);
         m_writeEnd += size;
         m_encoded.clear();
         return;
@@ -783,8 +768,7 @@ void CReportsDataFile::DropUncounted()
         return;
     m_writeEnd = m_countedEnd;
     if (m_replacement) {
-        if (!m_replacement->seek(m_countedEnd) || !m_replacement->resize(m_countedEnd))
-            m_replacement->cancelWriting(); // a replacement that cannot be mended is never committed
+        m_replacement->Resize(m_countedEnd); // one that cannot be mended has failed and is never committed
         return;
     }
     if (!m_file || m_fileLength <= m_countedEnd)

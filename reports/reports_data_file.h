@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_saver.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -8,7 +10,6 @@
 class CFile;
 class CReportsResult;
 class CReportsResults;
-class QSaveFile;
 
 // The results data files of a mission ("History3-", "LastRun3-",
 // "PreviousDay3-" + mission id + ".dat"): the one reader and writer of their
@@ -152,7 +153,7 @@ private:
     std::unique_ptr<CFile> m_file;
     bool m_open = false;
 
-    std::unique_ptr<QSaveFile> m_replacement;
+    std::unique_ptr<FileSaver::Writer> m_replacement;
     std::string m_encoded; // records encoded and not yet written
     qint64 m_fileLength = 0;
     // The byte behind the last counted record; -1 until an append needs it.

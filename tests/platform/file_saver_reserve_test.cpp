@@ -4,8 +4,6 @@
 #include "platform/file_saver.h"
 #include "tests/support/temp_home.h"
 
-#include <QSaveFile>
-
 #include <sys/stat.h>
 
 namespace {
@@ -44,17 +42,16 @@ TEST_F(FileSaverReserveTest, AFileSavedWithRoomSetAsideHoldsExactlyItsBytesAndNo
         QByteArray bytes(c.written, Qt::Uninitialized);
         for (qint64 i = 0; i < c.written; ++i)
             bytes[i] = static_cast<char>('a' + i % 23);
-        QSaveFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        FileSaver::Writer out(path);
+        ASSERT_TRUE(out.Open());
         if (c.reserved > 0) {
             // A file system without the call writes as usual; the file is the same.
-            FileSaver::Reserve(out, c.reserved);
+            out.Reserve(c.reserved);
         }
         // Written in parts, as the record store does.
         for (qint64 at = 0; at < c.written; at += 300000)
-            ASSERT_EQ(out.write(bytes.constData() + at, qMin<qint64>(300000, c.written - at)),
-                      qMin<qint64>(300000, c.written - at));
-        ASSERT_TRUE(FileSaver::Commit(out));
+            ASSERT_TRUE(out.Write(QByteArrayView(bytes.constData() + at, qMin<qint64>(300000, c.written - at))));
+        ASSERT_TRUE(out.Commit());
         EXPECT_TRUE(ReadFile(path) == bytes);
         // The bytes' own blocks and at most a few more for the file system's bookkeeping.
         EXPECT_LE(AllocatedBytes(path), c.written + 64 * 1024);

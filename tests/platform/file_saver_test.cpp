@@ -3,6 +3,7 @@
 // else: not a younger file, not a look-alike, not a link, not the temporary
 // file of a save that another instance has under way. The other instance is
 // this test program started again with RW_FILESAVER_CHILD set.
+#include "core/data_store.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
 #include "platform/file_saver.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr const char* SaverChildVariable = "RW_FILESAVER_CHILD";
+// "store": the other instance saves a record store instead of bytes of its own.
+constexpr const char* SaverKindVariable = "RW_FILESAVER_KIND";
 // Enough that a save takes a while to write.
 constexpr qsizetype SavedBytes = 48 * 1024 * 1024;
 
@@ -71,9 +74,9 @@ protected:
 // The other instance: saves SavedBytes to the file on each line of its input.
 class SavingChild : public TestChildProcess {
 public:
-    explicit SavingChild(const QString& file)
-        : TestChildProcess({{QString::fromLatin1(SaverChildVariable), file}}, QStringLiteral("FileSaverChild.*"),
-                           AtEnd::Kill)
+    explicit SavingChild(const QString& file, const QString& kind = QStringLiteral("bytes"))
+        : TestChildProcess({{QString::fromLatin1(SaverChildVariable), file}, {QString::fromLatin1(SaverKindVariable), kind}},
+                           QStringLiteral("FileSaverChild.*"), AtEnd::Kill)
     {
     }
 
@@ -126,11 +129,21 @@ TEST(FileSaverChild, SavesOnEachLineOfItsInput)
     // could not catch under way ends before it looks).
     QByteArray bytes("RankwrightConfigStore 1\nPadding=s:");
     bytes.append(SavedBytes - bytes.size() - 1, 'n').append('\n');
+    // Or a record store about as large, saved through its own Save.
+    const bool asStore = qEnvironmentVariable(SaverKindVariable) == QLatin1String("store");
+    CDataStore store;
+    if (asStore) {
+        store.SetFileName(path);
+        for (int i = 0; i < 3000; ++i) {
+            store.AddRecord(QStringLiteral("record%1").arg(i));
+            store.SetRecordValue(QStringLiteral("value"), QString(16000, QLatin1Char('n')));
+        }
+    }
     QFile in;
     ASSERT_TRUE(in.open(stdin, QIODevice::ReadOnly));
     int saves = 0;
     while (!in.readLine().isEmpty()) {
-        const bool saved = FileSaver::Save(path, bytes);
+        const bool saved = asStore ? store.Save() : FileSaver::Save(path, bytes);
         std::printf("%s %d\n", saved ? "saved" : "failed", ++saves);
         std::fflush(stdout);
     }
@@ -221,5 +234,30 @@ TEST_F(FileSaverLeftoverTest, ASaveKilledMidWayIsClearedAndOneUnderWayInAnotherP
         ini.Load(); // far larger than an INI file may be: not read, but what the kill left goes first
         EXPECT_FALSE(QFileInfo::exists(killed));
         EXPECT_EQ(QFileInfo(file).size(), SavedBytes); // the last whole save
+    }
+    // A record store is written a part at a time, and its temporary file has
+    // the name the cleanup knows just the same: the next load removes what a
+    // killed save left, and reads the last whole save.
+    const QString data = PathIn(QStringLiteral("URLFound.dat"));
+    {
+        CDataStore first;
+        first.SetFileName(data);
+        first.AddRecord(QStringLiteral("first"));
+        first.SetRecordValue(QStringLiteral("value"), QStringLiteral("saved whole"));
+        ASSERT_TRUE(first.Save());
+    }
+    for (const bool multiUser : {false, true}) {
+        SCOPED_TRACE(multiUser ? "multi-user load" : "single-user load");
+        SavingChild saver(data, QStringLiteral("store"));
+        const QString killed = saver.StopMidSave(Home(), QStringLiteral("URLFound.dat"));
+        ASSERT_FALSE(killed.isEmpty()) << saver.Output().toStdString();
+        ASSERT_TRUE(saver.Kill());
+        EXPECT_TRUE(QFileInfo::exists(killed));
+        CDataStore store;
+        store.SetFileName(data);
+        EXPECT_TRUE(store.Load(multiUser));
+        EXPECT_GE(store.RecordCount(), 1); // one whole save, the first or the child's
+
+        EXPECT_FALSE(QFileInfo::exists(killed));
     }
 }
