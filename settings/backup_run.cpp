@@ -20,7 +20,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -40,13 +45,19 @@ bool IsLink(const QString& path)
     return QFileInfo(path).isSymLink();
 }
 
+// How long what a backup left must have been left alone before it is taken
+// for what a killed run left.
+constexpr qint64 LeftoverAgeSeconds = 600;
+
+// The staging folder of a run inside its destination: this and six letters or digits.
+const QString StagingPrefix = QStringLiteral(".rankwright-backup.");
+
 // Removes what a backup killed part-way left beside the target: its own
 // temporary files (".<name>.XXXXXX") and libzip's beside them
 // (".<name>.XXXXXX.XXXXXX"), once they are old enough that no run can still be
 // writing them.
 void RemoveLeftoversBeside(const QFileInfo& target)
 {
-    constexpr qint64 LeftoverAgeSeconds = 600;
     const QDir folder = target.absoluteDir();
     const QString prefix = QStringLiteral(".") + target.fileName() + QLatin1Char('.');
     const QDateTime now = Clock::Instance().Now();
@@ -56,6 +67,41 @@ void RemoveLeftoversBeside(const QFileInfo& target)
         if (ours && info.lastModified().secsTo(now) >= LeftoverAgeSeconds)
             QFile::remove(info.absoluteFilePath());
     }
+}
+
+// Removes the staging folders that killed runs left in the destination: this
+// user's own, old enough, and not locked by a run under way.
+void RemoveStaleStaging(const QString& dest)
+{
+    const QDateTime now = Clock::Instance().Now();
+    const QFileInfoList found = QDir(dest).entryInfoList({StagingPrefix + QLatin1Char('*')},
+                                                         QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : found) {
+        if (info.isSymLink() || info.fileName().size() != StagingPrefix.size() + 6 || info.ownerId() != ::geteuid()
+            || info.lastModified().secsTo(now) < LeftoverAgeSeconds)
+            continue;
+        const int fd = ::open(QFile::encodeName(info.absoluteFilePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(info.absoluteFilePath()).removeRecursively();
+        ::close(fd);
+    }
+}
+
+// The highest folder of the path that does not exist yet (empty when the path does).
+QString FirstMissingFolder(const QString& path)
+{
+    QString missing;
+    for (QString folder = QDir::cleanPath(path); !folder.isEmpty() && !QFileInfo(folder).exists();) {
+        missing = folder;
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return missing;
 }
 
 // A temporary file beside the target, owner-only, removed unless kept.
@@ -202,8 +248,9 @@ bool BackupRun::WriteRecover(const QString& sDestPath)
     }
     QString why;
     const QString target = Join(sDestPath, QStringLiteral("Recover.txt"));
-    if (IsLink(target) || !FileSaver::Save(target, text, &why)) {
-        m_failure = QStringLiteral("%1 could not be written: %2").arg(target, why.isEmpty() ? QStringLiteral("it is a symbolic link") : why);
+    if (IsLink(InDestination(target)) || !FileSaver::Save(target, text, &why)) {
+        m_failure = QStringLiteral("%1 could not be written: %2")
+                        .arg(InDestination(target), why.isEmpty() ? QStringLiteral("it is a symbolic link") : why);
         return false;
     }
     return true;
@@ -333,16 +380,18 @@ bool BackupRun::EnsureFolder(const QString& folder)
 {
     const QString path = CommonProcs::PlatformPath(folder);
     const QFileInfo info(path);
-    if (info.isSymLink()) {
-        TraceLog::Instance().Note(QStringLiteral("frmBackup: %1 is a symbolic link: nothing is written there").arg(path));
-        m_failure = QStringLiteral("The folder %1 is a symbolic link: nothing is written there.").arg(path);
+    const QString shown = InDestination(path);
+    if (info.isSymLink() || IsLink(shown)) {
+        TraceLog::Instance().Note(QStringLiteral("frmBackup: %1 is a symbolic link: nothing is written there").arg(shown));
+        m_failure = QStringLiteral("The folder %1 is a symbolic link: nothing is written there.").arg(shown);
         return false;
     }
     if (info.isDir())
         return true;
     if (!QDir().mkdir(path)) {
-        TraceLog::Instance().Note(QStringLiteral("frmBackup: the folder %1 cannot be made").arg(path));
-        m_failure = QStringLiteral("The folder %1 cannot be made.").arg(path);
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        TraceLog::Instance().Note(QStringLiteral("frmBackup: the folder %1 cannot be made: %2").arg(shown, why));
+        m_failure = QStringLiteral("The folder %1 cannot be made: %2").arg(shown, why);
         return false;
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -360,10 +409,13 @@ bool BackupRun::BackupFile(const QString& sFile, const QString& sDestPath, bool 
     GlobalModule::SetStatus(QStringLiteral("Copying %1...").arg(source));
     CommonProcs::YieldEvents();
     QString why;
-    if (CopyWhole(source, target, &why))
+    if (IsLink(InDestination(target)))
+        why = QStringLiteral("the target is a symbolic link");
+    else if (CopyWhole(source, target, &why))
         return true;
-    m_failure = QStringLiteral("%1 could not be copied to %2: %3").arg(source, target, why);
-    const QString message = QStringLiteral("An error occurred while attempting to copy to %1: ").arg(target)
+    const QString shown = InDestination(target);
+    m_failure = QStringLiteral("%1 could not be copied to %2: %3").arg(source, shown, why);
+    const QString message = QStringLiteral("An error occurred while attempting to copy to %1: ").arg(shown)
                             + QStringLiteral("\r\n") + why + QStringLiteral("\r\n\r\n") + CheckAccess;
     if (!bSilent)
         ShowMessage(message, QStringLiteral("File Copy Error"), PromptIcon::Critical);
@@ -390,11 +442,14 @@ bool BackupRun::BackupFileCollection(const QStringList& colFiles, const QString&
         GlobalModule::SetStatus(QStringLiteral("Copying %1...").arg(file));
     CommonProcs::YieldEvents();
     QString why;
-    if (WriteZip(colFiles, archive, &why))
+    if (IsLink(InDestination(archive)))
+        why = QStringLiteral("the archive is a symbolic link");
+    else if (WriteZip(colFiles, archive, &why))
         return true;
-    TraceLog::Instance().Note(QStringLiteral("frmBackup: %1: %2").arg(archive, why));
-    m_failure = QStringLiteral("The archive %1 could not be made: %2").arg(archive, why);
-    ShowMessage(QStringLiteral("Unable to create zip file %1.").arg(archive), QStringLiteral("Zip Operation Failed"),
+    const QString shown = InDestination(archive);
+    TraceLog::Instance().Note(QStringLiteral("frmBackup: %1: %2").arg(shown, why));
+    m_failure = QStringLiteral("The archive %1 could not be made: %2").arg(shown, why);
+    ShowMessage(QStringLiteral("Unable to create zip file %1.").arg(shown), QStringLiteral("Zip Operation Failed"),
                 PromptIcon::Critical);
     return false;
 }
@@ -439,8 +494,10 @@ bool BackupRun::BackupMissionHistoryFiles(const QString& sMission, const QString
     TraceScope trace(Module, QStringLiteral("BackupMissionHistoryFiles"),
                      {{QStringLiteral("sMission"), sMission}, {QStringLiteral("sDestPath"), sDestPath}});
     ConfigStore mission;
-    if (!mission.Load(sMission, QString()))
+    if (!mission.Load(sMission, QString())) {
+        m_failure = QStringLiteral("The mission file %1 could not be read to find its history files.").arg(sMission);
         return false;
+    }
     const QString output = mission.Get(QStringLiteral("OutputPath"), QString()).toString();
     if (output.isEmpty())
         return true;
@@ -496,6 +553,8 @@ bool BackupRun::Run()
     bool done = false;
     bool chosen = false;
     const QString dest = CommonProcs::PlatformPath(destination);
+    // A destination this run makes goes again when the run fails.
+    const QString made = destination.isEmpty() ? QString() : FirstMissingFolder(dest);
     if (destination.isEmpty()) {
         ShowMessage(CommonModule::GetLocalizedString(6301, QStringLiteral("Please enter the drive or folder to backup to.")),
                     CommonModule::GetLocalizedString(6302, QStringLiteral("Enter Backup Drive")), PromptIcon::Exclamation);
@@ -516,10 +575,12 @@ bool BackupRun::Run()
                                    "clicking on 'Add' in the options area."),
                     QStringLiteral("Please Select Mission Folders"), PromptIcon::Exclamation);
     } else {
+        failed = !MakeStaging(dest);
+        const QString into = m_staging;
         if (!failed && m_choices.userFiles) {
             chosen = true;
             GlobalModule::SetStatus(CommonModule::GetLocalizedString(6303, QStringLiteral("Backing up your settings and data files...")));
-            failed = !BackupUserFiles(dest);
+            failed = !BackupUserFiles(into);
         }
         if (!failed && m_choices.missionFiles) {
             chosen = true;
@@ -527,7 +588,7 @@ bool BackupRun::Run()
             for (const auto& [folder, ticked] : std::as_const(m_choices.folders)) {
                 if (!ticked)
                     continue;
-                if (!BackupMissions(folder, dest, m_choices.zipMissions, m_choices.historyFiles, m_choices.zipHistory)) {
+                if (!BackupMissions(folder, into, m_choices.zipMissions, m_choices.historyFiles, m_choices.zipHistory)) {
                     failed = true;
                     break;
                 }
@@ -536,8 +597,8 @@ bool BackupRun::Run()
         if (!failed && m_choices.scheduler) {
             chosen = true;
             GlobalModule::SetStatus(QStringLiteral("Backing up Scheduler..."));
-            failed = !BackupFile(AppIdentity::Instance().SchedulerIniFile(), dest, false)
-                     || !BackupSchedulerMissionLists(dest);
+            failed = !BackupFile(AppIdentity::Instance().SchedulerIniFile(), into, false)
+                     || !BackupSchedulerMissionLists(into);
         }
         if (!failed && !chosen) {
             ShowMessage(QStringLiteral("You must select something to backup! See the list of backup elements in the left pane."),
@@ -547,7 +608,7 @@ bool BackupRun::Run()
             if (!QFileInfo(recover).isFile())
                 ShowMessage(QStringLiteral("Error copying '%1' to '%2' - Source does not exist.").arg(recover, dest),
                             QStringLiteral("Error Copying File"), PromptIcon::Critical);
-            failed = !WriteRecover(dest);
+            failed = !WriteRecover(into) || !MoveIntoPlace();
         }
         if (!failed && chosen) {
             QString text = QStringLiteral("Backup succeeded! Please see the file Recover.txt in the backup drive/folder for "
@@ -563,12 +624,98 @@ bool BackupRun::Run()
             done = true;
         }
     }
+    // What the run staged goes, moved into place or not; a failed run leaves no
+    // folder it made.
+    if (!m_staging.isEmpty())
+        QDir(m_staging).removeRecursively();
+    if (m_stagingLock >= 0)
+        ::close(m_stagingLock);
+    m_stagingLock = -1;
+    if (failed && !made.isEmpty()) {
+        for (QString folder = QDir::cleanPath(dest); QDir().rmdir(folder) && folder != made;)
+            folder = QFileInfo(folder).absolutePath();
+    }
+    const QString failure = Named(m_failure);
+    m_staging.clear();
     if (failed)
-        ShowMessage((m_failure.isEmpty() ? QString() : m_failure + QStringLiteral("\r\n\r\n")) +
+        ShowMessage((failure.isEmpty() ? QString() : failure + QStringLiteral("\r\n\r\n")) +
                         QStringLiteral("Backup Failed! If the problem persists, please contact %1's technical support for "
                                        "assistance.")
                             .arg(AppIdentity::Instance().DisplayName()),
                     QStringLiteral("Backup Failed"), PromptIcon::Exclamation);
     GlobalModule::ClearStatus();
     return done;
+}
+
+QString BackupRun::InDestination(const QString& path) const
+{
+    if (m_staging.isEmpty())
+        return path;
+    if (path == m_staging)
+        return m_dest;
+    if (path.startsWith(m_staging + QLatin1Char('/')))
+        return m_dest + path.mid(m_staging.size());
+    return path;
+}
+
+QString BackupRun::Named(QString text) const
+{
+    return m_staging.isEmpty() ? text : text.replace(m_staging, m_dest);
+}
+
+bool BackupRun::MakeStaging(const QString& dest)
+{
+    m_dest = QDir::cleanPath(dest);
+    RemoveStaleStaging(m_dest);
+    QByteArray folder = QFile::encodeName(m_dest + QLatin1Char('/') + StagingPrefix + QStringLiteral("XXXXXX"));
+    if (::mkdtemp(folder.data()) == nullptr) {
+        m_failure = QStringLiteral("No folder for the new backup can be made in %1: %2")
+                        .arg(m_dest, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    m_staging = QFile::decodeName(folder);
+    m_stagingLock = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_stagingLock >= 0)
+        ::flock(m_stagingLock, LOCK_EX | LOCK_NB);
+    return true;
+}
+
+bool BackupRun::MoveIntoPlace()
+{
+    // Every staged file (a run's own temporaries are hidden and never among
+    // them) with its place in the destination.
+    QList<std::pair<QString, QString>> moves;
+    QDirIterator it(m_staging, QDir::Files | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString staged = it.next();
+        moves.append({staged, InDestination(staged)});
+    }
+    // Each place is looked at before anything moves: nothing is put through a
+    // link, nor over a folder.
+    for (const auto& [staged, target] : std::as_const(moves)) {
+        const QFileInfo info(target);
+        if (info.isSymLink() || (info.exists() && !info.isFile())) {
+            m_failure = QStringLiteral("%1 could not be put in place: %2")
+                            .arg(target, info.isSymLink() ? QStringLiteral("it is a symbolic link")
+                                                          : QStringLiteral("a folder of that name is in the way"));
+            return false;
+        }
+    }
+    for (const auto& [staged, target] : std::as_const(moves)) {
+        QString folder = m_dest;
+        const QStringList parts = target.mid(m_dest.size() + 1).split(QLatin1Char('/'));
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            folder += QLatin1Char('/') + parts.at(i);
+            if (!EnsureFolder(folder))
+                return false;
+        }
+        RemoveLeftoversBeside(QFileInfo(target));
+        QString why;
+        if (IsLink(target) || !RenameOver(staged, target, &why)) {
+            m_failure = QStringLiteral("%1 could not be put in place: %2")
+                            .arg(target, why.isEmpty() ? QStringLiteral("it is a symbolic link") : why);
+            return false;
+        }
+    }
+    return true;
 }

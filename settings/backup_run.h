@@ -23,9 +23,10 @@ struct BackupChoices {
 // list with the mission lists its events name into the destination, copies
 // the restore note and records the day of the backup.
 //
-// Every copy and archive is written under a temporary name beside its target,
-// owner-only, and renamed over the old one only once it is whole, so each file
-// of the last backup stays whole, old or new, whatever fails. Nothing is
+// Every copy and archive is written under a temporary name, owner-only, into a
+// staging folder inside the destination; once every step has succeeded, each
+// file is renamed over its old one, so a failed run leaves the last backup as
+// it was and no part of the new one. Nothing is
 // written through a symbolic link: a destination, a folder or a target that is
 // a link is refused.
 class BackupRun {
@@ -79,7 +80,19 @@ private:
     // with the place it goes back to, and the links that were passed over.
     bool WriteRecover(const QString& sDestPath);
 
+    // The run writes everything into a staging folder inside the destination
+    // and moves it into place only once every step has succeeded: a failed run
+    // leaves the destination as it was. These map a path in the staging
+    // folder to its place in the destination, and the texts naming them.
+    QString InDestination(const QString& path) const;
+    QString Named(QString text) const;
+    bool MakeStaging(const QString& dest);
+    bool MoveIntoPlace();
+
     BackupChoices m_choices;
+    QString m_dest;    // the destination folder, as a path of this platform
+    QString m_staging; // the staging folder inside it, while the run writes
+    int m_stagingLock = -1; // held on the staging folder: a live run's is never taken for a killed one's
     QStringList m_usedNames;
     QStringList m_skippedLinks;
     QList<std::pair<QString, QString>> m_restore; // relative path in the backup, original path

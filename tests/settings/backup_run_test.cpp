@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -321,16 +323,32 @@ TEST_F(BackupRunTest, TheTemporariesOfAKilledBackupGoWithTheNext)
         file.setFileTime(m_clock->Now().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
         return path;
     };
+    // And the staging folder the killed run was filling, in the destination.
+    const auto agedFolder = [&](const QString& name, qint64 ageSeconds) {
+        const QString path = m_dest + QLatin1Char('/') + name;
+        QDir().mkpath(path + QStringLiteral("/Missions"));
+        WriteFile(QDir(PathIn(QString())).relativeFilePath(path + QStringLiteral("/scuser40.cfg")), "half a backup");
+        const struct timespec times[2] = {{m_clock->Now().addSecs(-ageSeconds).toSecsSinceEpoch(), 0},
+                                          {m_clock->Now().addSecs(-ageSeconds).toSecsSinceEpoch(), 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        return path;
+    };
     const QStringList gone = {aged(QStringLiteral(".Missions.zip.ab12CD"), 3600),
-                              aged(QStringLiteral(".Missions.zip.ab12CD.Qw34Er"), 3600)};
+                              aged(QStringLiteral(".Missions.zip.ab12CD.Qw34Er"), 3600),
+                              agedFolder(QStringLiteral(".rankwright-backup.Xy12Zw"), 3600)};
     const QStringList kept = {aged(QStringLiteral(".Missions.zip.ef56GH"), 60), aged(QStringLiteral(".hidden"), 3600),
-                              aged(QStringLiteral(".Missions.zip.notes.txt"), 3600)};
+                              aged(QStringLiteral(".Missions.zip.notes.txt"), 3600),
+                              agedFolder(QStringLiteral(".rankwright-backup.Ab34Cd"), 60)};
     Prompts().QueueAnswer(PromptAnswer::Ok);
     ASSERT_TRUE(BackupRun(Everything(true)).Run());
     for (const QString& path : gone)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     for (const QString& path : kept)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    // The backup itself is in place, and what it staged is gone.
+    EXPECT_EQ(TempHomeTest::ReadFile(m_dest + QStringLiteral("/scuser40.cfg")), QByteArray("user"));
+    EXPECT_EQ(QDir(m_dest).entryList({QStringLiteral(".rankwright-backup.*")}, QDir::Dirs | QDir::Hidden),
+              QStringList{QStringLiteral(".rankwright-backup.Ab34Cd")});
 }
 
 // A status-line writer that removes a source file just as the run announces it.
@@ -369,6 +387,49 @@ TEST_F(BackupRunTest, ASourceThatVanishesFailsItsCopyOrArchiveAndKeepsTheOldOne)
                   zip ? QStringLiteral("Zip Operation Failed") : QStringLiteral("File Copy Error"));
         EXPECT_EQ(Tree(m_dest), first);
         QDir(m_dest).removeRecursively();
+    }
+}
+
+// A run that fails late, after the user files and the missions were copied,
+// leaves the destination as it was: a fresh one is not made, and an earlier
+// backup keeps every file as it was, none of the new run's beside it. The
+// failure names the file and the cause.
+TEST_F(BackupRunTest, ARunThatFailsLateLeavesTheDestinationAsItWasAndNamesTheFileAndTheCause)
+{
+    const QString list = PathIn(QStringLiteral("lists/Daily.txt"));
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier backup" : "into a fresh destination");
+        QDir(PathIn(QStringLiteral("backup"))).removeRecursively();
+        WriteFile(QStringLiteral("lists/Daily.txt"), "Shoes.mis\n");
+        WriteFile(QStringLiteral("scuser40.cfg"), "user");
+        QMap<QString, QByteArray> first;
+        if (earlier) {
+            Prompts().QueueAnswer(PromptAnswer::Ok);
+            ASSERT_TRUE(BackupRun(Everything(false)).Run());
+            first = Tree(m_dest);
+            ASSERT_TRUE(first.contains(QStringLiteral("scuser40.cfg")));
+        }
+        WriteFile(QStringLiteral("scuser40.cfg"), "changed since");
+        // The scheduler's mission list, the last step's file, is gone as it is copied.
+        GlobalModule::SetStatusLineWriter(std::make_shared<VanishingWriter>(list));
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        Prompts().QueueAnswer(PromptAnswer::Ok);
+        EXPECT_FALSE(BackupRun(Everything(false)).Run());
+        GlobalModule::SetStatusLineWriter(nullptr);
+        const ScriptedPrompt::Question& failed = Prompts().Questions().last();
+        EXPECT_EQ(failed.title, QStringLiteral("Backup Failed"));
+        EXPECT_TRUE(failed.text.contains(list) && failed.text.contains(QStringLiteral("No such file")))
+            << failed.text.toStdString();
+        // Named where it was to go, never in the folder the run staged it in.
+        EXPECT_TRUE(failed.text.contains(m_dest + QStringLiteral("/SchedulerMissionListFiles"))) << failed.text.toStdString();
+        if (earlier) {
+            EXPECT_EQ(Tree(m_dest), first);
+            EXPECT_EQ(QDir(m_dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                      QDir(m_dest).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("backup"))));
+        }
+        EXPECT_EQ(LastBackupDate(), earlier ? QStringLiteral("2026-03-02") : QStringLiteral("<none>"));
     }
 }
 
