@@ -103,6 +103,7 @@ bool GeneratorMissionFile::Write(const GeneratorEntries& e, const QString& path)
     store.Set(QStringLiteral("DefaultImage"), e.Image);
     store.Set(QStringLiteral("DefaultColor"), e.BackgroundColor);
     store.Set(QStringLiteral("TextColor"), e.TextColor);
+    MissionFileDamage::MarkEnds(store);
     return store.Save(path, QString());
 }
 

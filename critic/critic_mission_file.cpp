@@ -235,6 +235,7 @@ bool Save(const QString& path, const CriticMissionValues& values, const CAnalyze
     TraceScope trace("frmAnalyzer", "Function SaveMission", {{"sPath", path}});
     ConfigStore store;
     Write(store, values, request, editorPath);
+    MissionFileDamage::MarkEnds(store);
     return store.Save(path, QString());
 }
 

@@ -7,7 +7,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// Sorted before and after every name of the program's own ("!" and "~" come
+// before the digits and after the letters).
+const QString EndsWithName = QStringLiteral("!EndsWith");
+const QString EndMarkName = QStringLiteral("~End");
+
+} // namespace
+
 namespace MissionFileDamage {
+
+void MarkEnds(ConfigStore& store)
+{
+    store.Set(EndsWithName, EndMarkName);
+    store.Set(EndMarkName, true);
+}
 
 QString Check(const ConfigStore& store, const QString& path)
 {
@@ -19,10 +34,16 @@ QString Check(const ConfigStore& store, const QString& path)
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return {};
     const QByteArray bytes = file.readAll();
-    if (bytes.endsWith('\n'))
-        return {};
-    ConfigStore::NoteDamagedFile(path);
-    return QStringLiteral("The file ends part-way through line %1: it was cut short.").arg(bytes.count('\n') + 1);
+    QString damage;
+    if (!bytes.endsWith('\n'))
+        damage = QStringLiteral("The file ends part-way through line %1: it was cut short.").arg(bytes.count('\n') + 1);
+    else if (store.Exists(EndsWithName) && !store.Exists(EndMarkName))
+        damage = QStringLiteral("The file ends after line %1, without its last line: it was cut short.").arg(bytes.count('\n'));
+    else if (store.Names().isEmpty())
+        damage = QStringLiteral("The file ends after line 1, with no value: it was cut short.");
+    if (!damage.isEmpty())
+        ConfigStore::NoteDamagedFile(path);
+    return damage;
 }
 
 QString WindowNotice(const QString& path, const QString& damage)

@@ -15,9 +15,19 @@ namespace MissionFileDamage {
 
 // What is wrong with the mission file at `path` that `store` has just loaded
 // (a line that could not be read, or a last line cut short: the file does not
-// end with a line end), empty when it loaded whole. A damaged file is noted,
+// end with a line end, or lacks the mark line that its first line promises, or
+// holds nothing after its format line), empty when it loaded whole. A damaged file is noted,
 // so that no save writes over it unkept.
 QString Check(const ConfigStore& store, const QString& path);
+
+// Puts the marks at both ends of a mission file into the store it is about to
+// be saved from. Values are written in the order of their names: the first
+// line after the format line says that the file ends with a mark line, and the
+// mark line comes last. A file cut exactly at a line end, which otherwise
+// reads as whole, lacks its last line, and so the mark. A file written
+// without them (by an older writer) is read as before; readers that do not
+// know the marks pass them over as values they do not read.
+void MarkEnds(ConfigStore& store);
 
 // What a window shows when it opens a damaged mission file.
 QString WindowNotice(const QString& path, const QString& damage);

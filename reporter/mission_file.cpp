@@ -747,6 +747,7 @@ bool WriteMissionToFile(MissionDataType& ThisMission, const QString& Filename, b
         KeepBackup(Filename);
         ConfigStore store;
         WriteKeys(ThisMission, store);
+        MissionFileDamage::MarkEnds(store);
         if (!CommonProcs::CreateParentFolders(Filename)) {
             Prompt::Message(Localized(9203, "Error saving '%1' to disk : Unable to create path.").replace(QLatin1String("%1"), Filename),
                             PromptButtons::Ok, PromptIcon::Critical, Localized(9204, "File Not Saved"));

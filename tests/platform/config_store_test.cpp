@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "platform/config_store.h"
+#include "platform/mission_file_damage.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
 
@@ -589,3 +590,62 @@ TEST_F(ConfigStoreTest, LoadsAStoreOfManyNames)
 }
 
 } // namespace
+
+// A mission file carries a mark at both ends, so a cut exactly at a line end
+// (which leaves lines that all read) is told; a file written without the marks,
+// as older writers did, reads whole as it always did, and the marks are values
+// a reader of any version loads as values it does not ask for.
+TEST_F(ConfigStoreTest, AMissionFileCutAtALineEndIsToldByItsMissingEndMarkAndAnUnmarkedOneReadsWhole)
+{
+    ConfigStore written;
+    written.Set(QStringLiteral("DomainName"), QStringLiteral("example.com"));
+    written.Set(QStringLiteral("Keywords"), QStringLiteral("red shoes"));
+    written.Set(QStringLiteral("Zone"), 3);
+    MissionFileDamage::MarkEnds(written);
+    const QString marked = PathIn(QStringLiteral("marked.mis"));
+    ASSERT_TRUE(written.Save(marked));
+    const QByteArray whole = ReadFile(marked);
+    const QList<QByteArray> lines = whole.split('\n');
+    ASSERT_EQ(lines.size(), 7); // the format line, five values, and nothing after the last line end
+    EXPECT_TRUE(lines.at(1).startsWith("!")) << whole.toStdString();
+    EXPECT_TRUE(lines.at(5).startsWith("~")) << whole.toStdString();
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString damage; // a part of what Check says; empty: whole
+    } cases[] = {
+        {"whole", whole, QString()},
+        {"written without the marks", "RankwrightConfigStore 1\nDomainName=s:example.com\nZone=i32:3\n", QString()},
+        {"cut before the last line", whole.left(whole.lastIndexOf('\n', whole.size() - 2) + 1), QStringLiteral("line 5,")},
+        {"cut before the two last lines", whole.left(whole.indexOf("Zone=")), QStringLiteral("line 4,")},
+        {"cut after the format line", whole.left(whole.indexOf('\n') + 1), QStringLiteral("line 1,")},
+        {"cut part-way through a line", whole.chopped(1), QStringLiteral("part-way through line 6")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathIn(QStringLiteral("Site.mis"));
+        QFile::remove(path);
+        WriteFile(QStringLiteral("Site.mis"), c.bytes);
+        ConfigStore store;
+        ASSERT_TRUE(store.Load(path));
+        EXPECT_FALSE(store.PartlyLoaded());
+        const QString damage = MissionFileDamage::Check(store, path);
+        if (c.damage.isEmpty()) {
+            EXPECT_EQ(damage, QString());
+            EXPECT_FALSE(ConfigStore::IsNotedDamaged(path));
+        } else {
+            EXPECT_TRUE(damage.contains(c.damage)) << damage.toStdString();
+            EXPECT_TRUE(ConfigStore::IsNotedDamaged(path));
+        }
+        if (c.bytes.contains("DomainName")) {
+            EXPECT_EQ(store.Get(QStringLiteral("DomainName")).toString(), QStringLiteral("example.com"));
+        }
+        // No save over it unkept: the first save keeps the damaged bytes aside.
+        ASSERT_TRUE(store.Save(path));
+        if (!c.damage.isEmpty()) {
+            EXPECT_EQ(ReadFile(ConfigStore::KeepAsideName(path, Clock::Instance().Now().date())), c.bytes);
+        }
+        QFile::remove(ConfigStore::KeepAsideName(path, Clock::Instance().Now().date()));
+    }
+}

@@ -55,7 +55,7 @@ TEST_F(MissionFormSaveAsTest, ADamagedMissionFileOpensWithANoticeAndIsKeptBefore
     const QString whole = WriteMission(QStringLiteral("Whole.mis"));
     const QList<MissionFileCut> cuts = MissionFileCuts(ReadFile(whole), "DomainName");
     int index = 0;
-    for (const MissionFileCut& cut : {cuts.first(), cuts.last()}) {
+    for (const MissionFileCut& cut : cuts) {
         SCOPED_TRACE(cut.name);
         const QString path = WriteFile(QStringLiteral("Damaged%1.mis").arg(++index), cut.bytes);
         const int asked = Prompts().QuestionCount();
