@@ -102,45 +102,21 @@ QString RDE_data_import::ExternalDataFile(const QString& folder)
     return location + QStringLiteral("/externalData.csv");
 }
 
-qint16 RDE_data_import::ImportFromTallyhawkRDE(const QDate& dDay, const QDate& dRowDate, const QString& sAccount,
-                                               const QString& sServer, const QString& sPort, const QString& sUser,
-                                               const QString& sPassword, const QString& sProfile,
-                                               const QString& sTemplate, const QString& sReportId,
-                                               const QString& sExportFolder, const QString& sNumTableItems,
-                                               bool bExportPartialDays, IExportStatusSink* status)
+RDE_data_import::DayAnswer RDE_data_import::ReadDayAnswer(const QString& answer, const QString& dayPrefix)
 {
-    TraceScope trace(QStringLiteral("RDE_data_import"), QStringLiteral("ImportFromTallyhawkRDE"));
-    const QString finalFile = ExternalDataFile(sExportFolder);
-    const QString base = AnalyticsRequest::BaseUrl(sAccount, sServer, sPort);
-    if (base.isEmpty()) {
-        Tell(status, AnalyticsRequest::NoServerText());
-        return 116;
-    }
-    QString problem;
-    const QString answer = AnalyticsRequest::Fetch(
-        base + AnalyticsRequest::EntryPageQuery(sProfile, sReportId, dDay, sUser, sPassword, sAccount, sNumTableItems,
-                                                sTemplate, bExportPartialDays),
-        &problem);
-    if (answer.isEmpty()) {
-        Tell(status, problem.isEmpty() ? AnalyticsRequest::ConnectionFailureText() : problem);
-        GlobalModule::SetStatus(QString());
-        return 116;
-    }
+    DayAnswer day;
     CXmlDOMDocument document;
     document.LoadXML(AnalyticsRequest::RemoveComments(answer));
     const NodePtr root = document.DocumentElement();
     if (!root) {
-        Tell(status, QStringLiteral("The Tallyhawk server's answer could not be read."));
-        GlobalModule::SetStatus(QString());
-        return 116;
+        day.result = 116;
+        return day;
     }
-    qint16 result = 0;
-    const QString dayText = ExportLocale::GeneralDate(dRowDate.startOfDay());
-    const QString dayPrefix = Quoted(dayText) + QLatin1Char(',');
+    day.readable = true;
     if (const NodePtr table = root->SelectSingleNode(QStringLiteral("Report/Chapter/Contents/Table"))) {
+        day.table = true;
         IniFile translation(AppIdentity::Instance().ProgramDataFile(QStringLiteral("EngineTranslation.ini")));
         translation.Load();
-        QStringList rows;
         QString rowPrefix;
         QString enginePrefix;
         const CXmlDOMNodes pages = table->SelectNodes(QStringLiteral("Row"));
@@ -175,7 +151,7 @@ qint16 RDE_data_import::ImportFromTallyhawkRDE(const QDate& dDay, const QDate& d
                                     const CXmlDOMNodes data = phrases.Item(r)->SelectNodes(QStringLiteral("Data"));
                                     for (qint32 d = 1; d <= data.Count(); ++d)
                                         values << CsvValue(FirstChildText(data.Item(d)));
-                                    rows << enginePrefix + values.join(QLatin1Char(','));
+                                    day.rows << enginePrefix + values.join(QLatin1Char(','));
                                 }
                             }
                         }
@@ -183,39 +159,76 @@ qint16 RDE_data_import::ImportFromTallyhawkRDE(const QDate& dDay, const QDate& d
                 }
             }
         }
-        if (!ReplaceDay(finalFile, dayPrefix, rows)) {
+        return day;
+    }
+    if (const NodePtr description = root->SelectSingleNode(QStringLiteral("Error/Description"))) {
+        QString id;
+        if (Attribute(root->SelectSingleNode(QStringLiteral("Error")), "id", &id)) {
+            bool ok = false;
+            day.result = static_cast<qint16>(id.trimmed().toInt(&ok));
+            if (!ok)
+                day.result = 119;
+        } else {
+            day.failure = FirstChildText(description).remove(QStringLiteral("\r\n")).trimmed();
+            day.result = 119;
+        }
+    } else {
+        if (const NodePtr text = root->SelectSingleNode(QStringLiteral("Report/Error/Description")))
+            day.failure = FirstChildText(text);
+        const NodePtr chapter = root->SelectSingleNode(QStringLiteral("Report/Chapter/Error"));
+        QString id;
+        if (!chapter)
+            day.result = 100;
+        else if (Attribute(chapter, "id", &id) && id.trimmed().toInt() == 132)
+            day.result = 132;
+    }
+    return day;
+}
+
+qint16 RDE_data_import::ImportFromTallyhawkRDE(const QDate& dDay, const QDate& dRowDate, const QString& sAccount,
+                                               const QString& sServer, const QString& sPort, const QString& sUser,
+                                               const QString& sPassword, const QString& sProfile,
+                                               const QString& sTemplate, const QString& sReportId,
+                                               const QString& sExportFolder, const QString& sNumTableItems,
+                                               bool bExportPartialDays, IExportStatusSink* status)
+{
+    TraceScope trace(QStringLiteral("RDE_data_import"), QStringLiteral("ImportFromTallyhawkRDE"));
+    const QString finalFile = ExternalDataFile(sExportFolder);
+    const QString base = AnalyticsRequest::BaseUrl(sAccount, sServer, sPort);
+    if (base.isEmpty()) {
+        Tell(status, AnalyticsRequest::NoServerText());
+        return 116;
+    }
+    QString problem;
+    const QString answer = AnalyticsRequest::Fetch(
+        base + AnalyticsRequest::EntryPageQuery(sProfile, sReportId, dDay, sUser, sPassword, sAccount, sNumTableItems,
+                                                sTemplate, bExportPartialDays),
+        &problem);
+    if (answer.isEmpty()) {
+        Tell(status, problem.isEmpty() ? AnalyticsRequest::ConnectionFailureText() : problem);
+        GlobalModule::SetStatus(QString());
+        return 116;
+    }
+    const QString dayText = ExportLocale::GeneralDate(dRowDate.startOfDay());
+    const QString dayPrefix = Quoted(dayText) + QLatin1Char(',');
+    const DayAnswer day = ReadDayAnswer(answer, dayPrefix);
+    if (!day.readable) {
+        Tell(status, QStringLiteral("The Tallyhawk server's answer could not be read."));
+        GlobalModule::SetStatus(QString());
+        return 116;
+    }
+    if (day.table) {
+        if (!ReplaceDay(finalFile, dayPrefix, day.rows)) {
             Tell(status, QStringLiteral("The analytics data could not be written to %1.").arg(finalFile));
             GlobalModule::SetStatus(QString());
             return 116;
         }
         GlobalModule::SetStatus(QStringLiteral("Tallyhawk Vista Ledgers data integration complete."));
     } else {
-        QString failure;
-        if (const NodePtr description = root->SelectSingleNode(QStringLiteral("Error/Description"))) {
-            QString id;
-            if (Attribute(root->SelectSingleNode(QStringLiteral("Error")), "id", &id)) {
-                bool ok = false;
-                result = static_cast<qint16>(id.trimmed().toInt(&ok));
-                if (!ok)
-                    result = 119;
-            } else {
-                failure = FirstChildText(description).remove(QStringLiteral("\r\n")).trimmed();
-                result = 119;
-            }
-        } else {
-            if (const NodePtr text = root->SelectSingleNode(QStringLiteral("Report/Error/Description")))
-                failure = FirstChildText(text);
-            const NodePtr chapter = root->SelectSingleNode(QStringLiteral("Report/Chapter/Error"));
-            QString id;
-            if (!chapter)
-                result = 100;
-            else if (Attribute(chapter, "id", &id) && id.trimmed().toInt() == 132)
-                result = 132;
-        }
-        Tell(status, failure);
+        Tell(status, day.failure);
         if (!QFile::exists(finalFile) && CommonProcs::CreateParentFolders(finalFile))
             FileSaver::Save(finalFile, QByteArray());
     }
     GlobalModule::SetStatus(QString());
-    return result;
+    return day.result;
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class IExportStatusSink;
 
@@ -26,4 +27,16 @@ public:
     // other text quoted with its quotes doubled.
     static QString CsvValue(const QString& value);
     static QString ExternalDataFile(const QString& folder);
+
+    // What one day's answer of the server says (its text as fetched).
+    struct DayAnswer {
+        bool readable = false; // the answer is XML with a root element
+        bool table = false;    // it holds the day's table: rows are the day's
+        QStringList rows;      // the file's rows, each beginning with the day's prefix
+        QString failure;       // without a table: the server's message, if any
+        qint16 result = 0;     // the result code (above)
+    };
+    // Reads the answer into rows of the file, each beginning with dayPrefix
+    // (the day's quoted date and a comma).
+    static DayAnswer ReadDayAnswer(const QString& answer, const QString& dayPrefix);
 };

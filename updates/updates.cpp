@@ -327,6 +327,28 @@ bool CUpdates::MatchesEntry(const QByteArray& bytes) const
 
 // ---- the version file ----
 
+CUpdates::VersionList CUpdates::SplitVersionFile(const QByteArray& bytes)
+{
+    VersionList list;
+    const QString text = TextCodec::Decode(bytes, TextCodec::Windows1252);
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    qsizetype count = lines.size();
+    // The split leaves one empty piece after a closing line break.
+    if (count > 0 && lines.last().isEmpty() && (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))))
+        --count;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(QLatin1Char('$'))) {
+            list.sections.append({line.mid(1).trimmed(), QString()});
+        } else if (!list.sections.isEmpty()) {
+            list.sections.last().Text += line + QStringLiteral("\r\n");
+        } else if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("SERIAL"), Qt::CaseInsensitive) == 0) {
+            list.serialText = line.section(QLatin1Char('='), 1).trimmed();
+        }
+    }
+    return list;
+}
+
 bool CUpdates::GetVerFile(const QString& sFileName)
 {
     TraceScope trace(Module, QStringLiteral("Function GetVerFile"), {{QStringLiteral("sFileName"), sFileName}});
@@ -359,23 +381,9 @@ bool CUpdates::GetVerFile(const QString& sFileName)
         return false;
     }
 
-    const QString text = TextCodec::Decode(bytes, TextCodec::Windows1252);
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    qsizetype count = lines.size();
-    // The split leaves one empty piece after a closing line break.
-    if (count > 0 && lines.last().isEmpty() && (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))))
-        --count;
-    QString serialText;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.startsWith(QLatin1Char('$'))) {
-            m_sections.append({line.mid(1).trimmed(), QString()});
-        } else if (!m_sections.isEmpty()) {
-            m_sections.last().Text += line + QStringLiteral("\r\n");
-        } else if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("SERIAL"), Qt::CaseInsensitive) == 0) {
-            serialText = line.section(QLatin1Char('='), 1).trimmed();
-        }
-    }
+    VersionList list = SplitVersionFile(bytes);
+    m_sections = std::move(list.sections);
+    const QString serialText = list.serialText;
     if (m_sections.isEmpty()) {
         Fail(QStringLiteral("The version file %1 holds no sections.").arg(url));
         return false;

@@ -40,6 +40,15 @@ public:
         QString Text;
     };
 
+    // The version file's bytes (Windows-1252) cut into its sections: a line
+    // "$Name" opens one, the lines after it are its text (each ended by CR
+    // LF); before the first, a line "SERIAL=n" gives the list's number.
+    struct VersionList {
+        QList<VersionSection> sections;
+        QString serialText;
+    };
+    static VersionList SplitVersionFile(const QByteArray& bytes);
+
     // Fetches and splits the version file. True when at least one section was read.
     bool GetVerFile(const QString& sFileName);
 
