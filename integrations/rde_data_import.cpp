@@ -41,9 +41,13 @@ bool Attribute(const NodePtr& node, const char* name, QString* value)
     return false;
 }
 
+// The file holds one row a line: a line break within a value becomes a blank.
 QString Quoted(const QString& text)
 {
     QString inner = text;
+    inner.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    inner.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    inner.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return QLatin1Char('"') + inner.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
@@ -90,7 +94,7 @@ bool ReplaceDay(const QString& path, const QString& dayPrefix, const QStringList
 
 QString RDE_data_import::CsvValue(const QString& value)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression number(QStringLiteral("\\A[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?\\z"));
     return number.match(value).hasMatch() ? value : Quoted(value);
 }
 
@@ -121,6 +125,10 @@ RDE_data_import::DayAnswer RDE_data_import::ReadDayAnswer(const QString& answer,
         QString enginePrefix;
         const CXmlDOMNodes pages = table->SelectNodes(QStringLiteral("Row"));
         for (qint32 p = 1; p <= pages.Count(); ++p) {
+            // A row of the file names its page and engine: the engines of a
+            // page whose address is not given, and the phrases of an engine
+            // whose name is not, make none (never another page's or engine's).
+            rowPrefix.clear();
             const CXmlDOMNodes& parts = pages.Item(p)->ChildNodes();
             for (qint32 c = 1; c <= parts.Count(); ++c) {
                 const NodePtr part = parts.Item(c);
@@ -132,9 +140,10 @@ RDE_data_import::DayAnswer RDE_data_import::ReadDayAnswer(const QString& answer,
                         rowPrefix = dayPrefix + Quoted(WithoutSchemes(CommonProcs::UrlDecode(href, -1)))
                                     + QLatin1Char(',');
                     }
-                } else if (part->NodeName() == QLatin1String("Table")) {
+                } else if (part->NodeName() == QLatin1String("Table") && !rowPrefix.isEmpty()) {
                     const CXmlDOMNodes engines = part->SelectNodes(QStringLiteral("Row"));
                     for (qint32 e = 1; e <= engines.Count(); ++e) {
+                        enginePrefix.clear();
                         const CXmlDOMNodes& cells = engines.Item(e)->ChildNodes();
                         for (qint32 k = 1; k <= cells.Count(); ++k) {
                             const NodePtr cell = cells.Item(k);
@@ -144,7 +153,7 @@ RDE_data_import::DayAnswer RDE_data_import::ReadDayAnswer(const QString& answer,
                                                + Quoted(translation.Value(QStringLiteral("THEngineTranslationTable"),
                                                                           name, name))
                                                + QLatin1Char(',');
-                            } else if (cell->NodeName() == QLatin1String("Table")) {
+                            } else if (cell->NodeName() == QLatin1String("Table") && !enginePrefix.isEmpty()) {
                                 const CXmlDOMNodes phrases = cell->SelectNodes(QStringLiteral("Row"));
                                 for (qint32 r = 1; r <= phrases.Count(); ++r) {
                                     QStringList values;

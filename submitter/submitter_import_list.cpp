@@ -42,12 +42,17 @@ QString WithoutWww(const QString& host)
 
 // Whether a line of a list is a page of the site: a path, or an http or https
 // address of the site's host ("www." aside). javascript:, mailto:, file:,
-// "//host" and other sites' addresses are not.
+// "//host" and other sites' addresses are not, nor is a line holding a
+// control character (a NUL would cut it in two in the list handed back).
 bool IsPageOfSite(const QString& item, const QString& siteDomain)
 {
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
     if (item.startsWith(QLatin1String("//")))
         return false;
+    for (const QChar c : item) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
     const QRegularExpressionMatch match = scheme.match(item);
     if (!match.hasMatch())
         return true;
