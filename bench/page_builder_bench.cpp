@@ -1,5 +1,15 @@
 // The window-less Build Page command against the least a page build can be:
-// one pass over the same template with the final values, written by QFile.
+// one pass over the same template with the final values, saved whole by hand
+// the way the program's saver puts every page on the disk (written to a fresh
+// temporary file beside it, fdatasync, renamed over the page).
+//
+// After the Google Benchmark cases it prints the build's CPU for N and 10 N
+// pages (with the optimized-pages list and the last used values, as a person's
+// build writes them), each against the fill saved by hand, and the growth from
+// N to 10 N pages: interleaved rounds, medians and spreads. Every round starts
+// from an empty data folder and output folder.
+//
+//   bench_page_builder_bench [--benchmark_filter=...] [--pages N] [--rounds R]
 
 #include "builder/build_page_command.h"
 #include "builder/generator_entries.h"
@@ -17,6 +27,15 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -101,35 +120,33 @@ Home& TheHome()
     return home;
 }
 
-// pages built per run: state.range(0) with the stores (1) or without (0)
-void RunBuilds(benchmark::State& state, const QString& templatePath, int pages)
+// Builds pages 0 to pages - 1, each of the next mission in turn; false when
+// one was refused.
+bool BuildPages(const QString& templatePath, int pages, bool writeStores)
 {
     Home& home = TheHome();
     BenchForm form;
-    for (auto _ : state) {
-        for (int i = 0; i < pages; ++i) {
-            GeneratorMissionFile::Read(home.missions.at(i % home.missions.size()), form.m_entries, false);
-            form.m_entries.Template = templatePath;
-            form.m_entries.PageName = QStringLiteral("built%1.htm").arg(i);
-            form.m_entries.AddPage = 1;
-            BuildPageCommand command(form);
-            command.SetWriteStores(state.range(0) != 0);
-            if (command.Run() != BuildPageCommand::Outcome::Built)
-                state.SkipWithError("a build was refused");
-        }
+    for (int i = 0; i < pages; ++i) {
+        GeneratorMissionFile::Read(home.missions.at(i % home.missions.size()), form.m_entries, false);
+        form.m_entries.Template = templatePath;
+        form.m_entries.PageName = QStringLiteral("built%1.htm").arg(i);
+        form.m_entries.AddPage = 1;
+        BuildPageCommand command(form);
+        command.SetWriteStores(writeStores);
+        if (command.Run() != BuildPageCommand::Outcome::Built)
+            return false;
     }
-    state.SetItemsProcessed(state.iterations() * pages);
+    return true;
 }
 
-void BM_BuildPageCommand(benchmark::State& state)
-{
-    RunBuilds(state, TheHome().smallTemplate, 1000);
-}
-BENCHMARK(BM_BuildPageCommand)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-
+// state.range(0): with the stores (1) or without (0)
 void BM_BuildPageCommandOn1MBTemplate(benchmark::State& state)
 {
-    RunBuilds(state, TheHome().largeTemplate, 1);
+    for (auto _ : state) {
+        if (!BuildPages(TheHome().largeTemplate, 1, state.range(0) != 0))
+            state.SkipWithError("a build was refused");
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BuildPageCommandOn1MBTemplate)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -170,63 +187,265 @@ QHash<QString, QString> FinalValues()
     return values;
 }
 
-void PlainFills(benchmark::State& state, const QString& templatePath, int pages)
+bool WriteAll(int fd, const QByteArray& bytes)
 {
-    Home& home = TheHome();
-    const QHash<QString, QString> values = FinalValues();
-    for (auto _ : state) {
-        for (int i = 0; i < pages; ++i) {
-            QFile in(templatePath);
-            in.open(QIODevice::ReadOnly);
-            const QString text = QString::fromUtf8(in.readAll());
-            QString page;
-            page.reserve(text.size() * 2);
-            qsizetype at = 0;
-            while (at < text.size()) {
-                const qsizetype open = text.indexOf(QLatin1Char('{'), at);
-                if (open < 0) {
-                    page += QStringView(text).mid(at);
-                    break;
-                }
-                page += QStringView(text).mid(at, open - at);
-                const qsizetype close = text.indexOf(QLatin1Char('}'), open);
-                const auto it = close < 0 ? values.constEnd() : values.constFind(text.mid(open, close - open + 1));
-                if (it == values.constEnd()) {
-                    page += QLatin1Char('{');
-                    at = open + 1;
-                } else {
-                    page += *it;
-                    at = close + 1;
-                }
-            }
-            QFile out(home.dir.filePath(QStringLiteral("out/plain%1.htm").arg(i)));
-            out.open(QIODevice::WriteOnly);
-            out.write(page.toUtf8());
-            out.write("\r\n");
-        }
+    qsizetype put = 0;
+    while (put < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + put, size_t(bytes.size() - put));
+        if (n <= 0)
+            return false;
+        put += n;
     }
-    state.SetItemsProcessed(state.iterations() * pages);
+    return true;
 }
 
-void BM_PlainFill(benchmark::State& state)
+// The bytes saved whole as the file at path, by hand, as the program's saver
+// does it: a fresh temporary file beside it, written, fdatasync, renamed over
+// the file.
+bool SaveByHand(const QByteArray& path, const QByteArray& bytes)
 {
-    PlainFills(state, TheHome().smallTemplate, 1000);
+    static unsigned round = 0;
+    const QByteArray temporary = path + '.' + QByteArray::number(++round);
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, bytes);
+    const bool synced = ::fdatasync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    return written && synced && closed && ::rename(temporary.constData(), path.constData()) == 0;
 }
-BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond);
+
+// The same with the temporary file made without a name (O_TMPFILE) and named
+// once synced (linkat), as the program's saver does where the file system
+// allows.
+bool SaveByHandUnnamed(const QByteArray& path, const QByteArray& bytes)
+{
+    static unsigned round = 0;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(".");
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, bytes);
+    const bool synced = ::fdatasync(fd) == 0;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray temporary = path + '.' + QByteArray::number(++round);
+    const bool named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0;
+    const bool renamed = named && ::rename(temporary.constData(), path.constData()) == 0;
+    const bool closed = ::close(fd) == 0;
+    return written && synced && renamed && closed;
+}
+
+// Fills pages 0 to pages - 1 from the template, each saved by hand.
+bool PlainFills(const QString& templatePath, int pages, bool unnamed = false)
+{
+    Home& home = TheHome();
+    static const QHash<QString, QString> values = FinalValues();
+    bool saved = true;
+    for (int i = 0; i < pages; ++i) {
+        QFile in(templatePath);
+        in.open(QIODevice::ReadOnly);
+        const QString text = QString::fromUtf8(in.readAll());
+        QString page;
+        page.reserve(text.size() * 2);
+        qsizetype at = 0;
+        while (at < text.size()) {
+            const qsizetype open = text.indexOf(QLatin1Char('{'), at);
+            if (open < 0) {
+                page += QStringView(text).mid(at);
+                break;
+            }
+            page += QStringView(text).mid(at, open - at);
+            const qsizetype close = text.indexOf(QLatin1Char('}'), open);
+            const auto it = close < 0 ? values.constEnd() : values.constFind(text.mid(open, close - open + 1));
+            if (it == values.constEnd()) {
+                page += QLatin1Char('{');
+                at = open + 1;
+            } else {
+                page += *it;
+                at = close + 1;
+            }
+        }
+        page += QStringLiteral("\r\n");
+        const QString out = home.dir.filePath(QStringLiteral("out/plain%1.htm").arg(i));
+        saved = (unnamed ? SaveByHandUnnamed : SaveByHand)(QFile::encodeName(out), page.toUtf8()) && saved;
+    }
+    return saved;
+}
 
 void BM_PlainFillOn1MBTemplate(benchmark::State& state)
 {
-    PlainFills(state, TheHome().largeTemplate, 1);
+    for (auto _ : state) {
+        if (!PlainFills(TheHome().largeTemplate, 1))
+            state.SkipWithError("a save failed");
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlainFillOn1MBTemplate)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread SpreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// Empties the data folder's lists and the output folder: every round builds
+// onto nothing, as a new user's first pages.
+void StartAfresh()
+{
+    Home& home = TheHome();
+    QDir out(home.dir.filePath(QStringLiteral("out")));
+    out.removeRecursively();
+    QDir().mkpath(out.path());
+    QDir data(GlobalModule::DataFolder());
+    for (const QString& name : data.entryList({QStringLiteral("Keyword-*"), QStringLiteral("scdata40.dat*")}, QDir::Files))
+        data.remove(name);
+    // What the removals and the round before left for the disk is done before
+    // the next is timed, so that no side pays for the other's writes.
+    ::sync();
+}
+
+struct Timing {
+    double cpu = 0;
+    double wall = 0;
+};
+
+template <typename Work>
+Timing Timed(Work work)
+{
+    StartAfresh();
+    const double cpu = CpuSeconds();
+    const double wall = WallSeconds();
+    if (!work()) {
+        std::fprintf(stderr, "a build was refused or a save failed\n");
+        std::exit(1);
+    }
+    return {CpuSeconds() - cpu, WallSeconds() - wall};
+}
+
+void PrintRatios(int pages, int rounds)
+{
+    const QString& small = TheHome().smallTemplate;
+    std::vector<double> build1, build10, hand1, hand10, bare1, bare10, ratio1, ratio10, growth, handGrowth, bareRatio10;
+    std::vector<double> buildWall10, handWall10, unnamed10, unnamedRatio10;
+    for (int round = 0; round < rounds; ++round) {
+        // Each round in another order, so neither side always runs on a cache
+        // the other warmed or a disk the other left busy.
+        const bool handFirst = round % 2 == 1;
+        Timing b1, h1, b10, h10, n1, n10, u10;
+        const auto one = [&] {
+            if (handFirst)
+                h1 = Timed([&] { return PlainFills(small, pages); });
+            b1 = Timed([&] { return BuildPages(small, pages, true); });
+            n1 = Timed([&] { return BuildPages(small, pages, false); });
+            if (!handFirst)
+                h1 = Timed([&] { return PlainFills(small, pages); });
+        };
+        const auto ten = [&] {
+            if (handFirst)
+                h10 = Timed([&] { return PlainFills(small, 10 * pages); });
+            b10 = Timed([&] { return BuildPages(small, 10 * pages, true); });
+            n10 = Timed([&] { return BuildPages(small, 10 * pages, false); });
+            u10 = Timed([&] { return PlainFills(small, 10 * pages, true); });
+            if (!handFirst)
+                h10 = Timed([&] { return PlainFills(small, 10 * pages); });
+        };
+        if (round % 2 == 0) {
+            one();
+            ten();
+        } else {
+            ten();
+            one();
+        }
+        build1.push_back(b1.cpu);
+        build10.push_back(b10.cpu);
+        hand1.push_back(h1.cpu);
+        hand10.push_back(h10.cpu);
+        bare1.push_back(n1.cpu);
+        bare10.push_back(n10.cpu);
+        ratio1.push_back(b1.cpu / h1.cpu);
+        ratio10.push_back(b10.cpu / h10.cpu);
+        bareRatio10.push_back(n10.cpu / h10.cpu);
+        growth.push_back(b10.cpu / b1.cpu);
+        handGrowth.push_back(h10.cpu / h1.cpu);
+        unnamed10.push_back(u10.cpu);
+        unnamedRatio10.push_back(u10.cpu / h10.cpu);
+        buildWall10.push_back(b10.wall);
+        handWall10.push_back(h10.wall);
+        std::fprintf(stderr, "round %d: build %d %.3f s, %d %.3f s; by hand %.3f s, %.3f s CPU\n", round + 1, pages,
+                     b1.cpu, 10 * pages, b10.cpu, h1.cpu, h10.cpu);
+    }
+    const auto show = [](const char* what, const std::vector<double>& values, const char* unit) {
+        const Spread s = SpreadOf(values);
+        std::printf("  %-58s %8.3f%s [%.3f..%.3f]\n", what, s.median, unit, s.low, s.high);
+    };
+    std::printf("\nBuild Page command, CPU of the process, %d interleaved rounds (median [lowest..highest]):\n",
+                rounds);
+    std::printf("  pages saved by hand: the same fill, a fresh temporary file, fdatasync, rename\n");
+    const QByteArray n = QByteArray::number(pages);
+    const QByteArray n10 = QByteArray::number(10 * pages);
+    show(("build " + n + " pages, with the stores (s)").constData(), build1, " s");
+    show(("build " + n10 + " pages, with the stores (s)").constData(), build10, " s");
+    show(("build " + n + " pages, without the stores (s)").constData(), bare1, " s");
+    show(("build " + n10 + " pages, without the stores (s)").constData(), bare10, " s");
+    show(("by hand " + n + " pages (s)").constData(), hand1, " s");
+    show(("by hand " + n10 + " pages (s)").constData(), hand10, " s");
+    show(("by hand, unnamed temporary (O_TMPFILE, linkat), " + n10 + " pages (s)").constData(), unnamed10, " s");
+    show(("by hand unnamed / named temporary, " + n10 + " pages").constData(), unnamedRatio10, "x");
+    show(("build / by hand, " + n + " pages").constData(), ratio1, "x");
+    show(("build / by hand, " + n10 + " pages").constData(), ratio10, "x");
+    show(("build without the stores / by hand, " + n10 + " pages").constData(), bareRatio10, "x");
+    show("growth of the build, 10x the pages", growth, "x");
+    show("growth by hand, 10x the pages", handGrowth, "x");
+    show(("wall: build " + n10 + " pages (s)").constData(), buildWall10, " s");
+    show(("wall: by hand " + n10 + " pages (s)").constData(), handWall10, " s");
+}
+
+// The value of --name N among the arguments (taken out of them), or fallback.
+int TakeOption(int& argc, char** argv, const char* name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) {
+            const int value = std::atoi(argv[i + 1]);
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            return value > 0 ? value : fallback;
+        }
+    }
+    return fallback;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const int pages = TakeOption(argc, argv, "--pages", 100);
+    const int rounds = TakeOption(argc, argv, "--rounds", 7);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintRatios(pages, rounds);
     return 0;
 }
