@@ -24,6 +24,12 @@
 //             (MissionModule::WriteMissionToFile, which keeps the old file as
 //             ".BAK" beside it): the mission file must load whole, every field
 //             of one version, and so must the backup when there is one.
+//   pages     pages added one after another to a domain's optimized-pages list
+//             (CKeywords::AddPage, as each build adds its page, the additions
+//             taken into the list file as they grow): the list must hold pages
+//             1 to n under each of its keywords and nothing else, n at least
+//             the last page the child saw added, and a page added after the
+//             kill must read back too.
 //
 // The child is this program started again as `--child <kind> <folder>`; it
 // loops until it is killed, and says "ready" once its first save is done. The
@@ -42,6 +48,7 @@
 //
 // Built with the benchmarks, never run by the tests: a few hundred kills per
 // kind take minutes.
+#include "builder/keywords.h"
 #include "core/data_store.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -54,6 +61,7 @@
 #include "reports/reports_data_file.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
+#include "services/global_stores.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -645,6 +653,115 @@ void MissionChild(const QString& folder)
     }
 }
 
+// ---------------------------------------------------------------- optimized-pages list
+
+const QStringList PageKeywords = {QStringLiteral("blue widgets"), QStringLiteral("cheap gadgets"),
+                                  QStringLiteral("red tools"), QStringLiteral("green things")};
+
+// The list lives in the data folder, here the kind's own folder.
+QString PagesFileOf(const QString& folder)
+{
+    GlobalModule::SetDataFolder(folder);
+    return CKeywords::GetFileName(QStringLiteral("example.com"));
+}
+
+// Where the child notes each page the list answered for, as the page's number.
+QString PagesDoneOf(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("pages-done.log"));
+}
+
+QString PageName(qint64 n)
+{
+    return QStringLiteral("page%1.htm").arg(n);
+}
+
+bool AddPageOnce(const QString& folder, qint64 n)
+{
+    PagesFileOf(folder);
+    return CKeywords::AddPage(QStringLiteral("example.com"), PageKeywords, PageName(n), QStringLiteral("Engine"));
+}
+
+// A fresh list of pages 1 to n (page 1 at least).
+bool WritePagesVersion(const QString& folder, qint64 n)
+{
+    const QString file = PagesFileOf(folder);
+    QFile::remove(file);
+    QFile::remove(CKeywords::AdditionsFileName(file));
+    QFile::remove(PagesDoneOf(folder));
+    for (qint64 i = 1; i <= qMax<qint64>(n, 1); ++i) {
+        if (!AddPageOnce(folder, i))
+            return false;
+    }
+    return true;
+}
+
+// The number of pages the list holds, 1 to n under every keyword, or what is wrong.
+Verdict ReadPages(const QString& folder, qint64& pages)
+{
+    PagesFileOf(folder);
+    CKeywords list;
+    list.SetDomain(QStringLiteral("example.com"));
+    const QStringList first = list.GetPageList(PageKeywords.first(), QStringLiteral("Engine"));
+    for (const QString& keyword : PageKeywords) {
+        const QStringList listed = list.GetPageList(keyword, QStringLiteral("Engine"));
+        if (listed.size() != first.size())
+            return QStringLiteral("%1 pages under \"%2\", %3 under \"%4\"")
+                .arg(first.size())
+                .arg(PageKeywords.first())
+                .arg(listed.size())
+                .arg(keyword);
+        for (qint64 n = 1; n <= listed.size(); ++n) {
+            if (!listed.contains(PageName(n)))
+                return QStringLiteral("%1 pages under \"%2\", but not %3").arg(listed.size()).arg(keyword, PageName(n));
+        }
+    }
+    pages = first.size();
+    QFile done(PagesDoneOf(folder));
+    if (done.open(QIODevice::ReadOnly)) {
+        const qint64 last = done.readAll().trimmed().toLongLong();
+        if (last > pages)
+            return QStringLiteral("%1 pages listed, but page %2 was added before the kill").arg(pages).arg(last);
+    }
+    return std::nullopt;
+}
+
+Verdict CheckPages(const QString& folder, qint64& version)
+{
+    qint64 pages = 0;
+    if (Verdict bad = ReadPages(folder, pages))
+        return bad;
+    if (!AddPageOnce(folder, pages + 1))
+        return QStringLiteral("%1 pages whole, but the page added after the kill was refused").arg(pages);
+    qint64 after = 0;
+    if (Verdict bad = ReadPages(folder, after))
+        return QStringLiteral("%1 pages whole, but after adding a page: %2").arg(pages).arg(*bad);
+    if (after != pages + 1)
+        return QStringLiteral("%1 pages whole, but %2 after adding a page").arg(pages).arg(after);
+    version = pages;
+    return std::nullopt;
+}
+
+void PagesChild(const QString& folder)
+{
+    qint64 pages = 0;
+    if (Verdict bad = ReadPages(folder, pages))
+        ChildFails(QStringLiteral("the list does not read: ") + *bad);
+    // The number goes in place of the one before, as the same number of bytes.
+    QFile done(PagesDoneOf(folder));
+    if (!done.open(QIODevice::ReadWrite))
+        ChildFails(QStringLiteral("the log of added pages does not open"));
+    for (qint64 n = pages + 1;; ++n) {
+        if (!AddPageOnce(folder, n))
+            ChildFails(QStringLiteral("page %1 was not added").arg(n));
+        done.seek(0);
+        done.write(QByteArray::number(n).rightJustified(12, ' ') + '\n');
+        done.flush();
+        if (n == pages + 1)
+            SayReady();
+    }
+}
+
 // ---------------------------------------------------------------- kinds
 
 struct Kind {
@@ -700,6 +817,8 @@ QList<Kind> Kinds()
                   [](qint64 runs) { return runs >= MaxRuns; }, 1, AppendRun});
     kinds.append({QStringLiteral("mission"), MissionFileOf, WriteMissionVersion, CheckMission, MissionChild,
                   [](qint64) { return false; }, 0, WriteMissionVersion});
+    kinds.append({QStringLiteral("pages"), PagesFileOf, WritePagesVersion, CheckPages, PagesChild,
+                  [](qint64 pages) { return pages >= 5000; }, 1, AddPageOnce});
     return kinds;
 }
 
@@ -736,7 +855,8 @@ int ClearLeftovers(const QString& folder, const QString& dataFile, QStringList& 
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString name = info.fileName();
         if (name == dataName || name.startsWith(QLatin1Char('~')) || name.startsWith(QStringLiteral("LastRun3-")) ||
-            name.endsWith(QStringLiteral(".log")) || name.endsWith(QStringLiteral(".BAK")))
+            name.endsWith(QStringLiteral(".log")) || name.endsWith(QStringLiteral(".BAK")) ||
+            name.endsWith(QStringLiteral(".added")))
             continue;
         ++found;
         if (names.size() < 3 && !names.contains(name))

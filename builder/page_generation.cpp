@@ -214,16 +214,10 @@ BuildPageCommand::Outcome BuildPageCommand::Generate()
     m_form.EnableControls();
     m_form.StateChange(false);
     GlobalModule::SetStatus(QString());
-    // A 1, once the page is there: the optimized-pages list.
-    if (m_writeStores && m_e.AddPage != 0) {
-        CKeywords list;
-        list.SetDomain(m_e.DomainName);
-        for (int i = 0; i <= 3; ++i) {
-            if (!m_aKeywords.at(i).isEmpty())
-                list.AddKeyword(m_aKeywords.at(i), m_e.PageName, m_e.SearchEngine);
-        }
-        list.Save();
-    }
+    // A 1, once the page is there: the optimized-pages list, added to
+    // without reading it.
+    if (m_writeStores && m_e.AddPage != 0)
+        CKeywords::AddPage(m_e.DomainName, m_aKeywords.mid(0, 4), m_e.PageName, m_e.SearchEngine);
     // I 3.
     if (m_writeStores)
         RememberLastUsed();

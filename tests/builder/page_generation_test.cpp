@@ -1,12 +1,14 @@
 #include "tests/builder/generator_test_form.h"
 
 #include "builder/keywords.h"
+#include "core/data_store.h"
 #include "builder/template_files.h"
 #include "platform/common_procs.h"
 #include "platform/custom_message_box.h"
 #include "tests/support/golden_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -246,6 +248,107 @@ TEST_F(GeneratorBuildTest, ABuiltPageJoinsTheOptimizedPagesListOfItsDomain)
     EXPECT_EQ(list.GetPageList(QStringLiteral("cheap gadgets"), QStringLiteral("TEST ENGINE")),
               QStringList{QStringLiteral("widgets.htm")});
     EXPECT_EQ(list.GetKeywordList(QStringLiteral("widgets.htm"), QString()).size(), 4);
+}
+
+namespace {
+
+QStringList PageNames(int first, int count)
+{
+    QStringList names;
+    for (int i = first; i < first + count; ++i)
+        names << QStringLiteral("page%1.htm").arg(i);
+    return names;
+}
+
+void Overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QStringList kFourKeywords = {QStringLiteral("blue widgets"), QStringLiteral("cheap gadgets"),
+                                   QStringLiteral("red tools"), QStringLiteral("green things")};
+
+} // namespace
+
+// Builds add to the list without reading it; the additions go into the list
+// file once they are as long as it is, and a save of the list takes in the
+// rest: every page stays listed, and a page removed does not come back.
+TEST_F(GeneratorBuildTest, PagesAddedOneByOneStayListedAsTheirAdditionsGoIntoTheListFile)
+{
+    const QString domain = QStringLiteral("example.com");
+    const QString listFile = CKeywords::GetFileName(domain);
+    const QString additions = CKeywords::AdditionsFileName(listFile);
+    const int pages = 400;
+    for (const QString& page : PageNames(0, pages))
+        ASSERT_TRUE(CKeywords::AddPage(domain, kFourKeywords, page, QStringLiteral("Test Engine")));
+    // A page built again for another engine, and keywords left empty.
+    ASSERT_TRUE(CKeywords::AddPage(domain, {QString(), QStringLiteral("red tools")}, QStringLiteral("page7.htm"),
+                                   QStringLiteral("Other Engine")));
+
+    // The list file itself took in most of them; what is left stays short.
+    CDataStore file;
+    file.SetFileName(listFile);
+    ASSERT_TRUE(file.Load(true));
+    file.FindRecord(QStringLiteral("cheap gadgets"));
+    EXPECT_GT(file.FieldCount(), pages / 2);
+    EXPECT_LT(QFileInfo(additions).size(), qMax(CKeywords::SmallestFold, QFileInfo(listFile).size()));
+
+    CKeywords list;
+    list.SetDomain(domain);
+    QStringList expected = PageNames(0, pages);
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return CDataStore::CompareNames(a, b, false) < 0;
+    });
+    for (const QString& keyword : kFourKeywords)
+        EXPECT_EQ(list.GetPageList(keyword, QStringLiteral("test engine")), expected) << keyword.toStdString();
+    EXPECT_EQ(list.GetPageList(QStringLiteral("red tools"), QStringLiteral("Other Engine")),
+              QStringList{QStringLiteral("page7.htm")});
+    EXPECT_EQ(list.GetKeywordList(QStringLiteral("page7.htm"), QStringLiteral("Other Engine")),
+              QStringList{QStringLiteral("red tools")});
+
+    // A removal saves the list whole, additions taken in; the additions file
+    // of the version before counts for nothing after it.
+    ASSERT_TRUE(CKeywords::AddPage(domain, kFourKeywords, QStringLiteral("late.htm"), QStringLiteral("Test Engine")));
+    CKeywords editor;
+    editor.SetDomain(domain);
+    editor.DeleteKeyword(QStringLiteral("red tools"), QStringLiteral("late.htm"), QStringLiteral("Test Engine"));
+    const QByteArray before = ReadFile(additions);
+    ASSERT_TRUE(editor.Save());
+    EXPECT_FALSE(QFileInfo::exists(additions));
+    Overwrite(additions, before);
+    CKeywords after;
+    after.SetDomain(domain);
+    EXPECT_EQ(after.GetKeywordList(QStringLiteral("late.htm"), QString()).size(), 3);
+    EXPECT_EQ(after.GetPageList(QStringLiteral("cheap gadgets"), QString()).size(), pages + 1);
+}
+
+// What a kill leaves of an addition, a line without its end, is cut off
+// before the next; a damaged line costs only itself.
+TEST_F(GeneratorBuildTest, AnAdditionCutShortOrDamagedCostsOnlyItself)
+{
+    const QString domain = QStringLiteral("example.com");
+    const QString additions = CKeywords::AdditionsFileName(CKeywords::GetFileName(domain));
+    // Texts the lines must carry through: a tab, a backslash, a line end, UTF-8.
+    const QString odd = QStringLiteral("tab\there\\ and\nline \u00e9\u4e2d");
+    ASSERT_TRUE(CKeywords::AddPage(domain, {odd}, QStringLiteral("a.htm"), QStringLiteral("Test Engine")));
+    ASSERT_TRUE(CKeywords::AddPage(domain, {odd}, QStringLiteral("b.htm"), QStringLiteral("Test Engine")));
+    Overwrite(additions, ReadFile(additions) + "cheap gadgets\tc.h");
+    ASSERT_TRUE(CKeywords::AddPage(domain, {odd}, QStringLiteral("d.htm"), QStringLiteral("Test Engine")));
+    const QStringList all = {QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("d.htm")};
+    {
+        CKeywords list;
+        list.SetDomain(domain);
+        EXPECT_EQ(list.GetPageList(odd, QString()), all);
+        EXPECT_TRUE(list.GetPageList(QStringLiteral("cheap gadgets"), QString()).isEmpty());
+    }
+    QByteArray bytes = ReadFile(additions);
+    bytes[bytes.indexOf("b.htm")] = 'x';
+    Overwrite(additions, bytes);
+    CKeywords list;
+    list.SetDomain(domain);
+    EXPECT_EQ(list.GetPageList(odd, QString()), (QStringList{QStringLiteral("a.htm"), QStringLiteral("d.htm")}));
 }
 
 // The shipped template for one, three and seven keywords: every placeholder
