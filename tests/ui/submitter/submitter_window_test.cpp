@@ -347,9 +347,10 @@ public:
 
 } // namespace
 
-// Opening a missing file, a file that is no record store, and a mission that
-// reads: by hand a box says why; unattended one scheduler row says so, the
-// entry is emptied, and no window or lock stays. The status line names the
+// Opening a missing file, a file that is no record store, a mission file cut
+// short, and a mission that reads: by hand a box says why; unattended one
+// scheduler row says so, the entry is emptied, no window or lock stays, and a
+// file refused is never written. The status line names the
 // file while it is read and is cleared after.
 TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSchedulerLog)
 {
@@ -364,6 +365,12 @@ TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSche
     for (SubmitPageEntry& row : idle.SubmitPages)
         row.Selected = false;
     const QString good = WriteMission(QStringLiteral("Idle.smis"), idle);
+    const QByteArray whole = ReadFile(good);
+    const QString half = WriteFile(QStringLiteral("Half.smis"), whole.left(whole.size() / 2));
+    const QString short1 = WriteFile(QStringLiteral("Short.smis"), whole.chopped(1));
+    const auto unreadable = [](const QString& path) {
+        return QStringLiteral("Unable to read file. '%1' is either corrupt or is not a valid submitter mission file.").arg(path);
+    };
 
     const struct {
         const char* name;
@@ -386,6 +393,10 @@ TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSche
          QStringLiteral("Unable to read file. '%1' is either corrupt or is not a valid submitter mission file.")
              .arg(PathIn(QStringLiteral("Broken \"b\".smis"))),
          QStringLiteral("Failed")},
+        {"cut in the middle", half, unreadable(half), QStringLiteral("File Error"), PromptIcon::Critical, unreadable(half),
+         QStringLiteral("Failed")},
+        {"cut one byte short", short1, unreadable(short1), QStringLiteral("File Error"), PromptIcon::Critical,
+         unreadable(short1), QStringLiteral("Failed")},
         {"readable", good, QString(), QString(), PromptIcon::None, QStringLiteral("Nothing to submit"),
          QStringLiteral("Completed")},
     };
@@ -394,6 +405,7 @@ TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSche
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QFileInfo(c.path).fileName();
+        const QByteArray before = ReadFile(c.path);
         auto status = std::make_shared<SubmitterStatusTexts>();
         GlobalModule::SetStatusLineWriter(status);
 
@@ -447,6 +459,9 @@ TEST_F(SubmitterWindowTest, AMissingOrUnreadableFileIsReportedByHandAndInTheSche
         GlobalModule::SetUnattendedRun(false);
         EXPECT_TRUE(WindowsOf<SubmitterForm>().isEmpty());
         EXPECT_TRUE(LockFiles().isEmpty());
+        if (c.status == QLatin1String("Failed")) {
+            EXPECT_EQ(ReadFile(c.path), before);
+        }
         GlobalModule::SetStatusLineWriter(nullptr);
     }
     GlobalModule::SetUpdateLogWriter(nullptr);
