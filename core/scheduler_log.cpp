@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 #include <QUrl>
 
@@ -300,6 +299,8 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
             return;
         }
 
+        // What a rewrite of the log killed part-way left beside it goes first.
+        FileSaver::RemoveLeftovers(path);
         QStringList lines = HeadLines(dateText);
         lines << row;
         QFile old(path);
@@ -322,13 +323,8 @@ void WriteSchedulerLog(const QString& sMission, const QString& sMessage, const Q
         }
         lines << TailLines();
 
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw AppError(AppError::FileError, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString(),
-                           Module);
-        file.write((lines.join(CrLf) + CrLf).toUtf8());
         QString why;
-        if (!FileSaver::Commit(file, &why))
+        if (!FileSaver::Save(path, (lines.join(CrLf) + CrLf).toUtf8(), &why))
             throw AppError(AppError::FileError, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why, Module);
     } catch (const AppError& error) {
         // The row is lost: counted among the failed saves, so that the program

@@ -13,7 +13,6 @@
 #include "services/mission_data.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 
@@ -206,6 +205,8 @@ void CMissionState::Init(qint16 nIndex, const QString& missionFileName, const Mi
 
 void CMissionState::ReadFile(const MissionStateType& mission)
 {
+    // What a save of this file killed part-way left beside it goes first.
+    FileSaver::RemoveLeftovers(CommonProcs::PlatformPath(m_sFilename));
     const QDateTime modified = QFileInfo(m_sFilename).lastModified();
     if (modified.secsTo(Clock::Instance().Now()) > MaxAgeSeconds) {
         CommonProcs::DeleteFiles(m_sFilename);
@@ -371,10 +372,9 @@ void CMissionState::WriteFile() const
             TraceLog::Instance().Note(QStringLiteral("Resume file not written: a text is over 65,535 bytes"));
             return;
         }
-        QSaveFile file(CommonProcs::PlatformPath(m_sFilename));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !FileSaver::Commit(file))
-            throw AppError(AppError::FileError,
-                           QStringLiteral("Unable to write the resume file '%1': %2").arg(m_sFilename, file.errorString()),
+        QString why;
+        if (!FileSaver::Save(CommonProcs::PlatformPath(m_sFilename), bytes, &why))
+            throw AppError(AppError::FileError, QStringLiteral("Unable to write the resume file '%1': %2").arg(m_sFilename, why),
                            Module);
     } catch (const AppError& error) {
         trace.ReportOrRethrow(error);

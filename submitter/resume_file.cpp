@@ -232,6 +232,8 @@ bool AppendMark(const QString& path, Tail& tail)
 
 bool Read(const QString& path, Content& content)
 {
+    // What a save of this file killed part-way left beside it goes first.
+    FileSaver::RemoveLeftovers(path);
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;

@@ -4,10 +4,12 @@
 // file of a save that another instance has under way. The other instance is
 // this test program started again with RW_FILESAVER_CHILD set.
 #include "core/data_store.h"
+#include "core/scheduler_log.h"
 #include "platform/clock.h"
 #include "platform/config_store.h"
 #include "platform/file_saver.h"
 #include "platform/ini_file.h"
+#include "submitter/resume_file.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_child_process.h"
 
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -203,6 +206,29 @@ TEST_F(FileSaverLeftoverTest, OnlyOldUnlockedTemporaryFilesOfThatVeryFileGoWhenI
     ASSERT_TRUE(store.Load(mission, QString()));
     EXPECT_FALSE(QFileInfo::exists(PathIn(QStringLiteral("Site.mis.Qw8rT2"))));
     EXPECT_FALSE(QFileInfo::exists(locked)); // its lock is gone now
+
+    // The same where the other files saved whole are next read or rewritten.
+    const struct {
+        const char* what;
+        QString file;
+        std::function<void(const QString&)> next;
+    } readers[] = {
+        {"the Submitter's resume file", PathIn(QStringLiteral("Site.smis.resume")),
+         [](const QString& path) {
+             ResumeFile::Content content;
+             ResumeFile::Read(path, content);
+         }},
+        {"the scheduler's log", GlobalModule::SchedulerLogFile(),
+         [](const QString&) { GlobalModule::UpdateLog(QStringLiteral("Site.mis"), QStringLiteral("START"), QStringLiteral("Completed")); }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        const QString leftover = MakeAgedFile(reader.file + QStringLiteral(".Rz4pQ7"), old);
+        const QString persons = MakeAgedFile(reader.file + QStringLiteral(".backup"), old);
+        reader.next(reader.file);
+        EXPECT_FALSE(QFileInfo::exists(leftover));
+        EXPECT_TRUE(QFileInfo::exists(persons));
+    }
 }
 
 TEST_F(FileSaverLeftoverTest, ASaveKilledMidWayIsClearedAndOneUnderWayInAnotherProcessIsLeftAlone)
