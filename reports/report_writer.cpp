@@ -16,7 +16,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -68,12 +70,14 @@ bool ReportWriter::Create()
         m_codeSpaceKept = true;
         ProcessNodes(document->ChildNodes(), &out);
         m_codeSpaceKept = false;
+        m_retiredPrograms.clear();
         FinishReport(out, templateReference);
         out.Close();
         PopRowsTo(0);
     } catch (const std::exception& error) {
         PopRowsTo(0);
         m_codeSpaceKept = false;
+        m_retiredPrograms.clear();
         trace.ReportOrRethrow(error);
         try {
             out.Close();
@@ -97,11 +101,7 @@ inline bool ReportWriter::AnswerReplace(const Node& node, ReportOutput* out, QSt
     const void* const space = m_codeSpaceKept ? m_codeSpace : CodeSpace();
     if (!space)
         return ReplaceTag(node.Name(), node, out, value);
-    qint32 code = node.Code(space);
-    if (code == Node::NoCode) {
-        code = ReplaceTagCode(node.Name());
-        node.SetCode(space, code);
-    }
+    const qint32 code = ReplaceCodeOf(node, space);
     return code >= 0 && ReplaceTagAt(code, node, out, value);
 }
 
@@ -110,33 +110,8 @@ inline bool ReportWriter::AnswerIf(Node& node, bool& holds)
     const void* const space = m_codeSpaceKept ? m_codeSpace : CodeSpace();
     if (!space)
         return IfCondition(node.Condition(), node, holds);
-    qint32 code = node.Code(space);
-    if (code == Node::NoCode) {
-        code = IfConditionCode(node.Condition());
-        node.SetCode(space, code);
-    }
+    const qint32 code = IfCodeOf(node, space);
     return code >= 0 && IfConditionAt(code, node, holds);
-}
-
-// Inline: a replace directive that the report's code left to the row, with
-// no link class to add, writes the row's field straight to the page, as
-// ProcessReplaceNode would. False (nothing written) for any other directive.
-inline bool ReportWriter::WroteRowField(const Node& node, ReportOutput& out)
-{
-    if (!m_codeSpaceKept || !m_codeSpace || !m_top || node.Code(m_codeSpace) != NotAnswered
-        || !node.LinkClass().isEmpty())
-        return false;
-    const ReportRow& row = *m_top;
-    Node::FieldSlot& slot = node.Slot();
-    const qsizetype at = row.Find(node.Name(), slot.place, slot.name);
-    if (at < 0)
-        return false;
-    try {
-        row.WriteRenderedAt(at, out);
-    } catch (...) {
-        TrapFailure(node, &out);
-    }
-    return true;
 }
 
 // Inline: the walker's step before each node. False when the walk ends here.
@@ -174,8 +149,7 @@ inline bool ReportWriter::IfNodeStep(Node& node, ReportOutput* out)
     }
 }
 
-// Inline: one node of a walk, of the type given (the node's own, or
-// Node::TextStep for a leaf text whose bytes the caller writes).
+// Inline: one node of a walk, of the type given (the node's own).
 inline void ReportWriter::ProcessNode(Node& node, qint32 type, ReportOutput* out)
 {
     switch (type) {
@@ -219,47 +193,186 @@ void ReportWriter::ProcessNodes(const Nodes& nodes, ReportOutput* out, qsizetype
     }
 }
 
+qint32 ReportWriter::ReplaceCodeOf(const Node& node, const void* space)
+{
+    qint32 code = node.Code(space);
+    if (code == Node::NoCode) {
+        code = ReplaceTagCode(node.Name());
+        node.SetCode(space, code);
+    }
+    return code;
+}
+
+qint32 ReportWriter::IfCodeOf(const Node& node, const void* space)
+{
+    qint32 code = node.Code(space);
+    if (code == Node::NoCode) {
+        code = IfConditionCode(node.Condition());
+        node.SetCode(space, code);
+    }
+    return code;
+}
+
+void ReportWriter::Compile(const Node& block, const void* space, ReportProgram& program)
+{
+    using Op = ReportProgram::Op;
+    // Each literal's bytes start a padded run of their own, zeros behind them.
+    constexpr qsizetype run = ReportOutput::PaddedRun;
+    auto padded = [](qsizetype size) { return (size + run - 1) / run * run; };
+    const Nodes& children = block.ChildNodes();
+    program.steps.clear();
+    program.steps.reserve(static_cast<size_t>(children.Count()));
+    qsizetype room = 0;
+    qint32 place = 0;
+    for (const std::shared_ptr<Node>& child : children) {
+        Node& node = *child;
+        ReportProgram::Step step;
+        step.node = &node;
+        step.child = place++;
+        switch (node.NodeType()) {
+        case Node::RepeatNode:
+        case Node::AlternateNode:
+        case Node::ExistsNode:
+            break;
+        case Node::ReplaceNode:
+            // A directive the report leaves to the row, with no link class
+            // to add, writes the row's field when the row has it.
+            if (space && node.LinkClass().isEmpty() && ReplaceCodeOf(node, space) == NotAnswered)
+                step.op = Op::RowField;
+            break;
+        case Node::IfNode:
+            if (space) {
+                step.op = Op::If;
+                step.code = IfCodeOf(node, space);
+            }
+            break;
+        default:
+            // A template's own text, encoded once; texts in a row make one literal.
+            if (node.IsLeaf()) {
+                const qsizetype size = node.OwnTextUtf8().size();
+                if (!program.steps.empty() && program.steps.back().op == Op::Literal) {
+                    ReportProgram::Step& last = program.steps.back();
+                    room += padded(last.size + size) - padded(last.size);
+                    last.size += size;
+                    ++last.nodes;
+                    continue;
+                }
+                step.op = Op::Literal;
+                step.size = size;
+                room += padded(size);
+            }
+            break;
+        }
+        program.steps.push_back(std::move(step));
+    }
+    program.bytes = std::make_unique<char[]>(static_cast<size_t>(std::max<qsizetype>(room, 1)));
+    char* at = program.bytes.get();
+    const auto first = children.begin();
+    for (ReportProgram::Step& step : program.steps) {
+        if (step.op != Op::Literal)
+            continue;
+        step.bytes = at;
+        char* to = at;
+        for (qint32 i = step.child; i < step.child + step.nodes; ++i) {
+            const QByteArray& bytes = first[i]->OwnTextUtf8();
+            if (!bytes.isEmpty())
+                std::memcpy(to, bytes.constData(), static_cast<size_t>(bytes.size()));
+            to += bytes.size();
+        }
+        std::memset(to, 0, static_cast<size_t>(padded(step.size) - step.size));
+        at += padded(step.size);
+    }
+    program.space = space;
+    program.made = Node::EditCount();
+    program.children = children.Count();
+}
+
+const ReportProgram& ReportWriter::MakeProgram(const Node& block, const void* space)
+{
+    std::shared_ptr<ReportProgram>& kept = block.Program();
+    // A walk further up may still be running the program replaced here.
+    if (kept)
+        m_retiredPrograms.push_back(std::move(kept));
+    auto program = std::make_shared<ReportProgram>();
+    Compile(block, space, *program);
+    kept = std::move(program);
+    return *kept;
+}
+
+void ReportWriter::RunIf(const ReportProgram::Step& step, ReportOutput* out)
+{
+    Node& node = *step.node;
+    try {
+        bool holds = false;
+        if (step.code < 0 || !IfConditionAt(step.code, node, holds)) {
+            holds = false;
+            if (m_CommonInfo)
+                m_CommonInfo->ProcessIfNode(node, holds);
+        }
+        if (holds && out)
+            ProcessChildren(node, out);
+    } catch (...) {
+        TrapFailure(node, out);
+    }
+}
+
 void ReportWriter::ProcessChildren(const Node& parent, ReportOutput* out)
 {
-    // The children's steps lie together: a text is written without its node
-    // being read.
-    const std::vector<Node::WalkStep>& steps = parent.WalkSteps();
-    const quint64 made = Node::EditCount();
-    const size_t count = steps.size();
-    // Whether only texts and row fields were written since the last look at
-    // the template's changes and the cancel: neither can come of them, so
+    using Op = ReportProgram::Op;
+    const ReportProgram& program = ProgramOf(parent);
+    const quint64 made = program.made;
+    // Whether only literals and row fields were written since the last look
+    // at the template's changes and the cancel: neither can come of them, so
     // the next step needs no look (a handler or a yield may change both).
     bool quiet = false;
-    for (size_t i = 0; i < count; ++i) {
+    for (const ReportProgram::Step& step : program.steps) {
         if (!quiet) {
             // A handler that changed a template node leaves the rest of the
             // children to be walked as they now stand.
             if (Node::EditCount() != made) {
-                ProcessNodes(parent.ChildNodes(), out, static_cast<qsizetype>(i));
+                ProcessNodes(parent.ChildNodes(), out, step.child);
                 return;
             }
             if (m_CancelRequested)
                 return;
         }
-        // The clock is read as in BeforeNode.
+        // The clock is read as in BeforeNode, counting each child a step stands for.
         quiet = true;
-        if (m_nodesUntilClock-- <= 0) {
-            m_nodesUntilClock = NodesPerClockRead - 1;
+        m_nodesUntilClock -= step.nodes;
+        if (m_nodesUntilClock < 0) {
+            m_nodesUntilClock += NodesPerClockRead;
             ThrottledYield(WalkYieldIntervalMs);
             if (m_CancelRequested)
                 return;
             quiet = false;
         }
-        const Node::WalkStep& step = steps[i];
-        if (step.type == Node::TextStep) {
+        switch (step.op) {
+        case Op::Literal:
             if (out)
                 out->WritePadded(step.bytes, step.size);
             continue;
-        }
-        if (step.type == Node::ReplaceNode && out && WroteRowField(*step.node, *out))
+        case Op::RowField:
+            if (out && m_top) {
+                const qsizetype at = m_top->Find(step.node->Name(), step.place, step.spelling);
+                if (at >= 0) {
+                    try {
+                        m_top->WriteRenderedAt(at, *out);
+                    } catch (...) {
+                        TrapFailure(*step.node, out);
+                    }
+                    continue;
+                }
+            }
+            break;
+        case Op::If:
+            quiet = false;
+            RunIf(step, out);
             continue;
+        case Op::Node:
+            break;
+        }
         quiet = false;
-        ProcessNode(*step.node, step.type, out);
+        ProcessNode(*step.node, step.node->NodeType(), out);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/report_program.h"
 #include "reports/report_row.h"
 #include "reports/reports_template_dom_node.h"
 
@@ -176,7 +177,8 @@ protected:
 
     // Walks the nodes from the place given (0 for all).
     void ProcessNodes(const Nodes& nodes, ReportOutput* out, qsizetype from = 0);
-    // Walks the node's children through its walk steps (Node::WalkSteps).
+    // Walks the node's children: runs the program compiled of them for this
+    // report (ReportProgram), made on the first walk and kept in the node.
     void ProcessChildren(const Node& parent, ReportOutput* out);
     void ProcessRepeatNode(Node& node, ReportOutput* out);
     // The value of a replace directive; written (with its link class) when out
@@ -281,6 +283,26 @@ private:
     void TrapFailure(const Node& node, ReportOutput* out);
     bool BeforeNode();
     void ProcessNode(Node& node, qint32 type, ReportOutput* out);
+    // The program of the block's children for the walk's code space, made
+    // when the block has none that still holds. Inline: asked for every
+    // block a row walks.
+    const ReportProgram& ProgramOf(const Node& block)
+    {
+        const void* const space = m_codeSpaceKept ? m_codeSpace : CodeSpace();
+        const std::shared_ptr<ReportProgram>& kept = block.Program();
+        if (kept && kept->MadeFor(block, space)) [[likely]]
+            return *kept;
+        return MakeProgram(block, space);
+    }
+    const ReportProgram& MakeProgram(const Node& block, const void* space);
+    void Compile(const Node& block, const void* space, ReportProgram& program);
+    // The code of a replace directive or an if block under the code space,
+    // asked of the report on the node's first visit and kept in the node.
+    qint32 ReplaceCodeOf(const Node& node, const void* space);
+    qint32 IfCodeOf(const Node& node, const void* space);
+    // An if block of a program: its condition answered through its code,
+    // its children walked when it holds.
+    void RunIf(const ReportProgram::Step& step, ReportOutput* out);
     // An alternate directive's value for the current row, or nullptr when it
     // names no known alternation; WriteAlternateNode writes it without a copy.
     const QString* AlternateValue(const Node& node);
@@ -293,7 +315,6 @@ private:
     void PushRow(ReportRow&& row);
     // Pops the rows above the depth given.
     void PopRowsTo(size_t depth);
-    bool WroteRowField(const Node& node, ReportOutput& out);
     void Yield();
 
     QString m_className;
@@ -307,6 +328,9 @@ private:
     // The row on top of the stack, or nullptr: kept by PushRow and PopRowsTo,
     // the only ways rows come and go.
     ReportRow* m_top = nullptr;
+    // Programs a walk replaced while it may still run them: kept until the
+    // next Create.
+    std::vector<std::shared_ptr<ReportProgram>> m_retiredPrograms;
     // The code space of the walk under way (Create).
     const void* m_codeSpace = nullptr;
     bool m_codeSpaceKept = false;

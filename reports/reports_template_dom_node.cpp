@@ -1,11 +1,8 @@
 #include "reports/reports_template_dom_node.h"
 
 #include "core/common_module.h"
-#include "reports/report_output.h"
 #include "reports/reports_template_dom_document.h"
 
-#include <algorithm>
-#include <cstring>
 
 CReportsTemplateDOMNode::CReportsTemplateDOMNode(qint32 nodeType, const QString& text)
     : m_nodeType(nodeType), m_text(text)
@@ -36,6 +33,7 @@ void CReportsTemplateDOMNode::SetName(const QString& name)
 {
     m_name = CommonModule::ToUpperCase(name);
     m_codeSpace = nullptr;
+    Edited();
 }
 
 void CReportsTemplateDOMNode::ReadTestBoolean() const
@@ -49,6 +47,7 @@ void CReportsTemplateDOMNode::SetCondition(const QString& condition)
 {
     m_condition = CommonModule::ToUpperCase(condition);
     m_codeSpace = nullptr;
+    Edited();
 }
 
 std::shared_ptr<CReportsTemplateDOMNode> CReportsTemplateDOMNode::Clone() const
@@ -83,46 +82,6 @@ void CReportsTemplateDOMNode::AppendChild(const std::shared_ptr<CReportsTemplate
 {
     Edited();
     m_childNodes.Add(node, node->ID());
-}
-
-void CReportsTemplateDOMNode::MakeWalkSteps() const
-{
-    // Each text's bytes start a padded run of their own, zeros behind them.
-    constexpr qsizetype run = ReportOutput::PaddedRun;
-    auto padded = [](qsizetype size) { return (size + run - 1) / run * run; };
-    m_steps.clear();
-    m_steps.reserve(static_cast<size_t>(m_childNodes.Count()));
-    qsizetype room = 0;
-    for (const std::shared_ptr<CReportsTemplateDOMNode>& child : m_childNodes) {
-        WalkStep step{child.get(), nullptr, 0, child->NodeType()};
-        switch (step.type) {
-        case RepeatNode:
-        case ReplaceNode:
-        case AlternateNode:
-        case IfNode:
-        case ExistsNode:
-            break;
-        default:
-            if (child->IsLeaf()) {
-                step.size = child->OwnTextUtf8().size();
-                step.type = TextStep;
-                room += padded(step.size);
-            }
-            break;
-        }
-        m_steps.push_back(step);
-    }
-    m_stepBytes = std::make_unique<char[]>(static_cast<size_t>(std::max<qsizetype>(room, 1)));
-    char* at = m_stepBytes.get();
-    for (WalkStep& step : m_steps) {
-        if (step.type != TextStep)
-            continue;
-        if (step.size > 0)
-            std::memcpy(at, step.node->OwnTextUtf8().constData(), static_cast<size_t>(step.size));
-        step.bytes = at;
-        at += padded(step.size);
-    }
-    m_stepsMade = EditCount();
 }
 
 QString CReportsTemplateDOMNode::EndDirective(qint32 nodeType)

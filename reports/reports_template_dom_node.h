@@ -9,6 +9,7 @@
 #include <vector>
 
 class CReportsTemplateDOMNode;
+struct ReportProgram;
 
 // The nodes of a document or of a block, in order, each under the key of its
 // ID (section markers inserted by the common report information have no key).
@@ -114,7 +115,11 @@ public:
     const QString& EvenValue() const { return m_evenValue; }
     void SetEvenValue(const QString& evenValue) { m_evenValue = evenValue; }
     const QString& LinkClass() const { return m_linkClass; }
-    void SetLinkClass(const QString& linkClass) { m_linkClass = linkClass; }
+    void SetLinkClass(const QString& linkClass)
+    {
+        m_linkClass = linkClass;
+        Edited();
+    }
 
     // A copy of the node and of every node below it, each child under the key
     // it has here: what parsing the same text again gives, read from this one
@@ -140,29 +145,15 @@ public:
     }
     const CReportsTemplateDOMNodes& ChildNodes() const { return m_childNodes; }
 
-    // What the report walker does with each child, in order: the child, its
-    // type, and for a text written as it stands (a leaf that is no directive
-    // or block) its UTF-8 bytes (OwnTextUtf8), kept in a block of the node's
-    // own where they may be read on to the next multiple of
-    // ReportOutput::PaddedRun (ReportOutput::WritePadded). Made on first use and kept
-    // while no node of any template changes: every change of a node's type,
-    // text or children (SetNodeType, SetText, AppendChild, the non-const
-    // ChildNodes) counts one more in EditCount, and a list made under another
-    // count is made again.
-    static constexpr qint32 TextStep = -1;
-    struct WalkStep {
-        CReportsTemplateDOMNode* node;
-        const char* bytes; // TextStep: the text's bytes, padded
-        qsizetype size;
-        qint32 type; // the child's NodeType, or TextStep
-    };
-    const std::vector<WalkStep>& WalkSteps() const
-    {
-        if (m_stepsMade != EditCount() || m_steps.size() != static_cast<size_t>(m_childNodes.Count()))
-            MakeWalkSteps();
-        return m_steps;
-    }
-    // How many changes of template nodes were made so far (see WalkSteps).
+    // The program a report's walk compiled of the node's children
+    // (ReportProgram, kept by ReportWriter): made on first use and kept while
+    // no node of any template changes. Every change of a node's type, text,
+    // name, condition, link class or children (SetNodeType, SetText, SetName,
+    // SetCondition, SetLinkClass, AppendChild, the non-const ChildNodes)
+    // counts one more in EditCount, and a program made under another count
+    // is made again.
+    std::shared_ptr<ReportProgram>& Program() const { return m_program; }
+    // How many changes of template nodes were made so far (see Program).
     static quint64 EditCount() { return s_editCount.load(std::memory_order_relaxed); }
 
     // True for the block types (repeat, if, exists).
@@ -174,7 +165,6 @@ private:
     void AppendText(QString& out) const;
     void EncodeOwnText() const;
     void ReadTestBoolean() const;
-    void MakeWalkSteps() const;
     static void Edited() { s_editCount.fetch_add(1, std::memory_order_relaxed); }
 
     static inline std::atomic<quint64> s_editCount{1};
@@ -188,10 +178,7 @@ private:
     QString m_name;
     mutable FieldSlot m_slot;
     QString m_linkClass;
-    mutable std::vector<WalkStep> m_steps;
-    // The padded bytes of the text steps.
-    mutable std::unique_ptr<char[]> m_stepBytes;
-    mutable quint64 m_stepsMade = 0;
+    mutable std::shared_ptr<ReportProgram> m_program;
     QString m_text;
     mutable QByteArray m_textUtf8;
     QString m_dateFormat;

@@ -355,6 +355,41 @@ TEST_F(ReportWriterFrameTest, AWalkWritesTheTemplateAsItStandsAfterItsNodesChang
     EXPECT_EQ(retexts, 2);
 }
 
+TEST_F(ReportWriterFrameTest, ADirectiveOrConditionRenamedBetweenWalksIsAnsweredUnderItsNewName)
+{
+    // The first walk writes the row's "Name" and holds the report's "Yes";
+    // renamed, the directive is the report's "Hello", the condition one
+    // nobody answers. Each renamed alone, coded and by name.
+    using TemplateNode = CReportsTemplateDOMNode;
+    const struct {
+        qint32 renamed;
+        const char* page;
+    } cases[] = {
+        {TemplateNode::ReplaceNode, "[n1]y[hi]y"},
+        {TemplateNode::IfNode, "[n1]y[n2]"},
+    };
+    for (const auto& c : cases) {
+        for (const bool coded : {true, false}) {
+            ProbeWriter writer;
+            writer.Coded = coded;
+            writer.Between = [&c](TemplateNode& block) {
+                for (const std::shared_ptr<TemplateNode>& node : std::as_const(block).ChildNodes()) {
+                    if (node->NodeType() != c.renamed)
+                        continue;
+                    if (c.renamed == TemplateNode::ReplaceNode)
+                        node->SetName(QStringLiteral("Hello"));
+                    else
+                        node->SetCondition(QStringLiteral("Unknown"));
+                }
+            };
+            const QString page = QStringLiteral(
+                "<!--TemplateBeginRepeat name=\"Twice\"-->[<!--TemplateReplace name=\"Name\"-->]"
+                "<!--TemplateBeginIf condition=\"Yes\" value=\"True\"-->y<!--TemplateEndIf--><!--TemplateEndRepeat-->");
+            EXPECT_EQ(Render(page, writer), QByteArray(c.page)) << c.renamed << coded;
+        }
+    }
+}
+
 TEST_F(ReportWriterFrameTest, TextsAndFieldsOfManyRowsComeOutAsTheyStandWhereverTheBufferEnds)
 {
     // Texts of every length from 1 to 40 bytes between a
