@@ -110,7 +110,7 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
 {
     m_keywordCount = 0;
     m_keywordSlots.clear();
-    m_rowKeywordPlaces.clear();
+    m_orderedRows = -1;
     m_engineIndex.clear();
     m_engineCount = 0;
     m_window.clear();
@@ -147,7 +147,6 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     static const QString none;
     const ReportsResultList& rows = m_ReportResults->NewEnum();
     const qsizetype count = rows.size();
-    m_rowKeywordPlaces.assign(static_cast<size_t>(count), -1);
     for (qsizetype place = 0; place < count; ++place) {
         RankingReportTexts::PrefetchRowAhead(rows, place, count, RankingReportTexts::KeywordText);
         const CReportsResult& row = *rows.at(place);
@@ -204,7 +203,6 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
                 m_inOrder = false;
             firstPlace = now;
         }
-        m_rowKeywordPlaces[static_cast<size_t>(place)] = firstPlace;
         lastUserPlace = static_cast<qint32>(place);
         // A previous position too large for a cell fails the report here,
         // before its old file is touched (a text of up to four units holds
@@ -217,6 +215,7 @@ void CReportsKeywordSummaryReport::CollectKeywordRankings()
     }
     if (engine >= 0)
         m_cursors[static_cast<size_t>(engine)].End = lastUserPlace + 1;
+    m_orderedRows = count;
 }
 
 QStringView CReportsKeywordSummaryReport::KeywordAt(qint32 place) const
@@ -264,11 +263,11 @@ void CReportsKeywordSummaryReport::ForEachKeyword(qint32 from, Visit&& visit) co
     // A keyword's first place is a row of the user's whose keyword is spelled
     // otherwise than the user's row before it.
     const ReportsResultList& rows = m_ReportResults->NewEnum();
-    if (m_rowKeywordPlaces.size() == static_cast<size_t>(rows.size())) {
-        // The user's rows that are their keyword's first place, as the
-        // rankings were collected.
-        for (qint32 place = from; place < static_cast<qint32>(rows.size()); ++place) {
-            if (m_rowKeywordPlaces[static_cast<size_t>(place)] == place && !visit(place))
+    if (m_orderedRows == rows.size()) {
+        // The keywords' first places as the rankings were collected.
+        for (auto at = std::lower_bound(m_keywordOrder.begin(), m_keywordOrder.end(), from);
+             at != m_keywordOrder.end(); ++at) {
+            if (!visit(*at))
                 return;
         }
         return;
@@ -367,32 +366,25 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
     Rankings read;
     qint32 at = cursor.At;
     // The keyword's rows, after those of keywords listed before it; the first
-    // row of a keyword listed after it ends them. The places of the rows'
-    // keywords tell both without a text read.
-    const bool placed = m_rowKeywordPlaces.size() == static_cast<size_t>(rows.size())
-                        && m_rowKeywordPlaces[static_cast<size_t>(place)] == place;
-    for (; placed && at < cursor.End; ++at) {
-        const qint32 keywordPlace = m_rowKeywordPlaces[static_cast<size_t>(at)];
-        if (keywordPlace < 0)
-            continue;
-        if (keywordPlace == place) {
-            AddRow(read, *rows.at(at), k);
-            continue;
-        }
-        if (keywordPlace > place)
-            break;
-    }
-    for (; !placed && at < cursor.End; ++at) {
+    // row of a keyword listed after it ends them. A row spelled as the one
+    // before it has its keyword, found without the table.
+    const QString* last = nullptr;
+    bool lastMatched = false;
+    for (; at < cursor.End; ++at) {
         const CReportsResult& row = *rows.at(at);
         if (!row.IsFromUserDomain())
             continue;
         const QString& keyword = row.Keyword();
-        if (keyword == asked || CaseFold::Equal(QStringView(keyword).trimmed(), key)) {
-            AddRow(read, row, k);
-            continue;
+        bool matches = lastMatched;
+        if (!last || !RankingReportTexts::SameText(keyword, *last)) {
+            matches = keyword == asked || CaseFold::Equal(QStringView(keyword).trimmed(), key);
+            if (!matches && FirstPlaceOf(QStringView(keyword).trimmed()) > place)
+                break;
         }
-        if (FirstPlaceOf(QStringView(keyword).trimmed()) > place)
-            break;
+        last = &keyword;
+        lastMatched = matches;
+        if (matches)
+            AddRow(read, row, k);
     }
     // The engine's rows of the keywords after it are read once the other
     // engines' rows of this one are: those as many places on as were read

@@ -100,18 +100,18 @@ private:
     // of their first places, read from the rows as the report needs it.
     std::vector<qint32> m_keywordSlots;
     qsizetype m_keywordCount = 0;
-    // The keywords' first places in the order they were first seen (rising),
-    // while the rankings are collected: an engine's rows mostly list the
+    // The keywords' first places in the order they were first seen (rising):
+    // while the rankings are collected, an engine's rows mostly list the
     // keywords in the order the first engine's did, so the keyword after the
-    // last one is tried before the table.
+    // last one is tried before the table; then the report lists the keywords
+    // from it. Memory for each keyword, none for each row.
     std::vector<qint32> m_keywordOrder;
     // Every row grouped by its engine for the engines' keyword lists
     // (RankingReportTexts::EngineKeywordList), as the rankings are collected.
     std::optional<RankingReportTexts::EngineRuns> m_engineRuns;
-    // The first place of the keyword of each row of the user's (-1 for the
-    // other rows), as CollectKeywordRankings found it: the passes over the
-    // rows compare places instead of the rows' texts.
-    std::vector<qint32> m_rowKeywordPlaces;
+    // How many rows the run had when m_keywordOrder was made (-1 before):
+    // the keywords are then visited from that list, not from the rows.
+    qsizetype m_orderedRows = -1;
     // The picked engines by engine key: their place in PickedEngines.
     QHash<QString, qsizetype> m_engineIndex;
     qsizetype m_engineCount = 0;
