@@ -3,7 +3,8 @@
 // What the report benchmarks share: their main (a temporary home, the trace
 // log quiet), the process's memory figures, CPU time,
 // the baseline every report is set beside (the same bytes written with 64 KB
-// fwrite()s), the measuring of one report, and the two large runs the
+// fwrite()s), the measuring of one report, the median and spread of its
+// ratio over the rounds of a benchmark, and the two large runs the
 // ranking reports are written from, both with 30 engines and 100 listings a
 // search:
 // - ResultsRun: the rows of the Engine Summary, Keyword Summary, Page and
@@ -43,7 +44,9 @@
 #include <ctime>
 #include <malloc.h>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace ReportBench {
 
@@ -170,6 +173,91 @@ Figures Measure(benchmark::State& state, const QString& path, const QString& bas
     state.ResumeTiming();
     return figures;
 }
+
+// Measure for a page too small for one write to say anything (the Alert
+// report without alerts: about 5 KB): the report is written times times,
+// each to a fresh file, each write followed by its baseline (a file of the
+// same size opened, written with fwrite() and closed), and the figures are
+// the sums. The peak is that of the first write.
+template <typename Create>
+Figures MeasureRepeated(benchmark::State& state, const QString& path, const QString& baselinePath, int times,
+                        Create&& create)
+{
+    Figures figures = Measure(state, path, baselinePath, create);
+    for (int i = 1; i < times; ++i) {
+        QFile::remove(path);
+        const double start = CpuSeconds();
+        if (!create())
+            state.SkipWithError("Create failed");
+        figures.ReportCpu += CpuSeconds() - start;
+        const qint64 bytes = QFileInfo(path).size();
+        figures.Bytes += bytes;
+        state.PauseTiming();
+        figures.BaselineCpu += BufferedWrite(baselinePath, bytes);
+        QFile::remove(baselinePath);
+        state.ResumeTiming();
+    }
+    return figures;
+}
+
+// The rounds of a benchmark (its iterations): RANKWRIGHT_REPORT_BENCH_ROUNDS
+// when set to a number of at least 1, else the count given.
+inline int Rounds(int count)
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("RANKWRIGHT_REPORT_BENCH_ROUNDS", &ok);
+    return ok && asked > 0 ? asked : count;
+}
+
+// The median of a figure over the rounds of a benchmark and its spread
+// (the lowest and the highest round).
+struct Spread {
+    double Median = 0;
+    double Low = 0;
+    double High = 0;
+};
+
+inline Spread SpreadOf(std::vector<double> values)
+{
+    Spread spread;
+    if (values.empty())
+        return spread;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    spread.Median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    spread.Low = values.front();
+    spread.High = values.back();
+    return spread;
+}
+
+// The ratio of each round of a report to its baseline, kept as the rounds
+// go: printed at the end as one line, "<what> <median>x (<lowest>-<highest>)",
+// and given to the benchmark's counters ("ratio_median", "ratio_min",
+// "ratio_max"; "ratio" stays the ratio of the sums, Figures::Report).
+struct RatioRounds {
+    std::vector<double> Ratios;
+
+    void Add(const Figures& round)
+    {
+        if (round.BaselineCpu > 0)
+            Ratios.push_back(round.ReportCpu / round.BaselineCpu);
+    }
+    Spread Of() const { return SpreadOf(Ratios); }
+    void Print(const std::string& what) const
+    {
+        const Spread spread = Of();
+        std::printf("%-44s %6.2fx (%.2f-%.2f) over %zu rounds\n", what.c_str(), spread.Median, spread.Low, spread.High,
+                    Ratios.size());
+        std::fflush(stdout);
+    }
+    void Report(benchmark::State& state, const std::string& prefix = std::string()) const
+    {
+        const Spread spread = Of();
+        state.counters[prefix + "ratio_median"] = spread.Median;
+        state.counters[prefix + "ratio_min"] = spread.Low;
+        state.counters[prefix + "ratio_max"] = spread.High;
+    }
+};
 
 // The mission of both runs: 30 picked engines, 100 listings a search.
 inline MissionDataType BenchMission(const QString& folder)

@@ -10,8 +10,12 @@
 // before a report (ReportBench::Measure). Each report also has its own ratio
 // and peak ("<report>_ratio", "<report>_peak_kB"; the Detail figures are those
 // of all 30 Detail reports), its CPU time ("<report>_cpu_ms") and its size
-// ("<report>_MB"). Each report's baseline is written right after the report;
-// three repetitions give the median and the spread (stddev, cv) of each figure.
+// ("<report>_MB"). Each report's baseline is written right after the report.
+// The set is written five times (RANKWRIGHT_REPORT_BENCH_ROUNDS sets another
+// count); each report's ratio and the set's are printed as the median of the
+// rounds with the lowest and highest ("<report>_ratio_median", "_ratio_min",
+// "_ratio_max"). The Alert page (about 5 KB) is measured on its own in
+// bench_report_writers_bench.
 //
 // With RANKWRIGHT_REPORT_BENCH_KEEP naming a folder, the reports of the last
 // iteration are moved there instead of removed, so that the pages of two
@@ -73,30 +77,50 @@ void BM_ReportSet(benchmark::State& state)
 {
     BenchRun run(static_cast<int>(state.range(0)), BenchRun::Rows | BenchRun::Listings);
     std::map<std::string, Figures> reports;
+    // Each report's ratio round by round, and the set's.
+    std::map<std::string, RatioRounds> rounds;
+    RatioRounds setRounds;
     for (auto _ : state) {
-        reports["Summary"].Add(WriteListingReport<CReportsSummaryReport>(state, run, QStringLiteral("Summary.htm"), 0));
+        std::map<std::string, Figures> round;
+        round["Summary"] = WriteListingReport<CReportsSummaryReport>(state, run, QStringLiteral("Summary.htm"), 0);
         for (qint32 e = 0; e < Engines; ++e)
-            reports["Detail"].Add(WriteListingReport<CReportsDetailReport>(
+            round["Detail"].Add(WriteListingReport<CReportsDetailReport>(
                 state, run, QStringLiteral("Detail-%1.htm").arg(e), e));
-        reports["EngineSummary"].Add(WriteRowReport<CReportsEngineSummaryReport>(state, run, QStringLiteral("EngineSummary.htm")));
-        reports["KeywordSummary"].Add(WriteRowReport<CReportsKeywordSummaryReport>(state, run, QStringLiteral("KeywordSummary.htm")));
-        reports["PageAndKeyword"].Add(WriteRowReport<CReportsPageAndKeywordReport>(state, run, QStringLiteral("PageKey.htm")));
-        reports["Alert"].Add(WriteRowReport<CReportsAlertReport>(state, run, QStringLiteral("Alert.htm")));
+        round["EngineSummary"] = WriteRowReport<CReportsEngineSummaryReport>(state, run, QStringLiteral("EngineSummary.htm"));
+        round["KeywordSummary"] = WriteRowReport<CReportsKeywordSummaryReport>(state, run, QStringLiteral("KeywordSummary.htm"));
+        round["PageAndKeyword"] = WriteRowReport<CReportsPageAndKeywordReport>(state, run, QStringLiteral("PageKey.htm"));
+        round["Alert"] = WriteRowReport<CReportsAlertReport>(state, run, QStringLiteral("Alert.htm"));
+        Figures set;
+        for (const auto& [name, figures] : round) {
+            reports[name].Add(figures);
+            rounds[name].Add(figures);
+            set.Add(figures);
+        }
+        setRounds.Add(set);
     }
     Figures set;
+    const std::string keywords = std::to_string(state.range(0));
     for (const auto& [name, figures] : reports) {
         set.Add(figures);
         state.counters[name + "_ratio"] = figures.BaselineCpu > 0 ? figures.ReportCpu / figures.BaselineCpu : 0;
         state.counters[name + "_peak_kB"] = static_cast<double>(figures.Peak);
         state.counters[name + "_cpu_ms"] = figures.ReportCpu * 1000;
         state.counters[name + "_MB"] = static_cast<double>(figures.Bytes) / (1024 * 1024);
+        rounds[name].Report(state, name + "_");
+        // The Alert page without alerts is about 5 KB, too small for one
+        // write beside one file's baseline to mean anything: its own figure
+        // is bench_report_writers_bench's BM_Alert.
+        if (name != "Alert")
+            rounds[name].Print("set " + keywords + " keywords: " + name);
     }
     set.Report(state);
+    setRounds.Report(state);
+    setRounds.Print("set " + keywords + " keywords: the six reports");
 }
 
 } // namespace
 
-BENCHMARK(BM_ReportSet)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(3);
+BENCHMARK(BM_ReportSet)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)
+    ->Iterations(ReportBench::Rounds(5));
 
 BENCHMARK_MAIN();

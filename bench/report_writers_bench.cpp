@@ -9,8 +9,13 @@
 // over the baseline's. "peak_kB" is how far the process's peak resident
 // memory rose above the resident memory before the report: the report's own
 // working memory beyond the run's data (ReportBench::Measure). Each baseline
-// is written right after its report; three repetitions give the median and the
-// spread (stddev, cv) of each figure.
+// is written right after its report; each benchmark writes its report five
+// times (RANKWRIGHT_REPORT_BENCH_ROUNDS sets another count) and prints the
+// median ratio of the rounds with the lowest and highest.
+//
+// The Alert page without alerts (BM_Alert) is about 5 KB: one such write
+// beside one file's baseline is noise, so a round writes it 200 times, each
+// beside a baseline file of its own size (ReportBench::MeasureRepeated).
 //
 // The run's rows carry no keyword standings (nothing gives them any), so
 // BM_Alert writes a page without a dropped, lost, new or unmeasured keyword:
@@ -40,19 +45,32 @@ namespace {
 
 using namespace ReportBench;
 
+// Writes the report once a round; times > 1 writes it that many times a
+// round, each time beside its own baseline (MeasureRepeated).
 void WriteReport(benchmark::State& state, const std::function<std::unique_ptr<IReportWriter>()>& make,
-                 const QString& name)
+                 const QString& name, int times = 1)
 {
     BenchRun& run = RunOf(static_cast<int>(state.range(0)), BenchRun::Rows);
     const QString path = run.dir.filePath(name);
+    const QString baseline = run.dir.filePath(QStringLiteral("baseline.bin"));
     Figures total;
+    RatioRounds rounds;
     for (auto _ : state) {
         std::unique_ptr<IReportWriter> writer = make();
         run.Connect(*writer, path);
-        total.Add(Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
-                          [&writer] { return writer->Create(); }));
+        const auto create = [&writer] { return writer->Create(); };
+        const Figures round = times > 1 ? MeasureRepeated(state, path, baseline, times, create)
+                                        : Measure(state, path, baseline, create);
+        total.Add(round);
+        rounds.Add(round);
     }
     total.Report(state);
+    rounds.Report(state);
+    QString what = QFileInfo(name).baseName() + QStringLiteral(" ") + QString::number(state.range(0))
+                   + QStringLiteral(" keywords");
+    if (times > 1)
+        what += QStringLiteral(" (x%1 a round)").arg(times);
+    rounds.Print(what.toStdString());
     const QString keep = qEnvironmentVariable("RANKWRIGHT_REPORT_BENCH_KEEP");
     if (!keep.isEmpty()) {
         const QString target = keep + QLatin1Char('/') + QString::number(state.range(0)) + QLatin1Char('-') + name;
@@ -61,6 +79,10 @@ void WriteReport(benchmark::State& state, const std::function<std::unique_ptr<IR
     }
     state.counters["rows"] = static_cast<double>(run.rows->results->Count());
 }
+
+// The Alert page without alerts is about 5 KB whatever the run holds: it is
+// written this many times a round, each beside a baseline of its own size.
+constexpr int AlertTimes = 200;
 
 void BM_EngineSummary(benchmark::State& state)
 {
@@ -76,7 +98,7 @@ void BM_PageAndKeyword(benchmark::State& state)
 }
 void BM_Alert(benchmark::State& state)
 {
-    WriteReport(state, [] { return std::make_unique<CReportsAlertReport>(); }, QStringLiteral("Alert.htm"));
+    WriteReport(state, [] { return std::make_unique<CReportsAlertReport>(); }, QStringLiteral("Alert.htm"), AlertTimes);
 }
 
 void BM_AlertOfStandings(benchmark::State& state)
@@ -93,15 +115,20 @@ void BM_AlertOfStandings(benchmark::State& state)
     }
     const QString path = run.dir.filePath(QStringLiteral("AlertOfStandings.htm"));
     Figures total;
+    RatioRounds rounds;
     for (auto _ : state) {
         CReportsAlertReport writer;
         run.Connect(writer, path);
         writer.SetReportResults(assigned->results);
         writer.SetPreviousResults(assigned->previous);
-        total.Add(Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
-                          [&writer] { return writer.Create(); }));
+        const Figures round = Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
+                                      [&writer] { return writer.Create(); });
+        total.Add(round);
+        rounds.Add(round);
     }
     total.Report(state);
+    rounds.Report(state);
+    rounds.Print("AlertOfStandings " + std::to_string(keywords) + " keywords");
 }
 
 void BM_RowsAndStandings(benchmark::State& state)
@@ -130,12 +157,12 @@ void BM_RowsAndStandings(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_EngineSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_KeywordSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_PageAndKeyword)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_Alert)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_EngineSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(ReportBench::Rounds(5));
+BENCHMARK(BM_KeywordSummary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(ReportBench::Rounds(5));
+BENCHMARK(BM_PageAndKeyword)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(ReportBench::Rounds(5));
+BENCHMARK(BM_Alert)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(ReportBench::Rounds(5));
 
-BENCHMARK(BM_AlertOfStandings)->ArgName("keywords")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_RowsAndStandings)->ArgName("keywords")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_AlertOfStandings)->ArgName("keywords")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(ReportBench::Rounds(5));
+BENCHMARK(BM_RowsAndStandings)->ArgName("keywords")->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(ReportBench::Rounds(5));
 
 BENCHMARK_MAIN();

@@ -8,7 +8,10 @@
 // fwrite()s; "ratio" is the report's CPU time over the baseline's. "peak_kB"
 // is how far the process's peak resident memory rose above the resident
 // memory before the report: the report's own working memory beyond the run's
-// data (ReportBench::Measure).
+// data (ReportBench::Measure). Each report is written five times
+// (RANKWRIGHT_REPORT_BENCH_ROUNDS sets another count), its baseline right
+// after it each time; the median ratio of the rounds is printed with the
+// lowest and highest.
 #include "report_bench_support.h"
 #include "reports/reports_detail_report.h"
 #include "reports/reports_summary_report.h"
@@ -23,13 +26,18 @@ void WriteReport(benchmark::State& state, const QString& name)
     BenchRun& run = RunOf(static_cast<int>(state.range(0)), BenchRun::Listings);
     const QString path = run.dir.filePath(name);
     Figures total;
+    RatioRounds rounds;
     for (auto _ : state) {
         auto writer = std::make_unique<Writer>();
         run.ConnectListings(*writer, path, 0);
-        total.Add(Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
-                          [&writer] { return writer->Create(); }));
+        const Figures round = Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
+                                      [&writer] { return writer->Create(); });
+        total.Add(round);
+        rounds.Add(round);
     }
     total.Report(state);
+    rounds.Report(state);
+    rounds.Print(QFileInfo(name).baseName().toStdString() + " " + std::to_string(state.range(0)) + " keywords");
     state.counters["listings"] = static_cast<double>(run.listings->matches->Count());
 }
 
@@ -44,7 +52,7 @@ void BM_DetailOneEngine(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Summary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DetailOneEngine)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Summary)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(ReportBench::Rounds(5));
+BENCHMARK(BM_DetailOneEngine)->ArgName("keywords")->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(ReportBench::Rounds(5));
 
 BENCHMARK_MAIN();

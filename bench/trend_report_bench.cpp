@@ -18,9 +18,10 @@
 // expected records is made again).
 //
 // Counters of BM_TrendPerEngine: "pages_MB", the bytes written; "ratio", the
-// median over the repetitions of the report's CPU time over the CPU time of the
-// 64 KB fwrite()s of its bytes (each repetition's baseline written right after
-// its report; "ratio_min", "ratio_max" the spread);
+// median over the rounds (five, or RANKWRIGHT_REPORT_BENCH_ROUNDS) of the
+// report's CPU time over the CPU time of the 64 KB fwrite()s of its bytes
+// (each round's baseline written right after its report; "ratio_min",
+// "ratio_max" the spread);
 // "peak_MB", how far the process's peak resident memory (VmHWM, reset before
 // the run through /proc/self/clear_refs) rose above the resident memory
 // before it; "maxrss_MB", the process's peak resident memory so far
@@ -283,7 +284,7 @@ void BM_TrendPerEngine(benchmark::State& state)
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
     state.counters["maxrss_MB"] = MaxRssMb();
     state.counters["records"] = static_cast<double>(Days) * Engines * run.keywords;
-    std::printf("Trend report, %d keywords, over its 64 KB fwrite (CPU), %zu repetitions: %.2fx (%.2f-%.2f), "
+    std::printf("Trend report, %d keywords, over its 64 KB fwrite (CPU), %zu rounds: %.2fx (%.2f-%.2f), "
                 "peak %.1f MB\n",
                 run.keywords, ratios.size(), Median(ratios), *low, *high, static_cast<double>(peak) / 1024.0);
     // The pages are large: they go once measured.
@@ -340,7 +341,8 @@ void BM_PositionChart(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TrendPerEngine)->ArgName("keywords")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TrendPerEngine)->ArgName("keywords")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->Iterations(ReportBench::Rounds(5));
 BENCHMARK(BM_BufferedWrite)->ArgName("keywords")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PositionChart)->Unit(benchmark::kMillisecond)->Iterations(1000);
