@@ -121,9 +121,9 @@ bool SubmitterImportList::LoadListFile(const QString& sPath, QString& listText, 
     const QString leftOutNote =
         leftOut == 0 ? QString()
         : leftOut == 1
-            ? QLatin1Char(' ') + Text(7816, QStringLiteral("One line was left out: only http and https addresses of "
+            ? QLatin1Char(' ') + Text(7818, QStringLiteral("One line was left out: only http and https addresses of "
                                                            "the site are taken."))
-            : QLatin1Char(' ') + Text(7817, QStringLiteral("%1 lines were left out: only http and https addresses of "
+            : QLatin1Char(' ') + Text(7819, QStringLiteral("%1 lines were left out: only http and https addresses of "
                                                            "the site are taken."))
                                      .replace(QStringLiteral("%1"), QString::number(leftOut));
     if (items.isEmpty()) {

@@ -172,8 +172,9 @@ void frmSubmitterImport::cmdLoadFile_Click()
         FileDialogs::OpenFile(ImportText(7800, QStringLiteral("Select URL List File")), {}, ImportText(7801, ListFilter));
     if (path.isEmpty())
         return;
+    // Only the mission site's addresses are taken from a file.
     QString list = ListText();
-    if (SubmitterImportList::LoadListFile(path, list))
+    if (SubmitterImportList::LoadListFile(path, list, m_sDomain))
         SetListText(list);
 }
 

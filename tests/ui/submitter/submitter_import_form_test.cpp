@@ -121,3 +121,28 @@ TEST_F(SubmitterImportFormTest, LoadNowAndImportNowFillTheListAndADepthOf0IsRefu
 }
 
 } // namespace
+
+TEST_F(SubmitterImportFormTest, LoadNowTakesOnlyTheMissionSitesAddressesAndCountsTheRest)
+{
+    const QString file = WriteFile(QStringLiteral("urls.txt"), "http://site.test/caf\xC3\xA9.htm\n"
+                                                               "https://www.site.test/b.htm\n"
+                                                               "c.htm\n"
+                                                               "http://other.test/d.htm\n"
+                                                               "https://site.test.other.test/e.htm\n"
+                                                               "javascript:alert(1)\n"
+                                                               "ftp://site.test/f.htm\n");
+    m_files->QueueOpen(file);
+    m_prompt->QueueAnswer(PromptAnswer::Ok); // what was imported
+    const QString list = Run(QStringLiteral("www.site.test"), [](frmSubmitterImport& d) {
+        QTest::mouseClick(d.optImportOption[1], Qt::LeftButton, {}, QPoint(6, d.optImportOption[1]->height() / 2));
+        QTest::mouseClick(d.cmdLoadFile, Qt::LeftButton);
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(list, QStringLiteral("http://site.test/café.htm") + QChar(0) + "https://www.site.test/b.htm" + QChar(0) +
+                        "c.htm" + QChar(0));
+    ASSERT_EQ(m_prompt->QuestionCount(), 1);
+    EXPECT_EQ(m_prompt->Questions().at(0).text,
+              QStringLiteral("3 URLs have been imported. 4 lines were left out: only http and https addresses of the "
+                             "site are taken."));
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+}
