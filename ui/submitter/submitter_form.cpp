@@ -47,8 +47,16 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 namespace {
+
+// A row as the file's order knows it.
+QString RowOrderKey(const SubmitPageEntry& entry)
+{
+    return entry.Page + QLatin1Char('\n') + entry.Engine;
+}
 
 QString SubmitterText(qint32 id, const char* english)
 {
@@ -726,6 +734,9 @@ void SubmitterForm::LoadRows()
     // The list keeps its rows in order of page and engine.
     const qint32 sortColumn = mlstAutomatedSubmissions->SortColumn();
     mlstAutomatedSubmissions->SetSortColumn(0);
+    m_fileRowOrder.clear();
+    for (const SubmitPageEntry& entry : m_mission.SubmitPages)
+        m_fileRowOrder.insert(RowOrderKey(entry), static_cast<qint32>(m_fileRowOrder.size()));
     for (const SubmitPageEntry& entry : m_mission.SubmitPages) {
         if (!mlstAutomatedSubmissions->AddItem(false, -1, {entry.Page, entry.Engine, QString()}))
             continue;
@@ -791,6 +802,12 @@ void SubmitterForm::ReadControls()
     m_mission.SubmitPages.clear();
     for (qint32 row = 1; row <= m_listPane->List().UserRowCount(); ++row)
         m_mission.SubmitPages.append({RowPage(row), RowEngine(row), RowItemData(row), RowSelected(row)});
+    // In the file's order, the rows added since after them in the list's.
+    const auto place = [this](const SubmitPageEntry& entry) {
+        return m_fileRowOrder.value(RowOrderKey(entry), std::numeric_limits<qint32>::max());
+    };
+    std::stable_sort(m_mission.SubmitPages.begin(), m_mission.SubmitPages.end(),
+                     [&](const SubmitPageEntry& a, const SubmitPageEntry& b) { return place(a) < place(b); });
 }
 
 // ---- the submission list

@@ -181,6 +181,9 @@ private:
     bool SaveAs();
 
     SubmitterMission m_mission;
+    // Each row's place in the mission file (page and engine): a save keeps
+    // the file's order, whatever order the list shows; new rows go last.
+    QHash<QString, qint32> m_fileRowOrder;
     QString m_fileName;
     bool m_modified = false;
     bool m_keepOpen = false;

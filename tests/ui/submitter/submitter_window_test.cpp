@@ -5,6 +5,8 @@
 
 #include "tests/ui/submitter/submitter_window_test.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(SubmitterWindowTest, TheFilesRowsFillTheSubmissionListWithTheirTicksAndWholeAddresses)
@@ -47,22 +49,30 @@ TEST_F(SubmitterWindowTest, TheFilesRowsFillTheSubmissionListWithTheirTicksAndWh
 
 TEST_F(SubmitterWindowTest, OpeningAndSavingAMissionChangesNoByteOfItsFile)
 {
-    // A mission as the window writes it: its e-mail template is a file that exists.
+    // A mission as the window writes it (its e-mail template is a file that
+    // exists), its rows in the list's order and in another order of the file's.
     SubmitterMission mission = SiteMission();
     mission.SMTPTemplate = WriteFile(QStringLiteral("template.txt"), "Hello");
-    const QString path = WriteMission(QStringLiteral("Site.smis"), mission);
-    const QByteArray before = ReadFile(path);
-    SubmitterForm* form = Open(path);
-    ASSERT_NE(form, nullptr);
-    const QStringList fields = SubmitterStoreLines(path);
-    Trigger(*form, "mnuFileSave");
-    const QStringList saved = SubmitterStoreLines(path);
-    for (const QString& line : saved)
-        EXPECT_TRUE(fields.contains(line)) << "written: " << line.toStdString();
-    for (const QString& line : fields)
-        EXPECT_TRUE(saved.contains(line)) << "lost: " << line.toStdString();
-    EXPECT_EQ(ReadFile(path), before);
-    EXPECT_FALSE(form->Modified());
+    SubmitterMission reordered = mission;
+    std::reverse(reordered.SubmitPages.begin(), reordered.SubmitPages.end());
+    for (const SubmitterMission& written : {mission, reordered}) {
+        SCOPED_TRACE(written.SubmitPages.first().Page.toStdString() + " first");
+        const QString path = WriteMission(written.SubmitPages.first().Engine + QStringLiteral(".smis"), written);
+        const QByteArray before = ReadFile(path);
+        SubmitterForm* form = Open(path);
+        ASSERT_NE(form, nullptr);
+        const QStringList fields = SubmitterStoreLines(path);
+        Trigger(*form, "mnuFileSave");
+        const QStringList saved = SubmitterStoreLines(path);
+        for (const QString& line : saved)
+            EXPECT_TRUE(fields.contains(line)) << "written: " << line.toStdString();
+        for (const QString& line : fields)
+            EXPECT_TRUE(saved.contains(line)) << "lost: " << line.toStdString();
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_FALSE(form->Modified());
+        form->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(SubmitterWindowTest, AMissionHeldByAnotherProgramIsRefusedAndALeftOverLockDoesNotBlock)
