@@ -11,6 +11,7 @@
 #include "mail_ftp/email.h"
 #include "platform/clock.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/ole_date.h"
 #include "platform/prompt.h"
 #include "platform/trace_log.h"
@@ -22,6 +23,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -33,32 +37,138 @@ QString Text(qint32 id, const char* english)
     return CommonModule::GetLocalizedString(id, QString::fromUtf8(english));
 }
 
-// The files of the report's own folder that it links by bare name (its
-// style sheet, its pictures): what it needs to look as it does on disk. A
-// name with a scheme, a folder or ".." is no file of the folder.
-QStringList ReportCompanions(const QString& report)
+// A file of the report's own folder that the report or its style sheet links
+// by bare name (its style sheet, its pictures): what it needs to look as it
+// does on disk. A name with a scheme, a folder or ".." is no file of the
+// folder; "" when the name is none.
+QString CompanionPath(const QString& folder, const QString& linked)
 {
-    QFile file(report);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(file.readAll());
-    static const QRegularExpression linked(QStringLiteral("(?:src|href)\\s*=\\s*[\"']([^\"'<>]+)[\"']"),
-                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression kinds(QStringLiteral("\\.(css|png|gif|jpe?g|svg|webp|ico)$"),
                                           QRegularExpression::CaseInsensitiveOption);
+    const QString name = linked.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) ||
+        name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')) || !kinds.match(name).hasMatch())
+        return {};
+    const QString path = CommonProcs::JoinPath(folder, name);
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() ? path : QString();
+}
+
+QString ReadUtf8(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// src="…" and href="…" of a page; url(…) of a style sheet.
+const QRegularExpression& PageLinks()
+{
+    static const QRegularExpression links(QStringLiteral("((?:src|href)\\s*=\\s*)([\"'])([^\"'<>]+)\\2"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return links;
+}
+const QRegularExpression& StyleLinks()
+{
+    static const QRegularExpression links(QStringLiteral("url\\(\\s*([\"']?)([^\"')]+)\\1\\s*\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return links;
+}
+
+// The companions of the report: what it links, and what its style sheets link.
+QStringList ReportCompanions(const QString& report)
+{
     const QString folder = CommonProcs::FolderPart(report);
     QStringList files;
-    for (auto match = linked.globalMatch(text); match.hasNext();) {
-        const QString name = match.next().captured(1).trimmed();
-        if (name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-            name.startsWith(QLatin1Char('.')) || !kinds.match(name).hasMatch())
+    const auto take = [&](const QString& path) {
+        if (path.isEmpty() || files.contains(path))
+            return false;
+        files << path;
+        return true;
+    };
+    for (auto match = PageLinks().globalMatch(ReadUtf8(report)); match.hasNext();) {
+        const QString path = CompanionPath(folder, match.next().captured(3));
+        if (!take(path) || !path.endsWith(QLatin1String(".css"), Qt::CaseInsensitive))
             continue;
-        const QString path = CommonProcs::JoinPath(folder, name);
-        const QFileInfo info(path);
-        if (info.isFile() && !info.isSymLink() && !files.contains(path))
-            files << path;
+        for (auto inner = StyleLinks().globalMatch(ReadUtf8(path)); inner.hasNext();)
+            take(CompanionPath(folder, inner.next().captured(2)));
     }
     return files;
+}
+
+// A picture of the folder as a data: address (RFC 2397); "" when it is none.
+QString PictureData(const QString& path)
+{
+    static const QList<std::pair<const char*, const char*>> types = {
+        {"png", "image/png"},   {"gif", "image/gif"},   {"jpg", "image/jpeg"},    {"jpeg", "image/jpeg"},
+        {"svg", "image/svg+xml"}, {"webp", "image/webp"}, {"ico", "image/x-icon"}};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const auto& [ending, type] : types) {
+        if (suffix != QLatin1String(ending))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QStringLiteral("data:") + QLatin1String(type) + QStringLiteral(";base64,") +
+               QString::fromLatin1(file.readAll().toBase64());
+    }
+    return {};
+}
+
+// The report as one file that looks as it does beside its folder: each style
+// sheet it links from the folder set into a <style> element, and each picture
+// of the folder (in the page or in its style sheets) carried as a data:
+// address. What is not the folder's stays as it is.
+QByteArray SelfContainedReport(const QString& report)
+{
+    const QString folder = CommonProcs::FolderPart(report);
+    const auto inlinePictures = [&](const QString& text, const QRegularExpression& links, int group,
+                                    const std::function<QString(const QRegularExpressionMatch&, const QString&)>& put) {
+        QString out;
+        qsizetype from = 0;
+        for (auto it = links.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString path = CompanionPath(folder, match.captured(group));
+            const QString replacement = path.endsWith(QLatin1String(".css"), Qt::CaseInsensitive) || path.isEmpty()
+                                            ? QString()
+                                            : put(match, PictureData(path));
+            if (replacement.isEmpty())
+                continue;
+            out += text.mid(from, match.capturedStart() - from) + replacement;
+            from = match.capturedEnd();
+        }
+        return out + text.mid(from);
+    };
+    const auto styleText = [&](const QString& path) {
+        QString css = inlinePictures(ReadUtf8(path), StyleLinks(), 2,
+                                     [](const QRegularExpressionMatch&, const QString& data) {
+                                         return data.isEmpty() ? QString() : QStringLiteral("url(\"%1\")").arg(data);
+                                     });
+        // Nothing in the sheet ends the element early.
+        return css.replace(QLatin1String("</"), QLatin1String("<\\/"));
+    };
+    QString page = ReadUtf8(report);
+    // <link rel="stylesheet" href="report.css"> becomes <style>…</style>.
+    static const QRegularExpression sheetLink(QStringLiteral("<link\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression stylesheet(QStringLiteral("\\brel\\s*=\\s*[\"']?stylesheet"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString linked;
+    qsizetype from = 0;
+    for (auto it = sheetLink.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString tag = match.captured(0);
+        const QRegularExpressionMatch href = PageLinks().match(tag);
+        const QString path = href.hasMatch() ? CompanionPath(folder, href.captured(3)) : QString();
+        if (!stylesheet.match(tag).hasMatch() || !path.endsWith(QLatin1String(".css"), Qt::CaseInsensitive))
+            continue;
+        linked += page.mid(from, match.capturedStart() - from) + QStringLiteral("<style>") + styleText(path) +
+                  QStringLiteral("</style>");
+        from = match.capturedEnd();
+    }
+    page = linked + page.mid(from);
+    page = inlinePictures(page, PageLinks(), 3, [](const QRegularExpressionMatch& match, const QString& data) {
+        return data.isEmpty() ? QString() : match.captured(1) + match.captured(2) + data + match.captured(2);
+    });
+    return page.toUtf8();
 }
 
 QStringList Lines(const QString& text)
@@ -256,8 +366,13 @@ void SubmitReports::SendEmail(bool bAbort)
                     throw;
             }
         };
+        // The copy that travels unzipped, under the report's own name.
+        QTemporaryDir mailed;
         if (!m_form.ZipAttachment()) {
-            attach(report, Text(9918, "The %1.htm file attachment was not found."));
+            const QString copy = mailed.filePath(QFileInfo(report).fileName());
+            const bool whole = mailed.isValid() && QFileInfo(report).isFile() &&
+                               FileSaver::Save(copy, SelfContainedReport(report));
+            attach(whole ? copy : report, Text(9918, "The %1.htm file attachment was not found."));
         } else {
             const QString archive = base + QStringLiteral(".zip");
             QFile::remove(archive);

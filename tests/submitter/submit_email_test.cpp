@@ -346,3 +346,58 @@ TEST_F(SubmitEmailTest, TheMailedZipCarriesTheReportsStyleSheetAndPicturesAndRen
     // The style sheet's background, away from the heading and the picture.
     EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(10, 120, 200));
 }
+
+TEST_F(SubmitEmailTest, TheUnzippedMailedReportCarriesItsStyleAndPicturesAndRendersStyled)
+{
+    StartPeer();
+    form.zip = false;
+    // A report as the template writes it: its style sheet (with a picture of
+    // its own) and a picture beside it; what is not the folder's stays out.
+    WriteFile(QStringLiteral("results/") + QFileInfo(report).fileName(),
+              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"report.css\"></head>"
+              "<body><img src=\"logo.png\" width=\"40\" height=\"40\" alt=\"\"><div class=\"mark\"></div>"
+              "<h1>Caf\xC3\xA9</h1><img src=\"../outside.png\"><a href=\"https://elsewhere.example/x.css\">x</a>"
+              "</body></html>");
+    WriteFile(QStringLiteral("results/report.css"),
+              "body { background: rgb(10, 120, 200); margin: 0; }\n"
+              ".mark { width: 40px; height: 40px; background: url(\"mark.png\"); }");
+    QImage logo(4, 4, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(form.resultsFolder + QStringLiteral("/logo.png")));
+    QImage mark(4, 4, QImage::Format_RGB32);
+    mark.fill(Qt::green);
+    ASSERT_TRUE(mark.save(form.resultsFolder + QStringLiteral("/mark.png")));
+    WriteFile(QStringLiteral("outside.png"), "not the folder's");
+    EXPECT_EQ(SendError(), 0);
+    ASSERT_EQ(peer.MessageCount(), 1);
+
+    // The mail read back: one attachment, the report under its own name.
+    QString mailed;
+    QStringList attached;
+    for (const QJsonValue& part : peer.Parsed(1).value(QStringLiteral("parts")).toArray()) {
+        const QString name = part.toObject().value(QStringLiteral("filename")).toString();
+        if (name.isEmpty())
+            continue;
+        attached << name;
+        mailed = QString::fromUtf8(
+            QByteArray::fromHex(part.toObject().value(QStringLiteral("hex")).toString().toLatin1()));
+    }
+    EXPECT_EQ(attached, QStringList{QStringLiteral("SR025.htm")});
+    EXPECT_TRUE(mailed.contains(QStringLiteral("<h1>Café</h1>")));
+    EXPECT_TRUE(mailed.contains(QStringLiteral("src=\"../outside.png\"")));
+    EXPECT_TRUE(mailed.contains(QStringLiteral("href=\"https://elsewhere.example/x.css\"")));
+    EXPECT_FALSE(mailed.contains(QStringLiteral("report.css")));
+
+    if (!HeadlessChromium::Available())
+        GTEST_SKIP() << "no headless Chromium on this machine";
+    // Opened where nothing of the results folder lies beside it.
+    const QString alone = PathIn(QStringLiteral("mailbox"));
+    QDir().mkpath(alone);
+    const QString opened = WriteFile(QStringLiteral("mailbox/SR025.htm"), mailed.toUtf8());
+    const HeadlessChromium browser(PathIn(QStringLiteral("chromium")));
+    const QImage shot(browser.Screenshot(opened, QStringLiteral("mailed-report-unzipped")));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(10, 120, 200)) << "the style sheet";
+    EXPECT_EQ(shot.pixelColor(20, 20), QColor(255, 0, 0)) << "the picture";
+    EXPECT_EQ(shot.pixelColor(20, 60), QColor(0, 255, 0)) << "the style sheet's picture";
+}
