@@ -61,7 +61,7 @@ QString ParseSubmitterLoginPattern(const QString& pageFile, EngineClass& search,
                      {{QStringLiteral("sFileName"), pageFile}, {QStringLiteral("sEngine"), search.EngineName()}});
     try {
         qint32 codePage = search.CodePage();
-        QString page = ReadWholeFile(pageFile, codePage);
+        QString page = ReadFormPage(pageFile, codePage);
         search.SetCodePage(codePage);
         page = TrimBlanksAtEnd(page);
 

@@ -1,7 +1,6 @@
 #include "engines/submission_form.h"
 
 #include "services/global_stores.h"
-#include "core/file.h"
 #include "engines/engine_class.h"
 #include "engines/mission_text.h"
 #include "engines/request_urls.h"
@@ -9,12 +8,13 @@
 #include "engines/tag_primitives.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
-#include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "core/common_module.h"
 #include "core/html_char_encoding.h"
 #include "engines/macro_language.h"
 #include "services/config_error_report.h"
+
+#include <QFileInfo>
 
 namespace MissionModule {
 
@@ -205,21 +205,11 @@ QString ParseSubmitterPattern(QString& pageFile, EngineClass& search, QString& p
     TraceScope trace(Module, QStringLiteral("FUNCTION ParseSubmitterPattern"),
                      {{QStringLiteral("sFileName"), pageFile}, {QStringLiteral("sEngine"), search.EngineName()}});
     try {
-        QByteArray bytes;
-        {
-            CFile file;
-            if (!file.OpenFile(pageFile, CFile::ModeBinaryReadShared, true, true))
-                return {};
-            const qint64 length = file.Length();
-            bytes = length > 0 ? file.ReadBytes(length) : QByteArray();
-            file.CloseFile();
-        }
-        QString page = TextCodec::Decode(bytes, search.CodePage());
-        const qint32 declared = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(page));
-        if (declared != -1) {
-            search.SetCodePage(declared);
-            page = TextCodec::Decode(bytes, declared);
-        }
+        if (!QFileInfo(pageFile).isFile())
+            return {};
+        qint32 codePage = search.CodePage();
+        QString page = ReadFormPage(pageFile, codePage);
+        search.SetCodePage(codePage);
         page = TrimBlanksAtEnd(page);
         pageFile = page;
 

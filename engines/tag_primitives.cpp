@@ -211,6 +211,24 @@ QString ReadWholeFile(const QString& fileName, qint32& codePage)
     return {};
 }
 
+QString ReadFormPage(const QString& fileName, qint32& codePage)
+{
+    const QByteArray bytes = ReadFileBytes(fileName);
+    const bool named = codePage > 0 && TextCodec::IsKnownCodePage(codePage);
+    qint32 chosen = named ? codePage : TextCodec::Utf8;
+    if (!named && !TextCodec::IsValidUtf8(bytes))
+        chosen = TextCodec::Windows1252;
+    // (The declaration is looked for in the ASCII-compatible reading.)
+    QString page = TextCodec::Decode(bytes, chosen);
+    const qint32 declared = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(page));
+    if (declared != -1 && declared != chosen) {
+        chosen = declared;
+        page = TextCodec::Decode(bytes, declared);
+    }
+    codePage = chosen;
+    return page;
+}
+
 QString FindIncludeURL(qint16 kind, const QString& includeList, qint16& linesUsed, bool& fetching,
                        const QString& engine, const QString& pageFile, const QString& pageText)
 {

@@ -47,6 +47,13 @@ bool ParseRequestMethod(const QString& pageFile, EngineClass& search, const QStr
 // it. "" when the file cannot be read or is empty.
 QString ReadWholeFile(const QString& fileName, qint32& codePage);
 
+// An engine's form page and the code page its form is sent in, page values
+// and the user's alike: the character set the page declares, else codePage
+// (the definition's) when it names a known one, else UTF-8, or Windows-1252
+// when the bytes are no UTF-8. codePage receives the one chosen; "" when the
+// file cannot be read.
+QString ReadFormPage(const QString& fileName, qint32& codePage);
+
 // The address of the next included page of the include list: the lines after
 // the first linesUsed ones are expanded with the macro language against the
 // page (read from pageFile when pageText is empty) until one gives an address

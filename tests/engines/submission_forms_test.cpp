@@ -94,10 +94,11 @@ TEST_F(FormsTest, SubmissionFormTable)
         // Mended: an ACTION that is not http or https is passed over.
         {"<form action=\"javascript:x()\"><input name=url></form>", "", ""},
         {"<p>no form</p>", "", ""},
-        // A hidden value is sent as a browser sends it: its references read, then encoded.
+        // A hidden value is sent as a browser sends it: its references read, then encoded
+        // (in UTF-8: neither the page nor the definition names a code page).
         {"<form action=/a><input type=hidden name=t value=\"t&amp;k=1\"><input type=hidden name=n "
          "value=\"&#233;&lt;&quot;&#x26;\"></form>",
-         "", "http://host/a?t=t%26k%3D1&n=%E9%3C%22%26"},
+         "", "http://host/a?t=t%26k%3D1&n=%C3%A9%3C%22%26"},
         // A form a script writes, or one in a comment, is none of the page's.
         {"<script>document.write('<form action=/w><input name=url>')</script><!-- <form action=/c></form> -->"
          "<form action=/real><input name=url></form>",

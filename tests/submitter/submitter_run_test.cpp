@@ -14,6 +14,7 @@
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "platform/ole_date.h"
+#include "platform/text_codec.h"
 #include "core/scheduler_log.h"
 #include "platform/prompt.h"
 #include "platform/scripted_prompt.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
@@ -927,4 +929,76 @@ TEST_F(SubmitterRunTest, TheRunsReportsAreWrittenFromTheShippedTemplates)
     for (const auto& q : m_prompt->Questions())
         if (q.unexpected)
             ADD_FAILURE() << q.title.toStdString() << ": " << q.text.toStdString();
+}
+
+// A form read from the engine's page goes in one code page, its own values and
+// the user's alike: the page's declared charset, else the definition's
+// CodePage, else UTF-8 (Windows-1252 for a page whose bytes are no UTF-8).
+TEST_F(SubmitterRunTest, AFormsPageValuesAndTheUsersGoInOneCodePageAsABrowserSendsThem)
+{
+    const QString greek = QStringLiteral("Καλημέρα");
+    const QString cafe = QStringLiteral("Café");
+    struct Case {
+        const char* what;
+        QByteArray charset;   // declared by the page; empty: none
+        const char* codePage; // of the definition; empty: none
+        int pageCodePage;     // the bytes of the page's own value
+        QString pageValue;    // as the page writes it
+        QString title;        // typed by the user
+        int sentIn;
+        QString meant = {};   // the page's value as a browser reads it, when it differs
+    };
+    const Case cases[] = {
+        {"nothing declared: UTF-8", "", "", 65001, greek, cafe, 65001},
+        {"a character reference, nothing declared", "", "", 65001, QStringLiteral("Caf&eacute;"), greek, 65001, cafe},
+        {"nothing declared, the bytes no UTF-8", "", "", 1252, cafe, cafe, 1252},
+        {"the definition's code page", "", "1252", 1252, cafe, cafe, 1252},
+        {"the page's charset over the definition's", "windows-1253", "1252", 1253, greek, greek, 1253},
+        {"the page's charset, none defined", "utf-8", "", 65001, cafe, greek, 65001},
+    };
+    const auto bytesIn = [](const QString& text, int codePage) {
+        return codePage == 65001 ? text.toUtf8() : TextCodec::Encode(text, codePage);
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A page of its own each time: one sent today is not sent again.
+        const QString page = QStringLiteral("p%1.htm").arg(++n);
+        GlobalModule::SubmitterConfig().Set("SubmitterPatternMap", "{@PageURL},url\r\n{@WebSiteTitle},title");
+        GlobalModule::SubmitterConfig().Set(CommonProcs::EngineKey("Iota") + "CodePage", QString::fromLatin1(c.codePage));
+        m_form.rows = {{page, "Iota"}};
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        m_run->RunOptions().OutputPath = PathIn(QStringLiteral("Results"));
+        m_run->RunOptions().UseProxy = true;
+        m_run->RunOptions().ProxyServer = QStringLiteral("127.0.0.1");
+        m_run->RunOptions().HTTPPort = QString::number(m_server.Port());
+        m_run->RunOptions().Retry = 0;
+        m_run->Values().WebSiteTitle = c.title;
+        QByteArray body;
+        m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+            const QUrl url(QString::fromUtf8(request.target));
+            if (url.host() != "iota.test")
+                return Answer(request);
+            if (url.path() == "/add") {
+                const QByteArray meta = c.charset.isEmpty() ? QByteArray() : "<meta charset=\"" + c.charset + "\">";
+                return Response::Text("<html><head>" + meta + "</head><body><form action=\"/post\" method=\"post\">"
+                                      "<input type=\"text\" name=\"url\"><input type=\"text\" name=\"title\">"
+                                      "<input type=\"hidden\" name=\"k\" value=\"" + bytesIn(c.pageValue, c.pageCodePage) +
+                                      "\"></form></body></html>",
+                                      200, "text/html");
+            }
+            body = request.body;
+            return Response::Text("<html>Thanks</html>", 200, "text/html");
+        });
+        m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+        ASSERT_TRUE(RunToEnd()) << m_prompt->Questions().last().text.toStdString();
+        // The bytes as the engine receives them.
+        QMap<QByteArray, QByteArray> sent;
+        for (const QByteArray& pair : body.split('&'))
+            sent.insert(pair.left(pair.indexOf('=')), pair.mid(pair.indexOf('=') + 1));
+        EXPECT_EQ(sent.value("k"), bytesIn(c.meant.isEmpty() ? c.pageValue : c.meant, c.sentIn).toPercentEncoding())
+            << body.toStdString();
+        EXPECT_EQ(sent.value("title"), bytesIn(c.title, c.sentIn).toPercentEncoding()) << body.toStdString();
+        EXPECT_EQ(sent.value("url"), "http%3A%2F%2Fsite.test%2F" + page.toLatin1());
+    }
 }
