@@ -166,6 +166,7 @@ bool Decode(const QByteArray& bytes, Content& content)
     if (read.Records.isEmpty())
         return false;
     read.Recorded = lastMark < 0 ? static_cast<qint32>(read.Records.size()) : lastMark;
+    read.CutShort = lastMark >= 0;
     content = std::move(read);
     return true;
 }

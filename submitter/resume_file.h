@@ -31,6 +31,9 @@ struct Content {
     // How many of the records, from the first, the submission history holds:
     // all of them when the file has no mark.
     qint32 Recorded = 0;
+    // The file holds a mark: the run that wrote it never came to its end, so
+    // the mission file may still tick the pages it submitted.
+    bool CutShort = false;
 };
 
 // Where this run's appends go on: the file's size and entry count (marks

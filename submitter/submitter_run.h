@@ -143,6 +143,9 @@ private:
     bool StartImpl();
     bool CheckResultsFolder();
     void ReadResumeFile();
+    // Unticks the rows of these submissions and saves the mission when that
+    // changed it; false when the mission could not be saved.
+    bool UntickSubmitted(const QList<ResumeRecord>& submitted);
     void WriteResumeFile();
     void ConfigureDownload(qint16 searchType);
     void ApplyLogInResults();

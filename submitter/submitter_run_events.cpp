@@ -231,9 +231,11 @@ void SubmitterRun::SaveAtSafePoint(bool force)
     m_lastSafePointMs = now;
     if (m_nUnsavedSubmissions == 0 && !force)
         return;
+    // The mission file is saved at the run's end only: until then the resume
+    // file, appended to at each success, is the record of what was submitted
+    // (a start after a run cut short unticks those pages). A safe point saves
+    // the history's counts, which other instances count against their limits.
     const bool saved = SaveSubmissionCounts();
-    if (!m_form.FileName().isEmpty())
-        m_form.WriteMission(true);
     if (!saved)
         return;
     m_nUnsavedSubmissions = 0;

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -113,10 +114,18 @@ void SubmitterRun::ReadResumeFile()
     ResumeFile::Content content;
     if (!ResumeFile::Read(m_sResumeFile, content))
         return;
-    if (content.Recorded < content.Records.size()) {
-        // A run cut short: what it did not save yet goes into the history now.
-        const QList<ResumeRecord> unsaved = content.Records.mid(content.Recorded);
-        if (SubmissionCounts::RecordSubmissions(GlobalModule::SubmissionHistory(), unsaved, m_form.DomainText()))
+    if (content.CutShort) {
+        // A run cut short saved its progress in this file alone: the pages it
+        // submitted are unticked in the mission now, and what the history
+        // does not hold yet goes into it. Written whole again, the file then
+        // tells the next start that both were done.
+        bool caughtUp = UntickSubmitted(content.Records);
+        if (content.Recorded < content.Records.size())
+            caughtUp = SubmissionCounts::RecordSubmissions(GlobalModule::SubmissionHistory(),
+                                                           content.Records.mid(content.Recorded),
+                                                           m_form.DomainText()) &&
+                       caughtUp;
+        if (caughtUp)
             ResumeFile::Write(m_sResumeFile, content.ResultsDir, content.Records);
     }
     m_sResumeResultsDir = content.ResultsDir;
@@ -137,6 +146,24 @@ void SubmitterRun::ReadResumeFile()
         m_nPreviousRunCount = 0;
         m_aResumeRecords.clear();
     }
+}
+
+bool SubmitterRun::UntickSubmitted(const QList<ResumeRecord>& submitted)
+{
+    QSet<QString> done;
+    for (const ResumeRecord& record : submitted)
+        done.insert(record.EngineName + QLatin1Char('\n') + record.Url);
+    bool changed = false;
+    for (qint32 row = 1; row <= m_form.RowCount(); ++row) {
+        if (m_form.RowSelected(row) && done.contains(m_form.RowEngine(row) + QLatin1Char('\n') + RowUrl(row, true))) {
+            m_form.SetRowSelected(row, false);
+            changed = true;
+        }
+    }
+    if (!changed || m_form.FileName().isEmpty())
+        return true;
+    m_form.SetModified(true);
+    return m_form.WriteMission(true);
 }
 
 void SubmitterRun::ConfigureDownload(qint16 searchType)

@@ -38,6 +38,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
@@ -688,6 +689,104 @@ TEST_F(SubmitterRunTest, AProgramEndingMidRunLosesNoCountOfWhatItSubmitted)
     EXPECT_EQ(countOnDisk(), 4);
     ASSERT_TRUE(ResumeFile::Read(PathIn("site._smi"), content));
     EXPECT_EQ(content.Recorded, 4) << "written whole again";
+}
+
+namespace {
+
+const char* const KilledChildVariable = "RW_SUBMITTER_KILLED_CHILD";
+
+} // namespace
+
+// kill -9 in the middle of a run: the mission file still ticks every page (it
+// is saved at the run's end only), the resume file holds what was submitted.
+// The next start submits each of the other pages once, and the history counts
+// every page once.
+TEST_F(SubmitterRunTest, AMissionKilledMidRunResumesWithoutLossAndSubmitsNothingTwice)
+{
+    if (qEnvironmentVariableIsSet(KilledChildVariable))
+        GTEST_SKIP();
+    const QString historyFile = AppIdentity::Instance().SubmissionHistoryFile();
+    TestChildProcess child({{QString::fromLatin1(KilledChildVariable),
+                             historyFile + QLatin1Char('\n') + m_form.fileName + QLatin1Char('\n') + PathIn("Results")}},
+                           QStringLiteral("SubmitterRunTest.KilledChild*"), TestChildProcess::AtEnd::Kill);
+    ASSERT_TRUE(child.WaitFor("answered 4\n")) << child.Output().toStdString();
+    ASSERT_TRUE(child.Kill());
+    ResumeFile::Content left;
+    ASSERT_TRUE(ResumeFile::Read(PathIn("site._smi"), left));
+    ASSERT_TRUE(left.CutShort);
+    ASSERT_GE(left.Records.size(), 4);
+    ASSERT_LT(left.Records.size(), 10) << "the child was to be killed mid-run";
+    QSet<QString> before;
+    for (const ResumeRecord& record : left.Records)
+        before.insert(record.EngineName + " " + record.Url);
+
+    TwoEngineRows(m_form, "k");
+    m_run->RunOptions().VerifyPageExists = false;
+    QStringList sent;
+    m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+        const QUrl url(QString::fromUtf8(request.target));
+        const QUrlQuery query(url);
+        if (url.host() == "alpha.test" && url.hasQuery())
+            sent << "Alpha " + query.queryItemValue("url", QUrl::FullyDecoded);
+        if (url.host() == "beta.test")
+            sent << "Beta " + query.queryItemValue("u", QUrl::FullyDecoded);
+        return Answer(request);
+    });
+    m_prompt->QueueAnswer(PromptAnswer::Yes); // take the earlier results
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0);
+    EXPECT_EQ(sent.size() + before.size(), 10) << sent.join(", ").toStdString();
+    for (const QString& page : sent)
+        EXPECT_FALSE(before.contains(page)) << "sent twice: " << page.toStdString();
+    EXPECT_EQ(m_reports.rows.size(), 10);
+    for (const auto& row : m_reports.rows)
+        EXPECT_EQ(row.code, 0) << row.url.toStdString();
+    for (const auto& row : m_form.rows)
+        EXPECT_FALSE(row.ticked) << row.page.toStdString() << " " << row.engine.toStdString();
+
+    CDataStore history;
+    history.SetFileName(historyFile);
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}5");
+    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), today + "{@}5");
+    for (int i = 1; i <= 5; ++i)
+        for (const char* engine : {"Alpha", "Beta"})
+            EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/k%1.htm").arg(i)), today) << i << engine;
+}
+
+TEST_F(SubmitterRunTest, KilledChild)
+{
+    if (!qEnvironmentVariableIsSet(KilledChildVariable))
+        GTEST_SKIP();
+    const QStringList paths = qEnvironmentVariable(KilledChildVariable).split(QLatin1Char('\n'));
+    ASSERT_EQ(paths.size(), 3);
+    CDataStore& history = GlobalModule::SubmissionHistory();
+    history.Clear();
+    history.SetFileName(paths[0]);
+    history.Load(true);
+    m_form.fileName = paths[1];
+    TwoEngineRows(m_form, "k");
+    m_run->RunOptions().OutputPath = paths[2];
+    m_run->RunOptions().VerifyPageExists = false;
+    m_run->RunOptions().SimulSubmissions = 1;
+    // Slow answers, so that the kill comes in the middle of the run.
+    m_server.SetProxyHandler([this](const LocalHttpServer::Request& request) {
+        Response answer = Answer(request);
+        answer.delayMs = 400;
+        return answer;
+    });
+    int answered = 0;
+    QObject::connect(&m_run->Download1(), &Download::DownloadComplete, m_run.get(), [&](const auto& job, bool) {
+        if (m_run->Download1().SearchType() != Download::SearchKind::Submission || job->ParsePattern() ||
+            job->ParseForCookie())
+            return;
+        std::printf("answered %d\n", ++answered);
+        std::fflush(stdout);
+    });
+    m_prompt->QueueAnswer(PromptAnswer::No);
+    RunToEnd();
 }
 
 TEST_F(SubmitterRunTest, ARunOverMidnightCountsEachSubmissionOnItsOwnDay)
