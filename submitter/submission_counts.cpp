@@ -91,16 +91,21 @@ QString CountRecord(const QString& engineName)
 bool SaveSubmissionCounts(CDataStore& store, QList<EngineCount>& counts, const QString& domain, double today)
 {
     const double day = std::floor(today);
+    bool added = false;
     const std::function<void(CDataStore&)> add = [&](CDataStore& merged) {
+        added = true;
         for (const EngineCount& entry : counts)
             if (entry.Count > 0)
                 AddDayCount(merged, entry.EngineName, domain, day, entry.Count);
     };
     const bool saved = store.SaveChanging(add);
-    // What could not be saved stays in the store's own changes, which its next
-    // save writes; counting it again would count it twice.
-    for (EngineCount& entry : counts)
-        entry.Count = 0;
+    // Counts added to a store that could then not be written stay in its own
+    // changes, which its next save writes; counting them again would count
+    // them twice. A save that never came to add them (another instance held
+    // the file longer than the store waits) leaves them to be added next time.
+    if (saved || added)
+        for (EngineCount& entry : counts)
+            entry.Count = 0;
     return saved;
 }
 

@@ -32,7 +32,8 @@ QString CountRecord(const QString& engineName);
 // Adds each engine's count to today's count of the domain in the file and
 // saves the store. The reading and adding happen under the store's write
 // lock, after what other instances saved was merged in, so no count of theirs
-// is lost. The counts then stand at 0. False when the store was not saved.
+// is lost. The counts then stand at 0, unless the store could not be locked:
+// they then stay for the next save. False when the store was not saved.
 bool SaveSubmissionCounts(CDataStore& store, QList<EngineCount>& counts, const QString& domain, double today);
 
 // Puts submissions a run recorded but did not save (it was cut short) into the

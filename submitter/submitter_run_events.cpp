@@ -332,8 +332,9 @@ bool SubmitterRun::SaveSubmissionCounts()
     const double day = m_dCountDay != 0.0 ? m_dCountDay : Clock::Instance().NowOleDate();
     const bool saved =
         SubmissionCounts::SaveSubmissionCounts(GlobalModule::SubmissionHistory(), counts, m_form.DomainText(), day);
-    for (EngineCount& entry : m_aEngineCounts)
-        entry.Count = 0;
+    // What the save left to add waits for the next one.
+    for (qsizetype i = 0; i < m_aEngineCounts.size(); ++i)
+        m_aEngineCounts[i].Count = counts[i].Count;
     return saved;
 }
 

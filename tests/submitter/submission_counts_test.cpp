@@ -1,11 +1,14 @@
 #include "submitter/submission_counts.h"
 
 #include "core/data_store.h"
+#include "core/file_lock.h"
+#include "platform/clock.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "services/global_stores.h"
 #include "tests/support/temp_home.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +100,22 @@ TEST_F(SubmissionCountsTest, TwoInstancesCountingTheSameDomainLoseNothing)
     // A refresh takes in the other's saves without writing.
     ASSERT_TRUE(first->Refresh());
     EXPECT_EQ(first->GetValue("Domains:Alpha", "site.test"), Day(today) + "{@}6");
+
+    // The other instance holds the file longer than a save waits for it: the
+    // counts are not added, so they stay to be added by the next save.
+    Clock::SetInstance(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 0))));
+    const auto realClock = qScopeGuard([] { Clock::SetInstance(nullptr); });
+    mine = {{"Alpha", 4}};
+    {
+        FileLock held(PathIn("subhist40.dat"));
+        ASSERT_EQ(held.Lock(FileLock::Mode::Exclusive, Clock::Instance().MonotonicMs()), FileLock::Outcome::Held);
+        EXPECT_FALSE(SubmissionCounts::SaveSubmissionCounts(*first, mine, "site.test", today));
+        EXPECT_EQ(mine[0].Count, 4);
+    }
+    mine[0].Count += 1;
+    ASSERT_TRUE(SubmissionCounts::SaveSubmissionCounts(*first, mine, "site.test", today));
+    EXPECT_EQ(mine[0].Count, 0);
+    EXPECT_EQ(OpenHistory()->GetValue("Domains:Alpha", "site.test"), Day(today) + "{@}11");
 }
 
 TEST_F(SubmissionCountsTest, SubmissionsARunDidNotSaveJoinTheHistoryByTheirOwnDay)
