@@ -1,31 +1,28 @@
-// The download engine against plain libcurl: 2,000 searches of 3 result
-// pages each (6,000 requests) from a local HTTP server (keep-alive, in a
-// thread of its own), 8 at a time, pacing off. BM_Download runs them through
-// the Download control (BeforeDownload to the host, the page follower, the
-// results file of every search); BM_PlainCurl fetches the same 6,000
-// addresses with a libcurl multi handle, 8 at a time, bodies kept in memory,
-// each request on an easy handle of its own (reuseHandles:0) or on the 8 easy
-// handles kept from request to request (reuseHandles:1, as HttpClient keeps
-// its own); BM_HttpClientAlone fetches them through the HttpClient the
-// control runs on. Each reports the time per request. At its end the program
-// runs the control and libcurl reusing its handles alternately, 9 rounds
-// (DOWNLOAD_BENCH_ROUNDS sets another number), and prints the medians and the
-// ratio with its spread, and the same against libcurl reusing its handles
-// and sending the request headers the control sends (the same bytes on the
-// wire); then HttpClient alone sending those headers with the control's
-// time-outs against plain libcurl, the least the control can cost on its
-// client; then the ratios of the runs above. What is counted
-// is the CPU of the thread that runs the control or the libcurl loop (user
-// and kernel: the loopback traffic it sends is handled on its account); the
-// local server's thread is left out of both.
-// The control's results files are opened, written and closed by its writer
-// thread: cpu_us_per_request (the UI thread) leaves that work out;
-// process_cpu_us_per_request (every thread, the local server's too) has it.
-// What BM_Download leaves behind in the process moves the CPU figures of
-// BM_PlainCurl run after it (by up to a quarter between two builds, on a
-// shared machine): for a ratio to compare with another build, run BM_Download
-// and BM_PlainCurl each in a process of its own (--benchmark_filter,
-// --benchmark_repetitions) and divide the medians of cpu_us_per_request.
+// The download engine against libcurl: 2,000 searches of 3 result pages each
+// (6,000 requests) from a local HTTP server (keep-alive), 8 at a time, pacing
+// off.
+//
+// The local server runs in a process of its own (forked before anything else
+// starts), so that what is counted is the CPU of every thread of this
+// process (CLOCK_PROCESS_CPUTIME_ID): the control's thread, its writer
+// thread, libcurl's and Qt's, and nothing of the server.
+//
+// The anchor of the control: libcurl's multi handle with 8 easy handles kept
+// from request to request, sending the very request bytes the control sends
+// (its header lines, and the Referer of the page before on a search's later
+// pages; the server keeps the head of one search's requests, and the program
+// checks that both send the same bytes), and writing each search's pages,
+// each behind the page marker, into its results file with one open, one
+// writev and one close once the search has them all. The anchor of
+// HttpClient: the same libcurl loop sending the same bytes, bodies kept in
+// memory, against HttpClient asked for the same requests with the control's
+// time-outs and size limit.
+//
+// The program runs the four alternately, DOWNLOAD_BENCH_ROUNDS rounds (9 when
+// unset), and prints for each goal the median of the ratios of a round's
+// pair and their spread (lowest, highest, and the middle half). BM_Download,
+// BM_PlainCurl and BM_HttpClientAlone time each alone (CPU of the process per
+// request); BM_DownloadLargePages gives the memory of a run of 1 MB pages.
 #include "engines/engine_class.h"
 #include "net/download/download.h"
 #include "platform/app_identity.h"
@@ -33,27 +30,33 @@
 #include "platform/transfer_limits.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
-#include <vector>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <memory>
-#include <mutex>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +64,9 @@ constexpr int Searches = 2000;
 constexpr int PagesPerSearch = 3;
 constexpr int Requests = Searches * PagesPerSearch;
 constexpr int AtATime = 8;
+const QByteArray PageMarker = QByteArrayLiteral("<!-- BM_UNPARSED_PAGE_START_MARKER -->");
+// The search whose request heads the server keeps, one file a page.
+const QByteArray WatchedKeyword = QByteArrayLiteral("kw1");
 
 // A result page of 10 listings with the marker of a further page.
 QByteArray ResultPage(const QByteArray& keyword, int start)
@@ -78,15 +84,21 @@ QByteArray ResultPage(const QByteArray& keyword, int start)
     return page + "</body></html>\n";
 }
 
-// A small HTTP/1.1 server with keep-alive, living in its own thread.
+// A small HTTP/1.1 server with keep-alive. The head of each request for the
+// watched keyword goes into "head-<start>" of its folder (the last one sent).
 class BenchServer : public QTcpServer {
 public:
+    explicit BenchServer(QString headFolder) : m_headFolder(std::move(headFolder)) {}
+
     void incomingConnection(qintptr descriptor) override
     {
         auto* socket = new QTcpSocket(this);
         socket->setSocketDescriptor(descriptor);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
     }
 
 private:
@@ -98,14 +110,19 @@ private:
             const qsizetype end = buffer.indexOf("\r\n\r\n");
             if (end < 0)
                 return;
-            const QByteArray head = buffer.left(end);
+            const QByteArray head = buffer.left(end + 4);
             buffer.remove(0, end + 4);
-            NoteHeaderLines(head);
             const QList<QByteArray> first = head.left(head.indexOf('\r')).split(' ');
             const QUrl url(QString::fromLatin1("http://local") + QString::fromLatin1(first.value(1)));
             const QUrlQuery query(url);
-            QByteArray body = ResultPage(query.queryItemValue(QStringLiteral("q")).toLatin1(),
-                                         query.queryItemValue(QStringLiteral("start")).toInt());
+            const QByteArray keyword = query.queryItemValue(QStringLiteral("q")).toLatin1();
+            const int start = query.queryItemValue(QStringLiteral("start")).toInt();
+            if (keyword == WatchedKeyword) {
+                QFile file(m_headFolder + QStringLiteral("/head-%1").arg(start));
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    file.write(head);
+            }
+            QByteArray body = ResultPage(keyword, start);
             // "pad=N": N bytes of comment in front of the page's end (large pages).
             const int pad = query.queryItemValue(QStringLiteral("pad")).toInt();
             if (pad > 0)
@@ -115,73 +132,55 @@ private:
         }
     }
 
-    // The header lines of the first request that names a User-Agent (the
-    // control's: plain libcurl names none), without Host and Referer, which
-    // each request has of its own.
-    void NoteHeaderLines(const QByteArray& head)
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_headerLines.isEmpty() || !head.contains("\r\nUser-Agent:"))
-            return;
-        const QList<QByteArray> lines = head.split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines.at(i).trimmed();
-            if (!line.isEmpty() && !line.startsWith("Host:") && !line.startsWith("Referer:"))
-                m_headerLines.append(line);
-        }
-    }
-
-public:
-    QList<QByteArray> HeaderLines()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_headerLines;
-    }
-
-private:
+    QString m_headFolder;
     QHash<QTcpSocket*, QByteArray> m_buffers;
-    std::mutex m_mutex;
-    QList<QByteArray> m_headerLines;
 };
 
-struct ServerThread {
-    ServerThread()
-    {
-        thread.start();
-        server = new BenchServer;
-        server->moveToThread(&thread);
-        QMetaObject::invokeMethod(server, [this] { server->listen(QHostAddress::LocalHost, 0); },
-                                  Qt::BlockingQueuedConnection);
-        port = server->serverPort();
+// Forks the server's process, before this process has a thread besides its
+// first; answers the port it listens on (0: it did not start).
+quint16 StartServerProcess(const QString& headFolder, pid_t* child)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return 0;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        int argc = 1;
+        char name[] = "download_bench_server";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        BenchServer server(headFolder);
+        quint16 port = 0;
+        if (server.listen(QHostAddress::LocalHost, 0))
+            port = server.serverPort();
+        [[maybe_unused]] const ssize_t wrote = ::write(pipeEnds[1], &port, sizeof port);
+        ::close(pipeEnds[1]);
+        if (port == 0)
+            ::_exit(1);
+        app.exec();
+        ::_exit(0);
     }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(server, [this] { delete server; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-    QThread thread;
-    BenchServer* server = nullptr;
+    ::close(pipeEnds[1]);
     quint16 port = 0;
-};
+    if (pid < 0 || ::read(pipeEnds[0], &port, sizeof port) != sizeof port)
+        port = 0;
+    ::close(pipeEnds[0]);
+    *child = pid;
+    return port;
+}
 
-ServerThread* g_server = nullptr;
+quint16 g_port = 0;
+QString g_headFolder;
 QTemporaryDir* g_home = nullptr;
-double g_downloadUsPerRequest = 0;
-double g_curlUsPerRequest = 0;
-double g_downloadCpuUsPerRequest = 0;
-double g_curlCpuUsPerRequest = 0;
-double g_curlReusedUsPerRequest = 0;
-double g_curlReusedCpuUsPerRequest = 0;
-double g_clientUsPerRequest = 0;
-double g_clientCpuUsPerRequest = 0;
 
 // The start of every address, made once: the libcurl loops get their
 // addresses ready-made, so the control's handler only adds the keyword and
 // the page to it.
 QString Base()
 {
-    static const QString base = QStringLiteral("http://127.0.0.1:%1/search?q=").arg(g_server->port);
+    static const QString base = QStringLiteral("http://127.0.0.1:%1/search?q=").arg(g_port);
     return base;
 }
 
@@ -193,13 +192,8 @@ double PeakResidentMB()
     return usage.ru_maxrss / 1024.0;
 }
 
-double ThreadCpuUs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
-}
-
+// The CPU of every thread of this process (the server is another), user and
+// kernel, in microseconds.
 double ProcessCpuUs()
 {
     timespec ts{};
@@ -207,13 +201,24 @@ double ProcessCpuUs()
     return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 
-// Times of one run: wall and CPU of this thread, and CPU of the process, in
-// microseconds per request.
+// Times of one run in microseconds per request: wall, and CPU of the process.
 struct RoundTimes {
     double wallUs = 0;
     double cpuUs = 0;
-    double processCpuUs = 0;
     bool whole = true;
+};
+
+class RoundClock {
+public:
+    RoundClock() : m_cpu(ProcessCpuUs()) { m_wall.start(); }
+    RoundTimes Stop(bool whole) const
+    {
+        return {m_wall.nsecsElapsed() / 1000.0 / Requests, (ProcessCpuUs() - m_cpu) / Requests, whole};
+    }
+
+private:
+    double m_cpu;
+    QElapsedTimer m_wall;
 };
 
 // The Download control set for the local server, 8 at a time, pacing off.
@@ -233,6 +238,11 @@ void SetUpDownload(Download& download, bool* ended)
     QObject::connect(&download, &Download::EndRun, [ended](bool) { *ended = true; });
 }
 
+QString ResultsPath(const char* kind, int search)
+{
+    return g_home->filePath(QStringLiteral("Results/%1-search-%2.htm").arg(QLatin1String(kind)).arg(search));
+}
+
 EngineCollection BenchJobs()
 {
     EngineCollection jobs;
@@ -244,7 +254,7 @@ EngineCollection BenchJobs()
         job->SetNextPage(QStringLiteral("Next page"));
         job->SetRecordsReturnedAtATime(10);
         job->SetNumMatches(10 * PagesPerSearch);
-        job->SetLocalFileName(g_home->filePath(QStringLiteral("Results/kw-search-%1.htm").arg(i)));
+        job->SetLocalFileName(ResultsPath("kw", i));
         jobs.Add(job, job->IDString());
     }
     return jobs;
@@ -254,19 +264,11 @@ EngineCollection BenchJobs()
 RoundTimes DownloadRound(Download& download, bool* ended, EngineCollection& jobs)
 {
     *ended = false;
-    RoundTimes times;
-    const double cpu = ThreadCpuUs();
-    const double processCpu = ProcessCpuUs();
-    QElapsedTimer wall;
-    wall.start();
+    const RoundClock clock;
     download.Run(jobs);
     while (!*ended)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    times.wallUs = wall.nsecsElapsed() / 1000.0 / Requests;
-    times.cpuUs = (ThreadCpuUs() - cpu) / Requests;
-    times.processCpuUs = (ProcessCpuUs() - processCpu) / Requests;
-    times.whole = download.SuccessfulCount() == Searches;
-    return times;
+    return clock.Stop(download.SuccessfulCount() == Searches);
 }
 
 void BM_Download(benchmark::State& state)
@@ -274,21 +276,17 @@ void BM_Download(benchmark::State& state)
     Download download;
     bool ended = false;
     SetUpDownload(download, &ended);
-    double processCpuUsPerRequest = 0;
+    RoundTimes times;
     for (auto _ : state) {
         state.PauseTiming();
         EngineCollection jobs = BenchJobs();
         state.ResumeTiming();
-        const RoundTimes times = DownloadRound(download, &ended, jobs);
-        g_downloadUsPerRequest = times.wallUs;
-        g_downloadCpuUsPerRequest = times.cpuUs;
-        processCpuUsPerRequest = times.processCpuUs;
+        times = DownloadRound(download, &ended, jobs);
         if (!times.whole)
             state.SkipWithError("not every search completed");
     }
-    state.counters["us_per_request"] = g_downloadUsPerRequest;
-    state.counters["cpu_us_per_request"] = g_downloadCpuUsPerRequest;
-    state.counters["process_cpu_us_per_request"] = processCpuUsPerRequest;
+    state.counters["us_per_request"] = times.wallUs;
+    state.counters["cpu_us_per_request"] = times.cpuUs;
     state.SetItemsProcessed(state.iterations() * Requests);
 }
 BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -328,7 +326,7 @@ void BM_DownloadLargePages(benchmark::State& state)
             job->SetNextPage(QStringLiteral("Next page"));
             job->SetRecordsReturnedAtATime(10);
             job->SetNumMatches(10);
-            job->SetLocalFileName(g_home->filePath(QStringLiteral("Results/large-search-%1.htm").arg(i)));
+            job->SetLocalFileName(ResultsPath("large", i));
             jobs.Add(job, job->IDString());
         }
         ended = false;
@@ -344,22 +342,38 @@ void BM_DownloadLargePages(benchmark::State& state)
 }
 BENCHMARK(BM_DownloadLargePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The head the server kept of the watched search's request for the page.
+QByteArray KeptHead(int start)
+{
+    QFile file(g_headFolder + QStringLiteral("/head-%1").arg(start));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The control's header lines as the server saw them on a search's first
+// page, without Host (libcurl makes it of the address, as for the control).
+QList<QByteArray> ControlHeaderLines()
+{
+    QList<QByteArray> lines;
+    const QList<QByteArray> all = KeptHead(0).split('\n');
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const QByteArray line = all.at(i).trimmed();
+        if (!line.isEmpty() && !line.startsWith("Host:"))
+            lines.append(line);
+    }
+    return lines;
+}
+
 // The same addresses through HttpClient alone (the client the control runs
-// on), 8 at a time: what the control adds beyond its client. With headers,
-// each request carries the control's request headers and, on a search's
-// later pages, the Referer of the page before, with the control's time-outs
-// and its size limit (the program's, which the control reads once a run, so
-// that its client does not read the settings file for every request): all the
-// control asks of its client for these searches, and so the least the
-// control itself can cost.
-RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>* headerLines = nullptr)
+// on), 8 at a time, each request with the control's request headers and, on
+// a search's later pages, the Referer of the page before, with the control's
+// time-outs and its size limit (the program's, which the control reads once
+// a run): all the control asks of its client for these searches.
+RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>& headerLines)
 {
     QList<std::pair<QString, QString>> headers;
-    if (headerLines != nullptr) {
-        for (const QByteArray& line : *headerLines) {
-            const qsizetype colon = line.indexOf(':');
-            headers.append({QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 1).trimmed())});
-        }
+    for (const QByteArray& line : headerLines) {
+        const qsizetype colon = line.indexOf(':');
+        headers.append({QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 1).trimmed())});
     }
     HttpClient client;
     const qint64 sizeLimit = TransferLimits::SizeLimit();
@@ -369,14 +383,12 @@ RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>* head
     auto start = [&] {
         HttpRequest request;
         request.url = urls.at(next);
-        if (headerLines != nullptr) {
-            request.headers = headers;
-            if (next % PagesPerSearch != 0)
-                request.headers.append({QStringLiteral("Referer"), urls.at(next - 1)});
-            request.timeoutMs = 2 * 60 * 1000 + 10000;
-            request.connectTimeoutMs = request.timeoutMs;
-            request.sizeLimit = sizeLimit;
-        }
+        request.headers = headers;
+        if (next % PagesPerSearch != 0)
+            request.headers.append({QStringLiteral("Referer"), urls.at(next - 1)});
+        request.timeoutMs = 2 * 60 * 1000 + 10000;
+        request.connectTimeoutMs = request.timeoutMs;
+        request.sizeLimit = sizeLimit;
         ++next;
         client.Start(request);
     };
@@ -386,20 +398,12 @@ RoundTimes ClientRound(const QList<QString>& urls, const QList<QByteArray>* head
         if (next < urls.size())
             start();
     });
-    RoundTimes times;
-    const double cpu = ThreadCpuUs();
-    const double processCpu = ProcessCpuUs();
-    QElapsedTimer wall;
-    wall.start();
+    const RoundClock clock;
     while (next < AtATime)
         start();
     while (done < urls.size())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    times.wallUs = wall.nsecsElapsed() / 1000.0 / Requests;
-    times.cpuUs = (ThreadCpuUs() - cpu) / Requests;
-    times.processCpuUs = (ProcessCpuUs() - processCpu) / Requests;
-    times.whole = whole;
-    return times;
+    return clock.Stop(whole);
 }
 
 QList<QString> ClientUrls()
@@ -412,22 +416,6 @@ QList<QString> ClientUrls()
     return urls;
 }
 
-void BM_HttpClientAlone(benchmark::State& state)
-{
-    const QList<QString> urls = ClientUrls();
-    for (auto _ : state) {
-        const RoundTimes times = ClientRound(urls);
-        g_clientUsPerRequest = times.wallUs;
-        g_clientCpuUsPerRequest = times.cpuUs;
-        if (!times.whole)
-            state.SkipWithError("a request failed");
-    }
-    state.counters["us_per_request"] = g_clientUsPerRequest;
-    state.counters["cpu_us_per_request"] = g_clientCpuUsPerRequest;
-    state.SetItemsProcessed(state.iterations() * Requests);
-}
-BENCHMARK(BM_HttpClientAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
 size_t Keep(char* data, size_t size, size_t count, void* user)
 {
     static_cast<QByteArray*>(user)->append(data, static_cast<qsizetype>(size * count));
@@ -437,17 +425,15 @@ size_t Keep(char* data, size_t size, size_t count, void* user)
 QList<QByteArray> CurlUrls()
 {
     QList<QByteArray> urls;
-    for (int i = 0; i < Searches; ++i) {
-        for (int page = 0; page < PagesPerSearch; ++page)
-            urls.append((Base() + QStringLiteral("kw%1&start=%2").arg(i).arg(10 * page)).toLatin1());
-    }
+    for (const QString& url : ClientUrls())
+        urls.append(url.toLatin1());
     return urls;
 }
 
 // The request headers of the control for every address of CurlUrls: its
-// header lines as the server saw them, and on a search's later pages the
-// Referer of the page before, as the control sends it. Each request's list is
-// made beforehand, as its address is.
+// header lines, and on a search's later pages the Referer of the page before,
+// as the control sends it. Each request's list is made beforehand, as its
+// address is.
 struct RequestHeaders {
     RequestHeaders(const QList<QByteArray>& urls, const QList<QByteArray>& lines)
     {
@@ -470,21 +456,40 @@ struct RequestHeaders {
     std::vector<curl_slist*> lists;
 };
 
-// The same requests through a libcurl multi handle, 8 at a time, bodies kept
-// in memory. With reuse, the 8 easy handles are kept and given the next
-// address when done (as HttpClient keeps its own); else each request has an
-// easy handle of its own.
-// With headers, each request sends its list of them besides libcurl's own.
-RoundTimes CurlRound(const QList<QByteArray>& urls, bool reuse, const RequestHeaders* headers = nullptr)
+// Writes a search's pages, each behind the marker, into its results file:
+// one open, one writev, one close. (The file of the round before is written
+// over; its pages are as long.)
+bool WriteSearch(const QString& path, const QList<QByteArray>& bodies, qsizetype first)
 {
-    RoundTimes times;
-    const double cpu = ThreadCpuUs();
-    const double processCpu = ProcessCpuUs();
-    QElapsedTimer wall;
-    wall.start();
+    iovec parts[2 * PagesPerSearch];
+    size_t bytes = 0;
+    for (int page = 0; page < PagesPerSearch; ++page) {
+        const QByteArray& body = bodies.at(first + page);
+        parts[2 * page] = {const_cast<char*>(PageMarker.constData()), size_t(PageMarker.size())};
+        parts[2 * page + 1] = {const_cast<char*>(body.constData()), size_t(body.size())};
+        bytes += size_t(PageMarker.size() + body.size());
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool wrote = ::writev(fd, parts, 2 * PagesPerSearch) == ssize_t(bytes);
+    return ::close(fd) == 0 && wrote;
+}
+
+// The same requests through a libcurl multi handle, 8 at a time. With reuse,
+// the 8 easy handles are kept and given the next address when done (as
+// HttpClient keeps its own); else each request has an easy handle of its own.
+// With headers, each request sends its list of them besides libcurl's own.
+// With files, each search's pages go into its results file once it has them.
+RoundTimes CurlRound(const QList<QByteArray>& urls, bool reuse, const RequestHeaders* headers = nullptr,
+                     const QList<QString>* files = nullptr)
+{
+    const RoundClock clock;
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, long(AtATime));
     QList<QByteArray> bodies(urls.size());
+    std::vector<int> pagesIn(size_t(urls.size() / PagesPerSearch), 0);
+    bool written = true;
     int next = 0;
     int running = 0;
     int done = 0;
@@ -497,6 +502,7 @@ RoundTimes CurlRound(const QList<QByteArray>& urls, bool reuse, const RequestHea
         }
         curl_easy_setopt(easy, CURLOPT_URL, urls.at(index).constData());
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[index]);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(intptr_t(index)));
         if (headers != nullptr)
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers->lists.at(size_t(index)));
         curl_multi_add_handle(multi, easy);
@@ -510,6 +516,19 @@ RoundTimes CurlRound(const QList<QByteArray>& urls, bool reuse, const RequestHea
             if (message->msg != CURLMSG_DONE)
                 continue;
             CURL* easy = message->easy_handle;
+            if (files != nullptr) {
+                char* at = nullptr;
+                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &at);
+                const int search = int(reinterpret_cast<intptr_t>(at)) / PagesPerSearch;
+                if (++pagesIn[size_t(search)] == PagesPerSearch) {
+                    const qsizetype first = qsizetype(search) * PagesPerSearch;
+                    for (int page = 0; page < PagesPerSearch; ++page)
+                        written = written && bodies.at(first + page).endsWith("</html>\n");
+                    written = WriteSearch(files->at(search), bodies, first) && written;
+                    for (int page = 0; page < PagesPerSearch; ++page)
+                        bodies[first + page] = QByteArray();
+                }
+            }
             curl_multi_remove_handle(multi, easy);
             ++done;
             if (reuse && next < urls.size()) {
@@ -524,48 +543,78 @@ RoundTimes CurlRound(const QList<QByteArray>& urls, bool reuse, const RequestHea
             curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }
     curl_multi_cleanup(multi);
-    times.wallUs = wall.nsecsElapsed() / 1000.0 / Requests;
-    times.cpuUs = (ThreadCpuUs() - cpu) / Requests;
-    times.processCpuUs = (ProcessCpuUs() - processCpu) / Requests;
-    for (const QByteArray& body : bodies)
-        times.whole = times.whole && body.endsWith("</html>\n");
-    return times;
+    bool whole = written;
+    for (qsizetype i = 0; files == nullptr && i < bodies.size(); ++i)
+        whole = whole && bodies.at(i).endsWith("</html>\n");
+    return clock.Stop(whole);
 }
 
 void BM_PlainCurl(benchmark::State& state)
 {
     const QList<QByteArray> urls = CurlUrls();
-    double processCpuUsPerRequest = 0;
     const bool reuse = state.range(0) != 0;
+    RoundTimes times;
     for (auto _ : state) {
-        const RoundTimes times = CurlRound(urls, reuse);
-        (reuse ? g_curlReusedUsPerRequest : g_curlUsPerRequest) = times.wallUs;
-        (reuse ? g_curlReusedCpuUsPerRequest : g_curlCpuUsPerRequest) = times.cpuUs;
-        processCpuUsPerRequest = times.processCpuUs;
+        times = CurlRound(urls, reuse);
         if (!times.whole)
             state.SkipWithError("a page did not arrive whole");
     }
-    state.counters["us_per_request"] = reuse ? g_curlReusedUsPerRequest : g_curlUsPerRequest;
-    state.counters["cpu_us_per_request"] = reuse ? g_curlReusedCpuUsPerRequest : g_curlCpuUsPerRequest;
-    state.counters["process_cpu_us_per_request"] = processCpuUsPerRequest;
+    state.counters["us_per_request"] = times.wallUs;
+    state.counters["cpu_us_per_request"] = times.cpuUs;
     state.SetItemsProcessed(state.iterations() * Requests);
 }
 BENCHMARK(BM_PlainCurl)->ArgName("reuseHandles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-double MedianOf(std::vector<double> values)
+void BM_HttpClientAlone(benchmark::State& state)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const QList<QString> urls = ClientUrls();
+    RoundTimes times;
+    for (auto _ : state) {
+        times = ClientRound(urls, {});
+        if (!times.whole)
+            state.SkipWithError("a request failed");
+    }
+    state.counters["us_per_request"] = times.wallUs;
+    state.counters["cpu_us_per_request"] = times.cpuUs;
+    state.SetItemsProcessed(state.iterations() * Requests);
+}
+BENCHMARK(BM_HttpClientAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The median of the values, their lowest and highest, and the middle half.
+struct Spread {
+    explicit Spread(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        low = values.front();
+        high = values.back();
+        quarter = values[n / 4];
+        threeQuarters = values[(3 * n) / 4 - (n % 4 == 0 ? 1 : 0)];
+    }
+    double median = 0, low = 0, high = 0, quarter = 0, threeQuarters = 0;
+};
+
+void PrintRatio(const char* what, const std::vector<double>& subject, const std::vector<double>& anchor,
+                double goal)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < subject.size(); ++i)
+        ratios.push_back(subject[i] / anchor[i]);
+    const Spread r(ratios);
+    std::printf("%s: %.1f us / %.1f us CPU per request: ratio %.2f (spread %.2f-%.2f, middle half %.2f-%.2f), goal "
+                "<= %.1f: %s\n",
+                what, Spread(subject).median, Spread(anchor).median, r.median, r.low, r.high, r.quarter,
+                r.threeQuarters, goal, r.median <= goal ? "met" : "not met");
 }
 
-// The control and libcurl reusing its handles, run after run in the same
-// process, alternately: the medians of the CPU of this thread per request,
-// and the ratio of each pair of runs with its spread.
+// The control, its anchor, HttpClient alone and its anchor, run after run in
+// the same process, alternately.
 void PrintInterleaved()
 {
     // DOWNLOAD_BENCH_ROUNDS sets another number of rounds (a shorter run under
     // valgrind, a longer one for a steadier median).
-    const int Rounds = std::max(1, qEnvironmentVariableIntValue("DOWNLOAD_BENCH_ROUNDS") > 0
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("DOWNLOAD_BENCH_ROUNDS") > 0
                                        ? qEnvironmentVariableIntValue("DOWNLOAD_BENCH_ROUNDS")
                                        : 9);
     Download download;
@@ -573,87 +622,108 @@ void PrintInterleaved()
     SetUpDownload(download, &ended);
     const QList<QByteArray> urls = CurlUrls();
     const QList<QString> clientUrls = ClientUrls();
-    std::vector<double> control, curl, ratios, wallRatios, curlHeaders, headerRatios, client, clientRatios;
-    for (int round = 0; round < Rounds; ++round) {
-        EngineCollection jobs = BenchJobs();
-        const RoundTimes d = DownloadRound(download, &ended, jobs);
-        const RoundTimes c = CurlRound(urls, true);
-        // (The lists are made for the round and go after it: the rounds of
-        // the others do not run beside them.)
+    QList<QString> files;
+    for (int i = 0; i < Searches; ++i)
+        files.append(ResultsPath("anchor", i));
+    std::vector<double> control, anchor, client, curl, controlWall, anchorWall;
+    QByteArray sameBytes;
+    // DOWNLOAD_BENCH_ONLY=control, anchor, client or curl runs that one alone
+    // (after one round of the control, whose headers the others send), for a
+    // profiler or strace to look at.
+    const QByteArray only = qgetenv("DOWNLOAD_BENCH_ONLY");
+    const auto runs = [&only](const char* kind) { return only.isEmpty() || only == kind; };
+    for (int round = 0; round < rounds; ++round) {
+        RoundTimes d;
+        if (runs("control") || round == 0) {
+            EngineCollection jobs = BenchJobs();
+            d = DownloadRound(download, &ended, jobs);
+        }
+        const QByteArray controlHead = KeptHead(10);
+        const QList<QByteArray> lines = ControlHeaderLines();
+        // (The lists are made for their round and go after it: the other
+        // rounds do not run beside them.)
+        RoundTimes a;
         RoundTimes h;
         {
-            const RequestHeaders headers(urls, g_server->server->HeaderLines());
-            h = CurlRound(urls, true, &headers);
+            const RequestHeaders headers(urls, lines);
+            if (runs("anchor")) {
+                a = CurlRound(urls, true, &headers, &files);
+                if (round == 0)
+                    sameBytes = KeptHead(10) == controlHead
+                                    ? QByteArray("the same")
+                                    : "NOT the same:\n" + controlHead + "against\n" + KeptHead(10);
+            }
+            if (runs("curl"))
+                h = CurlRound(urls, true, &headers);
         }
-        const QList<QByteArray> lines = g_server->server->HeaderLines();
-        const RoundTimes a = ClientRound(clientUrls, &lines);
-        if (!d.whole || !c.whole || !h.whole || !a.whole) {
+        RoundTimes c;
+        if (runs("client"))
+            c = ClientRound(clientUrls, lines);
+        if (!d.whole || !a.whole || !h.whole || !c.whole || controlHead.isEmpty()) {
             std::printf("interleaved: a run did not complete\n");
             return;
         }
         control.push_back(d.cpuUs);
-        curl.push_back(c.cpuUs);
-        ratios.push_back(d.cpuUs / c.cpuUs);
-        wallRatios.push_back(d.wallUs / c.wallUs);
-        curlHeaders.push_back(h.cpuUs);
-        headerRatios.push_back(d.cpuUs / h.cpuUs);
-        client.push_back(a.cpuUs);
-        clientRatios.push_back(a.cpuUs / c.cpuUs);
+        anchor.push_back(a.cpuUs);
+        client.push_back(c.cpuUs);
+        curl.push_back(h.cpuUs);
+        controlWall.push_back(d.wallUs);
+        anchorWall.push_back(a.wallUs);
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::sort(headerRatios.begin(), headerRatios.end());
-    std::sort(clientRatios.begin(), clientRatios.end());
-    std::printf("interleaved, %d rounds: Download %.1f us CPU per request, libcurl reusing its handles %.1f us: "
-                "ratio %.2f (spread %.2f-%.2f) CPU, %.2f wall\n",
-                Rounds, MedianOf(control), MedianOf(curl), ratios[ratios.size() / 2], ratios.front(), ratios.back(),
-                MedianOf(wallRatios));
-    // libcurl formats every request header byte by byte: the control's
-    // browser headers (about 300 bytes a request beyond libcurl's own) cost
-    // libcurl about twice the instructions of the rest of the request it
-    // builds. This baseline sends the same bytes as the control.
-    std::printf("interleaved, %d rounds: libcurl reusing its handles and sending the control's request headers "
-                "(%lld lines) %.1f us: ratio %.2f (spread %.2f-%.2f) CPU\n",
-                Rounds, static_cast<long long>(g_server->server->HeaderLines().size()), MedianOf(curlHeaders),
-                headerRatios[headerRatios.size() / 2], headerRatios.front(), headerRatios.back());
-    // The control's client asked for these same requests and nothing else:
-    // the least the control can cost, against the first baseline.
-    std::printf("interleaved, %d rounds: HttpClient alone sending the control's request headers %.1f us: "
-                "ratio %.2f (spread %.2f-%.2f) CPU against libcurl reusing its handles\n",
-                Rounds, MedianOf(client), clientRatios[clientRatios.size() / 2], clientRatios.front(),
-                clientRatios.back());
+    if (!only.isEmpty()) {
+        const std::vector<double>& alone = only == "control" ? control : only == "anchor" ? anchor
+                                                               : only == "client" ? client
+                                                                                  : curl;
+        std::printf("%s alone, %d rounds: %.1f us CPU per request\n", only.constData(), rounds,
+                    Spread(alone).median);
+        return;
+    }
+    std::printf("interleaved, %d rounds, CPU of every thread of the process (the server is another); request "
+                "bytes of the control and of libcurl: %s (%lld header lines)\n",
+                rounds, sameBytes.constData(), static_cast<long long>(ControlHeaderLines().size()));
+    PrintRatio("Download control / libcurl reusing its handles, the same bytes, one open+writev+close a search",
+               control, anchor, 1.2);
+    PrintRatio("HttpClient alone / libcurl reusing its handles, the same bytes", client, curl, 1.1);
+    PrintRatio("Download control / libcurl reusing its handles, the same bytes, no files", control, curl, 1.2);
+    const Spread wall([&] {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < controlWall.size(); ++i)
+            ratios.push_back(controlWall[i] / anchorWall[i]);
+        return ratios;
+    }());
+    std::printf("wall time, Download control / its anchor: %.2f (spread %.2f-%.2f)\n", wall.median, wall.low,
+                wall.high);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The server's process is forked first, while this one has one thread.
+    QTemporaryDir heads;
+    g_headFolder = heads.path();
+    pid_t server = -1;
+    g_port = StartServerProcess(g_headFolder, &server);
+    if (g_port == 0) {
+        std::fprintf(stderr, "the local server did not start\n");
+        return 1;
+    }
+
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("RANKWRIGHT_HOME", QFile::encodeName(home.path()));
     AppIdentity::Reset();
     g_home = &home;
-    ServerThread server;
-    g_server = &server;
+    QDir().mkpath(home.filePath(QStringLiteral("Results")));
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintInterleaved();
-    if (g_curlUsPerRequest > 0 && g_downloadUsPerRequest > 0) {
-        std::printf("per request: Download %.1f us (%.1f us CPU of the UI thread), plain libcurl %.1f us (%.1f us CPU)\n",
-                    g_downloadUsPerRequest, g_downloadCpuUsPerRequest, g_curlUsPerRequest, g_curlCpuUsPerRequest);
-        std::printf("ratio Download / plain libcurl: %.2f (wall), %.2f (CPU)\n", g_downloadUsPerRequest / g_curlUsPerRequest,
-                    g_downloadCpuUsPerRequest / g_curlCpuUsPerRequest);
-        if (g_curlReusedCpuUsPerRequest > 0)
-            std::printf("libcurl reusing its handles %.1f us (%.1f us CPU): ratio Download / it %.2f (CPU)\n",
-                        g_curlReusedUsPerRequest, g_curlReusedCpuUsPerRequest,
-                        g_downloadCpuUsPerRequest / g_curlReusedCpuUsPerRequest);
-        if (g_clientUsPerRequest > 0)
-            std::printf("HttpClient alone %.1f us (%.1f us CPU): ratio %.2f against plain libcurl\n", g_clientUsPerRequest,
-                        g_clientCpuUsPerRequest, g_clientUsPerRequest / g_curlUsPerRequest);
-    }
-    g_server = nullptr;
+
     curl_global_cleanup();
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
     return 0;
 }
