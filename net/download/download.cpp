@@ -62,8 +62,7 @@ qint32 Download::UnrunCount() const
 
 qint32 Download::RunningCount() const
 {
-    // A search whose pages are still being written is not complete yet.
-    return d->runningJobs + d->closingJobs;
+    return d->runningJobs;
 }
 
 qint32 Download::FailedCount() const
@@ -119,7 +118,6 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->ForgetFlights();
     d->groupsInFlight.clear();
     d->runningJobs = 0;
-    d->closingJobs = 0;
     d->completed.clear();
     d->completedIds.clear();
     d->abandoned = 0;

@@ -46,7 +46,6 @@
 #include <emmintrin.h>
 #endif
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -535,7 +534,7 @@ bool Download::Private::AppendResultPage(Job& s)
     const QString& path = s.job->LocalFileName();
     if (!s.results || s.results->Path() != path) {
         CloseResults(s);
-        s.results = ResultsFile::OpenForAppend(path, writer);
+        s.results = ResultsFile::OpenForAppend(path);
         if (!s.results)
             return false;
     }
@@ -554,119 +553,17 @@ bool Download::Private::CloseResults(Job& s)
     return written;
 }
 
-ResultsWriter::~ResultsWriter()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_one();
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void ResultsWriter::Post(std::function<void()> work, qint64 bytes)
-{
-    bool wake = false;
-    {
-        std::unique_lock lock(m_mutex);
-        // The pages waiting for the writer stay few, however fast they come.
-        if (m_waitingBytes > 0 && m_waitingBytes + bytes > MostWaitingBytes) {
-            if (m_waiting)
-                m_wake.notify_one();
-            m_drained.wait(lock, [this, bytes] {
-                return m_waitingBytes == 0 || m_waitingBytes + bytes <= MostWaitingBytes;
-            });
-        }
-        m_work.push_back({std::move(work), bytes});
-        m_waitingBytes += bytes;
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { Loop(); });
-        wake = m_waiting
-               && (!m_deferredWake || m_work.size() >= WakeAtPieces || m_waitingBytes >= WakeAtBytes);
-        if (m_waiting && !wake)
-            m_unwoken.store(true, std::memory_order_relaxed);
-    }
-    // A writer that is still at work takes the piece without being woken.
-    if (wake)
-        m_wake.notify_one();
-}
-
-void ResultsWriter::WakeIfWaiting()
-{
-    if (!m_unwoken.load(std::memory_order_relaxed))
-        return;
-    bool wake = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_unwoken.store(false, std::memory_order_relaxed);
-        wake = m_waiting && !m_work.empty();
-    }
-    if (wake)
-        m_wake.notify_one();
-}
-
-void ResultsWriter::Drain()
-{
-    std::unique_lock lock(m_mutex);
-    if (m_waiting && !m_work.empty()) {
-        m_unwoken.store(false, std::memory_order_relaxed);
-        m_wake.notify_one();
-    }
-    m_drained.wait(lock, [this] { return m_work.empty() && !m_busy; });
-}
-
-void ResultsWriter::Loop()
-{
-    // The writer gives way to the thread that hands it pages, whose events a
-    // person waits for: woken on a shared processor it does not push that
-    // thread aside, and it has its turn when that one waits.
-    [[maybe_unused]] const int lowered = ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        if (m_work.empty()) {
-            if (m_stop)
-                return;
-            m_waiting = true;
-            m_wake.wait(lock, [this] { return m_stop || !m_work.empty(); });
-            m_waiting = false;
-            continue;
-        }
-        Piece piece = std::move(m_work.front());
-        m_work.pop_front();
-        m_busy = true;
-        lock.unlock();
-        piece.work();
-        // What the piece held goes before the waiting hear of it.
-        piece.work = nullptr;
-        lock.lock();
-        m_busy = false;
-        m_waitingBytes -= piece.bytes;
-        m_drained.notify_all();
-    }
-}
-
 ResultsFile::~ResultsFile()
 {
-    // Nothing is handed over any more: the writer holds the file while it has work of it.
-    if (!m_finished) {
-        Write(TakeHeld());
-        Finish();
-    }
-}
-
-ResultsFile::Pages ResultsFile::TakeHeld()
-{
-    m_heldBytes = 0;
-    return std::exchange(m_held, {});
+    Close();
 }
 
 bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
 {
-    if (!Written())
+    if (m_failed)
         return false;
-    // (The pages held are handed over together: room for as many as are
-    // held at most is taken once, not again and again as they come.)
+    // (The pages held go in together: room for as many as are held at most
+    // is taken once, not again and again as they come.)
     if (m_held.isEmpty() && m_held.capacity() < MostHeldPages)
         m_held.reserve(MostHeldPages);
     m_held.append({marker, page});
@@ -676,51 +573,13 @@ bool ResultsFile::Append(const QByteArray& marker, const QByteArray& page)
     return true;
 }
 
-void ResultsFile::WriteHeld()
-{
-    if (m_held.isEmpty() || m_closing)
-        return;
-    const qint64 bytes = m_heldBytes;
-    m_handedBytes.fetch_add(bytes, std::memory_order_relaxed);
-    m_handedOver = true;
-    m_writer.Post(
-        [self = shared_from_this(), pages = TakeHeld(), bytes] {
-            self->Write(pages);
-            self->m_handedBytes.fetch_sub(bytes, std::memory_order_relaxed);
-        },
-        bytes);
-}
-
 bool ResultsFile::Close()
 {
-    if (!m_closing) {
-        m_closing = true;
-        // The writer is done with the file before it is written here.
-        if (m_handedOver)
-            m_writer.Drain();
-        Write(TakeHeld());
+    if (!m_finished) {
+        WriteHeld();
         Finish();
-    } else if (!m_closed.load(std::memory_order_acquire)) {
-        m_writer.Drain();
     }
     return Written();
-}
-
-void ResultsFile::CloseLater(std::function<void()> closed)
-{
-    m_closing = true;
-    const qint64 bytes = m_heldBytes;
-    m_handedBytes.fetch_add(bytes, std::memory_order_relaxed);
-    m_handedOver = true;
-    m_writer.Post(
-        [self = shared_from_this(), pages = TakeHeld(), bytes, closed = std::move(closed)] {
-            self->Write(pages);
-            self->Finish();
-            self->m_handedBytes.fetch_sub(bytes, std::memory_order_relaxed);
-            self->m_closed.store(true, std::memory_order_release);
-            closed();
-        },
-        bytes);
 }
 
 bool ResultsFile::Open()
@@ -728,7 +587,7 @@ bool ResultsFile::Open()
     m_opened = true;
     const QByteArray name = QFile::encodeName(m_path);
     if (m_mode == Mode::WriteOver) {
-        // Never through a link, nor into a file with other names; a pipe does not hold the writer up.
+        // Never through a link, nor into a file with other names; a pipe does not hold the control up.
         const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd >= 0) {
             struct stat st {};
@@ -750,12 +609,17 @@ bool ResultsFile::Open()
     return m_fd >= 0;
 }
 
-void ResultsFile::Write(const Pages& pages)
+void ResultsFile::WriteHeld()
 {
-    if (pages.isEmpty() || !Written())
+    if (m_held.isEmpty() || m_finished)
+        return;
+    // The pages go whatever becomes of them: a failed write fails the attempt.
+    const QList<std::pair<QByteArray, QByteArray>> pages = std::exchange(m_held, {});
+    m_heldBytes = 0;
+    if (m_failed)
         return;
     if (!m_opened && !Open()) {
-        m_failed.store(true, std::memory_order_release);
+        m_failed = true;
         return;
     }
     if (m_fd < 0)
@@ -774,7 +638,7 @@ void ResultsFile::Write(const Pages& pages)
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
-            m_failed.store(true, std::memory_order_release);
+            m_failed = true;
             break;
         }
         size_t left = static_cast<size_t>(wrote);
@@ -817,7 +681,7 @@ void ResultsFile::Finish()
         ::unlink(QFile::encodeName(m_path).constData());
 }
 
-std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path, ResultsWriter& writer)
+std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path)
 {
     // A job without a results folder has no absolute path: nothing is written
     // beside the program or into the working folder. Absolute as QFileInfo
@@ -825,14 +689,14 @@ std::shared_ptr<ResultsFile> ResultsFile::Reuse(const QString& path, ResultsWrit
     // without making a file-system entry for every search.
     if (path.isEmpty() || (path.front() != u'/' && path.front() != u':'))
         return nullptr;
-    return std::make_shared<ResultsFile>(path, Mode::WriteOver, writer);
+    return std::make_shared<ResultsFile>(path, Mode::WriteOver);
 }
 
-std::shared_ptr<ResultsFile> ResultsFile::OpenForAppend(const QString& path, ResultsWriter& writer)
+std::shared_ptr<ResultsFile> ResultsFile::OpenForAppend(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         return nullptr;
-    return std::make_shared<ResultsFile>(path, Mode::Append, writer);
+    return std::make_shared<ResultsFile>(path, Mode::Append);
 }
 
 void Download::Private::SubmitterAnswer(Job& s, const QByteArray& bytes, const QString& url)
@@ -947,5 +811,5 @@ void Download::Private::AfterPage(Job& s, bool more)
         Requeue(s);
         return;
     }
-    CompleteWhenWritten(s);
+    Complete(s, s.completion);
 }

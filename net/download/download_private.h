@@ -28,13 +28,9 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 class IDownloadView;
@@ -51,67 +47,20 @@ QString FailureText(const HttpResponse& response);
 
 } // namespace DownloadInternal
 
-// The thread that does the file work of the results files, each piece in
-// the order it was handed over, so that the control's own thread only hands
-// pages on. Started at the first piece; drains and ends when destroyed.
-class ResultsWriter {
-public:
-    ResultsWriter() = default;
-    ~ResultsWriter();
-    ResultsWriter(const ResultsWriter&) = delete;
-    ResultsWriter& operator=(const ResultsWriter&) = delete;
-
-    // Pages of more bytes than this wait for the writer only one piece at a
-    // time: past it, the hand-over waits until the writer has caught up.
-    static constexpr qint64 MostWaitingBytes = 2 * 1024 * 1024;
-
-    // Hands over a piece of work that writes bytes.
-    void Post(std::function<void()> work, qint64 bytes);
-    // Returns once every piece handed over before has been done.
-    void Drain();
-    // With deferred waking, a writer that waits is not woken by Post (unless
-    // the work waiting grows past WakeAtPieces pieces or WakeAtBytes): the
-    // thread that hands work over calls WakeIfWaiting at each pass of its
-    // event loop, so that the searches that end in one pass cost the writer
-    // one wake, not one each.
-    void SetDeferredWake(bool deferred) { m_deferredWake = deferred; }
-    void WakeIfWaiting();
-    static constexpr qsizetype WakeAtPieces = 8;
-    static constexpr qint64 WakeAtBytes = 256 * 1024;
-
-private:
-    struct Piece {
-        std::function<void()> work;
-        qint64 bytes = 0;
-    };
-    void Loop();
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_drained;
-    std::deque<Piece> m_work;
-    qint64 m_waitingBytes = 0;
-    bool m_busy = false;
-    bool m_waiting = false;
-    bool m_stop = false;
-    bool m_deferredWake = false;
-    // Work was handed over to a waiting writer without waking it.
-    std::atomic<bool> m_unwoken{false};
-    std::thread m_thread;
-};
-
-// A search's results file, written through its descriptor alone, by the
-// results writer. The file an earlier run left is written over from its
-// start rather than deleted and made again (on ext4 that costs several times
-// the writing); it is cut to what this attempt wrote when closed, or deleted
-// if the attempt wrote nothing, so that once the attempt ends the file is
-// what it would be had it been deleted at the start. Nothing reads the file
-// before its attempt ends, so it is opened at its first write, and while a
-// search's next request is under way the pages it saved before are held
-// (shared, not copied) and handed to the writer together, to go in with one
-// system call: when the file closes, when they reach MostHeldBytes or
-// MostHeldPages, or when the search waits with no request under way.
-class ResultsFile : public std::enable_shared_from_this<ResultsFile> {
+// A search's results file, written through its descriptor alone. The file
+// an earlier run left is written over from its start rather than deleted and
+// made again (on ext4 that costs several times the writing); it is cut to
+// what this attempt wrote when closed, or deleted if the attempt wrote
+// nothing, so that once the attempt ends the file is what it would be had it
+// been deleted at the start. Nothing reads the file before its attempt ends,
+// so it is opened at its first write, and while a search's next request is
+// under way the pages it saved before are held (shared, not copied) and go
+// in together, with one system call: when the file closes, when they reach
+// MostHeldBytes or MostHeldPages, or when the search waits with no request
+// under way. A search of a few pages so costs one open, one write and one
+// close, done where the pages are: handing them to a thread of its own would
+// cost more than the writing.
+class ResultsFile {
 public:
     static constexpr qint64 MostHeldBytes = 64 * 1024;
     static constexpr int MostHeldPages = 16;
@@ -121,10 +70,7 @@ public:
         Append,    // the file at the path appended to, made when missing
     };
 
-    ResultsFile(QString path, Mode mode, ResultsWriter& writer)
-        : m_path(std::move(path)), m_mode(mode), m_writer(writer)
-    {
-    }
+    ResultsFile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode) {}
     // Writes what is held and closes the file as Close does, if not closed yet.
     ~ResultsFile();
     ResultsFile(const ResultsFile&) = delete;
@@ -134,46 +80,32 @@ public:
     // Holds the marker and the page behind the pages before; false when an
     // earlier write of the file failed.
     bool Append(const QByteArray& marker, const QByteArray& page);
-    // Hands the pages held to the writer.
+    // Writes the pages held.
     void WriteHeld();
-    // Writes everything handed over and held, cuts or deletes what the
-    // earlier run left and closes the file, before returning; false when not
-    // every page went in.
+    // Writes the pages held, cuts or deletes what the earlier run left and
+    // closes the file; false when not every page went in.
     bool Close();
-    // As Close, on the writer, which then calls closed (on its own thread).
-    void CloseLater(std::function<void()> closed);
-    // After Close, or once CloseLater has called back: every page went in.
-    bool Written() const { return !m_failed.load(std::memory_order_acquire); }
-    // Pages held or handed over and not yet written.
-    qint64 HeldBytes() const { return m_heldBytes + m_handedBytes.load(std::memory_order_relaxed); }
+    // Every page written so far went in.
+    bool Written() const { return !m_failed; }
+    // Pages held and not yet written.
+    qint64 HeldBytes() const { return m_heldBytes; }
 
     // The file of a new attempt at the path, written over if an earlier run
     // left one; nullptr for a path that is not absolute.
-    static std::shared_ptr<ResultsFile> Reuse(const QString& path, ResultsWriter& writer);
+    static std::shared_ptr<ResultsFile> Reuse(const QString& path);
     // The file at the path to append to; nullptr for a path that is not absolute.
-    static std::shared_ptr<ResultsFile> OpenForAppend(const QString& path, ResultsWriter& writer);
+    static std::shared_ptr<ResultsFile> OpenForAppend(const QString& path);
 
 private:
-    using Pages = QList<std::pair<QByteArray, QByteArray>>;
-    Pages TakeHeld();
-    // On the writer (or once the writer is done with the file):
     bool Open();
-    void Write(const Pages& pages);
     void Finish();
 
     QString m_path;
     Mode m_mode;
-    ResultsWriter& m_writer;
-    // Pages not yet handed over, each behind its marker (the control's thread).
-    Pages m_held;
+    // Pages not yet written, each behind its marker.
+    QList<std::pair<QByteArray, QByteArray>> m_held;
     qint64 m_heldBytes = 0;
-    bool m_handedOver = false;
-    bool m_closing = false;
-    std::atomic<qint64> m_handedBytes{0};
-    std::atomic<bool> m_failed{false};
-    // CloseLater's work is done.
-    std::atomic<bool> m_closed{false};
-    // The writer's.
+    bool m_failed = false;
     int m_fd = -1;
     bool m_opened = false;
     bool m_finished = false;
@@ -227,9 +159,6 @@ public:
         // The results file, from the start of an attempt (or its first saved
         // page) to the attempt's end: one open per search, not one per page.
         std::shared_ptr<ResultsFile> results;
-        // The search has its last page and waits for its results file to
-        // close before its completion is announced.
-        bool closing = false;
         // The status of the search's completion line: "Completed", or what
         // ended its paging before the depth asked.
         QString completion = QStringLiteral("Completed");
@@ -274,12 +203,6 @@ public:
     // A search whose paging ended before the depth asked on a page that is
     // not the last of the results: the trace and its completion line say so.
     void NoteShortPaging(Job& s, const QString& key);
-    // Completes the search once the writer has closed its results file.
-    void CompleteWhenWritten(Job& s);
-    // Completes at once the searches whose results files are closing.
-    void FinishClosings();
-    // Completes a search whose results file the writer has closed.
-    void CompleteClosed(Job& s);
     void AttemptFailed(Job& s, const QString& description, bool final = false);
     bool FallBackToStoredPattern(Job& s, const QString& description);
     void SkipEngine(const QString& engine, const QString& text);
@@ -293,7 +216,7 @@ public:
     // Closes the job's results file; false when its held pages could not all be written.
     static bool CloseResults(Job& s);
     // A search that waits with no request under way holds no pages: they go
-    // to the writer (a failure there fails its next save or its end).
+    // into its file (a failure there fails its next save or its end).
     static void WriteHeldPages(Job& s)
     {
         if (s.results && !s.stepOpen)
@@ -380,7 +303,4 @@ public:
     qint32 abandoned = 0;
     // The requests sent, by method and address (SentRequests joins them).
     QList<std::pair<QByteArray, QString>> sent;
-    qint32 closingJobs = 0;
-    // Last: it finishes the work handed to it before the rest goes.
-    ResultsWriter writer;
 };

@@ -13,7 +13,6 @@
 #include "platform/trace_log.h"
 #include "services/compat.h"
 
-#include <QAbstractEventDispatcher>
 #include <QDateTime>
 
 namespace {
@@ -38,13 +37,6 @@ Download::Private::Private(Download& owner) : q(owner)
     connect(&wake, &QTimer::timeout, this, [this] { q.Poll(); });
     connect(&http, &HttpClient::RequestFinished, this,
             [this](qint64 id, const HttpResponse& response) { OnFinished(id, response); });
-    // The writer is woken once per pass of this thread's event loop, when
-    // that pass handed it work (a pass that waits, or one that does not).
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
-        writer.SetDeferredWake(true);
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { writer.WakeIfWaiting(); });
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { writer.WakeIfWaiting(); });
-    }
     rng.seed(QRandomGenerator::global()->generate());
     pacer.SetRandomSource([this](quint32 bound) { return Random(bound); });
 }
@@ -318,64 +310,6 @@ void Download::Private::Complete(Job& s, const QString& status)
     emit q.StatusChanged();
 }
 
-void Download::Private::CompleteWhenWritten(Job& s)
-{
-    if (!s.results) {
-        Complete(s, s.completion);
-        return;
-    }
-    // The writer closes the file while the control goes on with other
-    // searches; the search's step ends now, its completion is announced once
-    // the file is closed (or when the run ends, whichever comes first).
-    EndStep(s, true);
-    s.closing = true;
-    ++closingJobs;
-    const quint64 serial = runSerial;
-    s.results->CloseLater([this, serial, id = s.id] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial, id] {
-                if (serial != runSerial)
-                    return;
-                const auto found = jobs.find(id);
-                if (found == jobs.end() || !found->closing)
-                    return;
-                CompleteClosed(*found);
-                if (Alive(serial))
-                    Schedule();
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void Download::Private::CompleteClosed(Job& s)
-{
-    s.closing = false;
-    --closingJobs;
-    Complete(s, s.completion);
-}
-
-void Download::Private::FinishClosings()
-{
-    if (closingJobs == 0)
-        return;
-    const quint64 serial = runSerial;
-    writer.Drain();
-    QList<QString> ids;
-    for (auto it = jobs.cbegin(); it != jobs.cend(); ++it) {
-        if (it->closing)
-            ids.append(it.key());
-    }
-    for (const QString& id : std::as_const(ids)) {
-        const auto found = jobs.find(id);
-        if (found == jobs.end() || !found->closing)
-            continue;
-        CompleteClosed(*found);
-        if (serial != runSerial || state == State::Idle || ending)
-            return;
-    }
-}
-
 void Download::Private::AttemptFailed(Job& s, const QString& description, bool final)
 {
     const quint64 serial = runSerial;
@@ -490,10 +424,6 @@ void Download::Private::SkipEngine(const QString& engine, const QString& text)
 
 void Download::Private::EndRunNow(bool success)
 {
-    if (ending || state == State::Idle)
-        return;
-    // Searches whose pages are all saved are announced as completed first.
-    FinishClosings();
     if (ending || state == State::Idle)
         return;
     ending = true;

@@ -294,7 +294,7 @@ void Download::Private::StartPage(Job& s)
         CloseResults(s);
         if (q.m_SearchType == SearchKind::Reporter
             && !(job->PatternRunInProgress() && q.m_ParsingStage == Stage::Patterns))
-            s.results = ResultsFile::Reuse(job->LocalFileName(), writer);
+            s.results = ResultsFile::Reuse(job->LocalFileName());
     }
 
     const QString request = job->SearchURL();

@@ -225,7 +225,6 @@ TEST(EnginePacerTest, EveryEngineKeepsItsOwnStateAmongManyAndAResetForgetsThem)
 // in the working folder, whatever it looks like.
 TEST(ResultsFileTest, ANewAttemptsFileIsMadeOnlyForAnAbsolutePath)
 {
-    ResultsWriter writer;
     struct Case {
         const char* path;
         bool made;
@@ -239,7 +238,7 @@ TEST(ResultsFileTest, ANewAttemptsFileIsMadeOnlyForAnAbsolutePath)
     for (const Case& c : cases) {
         const QString path = QString::fromLatin1(c.path);
         ASSERT_EQ(QFileInfo(path).isAbsolute(), c.made) << c.path;
-        EXPECT_EQ(ResultsFile::Reuse(path, writer) != nullptr, c.made) << c.path;
+        EXPECT_EQ(ResultsFile::Reuse(path) != nullptr, c.made) << c.path;
     }
 }
 

@@ -688,9 +688,8 @@ TEST_F(DownloadRunTest, EachRequestCarriesTheSearchsHeadersWithItsOwnReferer)
                                  QStringLiteral("GET ") + third}));
 }
 
-// The pages of a search are written while the control goes on with others,
-// but a completion is announced only once every page is in the file, also
-// for a search still being written when the run is cancelled.
+// A completion is announced only once every page is in the file, also for a
+// search that got its last page just before the run is cancelled.
 TEST_F(DownloadRunTest, ACompletionIsAnnouncedOnlyOnceEveryPageIsInTheResultsFile)
 {
     QHash<QString, qsizetype> pagesAtAnnouncement;
@@ -724,8 +723,8 @@ TEST_F(DownloadRunTest, ACompletionIsAnnouncedOnlyOnceEveryPageIsInTheResultsFil
     check(jobs);
 
     // Two searches of one page at a time: the third starts as soon as the
-    // first has its page, while that page is still being written; the cancel
-    // there ends the run, and the first search is announced as completed.
+    // first has its page; the cancel there ends the run, and the first search
+    // is announced as completed.
     pagesAtAnnouncement.clear();
     m_download.SetMaxSimulDownloads(2);
     int started = 0;
