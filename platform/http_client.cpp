@@ -158,8 +158,11 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     // redirect go with the next; the cookies handed in belong to the request's host.
     if (!prepared)
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    // A handle of an earlier transfer forgets that transfer's cookies.
-    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    // A handle of an earlier transfer forgets that transfer's cookies (one
+    // whose transfer neither handed in cookies nor met any holds none).
+    if (handle.cookiesHeld)
+        curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    transfer->cookiesHeld = !request.cookies.isEmpty();
     const QString host = request.cookies.isEmpty() ? QString() : QUrl(request.url).host();
     for (const QString& entry : request.cookies) {
         for (const QString& part : entry.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -287,8 +290,11 @@ std::pair<HttpClient::Private::PooledHandle, bool> HttpClient::Private::TakeHand
         }
     }
     if (pool.isEmpty())
-        return {PooledHandle{curl_easy_init(), NotPlain}, false};
+        return {PooledHandle{curl_easy_init(), NotPlain, -1, -1, false}, false};
     CURL* easy = pool.takeLast().easy;
+    // The cookie engine goes off before the reset: libcurl 7.88's reset drops
+    // its list of cookie files without freeing it.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<const char*>(nullptr));
     curl_easy_reset(easy);
     return {PooledHandle{easy, NotPlain}, false};
 }
@@ -504,8 +510,12 @@ HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer,
     long redirects = 0;
     curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
     response.redirectCount = int(redirects);
+    // The cookie engine holds what was handed in and what the answers set
+    // (on every hop of a redirect): nothing when neither was.
+    transfer->cookiesHeld = transfer->cookiesHeld || !response.setCookies.isEmpty();
     curl_slist* cookies = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &cookies) == CURLE_OK && cookies != nullptr) {
+    if (transfer->cookiesHeld && curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &cookies) == CURLE_OK
+        && cookies != nullptr) {
         for (curl_slist* item = cookies; item != nullptr; item = item->next)
             response.cookieJar.append(QString::fromUtf8(item->data));
         curl_slist_free_all(cookies);
@@ -669,7 +679,8 @@ void HttpClient::Private::Release(Transfer* transfer)
         curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, nullptr);
         curl_easy_setopt(transfer->easy, CURLOPT_ERRORBUFFER, nullptr);
         curl_easy_setopt(transfer->easy, CURLOPT_HTTPHEADER, nullptr);
-        pool.append({transfer->easy, transfer->kind, transfer->timeoutMs, transfer->connectTimeoutMs});
+        pool.append({transfer->easy, transfer->kind, transfer->timeoutMs, transfer->connectTimeoutMs,
+                     transfer->cookiesHeld});
     } else {
         curl_easy_cleanup(transfer->easy);
     }

@@ -49,6 +49,9 @@ public:
         int kind = -1;
         long timeoutMs = -1;
         long connectTimeoutMs = -1;
+        // The handle's cookie engine may hold cookies (handed in, or set by an
+        // answer): the next transfer on it clears them first.
+        bool cookiesHeld = false;
         HttpRequest request;
         IHttpXComNotify* notify = nullptr;
         HttpResponse response;
@@ -86,6 +89,8 @@ public:
         // The time-outs of its last transfer (-1: none set).
         long timeoutMs = -1;
         long connectTimeoutMs = -1;
+        // Its cookie engine may hold cookies of its last transfer.
+        bool cookiesHeld = true;
     };
 
     explicit Private(HttpClient* owner)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <atomic>
 #include <vector>
 
 
@@ -97,6 +98,8 @@ HeldWrites& HeldFiles()
     static HeldWrites held;
     return held;
 }
+
+std::atomic<quint64> g_saves{0};
 
 } // namespace
 
@@ -268,13 +271,23 @@ bool IniFile::Save() const
         else
             held.files.push_back(*this);
         ReadCache().remove(m_path);
+        g_saves.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
     return SaveNow();
 }
 
+quint64 IniFile::SaveCount()
+{
+    return g_saves.load(std::memory_order_relaxed);
+}
+
 bool IniFile::SaveNow() const
 {
+    // Counted once the file is written (or the save gave up).
+    struct Counted {
+        ~Counted() { g_saves.fetch_add(1, std::memory_order_relaxed); }
+    } counted;
     m_saveError.clear();
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath())) {

@@ -115,6 +115,9 @@ public:
     // Loads, replaces the section and saves in one atomic write.
     static bool WriteSection(const QString& path, const QString& section,
                              const QList<std::pair<QString, QString>>& keys);
+    // Grows whenever this process saves a file or holds a save (from any
+    // thread): a value read before may read differently now.
+    static quint64 SaveCount();
 
 private:
     // Writes the file now, whatever holds are open.

@@ -378,6 +378,10 @@ TEST_F(HttpClientTest, CookiesGoInAndComeOut)
               QStringList({QStringLiteral("session=abc123; Path=/"), QStringLiteral("theme=dark; Path=/")}));
     ASSERT_EQ(response.cookieJar.size(), 2);
     EXPECT_TRUE(response.cookieJar.join(QLatin1Char('\n')).contains(QLatin1String("\tsession\tabc123")));
+    // The next request, on the handle that met them, carries none of them.
+    response = Run(Get(QStringLiteral("/cookies/echo")));
+    EXPECT_FALSE(response.body.contains("session")) << response.body.constData();
+    EXPECT_TRUE(response.cookieJar.isEmpty());
 
     // A cookie set on one hop goes with the next hop of a followed redirect.
     request = Get(QStringLiteral("/redirect/cookie"));
