@@ -229,7 +229,8 @@ void ReportWriter::Compile(const Node& block, const void* space, ReportProgram& 
         ReportProgram::Step step;
         step.node = &node;
         step.child = place++;
-        switch (node.NodeType()) {
+        step.type = node.NodeType();
+        switch (step.type) {
         case Node::RepeatNode:
         case Node::AlternateNode:
         case Node::ExistsNode:
@@ -237,8 +238,13 @@ void ReportWriter::Compile(const Node& block, const void* space, ReportProgram& 
         case Node::ReplaceNode:
             // A directive the report leaves to the row, with no link class
             // to add, writes the row's field when the row has it.
-            if (space && node.LinkClass().isEmpty() && ReplaceCodeOf(node, space) == NotAnswered)
-                step.op = Op::RowField;
+            if (space) {
+                step.code = ReplaceCodeOf(node, space);
+                if (step.code >= 0)
+                    step.op = Op::Tag;
+                else if (node.LinkClass().isEmpty())
+                    step.op = Op::RowField;
+            }
             break;
         case Node::IfNode:
             if (space) {
@@ -364,6 +370,10 @@ void ReportWriter::ProcessChildren(const Node& parent, ReportOutput* out)
                 }
             }
             break;
+        case Op::Tag:
+            quiet = false;
+            ReplaceDirective(*step.node, out, step.code);
+            continue;
         case Op::If:
             quiet = false;
             RunIf(step, out);
@@ -372,7 +382,7 @@ void ReportWriter::ProcessChildren(const Node& parent, ReportOutput* out)
             break;
         }
         quiet = false;
-        ProcessNode(*step.node, step.node->NodeType(), out);
+        ProcessNode(*step.node, step.type, out);
     }
 }
 
@@ -392,10 +402,17 @@ void ReportWriter::ProcessRepeatNode(Node& node, ReportOutput* out)
 
 QString ReportWriter::ProcessReplaceNode(const Node& node, ReportOutput* out)
 {
+    return ReplaceDirective(node, out, Node::NoCode);
+}
+
+QString ReportWriter::ReplaceDirective(const Node& node, ReportOutput* out, qint32 code)
+{
     try {
         QString value;
         const QString& name = node.Name();
-        if (!AnswerReplace(node, out, value)) {
+        const bool answered = code == Node::NoCode ? AnswerReplace(node, out, value)
+                                                   : code >= 0 && ReplaceTagAt(code, node, out, value);
+        if (!answered) {
             const ReportRow* row = CurrentRow();
             // Rows of one block carry their fields in one order and under
             // one set of names: the field found for this directive in the

@@ -303,6 +303,9 @@ private:
     // An if block of a program: its condition answered through its code,
     // its children walked when it holds.
     void RunIf(const ReportProgram::Step& step, ReportOutput* out);
+    // ProcessReplaceNode with the report's code of the directive when the
+    // caller has it (Node::NoCode: found through AnswerReplace).
+    QString ReplaceDirective(const Node& node, ReportOutput* out, qint32 code);
     // An alternate directive's value for the current row, or nullptr when it
     // names no known alternation; WriteAlternateNode writes it without a copy.
     const QString* AlternateValue(const Node& node);
