@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -606,28 +607,67 @@ QString CReportsTrendReport::DetailLinkCell(const TrendHistory::StoredDay& day)
 // ---------------------------------------------------------------------------
 // Tags
 
+namespace {
+
+// The codes of the report's tags (ReportWriter::CodeSpace): a name's place in the list.
+const char CodeSpaceOfTrend = 0;
+
+const QLatin1String TrendTagNames[] = {
+    QLatin1String("REPORTNAME"),   QLatin1String("ENGINELINK"),    QLatin1String("ENGINEBULLETIN"),
+    QLatin1String("ERRORMESSAGE"), QLatin1String("ENGINEKEYLIST"), QLatin1String("JUMPLIST"),
+};
+enum TrendTag { ReportNameTag, EngineLinkTag, EngineBulletinTag, ErrorMessageTag, EngineKeyListTag, JumpListTag };
+
+} // namespace
+
+const void* CReportsTrendReport::CodeSpace() const
+{
+    return &CodeSpaceOfTrend;
+}
+
+qint32 CReportsTrendReport::ReplaceTagCode(const QString& name) const
+{
+    for (qint32 i = 0; i < static_cast<qint32>(std::size(TrendTagNames)); ++i) {
+        if (name == TrendTagNames[i])
+            return i;
+    }
+    return NotAnswered;
+}
+
 bool CReportsTrendReport::ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value)
 {
+    return ReplaceTagAt(ReplaceTagCode(name), node, out, value);
+}
+
+bool CReportsTrendReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
+{
     (void)node;
-    if (name == QLatin1String("REPORTNAME")) {
+    switch (code) {
+    case ReportNameTag:
         value = HtmlText(ReportNameText());
-    } else if (name == QLatin1String("ENGINELINK")) {
+        break;
+    case EngineLinkTag:
         value = RankingReportTexts::EngineLink(RowText(QStringLiteral("EngineName")));
-    } else if (name == QLatin1String("ENGINEBULLETIN")) {
+        break;
+    case EngineBulletinTag:
         value = RankingReportTexts::EngineBulletin(RowText(QStringLiteral("EngineName")), Suppressed());
-    } else if (name == QLatin1String("ERRORMESSAGE")) {
+        break;
+    case ErrorMessageTag:
         value = m_History && m_History->Corrupted()
                     ? HtmlText(CommonModule::GetLocalizedString(
                           9332, QStringLiteral("History file is corrupted. Unable to generate Trend Report.  "
                                                "Recommendation: Create a New Mission so a new History file will be "
                                                "built or restore file AND Mission file from a backup.")))
                     : QString();
-    } else if (name == QLatin1String("ENGINEKEYLIST")) {
+        break;
+    case EngineKeyListTag:
         value = EngineKeyList();
-    } else if (name == QLatin1String("JUMPLIST")) {
+        break;
+    case JumpListTag:
         JumpList(out);
         value.clear();
-    } else {
+        break;
+    default:
         return false;
     }
     return true;

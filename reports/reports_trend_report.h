@@ -83,6 +83,11 @@ protected:
     void PrepareReport() override;
     bool RepeatBlock(const QString& name, Node& node, ReportOutput& out) override;
     bool ReplaceTag(const QString& name, const Node& node, ReportOutput* out, QString& value) override;
+    // The report's tags by code, so that the walk leaves every other
+    // directive to the row without asking for it by name.
+    const void* CodeSpace() const override;
+    qint32 ReplaceTagCode(const QString& name) const override;
+    bool ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value) override;
     void AfterReportClosed() override;
 
 private:
