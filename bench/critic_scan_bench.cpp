@@ -1,20 +1,24 @@
-// The page analysis's HTML scan and word stage over one document of about
-// 1 MB, beside gumbo merely parsing the same bytes:
+// The page analysis's HTML scan and word stage, beside gumbo merely parsing
+// the same bytes:
 // - "real": the nine saved result pages of the real engines (tests/fixtures/serp/)
 //   one after another (each page's "</html>" left out, since it ends the scan),
 //   as the page loader hands them over;
 // - "inline": a synthetic page of dense inline tags;
-// each with a 1-word and a 3-word phrase. Then the hostile pages of the scan's
-// tests, each as a ratio to the real page's time per MB. At its end the program
-// runs them side by side (interleaved, medians of CPU time) and prints MB/s,
-// the ratio to gumbo and the rise of the process's peak resident memory
-// during one scan (VmHWM, reset through /proc/self/clear_refs before it).
+// each with a 1-word and a 3-word phrase, at 100 KB, 1 MB and 10 MB. Then the
+// hostile pages of the scan's tests (1 MB), each as a ratio to the real page's
+// time per MB, and a 20 MB local page read from its file by the page loader
+// and scanned. At its end the program runs them side by side (interleaved
+// rounds, CPU time) and prints, as median (lowest-highest): MB/s, gumbo's time
+// over the scan's, the time per MB against the 100 KB page's (linear growth
+// stays near 1), and the rise of the process's peak resident memory during one
+// scan over the page's bytes (VmHWM, reset through /proc/self/clear_refs).
 #include "core/html_char_encoding.h"
 #include "critic/critic_analyzer.h"
 #include "critic/critic_area_types.h"
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include <functional>
 #include <gumbo.h>
 #include <malloc.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,37 +40,37 @@ QString LoadedAsTheLoaderDoes(const QString& text)
     return modHTMLCharEncoding::DecodeEntities(loaded);
 }
 
-QString RealPagesText()
+QString RealPagesText(qsizetype size = PageSize)
 {
-    const char* const names[] = {"bing/page1",       "bing/page2",       "bing/page3",
-                                 "duckduckgo/page1", "duckduckgo/page2", "duckduckgo/page3",
+    // The smallest first, so that the 100 KB page is two whole pages.
+    const char* const names[] = {"duckduckgo/page1", "duckduckgo/page2", "duckduckgo/page3",
+                                 "bing/page1",       "bing/page2",       "bing/page3",
                                  "google/page1",     "google/page2",     "google/page3"};
     QString all;
-    while (all.size() < PageSize) {
-        for (const char* name : names) {
-            QFile file(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/../tests/fixtures/serp/pages/%1.html")
-                           .arg(QLatin1StringView(name)));
-            if (!file.open(QIODevice::ReadOnly))
-                return {};
-            QString page = QString::fromUtf8(file.readAll());
-            page.remove(QStringLiteral("</html>"), Qt::CaseInsensitive);
-            all += page;
-        }
+    for (int next = 0; all.size() < size; next = (next + 1) % 9) {
+        QFile file(QStringLiteral(RANKWRIGHT_BUILD_DATA_DIR "/../tests/fixtures/serp/pages/%1.html")
+                       .arg(QLatin1StringView(names[next])));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QString page = QString::fromUtf8(file.readAll());
+        page.remove(QStringLiteral("</html>"), Qt::CaseInsensitive);
+        all += page;
     }
     return all + QStringLiteral("</html>");
 }
 
-QString Repeated(const QString& unit)
+QString Repeated(const QString& unit, qsizetype size = PageSize)
 {
-    return unit.repeated((PageSize + unit.size() - 1) / unit.size());
+    return unit.repeated((size + unit.size() - 1) / unit.size());
 }
 
-QString InlinePageText()
+QString InlinePageText(qsizetype size = PageSize)
 {
     return QStringLiteral("<html><head><title>word text more</title></head><body>") +
            Repeated(QStringLiteral("<p><b>word</b> <i>text</i><span class=\"s\">more</span><em>word</em> "
                                    "<a href=\"/p/1.html\">text more</a><br><font color=\"#333\">word text</font>"
-                                   "<td>more</td><strong>text</strong></p>\r\n")) +
+                                   "<td>more</td><strong>text</strong></p>\r\n"),
+                    size) +
            QStringLiteral("</body></html>");
 }
 
@@ -234,38 +239,127 @@ qint64 PeakRiseKb(const std::function<void()>& work)
     return StatusKb("VmHWM:") - before;
 }
 
-void PrintSideBySide()
+// The median of values and their spread (lowest and highest), as text.
+std::string MedianAndSpread(std::vector<double> values, const char* format)
+{
+    std::sort(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, format, values[values.size() / 2], values.front(), values.back());
+    return text;
+}
+
+// One page scanned beside gumbo, round after round.
+struct SideBySide {
+    std::vector<double> scan, gumbo, timesGumbo, peakOverPage;
+
+    void Run(const BenchPage& page, const QString& phrase, int rounds)
+    {
+        const double kb = double(page.bytes.size()) / 1024.0;
+        for (int round = 0; round < rounds; ++round) {
+            const double s = TimeOf([&] { benchmark::DoNotOptimize(ScanAndWords(page, phrase)); });
+            const double g = TimeOf([&] { benchmark::DoNotOptimize(GumboParse(page.bytes)); });
+            scan.push_back(s);
+            gumbo.push_back(g);
+            timesGumbo.push_back(g / s);
+            if (round < 3) {
+                const qint64 peak = PeakRiseKb([&] { benchmark::DoNotOptimize(ScanAndWords(page, phrase)); });
+                peakOverPage.push_back(double(peak) / kb);
+            }
+        }
+    }
+    double SecondsPerMb(qsizetype bytes) const { return Median(scan) / (double(bytes) / 1e6); }
+};
+
+void PrintLine(const char* label, const BenchPage& page, int words, const SideBySide& side, double basePerMb)
+{
+    const double mb = double(page.bytes.size()) / 1e6;
+    std::vector<double> perMb;
+    for (const double s : side.scan)
+        perMb.push_back((s / mb) / basePerMb);
+    std::printf("%-16s %d-word %6.2f MB  scan %7.1f MB/s  gumbo %5.1f MB/s  gumbo/scan %s  time/MB %s  "
+                "peak/page %s\n",
+                label, words, mb, mb / Median(side.scan), mb / Median(side.gumbo),
+                MedianAndSpread(side.timesGumbo, "%5.1fx (%.1f-%.1f)").c_str(),
+                MedianAndSpread(perMb, "x%.2f (%.2f-%.2f)").c_str(),
+                MedianAndSpread(side.peakOverPage, "%.2f (%.2f-%.2f)").c_str());
+}
+
+// The real and inline pages at 100 KB, 1 MB and 10 MB; time per MB against the 100 KB page's.
+void PrintSizes()
+{
+    std::printf("\nby size (CPU time, interleaved rounds: 9, 5 at 10 MB; peak = rise of VmHWM in one scan "
+                "over the page's bytes, 3 rounds):\n");
+    for (const bool real : {true, false}) {
+        for (const int words : {1, 3}) {
+            double basePerMb = 0;
+            for (const qsizetype size : {qsizetype(100) * 1024, qsizetype(1024) * 1024, qsizetype(10) * 1024 * 1024}) {
+                const BenchPage page = real ? MakePage("real", RealPagesText(size), true)
+                                            : MakePage("inline", InlinePageText(size), false);
+                SideBySide side;
+                side.Run(page, PhraseFor(page, words), size > 4 * 1024 * 1024 ? 5 : 9);
+                if (basePerMb == 0)
+                    basePerMb = side.SecondsPerMb(page.bytes.size());
+                PrintLine(page.name, page, words, side, basePerMb);
+            }
+        }
+    }
+}
+
+// The hostile pages, each against the real page's time per MB.
+void PrintHostile()
 {
     const std::vector<BenchPage>& pages = Pages();
-    std::printf("\nside by side (CPU time, medians of 7 interleaved rounds; peak = rise of VmHWM in one scan):\n");
-    double plainPerMb = 0;
-    for (size_t p = 0; p < pages.size(); ++p) {
-        const BenchPage& page = pages[p];
-        const double mb = double(page.bytes.size()) / 1e6;
-        for (const int words : {1, 3}) {
-            if (p >= 2 && words == 3)
-                break; // the hostile pages with the 1-word phrase only
-            const QString phrase = PhraseFor(page, words);
-            std::vector<double> scan;
-            std::vector<double> gumbo;
-            for (int round = 0; round < 7; ++round) {
-                scan.push_back(TimeOf([&] { benchmark::DoNotOptimize(ScanAndWords(page, phrase)); }));
-                gumbo.push_back(TimeOf([&] { benchmark::DoNotOptimize(GumboParse(page.bytes)); }));
-            }
-            const double s = Median(scan);
-            const double g = Median(gumbo);
-            const qint64 scanPeak = PeakRiseKb([&] { benchmark::DoNotOptimize(ScanAndWords(page, phrase)); });
-            const qint64 gumboPeak = PeakRiseKb([&] { benchmark::DoNotOptimize(GumboParse(page.bytes)); });
-            if (p == 0 && words == 1)
-                plainPerMb = s / mb;
-            std::printf("%-16s %d-word  %5.2f MB  scan %7.1f MB/s  gumbo %6.1f MB/s  scan/gumbo time %5.2f  "
-                        "peak scan %6lld kB gumbo %6lld kB",
-                        page.name, words, mb, mb / s, mb / g, s / g, static_cast<long long>(scanPeak),
-                        static_cast<long long>(gumboPeak));
-            if (p >= 2 && plainPerMb > 0)
-                std::printf("  time/MB x%.2f of real", (s / mb) / plainPerMb);
-            std::printf("\n");
+    std::printf("\nhostile pages (1-word phrase, 5 interleaved rounds; time/MB against the 1 MB real page's):\n");
+    SideBySide real;
+    real.Run(pages[0], PhraseFor(pages[0], 1), 5);
+    const double basePerMb = real.SecondsPerMb(pages[0].bytes.size());
+    for (size_t p = 2; p < pages.size(); ++p) {
+        SideBySide side;
+        side.Run(pages[p], PhraseFor(pages[p], 1), 5);
+        PrintLine(pages[p].name, pages[p], 1, side, basePerMb);
+    }
+}
+
+// A 20 MB local page as the analysis reads it: loaded from its file by the
+// page loader, scanned and closed; the peak's rise over the file's bytes.
+void PrintLocalPage()
+{
+    std::printf("\n20 MB local page, loaded from its file and scanned (3 rounds):\n");
+    for (const bool real : {true, false}) {
+        const QByteArray bytes = (real ? RealPagesText(20 * 1024 * 1024) : InlinePageText(20 * 1024 * 1024)).toUtf8();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return;
+        file.close();
+        const QString phrase = QString::fromLatin1(real ? Phrases[0] : InlinePhrases[0]);
+        const auto loadAndScan = [&] {
+            CCriticAnalyzer analyzer;
+            analyzer.SetSearchPhrase(phrase);
+            analyzer.Documents().SetSearchWords(phrase);
+            CCriticDocument& doc = *analyzer.Documents().NewDocument(CriticDocumentType::TopXX);
+            QString text;
+            qint32 length = 0;
+            double modified = 0;
+            analyzer.LoadPageText(path, text, length, modified);
+            analyzer.SetPageText(text);
+            text.clear();
+            analyzer.ParseMainLoop(doc);
+            analyzer.ParseString(doc, QString(), CriticArea::BodyText, true);
+            benchmark::DoNotOptimize(doc.WordCount());
+        };
+        std::vector<double> peak;
+        std::vector<double> seconds;
+        for (int round = 0; round < 3; ++round) {
+            peak.push_back(double(PeakRiseKb(loadAndScan)) / (double(bytes.size()) / 1024.0));
+            const double start = CpuSeconds();
+            loadAndScan();
+            seconds.push_back(CpuSeconds() - start);
         }
+        std::printf("%-16s %6.2f MB  load+scan %7.1f MB/s  peak/page %s (%.0f MB)\n", real ? "real" : "inline",
+                    double(bytes.size()) / 1e6, double(bytes.size()) / 1e6 / Median(seconds),
+                    MedianAndSpread(peak, "%.2f (%.2f-%.2f)").c_str(), Median(peak) * double(bytes.size()) / 1e6);
     }
 }
 
@@ -293,6 +387,8 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintSideBySide();
+    PrintSizes();
+    PrintHostile();
+    PrintLocalPage();
     return 0;
 }
