@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstring>
 
 // Comparing text without regard to letter case, the same on every machine:
@@ -20,10 +21,11 @@ inline char16_t UpperUnit(char16_t unit)
     return QChar::toUpper(unit);
 }
 
-// The text with every code unit mapped to upper case.
-inline QString ToUpper(QStringView text)
+// The text with every code unit mapped to upper case, written over result
+// (whose room is reused when it is the only holder of its text).
+inline void ToUpper(QStringView text, QString& result)
 {
-    QString result(text.size(), Qt::Uninitialized);
+    result.resize(text.size());
     char16_t* out = reinterpret_cast<char16_t*>(result.data());
     const char16_t* in = text.utf16();
     const qsizetype n = text.size();
@@ -45,6 +47,13 @@ inline QString ToUpper(QStringView text)
     }
     for (; i < n; ++i)
         out[i] = UpperUnit(in[i]);
+}
+
+// The text with every code unit mapped to upper case.
+inline QString ToUpper(QStringView text)
+{
+    QString result;
+    ToUpper(text, result);
     return result;
 }
 
@@ -57,6 +66,48 @@ inline QString ToUpper(const QString& text)
             return ToUpper(QStringView(text));
     }
     return text;
+}
+
+// Where needle (already upper-cased unit for unit) first stands in the text
+// at or after from, each unit of the text read upper-cased; -1 when nowhere.
+// The same answer as a search of ToUpper(text), without the copy.
+template <typename Needle>
+inline qsizetype IndexOfUpperIn(QStringView text, const Needle& needle, qsizetype from)
+{
+    const qsizetype n = needle.size();
+    const qsizetype last = text.size() - n;
+    if (n == 0)
+        return from <= text.size() ? std::max<qsizetype>(from, 0) : -1;
+    const auto unitOf = [&needle](qsizetype k) -> char16_t { return QChar(needle[k]).unicode(); };
+    const char16_t first = unitOf(0);
+    // Upper-casing takes no other unit to plain ASCII that is no letter: such
+    // a first unit is sought by the fast search for itself.
+    const bool onlyItself = first < 0x80 && !(first >= u'A' && first <= u'Z');
+    for (qsizetype i = std::max<qsizetype>(from, 0); i <= last; ++i) {
+        if (onlyItself) {
+            i = text.indexOf(QChar(first), i);
+            if (i < 0 || i > last)
+                return -1;
+        } else if (UpperUnit(text[i].unicode()) != first) {
+            continue;
+        }
+        qsizetype k = 1;
+        while (k < n && UpperUnit(text[i + k].unicode()) == unitOf(k))
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
+// As above for a needle of upper-case ASCII.
+inline qsizetype IndexOfUpper(QStringView text, QLatin1StringView needle, qsizetype from = 0)
+{
+    return IndexOfUpperIn(text, needle, from);
+}
+inline qsizetype IndexOfUpper(QStringView text, QStringView needle, qsizetype from = 0)
+{
+    return IndexOfUpperIn(text, needle, from);
 }
 
 // Negative, zero or positive as a sorts before, equal to or after b.

@@ -238,7 +238,8 @@ private:
     struct ScanChunk;
     bool ReadChunk(ScanChunk& chunk);
     void Flush(CCriticDocument& doc);
-    void CollectRun(CCriticDocument& doc, const QString& run);
+    void CollectRun(CCriticDocument& doc, QStringView run);
+    bool BackgroundKept() const { return m_oBgColorStack && !m_oBgColorStack->IsEmpty(); }
     void ScanComment(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanHeadingStart(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chunk);
@@ -259,8 +260,8 @@ private:
     bool m_bInAnchor = false;
     bool m_bInHeading = false;
     QString m_sHeadingEndTag;
-    QString m_sPageUpper;           // the page upper-cased unit for unit, for the scan's tests
     HiddenColourReading m_pending;  // the colour check's reading of m_sPendingText
+    bool m_pendingHasTag = false;   // m_sPendingText holds a "<"
     struct PageSearch {
         qsizetype from = -1;
         qsizetype at = -1;

@@ -1,8 +1,14 @@
 // The hidden-colour check and the capitals check of the HTML scan.
 #include "critic/critic_analyzer.h"
 
+#include "core/case_fold.h"
+
 void CCriticAnalyzer::checkforbgcolor(CCriticDocument& doc, const QString& strin)
 {
+    // Without a background kept, only a text with a background colour (both
+    // its names hold "COLOR") can change anything.
+    if (!BackgroundKept() && CaseFold::IndexOfUpper(strin, QLatin1StringView("COLOR")) < 0)
+        return;
     HiddenColourReading reading;
     reading.Read(strin);
     CheckColours(doc, reading);

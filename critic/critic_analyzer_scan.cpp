@@ -54,15 +54,83 @@ QString HeadingNumber(const QString& text)
     return ok ? QString::number(value, 'g', 15) : QString();
 }
 
+// The tags of a chunk the scan tells apart: each mark is set when the
+// upper-cased chunk holds the text named.
+constexpr quint32 HtmlOpenMark = 1u << 0;  // <HTML
+constexpr quint32 HeadEndMark = 1u << 1;   // </HEAD
+constexpr quint32 CommentMark = 1u << 2;   // <!--
+constexpr quint32 HOpenMark = 1u << 3;     // <H
+constexpr quint32 HeadOpenMark = 1u << 4;  // <HEAD
+constexpr quint32 FrameMark = 1u << 5;     // <FRAME
+constexpr quint32 ObjectMark = 1u << 6;    // <OBJECT
+constexpr quint32 InputMark = 1u << 7;     // <INPUT
+constexpr quint32 OptionMark = 1u << 8;    // <OPTION
+constexpr quint32 MetaMark = 1u << 9;      // <META
+constexpr quint32 TitleMark = 1u << 10;    // <TITLE
+constexpr quint32 StyleMark = 1u << 11;    // <STYLE
+constexpr quint32 ScriptMark = 1u << 12;   // <SCRIPT
+constexpr quint32 BodyMark = 1u << 13;     // <BODY
+constexpr quint32 AOpenMark = 1u << 14;    // <A or <!A
+constexpr quint32 AEndMark = 1u << 15;     // </A
+constexpr quint32 ImgMark = 1u << 16;      // <IMG or <!IMG
+constexpr quint32 HtmlEndMark = 1u << 17;  // </HTML>
+
+// The marks of an upper-cased chunk, read at each of its "<" once.
+quint32 TagMarks(QStringView upper)
+{
+    quint32 marks = 0;
+    for (qsizetype open = upper.indexOf(u'<'); open >= 0; open = upper.indexOf(u'<', open + 1)) {
+        const QStringView after = upper.sliced(open + 1);
+        const auto at = [&after](const char16_t* text) { return after.startsWith(QStringView(text)); };
+        switch (after.isEmpty() ? u'\0' : after.front().unicode()) {
+        case u'/':
+            marks |= (at(u"/HEAD") ? HeadEndMark : 0) | (at(u"/A") ? AEndMark : 0) |
+                     (at(u"/HTML>") ? HtmlEndMark : 0);
+            break;
+        case u'!':
+            marks |= (at(u"!--") ? CommentMark : 0) | (at(u"!A") ? AOpenMark : 0) | (at(u"!IMG") ? ImgMark : 0);
+            break;
+        case u'H':
+            marks |= HOpenMark | (at(u"HTML") ? HtmlOpenMark : 0) | (at(u"HEAD") ? HeadOpenMark : 0);
+            break;
+        case u'F': marks |= at(u"FRAME") ? FrameMark : 0; break;
+        case u'O': marks |= (at(u"OBJECT") ? ObjectMark : 0) | (at(u"OPTION") ? OptionMark : 0); break;
+        case u'I': marks |= (at(u"INPUT") ? InputMark : 0) | (at(u"IMG") ? ImgMark : 0); break;
+        case u'M': marks |= at(u"META") ? MetaMark : 0; break;
+        case u'T': marks |= at(u"TITLE") ? TitleMark : 0; break;
+        case u'S': marks |= (at(u"STYLE") ? StyleMark : 0) | (at(u"SCRIPT") ? ScriptMark : 0); break;
+        case u'B': marks |= at(u"BODY") ? BodyMark : 0; break;
+        case u'A': marks |= AOpenMark; break;
+        default: break;
+        }
+    }
+    return marks;
+}
+
+// The text without the blanks at its ends.
+QStringView TrimmedOfBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 } // namespace
 
 // One chunk of the page: where it lies (0-based, its last unit included) and
-// its text with blanks trimmed, as written and upper-cased.
+// its text with blanks trimmed (a view of the page), as written and
+// upper-cased; a text run (a chunk that is no tag) is upper-cased only when
+// a test needs it.
 struct CCriticAnalyzer::ScanChunk {
     qsizetype start = 0;
     qsizetype end = 0;
-    QString text;
+    QStringView text;
     QString upper;
+    bool isTag = false;
 };
 
 void CCriticAnalyzer::SetPageText(const QString& text)
@@ -81,7 +149,7 @@ qsizetype CCriticAnalyzer::FindInPage(qint32 slot, QLatin1StringView text, qsize
     if (search.from >= 0 && from >= search.from && (search.at < 0 || from <= search.at))
         return search.at;
     search.from = from;
-    search.at = m_sPageUpper.indexOf(text, from);
+    search.at = CaseFold::IndexOfUpper(m_sPageText, text, from);
     return search.at;
 }
 
@@ -129,10 +197,15 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
         }
         chunk.start = at;
         chunk.end = end;
-        chunk.text = ModAnalyzer::TrimSpaces(QStringView(m_sPageText).mid(at, cutTo - at + 1));
+        chunk.text = TrimmedOfBlanks(QStringView(m_sPageText).mid(at, cutTo - at + 1));
         if (chunk.text.isEmpty())
             continue;
-        chunk.upper = CaseFold::ToUpper(QStringView(chunk.text));
+        // Only a chunk that starts at a "<" holds one.
+        chunk.isTag = chunk.text.front() == u'<';
+        if (chunk.isTag)
+            CaseFold::ToUpper(chunk.text, chunk.upper);
+        else
+            chunk.upper.clear();
         return true;
     }
 }
@@ -144,13 +217,20 @@ void CCriticAnalyzer::Flush(CCriticDocument& doc)
         ParseString(doc, m_sPendingText, 0, false);
     m_sPendingText.clear();
     m_pending.Clear();
+    m_pendingHasTag = false;
 }
 
-void CCriticAnalyzer::CollectRun(CCriticDocument& doc, const QString& run)
+void CCriticAnalyzer::CollectRun(CCriticDocument& doc, QStringView run)
 {
     m_sPendingText += run;
     m_sPendingText += u' ';
-    // The collected text's colour check reads only what this run added.
+    if (run.contains(u'<'))
+        m_pendingHasTag = true;
+    // Without a tag in the collected text and no background kept, the colour
+    // check has nothing to find: its reading waits until it can matter, and
+    // then reads on from where it stopped.
+    if (!m_pendingHasTag && !BackgroundKept())
+        return;
     m_pending.Read(m_sPendingText);
     CheckColours(doc, m_pending);
 }
@@ -165,9 +245,9 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
         m_nScanPos = 1;
         m_sHeadingEndTag.clear();
         m_pending.Clear();
+        m_pendingHasTag = false;
         for (PageSearch& search : m_pageSearches)
             search = {};
-        m_sPageUpper = CaseFold::ToUpper(QStringView(m_sPageText));
 
         if (!doc.AreasIfAny() || doc.AreasIfAny()->Count() == 0) {
             using namespace CriticArea;
@@ -186,15 +266,34 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 cancelled = true;
                 break;
             }
+            bool endOfPage = false;
+            if (!chunk.isTag) {
+                // A text run holds no "<": of the tests below only the language's can hold.
+                if (CaseFold::IndexOfUpper(chunk.text, QLatin1StringView("LANGUAGE")) >= 0) {
+                    CaseFold::ToUpper(chunk.text, chunk.upper);
+                    if (chunk.upper.contains(QLatin1StringView("LANGUAGE=")) ||
+                        chunk.upper.contains(QLatin1StringView("LANGUAGE =")))
+                        ScanLanguage(doc, chunk);
+                    else
+                        CollectRun(doc, chunk.text);
+                } else {
+                    CollectRun(doc, chunk.text);
+                }
+                if (ScanCancelled()) {
+                    cancelled = true;
+                    break;
+                }
+                continue;
+            }
             const QString& u = chunk.upper;
             auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
-            bool endOfPage = false;
+            const quint32 marks = TagMarks(u);
             // An event handler of a tag (onclick=...) is script of the page.
             if (doc.HasJScript == 0 && has("ON") && HasEventHandler(u))
                 ++doc.HasJScript;
-            if (has("<HTML")) {
+            if (marks & HtmlOpenMark) {
                 doc.HasHtmlTag = true;
-            } else if (has("</HEAD")) {
+            } else if (marks & HeadEndMark) {
                 Flush(doc);
                 Scan.m_bInHead = false;
                 Scan.m_bInBody = true;
@@ -204,16 +303,16 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 Scan.m_bHeadingText = false;
                 m_bInHeading = false;
                 m_sHeadingEndTag.clear();
-            } else if (has("<!--")) {
+            } else if (marks & CommentMark) {
                 ScanComment(doc, chunk);
-            } else if (has("<H")) {
-                if (has("<HEAD")) {
+            } else if (marks & HOpenMark) {
+                if (marks & HeadOpenMark) {
                     doc.HasHeadTag = true;
                     Scan.m_bInHead = true;
                 } else {
                     ScanHeadingStart(doc, chunk);
                 }
-            } else if (has("<FRAME")) {
+            } else if (marks & FrameMark) {
                 ++doc.HasFrames;
                 // The frame definitions up to the NOFRAMES content are passed over.
                 const qsizetype noFrames = FindInPage(NoFramesSlot, QLatin1StringView("<NOFRAME"), m_nScanPos - 1);
@@ -222,50 +321,48 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                     if (close >= 0)
                         m_nScanPos = qint32(close + 2);
                 }
-            } else if (has("<OBJECT")) {
+            } else if (marks & ObjectMark) {
                 ++doc.HasControls;
-            } else if (has("<INPUT")) {
+            } else if (marks & InputMark) {
                 Flush(doc);
                 checkforbgcolor(doc, u);
                 ScanHiddenInput(doc, chunk);
-            } else if (has("<OPTION")) {
+            } else if (marks & OptionMark) {
                 Flush(doc);
                 checkforbgcolor(doc, u);
                 ScanOption(doc, chunk);
-            } else if (has("<META")) {
+            } else if (marks & MetaMark) {
                 Flush(doc);
                 ScanMeta(doc, chunk);
-            } else if (has("<TITLE")) {
+            } else if (marks & TitleMark) {
                 Flush(doc);
                 ScanTitle(doc);
-            } else if (has("<STYLE")) {
+            } else if (marks & StyleMark) {
                 checkforbgcolor(doc, u);
                 const qsizetype end = FindInPage(StyleEndSlot, QLatin1StringView("</STYLE"), m_nScanPos - 1);
                 if (end >= 0)
                     m_nScanPos = qint32(end + 9);
-            } else if (has("<SCRIPT")) {
+            } else if (marks & ScriptMark) {
                 checkforbgcolor(doc, u);
                 ScanScript(doc, chunk);
-            } else if (has("<BODY")) {
+            } else if (marks & BodyMark) {
                 doc.HasBodyTag = true;
                 Scan.m_bInHead = false;
                 Scan.m_bInBody = true;
                 checkforbgcolor(doc, u);
-            } else if (has("<A") || has("<!A")) {
+            } else if (marks & AOpenMark) {
                 ScanAnchor(doc, chunk);
-            } else if (has("</A")) {
+            } else if (marks & AEndMark) {
                 Scan.m_bInLinkText = m_bInAnchor;
                 Flush(doc);
                 Scan.m_bInLinkText = false;
                 m_bInAnchor = false;
-            } else if (has("<IMG") || has("<!IMG")) {
+            } else if (marks & ImgMark) {
                 ScanAlt(doc, chunk);
             } else if (has("LANGUAGE=") || has("LANGUAGE =")) {
                 ScanLanguage(doc, chunk);
-            } else if (!chunk.text.startsWith(u'<')) {
-                CollectRun(doc, chunk.text);
             } else {
-                endOfPage = has("</HTML>");
+                endOfPage = (marks & HtmlEndMark) != 0;
                 if (!endOfPage)
                     checkforbgcolor(doc, u);
             }
@@ -282,13 +379,11 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
     } catch (const std::exception& error) {
         m_oBgColorStack.reset();
         m_oColorTagStack.reset();
-        m_sPageUpper.clear();
         trace.ReportOrRethrow(error);
         return;
     }
     m_oBgColorStack.reset();
     m_oColorTagStack.reset();
-    m_sPageUpper.clear();
 }
 
 void CCriticAnalyzer::ScanComment(CCriticDocument& doc, const ScanChunk& chunk)
@@ -354,7 +449,7 @@ void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chu
     if (close < 0)
         return;
     Scan.m_bInInputHidden = true;
-    ParseString(doc, chunk.text.mid(open + 1, close - open - 1), 0, false);
+    ParseString(doc, chunk.text.mid(open + 1, close - open - 1).toString(), 0, false);
     Scan.m_bInInputHidden = false;
 }
 
@@ -374,7 +469,7 @@ void CCriticAnalyzer::ScanOption(CCriticDocument& doc, const ScanChunk& chunk)
     const qsizetype close = u.indexOf(u'>', start);
     if (close < 0)
         return;
-    ParseString(doc, chunk.text.mid(start, close - start), 0, false);
+    ParseString(doc, chunk.text.mid(start, close - start).toString(), 0, false);
 }
 
 void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanChunk& chunk)
@@ -397,7 +492,7 @@ void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanChunk& chunk)
         start += 9;
     }
     if (start >= 0) {
-        QString value = chunk.text.mid(start);
+        QString value = chunk.text.mid(start).toString();
         if (value.startsWith(u'"')) {
             const qsizetype close = value.indexOf(u'"', 1);
             if (close >= 0)
@@ -431,7 +526,7 @@ void CCriticAnalyzer::ScanTitle(CCriticDocument& doc)
 bool CCriticAnalyzer::HasEventHandler(const QString& upper)
 {
     const qsizetype tag = upper.lastIndexOf(u'<');
-    if (tag < 0)
+    if (tag < 0 || upper.indexOf(QLatin1StringView("ON"), tag) < 0)
         return false;
     static const QRegularExpression handler(QStringLiteral("\\sON[A-Z]+\\s*="));
     return handler.match(upper, tag).hasMatch();

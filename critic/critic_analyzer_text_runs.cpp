@@ -1,4 +1,5 @@
 // The normalisation of a text run before its words are counted.
+#include "core/case_fold.h"
 #include "critic/analysis_flags.h"
 #include "critic/analyzer_info.h"
 #include "critic/critic_analyzer.h"
@@ -23,64 +24,102 @@ bool IsRunSeparator(ushort c)
            (c >= 8453 && c <= 9835);
 }
 
-QString UpperUnits(const QString& text)
-{
-    QString upper = text;
-    for (QChar& c : upper)
-        c = c.toUpper();
-    return upper;
-}
+// Where the search word (upper-cased) next stands in the text upper-cased,
+// as the series of its places found one after another, each search starting
+// past the word found last.
+struct WordPlaces {
+    QString upperWord;
+    qsizetype at = -1;
+
+    // The place at or after i, if the series has one.
+    qsizetype NextFrom(QStringView text, qsizetype i)
+    {
+        while (at >= 0 && at < i)
+            at = CaseFold::IndexOfUpper(text, upperWord, at + upperWord.size());
+        return at;
+    }
+};
 
 } // namespace
 
 QString CCriticAnalyzer::PreProcess(const QString& input) const
 {
     const QString text = CriticMarkup::TagsToBlanks(CriticMarkup::EntitiesToBlanks(input));
+    const qsizetype size = text.size();
 
-    // Where a search word starts, the length of the longest one starting there.
-    std::vector<qsizetype> protectedLength(size_t(text.size()), 0);
-    const QString upperText = UpperUnits(text);
+    // The places of each search word, found case-blind, are protected: the
+    // longest word at a place is copied as written.
+    std::vector<WordPlaces> words;
     for (const QString& word : m_asSearchWords) {
         if (word.isEmpty())
             continue;
-        const QString upperWord = UpperUnits(word);
-        for (qsizetype at = upperText.indexOf(upperWord); at >= 0; at = upperText.indexOf(upperWord, at + word.size())) {
-            qsizetype& length = protectedLength[size_t(at)];
-            length = std::max(length, word.size());
-        }
+        WordPlaces places{CaseFold::ToUpper(QStringView(word))};
+        places.at = CaseFold::IndexOfUpper(text, places.upperWord, 0);
+        words.push_back(std::move(places));
     }
+    qsizetype nextPlace = -1; // the nearest place of any word not yet passed
+    const auto findNextPlace = [&](qsizetype i) {
+        nextPlace = -1;
+        for (WordPlaces& places : words) {
+            const qsizetype at = places.NextFrom(text, i);
+            if (at >= 0 && (nextPlace < 0 || at < nextPlace))
+                nextPlace = at;
+        }
+    };
+    findNextPlace(0);
 
+    // The text is written with its blanks collapsed as it goes: each run of
+    // blanks is one, none at either end.
     const AnalysisFlags& flags = AnalysisFlags::Instance();
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    QString out(size, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* end = begin;
+    const auto put = [&](char16_t c) {
+        if (c != u' ' || (end != begin && end[-1] != u' '))
+            *end++ = c;
+    };
+    const char16_t* const in = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < size; ++i) {
         if (flags.g_bCancelAnalysis)
             return {};
-        if (protectedLength[size_t(i)] > 0) {
-            out.append(QStringView(text).mid(i, protectedLength[size_t(i)]));
-            i += protectedLength[size_t(i)];
-            if (i >= text.size())
+        if (i == nextPlace) {
+            qsizetype length = 0;
+            for (const WordPlaces& places : words) {
+                if (places.at == i)
+                    length = std::max(length, places.upperWord.size());
+            }
+            for (qsizetype k = i; k < std::min(size, i + length); ++k)
+                put(in[k]);
+            // The unit after the word is written without a look for a place.
+            i += length;
+            if (i >= size)
                 break;
+            findNextPlace(i + 1);
         }
-        const ushort c = text.at(i).unicode();
+        const char16_t c = in[i];
         bool blank = IsRunSeparator(c);
         if (c == 39 || c == 45) {
-            const bool nextIsWord = i + 1 < text.size() && text.at(i + 1) != u' ';
-            const bool lastIsWord = !out.isEmpty() && out.back() != u' ';
+            const bool nextIsWord = i + 1 < size && in[i + 1] != u' ';
+            const bool lastIsWord = end != begin && end[-1] != u' ';
             blank = !(nextIsWord && lastIsWord);
         }
-        out.append(blank ? QChar(u' ') : text.at(i));
+        put(blank ? u' ' : c);
     }
-    return CriticMarkup::CollapseBlanks(out);
+    if (end != begin && end[-1] == u' ')
+        --end;
+    out.resize(end - begin);
+    return out;
 }
 
 void CCriticAnalyzer::RemoveNoiseWords(CCriticDocument& doc, QString& text)
 {
     if (text.isEmpty())
         return;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
+    if (text.contains(u'\r') || text.contains(u'\n')) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(u'\r', u' ');
+        text.replace(u'\n', u' ');
+    }
     text = CriticMarkup::CollapseBlanks(text);
     if (text.isEmpty())
         return;
@@ -96,6 +135,8 @@ void CCriticAnalyzer::RemoveNoiseWords(CCriticDocument& doc, QString& text)
     }
 
     for (const QString& noise : m_asNoiseWords) {
+        if (!text.contains(noise))
+            continue;
         QString kept;
         kept.reserve(text.size());
         qsizetype copiedTo = 0;

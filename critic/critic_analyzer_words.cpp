@@ -1,4 +1,5 @@
 // Text runs into words: areas, matches, word positions and keyword repeats.
+#include "core/case_fold.h"
 #include "core/common_module.h"
 #include "critic/analysis_flags.h"
 #include "critic/critic_analyzer.h"
@@ -66,11 +67,12 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QString stringin, qint32
     if (stringin.isEmpty() && !endOfDocument)
         return;
     if (!m_bCaseSensitive)
-        stringin = CommonModule::ToUpperCase(stringin);
+        stringin = CaseFold::ToUpper(std::as_const(stringin));
 
     qint32 type = searchType;
     if (type <= 0) {
-        const QList<QPair<bool, qint32>> byFlag = {
+        // The first flag set names the area.
+        const std::pair<bool, qint32> byFlag[] = {
             {Scan.m_bInMetaKeywords, CriticArea::MetaKeywords}, {Scan.m_bInMetaDescription, CriticArea::MetaDescription},
             {Scan.m_bInTitle, CriticArea::Title},               {Scan.m_bInLinkText, CriticArea::LinkText},
             {Scan.m_bInUrl, CriticArea::Url},                   {Scan.m_bInAlt, CriticArea::Alt},
@@ -93,7 +95,8 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QString stringin, qint32
                 doc.AccumBodyText = stringin;
                 counts.bodySpaces = blanks;
             } else {
-                doc.AccumBodyText += u' ' + stringin;
+                doc.AccumBodyText += u' ';
+                doc.AccumBodyText += stringin;
                 counts.bodySpaces += blanks + 1;
             }
         }
@@ -186,12 +189,15 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDet
                 return matches;
             // The hit with its neighbours, as far as they decide a whole word.
             const qsizetype m = (m_bPartialMatch || urlRules) ? word.size() : word.size() + 1;
-            const QString boundary = (s > 0 && !urlRules) ? text.mid(s - 1, m + 1) : text.mid(s, m);
+            const QStringView boundary =
+                (s > 0 && !urlRules) ? QStringView(text).mid(s - 1, m + 1) : QStringView(text).mid(s, m);
             const bool whole = boundary.trimmed() == word;
             bool continues = true;
             if (m_bPartialMatch) {
-                QString continuation = text.mid(s, m_sSearchPhrase.size());
-                continuation.truncate(continuation.indexOf(u' ') >= 0 ? continuation.indexOf(u' ') : continuation.size());
+                QStringView continuation = QStringView(text).mid(s, m_sSearchPhrase.size());
+                const qsizetype blank = continuation.indexOf(u' ');
+                if (blank >= 0)
+                    continuation.truncate(blank);
                 continues = continuation == word;
             }
             if (whole && continues)

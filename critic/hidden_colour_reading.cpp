@@ -7,28 +7,11 @@
 
 namespace {
 
-// Where the name (upper-case ASCII) starts at or after from, case ignored; -1 when nowhere.
-qsizetype FindName(QStringView text, QLatin1StringView name, qsizetype from)
-{
-    const qsizetype last = text.size() - name.size();
-    const char16_t first = name.front().unicode();
-    for (qsizetype i = std::max<qsizetype>(from, 0); i <= last; ++i) {
-        if (CaseFold::UpperUnit(text[i].unicode()) != first)
-            continue;
-        qsizetype k = 1;
-        while (k < name.size() && CaseFold::UpperUnit(text[i + k].unicode()) == name[k].unicode())
-            ++k;
-        if (k == name.size())
-            return i;
-    }
-    return -1;
-}
-
 void GoOn(HiddenColourReading::Search& search, QStringView text, QLatin1StringView name)
 {
     if (search.at >= 0)
         return;
-    search.at = FindName(text, name, search.from);
+    search.at = CaseFold::IndexOfUpper(text, name, search.from);
     if (search.at < 0)
         search.from = std::max(search.from, text.size() - name.size() + 1);
 }

@@ -4,6 +4,8 @@ namespace CriticMarkup {
 
 QString EntitiesToBlanks(const QString& text)
 {
+    if (!text.contains(u'&'))
+        return text;
     QString out;
     out.reserve(text.size());
     const qsizetype size = text.size();
@@ -31,6 +33,8 @@ QString EntitiesToBlanks(const QString& text)
 
 QString TagsToBlanks(const QString& text)
 {
+    if (!text.contains(u'<'))
+        return text;
     QString out;
     out.reserve(text.size());
     qsizetype from = 0;
@@ -48,9 +52,23 @@ QString TagsToBlanks(const QString& text)
 
 QString CollapseBlanks(const QString& text)
 {
+    // A text that needs no change is handed back as it is, without a copy.
+    const qsizetype size = text.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype first = 0; // the first unit the collapsing changes
+    if (size > 0 && units[0] != u' ') {
+        first = 1;
+        while (first < size && !(units[first] == u' ' && (first + 1 == size || units[first + 1] == u' ')))
+            ++first;
+        if (first == size)
+            return text;
+        ++first; // the blank before it stays
+    }
     QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
+    out.reserve(size);
+    out.append(QStringView(text).first(first));
+    for (qsizetype i = first; i < size; ++i) {
+        const QChar c = text.at(i);
         if (c == u' ' && (out.isEmpty() || out.back() == u' '))
             continue;
         out.append(c);
