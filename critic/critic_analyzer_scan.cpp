@@ -81,7 +81,13 @@ quint32 TagMarks(QStringView upper)
     quint32 marks = 0;
     for (qsizetype open = upper.indexOf(u'<'); open >= 0; open = upper.indexOf(u'<', open + 1)) {
         const QStringView after = upper.sliced(open + 1);
-        const auto at = [&after](const char16_t* text) { return after.startsWith(QStringView(text)); };
+        const auto at = [&after](const char16_t* text) {
+            for (qsizetype k = 0; text[k] != u'\0'; ++k) {
+                if (k >= after.size() || after[k] != text[k])
+                    return false;
+            }
+            return true;
+        };
         switch (after.isEmpty() ? u'\0' : after.front().unicode()) {
         case u'/':
             marks |= (at(u"/HEAD") ? HeadEndMark : 0) | (at(u"/A") ? AEndMark : 0) |
@@ -175,11 +181,12 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
             }
             cutTo = end;
             m_nScanPos = qint32(end + 2);
-        } else if (QStringView(m_sPageText).mid(at, 2) == u"<%") {
+        } else if (at + 1 < m_sPageText.size() && m_sPageText.at(at + 1) == u'%') {
             end = m_sPageText.indexOf(QLatin1StringView("%>"), at + 2);
             m_nScanPos = qint32((end < 0 ? fallback : end) + 3);
             continue;
-        } else if (QStringView(m_sPageText).mid(at, 4) == u"<!--") {
+        } else if (at + 3 < m_sPageText.size() && m_sPageText.at(at + 1) == u'!' && m_sPageText.at(at + 2) == u'-' &&
+                   m_sPageText.at(at + 3) == u'-') {
             end = m_sPageText.indexOf(QLatin1StringView("-->"), at + 4);
             if (end < 0)
                 end = fallback;
@@ -205,7 +212,7 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
         if (chunk.isTag)
             CaseFold::ToUpper(chunk.text, chunk.upper);
         else
-            chunk.upper.clear();
+            chunk.upper.resize(0); // its room is kept for the next tag
         return true;
     }
 }
@@ -215,8 +222,10 @@ void CCriticAnalyzer::Flush(CCriticDocument& doc)
     // An empty hand-over records nothing, so it is not made.
     if (!m_sPendingText.isEmpty())
         ParseString(doc, m_sPendingText, 0, false);
-    m_sPendingText.clear();
-    m_pending.Clear();
+    m_sPendingText.resize(0); // its room is kept for the next runs
+    if (m_pendingRead)
+        m_pending.Clear();
+    m_pendingRead = false;
     m_pendingHasTag = false;
 }
 
@@ -232,6 +241,7 @@ void CCriticAnalyzer::CollectRun(CCriticDocument& doc, QStringView run)
     if (!m_pendingHasTag && !BackgroundKept())
         return;
     m_pending.Read(m_sPendingText);
+    m_pendingRead = true;
     CheckColours(doc, m_pending);
 }
 
@@ -245,6 +255,7 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
         m_nScanPos = 1;
         m_sHeadingEndTag.clear();
         m_pending.Clear();
+        m_pendingRead = false;
         m_pendingHasTag = false;
         for (PageSearch& search : m_pageSearches)
             search = {};
@@ -286,10 +297,9 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 continue;
             }
             const QString& u = chunk.upper;
-            auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
             const quint32 marks = TagMarks(u);
             // An event handler of a tag (onclick=...) is script of the page.
-            if (doc.HasJScript == 0 && has("ON") && HasEventHandler(u))
+            if (doc.HasJScript == 0 && HasEventHandler(u))
                 ++doc.HasJScript;
             if (marks & HtmlOpenMark) {
                 doc.HasHtmlTag = true;
@@ -359,7 +369,8 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 m_bInAnchor = false;
             } else if (marks & ImgMark) {
                 ScanAlt(doc, chunk);
-            } else if (has("LANGUAGE=") || has("LANGUAGE =")) {
+            } else if (CaseFold::IndexOfUpper(u, QLatin1StringView("LANGUAGE")) >= 0 &&
+                       (QStringView(u).contains(u"LANGUAGE=") || QStringView(u).contains(u"LANGUAGE ="))) {
                 ScanLanguage(doc, chunk);
             } else {
                 endOfPage = (marks & HtmlEndMark) != 0;
@@ -526,7 +537,16 @@ void CCriticAnalyzer::ScanTitle(CCriticDocument& doc)
 bool CCriticAnalyzer::HasEventHandler(const QString& upper)
 {
     const qsizetype tag = upper.lastIndexOf(u'<');
-    if (tag < 0 || upper.indexOf(QLatin1StringView("ON"), tag) < 0)
+    if (tag < 0)
+        return false;
+    // The expression needs an "ON" after a blank of plain ASCII (its \\s).
+    const char16_t* const units = reinterpret_cast<const char16_t*>(upper.constData());
+    bool candidate = false;
+    for (qsizetype on = tag + 1; on + 1 < upper.size() && !candidate; ++on) {
+        const char16_t before = units[on - 1];
+        candidate = units[on] == u'O' && units[on + 1] == u'N' && (before == u' ' || (before >= u'\t' && before <= u'\r'));
+    }
+    if (!candidate)
         return false;
     static const QRegularExpression handler(QStringLiteral("\\sON[A-Z]+\\s*="));
     return handler.match(upper, tag).hasMatch();
