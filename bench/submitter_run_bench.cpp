@@ -149,24 +149,32 @@ int Pages()
     return pages > 0 ? pages : 500;
 }
 
+// Engines that submit each page with one GET to the local server and take
+// its answer; their names.
+QStringList ConfigureEngines(int count)
+{
+    GlobalModule::ResetConfigStores();
+    ConfigStore& config = GlobalModule::SubmitterConfig();
+    QStringList engines;
+    for (int e = 1; e <= count; ++e) {
+        const QString name = QStringLiteral("Engine%1").arg(e);
+        engines.append(name);
+        const QString k = CommonProcs::EngineKey(name);
+        config.Set(k + "HonorCookie", "0");
+        config.Set(k + "Pattern159", QStringLiteral("http://127.0.0.1:%1/s?e=%2&u={@PageURL}").arg(g_server->port).arg(e));
+        config.Set(k + "SuccessString", "Thank you");
+        config.Set(k + "MaxPages", "0");
+    }
+    config.Set("EngineList@Opal400", engines.join(','));
+    return engines;
+}
+
 void BM_SubmitterRun(benchmark::State& state)
 {
     const int atATime = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        GlobalModule::ResetConfigStores();
-        ConfigStore& config = GlobalModule::SubmitterConfig();
-        QStringList engines;
-        for (int e = 1; e <= Engines; ++e) {
-            const QString name = QStringLiteral("Engine%1").arg(e);
-            engines.append(name);
-            const QString k = CommonProcs::EngineKey(name);
-            config.Set(k + "HonorCookie", "0");
-            config.Set(k + "Pattern159", QStringLiteral("http://127.0.0.1:%1/s?e=%2&u={@PageURL}").arg(g_server->port).arg(e));
-            config.Set(k + "SuccessString", "Thank you");
-            config.Set(k + "MaxPages", "0");
-        }
-        config.Set("EngineList@Opal400", engines.join(','));
+        const QStringList engines = ConfigureEngines(Engines);
         const QString run = g_home->filePath(QStringLiteral("run%1").arg(atATime));
         QDir(run).removeRecursively();
         QDir().mkpath(run);
@@ -309,20 +317,7 @@ constexpr int ScaleEngines = 5;
 // One whole run of pages x 5 engines in a folder of its own; the CPU it took.
 double MissionRunCpu(int pages, int round)
 {
-    GlobalModule::ResetConfigStores();
-    ConfigStore& config = GlobalModule::SubmitterConfig();
-    QStringList engines;
-    for (int e = 1; e <= ScaleEngines; ++e) {
-        const QString name = QStringLiteral("Engine%1").arg(e);
-        engines.append(name);
-        const QString k = CommonProcs::EngineKey(name);
-        config.Set(k + "HonorCookie", "0");
-        config.Set(k + "Pattern159",
-                   QStringLiteral("http://127.0.0.1:%1/s?e=%2&u={@PageURL}").arg(g_server->port).arg(e));
-        config.Set(k + "SuccessString", "Thank you");
-        config.Set(k + "MaxPages", "0");
-    }
-    config.Set("EngineList@Opal400", engines.join(','));
+    const QStringList engines = ConfigureEngines(ScaleEngines);
     const QString folder = g_home->filePath(QStringLiteral("mission%1_%2").arg(pages).arg(round));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);

@@ -118,15 +118,18 @@ void SubmitterRun::ReadResumeFile()
         // A run cut short saved its progress in this file alone: the pages it
         // submitted are unticked in the mission now, and what the history
         // does not hold yet goes into it. Written whole again, the file then
-        // tells the next start that both were done.
-        bool caughtUp = UntickSubmitted(content.Records);
-        if (content.Recorded < content.Records.size())
-            caughtUp = SubmissionCounts::RecordSubmissions(GlobalModule::SubmissionHistory(),
-                                                           content.Records.mid(content.Recorded),
-                                                           m_form.DomainText()) &&
-                       caughtUp;
-        if (caughtUp)
+        // tells the next start that both were done; with a mark at its end,
+        // that only the history was (the unticking is tried again).
+        const bool unticked = UntickSubmitted(content.Records);
+        const bool recorded = content.Recorded >= content.Records.size() ||
+                              SubmissionCounts::RecordSubmissions(GlobalModule::SubmissionHistory(),
+                                                                  content.Records.mid(content.Recorded),
+                                                                  m_form.DomainText());
+        ResumeFile::Tail marked;
+        if (recorded && unticked)
             ResumeFile::Write(m_sResumeFile, content.ResultsDir, content.Records);
+        else if (recorded)
+            ResumeFile::Begin(m_sResumeFile, content.ResultsDir, content.Records, marked);
     }
     m_sResumeResultsDir = content.ResultsDir;
     m_aResumeRecords = content.Records;
