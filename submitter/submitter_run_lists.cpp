@@ -298,6 +298,8 @@ bool SubmitterRun::CreateSubmitLists()
                 auto recipe = std::make_shared<CSubmitterLogInCfg>();
                 recipe->Initialize(k);
                 job->SetEngineName(name);
+                // The account goes in the engine's code page, as its submissions do.
+                job->SetCodePage(table[j].CodePage);
                 job->SetKeyword(QStringLiteral("Log-in"));
                 job->SetSearchURL(recipe->Page());
                 job->SetLocalFileName(CommonProcs::JoinPath(m_sRunResultsDir, k + QStringLiteral("_LogIn.htm")));

@@ -1101,3 +1101,107 @@ TEST_F(SubmitterRunTest, AFormsPageValuesAndTheUsersGoInOneCodePageAsABrowserSen
         EXPECT_EQ(sent.value("url"), "http%3A%2F%2Fsite.test%2F" + page.toLatin1());
     }
 }
+
+// Every user field and the log-in as the engines receive them, in the engine's
+// code page, as a browser sends a form of a UTF-8 page and of a Windows-1252
+// one; what a code page cannot hold is not sent at all.
+TEST_F(SubmitterRunTest, EveryUserFieldAndTheLogInArriveInTheEnginesCodePage)
+{
+    const QString fields = QStringLiteral(
+        "e={@Email}&t={@WebSiteTitle}&p={@Telephone}&n={@Name}&c={@Company}&a={@Address}&ci={@City}&s={@State}"
+        "&z={@Zip}&f={@Fax}&u={@UserName}&pw={@Password}&k={@Keywords}&d={@Description}&lu={@LogInUserName}"
+        "&lp={@LogInPassword}");
+    auto& config = GlobalModule::SubmitterConfig();
+    config.Set("EngineList@Opal400", "Alpha,Beta,Gamma,Delta,Epsilon,Zeta,Eta,Theta,Iota,Kappa,Uni,Ansi");
+    for (const char* engine : {"Uni", "Ansi"}) {
+        const QString host = QString::fromLatin1(engine).toLower() + ".test";
+        Set(config, engine, "CodePage", QString::fromLatin1(engine) == "Uni" ? "65001" : "1252");
+        Set(config, engine, "RequiresExtendedData", "1");
+        Set(config, engine, "RequiresLogin", "1");
+        Set(config, engine, "LogInPage", "http://" + host + "/login");
+        Set(config, engine, "LogInPattern", "http://" + host + "/session?user={@UserName}&pass={@Password}");
+        Set(config, engine, "LogInSuccess", "Welcome");
+        Set(config, engine, "HonorCookie", "0");
+        Set(config, engine, "Pattern159", "http://" + host + "/s?" + fields);
+        Set(config, engine, "SuccessString", "ok");
+    }
+    // The bytes of a browser: %XX of the code page's bytes.
+    const auto browser = [](const QString& value, int codePage) {
+        return (codePage == 65001 ? value.toUtf8() : TextCodec::Encode(value, codePage)).toPercentEncoding();
+    };
+    const auto expectedFields = [&](const QString& text, int codePage) {
+        QByteArray expected = fields.toLatin1();
+        for (const char* field : {"{@Email}", "{@WebSiteTitle}", "{@Telephone}", "{@Company}", "{@Address}", "{@City}",
+                                  "{@State}", "{@Zip}", "{@Fax}", "{@UserName}", "{@Password}", "{@Keywords}",
+                                  "{@Description}", "{@LogInUserName}", "{@LogInPassword}"})
+            expected.replace(field, browser(text, codePage));
+        // {@Name}: the first and the last word.
+        return expected.replace("{@Name}", browser(text.section(QLatin1Char(' '), 0, 0), codePage) + "%20Test");
+    };
+    struct Case {
+        QString text;
+        bool ansiTakesIt;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Καλημέρα"), false},
+        {QStringLiteral("東京の店"), false},
+        {QStringLiteral("Café"), true},
+        {QStringLiteral("a&b=c+d%e"), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString page = QStringLiteral("v%1.htm").arg(++n);
+        m_form.rows = {{page, "Uni"}, {page, "Ansi"}};
+        m_run = std::make_unique<SubmitterRun>(m_form, m_reports);
+        auto& options = m_run->RunOptions();
+        options.OutputPath = PathIn(QStringLiteral("Results"));
+        options.UseProxy = true;
+        options.ProxyServer = QStringLiteral("127.0.0.1");
+        options.HTTPPort = QString::number(m_server.Port());
+        options.Retry = 0;
+        SubmissionValues& values = m_run->Values();
+        for (QString* field : {&values.Email, &values.WebSiteTitle, &values.Telephone, &values.Company,
+                               &values.Address, &values.City, &values.State, &values.Zip, &values.Fax,
+                               &values.UserName, &values.Password, &values.Keywords, &values.Description})
+            *field = c.text;
+        values.Name = c.text + QStringLiteral(" Test");
+        for (const char* engine : {"Uni", "Ansi"}) {
+            auto account = std::make_shared<CSubmitterLogInInfo>();
+            account->SetEngine(QString::fromLatin1(engine));
+            account->SetUserName(c.text);
+            account->SetPassword(c.text);
+            m_run->LogInInfo().Add(account, CommonProcs::EngineKey(QString::fromLatin1(engine)));
+        }
+        QMap<QString, QByteArray> received; // "host path" -> the query or body as it arrived
+        m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
+            const QUrl url(QString::fromUtf8(request.target));
+            if (url.host() != "uni.test" && url.host() != "ansi.test")
+                return Answer(request);
+            const QByteArray query = request.target.mid(request.target.indexOf('?') + 1);
+            received.insert(url.host() + url.path(), url.path() == "/session" ? request.body : query);
+            if (url.path() == "/login")
+                return Response::Text("<html>Log in</html>", 200, "text/html");
+            if (url.path() == "/session") {
+                Response welcome = Response::Text("<html>Welcome</html>", 200, "text/html");
+                welcome.headers.append({QByteArray("Set-Cookie"), QByteArray("sid=1; Path=/")});
+                return welcome;
+            }
+            return Response::Text("<html>ok</html>", 200, "text/html");
+        });
+        m_prompt->QueueAnswer(PromptAnswer::No); // view the results
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(received.value("uni.test/session"), "user=" + browser(c.text, 65001) + "&pass=" + browser(c.text, 65001));
+        EXPECT_EQ(received.value("uni.test/s"), expectedFields(c.text, 65001));
+        if (c.ansiTakesIt) {
+            EXPECT_EQ(received.value("ansi.test/session"), "user=" + browser(c.text, 1252) + "&pass=" + browser(c.text, 1252));
+            EXPECT_EQ(received.value("ansi.test/s"), expectedFields(c.text, 1252));
+        } else {
+            // Never "?" in place of what the code page lacks: nothing goes.
+            EXPECT_FALSE(received.contains("ansi.test/session"));
+            EXPECT_FALSE(received.contains("ansi.test/s"));
+        }
+        for (const QByteArray& bytes : received)
+            EXPECT_FALSE(bytes.contains("%3F")) << bytes.toStdString();
+    }
+}
