@@ -210,6 +210,8 @@ private:
     bool m_IsExactPhrase = false;
     const CAnalyzerInfo* m_request = nullptr;
     QStringList m_asSearchWords;
+    mutable QStringList m_upperSearchWordsOf; // the search words m_upperSearchWords was made of
+    mutable QStringList m_upperSearchWords;   // those not empty, upper-cased
     QStringList m_asNoiseWords;
     bool m_noiseWordsRead = false;
     QString m_sSearchPhrase;

@@ -1,5 +1,6 @@
 #include "critic/critic_analyzer.h"
 
+#include "core/case_fold.h"
 #include "core/common_module.h"
 #include "core/data_store.h"
 #include "core/html_char_encoding.h"
@@ -51,6 +52,26 @@ bool OccursWithin(const QString& upperPageStart, const QString& text, qsizetype 
 {
     const qsizetype at = upperPageStart.indexOf(CommonModule::ToUpperCase(text));
     return at >= 0 && at < reach;
+}
+
+// Each "&lt; " (any letter case) made one blank, found one after another,
+// without an upper-cased copy of the page.
+QString LessThanBlanksToBlanks(const QString& text)
+{
+    const QLatin1StringView entity("&LT; ");
+    qsizetype at = CaseFold::IndexOfUpper(text, entity);
+    if (at < 0)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;
+    for (; at >= 0; at = CaseFold::IndexOfUpper(text, entity, at + entity.size())) {
+        result += QStringView(text).mid(copied, at - copied);
+        result += u' ';
+        copied = at + entity.size();
+    }
+    result += QStringView(text).mid(copied);
+    return result;
 }
 
 } // namespace
@@ -172,7 +193,7 @@ bool CCriticAnalyzer::LoadPageText(const QString& sFile, QString& sText, qint32&
     QFile file(sFile);
     if (file.open(QIODevice::ReadOnly))
         text = PageDecoder::Decode(file.readAll()).text;
-    text = CommonProcs::ReplaceText(text, QStringLiteral("&lt; "), QStringLiteral(" "), Qt::CaseInsensitive);
+    text = LessThanBlanksToBlanks(text);
     text = modHTMLCharEncoding::DecodeEntities(text);
     dModified = ModAnalyzer::LookupLastModifiedDate(text);
     ModAnalyzer::RemoveLastModifiedMarker(text);

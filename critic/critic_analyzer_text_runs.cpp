@@ -49,14 +49,18 @@ QString CCriticAnalyzer::PreProcess(const QString& input) const
 
     // The places of each search word, found case-blind, are protected: the
     // longest word at a place is copied as written.
-    std::vector<WordPlaces> words;
-    for (const QString& word : m_asSearchWords) {
-        if (word.isEmpty())
-            continue;
-        WordPlaces places{CaseFold::ToUpper(QStringView(word))};
-        places.at = CaseFold::IndexOfUpper(text, places.upperWord, 0);
-        words.push_back(std::move(places));
+    if (m_upperSearchWordsOf != m_asSearchWords) {
+        m_upperSearchWordsOf = m_asSearchWords;
+        m_upperSearchWords.clear();
+        for (const QString& word : m_asSearchWords) {
+            if (!word.isEmpty())
+                m_upperSearchWords << CaseFold::ToUpper(QStringView(word));
+        }
     }
+    std::vector<WordPlaces> words;
+    words.reserve(size_t(m_upperSearchWords.size()));
+    for (const QString& upperWord : std::as_const(m_upperSearchWords))
+        words.push_back({upperWord, CaseFold::IndexOfUpper(text, upperWord, 0)});
     qsizetype nextPlace = -1; // the nearest place of any word not yet passed
     const auto findNextPlace = [&](qsizetype i) {
         nextPlace = -1;

@@ -151,9 +151,9 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QString stringin, qint32
     if (type != CriticArea::Url && !CriticArea::IsTotals(type))
         counts.words += run->WordCount - wordsBefore;
 
-    for (const auto& position : run->WordPositions().All()) {
-        if (position->WordPosition() > 0)
-            position->SetProminencePoints(Scan.m_bInUrl ? 1 : qint32(run->WordCount) - position->WordPosition());
+    for (CCriticWordPosition& position : run->WordPositions().All()) {
+        if (position.WordPosition() > 0)
+            position.SetProminencePoints(Scan.m_bInUrl ? 1 : qint32(run->WordCount) - position.WordPosition());
     }
     if (type != CriticArea::Url && !CriticArea::IsTotals(type))
         run->KeywordRepeatCount = LongestRepeat(text, doc.SearchWords());

@@ -60,8 +60,8 @@ float CCriticDocumentAreaDetail::Prominence() const
     // A position left unplaced has no points and is passed over.
     float sum = 0;
     if (m_WordPositions) {
-        for (const std::unique_ptr<CCriticWordPosition>& position : m_WordPositions->All())
-            sum += q * float(position->ProminencePoints());
+        for (const CCriticWordPosition& position : std::as_const(*m_WordPositions).All())
+            sum += q * float(position.ProminencePoints());
     }
     if (sum <= 0 || max <= 0)
         return 0;

@@ -4,30 +4,27 @@
 
 CCriticWordPosition* CCriticWordPositions::Add(std::unique_ptr<CCriticWordPosition> position, qint32 index)
 {
-    if (!position)
-        position = std::make_unique<CCriticWordPosition>();
-    CCriticWordPosition* added = position.get();
+    const CCriticWordPosition value = position ? *position : CCriticWordPosition();
     const qint64 place = qint64(index) + 1;
     if (place >= 1 && place <= qint64(m_colPositions.size()))
-        m_colPositions.insert(m_colPositions.begin() + (place - 1), std::move(position));
-    else
-        m_colPositions.push_back(std::move(position));
-    return added;
+        return &*m_colPositions.insert(m_colPositions.begin() + (place - 1), value);
+    m_colPositions.push_back(value);
+    return &m_colPositions.back();
 }
 
 CCriticWordPosition* CCriticWordPositions::Item(qint32 index)
 {
     if (index < 0)
         return nullptr;
-    while (qint64(m_colPositions.size()) <= index)
-        m_colPositions.push_back(std::make_unique<CCriticWordPosition>());
-    return m_colPositions[size_t(index)].get();
+    if (qint64(m_colPositions.size()) <= index)
+        m_colPositions.resize(size_t(index) + 1);
+    return &m_colPositions[size_t(index)];
 }
 
 CCriticWordPosition* CCriticWordPositions::NextUnusedItem()
 {
-    if (!m_colPositions.empty() && m_colPositions.back()->FirstCharPosition() == 0)
-        return m_colPositions.back().get();
+    if (!m_colPositions.empty() && m_colPositions.back().FirstCharPosition() == 0)
+        return &m_colPositions.back();
     return Add();
 }
 
@@ -35,7 +32,7 @@ CCriticWordPosition* CCriticWordPositions::LastItem()
 {
     if (m_colPositions.empty())
         return Add();
-    return m_colPositions.back().get();
+    return &m_colPositions.back();
 }
 
 void CCriticWordPositions::Remove(qint32 index)
@@ -47,7 +44,7 @@ void CCriticWordPositions::Remove(qint32 index)
 void CCriticWordPositions::Sort()
 {
     std::stable_sort(m_colPositions.begin(), m_colPositions.end(),
-                     [](const std::unique_ptr<CCriticWordPosition>& a, const std::unique_ptr<CCriticWordPosition>& b) {
-                         return a->FirstCharPosition() < b->FirstCharPosition();
+                     [](const CCriticWordPosition& a, const CCriticWordPosition& b) {
+                         return a.FirstCharPosition() < b.FirstCharPosition();
                      });
 }

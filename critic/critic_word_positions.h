@@ -5,12 +5,14 @@
 #include <memory>
 #include <vector>
 
-// The keyword word positions of one text run, in order.
+// The keyword word positions of one text run, in order. They are kept side
+// by side (a page can hold millions): a position handed out stays valid
+// until the next one is added.
 class CCriticWordPositions {
 public:
-    // Places position (a new one when null) at index + 1 counted from 1:
-    // before the position there, or at the end when the list is shorter or
-    // index + 1 is below 1. Returns the position placed.
+    // Places a copy of position (a new one when null) at index + 1 counted
+    // from 1: before the position there, or at the end when the list is
+    // shorter or index + 1 is below 1. Returns the position placed.
     CCriticWordPosition* Add(std::unique_ptr<CCriticWordPosition> position = nullptr, qint32 index = -1);
     // The position at index counted from 0; a missing one is made by
     // appending positions up to index. Null for a negative index.
@@ -25,8 +27,9 @@ public:
     // Orders the positions by FirstCharPosition; equal ones keep their order.
     void Sort();
 
-    const std::vector<std::unique_ptr<CCriticWordPosition>>& All() const { return m_colPositions; }
+    const std::vector<CCriticWordPosition>& All() const { return m_colPositions; }
+    std::vector<CCriticWordPosition>& All() { return m_colPositions; }
 
 private:
-    std::vector<std::unique_ptr<CCriticWordPosition>> m_colPositions;
+    std::vector<CCriticWordPosition> m_colPositions;
 };

@@ -207,8 +207,8 @@ TEST(CriticPageModelTest, RunsAndPositionsArePlacedByIndex)
     positions.Item(4)->SetFirstCharPosition(7);
     positions.Sort();
     QList<qint32> chars;
-    for (const auto& position : positions.All())
-        chars << position->FirstCharPosition();
+    for (const CCriticWordPosition& position : positions.All())
+        chars << position.FirstCharPosition();
     EXPECT_EQ(chars, (QList<qint32>{0, 0, 0, 7, 40}));
 }
 

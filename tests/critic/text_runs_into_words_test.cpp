@@ -65,9 +65,9 @@ TEST(TextRunsIntoWordsTest, MatchesPositionsPointsAndRepeats)
         EXPECT_FLOAT_EQ(run->WordCount, c.words) << c.name;
         QList<qint32> placed;
         QList<qint32> points;
-        for (const auto& position : const_cast<CCriticDocumentAreaDetail*>(run)->WordPositions().All()) {
-            placed << position->WordPosition();
-            points << position->ProminencePoints();
+        for (const CCriticWordPosition& position : const_cast<CCriticDocumentAreaDetail*>(run)->WordPositions().All()) {
+            placed << position.WordPosition();
+            points << position.ProminencePoints();
         }
         EXPECT_EQ(placed, c.wordPositions) << c.name;
         EXPECT_EQ(points, c.points) << c.name;
