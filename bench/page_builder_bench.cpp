@@ -6,8 +6,9 @@
 // After the Google Benchmark cases it prints the build's CPU for N and 10 N
 // pages (with the optimized-pages list and the last used values, as a person's
 // build writes them), each against the fill saved by hand, and the growth from
-// N to 10 N pages: interleaved rounds, medians and spreads. Every round starts
-// from an empty data folder and output folder.
+// N to 10 N pages: rounds in turn, each page made by the build and by hand one
+// after the other, medians and spreads. Every run starts from an empty data
+// folder and output folder.
 //
 //   bench_page_builder_bench [--benchmark_filter=...] [--pages N] [--rounds R]
 
@@ -85,7 +86,8 @@ struct Home {
         largeTemplate = Write(QStringLiteral("large.htm"), large);
         for (int m = 0; m < 10; ++m) {
             GeneratorEntries e;
-            e.DomainName = QStringLiteral("site%1.example.com").arg(m);
+            // One site's pages: its optimized-pages list holds every page built.
+            e.DomainName = QStringLiteral("www.example.com");
             e.OutputDirectory = dir.filePath(QStringLiteral("out/"));
             e.PageName = QStringLiteral("page%1.htm").arg(m);
             e.SearchEngine = QStringLiteral("Generic Search Engine");
@@ -120,30 +122,26 @@ Home& TheHome()
     return home;
 }
 
-// Builds pages 0 to pages - 1, each of the next mission in turn; false when
-// one was refused.
-bool BuildPages(const QString& templatePath, int pages, bool writeStores)
+// Builds page i of the next mission in turn, its name telling whether the
+// stores were written; false when it was refused.
+bool BuildPage(BenchForm& form, const QString& templatePath, int i, bool writeStores)
 {
     Home& home = TheHome();
-    BenchForm form;
-    for (int i = 0; i < pages; ++i) {
-        GeneratorMissionFile::Read(home.missions.at(i % home.missions.size()), form.m_entries, false);
-        form.m_entries.Template = templatePath;
-        form.m_entries.PageName = QStringLiteral("built%1.htm").arg(i);
-        form.m_entries.AddPage = 1;
-        BuildPageCommand command(form);
-        command.SetWriteStores(writeStores);
-        if (command.Run() != BuildPageCommand::Outcome::Built)
-            return false;
-    }
-    return true;
+    GeneratorMissionFile::Read(home.missions.at(i % home.missions.size()), form.m_entries, false);
+    form.m_entries.Template = templatePath;
+    form.m_entries.PageName = (writeStores ? QStringLiteral("built%1.htm") : QStringLiteral("bare%1.htm")).arg(i);
+    form.m_entries.AddPage = 1;
+    BuildPageCommand command(form);
+    command.SetWriteStores(writeStores);
+    return command.Run() == BuildPageCommand::Outcome::Built;
 }
 
 // state.range(0): with the stores (1) or without (0)
 void BM_BuildPageCommandOn1MBTemplate(benchmark::State& state)
 {
+    BenchForm form;
     for (auto _ : state) {
-        if (!BuildPages(TheHome().largeTemplate, 1, state.range(0) != 0))
+        if (!BuildPage(form, TheHome().largeTemplate, 0, state.range(0) != 0))
             state.SkipWithError("a build was refused");
     }
     state.SetItemsProcessed(state.iterations());
@@ -236,47 +234,44 @@ bool SaveByHandUnnamed(const QByteArray& path, const QByteArray& bytes)
     return written && synced && renamed && closed;
 }
 
-// Fills pages 0 to pages - 1 from the template, each saved by hand.
-bool PlainFills(const QString& templatePath, int pages, bool unnamed = false)
+// Fills page i from the template and saves it by hand.
+bool PlainFill(const QString& templatePath, int i, bool unnamed)
 {
     Home& home = TheHome();
     static const QHash<QString, QString> values = FinalValues();
-    bool saved = true;
-    for (int i = 0; i < pages; ++i) {
-        QFile in(templatePath);
-        in.open(QIODevice::ReadOnly);
-        const QString text = QString::fromUtf8(in.readAll());
-        QString page;
-        page.reserve(text.size() * 2);
-        qsizetype at = 0;
-        while (at < text.size()) {
-            const qsizetype open = text.indexOf(QLatin1Char('{'), at);
-            if (open < 0) {
-                page += QStringView(text).mid(at);
-                break;
-            }
-            page += QStringView(text).mid(at, open - at);
-            const qsizetype close = text.indexOf(QLatin1Char('}'), open);
-            const auto it = close < 0 ? values.constEnd() : values.constFind(text.mid(open, close - open + 1));
-            if (it == values.constEnd()) {
-                page += QLatin1Char('{');
-                at = open + 1;
-            } else {
-                page += *it;
-                at = close + 1;
-            }
+    QFile in(templatePath);
+    in.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(in.readAll());
+    QString page;
+    page.reserve(text.size() * 2);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('{'), at);
+        if (open < 0) {
+            page += QStringView(text).mid(at);
+            break;
         }
-        page += QStringLiteral("\r\n");
-        const QString out = home.dir.filePath(QStringLiteral("out/plain%1.htm").arg(i));
-        saved = (unnamed ? SaveByHandUnnamed : SaveByHand)(QFile::encodeName(out), page.toUtf8()) && saved;
+        page += QStringView(text).mid(at, open - at);
+        const qsizetype close = text.indexOf(QLatin1Char('}'), open);
+        const auto it = close < 0 ? values.constEnd() : values.constFind(text.mid(open, close - open + 1));
+        if (it == values.constEnd()) {
+            page += QLatin1Char('{');
+            at = open + 1;
+        } else {
+            page += *it;
+            at = close + 1;
+        }
     }
-    return saved;
+    page += QStringLiteral("\r\n");
+    const QString out =
+        home.dir.filePath((unnamed ? QStringLiteral("out/unnamed%1.htm") : QStringLiteral("out/plain%1.htm")).arg(i));
+    return (unnamed ? SaveByHandUnnamed : SaveByHand)(QFile::encodeName(out), page.toUtf8());
 }
 
 void BM_PlainFillOn1MBTemplate(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (!PlainFills(TheHome().largeTemplate, 1))
+        if (!PlainFill(TheHome().largeTemplate, 0, false))
             state.SkipWithError("a save failed");
     }
     state.SetItemsProcessed(state.iterations());
@@ -323,100 +318,105 @@ void StartAfresh()
     ::sync();
 }
 
-struct Timing {
-    double cpu = 0;
-    double wall = 0;
+// What one run of pages costs each of the four ways, page by page in turn:
+// the build with the stores, the build without them, the fill saved by hand
+// with a named temporary file and with an unnamed one. Each page is made the
+// four ways one after another, in an order that turns with the page, so all
+// four meet the same disk, however busy others make it.
+enum Way { Build, Bare, Hand, Unnamed, Ways };
+
+struct Run {
+    double cpu[Ways] = {};
+    double wall[Ways] = {};
 };
 
-template <typename Work>
-Timing Timed(Work work)
+Run RunPages(int pages)
 {
     StartAfresh();
-    const double cpu = CpuSeconds();
-    const double wall = WallSeconds();
-    if (!work()) {
-        std::fprintf(stderr, "a build was refused or a save failed\n");
-        std::exit(1);
+    const QString& small = TheHome().smallTemplate;
+    BenchForm form;
+    Run run;
+    for (int i = 0; i < pages; ++i) {
+        for (int k = 0; k < Ways; ++k) {
+            const int way = (i + k) % Ways;
+            const double cpu = CpuSeconds();
+            const double wall = WallSeconds();
+            const bool done = way == Build  ? BuildPage(form, small, i, true)
+                              : way == Bare ? BuildPage(form, small, i, false)
+                                            : PlainFill(small, i, way == Unnamed);
+            run.cpu[way] += CpuSeconds() - cpu;
+            run.wall[way] += WallSeconds() - wall;
+            if (!done) {
+                std::fprintf(stderr, "a build was refused or a save failed\n");
+                std::exit(1);
+            }
+        }
     }
-    return {CpuSeconds() - cpu, WallSeconds() - wall};
+    return run;
 }
 
 void PrintRatios(int pages, int rounds)
 {
-    const QString& small = TheHome().smallTemplate;
-    std::vector<double> build1, build10, hand1, hand10, bare1, bare10, ratio1, ratio10, growth, handGrowth, bareRatio10;
-    std::vector<double> buildWall10, handWall10, unnamed10, unnamedRatio10;
+    std::vector<double> build1, build10, hand1, hand10, bare1, bare10, unnamed10;
+    std::vector<double> ratio1, ratio10, bareRatio10, unnamedRatio10, growth, handGrowth, heldGrowth;
+    std::vector<double> buildWall10, handWall10;
     for (int round = 0; round < rounds; ++round) {
-        // Each round in another order, so neither side always runs on a cache
-        // the other warmed or a disk the other left busy.
-        const bool handFirst = round % 2 == 1;
-        Timing b1, h1, b10, h10, n1, n10, u10;
-        const auto one = [&] {
-            if (handFirst)
-                h1 = Timed([&] { return PlainFills(small, pages); });
-            b1 = Timed([&] { return BuildPages(small, pages, true); });
-            n1 = Timed([&] { return BuildPages(small, pages, false); });
-            if (!handFirst)
-                h1 = Timed([&] { return PlainFills(small, pages); });
-        };
-        const auto ten = [&] {
-            if (handFirst)
-                h10 = Timed([&] { return PlainFills(small, 10 * pages); });
-            b10 = Timed([&] { return BuildPages(small, 10 * pages, true); });
-            n10 = Timed([&] { return BuildPages(small, 10 * pages, false); });
-            u10 = Timed([&] { return PlainFills(small, 10 * pages, true); });
-            if (!handFirst)
-                h10 = Timed([&] { return PlainFills(small, 10 * pages); });
-        };
+        // The short and the long run take turns at going first.
+        Run one, ten;
         if (round % 2 == 0) {
-            one();
-            ten();
+            one = RunPages(pages);
+            ten = RunPages(10 * pages);
         } else {
-            ten();
-            one();
+            ten = RunPages(10 * pages);
+            one = RunPages(pages);
         }
-        build1.push_back(b1.cpu);
-        build10.push_back(b10.cpu);
-        hand1.push_back(h1.cpu);
-        hand10.push_back(h10.cpu);
-        bare1.push_back(n1.cpu);
-        bare10.push_back(n10.cpu);
-        ratio1.push_back(b1.cpu / h1.cpu);
-        ratio10.push_back(b10.cpu / h10.cpu);
-        bareRatio10.push_back(n10.cpu / h10.cpu);
-        growth.push_back(b10.cpu / b1.cpu);
-        handGrowth.push_back(h10.cpu / h1.cpu);
-        unnamed10.push_back(u10.cpu);
-        unnamedRatio10.push_back(u10.cpu / h10.cpu);
-        buildWall10.push_back(b10.wall);
-        handWall10.push_back(h10.wall);
-        std::fprintf(stderr, "round %d: build %d %.3f s, %d %.3f s; by hand %.3f s, %.3f s CPU\n", round + 1, pages,
-                     b1.cpu, 10 * pages, b10.cpu, h1.cpu, h10.cpu);
+        build1.push_back(one.cpu[Build]);
+        build10.push_back(ten.cpu[Build]);
+        bare1.push_back(one.cpu[Bare]);
+        bare10.push_back(ten.cpu[Bare]);
+        hand1.push_back(one.cpu[Hand]);
+        hand10.push_back(ten.cpu[Hand]);
+        unnamed10.push_back(ten.cpu[Unnamed]);
+        ratio1.push_back(one.cpu[Build] / one.cpu[Hand]);
+        ratio10.push_back(ten.cpu[Build] / ten.cpu[Hand]);
+        bareRatio10.push_back(ten.cpu[Bare] / ten.cpu[Hand]);
+        unnamedRatio10.push_back(ten.cpu[Unnamed] / ten.cpu[Hand]);
+        growth.push_back(ten.cpu[Build] / one.cpu[Build]);
+        handGrowth.push_back(ten.cpu[Hand] / one.cpu[Hand]);
+        // The build's growth with the disk's own taken out: ten times the
+        // pages saved by hand cost ten times as much, however busy the disk.
+        heldGrowth.push_back(10.0 * ratio10.back() / ratio1.back());
+        buildWall10.push_back(ten.wall[Build]);
+        handWall10.push_back(ten.wall[Hand]);
+        std::fprintf(stderr, "round %d: build %d pages %.3f s, %d pages %.3f s; by hand %.3f s, %.3f s CPU\n",
+                     round + 1, pages, one.cpu[Build], 10 * pages, ten.cpu[Build], one.cpu[Hand], ten.cpu[Hand]);
     }
-    const auto show = [](const char* what, const std::vector<double>& values, const char* unit) {
+    const auto show = [](const QByteArray& what, const std::vector<double>& values, const char* unit) {
         const Spread s = SpreadOf(values);
-        std::printf("  %-58s %8.3f%s [%.3f..%.3f]\n", what, s.median, unit, s.low, s.high);
+        std::printf("  %-66s %8.3f%s [%.3f..%.3f]\n", what.constData(), s.median, unit, s.low, s.high);
     };
-    std::printf("\nBuild Page command, CPU of the process, %d interleaved rounds (median [lowest..highest]):\n",
+    std::printf("\nBuild Page command, CPU of the process, %d rounds, each page made the four ways in turn "
+                "(median [lowest..highest]):\n",
                 rounds);
-    std::printf("  pages saved by hand: the same fill, a fresh temporary file, fdatasync, rename\n");
-    const QByteArray n = QByteArray::number(pages);
-    const QByteArray n10 = QByteArray::number(10 * pages);
-    show(("build " + n + " pages, with the stores (s)").constData(), build1, " s");
-    show(("build " + n10 + " pages, with the stores (s)").constData(), build10, " s");
-    show(("build " + n + " pages, without the stores (s)").constData(), bare1, " s");
-    show(("build " + n10 + " pages, without the stores (s)").constData(), bare10, " s");
-    show(("by hand " + n + " pages (s)").constData(), hand1, " s");
-    show(("by hand " + n10 + " pages (s)").constData(), hand10, " s");
-    show(("by hand, unnamed temporary (O_TMPFILE, linkat), " + n10 + " pages (s)").constData(), unnamed10, " s");
-    show(("by hand unnamed / named temporary, " + n10 + " pages").constData(), unnamedRatio10, "x");
-    show(("build / by hand, " + n + " pages").constData(), ratio1, "x");
-    show(("build / by hand, " + n10 + " pages").constData(), ratio10, "x");
-    show(("build without the stores / by hand, " + n10 + " pages").constData(), bareRatio10, "x");
+    std::printf("  by hand: the same fill saved as the program saves a page (a fresh temporary file, fdatasync, "
+                "rename)\n");
+    const QByteArray n = QByteArray::number(pages) + " pages";
+    const QByteArray n10 = QByteArray::number(10 * pages) + " pages";
+    show("build with the stores, " + n + " (s)", build1, " s");
+    show("build with the stores, " + n10 + " (s)", build10, " s");
+    show("build without the stores, " + n + " (s)", bare1, " s");
+    show("build without the stores, " + n10 + " (s)", bare10, " s");
+    show("by hand, " + n + " (s)", hand1, " s");
+    show("by hand, " + n10 + " (s)", hand10, " s");
+    show("build / by hand, " + n, ratio1, "x");
+    show("build / by hand, " + n10, ratio10, "x");
+    show("build without the stores / by hand, " + n10, bareRatio10, "x");
+    show("by hand with an unnamed temporary (O_TMPFILE, linkat) / named, " + n10, unnamedRatio10, "x");
     show("growth of the build, 10x the pages", growth, "x");
     show("growth by hand, 10x the pages", handGrowth, "x");
-    show(("wall: build " + n10 + " pages (s)").constData(), buildWall10, " s");
-    show(("wall: by hand " + n10 + " pages (s)").constData(), handWall10, " s");
+    show("growth of the build held to the by-hand's (10 x ratio at 10x / ratio at 1x)", heldGrowth, "x");
+    show("wall: build with the stores, " + n10 + " (s)", buildWall10, " s");
+    show("wall: by hand, " + n10 + " (s)", handWall10, " s");
 }
 
 // The value of --name N among the arguments (taken out of them), or fallback.
