@@ -51,14 +51,15 @@ if(RANKWRIGHT_PCH)
   add_compile_options(-Winvalid-pch)
 endif()
 
-# Unity builds of the test programs: the files of one test program are compiled
-# in batches, each batch one translation unit, so GoogleTest's and Qt's
-# templates that the tests share are instantiated once a batch, where most of
-# a test file's compile time goes. Names at file scope (anonymous namespaces,
-# static functions) must differ between the test files of one folder.
-# `-DRANKWRIGHT_UNITY=OFF` compiles file by file.
-option(RANKWRIGHT_UNITY "Compile each test program in batches of files" ON)
-set(RANKWRIGHT_UNITY_BATCH 8 CACHE STRING "Test files per batch of a unity build")
+# Unity builds of the libraries and the test programs: the files of one target
+# are compiled in batches, each batch one translation unit, so the precompiled
+# header is loaded (most of a small file's compile time) and GoogleTest's and
+# Qt's templates are instantiated once a batch instead of once a file. Names at
+# file scope (anonymous namespaces, static functions) must differ between the
+# files of one folder; the library files that break that rule are listed in
+# cmake/unity_alone.cmake. `-DRANKWRIGHT_UNITY=OFF` compiles file by file.
+option(RANKWRIGHT_UNITY "Compile each library and test program in batches of files" ON)
+set(RANKWRIGHT_UNITY_BATCH 8 CACHE STRING "Files per batch of a unity build")
 
 # rw_unity(<target>...): the targets compile in batches.
 function(rw_unity)
