@@ -368,6 +368,14 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
     // The keyword's rows, after those of keywords listed before it; the first
     // row of a keyword listed after it ends them. A row spelled as the one
     // before it has its keyword, found without the table.
+    // A row spelled as the keyword listed next (by its first place) ends
+    // them too, without the table.
+    const QString* following = nullptr;
+    if (m_orderedRows == rows.size()) {
+        const auto next = std::upper_bound(m_keywordOrder.begin(), m_keywordOrder.end(), place);
+        if (next != m_keywordOrder.end())
+            following = &rows.at(*next)->Keyword();
+    }
     const QString* last = nullptr;
     bool lastMatched = false;
     for (; at < cursor.End; ++at) {
@@ -377,6 +385,8 @@ CReportsKeywordSummaryReport::Rankings CReportsKeywordSummaryReport::RankingsInO
         const QString& keyword = row.Keyword();
         bool matches = lastMatched;
         if (!last || !RankingReportTexts::SameText(keyword, *last)) {
+            if (following && RankingReportTexts::SameText(keyword, *following))
+                break;
             matches = keyword == asked || CaseFold::Equal(QStringView(keyword).trimmed(), key);
             if (!matches && FirstPlaceOf(QStringView(keyword).trimmed()) > place)
                 break;
