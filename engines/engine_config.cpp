@@ -1,10 +1,10 @@
 #include "engines/engine_config.h"
 
+#include "engines/custom_engine.h"
 #include "engines/definition_messages.h"
 
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
-#include "services/custom_config.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
 #include "core/common_module.h"
@@ -19,9 +19,22 @@ QString Read(const QString& key, const QString& defaultValue)
     return GlobalModule::EngineConfig().Get(key, defaultValue).toString();
 }
 
-QString ReadCustom(const QString& key, const QString& defaultValue = {})
+// The custom engine's own value of the setting, or the empty text.
+QString ReadCustom(const QString& setting)
 {
-    return GlobalModule::CustomConfig().Get(key, defaultValue).toString();
+    QString value;
+    CustomEngine::OwnValue(setting, value);
+    return value;
+}
+
+// The setting of the engine key from the engine definitions, or for the
+// custom engine from Custom.cfg when the file holds it.
+QString ReadSetting(const QString& engine, bool custom, const QString& setting, const QString& defaultValue)
+{
+    QString value;
+    if (custom && CustomEngine::OwnValue(setting, value))
+        return value;
+    return Read(engine + setting, defaultValue);
 }
 
 bool IsOneOf(const QString& name, std::initializer_list<const char*> names)
@@ -107,11 +120,11 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
         return cached.value();
 
     const QString& engine = m_SearchEngine;
-    const bool custom = engine == QLatin1String("Custom") && GlobalModule::CustomConfigExists();
+    const bool custom = CustomEngine::IsKey(engine);
 
     if (sName == QLatin1String("OutputBegin")) {
         if (custom)
-            return ReadCustom(QStringLiteral("CustomOutputBeginString"));
+            return ReadCustom(QStringLiteral("OutputBeginString"));
         const QString multiple =
             URLModule::CachedEngineText(engine, URLModule::EngineKey(engine, QLatin1StringView("OutputBeginMultiple")));
         if (!multiple.isEmpty())
@@ -122,7 +135,7 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
     if (sName == QLatin1String("OutputEnd")) {
         const QString defaultEnd = sDefault.isEmpty() ? QStringLiteral("</HTML>") : sDefault;
         if (custom)
-            return ReadCustom(QStringLiteral("CustomOutputEndString"));
+            return ReadCustom(QStringLiteral("OutputEndString"));
         const QString multiple =
             URLModule::CachedEngineText(engine, URLModule::EngineKey(engine, QLatin1StringView("OutputEndMultiple")));
         if (!multiple.isEmpty() && multiple != defaultEnd)
@@ -131,17 +144,17 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
     }
     if (sName == QLatin1String("RecordPrefix")) {
         if (custom)
-            return ReadCustom(QStringLiteral("CustomRecordPrefix"));
+            return ReadCustom(sName);
         const QString value = Read(engine + sName, sDefault);
         return value.isEmpty() ? Read(sName, sDefault) : value;
     }
     if (sName == QLatin1String("RecordSuffix")) {
-        const QString value = Read(engine + sName, sDefault);
+        const QString value = ReadSetting(engine, custom, sName, sDefault);
         return value.isEmpty() ? Read(sName, sDefault) : value;
     }
     if (sName == QLatin1String("PositionLinePrefix")) {
         if (custom)
-            return ReadCustom(QStringLiteral("CustomPositionLinePrefix"));
+            return ReadCustom(sName);
         return Read(engine + sName, sDefault);
     }
     if (sName == QLatin1String("NoMatchesFound")) {
@@ -149,8 +162,8 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
             URLModule::CachedEngineText(engine, URLModule::EngineKey(engine, QLatin1StringView("NoMatchesFound")), sDefault);
         if (!value.isEmpty())
             return value;
-        if (engine == QLatin1String("Custom"))
-            return ReadCustom(QStringLiteral("CustomNoMatchesFound"));
+        if (engine == CustomEngine::Key())
+            return ReadCustom(sName);
         const QString text = EngineDefinitions::MissingKeyMessage(
             engine, QStringLiteral("NoMatchesFound"),
             CommonModule::GetLocalizedString(12804, QStringLiteral("Until it is there, a page of this engine that "
@@ -163,6 +176,15 @@ QVariant CEngineConfig::GetValue(const QString& sName, const QString& sDefault)
         return QStringLiteral("No Matches Found");
     }
 
+    if (custom) {
+        // Custom.cfg is read again by each mission window: its values are
+        // kept by this object only.
+        bool unused = true;
+        const QVariant value = ReadValue(sName, sDefault, &unused);
+        MakeRoom(m_values);
+        m_values.insert(valueKey, value);
+        return value;
+    }
     QHash<QString, QVariant>& shared = SharedValuesOf(engine);
     const auto known = shared.constFind(valueKey);
     if (known != shared.constEnd()) {
@@ -187,7 +209,8 @@ QVariant CEngineConfig::ReadValue(const QString& sName, const QString& sDefault,
         return Read(sName, QString());
 
     const QString key = engine + sName;
-    QString text = Read(key, sDefault);
+    const bool custom = CustomEngine::IsKey(engine);
+    QString text = ReadSetting(engine, custom, sName, sDefault);
 
     if (sName == QLatin1String("RecordsReturned")) {
         bool numeric = Compat::IsNumeric(text, QLatin1Char('.'), QLatin1Char(','));

@@ -3,6 +3,7 @@
 #include "core/common_module.h"
 #include "core/file_helpers.h"
 #include "core/run_state.h"
+#include "engines/custom_engine.h"
 #include "platform/app_identity.h"
 #include "platform/common_procs.h"
 #include "platform/config_store.h"
@@ -10,7 +11,6 @@
 #include "reporter/mission_validation_check.h"
 #include "reports/reports_template_mgr.h"
 #include "services/compat.h"
-#include "services/custom_config.h"
 #include "services/engine_list_lookups.h"
 #include "services/global_stores.h"
 
@@ -111,9 +111,6 @@ void MissionCheck::ReplaceEngines()
         }
     }
     const QString known = GlobalModule::GetEngineList();
-    const bool custom = GlobalModule::CustomConfigExists();
-    const QString customName =
-        custom ? GlobalModule::CustomConfig().Get(QStringLiteral("CustomEngineName"), QString()).toString() : QString();
     QStringList removals;
     for (const QString& engine : NamesUpToEmpty(selection, QStringLiteral(","))) {
         const QString replacements = EngineValue(engine, "NewEngineName158");
@@ -132,7 +129,7 @@ void MissionCheck::ReplaceEngines()
         for (const QString& name : verify) {
             if (known.contains(name, Qt::CaseInsensitive))
                 continue;
-            if (custom && name == customName)
+            if (CustomEngine::Is(name))
                 continue;
             removals << name;
         }

@@ -1,5 +1,6 @@
 #include "reports/ranking_report_texts.h"
 
+#include "engines/custom_engine.h"
 #include "services/cached_engine_value.h"
 #include "platform/common_procs.h"
 #include "reports/report_escaping.h"
@@ -105,6 +106,20 @@ QString MakeEngineLink(const QString& engineName, Read&& read)
     return out;
 }
 
+// The link of the user's own engine, from its definition in Custom.cfg; false
+// for every other engine.
+bool CustomEngineLink(const QString& engineName, QString& link)
+{
+    if (!CustomEngine::Is(engineName))
+        return false;
+    link = MakeEngineLink(engineName, [](QLatin1StringView setting) {
+        QString value;
+        CustomEngine::OwnValue(QString(setting), value);
+        return value;
+    });
+    return true;
+}
+
 // What the reports work out from the engine definitions of each engine (its
 // link, whether it is disabled), kept for every engine while the definitions
 // stay as they are (their stamp) and, for the disabled state, while the
@@ -140,6 +155,9 @@ DefinitionsMemo& Memo()
 
 QString EngineLink(const QString& engineName)
 {
+    QString custom;
+    if (CustomEngineLink(engineName, custom))
+        return custom;
     const QString key = EngineKey(engineName);
     return MakeEngineLink(engineName, [&key](QLatin1StringView setting) {
         return URLModule::CachedEngineText(key, key + setting);
@@ -151,7 +169,11 @@ const QString& EngineLinks::Of(const QString& engineName)
     if (m_last && engineName == *m_lastName)
         return *m_last;
     auto found = m_links.constFind(engineName);
-    if (found == m_links.constEnd()) {
+    QString custom;
+    if (found == m_links.constEnd() && CustomEngineLink(engineName, custom)) {
+        // Custom.cfg is read anew by each mission window: kept by this table only.
+        found = m_links.insert(engineName, custom);
+    } else if (found == m_links.constEnd()) {
         // The two settings are read from the engine definitions themselves,
         // not through the one-engine cache, which each engine in turn would
         // empty and fill again; the link is kept while the definitions stay

@@ -1,5 +1,6 @@
 #include "reports/reports.h"
 
+#include "engines/custom_engine.h"
 #include "missions/ireport_settings.h"
 #include "platform/app_error.h"
 #include "platform/clock.h"
@@ -134,7 +135,10 @@ void CReports::ApplyEngineFilter()
     qsizetype i = 0;
     while (i < mission.PickedEngines.size()) {
         const QString& engine = mission.PickedEngines.at(i);
-        if (list.contains(engine, Qt::CaseInsensitive) || alternates.contains(engine, Qt::CaseInsensitive)) {
+        // The user's own engine is in neither list; its searches are reported
+        // like those of the engines the product offers.
+        if (list.contains(engine, Qt::CaseInsensitive) || alternates.contains(engine, Qt::CaseInsensitive) ||
+            CustomEngine::Is(engine)) {
             ++i;
             continue;
         }

@@ -7,6 +7,7 @@
 #include "missions/ireport_settings.h"
 #include "core/html_char_encoding.h"
 #include "services/cached_engine_value.h"
+#include "engines/custom_engine.h"
 #include "engines/definition_messages.h"
 #include "engines/engine_config.h"
 #include "engines/mission_text.h"
@@ -148,6 +149,9 @@ qint32 CReports::FindFirstOf(const QString& contentUpper, const QStringList& lin
 
 void CReports::ReportEngineFailure(const EngineClass& search, const QString& code) const
 {
+    // The user's own engine is not in the definitions the maker corrects.
+    if (CustomEngine::Is(search.EngineName()))
+        return;
     const bool url = !search.Url().isEmpty();
     QString details = url ? QStringLiteral("URL=") + search.Url() + QStringLiteral(", UTxt=") + search.URLUniqueString()
                           : QStringLiteral("KW=") + search.Keyword();
@@ -270,7 +274,8 @@ QString CReports::FormatErrorMessage(const EngineClass& search, const QString& l
     IReportSettings* settings = m_frmMission ? m_frmMission->ReportSettings() : nullptr;
     // The second cause names the engine, the keys and the file to correct,
     // and claims nothing that did not happen: no report leaves the machine.
-    const QString pack = CommonProcs::EngineKey(search.EngineName());
+    const bool custom = CustomEngine::Is(search.EngineName());
+    const QString pack = CustomEngine::DefinitionKey(search.EngineName());
     const QString definitionCause =
         CommonProcs::FillPlaceholders(
             CommonModule::GetLocalizedString(
@@ -278,7 +283,7 @@ QString CReports::FormatErrorMessage(const EngineClass& search, const QString& l
                                      "markers of its engine definition (the keys %2RecordBegin and %2RecordEnd in "
                                      "%3) no longer fit them. Correct them there and run the mission again.")),
             {QStringLiteral("%1"), search.EngineName(), QStringLiteral("%2"), pack, QStringLiteral("%3"),
-             EngineDefinitions::DefinitionsFile()});
+             custom ? CustomEngine::DefinitionsFile() : EngineDefinitions::DefinitionsFile()});
     if (settings && settings->SuppressMentionOfSerpcompass()) {
         // Reports for a client name no file of this machine.
         text += HtmlText(CommonModule::GetLocalizedString(

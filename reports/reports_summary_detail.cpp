@@ -4,6 +4,7 @@
 
 #include "services/global_stores.h"
 #include "core/data_store.h"
+#include "engines/custom_engine.h"
 #include "engines/engine_config.h"
 #include "engines/result_extraction.h"
 #include "platform/app_identity.h"
@@ -93,12 +94,15 @@ bool CReports::CreateSummaryDetailReports()
             if (m_bCancel)
                 return false;
             YieldIfDue(mark);
+            // The engine's report files are named by its name; its result
+            // pages are read by its definition.
             const QString key = CommonProcs::EngineKey(engines.at(n));
+            const QString definitionKey = CustomEngine::DefinitionKey(engines.at(n));
             if (!m_bDontStripHTMLTags) {
-                const QString own = EngineDefinition(key + QStringLiteral("StripHTMLExcludedTags"));
+                const QString own = EngineDefinition(definitionKey + QStringLiteral("StripHTMLExcludedTags"));
                 m_asEngineStripExcludedTags = own.isEmpty() ? m_asStripExcludedTags : TagList(own);
             }
-            config.Initialize(key);
+            config.Initialize(definitionKey);
 
             std::unique_ptr<UrlFoundStore> urlFound;
             for (const std::shared_ptr<EngineClass>& search : SearchList()) {

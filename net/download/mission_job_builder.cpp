@@ -1,5 +1,6 @@
 #include "net/download/mission_job_builder.h"
 
+#include "engines/custom_engine.h"
 #include "engines/definition_messages.h"
 
 #include "services/global_stores.h"
@@ -462,7 +463,7 @@ bool MissionJobBuilder::DownloadPatterns()
             QString pack = MakeKey(engineName, CommonProcs::EngineKeyMode);
             QString mainPage = CachedText(pack, "MainPage");
             bool custom = false;
-            if (mainPage.isEmpty() && customExists) {
+            if (mainPage.isEmpty() && CustomEngine::Is(engineName)) {
                 custom = true;
                 pack = QStringLiteral("Custom");
                 mainPage = Custom("CustomMainPage");
@@ -555,7 +556,7 @@ void MissionJobBuilder::AddNewSearchEngine(EngineCollection& ThisCol, const QStr
     try {
         auto job = NewQueryJob(vPackName);
         const bool customExists = GlobalModule::CustomConfigExists();
-        if (job->MainPage().isEmpty() && customExists) {
+        if (job->MainPage().isEmpty() && CustomEngine::Is(sEngine)) {
             job->SetPackName(QStringLiteral("Custom"));
             ConfigureCustomEngine(*job, static_cast<qint16>(m_Form.EngineList1().EngineId(sEngine)), Keyword, URL,
                                   SearchTermIndex);

@@ -1,6 +1,7 @@
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
 #include "services/custom_config.h"
+#include "engines/custom_engine.h"
 #include "engines/engine_config.h"
 #include "platform/config_store.h"
 #include "tests/support/engine_fixtures.h"
@@ -217,6 +218,30 @@ TEST_F(EngineLookupsTest, TheCustomEngineReadsItsOwnStore)
     EXPECT_EQ(withStore.GetText(QStringLiteral("RecordPrefix")), QStringLiteral("<BR><BR>"));
     EXPECT_EQ(withStore.GetText(QStringLiteral("PositionLinePrefix")), QStringLiteral("<BR><BR>"));
     EXPECT_EQ(withStore.GetText(QStringLiteral("NoMatchesFound")), QStringLiteral("<!--NoResults-->"));
+
+    // Every other setting that Custom.cfg holds is read there, the rest from
+    // the definitions under the key "Custom"; the sponsored markers fall back
+    // on the custom engine's own.
+    EngineConfig().Set(QStringLiteral("CustomRecordBegin"), QStringLiteral("<!--from definitions-->"));
+    EngineConfig().Set(QStringLiteral("CustomExcludeRecordString"), QStringLiteral("Advertisement"));
+    EXPECT_EQ(withStore.GetText(QStringLiteral("RecordBegin")), QStringLiteral("<!--BeginRecord-->"));
+    EXPECT_EQ(withStore.GetText(QStringLiteral("RecordEnd")), QStringLiteral("<!--EndRecord-->"));
+    EXPECT_EQ(withStore.GetText(QStringLiteral("SponsoredRecordBegin")), QStringLiteral("\r\n<!--BeginRecord-->"));
+    EXPECT_EQ(withStore.GetText(QStringLiteral("ExcludeRecordString")), QStringLiteral("Advertisement"));
+    EXPECT_EQ(withStore.GetValue(QStringLiteral("RecordsReturned")).toDouble(), 10.0);
+    // A mission window loads Custom.cfg anew: a new reader takes what it holds then.
+    GlobalModule::CustomConfig().Set(QStringLiteral("CustomRecordEnd"), QStringLiteral("<!--Done-->"));
+    CEngineConfig again;
+    again.Initialize(QStringLiteral("Custom"));
+    EXPECT_EQ(again.GetText(QStringLiteral("RecordEnd")), QStringLiteral("<!--Done-->"));
+
+    // The engine of Custom.cfg's name is read under "Custom", unless the
+    // definitions give that name a main page of their own.
+    EXPECT_EQ(CustomEngine::DefinitionKey(QStringLiteral("My Local Engine")), QStringLiteral("Custom"));
+    EXPECT_EQ(CustomEngine::DefinitionKey(QStringLiteral("Alpha Search")), QStringLiteral("AlphaSearch"));
+    EngineConfig().Set(QStringLiteral("MyLocalEngineMainPage"), QStringLiteral("http://mine.test/"));
+    URLModule::ClearCachedEngineValues();
+    EXPECT_EQ(CustomEngine::DefinitionKey(QStringLiteral("My Local Engine")), QStringLiteral("MyLocalEngine"));
 }
 
 } // namespace

@@ -31,10 +31,6 @@
 namespace {
 
 const QStringList Keywords = {QStringLiteral("blue widgets"), QStringLiteral("café chairs")};
-// The reports do not list the user's own engine yet: the report run's engine
-// filter leaves it out, and its record markers stand in its own definition
-// file, which the reports' engine settings do not read.
-const QString CustomEngineNotReported = QStringLiteral("not reported (the reports leave out the custom engine)");
 
 class RankCheckTest : public EngineTest {
 protected:
@@ -140,10 +136,6 @@ TEST_F(RankCheckTest, EveryTestEngineFromTheFirstRequestToTheListings)
         }
         const QList<ReportedListing> listings =
             reported.value(job->EngineName() + QStringLiteral(" | ") + job->Keyword());
-        if (listings.isEmpty() && job->PackName().compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0) {
-            transcript << QStringLiteral("  listings: ") + CustomEngineNotReported;
-            continue;
-        }
         transcript << QStringLiteral("  listings: %1").arg(listings.size());
         for (const ReportedListing& listing : listings)
             transcript << QStringLiteral("  %1 p%2 %3").arg(listing.position, 2).arg(listing.page).arg(listing.address);

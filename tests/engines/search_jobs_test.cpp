@@ -275,6 +275,13 @@ TEST_F(SearchJobsTest, TheCustomEngine)
     EXPECT_EQ(bare->NextPage(), QStringLiteral("Next Page"));
     EXPECT_EQ(bare->RecordsReturnedAtATime(), 0);
     EXPECT_EQ(m_prompt->QuestionCount(), 1);
+
+    // Only the engine of Custom.cfg's name is the custom engine; another
+    // without a main page stays itself.
+    const auto other = Add(QStringLiteral("Nameless Find"), QStringLiteral("blue"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->PackName(), QStringLiteral("NamelessFind"));
+    EXPECT_EQ(other->EngineName(), QStringLiteral("Nameless Find"));
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "reports/ranking_report_factory.h"
 #include "reports/reports_data_file.h"
 #include "services/cached_engine_value.h"
+#include "services/custom_config.h"
 #include "services/global_stores.h"
 #include "services/mission_data.h"
 #include "services/reporter_run_state.h"
@@ -1753,4 +1754,104 @@ TEST_F(UnattendedRunTest, TheEngineSummaryCellsWithoutAdvertisementsFollowOneRul
                   QStringLiteral("missing | No pages found. | ") + notFound + QStringLiteral(" | ") + notFound,
                   QStringLiteral("nothing | No pages found. | ") + notFound + QStringLiteral(" | ") + notFound,
               }));
+}
+
+namespace {
+
+// A result page of the user's own engine in the format Custom.cfg's template
+// describes: ten listings, the user's pages ("http://mysite.test/<page>") at
+// the positions given; no positions: the engine's page without results.
+QByteArray CustomEnginePage(const QMap<int, QString>& mine)
+{
+    if (mine.isEmpty())
+        return "<html><body><!--NoResults--><p>Nothing found.</p></body></html>\n";
+    QByteArray page = "<html><head><title>Results</title></head><body>\n<!--BeginOutput-->\n";
+    for (int position = 1; position <= 10; ++position) {
+        const QString address = mine.contains(position) ? QStringLiteral("http://mysite.test/") + mine.value(position)
+                                                        : QStringLiteral("http://local%1.test/").arg(position);
+        page += "<!--BeginRecord--><BR><BR><a href=\"" + address.toUtf8() + "\">Local listing " +
+                QByteArray::number(position) + "</a><!--EndRecord-->\n";
+    }
+    return page + "<!--EndOutput-->\n</body></html>\n";
+}
+
+// The section of an Engine Summary page that belongs to an engine: from its
+// bookmark to the next engine's.
+QString EngineSection(const QString& page, const QString& engineKey)
+{
+    const qsizetype at = page.indexOf(QStringLiteral("id=\"KEY") + engineKey + QLatin1Char('"'));
+    if (at < 0)
+        return {};
+    const qsizetype next = page.indexOf(QStringLiteral("id=\"KEY"), at + 1);
+    return page.mid(at, next < 0 ? -1 : next - at);
+}
+
+} // namespace
+
+// The user's own engine, made by the settings window's template (Custom.cfg)
+// and picked beside an engine of the definitions: its searches read its form,
+// and the Engine Summary, the Summary and the history list it like the other
+// engine, with its position, page and change since the day before, its name
+// linked to its home page and its rows to its own Detail report.
+TEST_F(UnattendedRunTest, TheUsersOwnEngineIsSearchedAndReportedLikeAnyEngine)
+{
+    ASSERT_TRUE(GlobalModule::CreateCustomConfig(QStringLiteral("My Local Engine"), QStringLiteral("http://custom.test/")));
+    int day = 1;
+    // keyword -> the user's listings of each day on the custom engine
+    const QMap<QString, QList<QMap<int, QString>>> custom = {
+        {QStringLiteral("alpha"), {{{3, QStringLiteral("a.html")}}, {{2, QStringLiteral("a.html")}}}},
+        {QStringLiteral("beta"), {{}, {}}},
+    };
+    for (auto keyword = custom.begin(); keyword != custom.end(); ++keyword) {
+        const QList<QMap<int, QString>> days = keyword.value();
+        m_engine.Answer(QStringLiteral("http://custom.test/search.cgi?query=%1&fmt=html").arg(keyword.key()),
+                        [&day, days](const LocalSearchEngine::Request&) {
+                            return LocalSearchEngine::Response::Text(CustomEnginePage(days.at(day - 1)), 200,
+                                                                     "text/html; charset=utf-8");
+                        });
+        m_engine.Answer(QStringLiteral("http://kilo.gen.test/search?q=%1&start=0").arg(keyword.key()),
+                        [](const LocalSearchEngine::Request&) {
+                            return LocalSearchEngine::Response::Text(RankedPage({{5, QStringLiteral("k.html")}}), 200,
+                                                                     "text/html; charset=utf-8");
+                        });
+    }
+    MissionDataType mission = Mission({QStringLiteral("Kilo Find"), QStringLiteral("My Local Engine")});
+    mission.DomainName = QStringLiteral("mysite.test");
+    mission.SearchKeywords = QStringLiteral("alpha\r\nbeta");
+    mission.SearchMatches = 10;
+    mission.IncludeSponsoredOption = 1;
+    mission.IncludeNoPageFoundOption = 1;
+    WriteMission(mission);
+
+    for (day = 1; day <= 2; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        ASSERT_EQ(RunScheduledDay(day > 1), QStringLiteral("Completed"));
+        // The engine's form was read in the pattern phase and again before each search.
+        EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://custom.test/search.cgi")), 2);
+        EXPECT_EQ(m_engine.CountTo(QStringLiteral("http://custom.test/")), 5);
+        m_engine.ClearHits();
+    }
+
+    const QString engineSummary = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/EngineSummary-12.htm")));
+    const QString section = EngineSection(engineSummary, QStringLiteral("MyLocalEngine"));
+    EXPECT_EQ(EngineSummaryRows(section),
+              (QStringList{QStringLiteral("alpha | mysite.test/a.html | 2 | 1 | 3 | +1"),
+                           QStringLiteral("beta | No pages found. | Not in first 10. | Not in first page. | "
+                                          "Not in first 10. | NA")}));
+    EXPECT_EQ(EngineSummaryRows(EngineSection(engineSummary, QStringLiteral("KiloFind"))),
+              (QStringList{QStringLiteral("alpha | mysite.test/k.html | 5 | 1 | 5 | 0"),
+                           QStringLiteral("beta | mysite.test/k.html | 5 | 1 | 5 | 0")}));
+    EXPECT_TRUE(section.contains(QStringLiteral("HREF=\"http://custom.test/\">My Local Engine</A>")));
+    static const QRegularExpression detailLink(QStringLiteral("href=\"(Detail-[^\"#]*)#"));
+    const QRegularExpressionMatch link = detailLink.match(section);
+    ASSERT_TRUE(link.hasMatch());
+    EXPECT_EQ(link.captured(1), QStringLiteral("Detail-MyLocalEngine-12.htm"));
+    EXPECT_TRUE(QString::fromUtf8(ReadFile(Results() + QLatin1Char('/') + link.captured(1)))
+                    .contains(QStringLiteral("Local listing 2")));
+
+    // The Summary lists its listing of the site and its page without results.
+    const QString summary = WithoutTags(QString::fromUtf8(ReadFile(Results() + QStringLiteral("/Summary-12.htm"))));
+    const QString own = summary.mid(summary.lastIndexOf(QStringLiteral("Keywords on My Local Engine")));
+    EXPECT_TRUE(own.contains(QStringLiteral("Local listing 2 Your site"))) << own.toStdString();
+    EXPECT_TRUE(own.contains(QStringLiteral("The engine found no listings for this keyword."))) << own.toStdString();
 }

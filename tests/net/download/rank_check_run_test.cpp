@@ -143,10 +143,7 @@ TEST_F(RankCheckRunTest, SavedPagesGiveTheExpectedListings)
                 actual << QStringLiteral("result: ") + extracted;
             } else {
                 const QList<ReportedListing> listings = reported.value(key);
-                if (listings.isEmpty() && job->PackName().compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0)
-                    actual << QStringLiteral("listings: not reported (the reports leave out the custom engine)");
-                else
-                    actual << QStringLiteral("listings: %1").arg(listings.size());
+                actual << QStringLiteral("listings: %1").arg(listings.size());
                 for (const ReportedListing& listing : listings)
                     actual << QStringLiteral("%1 p%2 %3").arg(listing.position).arg(listing.page).arg(listing.address);
             }
