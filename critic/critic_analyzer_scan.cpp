@@ -115,6 +115,25 @@ quint32 TagMarks(QStringView upper)
     return marks;
 }
 
+// Where an attribute name stands in an upper-cased tag: its first "NAME="
+// or, when it has none, its first "NAME =" (spaced); -1 when neither.
+struct NamedAt {
+    qsizetype at = -1;
+    bool spaced = false;
+};
+NamedAt FirstNamed(QStringView upper, QStringView name)
+{
+    NamedAt spacedAt;
+    for (qsizetype at = upper.indexOf(name); at >= 0; at = upper.indexOf(name, at + 1)) {
+        const QStringView after = upper.sliced(at + name.size());
+        if (after.startsWith(u'='))
+            return {at, false};
+        if (spacedAt.at < 0 && after.startsWith(u" ="))
+            spacedAt = {at, true};
+    }
+    return spacedAt;
+}
+
 // The text without the blanks at its ends.
 QStringView TrimmedOfBlanks(QStringView text)
 {
@@ -583,16 +602,14 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
     }
     Flush(doc);
 
-    qsizetype start = u.indexOf(QLatin1StringView("HREF="));
+    const NamedAt href = FirstNamed(u, u"HREF");
+    qsizetype start = href.at;
+    if (start >= 0)
+        start += href.spaced ? 6 : 5;
     if (start >= 0) {
-        start += 5;
-    } else if ((start = u.indexOf(QLatin1StringView("HREF ="))) >= 0) {
-        start += 6;
-    }
-    if (start >= 0) {
-        qsizetype scheme = u.indexOf(QLatin1StringView("HTTP://"), start);
+        qsizetype scheme = QStringView(u).indexOf(u"HTTP://", start);
         if (scheme < 0)
-            scheme = u.indexOf(QLatin1StringView("MAILTO:"), start);
+            scheme = QStringView(u).indexOf(u"MAILTO:", start);
         if (scheme >= 0)
             start = scheme + 7;
         if (start < u.size() && (u.at(start) == u'"' || u.at(start) == u'\''))
@@ -610,9 +627,7 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
 void CCriticAnalyzer::ScanAlt(CCriticDocument& doc, const ScanChunk& chunk)
 {
     const QString& u = chunk.upper;
-    qsizetype at = u.indexOf(QLatin1StringView("ALT="));
-    if (at < 0)
-        at = u.indexOf(QLatin1StringView("ALT ="));
+    const qsizetype at = FirstNamed(u, u"ALT").at;
     if (at < 0)
         return;
     QChar quote = u'"';

@@ -138,9 +138,11 @@ void CCriticAnalyzer::RemoveNoiseWords(CCriticDocument& doc, QString& text)
         }
     }
 
+    bool removed = false; // the text is collapsed until a word is taken out
     for (const QString& noise : m_asNoiseWords) {
         if (!text.contains(noise))
             continue;
+        removed = true;
         QString kept;
         kept.reserve(text.size());
         qsizetype copiedTo = 0;
@@ -183,6 +185,8 @@ void CCriticAnalyzer::RemoveNoiseWords(CCriticDocument& doc, QString& text)
             }
         }
         text = tokens.join(u' ');
+        removed = true;
     }
-    text = CriticMarkup::CollapseBlanks(text);
+    if (removed)
+        text = CriticMarkup::CollapseBlanks(text);
 }

@@ -151,9 +151,11 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QString stringin, qint32
     if (type != CriticArea::Url && !CriticArea::IsTotals(type))
         counts.words += run->WordCount - wordsBefore;
 
-    for (CCriticWordPosition& position : run->WordPositions().All()) {
-        if (position.WordPosition() > 0)
-            position.SetProminencePoints(Scan.m_bInUrl ? 1 : qint32(run->WordCount) - position.WordPosition());
+    if (run->HasWordPositions()) {
+        for (CCriticWordPosition& position : run->WordPositions().All()) {
+            if (position.WordPosition() > 0)
+                position.SetProminencePoints(Scan.m_bInUrl ? 1 : qint32(run->WordCount) - position.WordPosition());
+        }
     }
     if (type != CriticArea::Url && !CriticArea::IsTotals(type))
         run->KeywordRepeatCount = LongestRepeat(text, doc.SearchWords());
@@ -219,8 +221,11 @@ void CCriticAnalyzer::PlaceWords(CCriticDocumentAreaDetail& run, const QString& 
                                  bool counted) const
 {
     const AnalysisFlags& flags = AnalysisFlags::Instance();
-    CCriticWordPositions& positions = run.WordPositions();
-    positions.Sort();
+    // A run without keyword positions gets no list of them.
+    CCriticWordPositions* const positions = run.HasWordPositions() ? &run.WordPositions() : nullptr;
+    if (positions)
+        positions->Sort();
+    counted = counted && positions;
     qint32 next = 0;
     qint32 wordNumber = 1;
     qsizetype wordStart = -1;
@@ -239,8 +244,8 @@ void CCriticAnalyzer::PlaceWords(CCriticDocumentAreaDetail& run, const QString& 
             // The word takes the first position inside it; any further one in
             // the same word is used up unplaced, and placing goes on.
             bool taken = false;
-            while (next < positions.Count()) {
-                CCriticWordPosition* position = positions.Item(next);
+            while (next < positions->Count()) {
+                CCriticWordPosition* position = positions->Item(next);
                 const qsizetype at = position->FirstCharPosition() - 1;
                 if (at >= i)
                     break;

@@ -6,28 +6,31 @@ QString EntitiesToBlanks(const QString& text)
 {
     if (!text.contains(u'&'))
         return text;
-    QString out;
-    out.reserve(text.size());
     const qsizetype size = text.size();
+    const char16_t* const in = reinterpret_cast<const char16_t*>(text.constData());
+    QString out(size, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* end = begin;
     for (qsizetype i = 0; i < size; ++i) {
-        if (text.at(i) == u'&') {
+        if (in[i] == u'&') {
             // Only 7 characters ahead: a page of lone "&" stays linear.
             const qsizetype last = std::min(size - 1, i + 7);
             qsizetype semicolon = -1;
             for (qsizetype j = i + 1; j <= last; ++j) {
-                if (text.at(j) == u';') {
+                if (in[j] == u';') {
                     semicolon = j;
                     break;
                 }
             }
             if (semicolon >= 0) {
-                out.append(u' ');
+                *end++ = u' ';
                 i = semicolon;
                 continue;
             }
         }
-        out.append(text.at(i));
+        *end++ = in[i];
     }
+    out.resize(end - begin);
     return out;
 }
 
