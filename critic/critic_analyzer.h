@@ -46,8 +46,9 @@ public:
     QString PreProcess(const QString& text) const;
     // Takes the request's noise words (case-sensitive, whole words) and, when
     // a small-word size is set, the small words out of the text, counting
-    // them on the document.
-    void RemoveNoiseWords(CCriticDocument& doc, QString& text);
+    // them on the document. collapsed: the text has no blank at either end
+    // and none doubled (as PreProcess leaves it).
+    void RemoveNoiseWords(CCriticDocument& doc, QString& text, bool collapsed = false);
 
     // ---- text runs into words ----
 

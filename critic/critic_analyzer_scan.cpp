@@ -79,9 +79,7 @@ constexpr quint32 HtmlEndMark = 1u << 17;  // </HTML>
 quint32 TagMarks(QStringView upper)
 {
     quint32 marks = 0;
-    for (qsizetype open = 0; open < upper.size(); ++open) {
-        if (upper[open] != u'<')
-            continue;
+    for (qsizetype open = upper.indexOf(u'<'); open >= 0; open = upper.indexOf(u'<', open + 1)) {
         const QStringView after = upper.sliced(open + 1);
         const auto at = [&after](const char16_t* text) {
             for (qsizetype k = 0; text[k] != u'\0'; ++k) {

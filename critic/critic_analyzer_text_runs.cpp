@@ -115,7 +115,7 @@ QString CCriticAnalyzer::PreProcess(const QString& input) const
     return out;
 }
 
-void CCriticAnalyzer::RemoveNoiseWords(CCriticDocument& doc, QString& text)
+void CCriticAnalyzer::RemoveNoiseWords(CCriticDocument& doc, QString& text, bool collapsed)
 {
     if (text.isEmpty())
         return;
@@ -123,8 +123,10 @@ void CCriticAnalyzer::RemoveNoiseWords(CCriticDocument& doc, QString& text)
         text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         text.replace(u'\r', u' ');
         text.replace(u'\n', u' ');
+        collapsed = false;
     }
-    text = CriticMarkup::CollapseBlanks(text);
+    if (!collapsed)
+        text = CriticMarkup::CollapseBlanks(text);
     if (text.isEmpty())
         return;
     if (!m_noiseWordsRead) {

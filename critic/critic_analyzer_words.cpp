@@ -63,7 +63,7 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QString stringin, qint32
     const AnalysisFlags& flags = AnalysisFlags::Instance();
     DocumentCounts& counts = m_counts[&doc];
     stringin = PreProcess(stringin);
-    RemoveNoiseWords(doc, stringin);
+    RemoveNoiseWords(doc, stringin, true);
     if (stringin.isEmpty() && !endOfDocument)
         return;
     if (!m_bCaseSensitive)
