@@ -1,6 +1,7 @@
 #include "reports/report_output.h"
 
 #include "platform/app_error.h"
+#include "services/html_escaping.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -112,6 +113,27 @@ void ReportOutput::Write(const QString& text)
     if (text.isEmpty())
         return;
     WriteText(text, false);
+}
+
+void ReportOutput::WriteHtmlAttribute(QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    if (!m_device)
+        Fail(QStringLiteral("The report file is not open"));
+    const qsizetype most = HtmlEscaping::HtmlAttributeUtf8Room(text.size());
+    if (most > BufferSize) {
+        WriteText(HtmlEscaping::HtmlAttribute(text.toString()), false);
+        return;
+    }
+    if (m_used + most > BufferSize)
+        Flush();
+    char* end = Tail();
+    const qsizetype taken = HtmlEscaping::WriteHtmlAttributeUtf8(text, end);
+    m_used = end - m_buffer.get();
+    // From the first surrogate on, the escaped rest goes as WriteText encodes it.
+    if (taken < text.size())
+        WriteText(HtmlEscaping::HtmlAttribute(text.mid(taken).toString()), false);
 }
 
 void ReportOutput::WriteLine(const QString& text)

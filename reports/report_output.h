@@ -46,6 +46,9 @@ public:
         if (!text.isEmpty())
             WriteText(text, false);
     }
+    // The text escaped as HtmlEscaping::HtmlAttribute does, as UTF-8: escaped
+    // and encoded in one pass, without an escaped copy made.
+    void WriteHtmlAttribute(QStringView text);
     // The text as UTF-8, then CR LF.
     void WriteLine(const QString& text);
     // The program's own Latin-1 text (mostly ASCII markup) as UTF-8, no line end.

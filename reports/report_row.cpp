@@ -134,20 +134,16 @@ void ReportRow::WriteRenderedTextAt(qsizetype index, ReportOutput& out) const
             // Markup goes out as it is held, and so does a text with nothing to escape.
             if (text.isEmpty())
                 return;
-            if (field.FieldKind == Kind::Html || ReportEscaping::IsPlainHtmlAttribute(text)) {
+            if (field.FieldKind == Kind::Html)
                 out.Write(QStringView(text));
-                return;
-            }
-        } else {
-            // A link that needs no escaping goes out as the filter leaves it.
-            const QStringView safe = KeptAsItStands(text)
-                                         ? QStringView(text)
-                                         : HtmlEscaping::SafeLinkUrlView(text, {.allowRelative = true});
-            if (ReportEscaping::IsPlainHtmlAttribute(safe)) {
-                out.Write(safe);
-                return;
-            }
+            else
+                out.WriteHtmlAttribute(text);
+            return;
         }
+        // A link goes out as the filter leaves it, escaped.
+        out.WriteHtmlAttribute(KeptAsItStands(text) ? QStringView(text)
+                                                    : HtmlEscaping::SafeLinkUrlView(text, {.allowRelative = true}));
+        return;
     }
     out.Write(RenderedAt(index));
 }

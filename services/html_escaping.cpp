@@ -60,6 +60,18 @@ int AttributeEscapeBits(const char16_t* at)
     return _mm_movemask_epi8(hit);
 }
 
+// The bits (one a byte) of the sixteen bytes that attribute escaping replaces.
+int AttributeEscapeByteBits(__m128i v)
+{
+    __m128i hit = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x1F)), _mm_setzero_si128());
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x27)));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E)));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x22)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x60)),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+    return _mm_movemask_epi8(hit);
+}
+
 // AttributeEscapeBits for the sixteen units at "at", a bit a unit: each unit
 // is first made a byte, those from 0xFF up 0xFF (which needs nothing).
 int AttributeEscapeBits16(const char16_t* at)
@@ -68,15 +80,8 @@ int AttributeEscapeBits16(const char16_t* at)
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
     // min(v, 0xFF) = v - max(v - 0xFF, 0), without saturation in the pack.
-    const __m128i v = _mm_packus_epi16(_mm_sub_epi16(low, _mm_subs_epu16(low, most)),
-                                       _mm_sub_epi16(high, _mm_subs_epu16(high, most)));
-    __m128i hit = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x1F)), _mm_setzero_si128());
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x27)));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E)));
-    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x22)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x60)),
-                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
-    return _mm_movemask_epi8(hit);
+    return AttributeEscapeByteBits(_mm_packus_epi16(_mm_sub_epi16(low, _mm_subs_epu16(low, most)),
+                                                    _mm_sub_epi16(high, _mm_subs_epu16(high, most))));
 }
 #endif
 
@@ -274,6 +279,73 @@ bool IsPlainHtmlAttribute(QStringView text)
             return false;
     }
     return true;
+}
+
+qsizetype WriteHtmlAttributeUtf8(QStringView text, char*& to)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    char* out = to;
+    qsizetype i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        // Sixteen ASCII units with nothing to escape go as their bytes at once.
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        for (; i + 16 <= size; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), _mm_setzero_si128()))
+                != 0xFFFF)
+                break;
+            const __m128i bytes = _mm_packus_epi16(a, b);
+            if (AttributeEscapeByteBits(bytes) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+            out += 16;
+        }
+        // A short text, or the end of a longer one: eight units at once.
+        if (i + 8 <= size) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            const __m128i bytes = _mm_packus_epi16(a, a);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, high), _mm_setzero_si128())) == 0xFFFF
+                && (AttributeEscapeByteBits(bytes) & 0xFF) == 0) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+                out += 8;
+                i += 8;
+                continue;
+            }
+        }
+        // The units up to the end of that block (or of the text) one by one.
+        const qsizetype stop = i + 8 <= size ? i + 8 : size;
+#else
+        const qsizetype stop = size;
+#endif
+        for (; i < stop; ++i) {
+            const char16_t u = units[i];
+            if (u < 0x80) {
+                if (Needs(u, AttributeEscape)) {
+                    char reference[8];
+                    const qsizetype length = ReferenceOf(u, reference);
+                    std::memcpy(out, reference, static_cast<size_t>(length));
+                    out += length;
+                } else {
+                    *out++ = static_cast<char>(u);
+                }
+            } else if (u < 0x800) {
+                *out++ = static_cast<char>(0xC0 | (u >> 6));
+                *out++ = static_cast<char>(0x80 | (u & 0x3F));
+            } else if (u >= 0xD800 && u <= 0xDFFF) {
+                to = out;
+                return i;
+            } else {
+                *out++ = static_cast<char>(0xE0 | (u >> 12));
+                *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+    }
+    to = out;
+    return size;
 }
 
 qsizetype HtmlAttributeLength(QStringView text)

@@ -27,6 +27,12 @@ qsizetype HtmlAttributeLength(QStringView text);
 // character. Checks eight units at a time.
 bool IsPlainHtmlAttribute(QStringView text);
 char16_t* WriteHtmlAttribute(QStringView text, char16_t* to);
+// HtmlAttribute of the text as UTF-8 at "to" (advanced), escaped and encoded
+// in one pass: room for HtmlAttributeUtf8Room(size) bytes. Stops before the
+// first surrogate unit, whose pair the caller encodes, and answers how many
+// units it took.
+constexpr qsizetype HtmlAttributeUtf8Room(qsizetype units) { return 6 * units; }
+qsizetype WriteHtmlAttributeUtf8(QStringView text, char*& to);
 
 // The scheme of a URL as a browser sees it (blanks and control characters
 // around it and tabs or line breaks inside it ignored), lower-cased; empty for

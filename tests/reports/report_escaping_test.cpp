@@ -382,6 +382,19 @@ TEST(ReportEscapingTest, ListingSanitiserFindsEachSpecialUnitWhereverItStandsInA
     }
 }
 
+// The texts written one after another with ReportOutput::WriteHtmlAttribute.
+QByteArray WrittenAsAttributes(const QStringList& texts)
+{
+    QBuffer memory;
+    memory.open(QIODevice::WriteOnly);
+    ReportOutput out;
+    out.OpenDevice(&memory);
+    for (const QString& text : texts)
+        out.WriteHtmlAttribute(text);
+    out.Close();
+    return memory.data();
+}
+
 TEST(ReportEscapingTest, EachUnitAttributeEscapingReplacesIsFoundWhereverItStands)
 {
     // Texts are checked eight and sixteen units at a time: each unit with a
@@ -396,7 +409,10 @@ TEST(ReportEscapingTest, EachUnitAttributeEscapingReplacesIsFoundWhereverItStand
                           {u'"', "&quot;", true}, {u'\'', "&#39;", true}, {u'`', "&#96;", false},
                           {0x7F, "&#127;", false}, {0x1F, "&#31;", false}, {0, "&#0;", false},
                           {u'\t', "&#9;", false}};
-    const QString filler = QStringLiteral("!#%(;=?_a~ \u0080\u00A0\u2627\u3C3E\u0126\uFF3C\u8000\uFFFF\u0160\u7F7F\u0122xy").repeated(2);
+    // Written to a report, escaped and encoded in one pass: among other
+    // units, and among ASCII units only, which go a block at a time.
+    for (const QString& filler : {QStringLiteral("!#%(;=?_a~ \u0080\u00A0\u2627\u3C3E\u0126\uFF3C\u8000\uFFFF\u0160\u7F7F\u0122xy").repeated(2),
+                                  QStringLiteral("!#%(;=?_a~ {|}@AZ[]^$*+,-./09:xy").repeated(2)})
     for (qsizetype length = 0; length <= filler.size(); ++length) {
         const QString plain = filler.left(length);
         EXPECT_TRUE(HtmlEscaping::IsPlainHtmlAttribute(plain)) << length;
@@ -409,8 +425,32 @@ TEST(ReportEscapingTest, EachUnitAttributeEscapingReplacesIsFoundWhereverItStand
                 ASSERT_EQ(HtmlAttribute(text), escaped) << c.attribute << " at " << at << " of " << length;
                 ASSERT_EQ(HtmlEscaping::HtmlAttributeLength(text), escaped.size());
                 ASSERT_EQ(HtmlText(text), c.text ? escaped : text) << c.attribute << " at " << at;
+                ASSERT_EQ(WrittenAsAttributes({text}), escaped.toUtf8()) << c.attribute << " at " << at << " of " << length;
             }
         }
+    }
+}
+
+TEST(ReportEscapingTest, AttributesWrittenToTheReportAreTheBytesOfTheirEscapedText)
+{
+    // Surrogate pairs and lone halves (the lone ones as QString::toUtf8 writes
+    // them) after plain and escaped units, a text too long for the buffer's
+    // room, and texts that fill it past its end one after another.
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    const QStringList texts = {QStringLiteral("a<b") + high + low + QStringLiteral("&c\u00e9"),
+                               QString(high) + QStringLiteral("'") + low + QStringLiteral("x") + low,
+                               QStringLiteral("\u00e9\u20ac`").repeated(9) + high,
+                               QStringLiteral("x\"y").repeated(40000),
+                               QString()};
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many << QStringLiteral("keyword & %1 \u00e9").arg(i) << texts.first();
+    for (const QStringList& run : {texts, many}) {
+        QByteArray expected;
+        for (const QString& text : run)
+            expected += HtmlAttribute(text).toUtf8();
+        EXPECT_TRUE(WrittenAsAttributes(run) == expected) << run.size();
     }
 }
 
