@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace modSerpcompass {
@@ -19,24 +20,28 @@ namespace {
 const QString Module = QStringLiteral("modSerpcompass");
 const QString Digits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-// The number in the format "00": at least two digits, after a minus sign
-// when it is negative (-1 is "-01").
-void AppendTwoDigits(QString& to, qint16 value)
+// The decimal digits of the value, at least "least" of them, after a minus
+// sign when it is negative, written at "at"; answers the place after them.
+char* PutDecimal(char* at, qint16 value, int least)
 {
     int rest = value < 0 ? -int(value) : int(value);
     char digits[8];
-    char* at = digits + sizeof digits;
+    char* from = digits + sizeof digits;
     do {
-        *--at = char('0' + rest % 10);
+        *--from = char('0' + rest % 10);
         rest /= 10;
     } while (rest > 0);
-    if (digits + sizeof digits - at < 2)
-        *--at = '0';
+    while (digits + sizeof digits - from < least)
+        *--from = '0';
     if (value < 0)
-        *--at = '-';
-    to.append(QLatin1String(at, digits + sizeof digits - at));
+        *at++ = '-';
+    while (from != digits + sizeof digits)
+        *at++ = *from++;
+    return at;
 }
 
+// The title is made in a buffer of its own and appended at once: the reports
+// make one for every keyword they list.
 void AppendTitle(QString& to, qint16 listIndex, qint16 searchTermIndex, qint16 missionId, bool urlSearch,
                  bool domainLinkSearch, bool domainSiteSearch)
 {
@@ -45,17 +50,21 @@ void AppendTitle(QString& to, qint16 listIndex, qint16 searchTermIndex, qint16 m
         prefix = QLatin1String("link-search-");
     else if (domainSiteSearch)
         prefix = QLatin1String("site-search-");
-    to.reserve(to.size() + prefix.size() + 20);
-    to.append(prefix);
-    // Two numbers below 100 are two digits each; once either is larger the "_"
+    char title[64];
+    std::memcpy(title, prefix.data(), static_cast<size_t>(prefix.size()));
+    char* at = title + prefix.size();
+    // Each number in the format "00": at least two digits ("-01" for -1). Two
+    // numbers below 100 are two digits each; once either is larger the "_"
     // keeps them apart, so that list 1 term 100 and list 11 term 0 do not share
     // a file.
-    AppendTwoDigits(to, listIndex);
+    at = PutDecimal(at, listIndex, 2);
     if (listIndex < 0 || listIndex >= 100 || searchTermIndex < 0 || searchTermIndex >= 100)
-        to.append(QLatin1Char('_'));
-    AppendTwoDigits(to, searchTermIndex);
-    to.append(QLatin1String("-M"));
-    to.append(QString::number(missionId));
+        *at++ = '_';
+    at = PutDecimal(at, searchTermIndex, 2);
+    *at++ = '-';
+    *at++ = 'M';
+    at = PutDecimal(at, missionId, 1);
+    to.append(QLatin1String(title, at - title));
 }
 
 } // namespace
