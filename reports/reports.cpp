@@ -20,6 +20,7 @@
 #include "reports/reports_template_mgr.h"
 #include "reports/reports_url_matches.h"
 #include "reports/reports_visibility_statistics.h"
+#include "reports/summary_detail_report.h"
 #include "services/engine_list_lookups.h"
 #include "reports/report_resources.h"
 
@@ -228,7 +229,8 @@ void CReports::RecordFailedSearch(const EngineClass& oEngine, const QString& sDe
     QString& errors = mission.PickedEnginesDetailError[i];
     if (!errors.isEmpty() && errors.contains(oEngine.Keyword(), Qt::CaseInsensitive))
         return;
-    errors += sDetailLink + QStringLiteral("#URLERROR") + oEngine.PackName() + oEngine.Keyword() + QLatin1Char('|');
+    errors += sDetailLink + QLatin1Char('#') +
+              SummaryDetailReport::SearchErrorBookmark(oEngine.EngineName(), oEngine.Keyword()) + QLatin1Char('|');
 }
 
 // ---------------------------------------------------------------------------

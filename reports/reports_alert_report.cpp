@@ -11,6 +11,7 @@
 #include "reports/reports_common_info.h"
 #include "reports/reports_result.h"
 #include "reports/reports_results.h"
+#include "reports/summary_detail_report.h"
 #include "core/common_module.h"
 
 #include <algorithm>
@@ -304,10 +305,12 @@ bool CReportsAlertReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
         const MissionDataType& mission = Mission();
         if (number < 0 || number >= mission.PickedEngines.size())
             throw AppError(9, QStringLiteral("Subscript out of range"), ClassName());
-        // An empty list stays empty (no "#").
+        // The engine's first failed search in its Detail report; an empty
+        // list stays empty (no "#").
         const QString errors = mission.PickedEnginesDetailError.value(number);
-        value = mission.PickedEngines.at(number) == engine && !errors.isEmpty() ? ReportEscaping::LinkHref(errors, true)
-                                                                               : QString();
+        value = mission.PickedEngines.at(number) == engine && !errors.isEmpty()
+                    ? ReportEscaping::LinkHref(SummaryDetailReport::FirstSearchErrorLink(errors), true)
+                    : QString();
         break;
     }
     case UrlTag:

@@ -191,8 +191,9 @@ void CReportsCompetitiveReport::BuildCompetitorTables()
                 table.keyword = keyword;
                 if (mission.chkDetail != 0) {
                     const QString link =
-                        (MissionModule::CreateDetailFileName(mission, engineKey, {}) + QStringLiteral("#KEY") + engineKey +
-                         SummaryDetailReport::KeywordAnchorText(CommonProcs::EngineKey(keyword, CommonProcs::KeywordMode)))
+                        (MissionModule::CreateDetailFileName(mission, engineKey, {}) +
+                         SummaryDetailReport::KeywordBookmark(QLatin1String("#KEY"), engineKey,
+                                                              CommonProcs::EngineKey(keyword, CommonProcs::KeywordMode)))
                             .trimmed()
                             .replace(QLatin1Char('"'), QLatin1Char('\''));
                     table.display = QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(link, true) +

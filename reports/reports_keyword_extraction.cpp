@@ -21,6 +21,7 @@
 #include "reports/report_escaping.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
+#include "reports/summary_detail_report.h"
 #include "reports/url_found_store.h"
 #include "core/common_module.h"
 #include "engines/macro_language.h"
@@ -194,8 +195,10 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
     bool errorFlag = false;
     bool matchAdded = false;
     QString failureText;
-    const QString detailLink = detailFileUrl + QStringLiteral("#KEY") + search.PackName() +
-                               URLModule::AddCaseSuffix(search.PackKeyword());
+    // The keyword's place in the Detail report: the anchor that report names it by.
+    QString detailLink = detailFileUrl;
+    SummaryDetailReport::AppendKeywordBookmark(detailLink, QLatin1String("#KEY"), search.PackName(),
+                                               search.PackKeyword());
     std::unique_ptr<CFile> topPages;
 
     try {

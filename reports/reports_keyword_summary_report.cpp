@@ -13,6 +13,7 @@
 #include "reports/reports_visibility_statistics.h"
 #include "reports/visibility_statistics_tags.h"
 #include "reports/keyword_standings.h"
+#include "reports/summary_detail_report.h"
 #include "core/case_fold.h"
 #include "core/common_module.h"
 
@@ -640,8 +641,11 @@ bool CReportsKeywordSummaryReport::RepeatBlock(const QString& name, Node& node, 
                     9433, QStringLiteral("An error occurred during keyword searches for this engine. "
                                          "{@BeginTag}Click here for details.{@EndTag}"));
                 text = HtmlText(text);
+                // The link goes to the engine's first failed search in its Detail report.
                 text.replace(QLatin1String("{@BeginTag}"),
-                             QStringLiteral("<A HREF=\"") + ReportEscaping::LinkHref(errors, true) + QStringLiteral("\">"));
+                             QStringLiteral("<A HREF=\"") +
+                                 ReportEscaping::LinkHref(SummaryDetailReport::FirstSearchErrorLink(errors), true) +
+                                 QStringLiteral("\">"));
                 text.replace(QLatin1String("{@EndTag}"), QStringLiteral("</A>"));
                 const QString paragraph = QStringLiteral("<P><B>") + text + QStringLiteral("</B></P>");
                 message = disabled ? message + QStringLiteral("\r\n") + paragraph : paragraph;

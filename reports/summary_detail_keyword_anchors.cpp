@@ -110,8 +110,17 @@ void SummaryDetailReport::AppendJumpId(QString& to, const QString& engine, const
 
 QString SummaryDetailReport::SearchErrorAnchor(const QString& engine, const QString& keyword)
 {
-    return QStringLiteral("<A NAME=\"")
-        + ReportEscaping::HtmlAttribute(QStringLiteral("URLERROR")
-                                        + CommonProcs::MakeKey(engine, CommonProcs::EngineKeyMode) + keyword)
+    return QStringLiteral("<A NAME=\"") + ReportEscaping::HtmlAttribute(SearchErrorBookmark(engine, keyword))
         + QStringLiteral("\"></A>");
+}
+
+QString SummaryDetailReport::SearchErrorBookmark(const QString& engine, const QString& keyword)
+{
+    return QStringLiteral("URLERROR") + CommonProcs::MakeKey(engine, CommonProcs::EngineKeyMode) + keyword;
+}
+
+QString SummaryDetailReport::FirstSearchErrorLink(const QString& errors)
+{
+    const qsizetype end = errors.indexOf(QLatin1Char('|'));
+    return end < 0 ? errors : errors.left(end);
 }

@@ -86,6 +86,11 @@ public:
     // The anchor on a failed search's Detail entry that the error links of the
     // other reports point to: "URLERROR", the engine's key and the keyword.
     static QString SearchErrorAnchor(const QString& engine, const QString& keyword);
+    // The name of that anchor, which the links to it follow a "#" with.
+    static QString SearchErrorBookmark(const QString& engine, const QString& keyword);
+    // The link to the first failed search of an engine's error list (entries
+    // each ended by "|"), or the empty text when the list is empty.
+    static QString FirstSearchErrorLink(const QString& errors);
     // KeywordBookmark appended to the text.
     static void AppendKeywordBookmark(QString& to, QLatin1String lead, const QString& packName,
                                       const QString& packKeyword);

@@ -1202,10 +1202,10 @@ TEST_F(RankingReportsTest, AlertExistsAndErrorComments)
                        "<!--TemplateBeginExists condition=\"Nobody\" exists=\"False\"-->none<!--TemplateEndExists-->|")
         + Tag(QStringLiteral("WebPage")) + QLatin1Char('|')
         + Repeat(QStringLiteral("Engines"), Tag(QStringLiteral("EngineErrorUrl")) + QLatin1Char(','));
-    Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|"), QString()};
+    Mission().PickedEnginesDetailError = {QString(), QStringLiteral("Detail-B.htm#URLERRORBetacheap widgets|Detail-B.htm#URLERRORBetablue widgets|"), QString()};
     EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
               QStringLiteral("dropped|none|<!--Error: Invalid procedure call or argument: the row has no field Url (5)-->"
-                             "<!--TemplateReplace name=\"WebPage\"-->|,Detail-B.htm#URLERRORBetacheap widgets|,,"));
+                             "<!--TemplateReplace name=\"WebPage\"-->|,Detail-B.htm#URLERRORBetacheap widgets,,"));
 }
 
 TEST_F(RankingReportsTest, AlertEngineTagsReadTheRowTheWalkIsIn)

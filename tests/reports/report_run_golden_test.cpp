@@ -8,6 +8,7 @@
 // A second test runs the driver on three days with runs at 23:59, 00:01 and
 // 10:00, and checks the day rotation of the data files.
 #include "services/global_stores.h"
+#include "core/html_char_encoding.h"
 #include "core/data_store.h"
 #include "engines/engine_class.h"
 #include "platform/app_identity.h"
@@ -30,6 +31,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -339,7 +344,7 @@ TEST_F(ReportRunGoldenTest, TwoDaysFromSavedPagesToTheWritersAndTheHistory)
     first.PositionExcludingSponsored = "1";
     first.Page = "1";
     first.MatchesScanned = "20";
-    first.DetailLink = "Detail-AlphaSearch-7.htm#KEYAlphaSearchblue_widgetslc";
+    first.DetailLink = "Detail-AlphaSearch-7.htm#KEYAlphaSearchlcblue_widgets";
     first.IsSponsoredListing = "0";
     first.IsFromUserDomain = "0";
     first.PagesFound = "-1";
@@ -418,7 +423,8 @@ TEST_F(ReportRunGoldenTest, HistoryAcrossMidnightAndDays)
 namespace {
 
 // The same run with the program's own writers behind the driver: every ranking
-// report lands in the results folder, complete and free of template errors.
+// report lands in the results folder, complete and free of template errors,
+// and every link into a Detail page lands on an anchor of that page.
 TEST_F(ReportRunGoldenTest, RealWritersWriteTheRankingReportsOfARun)
 {
     GlobalModule::SetReportWriterFactory(nullptr);
@@ -449,6 +455,40 @@ TEST_F(ReportRunGoldenTest, RealWritersWriteTheRankingReportsOfARun)
         EXPECT_FALSE(html.contains("<!--Error:")) << found.first().toStdString();
         EXPECT_FALSE(html.contains("<script>alert")) << found.first().toStdString();
     }
+    // Every link into a Detail page, from any page of the run, lands on an
+    // anchor that page names.
+    const QStringList detailPages = pages.filter(QRegularExpression(QStringLiteral("^Detail-.*\\.htm$"),
+                                                                    QRegularExpression::CaseInsensitiveOption));
+    ASSERT_FALSE(detailPages.isEmpty());
+    QHash<QString, QSet<QString>> anchors; // upper-case Detail page name -> the anchors it names
+    const QRegularExpression anchor(QStringLiteral("<[a-z][^>]*\\s(?:id|name)=\"([^\"]*)\""),
+                                    QRegularExpression::CaseInsensitiveOption);
+    for (const QString& page : detailPages) {
+        const QString html = QString::fromUtf8(ReadFile(folder.filePath(page)));
+        QSet<QString>& names = anchors[page.toUpper()];
+        for (const QRegularExpressionMatch& m : anchor.globalMatch(html))
+            names.insert(modHTMLCharEncoding::DecodeCharacterReferences(m.captured(1)));
+    }
+    const QRegularExpression link(QStringLiteral("\\bhref=\"(Detail-[^\"#]*)#([^\"]*)\""),
+                                  QRegularExpression::CaseInsensitiveOption);
+    qsizetype keywordLinks = 0;
+    for (const QString& page : pages) {
+        const QString html = QString::fromUtf8(ReadFile(folder.filePath(page)));
+        for (const QRegularExpressionMatch& m : link.globalMatch(html)) {
+            const QString target = modHTMLCharEncoding::DecodeCharacterReferences(m.captured(1));
+            const QString fragment =
+                QUrl(QLatin1Char('#') + modHTMLCharEncoding::DecodeCharacterReferences(m.captured(2)))
+                    .fragment(QUrl::FullyDecoded);
+            keywordLinks += fragment.startsWith(QLatin1String("KEY")) && fragment.contains(QLatin1String("widgets"));
+            ASSERT_TRUE(anchors.contains(target.toUpper())) << page.toStdString() << " links to " << target.toStdString();
+            EXPECT_TRUE(anchors.value(target.toUpper()).contains(fragment))
+                << page.toStdString() << " links to " << target.toStdString() << "#" << fragment.toStdString()
+                << ", which that page does not name";
+        }
+    }
+    // The keyword links of the Summary, Engine Summary, Keyword Summary and Alert pages are among them.
+    EXPECT_GT(keywordLinks, 4);
+
     // Only the reports that have no writer yet are recorded as not written.
     for (const QString& failed : reports.FailedReports()) {
         EXPECT_FALSE(failed.contains(QStringLiteral("Summary")) || failed.contains(QStringLiteral("Detail")) ||

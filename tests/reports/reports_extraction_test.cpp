@@ -132,8 +132,9 @@ TEST_F(ExtractionStepTest, PositionsSponsoredAndExcludedListings)
         EXPECT_EQ(m.IsSponsoredListing(), e.sponsored) << i;
         EXPECT_TRUE(m.PagesFound());
         EXPECT_EQ(m.Engine(), Engine);
-        EXPECT_EQ(m.DetailLink(), QStringLiteral("Detail-TestEngine-7.htm#KEYTestEngine") +
-                                      search->PackKeyword() + QStringLiteral("lc"));
+        // The anchor the Detail report names the keyword's place by.
+        EXPECT_EQ(m.DetailLink(), QStringLiteral("Detail-TestEngine-7.htm#KEYTestEngine") + QStringLiteral("lc") +
+                                      search->PackKeyword());
     }
     // The listing text keeps a link and the text, nothing of the engine's markup.
     EXPECT_EQ(matches.at(1)->SearchResult(),

@@ -1,6 +1,10 @@
 #include "engines/results_file_naming.h"
 #include "platform/common_procs.h"
 #include "reports/summary_detail_report.h"
+#include "core/html_char_encoding.h"
+#include "reports/report_escaping.h"
+
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -93,4 +97,40 @@ TEST(KeywordAnchorsTest, RowTextsAppendedReadAsMadeAlone)
         alone.replace(QLatin1Char('"'), QLatin1Char('`'));
         EXPECT_EQ(made, before + alone);
     }
+}
+
+// A link into the Detail report, read as a browser reads its address (entities,
+// then the part after "#" percent-decoded), names the anchor that report
+// writes for the keyword, whatever the keyword holds: the place of its
+// listings and, for a failed search, the place of its error.
+TEST(KeywordAnchorsTest, LinksIntoTheDetailReportNameItsAnchors)
+{
+    const auto fragmentOf = [](const QString& href) {
+        return QUrl(modHTMLCharEncoding::DecodeCharacterReferences(href)).fragment(QUrl::FullyDecoded);
+    };
+    const QString page = QStringLiteral("Detail-BetaFind-7.htm");
+    for (const QString& keyword :
+         {QStringLiteral("blue widgets"), QStringLiteral("caf\u00e9 chairs"), QStringLiteral("Tom & Jerry's"),
+          QStringLiteral("say \"hi\" <b>"), QStringLiteral("50% off #1")}) {
+        // The listings' place: the anchor is an attribute's text as it stands.
+        const QString pack = CommonProcs::MakeKey(keyword, CommonProcs::KeywordMode);
+        const QString name = SummaryDetailReport::KeywordBookmark(QLatin1String("KEY"), QStringLiteral("BetaFind"), pack);
+        EXPECT_EQ(ReportEscaping::HtmlAttribute(name), name) << qPrintable(keyword);
+        const QString link =
+            page + SummaryDetailReport::KeywordBookmark(QLatin1String("#KEY"), QStringLiteral("BetaFind"), pack);
+        EXPECT_EQ(fragmentOf(ReportEscaping::LinkHref(link, true)), name) << qPrintable(keyword);
+
+        // The error's place, linked from an engine's list of failed searches.
+        const QString anchor = SummaryDetailReport::SearchErrorAnchor(QStringLiteral("Beta Find"), keyword);
+        const qsizetype open = anchor.indexOf(QLatin1Char('"')) + 1;
+        const QString errorName =
+            modHTMLCharEncoding::DecodeCharacterReferences(anchor.mid(open, anchor.lastIndexOf(QLatin1Char('"')) - open));
+        const QString errors = page + QLatin1Char('#') +
+                               SummaryDetailReport::SearchErrorBookmark(QStringLiteral("Beta Find"), keyword) +
+                               QStringLiteral("|") + page + QStringLiteral("#URLERRORBetaFindother|");
+        EXPECT_EQ(fragmentOf(ReportEscaping::LinkHref(SummaryDetailReport::FirstSearchErrorLink(errors), true)),
+                  errorName)
+            << qPrintable(keyword);
+    }
+    EXPECT_EQ(SummaryDetailReport::FirstSearchErrorLink(QString()), QString());
 }
