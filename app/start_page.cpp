@@ -128,3 +128,5 @@ void StartPage::Open(const QString& address)
         OpenInBrowser(address);
     emit Shown(address);
 }
+
+#include "moc_start_page.cpp"

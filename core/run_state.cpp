@@ -152,3 +152,5 @@ RunStateNotifier& RunStateChanges()
 }
 
 } // namespace GlobalModule
+
+#include "moc_run_state.cpp"

@@ -124,3 +124,5 @@ void TopPagesMission::RemoveFolder()
         return;
     GlobalModule::RemoveDirectory(m_folder, true);
 }
+
+#include "moc_top_pages_mission.cpp"

@@ -620,3 +620,5 @@ void KeywordBasketModel::ClearCommand()
         SetText(selected);
     emit StatusChange();
 }
+
+#include "moc_keyword_basket_model.cpp"

@@ -733,3 +733,5 @@ void CEmail::OnReadyRead()
         start = end + 2;
     }
 }
+
+#include "moc_email.cpp"

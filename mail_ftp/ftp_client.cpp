@@ -830,3 +830,5 @@ void CFtpClient::DeleteDirectories(const QStringList& sDirectories)
 {
     DeleteEntries(sDirectories, true);
 }
+
+#include "moc_ftp_client.cpp"

@@ -259,3 +259,5 @@ bool MissionFolder::WriteCacheFile(const QString& folder, const MissionEntries& 
     }
     return store.Save(true, true);
 }
+
+#include "moc_mission_folder.cpp"

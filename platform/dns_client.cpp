@@ -100,3 +100,5 @@ QStringList DnsClient::LookupBlocking(const QString& hostName, QString* errorTex
         *errorText = error;
     return result;
 }
+
+#include "moc_dns_client.cpp"

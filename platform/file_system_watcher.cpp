@@ -164,3 +164,5 @@ void FileSystemWatcher::CheckDue()
     m_timer->stop();
     emit Changed();
 }
+
+#include "moc_file_system_watcher.cpp"

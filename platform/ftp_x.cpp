@@ -664,3 +664,5 @@ void FtpX::Close()
     blockSignals(true);
     d->Drop();
 }
+
+#include "moc_ftp_x.cpp"

@@ -834,3 +834,5 @@ HttpResponse HttpClient::Execute(const HttpRequest& request)
     disconnect(connection);
     return result;
 }
+
+#include "moc_http_client.cpp"

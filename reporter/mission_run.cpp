@@ -542,3 +542,5 @@ QList<DownloadListLine> MissionRun::RunFailedList() const
 {
     return ListLines(const_cast<Download&>(Download1).FailedListBox());
 }
+
+#include "moc_mission_run.cpp"

@@ -117,3 +117,5 @@ void WindowlessMission::Destroy()
     m_released = true;
     emit Released();
 }
+
+#include "moc_windowless_mission.cpp"

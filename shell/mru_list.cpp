@@ -106,3 +106,5 @@ void MruList::SetItems(QStringList items)
     m_items = std::move(items);
     emit Changed();
 }
+
+#include "moc_mru_list.cpp"

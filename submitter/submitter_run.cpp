@@ -167,3 +167,5 @@ void SubmitterRun::ClearListEntry()
         if (missions[i] == m_form.FileName())
             GlobalModule::ClearMissionFile(i);
 }
+
+#include "moc_submitter_run.cpp"

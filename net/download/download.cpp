@@ -444,3 +444,5 @@ qint64 Download::HeldPageBytes() const
         bytes += s.page.size() + (s.results ? s.results->HeldBytes() : 0);
     return bytes;
 }
+
+#include "moc_download.cpp"

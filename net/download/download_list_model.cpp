@@ -80,3 +80,5 @@ qint32 DownloadListModel::LongestLineLength() const
         longest = qMax(longest, line.text.size());
     return static_cast<qint32>(longest);
 }
+
+#include "moc_download_list_model.cpp"

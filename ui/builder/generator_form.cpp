@@ -870,3 +870,5 @@ void GeneratorForm::CmdDefaulttemplate_Click()
     m_template->setText(TemplateFiles::DefaultTemplatePath());
     Edited();
 }
+
+#include "moc_generator_form.cpp"

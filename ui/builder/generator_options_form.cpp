@@ -112,3 +112,5 @@ void GeneratorOptionsForm::cmdDefaults_Click()
     for (int i = 1; i <= 7; ++i)
         m_boxes[static_cast<size_t>(i)]->setChecked(m_entries.GeneratorOptions[i] == 1);
 }
+
+#include "moc_generator_options_form.cpp"

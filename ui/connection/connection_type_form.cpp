@@ -106,3 +106,5 @@ void ConnectionTypeForm::cmdCancel_Click()
 {
     reject();
 }
+
+#include "moc_connection_type_form.cpp"

@@ -747,3 +747,5 @@ void EngineList::ShowInfoValues(const EngineInfoLines& lines)
     m_lblInfoComments->setText(lines.commentsIsLink ? CutTextToFit(lines.comments, m_lblInfoComments->width())
                                                     : lines.comments);
 }
+
+#include "moc_engine_list.cpp"

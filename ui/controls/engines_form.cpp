@@ -250,3 +250,5 @@ void EnginesForm::done(int result)
     }
     QDialog::done(result);
 }
+
+#include "moc_engines_form.cpp"

@@ -513,3 +513,5 @@ void IconView::keyReleaseEvent(QKeyEvent* event)
 {
     emit KeyUp(KeyCodes::KeyCodeOf(*event), KeyCodes::ShiftOf(event->modifiers()));
 }
+
+#include "moc_icon_view.cpp"

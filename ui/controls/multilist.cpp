@@ -910,3 +910,5 @@ void MultiList::wheelEvent(QWheelEvent* event)
     m_vScroll->setValue(WheelTopRow(m_vScroll->value(), m_vScroll->maximum(), rows));
     event->accept();
 }
+
+#include "moc_multilist.cpp"

@@ -98,3 +98,5 @@ bool ProgressGauge::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_progress_gauge.cpp"

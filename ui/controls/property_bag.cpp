@@ -136,3 +136,5 @@ bool PropertyBag::ReadOrDefaults(const std::function<void()>& read, const std::f
         return false;
     }
 }
+
+#include "moc_property_bag.cpp"

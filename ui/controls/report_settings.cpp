@@ -391,3 +391,5 @@ void ReportSettings::Relayout()
     for (QWidget* pane : m_panes)
         Twips::Place(pane, kPaneLeft, kPaneTop, width - 2 * kPaneLeft, height - kPaneTop - kPaneLeft);
 }
+
+#include "moc_report_settings.cpp"

@@ -90,3 +90,5 @@ void SelectEnginesForm::done(int result)
     }
     QDialog::done(result);
 }
+
+#include "moc_select_engines_form.cpp"

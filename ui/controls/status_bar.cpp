@@ -238,3 +238,5 @@ void StatusBar::paintEvent(QPaintEvent* event)
                          DrawingHelper::BfRect);
     }
 }
+
+#include "moc_status_bar.cpp"

@@ -44,3 +44,5 @@ bool ToolTips::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_tool_tips.cpp"

@@ -767,3 +767,5 @@ void TreeList::WriteProperties(PropertyBag& bag) const
     bag.WriteBoolean(QStringLiteral("CheckBoxesVisible"), m_checkBoxesVisible, true);
     bag.WriteBoolean(QStringLiteral("SupportMouseWheel"), m_supportMouseWheel, false);
 }
+
+#include "moc_treelist.cpp"

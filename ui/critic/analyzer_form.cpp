@@ -953,3 +953,5 @@ void frmAnalyzer::SetBasketKeywords(const QString& keywords)
 {
     keywordBasket->SetKeywords(keywords.split(QStringLiteral(", "), Qt::SkipEmptyParts).join(QStringLiteral("\r\n")));
 }
+
+#include "moc_analyzer_form.cpp"

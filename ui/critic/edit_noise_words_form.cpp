@@ -131,3 +131,5 @@ void frmEditNoiseWords::closeEvent(QCloseEvent* event)
     event->ignore();
     cmdClose_Click();
 }
+
+#include "moc_edit_noise_words_form.cpp"

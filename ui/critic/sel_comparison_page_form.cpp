@@ -119,3 +119,5 @@ bool frmSelComparisonPage::DoChoose(QString& fileName, QString& folder)
 {
     return WebPageFileChoice::DoChoose(fileName, folder);
 }
+
+#include "moc_sel_comparison_page_form.cpp"

@@ -264,3 +264,5 @@ void frmVerifyComparePages::cmdOk_Click()
     }
     accept();
 }
+
+#include "moc_verify_compare_pages_form.cpp"

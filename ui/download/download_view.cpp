@@ -73,3 +73,5 @@ void DownloadView::AdjustFailuresListWidth()
 {
     AdjustWidth(m_FailedList);
 }
+
+#include "moc_download_view.cpp"

@@ -158,3 +158,5 @@ void frmAnchorsentry::SNC_MissionFinished()
     GlobalModule::ClearMissionFile(GlobalModule::CurrentMissionIndex());
     CloseWindow();
 }
+
+#include "moc_anchorsentry_form.cpp"

@@ -222,3 +222,5 @@ void ComponentHostWindow::resizeEvent(QResizeEvent* event)
         TraceLog::Instance().Note(QStringLiteral("%1: resize: %2").arg(objectName(), QString::fromUtf8(error.what())));
     }
 }
+
+#include "moc_component_host_window.cpp"

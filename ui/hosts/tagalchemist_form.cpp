@@ -123,3 +123,5 @@ void frmTagalchemist::mnuFileDelete_Click()
     TraceScope trace(Module, QStringLiteral("Sub mnuFileDelete_Click"));
     MissionHostWindow::mnuFileDelete_Click();
 }
+
+#include "moc_tagalchemist_form.cpp"

@@ -166,3 +166,5 @@ void frmTGDuplicateFinder::TGD_EditFile(const QString& File, qint16 DisplayTab)
     if (frmTagalchemist* editor = frmTagalchemist::Create())
         editor->ShowFromDuplicateFinder(File, DisplayTab);
 }
+
+#include "moc_tg_duplicate_finder_form.cpp"

@@ -268,3 +268,5 @@ void frmExportVistaledgersDataNow::PanelDisableAll(bool bEnable)
         Control<QWidget>(label)->setEnabled(!bEnable);
     m_cancel->setEnabled(bEnable);
 }
+
+#include "moc_export_vistaledgers_data_now_form.cpp"

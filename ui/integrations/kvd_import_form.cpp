@@ -214,3 +214,5 @@ void frmKVDImport::cmdImport_Click()
     m_keywords = outcome.keywords;
     accept();
 }
+
+#include "moc_kvd_import_form.cpp"

@@ -239,3 +239,5 @@ void frmKVDKeyword::cmdSave_Click()
     EditConnectionName = entries.name;
     accept();
 }
+
+#include "moc_kvd_keyword_form.cpp"

@@ -117,3 +117,5 @@ void frmTallyhawkLogonSettings::cmdOk_Click()
     TallyhawkLogonSettings::WriteToIni(m_choice, server, port);
     accept();
 }
+
+#include "moc_tallyhawk_logon_settings_form.cpp"

@@ -846,3 +846,5 @@ void KeywordBasket::FocusKeywordsControl()
 {
     KeywordsControl()->setFocus();
 }
+
+#include "moc_keyword_basket.cpp"

@@ -134,3 +134,5 @@ void KeywordListMgrForm::cmdDelete_Click()
     }
     UpdateButtons();
 }
+
+#include "moc_keyword_list_mgr_form.cpp"

@@ -187,3 +187,5 @@ void KeywordSelectForm::cmdOK_Click()
     m_result = result;
     accept();
 }
+
+#include "moc_keyword_select_form.cpp"

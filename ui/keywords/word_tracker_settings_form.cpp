@@ -233,3 +233,5 @@ bool WordTrackerWindows::OpenURL(const QString& url)
 {
     return m_opener ? m_opener(url) : false;
 }
+
+#include "moc_word_tracker_settings_form.cpp"

@@ -259,3 +259,5 @@ void EmailSettingsForm::cmdOK_Click()
     m_values = v;
     accept();
 }
+
+#include "moc_email_settings_form.cpp"

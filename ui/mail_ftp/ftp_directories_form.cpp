@@ -578,3 +578,5 @@ void FtpDirectoriesForm::m_oFtpClient_AbortFinished()
     m_bBusy = false;
     cmdCancel_Click();
 }
+
+#include "moc_ftp_directories_form.cpp"

@@ -750,3 +750,5 @@ bool frmMissionManager::eventFilter(QObject* watched, QEvent* event)
         txtRenameFile->hide();
     return ChildWindow::eventFilter(watched, event);
 }
+
+#include "moc_mission_manager_form.cpp"

@@ -157,3 +157,5 @@ ScheduleEventEditor::Choice ScheduleEventDialogEditor::Edit(Scheduler::Scheduler
     dialog.exec();
     return dialog.Choice();
 }
+
+#include "moc_schedule_event_form.cpp"

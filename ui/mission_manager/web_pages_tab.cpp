@@ -484,3 +484,5 @@ void WebPagesTab::LinkCheck()
     if (!path.isEmpty() && m_host.IsLinkCheckAvailable())
         m_host.LinkCheck(path);
 }
+
+#include "moc_web_pages_tab.cpp"

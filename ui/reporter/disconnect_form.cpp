@@ -86,3 +86,5 @@ void DisconnectForm::cmdStayConnected_Click()
 {
     reject();
 }
+
+#include "moc_disconnect_form.cpp"

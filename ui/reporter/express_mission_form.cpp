@@ -508,3 +508,5 @@ bool ExpressMissionForm::eventFilter(QObject* watched, QEvent* event)
         FitIntroduction(Label11, lstEngine, {cmdSelectAll, cmdDeSelectAll});
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_express_mission_form.cpp"

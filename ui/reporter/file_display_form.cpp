@@ -205,3 +205,5 @@ bool FileDisplayForm::eventFilter(QObject* watched, QEvent* event)
         UpdateOkButton();
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_file_display_form.cpp"

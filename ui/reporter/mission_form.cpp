@@ -676,3 +676,5 @@ void MissionForm::Form_Unload()
         trace.ReportOrRethrow(error);
     }
 }
+
+#include "moc_mission_form.cpp"

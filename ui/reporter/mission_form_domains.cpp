@@ -117,3 +117,5 @@ void ManageDomainsDialog::accept()
     StoreDomains(Domains());
     QDialog::accept();
 }
+
+#include "moc_mission_form_domains.cpp"

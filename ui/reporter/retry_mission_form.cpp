@@ -116,3 +116,5 @@ void Install()
 }
 
 } // namespace ReporterPrompts
+
+#include "moc_retry_mission_form.cpp"

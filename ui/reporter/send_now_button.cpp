@@ -31,3 +31,5 @@ void SendNowButton::cmdSendEmailNow_Click()
     }
     m_sendNow->cmdSendEmailNow_Click();
 }
+
+#include "moc_send_now_button.cpp"

@@ -333,3 +333,5 @@ void frmBackup::cmdBackup_Click()
     BackupRun(choices).Run();
     EnableControls(true);
 }
+
+#include "moc_backup_form.cpp"

@@ -72,3 +72,5 @@ void frmGoogleAPI::cmdOk_Click()
     if (SettingsCommands::SaveDialogLicenseKey(m_txtLicKey->text()))
         accept();
 }
+
+#include "moc_google_api_form.cpp"

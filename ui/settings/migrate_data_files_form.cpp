@@ -226,3 +226,5 @@ void frmMigrateDataFiles::closeEvent(QCloseEvent* event)
     event->ignore();
     reject();
 }
+
+#include "moc_migrate_data_files_form.cpp"

@@ -651,3 +651,5 @@ void frmSettings::cmdCancel_Click()
     m_wordTracker.reset();
     CloseAgreed();
 }
+
+#include "moc_settings_form.cpp"

@@ -105,3 +105,5 @@ void AbortForm::reject()
     if (m_done)
         QDialog::reject();
 }
+
+#include "moc_abort_form.cpp"

@@ -230,3 +230,5 @@ void AboutForm::paintEvent(QPaintEvent* event)
     painter.setPen(QColor(66, 77, 99));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+#include "moc_about_form.cpp"

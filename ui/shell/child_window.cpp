@@ -272,3 +272,5 @@ void ChildWindow::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "moc_child_window.cpp"

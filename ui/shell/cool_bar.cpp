@@ -115,3 +115,5 @@ QToolButton* CoolBar::Button(qint32 button) const
     QAction* action = ActionOf(button);
     return action != nullptr ? qobject_cast<QToolButton*>(widgetForAction(action)) : nullptr;
 }
+
+#include "moc_cool_bar.cpp"

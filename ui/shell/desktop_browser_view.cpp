@@ -40,3 +40,5 @@ void DesktopBrowserView::Refresh()
     if (!m_location.isEmpty())
         QDesktopServices::openUrl(QUrl(m_location));
 }
+
+#include "moc_desktop_browser_view.cpp"

@@ -64,3 +64,5 @@ QString HelpWindow::Page() const
 {
     return m_browser->source().toString();
 }
+
+#include "moc_help_window.cpp"

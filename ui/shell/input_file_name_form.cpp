@@ -98,3 +98,5 @@ void InputFileNameForm::cmdOK_Click()
     m_result = m_txtFileName->text();
     accept();
 }
+
+#include "moc_input_file_name_form.cpp"

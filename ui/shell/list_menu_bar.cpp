@@ -513,3 +513,5 @@ void ListMenuBar::mousePressEvent(QMouseEvent* event)
     emit BarMouseDown(event->button());
     QWidget::mousePressEvent(event);
 }
+
+#include "moc_list_menu_bar.cpp"

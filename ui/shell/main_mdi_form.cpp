@@ -807,3 +807,5 @@ void MainMDIForm::closeEvent(QCloseEvent* event)
     }
     event->accept();
 }
+
+#include "moc_main_mdi_form.cpp"

@@ -273,3 +273,5 @@ void NewMissionForm::closeEvent(QCloseEvent* event)
     else
         Application::CloseOnNew.Write(checked);
 }
+
+#include "moc_new_mission_form.cpp"

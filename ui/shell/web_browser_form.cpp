@@ -366,3 +366,5 @@ bool WebBrowserForm::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+#include "moc_web_browser_form.cpp"

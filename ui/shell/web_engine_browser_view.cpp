@@ -140,3 +140,5 @@ std::unique_ptr<BrowserView> CreateBrowserView(QWidget* parent)
                         PromptButtons::Ok, PromptIcon::Exclamation, AppIdentity::Instance().DisplayName());
     return std::make_unique<DesktopBrowserView>(parent, problem);
 }
+
+#include "moc_web_engine_browser_view.cpp"

@@ -253,3 +253,5 @@ void Keywords::resizeEvent(QResizeEvent* event)
                                       std::pair{lblDescription, cmdDescriptionTips}})
         label->resize(qMax(0, tips->x() - label->x()), label->height());
 }
+
+#include "moc_keywords.cpp"

@@ -105,3 +105,5 @@ void frmLogin::lblSignup_Click()
     if (SubmitterShared::IsWebAddress(m_sSignupURL))
         BrowserLauncher::Instance().ShellOpen(this, m_sSignupURL.trimmed());
 }
+
+#include "moc_login_form.cpp"

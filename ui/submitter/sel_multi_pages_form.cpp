@@ -275,3 +275,5 @@ bool frmSelMultiPages::SelectMultiple(QWidget* owner, QList<SelMultiPagesRules::
     SelMultiPagesRules::WriteChoice(dialog.Choice());
     return true;
 }
+
+#include "moc_sel_multi_pages_form.cpp"

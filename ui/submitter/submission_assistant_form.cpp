@@ -149,3 +149,5 @@ void frmSubmissionAssistant::UpdateCustomEngineConfig(const QString& name)
         m_sEngineName = name;
     }
 }
+
+#include "moc_submission_assistant_form.cpp"

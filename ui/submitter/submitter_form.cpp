@@ -988,3 +988,5 @@ bool SubmitterForm::ValidateEmailSettings()
 {
     return m_reportsPane->Reports().ValidateEmailSettings();
 }
+
+#include "moc_submitter_form.cpp"

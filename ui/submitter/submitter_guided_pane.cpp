@@ -461,3 +461,5 @@ void SubmitterGuidedPane::ShowSubmissionAssistant(const QString& name, const Cus
 {
     frmSubmissionAssistant::ShowModal(&m_form, name, fill, engineName, submissionURL);
 }
+
+#include "moc_submitter_guided_pane.cpp"

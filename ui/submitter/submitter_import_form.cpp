@@ -223,3 +223,5 @@ void frmSubmitterImport::SetListText(const QString& text)
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtUrlList->setPlainText(plain);
 }
+
+#include "moc_submitter_import_form.cpp"

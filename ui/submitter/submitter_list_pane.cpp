@@ -356,3 +356,5 @@ void SubmitterListPane::chkResubmitRecommended_Click()
     else
         m_logic->RemoveRecommendedSubmissions();
 }
+
+#include "moc_submitter_list_pane.cpp"

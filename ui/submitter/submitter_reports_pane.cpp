@@ -297,3 +297,5 @@ void SubmitterReportsPane::LockForSend(bool locked)
         key->setEnabled(!locked);
     cmdSendEmailNow->setText(locked ? ReportsPaneText(9689, "Cancel") : ReportsPaneText(25381, "S&end Now"));
 }
+
+#include "moc_submitter_reports_pane.cpp"

@@ -98,3 +98,5 @@ void frmProductUpdate::OnFocusWindowChanged()
     if (focus != windowHandle())
         reject();
 }
+
+#include "moc_product_update_form.cpp"
