@@ -492,7 +492,9 @@ bool CVistaledger::WriteDataFileFromMissionHistory(const QString& dataFilePath, 
                 + Quoted(result.StatusCode() == QLatin1String("SUCCESS") ? QStringLiteral("YES") : result.StatusCode());
         line += QLatin1Char(',') + Bare(withSponsored > 0 ? result.Page() : 0);
         line += QLatin1Char(',') + Bare(result.Position(1));
-        line += QStringLiteral(",1,") + Bare(result.MatchesScanned());
+        // A search whose engine found no listings scanned none.
+        line += QStringLiteral(",1,") +
+                Bare(result.MatchesScanned() == CReportsResult::NoListings ? qint16(0) : result.MatchesScanned());
         text += line + QLatin1Char('\n');
         ++rows;
     };

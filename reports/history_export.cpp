@@ -57,8 +57,8 @@ QString ColumnValue(int item, const CReportsResult& row, qint16 page)
         return QString::number(row.Position(1));
     case 6:
         return QString::number(page);
-    case 7:
-        return QString::number(row.MatchesScanned());
+    case 7: // a search whose engine found no listings scanned none
+        return QString::number(row.MatchesScanned() == CReportsResult::NoListings ? 0 : row.MatchesScanned());
     case 8:
         return row.StatusCode() == QStringLiteral("SUCCESS") ? QStringLiteral("YES") : row.StatusCode();
     case 9:

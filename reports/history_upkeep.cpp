@@ -239,7 +239,10 @@ bool SaveHistory(const MissionDataType& mission, CReportsResults& results,
 
         for (const auto& row : results) {
             row->SetRunDate(mission.LastRunDate);
-            // A search that read fewer listings keeps its own number.
+            // A search that read fewer listings keeps its own number, one
+            // whose engine found none its mark.
+            if (row->MatchesScanned() == CReportsResult::NoListings)
+                continue;
             if (row->MatchesScanned() <= 0 || row->MatchesScanned() > mission.SearchMatches)
                 row->SetMatchesScanned(mission.SearchMatches);
         }

@@ -68,7 +68,7 @@ QList<std::pair<QString, QString>> Assign(CReportsResults& results, const CRepor
                 lastEngine = &p.Engine();
                 lastKeyword = &p.Keyword();
             }
-            if (p.MatchesScanned() > 0)
+            if (p.MatchesScanned() > 0 || p.MatchesScanned() == CReportsResult::NoListings)
                 standing->scanned = p.MatchesScanned();
             if (IsErrorRow(p) || (!p.PagesFound() && p.Position(0) == CReportsResult::NotMeasured)) {
                 standing->failed = true;
@@ -141,7 +141,8 @@ QList<std::pair<QString, QString>> Assign(CReportsResults& results, const CRepor
             }
             if (found != previous.constEnd()) {
                 const PreviousStanding& p = found.value();
-                scanned = p.scanned;
+                // A history written before may hold 0 there: the mission's number.
+                scanned = p.scanned != 0 ? p.scanned : static_cast<qint16>(mission.SearchMatches);
                 if (p.best[0] > 0 || p.best[1] > 0) {
                     before[0] = p.best[0];
                     before[1] = p.best[1];
@@ -177,8 +178,27 @@ KeywordStandingTexts::KeywordStandingTexts()
     : m_na(CommonModule::GetLocalizedString(9383, QStringLiteral("NA"))),
       m_notInFirst(CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1."))),
       m_notMeasured(NotMeasuredText()),
-      m_lost(CommonModule::GetLocalizedString(9357, QStringLiteral("was %1, now not in the first %2")))
+      m_lost(CommonModule::GetLocalizedString(9357, QStringLiteral("was %1, now not in the first %2"))),
+      m_lostToNoListings(CommonModule::GetLocalizedString(9341, QStringLiteral("was %1, now no listings"))),
+      m_dropped(DroppedText())
 {
+}
+
+QString KeywordStandingTexts::NoListingsText()
+{
+    return CommonModule::GetLocalizedString(9340, QStringLiteral("No listings."));
+}
+
+QString KeywordStandingTexts::DroppedText()
+{
+    return CommonModule::GetLocalizedString(9342, QStringLiteral("dropped"));
+}
+
+QString KeywordStandingTexts::NotInFirst(const QString& notInFirst, qint32 scanned)
+{
+    if (scanned == CReportsResult::NoListings)
+        return NoListingsText();
+    return QString(notInFirst).replace(QLatin1String("%1"), QString::number(scanned));
 }
 
 QString KeywordStandingTexts::NotMeasuredText()
@@ -192,10 +212,10 @@ QString KeywordStandingTexts::Previous(const CReportsResult& row, int index, boo
     if (before > 0)
         return QString::number(before);
     if (before == CReportsResult::NotFound) {
-        QString text = m_notInFirst;
+        QString text = NotInFirst(m_notInFirst, row.KeywordBeforeScanned());
         if (nbsp)
             text.replace(QLatin1String(" "), QLatin1String("&nbsp;"));
-        return text.replace(QLatin1String("%1"), QString::number(row.KeywordBeforeScanned()));
+        return text;
     }
     return m_na;
 }
@@ -212,6 +232,9 @@ QString KeywordStandingTexts::Change(const CReportsResult& row, int index, qint3
     }
     if (now > 0)
         return now > matches ? m_na : QString::number(matches - now + 1) + QLatin1Char('+');
+    // No listings now: the ranking dropped out, by no count of places.
+    if (before > 0 && matches == CReportsResult::NoListings)
+        return m_dropped;
     if (before > 0)
         return QLatin1Char('-') + QString::number(before > matches ? matches + 1 : matches - before + 1) +
                QLatin1Char('+');
@@ -220,6 +243,8 @@ QString KeywordStandingTexts::Change(const CReportsResult& row, int index, qint3
 
 QString KeywordStandingTexts::Lost(const CReportsResult& row, int index, qint32 matches) const
 {
+    if (matches == CReportsResult::NoListings)
+        return QString(m_lostToNoListings).replace(QLatin1String("%1"), QString::number(row.KeywordBefore(index)));
     return QString(m_lost)
         .replace(QLatin1String("%1"), QString::number(row.KeywordBefore(index)))
         .replace(QLatin1String("%2"), QString::number(matches));

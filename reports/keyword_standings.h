@@ -54,10 +54,19 @@ public:
 
     // The one text of a ranking that could not be measured (text 9352).
     static QString NotMeasuredText();
+    // The position of a search whose engine found no listings ("No listings.").
+    static QString NoListingsText();
+    // The change of a ranking whose engine now found no listings.
+    static QString DroppedText();
+    // notInFirst ("Not in first %1.") of scanned listings, NoListingsText
+    // for a search of CReportsResult::NoListings.
+    static QString NotInFirst(const QString& notInFirst, qint32 scanned);
 
 private:
     QString m_na;
     QString m_notInFirst;
     QString m_notMeasured;
     QString m_lost;
+    QString m_lostToNoListings;
+    QString m_dropped;
 };

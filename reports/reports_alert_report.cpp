@@ -224,7 +224,9 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
                                                         "LastPosition_ExcludingSponsored", "LastUrl", "Lost",
                                                         "Position", "Change", "Url"}));
             }
-            const qint32 scanned = r.MatchesScanned() > 0 ? r.MatchesScanned() : Mission().SearchMatches;
+            const qint32 scanned = r.MatchesScanned() > 0 || r.MatchesScanned() == CReportsResult::NoListings
+                                       ? r.MatchesScanned()
+                                       : Mission().SearchMatches;
             ReportRow& row = reused->Row();
             row.SetAt(Item, ++item);
             row.SetAt(Detail, r.DetailLink());

@@ -14,7 +14,9 @@
 #include "platform/trace_log.h"
 #include "missions/imission_report_form.h"
 #include "services/mission_data.h"
+#include "reports/keyword_standings.h"
 #include "reports/report_escaping.h"
+#include "reports/reports_result.h"
 #include "reports/reports_template_dom_document.h"
 #include "reports/reports_template_dom_node.h"
 #include "reports/reports_template_mgr.h"
@@ -884,7 +886,9 @@ QString CReportsCommonInfo::CleanPosition(const QVariant& nPosition, const QVari
     const bool notFound = isNumber && position == 0;
     if (notFound && !bSuppressLink)
         result = QStringLiteral("<A HREF=") + QM + ReportEscaping::LinkHref(NotFoundHelpUrl()) + QM + QLatin1Char('>');
-    if (notFound) {
+    if (notFound && IsNumberValue(nMatches) && nMatches.toInt() == CReportsResult::NoListings) {
+        result += KeywordStandingTexts::NoListingsText();
+    } else if (notFound) {
         QString text = sNotFoundText;
         if (text.contains(QLatin1Char('%')))
             text.replace(QLatin1String("%1"), NumberText(nMatches));

@@ -205,7 +205,8 @@ void CReportsCompetitiveReport::BuildCompetitorTables()
             }
             KeywordTable& table = engine.keywords[keyword];
             // A domain not found is not in the first listings the search read.
-            const qint32 scanned = search->ListingsScanned(mission.SearchMatches);
+            const qint32 scanned = search->FoundNoListings() ? CReportsResult::NoListings
+                                                             : search->ListingsScanned(mission.SearchMatches);
             for (const QString& domain : std::as_const(m_Domains)) {
                 CellSet& cells = table.cells[domain];
                 for (int i : {0, 2})
@@ -254,7 +255,10 @@ void CReportsCompetitiveReport::BuildCompetitorTables()
     // 4. The previous day, also under an engine's former name.
     if (m_PreviousResults) {
         const bool sponsoredHidden = mission.IncludeSponsoredOption == 2;
-        const auto storePrevious = [](Cell& cell, qint32 p, qint32 scanned) {
+        // A day stored with 0 listings scanned read the mission's number.
+        const auto storePrevious = [&mission](Cell& cell, qint32 p, qint32 scanned) {
+            if (scanned == 0)
+                scanned = mission.SearchMatches;
             if (p == -1)
                 cell = {Kind::NotMeasured, 0, {}};
             else if (p != 0)
@@ -358,7 +362,7 @@ QString CReportsCompetitiveReport::CellHtml(const Cell& cell) const
 {
     using Kind = Cell::Kind;
     const auto notInFirst = [&](qint32 scanned) {
-        return HtmlText(QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(scanned)))
+        return HtmlText(KeywordStandingTexts::NotInFirst(m_notInFirst, scanned))
             .replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
     };
     switch (cell.kind) {
@@ -386,7 +390,7 @@ QString CReportsCompetitiveReport::CellText(const Cell& cell) const
     case Kind::Missing: return {};
     case Kind::Number: return QString::number(cell.number);
     case Kind::NotFound:
-    case Kind::PreviousNotFound: return QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(cell.number));
+    case Kind::PreviousNotFound: return KeywordStandingTexts::NotInFirst(m_notInFirst, cell.number);
     case Kind::NotAvailable: return m_notAvailable;
     case Kind::NotMeasured: return m_notMeasured;
     case Kind::Error: return m_errorText;

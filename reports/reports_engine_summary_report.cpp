@@ -311,8 +311,18 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
     // the same row replaces the values.
     if (ReportRow* enclosing = CurrentRow()) {
         enclosing->Set(QStringLiteral("HasRankedKeywords"), hasRanked);
-        if (count > 0)
-            enclosing->Set(QStringLiteral("MatchesScanned"), static_cast<qint32>(list.at(count - 1).MatchesScanned()));
+        // The listings of its last search that found any (none when no
+        // search of the engine did).
+        if (count > 0) {
+            qint32 scanned = 0;
+            for (qsizetype i = count - 1; i >= 0; --i) {
+                if (list.at(i).MatchesScanned() != CReportsResult::NoListings) {
+                    scanned = list.at(i).MatchesScanned();
+                    break;
+                }
+            }
+            enclosing->Set(QStringLiteral("MatchesScanned"), scanned);
+        }
     }
 }
 
@@ -556,8 +566,7 @@ const CReportsEngineSummaryReport::PageText& CReportsEngineSummaryReport::NotFou
     QString text;
     if (link)
         text = m_notFoundLinkOpen;
-    text += HtmlText(firstPage ? m_notInFirstPage
-                               : QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(n)));
+    text += HtmlText(firstPage ? m_notInFirstPage : KeywordStandingTexts::NotInFirst(m_notInFirst, n));
     if (link)
         text += QStringLiteral("</A>");
     return *m_notFoundCells.insert(key, PageText(text));

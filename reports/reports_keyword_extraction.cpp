@@ -21,6 +21,7 @@
 #include "reports/report_escaping.h"
 #include "reports/reports_keyword_match.h"
 #include "reports/reports_keyword_matches.h"
+#include "reports/reports_result.h"
 #include "reports/summary_detail_report.h"
 #include "reports/url_found_store.h"
 #include "core/common_module.h"
@@ -374,6 +375,8 @@ void CReports::ExtractKeywordMatches(const QString& content, const QString& cont
             // The engine's own no-results page is a measurement like any
             // other: not found.
             match->SetPosition(0);
+            if (search.FoundNoListings())
+                match->SetMatchesScanned(CReportsResult::NoListings);
             match->SetEngine(search.EngineName());
             match->SetKeyword(search.Keyword());
             match->SetDetailLink(detailLink);

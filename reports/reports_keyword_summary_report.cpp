@@ -346,7 +346,8 @@ void CReportsKeywordSummaryReport::AddRow(Rankings& entry, const CReportsResult&
             KeepBest(entry.Position[i], offered[i]);
     }
     entry.Known = true;
-    if (row.MatchesScanned() > entry.Scanned)
+    if (row.MatchesScanned() > entry.Scanned ||
+        (row.MatchesScanned() == CReportsResult::NoListings && entry.Scanned == 0))
         entry.Scanned = row.MatchesScanned();
 }
 
@@ -445,6 +446,8 @@ QString CReportsKeywordSummaryReport::FormatRankingChange(qint32 change)
 
 qint32 CReportsKeywordSummaryReport::ScannedOf(const Rankings& r) const
 {
+    if (r.Scanned == CReportsResult::NoListings)
+        return r.Scanned;
     return r.Scanned > 0 ? r.Scanned : Mission().SearchMatches;
 }
 
@@ -457,6 +460,9 @@ QString CReportsKeywordSummaryReport::ChangeCell(qint32 cur, qint32 prev, qint32
         const qint32 n = cur > scanned ? 1 : scanned - cur + 1;
         return QStringLiteral("<SPAN class=\"BlueText\">") + QString::number(n) + QStringLiteral("+</SPAN>");
     }
+    if (cur == 0 && scanned == CReportsResult::NoListings)
+        return QStringLiteral("<SPAN class=\"RedText\">") + HtmlText(KeywordStandingTexts::DroppedText()) +
+               QStringLiteral("</SPAN>");
     if (cur == 0) {
         const qint32 n = prev > scanned ? -scanned - 1 : prev - scanned - 1;
         return QStringLiteral("<SPAN class=\"RedText\">") + QString::number(n) + QStringLiteral("+</SPAN>");
@@ -471,6 +477,9 @@ QString CReportsKeywordSummaryReport::CurrentCell(const Rankings& r, int at)
         return m_numbers.Of(now);
     if (now == CReportsResult::NotMeasured && r.Known)
         return HtmlText(KeywordStandingTexts::NotMeasuredText());
+    if (now == CReportsResult::NotFound && r.Known && r.Position[at + 1] > 0 &&
+        ScannedOf(r) == CReportsResult::NoListings)
+        return HtmlText(CommonModule::GetLocalizedString(9343, QStringLiteral("now no listings")));
     if (now == CReportsResult::NotFound && r.Known && r.Position[at + 1] > 0)
         return HtmlText(CommonModule::GetLocalizedString(9359, QStringLiteral("now not in the first %1"))
                             .replace(QLatin1String("%1"), QString::number(ScannedOf(r))));
@@ -540,6 +549,8 @@ const CReportsKeywordSummaryReport::CellText& CReportsKeywordSummaryReport::Chan
         return Fixed(texts.Dash, [] { return QStringLiteral("-"); });
     if (cur > 0 && prev == 0)
         return KeptCell(texts.FoundNow, cur > scanned ? 1 : scanned - cur + 1, field, make);
+    if (cur == 0 && scanned == CReportsResult::NoListings)
+        return KeptCell(texts.FoundBefore, -1, field, make);
     if (cur == 0)
         return KeptCell(texts.FoundBefore, prev > scanned ? scanned + 1 : scanned - prev + 1, field, make);
     const qint32 change = prev - cur;

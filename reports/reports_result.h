@@ -72,6 +72,10 @@ public:
     static constexpr qint16 NotFound = 0;
     static constexpr qint16 NotMeasured = -1;
     static constexpr qint16 NoPrevious = -2;
+    // MatchesScanned of a search whose engine found no listings at all. The
+    // history keeps it; a history written before holds the mission's number
+    // there (or 0, read as that number), which readers before took alike.
+    static constexpr qint16 NoListings = -1;
     qint16 KeywordNow(int index) const { return m_KeywordNow[CheckedIndex(index)]; }
     qint16 KeywordBefore(int index) const { return m_KeywordBefore[CheckedIndex(index)]; }
     qint16 KeywordBeforeScanned() const { return m_KeywordBeforeScanned; }

@@ -51,9 +51,9 @@ QString NmText()
 
 QString NotInFirstText(qint32 matches)
 {
-    return CommonProcs::ReplacePairs(CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1.")),
-                                     {QStringLiteral(" "), QStringLiteral("&nbsp;"), QStringLiteral("%1"),
-                                      QString::number(matches)});
+    return KeywordStandingTexts::NotInFirst(CommonModule::GetLocalizedString(9339, QStringLiteral("Not in first %1.")),
+                                            matches)
+        .replace(QLatin1String(" "), QLatin1String("&nbsp;"));
 }
 
 // The URL of a row as the pairing compares it: blanks removed, what follows
@@ -262,6 +262,8 @@ QString CReports::GetChangeText(qint16 nPosition, qint32 nMatches, qint32 nPrevi
         return QString::number(nMatches - nPosition + 1) + QLatin1Char('+');
     }
     const double v = Compat::Val(sLastPosition);
+    if (nPosition == 0 && nMatches == CReportsResult::NoListings)
+        return v > 0 ? KeywordStandingTexts::DroppedText() : na;
     if (nPosition == 0) {
         if (v < 0)
             return NotInFirstText(nMatches);
@@ -359,11 +361,13 @@ bool CReports::CreateEngineSummaryReport()
             QString lastPosition[2] = {NaText(), NaText()};
             bool notInFirst[2] = {false, false};
             qint32 previousIndex = -1;
+            qint32 previousScanned = 0;
             if (pairing) {
                 const PreviousPairing::Outcome outcome = pairing->Scan(m, alias, PairingUrl(m.Url()));
                 if (outcome.paired >= 0) {
                     previousIndex = 1;
                     CReportsResult& p = *m_oPreviousResults->NewEnum().at(outcome.paired);
+                    previousScanned = p.MatchesScanned();
                     if (p.PagesFound() && m.Position() > 0)
                         p.SetTag(1);
                     if (p.Position(1) == 0 && !p.IsSponsoredListing())
@@ -378,7 +382,9 @@ bool CReports::CreateEngineSummaryReport()
                     previousIndex = 1;
                 }
                 // Not found in the previous scan, or not measured.
-                const qint32 scanned = m.MatchesScanned() > 0 ? m.MatchesScanned() : n;
+                const qint32 scanned = previousScanned == CReportsResult::NoListings ? previousScanned
+                                       : m.MatchesScanned() > 0                      ? m.MatchesScanned()
+                                                                                     : n;
                 for (int i = 0; i < 2; ++i) {
                     const QString text = TrimSpaces(lastPosition[i]);
                     if (text == QLatin1String("0")) {
@@ -390,8 +396,11 @@ bool CReports::CreateEngineSummaryReport()
                 }
             }
 
-            // A search that read fewer listings than asked counts those.
-            const qint32 read = m.MatchesScanned() > 0 && m.MatchesScanned() < n ? m.MatchesScanned() : n;
+            // A search that read fewer listings than asked counts those; one
+            // whose engine found none keeps its mark.
+            qint32 read = m.MatchesScanned() > 0 && m.MatchesScanned() < n ? m.MatchesScanned() : n;
+            if (m.MatchesScanned() == CReportsResult::NoListings)
+                read = CReportsResult::NoListings;
             const QString change0 = GetChangeText(m.Position(), read, previousIndex, notInFirst[0], lastPosition[0]);
             const QString change1 =
                 GetChangeText(m.PositionExcludingSponsored(), read, previousIndex, notInFirst[1], lastPosition[1]);

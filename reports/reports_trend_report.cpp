@@ -496,7 +496,7 @@ const QString& CReportsTrendReport::NotInFirstCell(qint32 count)
     auto at = m_notInFirstCells.find(count);
     if (at == m_notInFirstCells.end())
         at = m_notInFirstCells
-                 .emplace(count, HelpLinked(QString(m_notInFirst).replace(QLatin1String("%1"), QString::number(count))))
+                 .emplace(count, HelpLinked(KeywordStandingTexts::NotInFirst(m_notInFirst, count)))
                  .first;
     return at->second;
 }
@@ -514,7 +514,8 @@ const QString& CReportsTrendReport::PositionCell(const TrendHistory::StoredDay& 
         return NumberText(shown);
     if (shown < 0)
         return m_notMeasuredCell;
-    return NotInFirstCell(day.matchesScanned);
+    // A day stored with 0 listings scanned read the mission's number.
+    return NotInFirstCell(day.matchesScanned != 0 ? day.matchesScanned : Mission().SearchMatches);
 }
 
 const QString& CReportsTrendReport::PositionExcludingCell(const TrendHistory::StoredDay& day)

@@ -1245,9 +1245,11 @@ TEST_F(UnattendedRunTest, ASearchWhosePageCannotBeReadIsCouldNotBeMeasuredInEver
         if (c.measured) {
             // The engine's page without results: no "first N" of listings it did not have.
             EXPECT_TRUE(summary.contains(QStringLiteral("The engine found no listings for this keyword.")));
-            EXPECT_TRUE(engineSummary.contains(QStringLiteral("Not in first 10.")));
+            EXPECT_TRUE(engineSummary.contains(QStringLiteral("No listings.")));
             EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("alpha")), QStringList{QStringLiteral("- - was -")});
-            EXPECT_TRUE(trend.contains(QStringLiteral("Not in first 10.")));
+            EXPECT_TRUE(trend.contains(QStringLiteral("No listings.")));
+            for (const QString& text : {engineSummary, trend})
+                EXPECT_FALSE(text.contains(QStringLiteral("Not in first 10.")));
             for (const QString& text : {summary, engineSummary, trend})
                 EXPECT_FALSE(text.contains(unmeasured));
             EXPECT_EQ(AlertRows(alert, QStringLiteral("unmeasured")), QStringList());
@@ -1437,6 +1439,30 @@ QList<int> FirstNumbers(const QString& text)
     return numbers;
 }
 
+// The rows of an Engine Summary, each "keyword | address | position | page |
+// previous | change" and the same four cells without sponsored listings.
+QStringList EngineSummaryRows(const QString& page)
+{
+    static const QRegularExpression row(QStringLiteral("<tr class=\"(odd|even)\">(.*?)</tr>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cells(QStringLiteral("<td class=\"([^\"]*)\">(.*?)</td>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList rows;
+    for (auto it = row.globalMatch(page); it.hasNext();) {
+        const QString body = it.next().captured(2);
+        if (!body.contains(QLatin1String("<td class=\"kw\">")))
+            continue;
+        QStringList texts;
+        for (auto c = cells.globalMatch(body); c.hasNext();) {
+            const QRegularExpressionMatch m = c.next();
+            if (m.captured(1) != QLatin1String("rw-noprint"))
+                texts << WithoutTags(m.captured(2));
+        }
+        rows << texts.mid(1).join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
 } // namespace
 
 // Two engines of different depths (Kilo Find has 30 listings, Lima Find 24)
@@ -1445,7 +1471,10 @@ QList<int> FirstNumbers(const QString& text)
 // report's "not in the first N" (the Competitive report's too), and the change
 // counted from it, reads the listings that keyword's search read on that
 // engine, and the Trend's page column the pages it read. The scheduler log's
-// row counts the searches whose paging ended early.
+// row counts the searches whose paging ended early. A search of the engine's
+// page without results read no listings: every report's position cell of it
+// reads "No listings.", never a "first N", and a ranking lost to such a page
+// has "dropped" and its previous position.
 TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSearchRead)
 {
     // keyword -> engine -> the listings of each page; every page but the
@@ -1456,10 +1485,21 @@ TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSear
         {QStringLiteral("alpha"), {{QStringLiteral("kilo"), {10, 10, 10}}, {QStringLiteral("lima"), {10, 10, 4}}}},
         {QStringLiteral("beta"), {{QStringLiteral("kilo"), {10}}, {QStringLiteral("lima"), {10, 10}}}},
         {QStringLiteral("gamma"), {{QStringLiteral("kilo"), {10, 10, 10}}, {QStringLiteral("lima"), {10, 10, 4}}}},
+        {QStringLiteral("delta"), {{QStringLiteral("kilo"), {10, 10, 10}}, {QStringLiteral("lima"), {10, 10, 4}}}},
+        {QStringLiteral("epsilon"), {{QStringLiteral("kilo"), {10, 10, 10}}, {QStringLiteral("lima"), {10, 10, 4}}}},
     };
     int day = 1;
-    // Day 1: alpha at 5, beta at 3, gamma missing; day 2: only gamma, at 6.
+    // Day 1: alpha at 5, beta at 3, gamma missing, delta at 2, epsilon the
+    // engines' page without results; day 2: gamma at 6, delta the page
+    // without results, epsilon at 4.
+    const auto nothing = [&day](const QString& keyword) {
+        return (day == 1 && keyword == QLatin1String("epsilon")) || (day == 2 && keyword == QLatin1String("delta"));
+    };
     const auto mine = [&day](const QString& keyword) -> QMap<int, QString> {
+        if (day == 1 && keyword == QLatin1String("delta"))
+            return {{2, QStringLiteral("d.html")}};
+        if (day == 2 && keyword == QLatin1String("epsilon"))
+            return {{4, QStringLiteral("e.html")}};
         if (day == 1 && keyword == QLatin1String("alpha"))
             return {{5, QStringLiteral("a.html")}};
         if (day == 1 && keyword == QLatin1String("beta"))
@@ -1477,16 +1517,18 @@ TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSear
                                             .arg(engine.key(), keyword.key())
                                             .arg(page * 10);
                 const QString name = keyword.key();
-                m_engine.Answer(address, [&mine, name, page, pages, more](const LocalSearchEngine::Request&) {
+                m_engine.Answer(address, [&mine, &nothing, name, page, pages, more](const LocalSearchEngine::Request&) {
                     return LocalSearchEngine::Response::Text(
-                        ListingsPage(page * 10, pages.at(page), mine(name), more), 200, "text/html; charset=utf-8");
+                        nothing(name) ? QByteArray("<html><body><p>No results</p></body></html>\n")
+                                      : ListingsPage(page * 10, pages.at(page), mine(name), more),
+                        200, "text/html; charset=utf-8");
                 });
             }
         }
     }
     MissionDataType mission = Mission();
     mission.DomainName = QStringLiteral("mysite.test");
-    mission.SearchKeywords = QStringLiteral("alpha\r\nbeta\r\ngamma");
+    mission.SearchKeywords = QStringLiteral("alpha\r\nbeta\r\ngamma\r\ndelta\r\nepsilon");
     mission.SearchMatches = 30;
     mission.IncludeSponsoredOption = 1;
     mission.chkAlert = 1;
@@ -1525,14 +1567,20 @@ TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSear
               (QStringList{QStringLiteral("now not in the first 10 -8+ was 3"), QStringLiteral("now not in the first 20 -18+ was 3")}));
     EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("gamma")),
               (QStringList{QStringLiteral("6 25+ was -"), QStringLiteral("6 19+ was -")}));
+    EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("delta")),
+              (QStringList{QStringLiteral("now no listings dropped was 2"), QStringLiteral("now no listings dropped was 2")}));
+    EXPECT_EQ(KeywordSummaryCells(keywordSummary, QStringLiteral("epsilon")),
+              (QStringList{QStringLiteral("4 27+ was -"), QStringLiteral("4 21+ was -")}));
 
     const QString alert = QString::fromUtf8(ReadFile(Results() + QStringLiteral("/Alert-12.htm")));
     QStringList lost = AlertRows(alert, QStringLiteral("lost"));
     lost.sort();
     EXPECT_EQ(lost, (QStringList{QStringLiteral("Kilo Find alpha | was 5, now not in the first 30"),
                                  QStringLiteral("Kilo Find beta | was 3, now not in the first 10"),
+                                 QStringLiteral("Kilo Find delta | was 2, now no listings"),
                                  QStringLiteral("Lima Find alpha | was 5, now not in the first 24"),
-                                 QStringLiteral("Lima Find beta | was 3, now not in the first 20")}));
+                                 QStringLiteral("Lima Find beta | was 3, now not in the first 20"),
+                                 QStringLiteral("Lima Find delta | was 2, now no listings")}));
 
     // The Summary lists Kilo Find's keywords, then Lima Find's; each Detail
     // report's table of keywords its engine's listings scanned.
@@ -1547,9 +1595,11 @@ TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSear
         return rows;
     };
     EXPECT_EQ(scanned(QStringLiteral("Detail-KiloFind-12.htm")),
-              (QStringList{QStringLiteral("alpha 30"), QStringLiteral("beta 10"), QStringLiteral("gamma 30")}));
+              (QStringList{QStringLiteral("alpha 30"), QStringLiteral("beta 10"), QStringLiteral("gamma 30"),
+                           QStringLiteral("delta 0"), QStringLiteral("epsilon 30")}));
     EXPECT_EQ(scanned(QStringLiteral("Detail-LimaFind-12.htm")),
-              (QStringList{QStringLiteral("alpha 24"), QStringLiteral("beta 20"), QStringLiteral("gamma 24")}));
+              (QStringList{QStringLiteral("alpha 24"), QStringLiteral("beta 20"), QStringLiteral("gamma 24"),
+                           QStringLiteral("delta 0"), QStringLiteral("epsilon 24")}));
 
     // The other reports: every N is the listings a search read, or in a page
     // column the pages it read (3, 3, and 2 for Lima Find's beta; Kilo Find's
@@ -1575,6 +1625,33 @@ TEST_F(UnattendedRunTest, EveryReportCountsNotInTheFirstNWithTheListingsEachSear
     // Kilo Find's beta read one page, Lima Find's two.
     EXPECT_TRUE(report(QStringLiteral("Trend-KiloFind-12.htm")).contains(QStringLiteral("Not in first 10. Not in first page.")));
     EXPECT_TRUE(report(QStringLiteral("Trend-LimaFind-12.htm")).contains(QStringLiteral("Not in first 20. Not in first 2.")));
+
+    // The engines' page without results, in every ranking report: delta now,
+    // epsilon the day before. No report counts a "first N" of them.
+    QStringList noListings;
+    for (const QString& row : EngineSummaryRows(page(QStringLiteral("EngineSummary-12.htm"))))
+        if (row.startsWith(QLatin1String("delta")) || row.startsWith(QLatin1String("epsilon")))
+            noListings << row;
+    EXPECT_EQ(noListings, (QStringList{QStringLiteral("delta | No pages found. | No listings. | Not in first page. | 2 | dropped"),
+                                       QStringLiteral("epsilon | mysite.test/e.html | 4 | 1 | No listings. | 27+"),
+                                       QStringLiteral("delta | No pages found. | No listings. | Not in first page. | 2 | dropped"),
+                                       QStringLiteral("epsilon | mysite.test/e.html | 4 | 1 | No listings. | 21+")}));
+    for (const QString& engine : {QStringLiteral("KiloFind"), QStringLiteral("LimaFind")}) {
+        SCOPED_TRACE(engine.toStdString());
+        const QString trend = report(QStringLiteral("Trend-%1-12.htm").arg(engine));
+        const QString delta = trend.mid(trend.indexOf(QStringLiteral("4. delta")));
+        EXPECT_TRUE(delta.startsWith(QStringLiteral("4. delta DatePositionPage Page of your siteDetail March 2026 "
+                                                    "March 10, 2026 2 1 mysite.test/d.html listing "
+                                                    "March 11, 2026 No listings. Not in first page. No Pages Found listing "
+                                                    "5. epsilon DatePositionPage Page of your siteDetail March 2026 "
+                                                    "March 10, 2026 No listings. Not in first page. No Pages Found listing "
+                                                    "March 11, 2026 4 1 mysite.test/e.html listing")))
+            << delta.left(400).toStdString();
+        // Today and the previous day of each domain: the competitor was first.
+        const QString competitive = report(QStringLiteral("Compet-%1-12.htm").arg(engine));
+        EXPECT_TRUE(competitive.contains(QStringLiteral("4. delta mysite.testNo listings.2 other1.testNo listings.1 ")))
+            << competitive.toStdString();
+    }
 }
 
 // An engine that refuses the computer after its first search, with 429 Too
@@ -1649,30 +1726,6 @@ TEST_F(UnattendedRunTest, AnEngineThatRefusesTheSearchesIsNamedInTheReportsAndTh
 
 namespace {
 
-// The rows of an Engine Summary, each "keyword | address | position | page |
-// previous | change" and the same four cells without sponsored listings.
-QStringList EngineSummaryRows(const QString& page)
-{
-    static const QRegularExpression row(QStringLiteral("<tr class=\"(odd|even)\">(.*?)</tr>"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression cells(QStringLiteral("<td class=\"([^\"]*)\">(.*?)</td>"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    QStringList rows;
-    for (auto it = row.globalMatch(page); it.hasNext();) {
-        const QString body = it.next().captured(2);
-        if (!body.contains(QLatin1String("<td class=\"kw\">")))
-            continue;
-        QStringList texts;
-        for (auto c = cells.globalMatch(body); c.hasNext();) {
-            const QRegularExpressionMatch m = c.next();
-            if (m.captured(1) != QLatin1String("rw-noprint"))
-                texts << WithoutTags(m.captured(2));
-        }
-        rows << texts.mid(1).join(QStringLiteral(" | "));
-    }
-    return rows;
-}
-
 // A result page of ten listings: the user's at the places given (an
 // advertisement where the name starts with "ad"), a competitor's at 2.
 QByteArray PageWithAds(const QMap<int, QString>& mine)
@@ -1696,8 +1749,8 @@ QByteArray PageWithAds(const QMap<int, QString>& mine)
 // when the site ranks for the keyword outside the advertisements in another
 // row (which shows that ranking); every other row tells its own figures, as
 // the cells with sponsored listings do. A competitor listed beside a keyword
-// the site does not rank for, and the engine's page without results, change
-// nothing of that.
+// the site does not rank for, and the engine's page without results (its
+// positions "No listings."), change nothing of that.
 TEST_F(UnattendedRunTest, TheEngineSummaryCellsWithoutAdvertisementsFollowOneRuleInEveryRow)
 {
     GlobalModule::EngineConfig().Set(QStringLiteral("KiloFindSponsoredListing"), QStringLiteral("class=\"r ad\""));
@@ -1752,7 +1805,9 @@ TEST_F(UnattendedRunTest, TheEngineSummaryCellsWithoutAdvertisementsFollowOneRul
                   QStringLiteral("dropped | No pages found. | Not in first 10. | Not in first page. | 5 | -6+ | "
                                  "Not in first 10. | Not in first page. | 5 | -6+"),
                   QStringLiteral("missing | No pages found. | ") + notFound + QStringLiteral(" | ") + notFound,
-                  QStringLiteral("nothing | No pages found. | ") + notFound + QStringLiteral(" | ") + notFound,
+                  // the engine's page without results, both days
+                  QStringLiteral("nothing | No pages found. | No listings. | Not in first page. | No listings. | NA | "
+                                 "No listings. | Not in first page. | No listings. | NA"),
               }));
 }
 
@@ -1836,8 +1891,9 @@ TEST_F(UnattendedRunTest, TheUsersOwnEngineIsSearchedAndReportedLikeAnyEngine)
     const QString section = EngineSection(engineSummary, QStringLiteral("MyLocalEngine"));
     EXPECT_EQ(EngineSummaryRows(section),
               (QStringList{QStringLiteral("alpha | mysite.test/a.html | 2 | 1 | 3 | +1"),
-                           QStringLiteral("beta | No pages found. | Not in first 10. | Not in first page. | "
-                                          "Not in first 10. | NA")}));
+                           // its page without results, both days
+                           QStringLiteral("beta | No pages found. | No listings. | Not in first page. | "
+                                          "No listings. | NA")}));
     EXPECT_EQ(EngineSummaryRows(EngineSection(engineSummary, QStringLiteral("KiloFind"))),
               (QStringList{QStringLiteral("alpha | mysite.test/k.html | 5 | 1 | 5 | 0"),
                            QStringLiteral("beta | mysite.test/k.html | 5 | 1 | 5 | 0")}));

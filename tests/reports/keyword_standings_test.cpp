@@ -9,8 +9,10 @@
 #include "reports/reports_results.h"
 #include "services/mission_data.h"
 #include "tests/support/report_run_test.h"
+#include "tests/support/results_file_bytes.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -129,6 +131,62 @@ TEST_F(KeywordStandingsTest, EachKeywordAgainstItsLastMeasurement)
     const auto first = StandingRows({{"A", "moved", 2}});
     KeywordStandings::Assign(*first, nullptr, Mission());
     EXPECT_EQ(Standing(*first->Item(1)), QStringLiteral("2/none"));
+}
+
+// The engine's page without results in the history: a history written before
+// stored the mission's number of listings scanned for it (or 0, read as that
+// number), and reads "not in the first" of them still; one written now keeps
+// the search's mark and reads "No listings.". A ranking whose engine now
+// finds no listings has dropped out, with its previous position.
+TEST_F(KeywordStandingsTest, APageWithoutResultsReadsAsTheHistoryStoredIt)
+{
+    using ResultsFileBytes::Values;
+    Mission().PickedEngines = {QStringLiteral("A")};
+    Mission().SearchMatches = 30;
+    const auto stored = [](const char* keyword, const char* position, const char* scanned) {
+        const bool found = position[0] != '0';
+        return Values{"2024-03-14 10:00:00", "YES", "A", keyword,
+                      found ? "http://mysite.test/4" : "No pages found.", position, position, "1", scanned, "#A",
+                      "0", "-1", found ? "-1" : "0"};
+    };
+    const QString path = PathIn(QStringLiteral("PreviousDay1-7.dat"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ResultsFileBytes::File({stored("before", "0", "30"), stored("long before", "0", "0"),
+                                           stored("now", "0", "-1"), stored("gone", "4", "30")}));
+    }
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    CReportsResults previous;
+    ASSERT_TRUE(file.ReadResultsData(previous));
+    file.CloseDataFile();
+
+    const auto now = StandingRows({{"A", "before", 6}, {"A", "long before", 6}, {"A", "now", 6},
+                                   {"A", "gone", 0, true, false}});
+    now->Item(4)->SetMatchesScanned(CReportsResult::NoListings);
+    KeywordStandings::Assign(*now, &previous, Mission());
+
+    const KeywordStandingTexts texts;
+    const struct {
+        const char* keyword;
+        const char* previous;
+        const char* change;
+    } cases[] = {
+        {"before", "Not in first 30.", "25+"},
+        {"long before", "Not in first 30.", "25+"},
+        {"now", "No listings.", "25+"},
+        {"gone", "4", "dropped"},
+    };
+    for (qint32 i = 0; i < qint32(std::size(cases)); ++i) {
+        const CReportsResult& row = *now->Item(i + 1);
+        SCOPED_TRACE(cases[i].keyword);
+        EXPECT_EQ(texts.Previous(row, 0, false), QString::fromLatin1(cases[i].previous));
+        EXPECT_EQ(texts.Change(row, 0, row.MatchesScanned() == CReportsResult::NoListings ? row.MatchesScanned() : 30),
+                  QString::fromLatin1(cases[i].change));
+    }
+    EXPECT_TRUE(KeywordStandingTexts::IsLost(*now->Item(4), 0));
+    EXPECT_EQ(texts.Lost(*now->Item(4), 0, CReportsResult::NoListings), QStringLiteral("was 4, now no listings"));
 }
 
 // What a fresh pass over the rows finds of each kind of standing: "kind

@@ -1065,8 +1065,9 @@ TEST_F(RankingReportsTest, ScriptArrayPositionCellsFollowEachRowsOwnPositionAndM
 {
     // Rows in turn whose position cells are alike or differ only in the
     // matches scanned or in the kind of position (not found, not measured, a
-    // position below -1, found), with the help link and without it: each
-    // row's cell is that of its own position, in every report's array.
+    // position below -1, found, the engine's page without results), with the
+    // help link and without it: each row's cell is that of its own position,
+    // in every report's array.
     const struct {
         qint16 position;
         qint16 scanned;
@@ -1075,7 +1076,8 @@ TEST_F(RankingReportsTest, ScriptArrayPositionCellsFollowEachRowsOwnPositionAndM
         {0, 50, "Not in first 50."}, {0, 50, "Not in first 50."}, {0, 30, "Not in first 30."},
         {-1, 30, "could not be measured"}, {-1, 50, "could not be measured"}, {-7, 50, "Not in first 50."},
         {0, 50, "Not in first 50."}, {4, 50, "4"},                {0, 50, "Not in first 50."},
-        {-2, 30, "Not in first 30."},
+        {-2, 30, "Not in first 30."}, {0, CReportsResult::NoListings, "No listings."}, {0, 30, "Not in first 30."},
+        {0, CReportsResult::NoListings, "No listings."},
     };
     const QString engine = Mission().PickedEngines.at(0);
     m_run.Results = std::make_shared<CReportsResults>();
