@@ -3,6 +3,7 @@
 #include "services/cached_engine_value.h"
 #include "services/global_stores.h"
 #include "core/file.h"
+#include "engines/custom_engine.h"
 #include "engines/engine_class.h"
 #include "engines/engine_config.h"
 #include "engines/mission_text.h"
@@ -121,30 +122,45 @@ KeptSettings& Kept()
     return kept;
 }
 
-// The last-page markers of an engine, read through the engine cache: kept
-// while the cache holds the values they were made from.
+// The last-page markers of an engine: its "no matches" texts and the
+// beginnings of its records.
 struct LastPageMarkers {
     Lines noMatches; // upper-cased, character codes written out
     Lines begins;    // the same, trimmed; empty lines left out
     bool countable = false; // the definition names record beginnings
 };
 
-const LastPageMarkers& LastPageMarkersOf(const QString& pack)
+LastPageMarkers MakeLastPageMarkers(const QString& noMatches, const QString& recordBegin)
 {
+    LastPageMarkers markers;
+    for (const QString& line : ListLines(noMatches, false))
+        markers.noMatches.append(Upper(MissionModule::ExpandCharCodes(line)));
+    const Lines begins = ListLines(recordBegin, false);
+    markers.countable = !begins.isEmpty();
+    for (const QString& rawLine : begins) {
+        // Trimmed as written: a "{A:32}" at the line's end stays a blank.
+        const QString line = Upper(MissionModule::ExpandCharCodes(rawLine.trimmed()));
+        if (!line.isEmpty())
+            markers.begins.append(line);
+    }
+    return markers;
+}
+
+// An engine's markers, read through the engine cache and kept while the
+// cache holds the values they were made from. The user's own engine has them
+// from its own definition (Custom.cfg), as its reader gives them; a mission
+// window loads that file anew, so they are read each time.
+LastPageMarkers LastPageMarkersOf(const QString& pack)
+{
+    if (CustomEngine::IsKey(pack)) {
+        CEngineConfig config;
+        config.Initialize(pack);
+        return MakeLastPageMarkers(config.GetText(QStringLiteral("NoMatchesFound")),
+                                   config.GetText(QStringLiteral("RecordBegin")));
+    }
     return URLModule::KeptWhileCached(pack, [&pack] {
-        LastPageMarkers markers;
-        for (const QString& line :
-             ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("NoMatchesFound")), false))
-            markers.noMatches.append(Upper(MissionModule::ExpandCharCodes(line)));
-        const Lines begins = ListLines(URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")), false);
-        markers.countable = !begins.isEmpty();
-        for (const QString& rawLine : begins) {
-            // Trimmed as written: a "{A:32}" at the line's end stays a blank.
-            const QString line = Upper(MissionModule::ExpandCharCodes(rawLine.trimmed()));
-            if (!line.isEmpty())
-                markers.begins.append(line);
-        }
-        return markers;
+        return MakeLastPageMarkers(URLModule::CachedEngineText(pack, pack + QStringLiteral("NoMatchesFound")),
+                                   URLModule::CachedEngineText(pack, pack + QStringLiteral("RecordBegin")));
     });
 }
 
@@ -519,7 +535,8 @@ void TakeNextRequest(PageJudgement& judge, qint32 position)
 // whose listings the definition gives no way to count counts as the last.
 bool IsLastResultPage(const PageJudgement& judge)
 {
-    const LastPageMarkers& markers = LastPageMarkersOf(judge.engineKey);
+    // Read under the key of the engine's definition: the user's own engine's is not its name's.
+    const LastPageMarkers markers = LastPageMarkersOf(CustomEngine::DefinitionKey(judge.search.EngineName()));
     for (const QString& line : markers.noMatches) {
         if (judge.Contains(line))
             return true;

@@ -444,3 +444,36 @@ TEST_F(NextPageTest, EachPageIsJudgedByTheSettingsAsTheyStandThen)
         EXPECT_EQ(args.pagingStopKey, QString::fromLatin1(step.stopKey));
     }
 }
+
+// The user's own engine judges its last page by its own definition in
+// Custom.cfg: a full page without the next-page marker ends the paging early,
+// a page with the no-results text or fewer records is the last.
+TEST_F(NextPageTest, TheCustomEngineJudgesItsLastPageByItsOwnMarkers)
+{
+    ASSERT_TRUE(InstallCustomEngineFixture());
+    EngineClass search;
+    search.SetEngineName(QStringLiteral("My Local Engine"));
+    search.SetEndOfPageString(QStringLiteral("</HTML>"));
+    search.SetSearchURL(QStringLiteral("http://custom.test/find?q=x"));
+    search.SetNextPage(QStringLiteral("<!--NextPage-->"));
+    search.SetRecordsReturnedAtATime(2);
+    const QString record = QStringLiteral("<!--BeginRecord--><a href=\"http://a.test/\">A</a><!--EndRecord-->");
+    const QString tail = QString(120, QLatin1Char(' ')) + QStringLiteral("</html>");
+    const struct {
+        const char* page;
+        QString text;
+        const char* stopKey;
+    } cases[] = {
+        {"a full page", record + record + tail, "NextPageString"},
+        {"the no-results text", QStringLiteral("<!--NoResults-->") + record + record + tail, ""},
+        {"fewer records than a page", record + tail, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        NextPageArgs args = Args();
+        args.baseAddress = search.SearchURL();
+        EXPECT_TRUE(Judge(search, c.text, args));
+        EXPECT_FALSE(args.nextPage);
+        EXPECT_EQ(args.pagingStopKey, QString::fromLatin1(c.stopKey));
+    }
+}
