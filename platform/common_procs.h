@@ -114,6 +114,9 @@ public:
     static QString MakeKey(const QString& text, int mode = EngineKeyMode, int width = 0);
     // The engine key of an engine name: MakeKey(name, mode, 0).
     static QString EngineKey(const QString& name, int mode = EngineKeyMode);
+    // MakeKey(text, KeywordMode) written into key, whose memory serves from one
+    // key to the next (a report makes one for every keyword it lists).
+    static void KeywordKeyInto(QString& key, QStringView text);
 
     // ---- one character per byte UTF-8 ----
 

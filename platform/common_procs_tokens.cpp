@@ -267,32 +267,8 @@ QString CommonProcs::MakeKey(const QString& text, int mode, int /*width*/)
     }
 
     if (mode == KeywordMode) {
-        // Letters and digits kept, each blank "_", anything else "-" and its four
-        // hexadecimal digits, so that two keywords never share a form.
-        // Most keywords are letters, digits and blanks: one unit each.
-        QString key(name.size(), Qt::Uninitialized);
-        char16_t* const begin = reinterpret_cast<char16_t*>(key.data());
-        char16_t* at = begin;
-        qsizetype i = 0;
-        for (; i < name.size(); ++i) {
-            const QChar c = name.at(i);
-            if (c == QLatin1Char(' '))
-                *at++ = u'_';
-            else if (IsKeyLetterOrNumber(c))
-                *at++ = c.unicode();
-            else
-                break;
-        }
-        key.truncate(at - begin);
-        for (; i < name.size(); ++i) {
-            const QChar c = name.at(i);
-            if (c == QLatin1Char(' '))
-                key += QLatin1Char('_');
-            else if (IsKeyLetterOrNumber(c))
-                key += c;
-            else
-                key += QLatin1Char('-') + HexText(c.unicode(), 4);
-        }
+        QString key;
+        KeywordKeyInto(key, name);
         return key;
     }
 
@@ -307,6 +283,37 @@ QString CommonProcs::MakeKey(const QString& text, int mode, int /*width*/)
     if (folder.isEmpty())
         folder = QStringLiteral("_");
     return folder;
+}
+
+void CommonProcs::KeywordKeyInto(QString& key, QStringView text)
+{
+    // Letters and digits kept, each blank "_", anything else "-" and its four
+    // hexadecimal digits, so that two keywords never share a form.
+    // Most keywords are letters, digits and blanks: one unit each.
+    const QStringView name = text.trimmed();
+    key.resize(name.size());
+    char16_t* const begin = reinterpret_cast<char16_t*>(key.data());
+    char16_t* at = begin;
+    qsizetype i = 0;
+    for (; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char(' '))
+            *at++ = u'_';
+        else if (IsKeyLetterOrNumber(c))
+            *at++ = c.unicode();
+        else
+            break;
+    }
+    key.truncate(at - begin);
+    for (; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char(' '))
+            key += QLatin1Char('_');
+        else if (IsKeyLetterOrNumber(c))
+            key += c;
+        else
+            key += QLatin1Char('-') + HexText(c.unicode(), 4);
+    }
 }
 
 QString CommonProcs::EngineKey(const QString& name, int mode)

@@ -211,6 +211,7 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
         return;
     // The keywords' rows have the same fields: one row, its values set per keyword.
     std::optional<ReusedRow> reused;
+    QString key;
     const auto all = Searches().begin();
     const qint32 count = Searches().Count();
     for (const SearchRun& run : SearchRuns()) {
@@ -229,9 +230,9 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
             }
             ReportRow& row = reused->Row();
             row.SetAt(0, search->Keyword());
-            SetMadeText(row, 1, [&search](QString& text) {
-                AppendKeywordBookmark(text, QLatin1String("#KEY"), search->PackName(),
-                                      CommonProcs::EngineKey(search->Keyword(), CommonProcs::KeywordMode));
+            SetMadeText(row, 1, [&search, &key](QString& text) {
+                CommonProcs::KeywordKeyInto(key, search->Keyword());
+                AppendKeywordBookmark(text, QLatin1String("#KEY"), search->PackName(), key);
             });
             reused->Walk(node, out);
             if (CancelRequested())

@@ -157,9 +157,16 @@ TEST(CommonProcsKeys, MakeKeyTable)
         {"www.example.com.", CommonProcs::FolderNameMode, "www.example.com"},
         {"a\\b\tc", -1, "a_b_c"}, // the system's True
     };
-    for (const Case& c : cases)
+    // A keyword's key made into one text, key after key, as a report does.
+    QString reused;
+    for (const Case& c : cases) {
         EXPECT_EQ(CommonProcs::MakeKey(c.text, c.mode, c.mode == CommonProcs::FolderNameMode ? 8 : 0), c.key)
             << c.text.toStdString();
+        if (c.mode == CommonProcs::KeywordMode) {
+            CommonProcs::KeywordKeyInto(reused, c.text);
+            EXPECT_EQ(reused, c.key) << c.text.toStdString();
+        }
+    }
     EXPECT_EQ(CommonProcs::EngineKey(" AltaVista "), CommonProcs::MakeKey("AltaVista", 0, 0));
 
     // A folder name is never empty, "." or "..", never holds a separator, and keywords never share a form.
