@@ -350,8 +350,8 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
                 row.Set(QStringLiteral("StatusCode"), QString(StatusError));
             RowFacts& facts = scope.Facts();
             facts.row = &row;
-            facts.engine = engine;
-            facts.keyword = search->Keyword();
+            facts.engine = &engine;
+            facts.keyword = &search->Keyword();
             facts.listingsKnown = false;
             facts.failed = outcome == Outcome::Failed;
             facts.noListings = outcome != Outcome::Failed && search->FoundNoListings();
@@ -365,7 +365,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
 void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& out)
 {
     const RowFacts* keywordRow = CurrentRowFacts(RowFacts::KeywordRow);
-    const QString engine = keywordRow ? keywordRow->engine : EngineName();
+    const QString engine = keywordRow ? *keywordRow->engine : EngineName();
     const KeywordMatchDictionary* listings = RowListings();
     if (!listings)
         NoObject();

@@ -250,10 +250,11 @@ private:
         enum Kind { None, KeywordRow, ListingRow };
         Kind kind = None;
         const ReportRow* row = nullptr;
-        // A keyword row: its EngineName and Keyword, and its listings
+        // A keyword row: its EngineName and Keyword (texts that outlive the
+        // row's walk, so no copy is counted for each row), and its listings
         // (RowListings), once asked.
-        QString engine;
-        QString keyword;
+        const QString* engine = nullptr;
+        const QString* keyword = nullptr;
         bool listingsKnown = false;
         const KeywordMatchDictionary* listings = nullptr;
         // Either row: whether its StatusCode reads "ERROR" (a keyword row has

@@ -111,7 +111,7 @@ const KeywordMatchDictionary* SummaryDetailReport::RowListings()
     // A keyword row of ours asks once; its fields stay as set while it is walked.
     if (m_rowFacts.kind == RowFacts::KeywordRow && m_rowFacts.row == CurrentRow()) {
         if (!m_rowFacts.listingsKnown) {
-            m_rowFacts.listings = FindRowListings(m_rowFacts.engine, m_rowFacts.keyword);
+            m_rowFacts.listings = FindRowListings(*m_rowFacts.engine, *m_rowFacts.keyword);
             m_rowFacts.listingsKnown = true;
         }
         return m_rowFacts.listings;
