@@ -12,6 +12,7 @@
 // over the scan's, the time per MB against the 100 KB page's (linear growth
 // stays near 1), and the rise of the process's peak resident memory during one
 // scan over the page's bytes (VmHWM, reset through /proc/self/clear_refs).
+#include "bench_stats.h"
 #include "core/html_char_encoding.h"
 #include "critic/critic_analyzer.h"
 #include "critic/critic_area_types.h"
@@ -30,6 +31,10 @@
 #include <vector>
 
 namespace {
+
+using BenchStats::Median;
+using BenchStats::MedianAndSpread;
+using BenchStats::StatusKb;
 
 constexpr qsizetype PageSize = 1024 * 1024;
 
@@ -207,24 +212,6 @@ double TimeOf(const std::function<void()>& work)
     }
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-qint64 StatusKb(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 // How far one call raises the process's peak resident memory, in kB.
 qint64 PeakRiseKb(const std::function<void()>& work)
 {
@@ -237,15 +224,6 @@ qint64 PeakRiseKb(const std::function<void()>& work)
     const qint64 before = StatusKb("VmRSS:");
     work();
     return StatusKb("VmHWM:") - before;
-}
-
-// The median of values and their spread (lowest and highest), as text.
-std::string MedianAndSpread(std::vector<double> values, const char* format)
-{
-    std::sort(values.begin(), values.end());
-    char text[96];
-    std::snprintf(text, sizeof text, format, values[values.size() / 2], values.front(), values.back());
-    return text;
 }
 
 // One page scanned beside gumbo, round after round.

@@ -2,6 +2,7 @@
 // store runs beside a raw read and write of the same bytes, and (for wall time)
 // beside a raw write with fsync and rename, as the store's atomic save does;
 // the program prints the ratios at its end (medians of interleaved runs).
+#include "bench_stats.h"
 #include "core/data_store.h"
 #include "core/data_store_file.h"
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using BenchStats::Median;
 
 constexpr int Records = 100000;
 constexpr int Fields = 10;
@@ -303,12 +306,6 @@ double CpuSeconds()
 double WallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Load + save of the store beside the raw read and write, interleaved, medians of 15 rounds.

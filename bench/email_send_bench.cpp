@@ -12,6 +12,7 @@
 // The folder is written beside the program (the build folder) and deleted at
 // the end; the message bytes of the plain socket are those the server caught
 // from one CEmail send before the runs.
+#include "bench_stats.h"
 #include "mail_ftp/email.h"
 #include "platform/app_identity.h"
 
@@ -36,6 +37,8 @@
 
 namespace {
 
+using BenchStats::StatusKb;
+
 constexpr int FileCount = 50;
 constexpr qint64 FileSize = 1024 * 1024;
 constexpr qint64 StallAfter = 8 * 1024 * 1024;
@@ -49,19 +52,6 @@ double CpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// A "VmHWM:" or "VmRSS:" figure of the process in kB.
-qint64 StatusKb(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
 }
 
 // The peak resident set of the process in kB.

@@ -8,6 +8,7 @@
 // three side by side (interleaved, medians of CPU time) and prints the ratios,
 // warm (the page just read) and cold (a different page each call, the caches
 // emptied between calls) on pages from 10 KB to 16 MB.
+#include "bench_stats.h"
 #include "services/global_stores.h"
 #include "services/cached_engine_value.h"
 #include "engines/engine_class.h"
@@ -31,6 +32,9 @@
 #include <vector>
 
 namespace {
+
+using BenchStats::Median;
+using BenchStats::MedianAndSpread;
 
 constexpr qsizetype PageBytes = 100 * 1024;
 
@@ -283,21 +287,6 @@ double TimeOf(const std::function<void()>& work)
             return spent / calls;
         calls *= 4;
     }
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The median of values and their spread (lowest and highest), as text.
-std::string MedianAndSpread(std::vector<double> values, const char* format)
-{
-    std::sort(values.begin(), values.end());
-    char text[96];
-    std::snprintf(text, sizeof text, format, values[values.size() / 2], values.front(), values.back());
-    return text;
 }
 
 // The three over one page, round after round: the times of each, and the

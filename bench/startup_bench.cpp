@@ -10,6 +10,7 @@
 //
 // The platform is the one users run on: the display of the environment (xcb)
 // when DISPLAY is set, else offscreen; RANKWRIGHT_STARTUP_PLATFORM names another.
+#include "bench_stats.h"
 #include "platform/config_store.h"
 #include "platform/ini_file.h"
 #include "tests/support/exit_probe/exit_probe_environment.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using BenchStats::Median;
 
 struct Start {
     double seconds = -1; // negative: the main window never showed
@@ -137,13 +140,6 @@ const QTemporaryDir& PopulatedHome()
     user.Set(QStringLiteral("UserTools"), tools);
     user.Save(userStore);
     return home;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 // Rounds of three starts, one after the other: the minimal window, the program

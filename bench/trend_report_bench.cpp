@@ -26,6 +26,7 @@
 // the run through /proc/self/clear_refs) rose above the resident memory
 // before it; "maxrss_MB", the process's peak resident memory so far
 // (getrusage).
+#include "bench_stats.h"
 #include "platform/charts/position_chart.h"
 #include "missions/ireport_settings.h"
 #include "services/global_stores.h"
@@ -54,6 +55,8 @@
 #include <vector>
 
 namespace {
+
+using BenchStats::Median;
 
 constexpr int Engines = 10;
 constexpr int Days = 730;
@@ -233,13 +236,6 @@ double BufferedWrite(const Run& run)
         QFile::remove(copy);
     }
     return seconds;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 void BM_TrendPerEngine(benchmark::State& state)
