@@ -1,6 +1,7 @@
 #include "engines/macro_language.h"
 
 #include "services/global_stores.h"
+#include "engines/custom_engine.h"
 #include "engines/mission_text.h"
 #include "platform/config_store.h"
 #include "platform/text_codec.h"
@@ -51,6 +52,19 @@ struct Expansion {
     }
     const ConfigStore& Store() const { return searchType == 3 ? EngineConfig() : SubmitterConfig(); }
     qint32 Kind() const { return searchType == 3 ? 0 : 1; }
+    // The user's own engine (a search under its key): its variables are
+    // defined in Custom.cfg, which the maker's definitions do not hold.
+    bool Custom() const { return searchType == 3 && CustomEngine::IsKey(pack); }
+    // A setting of a variable's definition (a key beginning with the engine
+    // key): Custom.cfg's value for the user's own engine where the file holds
+    // the key, otherwise the store's.
+    QString Setting(const QString& key, const QString& defaultValue) const
+    {
+        QString own;
+        if (Custom() && CustomEngine::OwnValue(key.mid(pack.size()), own))
+            return own;
+        return Store().Get(key, defaultValue).toString();
+    }
 };
 
 QString VariableValue(Expansion& expansion, const QString& name, const QString& context);
@@ -126,7 +140,7 @@ void ReportMissingMarker(const Expansion& expansion, const QString& name, const 
         static const QString separator = QStringLiteral("(::)");
         expansion.errors->append(expansion.pack + separator + code + separator + context + separator
                                  + QString::number(expansion.Kind()) + separator);
-    } else {
+    } else if (!expansion.Custom()) {
         SendConfigError(expansion.pack, code, context, expansion.Kind());
     }
 }
@@ -162,15 +176,15 @@ QString VariableValue(Expansion& expansion, const QString& name, const QString& 
             ~Pop() { list.removeLast(); }
         } pop{expansion.active};
 
-        const ConfigStore& store = expansion.Store();
         const QString emptyContext;
-        const QString beginMarkers = ExpandVariables(
-            expansion, store.Get(key + QStringLiteral("BeginString"), QString()).toString(), nullptr, emptyContext);
+        const QString beginMarkers =
+            ExpandVariables(expansion, expansion.Setting(key + QStringLiteral("BeginString"), QString()), nullptr,
+                            emptyContext);
         const QString endMarkers = ExpandVariables(
-            expansion, store.Get(key + QStringLiteral("EndString"), QString()).toString(), nullptr, emptyContext);
+            expansion, expansion.Setting(key + QStringLiteral("EndString"), QString()), nullptr, emptyContext);
         const QString stripList = ExpandVariables(
-            expansion, store.Get(key + QStringLiteral("StripString"), QString()).toString(), nullptr, emptyContext);
-        const bool reportOff = store.Get(key + QStringLiteral("AER"), QStringLiteral("-1")).toString()
+            expansion, expansion.Setting(key + QStringLiteral("StripString"), QString()), nullptr, emptyContext);
+        const bool reportOff = expansion.Setting(key + QStringLiteral("AER"), QStringLiteral("-1"))
                                == QStringLiteral("0");
 
         if (beginMarkers.isEmpty() || endMarkers.isEmpty())

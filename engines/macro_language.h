@@ -9,13 +9,15 @@
 // the definition delimits by begin and end markers (keys P + "MacVar" + N +
 // "BeginString", "EndString", "StripString", "AER" of the product configuration
 // store for a ranking search, nSearchType 3, else of the submitter
-// configuration store). A macro function, "{FX:" name "(" arguments ")}",
+// configuration store; for the user's own engine, the ranking search under
+// its key "Custom", Custom.cfg's value where the file holds the key). A macro function, "{FX:" name "(" arguments ")}",
 // computes a number (EVAL, strictly left to right, brackets first) or a truth
 // value (ISTRUE: "<True>" or "<False>").
 //
 // A missing begin or end marker is reported as an error record
 // pack "(::)" code "(::)" context "(::)" kind "(::)" appended to the caller's
-// error collection, or sent at once through SendConfigError without one.
+// error collection, or sent at once through SendConfigError without one (never
+// for the user's own engine, which the maker's definitions do not hold).
 namespace GlobalModule {
 
 // The engine-definition text with every macro variable and function expanded.

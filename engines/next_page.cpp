@@ -183,7 +183,7 @@ struct PageJudgement {
     EngineClass& search;
     PageSource source;
     MissionModule2::NextPageArgs& args;
-    const QString& engineKey;
+    const QString& engineKey; // the key of the engine's definition
     const QString& context;
     // The text of a page given as its bytes, made the first time a step needs it.
     mutable std::optional<QString> widened;
@@ -535,8 +535,7 @@ void TakeNextRequest(PageJudgement& judge, qint32 position)
 // whose listings the definition gives no way to count counts as the last.
 bool IsLastResultPage(const PageJudgement& judge)
 {
-    // Read under the key of the engine's definition: the user's own engine's is not its name's.
-    const LastPageMarkers markers = LastPageMarkersOf(CustomEngine::DefinitionKey(judge.search.EngineName()));
+    const LastPageMarkers markers = LastPageMarkersOf(judge.engineKey);
     for (const QString& line : markers.noMatches) {
         if (judge.Contains(line))
             return true;
@@ -638,8 +637,13 @@ bool Judge(EngineClass& search, PageSource page, MissionModule2::NextPageArgs& a
         return false;
     }
     KeptSettings& kept = Kept();
+    // The key the engine's definition is read under: the user's own engine is
+    // defined under its own key (Custom.cfg), not under its name's.
+    const QString customKey = CustomEngine::Is(search.EngineName()) ? CustomEngine::Key() : QString();
     const QString& engineKey =
-        kept.engineKey.Of(search.EngineName(), [](const QString& name) { return CommonProcs::EngineKey(name); });
+        !customKey.isEmpty()
+            ? customKey
+            : kept.engineKey.Of(search.EngineName(), [](const QString& name) { return CommonProcs::EngineKey(name); });
     const QString& context = kept.context.Of(search.EndOfPageString(), [](const QString& markers) {
         return QStringLiteral("CF_NP::KW: ") + markers;
     });

@@ -252,6 +252,77 @@ TEST_F(RankCheckRunTest, ASearchWhoseFormCannotBeReadGoesOnWithTheStoredPattern)
     }
 }
 
+// The user's own engine pages by its own definition in Custom.cfg, as its
+// listings are read: the check that the site is listed (which ends the paging
+// when the mission stops at the first listing) takes Custom.cfg's address
+// markers, and the macro variables of its next-page marker are Custom.cfg's.
+TEST_F(RankCheckRunTest, TheCustomEnginePagesByTheMarkersOfItsOwnDefinition)
+{
+    const QString first = QStringLiteral("http://custom.test/search.cgi?query=site+words&fmt=html");
+    const QString second = first + QStringLiteral("&page=2");
+    // A page of ten listings in the template's format, the site's among them
+    // when asked, with its counts and the link to the second page.
+    const auto page = [](bool site, int shown) {
+        QByteArray text = "<html><body><!--Shown:" + QByteArray::number(shown) + "--><!--Total:20-->\n<!--BeginOutput-->\n";
+        for (int i = 1; i <= 10; ++i) {
+            const QByteArray host = site && i == 4 ? "www.example.com" : "other" + QByteArray::number(shown + i) + ".test";
+            text += "<!--BeginRecord--><BR><BR><a href='http://" + host + "/'>Listing</a><!--EndRecord-->\n";
+        }
+        return text + "<!--EndOutput-->\n<!--More--><a href='search.cgi?query=site+words&amp;fmt=html&amp;page=2'>"
+                      "More</a><!--NextPage--></body></html>";
+    };
+    struct Case {
+        const char* name;
+        bool stopAfterFirst;
+        QList<std::pair<const char*, const char*>> settings; // of Custom.cfg
+        QByteArray firstPage;
+        int secondPageAsked;
+    };
+    const QList<Case> cases = {
+        // Its listings quote their addresses with "'": the site is listed on the first page.
+        {"listed site", true, {{"CustomURLStartChar", "'"}}, page(true, 10), 0},
+        {"listed site, not stopping", false, {{"CustomURLStartChar", "'"}}, page(true, 10), 1},
+        // The next-page marker holds while fewer listings were shown than found.
+        {"next page by its macro variables",
+         false,
+         {{"CustomNextPageString", "{FX:ISTRUE({@MacVar:Shown} {<} {@MacVar:Total})}"},
+          {"CustomNextPageExtractCode", "<!--More-->"},
+          {"CustomMacVarShownBeginString", "<!--Shown:"},
+          {"CustomMacVarShownEndString", "-->"},
+          {"CustomMacVarTotalBeginString", "<!--Total:"},
+          {"CustomMacVarTotalEndString", "-->"}},
+         page(false, 10),
+         1},
+    };
+    m_form.Matches = QStringLiteral("20");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(InstallCustomEngineFixture());
+        for (const auto& [key, value] : c.settings)
+            GlobalModule::CustomConfig().Set(QString::fromLatin1(key), QString::fromLatin1(value));
+        m_download.StopAfterFirst = c.stopAfterFirst;
+        m_engine.ClearHits();
+        const QByteArray firstPage = c.firstPage;
+        const QByteArray secondPage = page(false, 20);
+        m_engine.Answer(first, [firstPage](const LocalSearchEngine::Request&) {
+            return Response::Text(firstPage, 200, "text/html");
+        });
+        m_engine.Answer(second, [secondPage](const LocalSearchEngine::Request&) {
+            return Response::Text(secondPage, 200, "text/html");
+        });
+        EngineCollection searches;
+        m_builder.AddNewSearchEngine(searches, QStringLiteral("My Local Engine"), QStringLiteral("site words"), QString(),
+                                     1, CommonProcs::EngineKey(QStringLiteral("My Local Engine")));
+        ASSERT_EQ(searches.Count(), 1);
+        ASSERT_TRUE(RunToEnd(searches));
+        EXPECT_EQ(m_download.SuccessfulCount(), 1) << m_download.FailedListBox().Lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(m_engine.CountTo(first), 1 + c.secondPageAsked);
+        EXPECT_EQ(m_engine.CountTo(second), c.secondPageAsked);
+        EXPECT_EQ(SavedPages(*searches.Items().first()).size(), 1 + c.secondPageAsked);
+    }
+    m_download.StopAfterFirst = false;
+}
+
 } // namespace
 
 namespace {
