@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTimer>
 #include <fcntl.h>
 #include <memory>
@@ -153,9 +154,13 @@ QStringList AppIdentity::CopyMissingDataFiles() const
     if (targets.isEmpty())
         return copied;
     // The copies are put on the disk together once the event loop runs (at
-    // start-up: after the main window has shown), not one by one on the way.
+    // start-up: after the main window has shown), not one by one on the way,
+    // and on a thread of their own: each sync waits on the disk, and the
+    // window has no reason to wait with it.
     if (QCoreApplication::instance() != nullptr)
-        QTimer::singleShot(0, QCoreApplication::instance(), [targets, folder = m_userData] { FlushToDisk(targets, folder); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [targets, folder = m_userData] {
+            QThreadPool::globalInstance()->start([targets, folder] { FlushToDisk(targets, folder); });
+        });
     else
         FlushToDisk(targets, m_userData);
     return copied;
