@@ -146,6 +146,15 @@ private:
     // Unticks the rows of these submissions and saves the mission when that
     // changed it; false when the mission could not be saved.
     bool UntickSubmitted(const QList<ResumeRecord>& submitted);
+    // The run's domains: the mission's, then those of its ticked pages given whole.
+    void FillDomainList();
+    // An engine that is sent only the home page of each domain.
+    static bool TakesHomePageOnly(const QString& engine);
+    // The number in the domain list of the row's domain, 0 when it has none.
+    qint32 RowDomain(qint32 row) const;
+    // The page a home-page-only engine is sent for the row: the home page of
+    // the domain numbered n, with the row's flags.
+    QString HomePageFor(qint32 row, qint32 n) const;
     void WriteResumeFile();
     void ConfigureDownload(qint16 searchType);
     void ApplyLogInResults();

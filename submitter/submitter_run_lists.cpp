@@ -137,6 +137,38 @@ std::shared_ptr<EngineClass> SubmitterRun::MakeSubmitJob(qint32 row, const QStri
     return job;
 }
 
+void SubmitterRun::FillDomainList()
+{
+    m_DomainList.Clear();
+    m_DomainList.AddDomain(m_form.DomainText());
+    QString lastAbsolute;
+    for (qint32 row = 1; row <= m_form.RowCount(); ++row) {
+        if (!m_form.RowSelected(row) || (m_form.RowItemData(row) & SubmitterShared::AbsoluteFlag) == 0)
+            continue;
+        if (m_form.RowPage(row) != lastAbsolute) {
+            lastAbsolute = m_form.RowPage(row);
+            m_DomainList.AddDomainFromURL(lastAbsolute);
+        }
+    }
+}
+
+bool SubmitterRun::TakesHomePageOnly(const QString& engine)
+{
+    return Compat::Val(Cfg(CommonProcs::EngineKey(engine) + QStringLiteral("HomePageOnly"), QStringLiteral("0"))) != 0;
+}
+
+qint32 SubmitterRun::RowDomain(qint32 row) const
+{
+    return m_DomainList.LookupDomain(RowUrl(row, false));
+}
+
+QString SubmitterRun::HomePageFor(qint32 row, qint32 n) const
+{
+    return SubmitterShared::MakeSubmissionURL(m_DomainList.Domain(n).toString(),
+                                              m_form.RowItemData(row) | SubmitterShared::AbsoluteFlag,
+                                              m_form.DomainText(), true);
+}
+
 bool SubmitterRun::CreateSubmitLists()
 {
     TraceScope trace(QStringLiteral("FRMSUBMITTER.FRM"), QStringLiteral("Function CreateSubmitLists"));
@@ -147,22 +179,12 @@ bool SubmitterRun::CreateSubmitLists()
         m_colPageCheckJobs = {};
         m_LoginResults = {};
         m_colLogInJobs = {};
-        m_DomainList.Clear();
         m_withdrawnLogIns.clear();
         m_refusedLogIns.clear();
         m_refusals.clear();
 
         const QString domain = m_form.DomainText();
-        m_DomainList.AddDomain(domain);
-        QString lastAbsolute;
-        for (qint32 row = 1; row <= m_form.RowCount(); ++row) {
-            if (!m_form.RowSelected(row) || (m_form.RowItemData(row) & SubmitterShared::AbsoluteFlag) == 0)
-                continue;
-            if (m_form.RowPage(row) != lastAbsolute) {
-                lastAbsolute = m_form.RowPage(row);
-                m_DomainList.AddDomainFromURL(lastAbsolute);
-            }
-        }
+        FillDomainList();
         if (m_options.VerifyPageExists) {
             for (qint32 n = 1; n <= m_DomainList.Count(); ++n) {
                 const QString d = m_DomainList.Domain(n).toString();
@@ -188,11 +210,9 @@ bool SubmitterRun::CreateSubmitLists()
                 QString urlText = m_form.RowPage(row);
                 qint32 flags = m_form.RowItemData(row);
                 const QString engine = m_form.RowEngine(row);
-                const QString pack = CommonProcs::EngineKey(engine);
                 bool keep = true;
-                if (Compat::Val(Cfg(pack + QStringLiteral("HomePageOnly"), QStringLiteral("0"))) != 0) {
-                    const QString listUrl = SubmitterShared::MakeSubmissionURL(urlText, flags, domain, false);
-                    const qint32 n = m_DomainList.LookupDomain(listUrl);
+                if (TakesHomePageOnly(engine)) {
+                    const qint32 n = RowDomain(row);
                     const QString marker = QLatin1Char('{') + engine.toUpper() + QLatin1Char('}');
                     const QString tag = n > 0 ? m_DomainList.Tag(n).toString() : QString();
                     if (n > 0 && !tag.contains(marker)) {

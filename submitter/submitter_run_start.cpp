@@ -156,12 +156,32 @@ bool SubmitterRun::UntickSubmitted(const QList<ResumeRecord>& submitted)
     QSet<QString> done;
     for (const ResumeRecord& record : submitted)
         done.insert(record.EngineName + QLatin1Char('\n') + record.Url);
+    // An engine that takes only home pages was sent its domain's home page
+    // for the first of its rows there and none for the others, which the run
+    // marked as not applicable: they are unticked as that run left them.
+    FillDomainList();
+    QSet<QString> homePagesSeen;
     bool changed = false;
     for (qint32 row = 1; row <= m_form.RowCount(); ++row) {
-        if (m_form.RowSelected(row) && done.contains(m_form.RowEngine(row) + QLatin1Char('\n') + RowUrl(row, true))) {
-            m_form.SetRowSelected(row, false);
-            changed = true;
+        if (!m_form.RowSelected(row))
+            continue;
+        const QString engine = m_form.RowEngine(row);
+        if (!TakesHomePageOnly(engine)) {
+            if (done.contains(engine + QLatin1Char('\n') + RowUrl(row, true))) {
+                m_form.SetRowSelected(row, false);
+                changed = true;
+            }
+            continue;
         }
+        const qint32 n = RowDomain(row);
+        const QString sent = n > 0 ? engine + QLatin1Char('\n') + HomePageFor(row, n) : QString();
+        if (sent.isEmpty() || !done.contains(sent))
+            continue;
+        if (homePagesSeen.contains(sent))
+            m_form.SetRowItemData(row, m_form.RowItemData(row) | SubmitterShared::NotApplicableMark);
+        homePagesSeen.insert(sent);
+        m_form.SetRowSelected(row, false);
+        changed = true;
     }
     if (!changed || m_form.FileName().isEmpty())
         return true;

@@ -4,6 +4,7 @@
 #include "submitter/resume_file.h"
 #include "submitter/submit_reports.h"
 #include "submitter/submitter_run.h"
+#include "submitter/submitter_shared.h"
 
 #include "core/data_store.h"
 #include "core/run_state.h"
@@ -183,6 +184,30 @@ protected:
         m_configFile = PathIn(QStringLiteral("submitter40.cfg"));
         ASSERT_TRUE(config.Save(m_configFile));
         ASSERT_TRUE(GlobalModule::SubmitterConfig().Load(m_configFile));
+    }
+
+    // Each submission that reaches the engines Alpha, Beta and Epsilon, as
+    // "Engine address", goes into sent; every request is answered as usual.
+    void RecordSubmissionsInto(QStringList& sent)
+    {
+        m_server.SetProxyHandler([this, &sent](const LocalHttpServer::Request& request) {
+            const QUrl url(QString::fromUtf8(request.target));
+            const QUrlQuery query(url);
+            if (url.host() == "alpha.test" && url.hasQuery())
+                sent << "Alpha " + query.queryItemValue("url", QUrl::FullyDecoded);
+            if (url.host() == "beta.test" || url.host() == "eps.test")
+                sent << (url.host() == "beta.test" ? "Beta " : "Epsilon ") + query.queryItemValue("u", QUrl::FullyDecoded);
+            return Answer(request);
+        });
+    }
+
+    // The submissions a resume file holds, as "Engine address".
+    static QSet<QString> SubmissionsIn(const ResumeFile::Content& content)
+    {
+        QSet<QString> submissions;
+        for (const ResumeRecord& record : content.Records)
+            submissions.insert(record.EngineName + " " + record.Url);
+        return submissions;
     }
 
     Response Answer(const LocalHttpServer::Request& request)
@@ -548,6 +573,16 @@ void TwoEngineRows(SubmitterFormDouble& form, const QString& prefix)
             form.rows.append({QStringLiteral("%1%2.htm").arg(prefix).arg(i), engine});
 }
 
+// Two pages of the site for Epsilon, which is sent only the home page, put
+// first; the run then leaves the second out without asking about it.
+void HomePageOnlyRowsFirst(SubmitterFormDouble& form)
+{
+    CommonProcs::WriteSetting(CommonProcs::SettingsFile(), QStringLiteral("Submitter"),
+                              QStringLiteral("WarnPagesDropped"), QStringLiteral("0"));
+    form.rows.insert(0, {QStringLiteral("e1.htm"), QStringLiteral("Epsilon")});
+    form.rows.insert(1, {QStringLiteral("e2.htm"), QStringLiteral("Epsilon")});
+}
+
 } // namespace
 
 TEST_F(SubmitterRunTest, StartTakesTheResultsFolderLockFetchesTheAddressOnceAndIsRefusedWhileAnotherRuns)
@@ -716,22 +751,12 @@ TEST_F(SubmitterRunTest, AMissionKilledMidRunResumesWithoutLossAndSubmitsNothing
     ASSERT_TRUE(left.CutShort);
     ASSERT_GE(left.Records.size(), 4);
     ASSERT_LT(left.Records.size(), 10) << "the child was to be killed mid-run";
-    QSet<QString> before;
-    for (const ResumeRecord& record : left.Records)
-        before.insert(record.EngineName + " " + record.Url);
+    const QSet<QString> before = SubmissionsIn(left);
 
     TwoEngineRows(m_form, "k");
     m_run->RunOptions().VerifyPageExists = false;
     QStringList sent;
-    m_server.SetProxyHandler([&](const LocalHttpServer::Request& request) {
-        const QUrl url(QString::fromUtf8(request.target));
-        const QUrlQuery query(url);
-        if (url.host() == "alpha.test" && url.hasQuery())
-            sent << "Alpha " + query.queryItemValue("url", QUrl::FullyDecoded);
-        if (url.host() == "beta.test")
-            sent << "Beta " + query.queryItemValue("u", QUrl::FullyDecoded);
-        return Answer(request);
-    });
+    RecordSubmissionsInto(sent);
     m_prompt->QueueAnswer(PromptAnswer::Yes); // take the earlier results
     m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
     ASSERT_TRUE(RunToEnd());
@@ -756,18 +781,77 @@ TEST_F(SubmitterRunTest, AMissionKilledMidRunResumesWithoutLossAndSubmitsNothing
             EXPECT_EQ(history.GetValue(engine, QStringLiteral("http://site.test/k%1.htm").arg(i)), today) << i << engine;
 }
 
+// The same kill with an engine that is sent only the site's home page: the
+// killed run sent it for the first of its rows and left the other out. The
+// next start sends it nothing again, and both rows end unticked as the killed
+// run left them, the second marked as not applicable.
+TEST_F(SubmitterRunTest, AMissionKilledAfterAHomePageOnlySubmissionDoesNotSendTheHomePageAgain)
+{
+    if (qEnvironmentVariableIsSet(KilledChildVariable))
+        GTEST_SKIP();
+    const QString historyFile = AppIdentity::Instance().SubmissionHistoryFile();
+    TestChildProcess child({{QString::fromLatin1(KilledChildVariable), historyFile + QLatin1Char('\n') + m_form.fileName
+                                                                           + QLatin1Char('\n') + PathIn("Results")
+                                                                           + QStringLiteral("\nhome")}},
+                           QStringLiteral("SubmitterRunTest.KilledChild*"), TestChildProcess::AtEnd::Kill);
+    ASSERT_TRUE(child.WaitFor("home page answered\n")) << child.Output().toStdString();
+    ASSERT_TRUE(child.Kill());
+    ResumeFile::Content left;
+    ASSERT_TRUE(ResumeFile::Read(PathIn("site._smi"), left));
+    ASSERT_TRUE(left.CutShort);
+    const QSet<QString> before = SubmissionsIn(left);
+    ASSERT_TRUE(before.contains("Epsilon http://site.test")) << QStringList(before.begin(), before.end()).join(", ").toStdString();
+    ASSERT_LT(left.Records.size(), 11) << "the child was to be killed mid-run";
+
+    TwoEngineRows(m_form, "k");
+    HomePageOnlyRowsFirst(m_form);
+    m_run->RunOptions().VerifyPageExists = false;
+    QStringList sent;
+    RecordSubmissionsInto(sent);
+    m_prompt->QueueAnswer(PromptAnswer::Yes); // take the earlier results
+    m_prompt->QueueAnswer(PromptAnswer::No);  // view the results
+    const auto asked = [this] {
+        QStringList texts;
+        for (const ScriptedPrompt::Question& question : m_prompt->Questions())
+            texts << question.title + ": " + question.text;
+        return texts.join('\n').toStdString();
+    };
+    ASSERT_TRUE(RunToEnd()) << asked();
+    EXPECT_EQ(m_prompt->UnexpectedCount(), 0) << asked();
+    EXPECT_EQ(sent.size() + before.size(), 11) << sent.join(", ").toStdString();
+    for (const QString& page : sent)
+        EXPECT_FALSE(before.contains(page)) << "sent twice: " << page.toStdString();
+    for (const auto& row : m_form.rows)
+        EXPECT_FALSE(row.ticked) << row.page.toStdString() << " " << row.engine.toStdString();
+    EXPECT_EQ(m_form.rows.at(0).itemData & SubmitterShared::NotApplicableMark, 0);
+    EXPECT_NE(m_form.rows.at(1).itemData & SubmitterShared::NotApplicableMark, 0);
+
+    CDataStore history;
+    history.SetFileName(historyFile);
+    ASSERT_TRUE(history.Load(true));
+    const QString today = CommonProcs::DateToText(std::floor(Clock::Instance().NowOleDate()), false);
+    EXPECT_EQ(history.GetValue("Domains:Epsilon", "site.test"), today + "{@}1");
+    EXPECT_EQ(history.GetValue("Domains:Alpha", "site.test"), today + "{@}5");
+    EXPECT_EQ(history.GetValue("Domains:Beta", "site.test"), today + "{@}5");
+}
+
 TEST_F(SubmitterRunTest, KilledChild)
 {
     if (!qEnvironmentVariableIsSet(KilledChildVariable))
         GTEST_SKIP();
     const QStringList paths = qEnvironmentVariable(KilledChildVariable).split(QLatin1Char('\n'));
-    ASSERT_EQ(paths.size(), 3);
+    ASSERT_GE(paths.size(), 3);
     CDataStore& history = GlobalModule::SubmissionHistory();
     history.Clear();
     history.SetFileName(paths[0]);
     history.Load(true);
     m_form.fileName = paths[1];
     TwoEngineRows(m_form, "k");
+    if (paths.size() > 3) {
+        HomePageOnlyRowsFirst(m_form);
+        // An order of the queue that sends the home page early.
+        m_run->Download1().SetRandomSeed(1);
+    }
     m_run->RunOptions().OutputPath = paths[2];
     m_run->RunOptions().VerifyPageExists = false;
     m_run->RunOptions().SimulSubmissions = 1;
@@ -783,6 +867,8 @@ TEST_F(SubmitterRunTest, KilledChild)
             job->ParseForCookie())
             return;
         std::printf("answered %d\n", ++answered);
+        if (job->EngineName() == QLatin1String("Epsilon"))
+            std::printf("home page answered\n");
         std::fflush(stdout);
     });
     m_prompt->QueueAnswer(PromptAnswer::No);
