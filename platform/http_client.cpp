@@ -85,9 +85,9 @@ QString EffectiveUrlText(const char* effective, const QString& requested)
 
 qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* notify)
 {
-    auto* transfer = new Transfer;
+    const int kind = PlainKind(request);
+    const auto [transfer, prepared] = TakeTransfer(kind);
     transfer->id = nextId++;
-    transfer->owner = this;
     transfer->request = request;
     // Nothing from outside runs without bounds: a request that names no limit or time-out
     // gets the program's defaults.
@@ -98,17 +98,15 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     // (The address as sent, response.effectiveUrl, is worked out only when an
     // answer is handed on and libcurl has none.)
 
-    const int kind = PlainKind(request);
-    const auto [handle, prepared] = TakeHandle(kind);
-    CURL* const easy = handle.easy;
-    transfer->easy = easy;
+    CURL* const easy = transfer->easy;
     transfer->kind = kind;
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.toUtf8().constData());
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
+    // (libcurl copies the address.)
+    curl_easy_setopt(easy, CURLOPT_URL, UrlBytes(request.url));
     if (!prepared) {
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::WriteCallback);
@@ -160,7 +158,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     // A handle of an earlier transfer forgets that transfer's cookies (one
     // whose transfer neither handed in cookies nor met any holds none).
-    if (handle.cookiesHeld)
+    if (transfer->cookiesHeld)
         curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
     transfer->cookiesHeld = !request.cookies.isEmpty();
     const QString host = request.cookies.isEmpty() ? QString() : QUrl(request.url).host();
@@ -186,12 +184,14 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     // (A kept handle has those of its last transfer.)
     const qint64 timeoutMs = transfer->request.timeoutMs;
     const qint64 connectMs = request.connectTimeoutMs > 0 ? std::min(request.connectTimeoutMs, timeoutMs) : timeoutMs;
-    transfer->timeoutMs = long(timeoutMs);
-    transfer->connectTimeoutMs = long(connectMs);
-    if (handle.timeoutMs != transfer->timeoutMs)
+    if (transfer->timeoutMs != long(timeoutMs)) {
+        transfer->timeoutMs = long(timeoutMs);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transfer->timeoutMs);
-    if (handle.connectTimeoutMs != transfer->connectTimeoutMs)
+    }
+    if (transfer->connectTimeoutMs != long(connectMs)) {
+        transfer->connectTimeoutMs = long(connectMs);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, transfer->connectTimeoutMs);
+    }
 
     // Proxy: the one given, never one from the environment.
     if (request.proxy.IsSet()) {
@@ -278,25 +278,34 @@ QList<qint64> HttpClient::Private::Unended() const
     return ids;
 }
 
-std::pair<HttpClient::Private::PooledHandle, bool> HttpClient::Private::TakeHandle(int kind)
+std::pair<HttpClient::Private::Transfer*, bool> HttpClient::Private::TakeTransfer(int kind)
 {
     if (kind != NotPlain) {
         for (qsizetype i = pool.size() - 1; i >= 0; --i) {
-            if (pool.at(i).kind == kind) {
-                const PooledHandle handle = pool.at(i);
+            if (pool.at(i)->kind == kind) {
+                Transfer* transfer = pool.at(i);
                 pool.removeAt(i);
-                return {handle, true};
+                return {transfer, true};
             }
         }
     }
-    if (pool.isEmpty())
-        return {PooledHandle{curl_easy_init(), NotPlain, -1, -1, false}, false};
-    CURL* easy = pool.takeLast().easy;
+    if (pool.isEmpty()) {
+        auto* transfer = new Transfer;
+        transfer->owner = this;
+        transfer->easy = curl_easy_init();
+        return {transfer, false};
+    }
+    Transfer* transfer = pool.takeLast();
     // The cookie engine goes off before the reset: libcurl 7.88's reset drops
     // its list of cookie files without freeing it.
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<const char*>(nullptr));
-    curl_easy_reset(easy);
-    return {PooledHandle{easy, NotPlain}, false};
+    curl_easy_setopt(transfer->easy, CURLOPT_COOKIEFILE, static_cast<const char*>(nullptr));
+    curl_easy_reset(transfer->easy);
+    transfer->kind = NotPlain;
+    transfer->timeoutMs = -1;
+    transfer->connectTimeoutMs = -1;
+    // (Whatever its cookie engine kept is cleared before the next transfer.)
+    transfer->cookiesHeld = true;
+    return {transfer, false};
 }
 
 int HttpClient::Private::PlainKind(const HttpRequest& request)
@@ -311,12 +320,24 @@ int HttpClient::Private::PlainKind(const HttpRequest& request)
     return (request.allowHttp2 ? 1 : 0) | (request.decodeContent ? 2 : 0) | (redirects << 2);
 }
 
+const char* HttpClient::Private::UrlBytes(const QString& url)
+{
+    // An address of ASCII (as most are) is narrowed into the buffer kept for
+    // it, without a text made for each request; any other goes as UTF-8.
+    urlBytes.resize(url.size());
+    if (!HttpHeaderText::NarrowAscii(QStringView(url), urlBytes.data()))
+        urlBytes = url.toUtf8();
+    return urlBytes.constData();
+}
+
 void HttpClient::Private::SetHeaderList(Transfer* transfer)
 {
     const HttpRequest& request = transfer->request;
     QByteArray& lines = transfer->headerLines;
     // The lines are written in one buffer of their full size, every character
-    // narrowed; should any not be ASCII, they are made again in UTF-8.
+    // narrowed; should any not be ASCII, they are made again in UTF-8. (The
+    // buffer keeps the room of the handle's transfers before.)
+    lines.resize(0);
     qsizetype bytes = 0;
     for (const auto& header : request.headers) {
         const qsizetype name = HttpHeaderText::Trimmed(QStringView(header.first)).size();
@@ -371,7 +392,10 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
     }
     if (count == 0)
         return;
-    transfer->headerNodes = std::make_unique<curl_slist[]>(size_t(count));
+    if (count > transfer->headerNodeRoom) {
+        transfer->headerNodes = std::make_unique<curl_slist[]>(size_t(count));
+        transfer->headerNodeRoom = count;
+    }
     const char* line = lines.constData();
     for (qsizetype i = 0; i < count; ++i) {
         curl_slist& node = transfer->headerNodes[size_t(i)];
@@ -504,8 +528,11 @@ HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer,
         response.effectiveUrl = EffectiveUrlText(effective, transfer->request.url);
     else
         response.effectiveUrl = HttpClient::NormalizeUrl(transfer->request.url);
+    // (libcurl knows a redirect's target only for an answer of 3xx; a
+    // connection code only through a proxy.)
     char* redirect = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr)
+    if (status >= 300 && status < 400 && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK
+        && redirect != nullptr)
         response.redirectUrl = QString::fromUtf8(redirect);
     long redirects = 0;
     curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
@@ -521,7 +548,8 @@ HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer,
         curl_slist_free_all(cookies);
     }
     long connectCode = 0;
-    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+    if (transfer->request.proxy.IsSet())
+        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
 
     response.curlCode = int(code);
     // libcurl's own words, read only for a failure that reports them.
@@ -674,17 +702,29 @@ bool HttpClient::Private::TellFinished(qint64 id, IHttpXComNotify* notify, const
 
 void HttpClient::Private::Release(Transfer* transfer)
 {
-    if (!destroying && pool.size() < PooledHandles) {
-        // Nothing of the transfer, which goes now, stays where libcurl could reach it.
-        curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, nullptr);
-        curl_easy_setopt(transfer->easy, CURLOPT_ERRORBUFFER, nullptr);
-        curl_easy_setopt(transfer->easy, CURLOPT_HTTPHEADER, nullptr);
-        pool.append({transfer->easy, transfer->kind, transfer->timeoutMs, transfer->connectTimeoutMs,
-                     transfer->cookiesHeld});
-    } else {
+    if (destroying || pool.size() >= PooledHandles) {
         curl_easy_cleanup(transfer->easy);
+        delete transfer;
+        return;
     }
-    delete transfer;
+    // What was the request's goes now; the handle and the buffers stay.
+    static const HttpRequest none;
+    transfer->id = 0;
+    transfer->request = none;
+    transfer->notify = nullptr;
+    transfer->response = HttpResponse();
+    transfer->headerList = nullptr;
+    transfer->contentLength = -1;
+    transfer->headersAnnounced = false;
+    transfer->progressPending = false;
+    transfer->sinkFailed = false;
+    transfer->callbackFailed = false;
+    transfer->errorBuffer[0] = '\0';
+    // Header lines of an uncommon length give their room back.
+    constexpr qsizetype KeptHeaderBytes = 16 * 1024;
+    if (transfer->headerLines.capacity() > KeptHeaderBytes)
+        transfer->headerLines = QByteArray();
+    pool.append(transfer);
 }
 
 size_t HttpClient::Private::WriteCallback(char* data, size_t size, size_t count, void* userp)
@@ -737,17 +777,26 @@ size_t HttpClient::Private::HeaderCallback(char* data, size_t size, size_t count
 
 size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes)
 {
-    // The line is read in place; only the texts kept are made. (libcurl hands
-    // each line with its CR LF, which go before the rest is trimmed.)
+    // The line is read in place; only the texts kept are made, and a text that
+    // the answer before on this client had too (most servers send the same
+    // status line and most header values every time) is shared with it.
+    // (libcurl hands each line with its CR LF, which go before the rest is
+    // trimmed.)
     using namespace HttpHeaderText;
     qsizetype size = qsizetype(bytes);
     if (size >= 2 && data[size - 2] == '\r' && data[size - 1] == '\n')
         size -= 2;
     const QLatin1StringView line = Trimmed(QLatin1StringView(data, size));
     HttpResponse& response = transfer->response;
+    Private* const owner = transfer->owner;
+    const auto kept = [](QString& last, QLatin1StringView text) {
+        if (last.isNull() || last.size() != text.size() || text != last)
+            last = QString(text);
+        return last;
+    };
     if (line.size() >= 5 && (line.data()[0] | 0x20) == 'h' && qstrnicmp(line.data(), "HTTP/", 5) == 0) {
         // A new answer: interim, redirect or final. Only the last one's headers stay.
-        response.statusLine = QString(line);
+        response.statusLine = kept(owner->lastStatusLine, line);
         response.statusCode = StatusCode(line);
         response.headers.clear();
         response.headers.reserve(16);
@@ -758,13 +807,16 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
         if (colon > 0) {
             const QLatin1StringView rawName = Trimmed(line.first(colon));
             const QLatin1StringView rawValue = Trimmed(line.sliced(colon + 1));
-            QString name = Name(rawName);
-            QString value(rawValue);
-            if (IsName(rawName, QLatin1StringView("Set-Cookie")))
+            const int known = KnownName(rawName);
+            const bool setCookie =
+                known >= 0 ? IsSetCookie(known) : IsName(rawName, QLatin1StringView("Set-Cookie"));
+            // (A cookie's value is not kept beyond its answer.)
+            QString value = known >= 0 && !setCookie ? kept(owner->lastValues[known], rawValue) : QString(rawValue);
+            if (setCookie)
                 response.setCookies.append(value);
-            else if (IsName(rawName, QLatin1StringView("Content-Length")))
+            else if (known >= 0 ? IsContentLength(known) : IsName(rawName, QLatin1StringView("Content-Length")))
                 transfer->contentLength = Number(rawValue);
-            response.headers.append({std::move(name), std::move(value)});
+            response.headers.append({known >= 0 ? KnownNameText(known) : QString(rawName), std::move(value)});
         }
     }
     return bytes;

@@ -39,26 +39,32 @@
 
 class HttpClient::Private {
 public:
+    // A transfer and the easy handle it runs on. The two stay together: a transfer
+    // that ends goes back to the pool with its handle, so that the options that
+    // point at it (its callbacks' data, its error buffer, its header lines) are
+    // set once for the handle, and its buffers serve the handle's next transfers.
     struct Transfer {
         qint64 id = 0;
         // The client the transfer belongs to (its callbacks note progress there).
         Private* owner = nullptr;
         CURL* easy = nullptr;
-        // The handle's kind for the pool (PlainKind), and the time-outs it was
-        // given for this transfer.
+        // The handle's kind for the pool (PlainKind; NotPlain: its options are
+        // those of another kind of request), the time-outs it was given (-1:
+        // none set), and whether its cookie engine may hold cookies (handed in,
+        // or set by an answer): the next transfer on it clears them first.
         int kind = -1;
         long timeoutMs = -1;
         long connectTimeoutMs = -1;
-        // The handle's cookie engine may hold cookies (handed in, or set by an
-        // answer): the next transfer on it clears them first.
         bool cookiesHeld = false;
         HttpRequest request;
         IHttpXComNotify* notify = nullptr;
         HttpResponse response;
         // The request's header lines, each ended by a 0, and the list libcurl
-        // reads them through (libcurl only reads the list: it is ours).
+        // reads them through (libcurl only reads the list: it is ours). Both
+        // buffers keep their room for the handle's next transfer.
         QByteArray headerLines;
         std::unique_ptr<curl_slist[]> headerNodes;
+        qsizetype headerNodeRoom = 0;
         curl_slist* headerList = nullptr;
         qint64 contentLength = -1;
         bool headersAnnounced = false;
@@ -76,22 +82,13 @@ public:
         bool idle = false;
     };
 
-    // Easy handles of finished transfers, kept for the next ones: making a
-    // handle costs more than resetting one. A handle keeps the options of its
-    // last transfer when that was a plain GET (PlainKind): a transfer of the
-    // same kind sets only what differs from one request to the next, any
+    // Transfers that ended, with their easy handles, kept for the next ones:
+    // making a handle costs more than resetting one. A handle keeps the options
+    // of its last transfer when that was a plain GET (PlainKind): a transfer of
+    // the same kind sets only what differs from one request to the next, any
     // other starts from a reset handle.
     static constexpr int PooledHandles = 16;
     static constexpr int NotPlain = -1;
-    struct PooledHandle {
-        CURL* easy = nullptr;
-        int kind = NotPlain;
-        // The time-outs of its last transfer (-1: none set).
-        long timeoutMs = -1;
-        long connectTimeoutMs = -1;
-        // Its cookie engine may hold cookies of its last transfer.
-        bool cookiesHeld = true;
-    };
 
     explicit Private(HttpClient* owner)
         : q(owner)
@@ -121,8 +118,10 @@ public:
         for (SocketWatch* watch : std::as_const(sockets))
             DropWatch(watch);
         sockets.clear();
-        for (const PooledHandle& handle : std::as_const(pool))
-            curl_easy_cleanup(handle.easy);
+        for (Transfer* transfer : std::as_const(pool)) {
+            curl_easy_cleanup(transfer->easy);
+            delete transfer;
+        }
         pool.clear();
         curl_multi_cleanup(multi);
     }
@@ -176,12 +175,14 @@ public:
     void Unwatch(curl_socket_t fd);
     void DropWatch(SocketWatch* watch);
     void SetTimer(long timeoutMs);
-    // The handle for a transfer of the kind, and whether it still holds the
-    // options of a transfer of that kind (then with the time-outs it was last
-    // given; -1 otherwise).
-    std::pair<PooledHandle, bool> TakeHandle(int kind);
+    // A transfer of the pool (or a new one) for a request of the kind, and
+    // whether its handle still holds the options of a transfer of that kind
+    // (then with the time-outs it was last given; -1 otherwise).
+    std::pair<Transfer*, bool> TakeTransfer(int kind);
     static int PlainKind(const HttpRequest& request);
     static void SetHeaderList(Transfer* transfer);
+    // The address as libcurl takes it (valid until the next call).
+    const char* UrlBytes(const QString& url);
     bool Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const;
 
     HttpClient* q;
@@ -199,7 +200,7 @@ public:
     // closed yet: it closes them through CloseSocketCallback. (Its other descriptors,
     // such as a resolver's, it closes itself.)
     QSet<curl_socket_t> connectionSockets;
-    QList<PooledHandle> pool;
+    QList<Transfer*> pool;
     // When "timer" is due, on the monotonic scale of timerClock (-1: not set).
     QElapsedTimer timerClock;
     qint64 timerDueMs = -1;
@@ -212,6 +213,11 @@ public:
     // told (handlers may nest: a handler's event loop tells the next ones).
     std::deque<EndingPtr> endings;
     QList<EndingPtr> telling;
+    QByteArray urlBytes;
+    // The status line and the value of each known header name of the last
+    // answer that had them, shared by the next answers that repeat them.
+    QString lastStatusLine;
+    QString lastValues[HttpHeaderText::KnownNames];
     qint64 nextId = 1;
     bool destroying = false;
 };

@@ -85,26 +85,69 @@ qint64 Number(QLatin1StringView text)
     return digits >= 0 ? digits : QString(text).toLongLong();
 }
 
-QString Name(QLatin1StringView name)
-{
-    static const QString common[] = {
-        QStringLiteral("Content-Type"),  QStringLiteral("Content-Length"), QStringLiteral("Connection"),
-        QStringLiteral("Date"),          QStringLiteral("Server"),         QStringLiteral("Cache-Control"),
-        QStringLiteral("Set-Cookie"),    QStringLiteral("Location"),       QStringLiteral("Content-Encoding"),
-        QStringLiteral("Vary"),          QStringLiteral("Expires"),        QStringLiteral("Last-Modified"),
-        QStringLiteral("ETag"),          QStringLiteral("Transfer-Encoding"),
-        QStringLiteral("content-type"),  QStringLiteral("content-length"), QStringLiteral("connection"),
-        QStringLiteral("date"),          QStringLiteral("server"),         QStringLiteral("cache-control"),
-        QStringLiteral("set-cookie"),    QStringLiteral("location"),       QStringLiteral("content-encoding"),
-        QStringLiteral("vary"),          QStringLiteral("expires"),        QStringLiteral("last-modified"),
-        QStringLiteral("etag"),          QStringLiteral("transfer-encoding")};
-    if (name.isEmpty())
-        return QString();
-    for (const QString& known : common) {
-        if (known.size() == name.size() && known.front() == QLatin1Char(name.front()) && QStringView(known) == name)
-            return known;
+namespace {
+
+constexpr const char* KnownNameBytes[KnownNames] = {
+    "Content-Type", "Content-Length", "Connection", "Date", "Server", "Cache-Control", "Set-Cookie",
+    "Location", "Content-Encoding", "Vary", "Expires", "Last-Modified", "ETag", "Transfer-Encoding",
+    "content-type", "content-length", "connection", "date", "server", "cache-control", "set-cookie",
+    "location", "content-encoding", "vary", "expires", "last-modified", "etag", "transfer-encoding"};
+constexpr int SetCookieIndex = 6;
+constexpr int ContentLengthIndex = 1;
+constexpr int LowerCaseOffset = KnownNames / 2;
+// Longer names are none of them.
+constexpr qsizetype LongestKnownName = 17;
+
+struct KnownNameTable {
+    KnownNameTable()
+    {
+        for (int i = 0; i < KnownNames; ++i) {
+            texts[i] = QString::fromLatin1(KnownNameBytes[i]);
+            const auto length = qsizetype(std::strlen(KnownNameBytes[i]));
+            ofLength[length][counts[length]++] = i;
+        }
     }
-    return QString(name);
+    QString texts[KnownNames];
+    // The indexes of the names of each length.
+    int ofLength[LongestKnownName + 1][KnownNames] = {};
+    int counts[LongestKnownName + 1] = {};
+};
+
+const KnownNameTable& Known()
+{
+    static const KnownNameTable table;
+    return table;
+}
+
+} // namespace
+
+int KnownName(QLatin1StringView name)
+{
+    if (name.isEmpty() || name.size() > LongestKnownName)
+        return -1;
+    const KnownNameTable& table = Known();
+    const qsizetype length = name.size();
+    for (int k = 0; k < table.counts[length]; ++k) {
+        const int index = table.ofLength[length][k];
+        if (std::memcmp(KnownNameBytes[index], name.data(), size_t(length)) == 0)
+            return index;
+    }
+    return -1;
+}
+
+const QString& KnownNameText(int index)
+{
+    return Known().texts[index];
+}
+
+bool IsSetCookie(int index)
+{
+    return index == SetCookieIndex || index == SetCookieIndex + LowerCaseOffset;
+}
+
+bool IsContentLength(int index)
+{
+    return index == ContentLengthIndex || index == ContentLengthIndex + LowerCaseOffset;
 }
 
 bool IsName(QLatin1StringView name, QLatin1StringView ascii)

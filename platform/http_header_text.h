@@ -19,9 +19,16 @@ int StatusCode(QLatin1StringView statusLine);
 // A number as QString::toLongLong() reads it (0 when it is none).
 qint64 Number(QLatin1StringView text);
 
-// A header name as the text kept for it: a name most answers carry, written
-// as it is here, shares one lasting text; any other is a text of its own.
-QString Name(QLatin1StringView name);
+// The names most answers carry, each in its usual spelling and in lower case
+// (as HTTP/2 sends them): KnownName answers the index of the name written so
+// (-1 for any other), KnownNameText the lasting text of an index.
+constexpr int KnownNames = 28;
+int KnownName(QLatin1StringView name);
+const QString& KnownNameText(int index);
+// The index of Set-Cookie is one of these.
+bool IsSetCookie(int index);
+// The index of Content-Length is one of these.
+bool IsContentLength(int index);
 
 // Whether the name is the ASCII name given, letter case aside.
 bool IsName(QLatin1StringView name, QLatin1StringView ascii);

@@ -728,6 +728,72 @@ TEST(HttpClientNormalize, AddressesAlreadyNormalComeBackAsLibcurlPrintsThemToo)
     }
 }
 
+// Answers one after another on the same client each come with their own
+// status line and header values, whether the one before had the same texts,
+// texts of the same length or other ones.
+TEST_F(HttpClientTest, EachAnswerOnOneClientKeepsItsOwnStatusLineAndHeaderValues)
+{
+    using Headers = QList<std::pair<QString, QString>>;
+    const struct {
+        QByteArray raw;
+        QString statusLine;
+        Headers headers;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nServer: one\r\nContent-Length: 2\r\n\r\nok",
+         QStringLiteral("HTTP/1.1 200 OK"),
+         {{QStringLiteral("Content-Type"), QStringLiteral("text/html")},
+          {QStringLiteral("Server"), QStringLiteral("one")},
+          {QStringLiteral("Content-Length"), QStringLiteral("2")}}},
+        // The same again.
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nServer: one\r\nContent-Length: 2\r\n\r\nok",
+         QStringLiteral("HTTP/1.1 200 OK"),
+         {{QStringLiteral("Content-Type"), QStringLiteral("text/html")},
+          {QStringLiteral("Server"), QStringLiteral("one")},
+          {QStringLiteral("Content-Length"), QStringLiteral("2")}}},
+        // Texts of the same lengths, other letters; a name in lower case.
+        {"HTTP/1.1 201 OK\r\ncontent-type: text/html\r\nContent-Type: text/xml1\r\nServer: two\r\n"
+         "Content-Length: 3\r\n\r\nyes",
+         QStringLiteral("HTTP/1.1 201 OK"),
+         {{QStringLiteral("content-type"), QStringLiteral("text/html")},
+          {QStringLiteral("Content-Type"), QStringLiteral("text/xml1")},
+          {QStringLiteral("Server"), QStringLiteral("two")},
+          {QStringLiteral("Content-Length"), QStringLiteral("3")}}},
+        // Longer and empty values, and the cookies of the answer only.
+        {"HTTP/1.1 404 Not Found\r\nServer: \r\nSet-Cookie: a=1\r\nContent-Type: text/plain; charset=koi8-r\r\n"
+         "Content-Length: 0\r\n\r\n",
+         QStringLiteral("HTTP/1.1 404 Not Found"),
+         {{QStringLiteral("Server"), QString()},
+          {QStringLiteral("Set-Cookie"), QStringLiteral("a=1")},
+          {QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=koi8-r")},
+          {QStringLiteral("Content-Length"), QStringLiteral("0")}}},
+        {"HTTP/1.1 200 OK\r\nSet-Cookie: b=2\r\nServer: one\r\nContent-Length: 2\r\n\r\nok",
+         QStringLiteral("HTTP/1.1 200 OK"),
+         {{QStringLiteral("Set-Cookie"), QStringLiteral("b=2")},
+          {QStringLiteral("Server"), QStringLiteral("one")},
+          {QStringLiteral("Content-Length"), QStringLiteral("2")}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = QStringLiteral("/answer-%1").arg(++n);
+        const QByteArray raw = c.raw;
+        m_server.Route(path, [raw](const LocalHttpServer::Request&) {
+            LocalHttpServer::Response response;
+            response.raw = raw;
+            return response;
+        });
+        const HttpResponse response = Run(Get(path));
+        ASSERT_TRUE(response.HasResponse()) << response.failureText.toStdString();
+        EXPECT_EQ(response.statusLine, c.statusLine) << n;
+        EXPECT_EQ(response.headers, c.headers) << n;
+        QStringList cookies;
+        for (const auto& [name, value] : c.headers) {
+            if (name == QLatin1String("Set-Cookie"))
+                cookies << value;
+        }
+        EXPECT_EQ(response.setCookies, cookies) << n;
+    }
+}
+
 TEST_F(HttpClientTest, AFinishedRequestLeavesNothingToTheNextOnTheSameClient)
 {
     // The client hands the handle of a finished transfer to the next one:
@@ -830,6 +896,8 @@ TEST_F(HttpClientTest, RequestHeaderListsArriveLineForLine)
     const struct {
         Headers headers;
         Lines expected;
+        // A body makes the request a POST.
+        QByteArray body = {};
     } cases[] = {
         {{{QStringLiteral("X-A"), QStringLiteral("1")},
           {QStringLiteral(" X-Padded "), QStringLiteral("v w")},
@@ -851,10 +919,19 @@ TEST_F(HttpClientTest, RequestHeaderListsArriveLineForLine)
          {{"X-A", "1"}, {"X-Z", "2"}}},
         {{{QStringLiteral("X-A"), QStringLiteral("1")}}, {{"X-A", "1"}}},
         {{}, {}},
+        // A body without headers after a list, and with one.
+        {{{QStringLiteral("X-A"), QStringLiteral("1")}, {QStringLiteral("X-Z"), QStringLiteral("2")}},
+         {{"X-A", "1"}, {"X-Z", "2"}}},
+        {{}, {}, "posted"},
+        {{{QStringLiteral("X-B"), QStringLiteral("3")}}, {{"X-B", "3"}}, "posted"},
     };
     for (const auto& c : cases) {
         HttpRequest request = Get(QStringLiteral("/echo"));
         request.headers = c.headers;
+        if (!c.body.isEmpty()) {
+            request.method = "POST";
+            request.body = c.body;
+        }
         const HttpResponse response = Run(request);
         ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
         Lines sent;
@@ -863,6 +940,9 @@ TEST_F(HttpClientTest, RequestHeaderListsArriveLineForLine)
                 sent.append(header);
         }
         EXPECT_EQ(sent, c.expected) << c.expected.size();
+        EXPECT_EQ(response.body.contains("posted"), !c.body.isEmpty()) << response.body.constData();
+        // (No pause for "100-continue" before a body.)
+        EXPECT_FALSE(response.body.toLower().contains("expect")) << response.body.constData();
     }
 }
 
