@@ -122,15 +122,14 @@ void ReportOutput::WriteHtmlAttribute(QStringView text)
     if (!m_device)
         Fail(QStringLiteral("The report file is not open"));
     const qsizetype most = HtmlEscaping::HtmlAttributeUtf8Room(text.size());
-    if (most > BufferSize) {
+    if (most > Spill) {
         WriteText(HtmlEscaping::HtmlAttribute(text.toString()), false);
         return;
     }
-    if (m_used + most > BufferSize)
-        Flush();
     char* end = Tail();
     const qsizetype taken = HtmlEscaping::WriteHtmlAttributeUtf8(text, end);
     m_used = end - m_buffer.get();
+    SendFullBlocks();
     // From the first surrogate on, the escaped rest goes as WriteText encodes it.
     if (taken < text.size())
         WriteText(HtmlEscaping::HtmlAttribute(text.mid(taken).toString()), false);
@@ -146,12 +145,10 @@ void ReportOutput::Write(QLatin1StringView text)
     if (!m_device)
         Fail(QStringLiteral("The report file is not open"));
     const qsizetype size = text.size();
-    if (2 * size > BufferSize) {
+    if (2 * size > Spill) {
         WriteUtf8(QString(text).toUtf8());
         return;
     }
-    if (m_used + 2 * size > BufferSize)
-        Flush();
     char* const begin = Tail();
     // The program's own markup is nearly always ASCII: its own UTF-8.
     const char* const data = text.data();
@@ -161,6 +158,7 @@ void ReportOutput::Write(QLatin1StringView text)
     if (ascii == size) {
         std::memcpy(begin, data, static_cast<size_t>(size));
         m_used += size;
+        SendFullBlocks();
         return;
     }
     char* end = begin;
@@ -174,6 +172,7 @@ void ReportOutput::Write(QLatin1StringView text)
         }
     }
     m_used += end - begin;
+    SendFullBlocks();
 }
 
 // The digits of every number below SmallNumbers, and their count.
@@ -215,15 +214,13 @@ void ReportOutput::WriteText(QStringView text, bool lineEnd)
     // A UTF-16 unit takes at most three bytes (a pair of surrogates four for two).
     const qsizetype size = text.size();
     const qsizetype most = 3 * size + 2;
-    if (most > BufferSize) {
+    if (most > Spill) {
         QByteArray bytes = text.toUtf8();
         if (lineEnd)
             bytes += QByteArrayLiteral("\r\n");
         WriteUtf8(bytes);
         return;
     }
-    if (m_used + most > BufferSize)
-        Flush();
     // Encoded straight into the buffer. From the first surrogate on, the rest
     // goes through QString::toUtf8, which writes '?' for an unpaired one.
     const char16_t* units = text.utf16();
@@ -259,22 +256,36 @@ void ReportOutput::WriteText(QStringView text, bool lineEnd)
     }
     const qsizetype written = end - begin;
     m_used += written;
+    SendFullBlocks();
 }
 
 void ReportOutput::WriteUtf8Slow(QByteArrayView bytes)
 {
     if (!m_device)
         Fail(QStringLiteral("The report file is not open"));
-    if (m_used + bytes.size() > BufferSize) {
-        Flush();
-        if (bytes.size() >= BufferSize) {
-            m_bytesSent += bytes.size();
-            if (m_device->write(bytes.data(), bytes.size()) != bytes.size())
-                Fail(QStringLiteral("The report could not be written"));
-            return;
-        }
+    const char* from = bytes.data();
+    qsizetype left = bytes.size();
+    if (left <= Spill) {
+        Append(from, left);
+        SendFullBlocks();
+        return;
     }
-    Append(bytes.data(), bytes.size());
+    // A long piece: its head fills the block gathered, whole blocks of it
+    // go to the device straight, and its tail waits in the buffer.
+    const qsizetype head = BufferSize - m_used;
+    Append(from, head);
+    from += head;
+    left -= head;
+    SendBlocks();
+    const qsizetype whole = left / BufferSize * BufferSize;
+    if (whole > 0) {
+        m_bytesSent += whole;
+        if (m_device->write(from, whole) != whole)
+            Fail(QStringLiteral("The report could not be written"));
+        from += whole;
+        left -= whole;
+    }
+    Append(from, left);
 }
 
 void ReportOutput::Append(const char* bytes, qsizetype size)
@@ -285,11 +296,27 @@ void ReportOutput::Append(const char* bytes, qsizetype size)
     m_used += size;
 }
 
+void ReportOutput::SendBlocks()
+{
+    if (!m_device)
+        return;
+    const qint64 size = m_used / BufferSize * BufferSize;
+    if (size == 0)
+        return;
+    const qint64 sent = m_device->write(m_buffer.get(), size);
+    m_bytesSent += size;
+    m_used -= size;
+    if (m_used > 0)
+        std::memmove(m_buffer.get(), m_buffer.get() + size, static_cast<size_t>(m_used));
+    if (sent != size)
+        Fail(QStringLiteral("The report could not be written"));
+}
+
 void ReportOutput::MakeBuffer()
 {
     // Left unfilled: only the bytes written into it are ever read. The slack
-    // past its end takes what a padded copy writes beyond its bytes.
-    m_buffer = std::make_unique_for_overwrite<char[]>(BufferSize + BufferSlack);
+    // past the spill takes what a padded copy writes beyond its bytes.
+    m_buffer = std::make_unique_for_overwrite<char[]>(BufferSize + Spill + BufferSlack);
 }
 
 void ReportOutput::Flush()

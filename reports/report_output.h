@@ -16,7 +16,10 @@ class QIODevice;
 
 // The output of one report: text goes out as UTF-8 (no byte-order mark)
 // through a small buffer, so a report of any size is written piece by piece
-// and never held whole in memory.
+// and never held whole in memory. The device is given whole blocks of
+// BufferSize bytes until the last: the file's pages are then filled by one
+// write each (a write that ends inside a page costs the kernel a good deal
+// more than one that ends on its boundary).
 //
 // Open makes the file from its first byte (an earlier file of that name is cut
 // to nothing). Write and WriteLine raise AppError(FileError) when the bytes
@@ -24,7 +27,8 @@ class QIODevice;
 // did not reach its disk never counts as written.
 class ReportOutput {
 public:
-    // Bytes gathered before they go to the device.
+    // Bytes gathered before they go to the device, and the size of every
+    // write to it but the last.
     static constexpr qsizetype BufferSize = 64 * 1024;
 
     ReportOutput();
@@ -117,7 +121,8 @@ public:
         }
         WriteUtf8Slow(QByteArrayView(bytes, size));
     }
-    // Sends the buffer to the device.
+    // Sends all that is gathered to the device, a last piece shorter than a
+    // block too.
     void Flush();
     // Flushes and closes; nothing happens when not open.
     void Close();
@@ -136,10 +141,23 @@ private:
     };
     static_assert(sizeof(SmallNumber) == 4);
     static const std::array<SmallNumber, SmallNumbers> s_smallNumbers;
-    // Room past BufferSize that a padded copy may write over (WritePadded).
+    // Room past BufferSize for the piece that fills a block: a piece of up
+    // to this many bytes is put whole into the buffer, and what lies past
+    // the block then moves to the buffer's front once the block is sent.
+    static constexpr qsizetype Spill = BufferSize;
+    // Room past that which a padded copy may write over (WritePadded).
     static constexpr qsizetype BufferSlack = PaddedRun;
 
     void WriteNumberSlow(qint64 value);
+    // Sends the whole blocks gathered, once a piece filled one; the rest
+    // moves to the buffer's front. Inline: asked after every piece the slow
+    // ways write.
+    void SendFullBlocks()
+    {
+        if (m_used >= BufferSize)
+            SendBlocks();
+    }
+    void SendBlocks();
     void WriteText(QStringView text, bool lineEnd);
     void WriteUtf8Slow(QByteArrayView bytes);
     // Appends to the buffer; room must be there.
@@ -161,8 +179,10 @@ private:
     qsizetype m_used = 0;
     // Bytes that left the buffer for the device.
     qint64 m_bytesSent = 0;
-    // How far the buffer may be filled while the output is open (BufferSize),
-    // and -1 while it is not, so that one test serves a write's fast way.
+    // How far the buffer may be filled by a piece that leaves the block
+    // unsent while the output is open (BufferSize), and -1 while it is not,
+    // so that one test serves a write's fast way. Between pieces m_used is
+    // at most BufferSize: a slow way has Spill bytes of room at least.
     qsizetype m_room = -1;
     bool m_failed = false;
 };

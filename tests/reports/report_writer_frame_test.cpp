@@ -833,6 +833,37 @@ TEST(ReportRowTest, WrittenFieldsAreTheirRenderedText)
     }
 }
 
+namespace {
+
+// A device in memory that keeps the size of each write it is given.
+class WriteRecorder : public QIODevice {
+public:
+    WriteRecorder() { open(QIODevice::WriteOnly); }
+    QByteArray Data;
+    std::vector<qint64> Writes;
+
+    // Whether every write but the last was of whole blocks of the output.
+    bool WholeBlocksButTheLast() const
+    {
+        for (size_t i = 0; i + 1 < Writes.size(); ++i) {
+            if (Writes[i] == 0 || Writes[i] % ReportOutput::BufferSize != 0)
+                return false;
+        }
+        return true;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        Data.append(data, size);
+        Writes.push_back(size);
+        return size;
+    }
+};
+
+} // namespace
+
 TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
 {
     const QString surrogatePair = QString::fromUtf16(u"\U0001F600");
@@ -852,11 +883,12 @@ TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
         {"lone surrogates", edge - 1, {QStringLiteral("x") + loneLow + loneHigh}},
         {"piece larger than the buffer", 5, {QString(edge, QChar(0x00e9)), QStringLiteral("tail")}},
         {"piece filling the buffer", 0, {QString(edge, QLatin1Char('q')), QStringLiteral("r")}},
+        {"piece of several blocks", 7, {QString(3 * edge + 5, QLatin1Char('w')), QStringLiteral("\u20ac")}},
+        {"pieces filling blocks exactly", edge - 4, {QStringLiteral("abcd"), QString(edge, QLatin1Char('e'))}},
     };
     for (const Case& c : cases) {
         for (const bool lines : {false, true}) {
-            QBuffer memory;
-            memory.open(QIODevice::WriteOnly);
+            WriteRecorder memory;
             QByteArray expected;
             ReportOutput out;
             out.OpenDevice(&memory);
@@ -878,7 +910,9 @@ TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
             }
             EXPECT_EQ(out.BytesWritten(), expected.size()) << c.name << lines;
             out.Close();
-            EXPECT_TRUE(memory.data() == expected) << c.name << lines;
+            EXPECT_TRUE(memory.Data == expected) << c.name << lines;
+            // The file's pages are filled by one write each.
+            EXPECT_TRUE(memory.WholeBlocksButTheLast()) << c.name << lines;
         }
     }
 }
@@ -918,8 +952,7 @@ TEST(ReportOutputTest, LatinTextAndNumbersComeOutAsTheTextsWouldWherever)
     const qint64 numbers[] = {0, 7, -1, 1234567890123, std::numeric_limits<qint64>::max(),
                               std::numeric_limits<qint64>::min()};
     for (const qsizetype fill : {qsizetype(0), edge - 3, edge - 1}) {
-        QBuffer memory;
-        memory.open(QIODevice::WriteOnly);
+        WriteRecorder memory;
         QByteArray expected;
         ReportOutput out;
         out.OpenDevice(&memory);
@@ -936,7 +969,8 @@ TEST(ReportOutputTest, LatinTextAndNumbersComeOutAsTheTextsWouldWherever)
         expected += QByteArray(edge, 'L');
         EXPECT_EQ(out.BytesWritten(), expected.size()) << fill;
         out.Close();
-        EXPECT_TRUE(memory.data() == expected) << fill;
+        EXPECT_TRUE(memory.Data == expected) << fill;
+        EXPECT_TRUE(memory.WholeBlocksButTheLast()) << fill;
     }
 }
 
