@@ -489,54 +489,69 @@ bool IsTemporaryNameOf(const QString& candidate, const QString& savedFileName)
            && IsTemporaryTail(QStringView(candidate).mid(savedFileName.size() + 1));
 }
 
+namespace {
+
+// Removes the candidate of the folder when it is what a killed save left: a
+// regular file of this user's own, never a link, not locked by a live save,
+// and holding bytes or left alone long enough that no save can still be about
+// to lock it (a save locks its temporary file before it writes a byte into
+// it). It is removed only while its lock is held and the name still names the
+// file locked (same device and inode).
+bool RemoveLeftover(const QString& folder, const QString& candidate, qint64 nowMs, qint64 minimumAgeSeconds)
+{
+    const auto oldEnough = [&](const struct stat& info) {
+        return minimumAgeSeconds <= 0 || info.st_size > 0 || nowMs - ModifiedMs(info) >= minimumAgeSeconds * 1000;
+    };
+    const QByteArray leftover = QFile::encodeName(QDir(folder).filePath(candidate));
+    struct stat named {};
+    if (::lstat(leftover.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()
+        || !oldEnough(named))
+        return false;
+    const int fd = ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    struct stat opened {};
+    struct stat now {};
+    const bool removed = rc == 0 && ::fstat(fd, &opened) == 0 && ::lstat(leftover.constData(), &now) == 0
+                         && opened.st_dev == now.st_dev && opened.st_ino == now.st_ino
+                         && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino && oldEnough(opened)
+                         && ::unlink(leftover.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+} // namespace
+
 int RemoveLeftovers(const QString& path, qint64 minimumAgeSeconds)
 {
     if (path.isEmpty())
         return 0;
     const QFileInfo saved(path);
-    const QString folder = saved.absolutePath();
     const QString name = saved.fileName();
+    return RemoveLeftoversIn(saved.absolutePath(), [&name](const QString& savedName) { return savedName == name; },
+                             minimumAgeSeconds);
+}
+
+int RemoveLeftoversIn(const QString& folder, const std::function<bool(const QString&)>& isOwn,
+                      qint64 minimumAgeSeconds)
+{
+    if (folder.isEmpty())
+        return 0;
     QStringList mine;
     for (const QString& candidate : CandidatesIn(folder)) {
-        if (IsTemporaryNameOf(candidate, name))
+        if (isOwn(candidate.chopped(TemporaryTailLength + 1)))
             mine << candidate;
     }
     if (mine.isEmpty())
         return 0;
     const qint64 nowMs = Clock::Instance().Now().toMSecsSinceEpoch();
-    // A save locks its temporary file before it writes a byte into it, so an
-    // unlocked one that holds bytes was left by a save that died, whatever its
-    // age; only an empty one may be a save's just created and not yet locked.
-    const auto oldEnough = [&](const struct stat& info) {
-        return minimumAgeSeconds <= 0 || info.st_size > 0 || nowMs - ModifiedMs(info) >= minimumAgeSeconds * 1000;
-    };
     int removed = 0;
-    for (const QString& candidate : mine) {
-        const QByteArray leftover = QFile::encodeName(QDir(folder).filePath(candidate));
-        struct stat named {};
-        // Only a regular file of this user's own, never a link, left alone long
-        // enough that no save can still be about to lock it.
-        if (::lstat(leftover.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()
-            || !oldEnough(named))
-            continue;
-        const int fd = ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // A live save holds the lock on its temporary file until its rename.
-        int rc;
-        do {
-            rc = ::flock(fd, LOCK_EX | LOCK_NB);
-        } while (rc != 0 && errno == EINTR);
-        struct stat opened {};
-        struct stat now {};
-        // Under the lock, the name must still be the very file that was
-        // looked at and locked (same device and inode).
-        if (rc == 0 && ::fstat(fd, &opened) == 0 && ::lstat(leftover.constData(), &now) == 0
-            && opened.st_dev == now.st_dev && opened.st_ino == now.st_ino && opened.st_dev == named.st_dev
-            && opened.st_ino == named.st_ino && oldEnough(opened) && ::unlink(leftover.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
+    for (const QString& candidate : mine)
+        removed += RemoveLeftover(folder, candidate, nowMs, minimumAgeSeconds) ? 1 : 0;
     return removed;
 }
 

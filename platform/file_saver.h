@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QSaveFile;
 
 // The one way every file of user data is saved whole: written to a temporary
@@ -110,6 +112,12 @@ bool IsTemporaryNameOf(const QString& candidate, const QString& savedFileName);
 // removed. The folder is read again only after it changed, so opening many
 // files of one folder costs one reading.
 int RemoveLeftovers(const QString& path, qint64 minimumAgeSeconds = LeftoverAgeSeconds);
+
+// The same for every file of the folder whose name isOwn takes (the name
+// alone, letter case kept): what saves of those files killed part-way left.
+// The number removed.
+int RemoveLeftoversIn(const QString& folder, const std::function<bool(const QString&)>& isOwn,
+                      qint64 minimumAgeSeconds = LeftoverAgeSeconds);
 
 // How many saves have failed in this process so far: every failure of Commit
 // and Save, and each that a writer of its own notes (an append in place, a log

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -103,8 +102,7 @@ EmailPageText::LogoKind EmailPageText::AddCustomerLogoRow(const QString& logo, c
     bytes.replace(QByteArrayLiteral("<!-- customer Logo -->"),
                   QStringLiteral("<TR><TD><img src='%1'></TD></TR>").arg(reference).toUtf8());
     bytes += "\r\n";
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !FileSaver::Commit(out))
+    if (!FileSaver::Save(path, bytes))
         throw AppError(AppError::FileError, QStringLiteral("The page %1 could not be written.").arg(pageFile));
     return kind;
 }

@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -80,8 +79,7 @@ QByteArray MissionDeliverySteps::ArchiveListText(bool isArchive, const QStringLi
 
 bool MissionDeliverySteps::WriteWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && FileSaver::Commit(file);
+    return FileSaver::Save(path, bytes);
 }
 
 // No "Archiving Mission.." status: that text is shown only while the Results

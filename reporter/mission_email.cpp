@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -353,9 +352,7 @@ void MissionEmail::Deliver(QString& reportPath)
         });
         if (script != names.cend()) {
             const QString temporary = scratch.filePath(*script);
-            QSaveFile file(temporary);
-            if (!scratch.isValid() || !file.open(QIODevice::WriteOnly)
-                || file.write(MissionEmailFiles::MailedArchiveScript()) < 0 || !FileSaver::Commit(file))
+            if (!scratch.isValid() || !FileSaver::Save(temporary, MissionEmailFiles::MailedArchiveScript()))
                 Fail(QStringLiteral("The archive script %1 could not be prepared.").arg(temporary));
             paths.insert(*script, temporary);
         }
@@ -366,9 +363,7 @@ void MissionEmail::Deliver(QString& reportPath)
             QList<std::pair<QString, QByteArray>> files;
             for (const QString& name : names)
                 files.append({name, ReadAll(paths.value(name))});
-            QSaveFile file(page);
-            const QByteArray text = MissionEmailFiles::MhtmlText(files);
-            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !FileSaver::Commit(file))
+            if (!FileSaver::Save(page, MissionEmailFiles::MhtmlText(files)))
                 Fail(QStringLiteral("The report page %1 could not be written.").arg(page));
             madeMhtml = true;
             names = {MissionEmailFiles::MhtmlName};

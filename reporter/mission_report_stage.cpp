@@ -32,7 +32,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -249,8 +248,7 @@ bool MissionReportStage::MakeForwarder(const QString& fileName)
     if (at >= 0)
         bytes.replace(at, 6, kForwarder);
     bytes.append("\r\n");
-    QSaveFile out(fileName);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && FileSaver::Commit(out);
+    return FileSaver::Save(fileName, bytes);
 }
 
 // The main window's "Clean up files.." text belongs to a stage started while

@@ -2,7 +2,10 @@
 
 #include "core/file_helpers.h"
 #include "platform/common_procs.h"
+#include "platform/file_saver.h"
 #include "platform/trace_log.h"
+#include "reporter/mission_email.h"
+#include "reports/reports_menu_report.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +45,15 @@ const QRegularExpression& ReportPattern()
 const QRegularExpression& DataPattern()
 {
     static const QRegularExpression re(QStringLiteral("^History3-%1\\.dat$").arg(Number),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// The charts the reports draw: the Trend report's, the back-link report's
+// and the menu's.
+const QRegularExpression& ChartPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^(?:Trend|link|sat)-.+\\.png$"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -159,9 +171,25 @@ int ClearForRun(const QString& folder, bool keepSearchPages)
     return DeleteIn(path, All & ~kept, {}, true);
 }
 
+bool IsWrittenByARun(const QString& fileName)
+{
+    if (KindOf(fileName) != NotOwn || Matches(ChartPattern(), fileName))
+        return true;
+    for (const QString& name : CReportsMenuReport::GraphFileNames + QStringList{MissionEmailFiles::MhtmlName,
+                                                                              MissionEmailFiles::ZipName}) {
+        if (fileName.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 int DeleteTemporaryFiles(const QString& folder)
 {
-    return DeleteOwnFiles(folder, Temporary);
+    const int deleted = DeleteOwnFiles(folder, Temporary);
+    const QString path = UsableFolder(folder);
+    if (path.isEmpty() || !IsPlainFolder(path))
+        return deleted;
+    return deleted + FileSaver::RemoveLeftoversIn(path, IsWrittenByARun);
 }
 
 bool DeleteResults(const QString& folder)

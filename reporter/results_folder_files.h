@@ -52,7 +52,13 @@ int DeleteOwnFiles(const QString& folder, int kinds, const QStringList& masks = 
 // continue an interrupted one reads the pages of the searches it completed).
 int ClearForRun(const QString& folder, bool keepSearchPages = false);
 
-// Deletes the temporary files the report stage leaves.
+// True for a name of a file that a run writes into its results folder: the
+// kinds above, the reports' charts and the mailed report.
+bool IsWrittenByARun(const QString& fileName);
+
+// Deletes the temporary files the report stage leaves, and what saves of the
+// files a run writes there (IsWrittenByARun) left beside them when they were
+// killed part-way (FileSaver::RemoveLeftoversIn).
 int DeleteTemporaryFiles(const QString& folder);
 
 // Deletes a mission's results: the listed files of the folder, the dated

@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -368,8 +367,7 @@ void CReportsTemplateMgr::SaveResourceToDisk(const CXmlDOMNode& element, const Q
         return;
     }
     const QByteArray bytes = Resources().LoadResData(id, type);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !FileSaver::Commit(file))
+    if (!FileSaver::Save(target, bytes))
         throw AppError(AppError::FileError, QStringLiteral("Error opening %1.").arg(target), Module);
 }
 

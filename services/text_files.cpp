@@ -7,7 +7,6 @@
 #include "platform/text_codec.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -45,10 +44,9 @@ void WriteTextFile(const QString& sFileName, const QString& sText)
     const QString path = CommonProcs::PlatformPath(sFileName);
     const int codePage = TextCodec::CodePageOfCharset(TextCodec::DeclaredCharsetOfPage(sText));
     const QByteArray bytes = TextCodec::Encode(sText, codePage);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !FileSaver::Commit(file)) {
-        throw AppError(AppError::FileError,
-                       QStringLiteral("Could not write file '%1': %2").arg(sFileName, file.errorString()),
+    QString why;
+    if (!FileSaver::Save(path, bytes, &why)) {
+        throw AppError(AppError::FileError, QStringLiteral("Could not write file '%1': %2").arg(sFileName, why),
                        QStringLiteral("GlobalModule_WriteTextFile"));
     }
 }

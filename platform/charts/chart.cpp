@@ -9,7 +9,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <cmath>
 
@@ -125,10 +125,14 @@ void Chart::SaveImage(const QString& path) const
 {
     if (m_image.isNull())
         throw AppError(AppError::FileError, QStringLiteral("The chart was not built"), Source());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !m_image.save(&file, "PNG") || !FileSaver::Commit(file))
-        throw AppError(AppError::FileError,
-                       QStringLiteral("Cannot write the chart file %1: %2").arg(path, file.errorString()), Source());
+    QByteArray png;
+    QBuffer buffer(&png);
+    QString why;
+    if (!buffer.open(QIODevice::WriteOnly) || !m_image.save(&buffer, "PNG"))
+        why = QStringLiteral("the picture could not be made");
+    else if (FileSaver::Save(path, png, &why))
+        return;
+    throw AppError(AppError::FileError, QStringLiteral("Cannot write the chart file %1: %2").arg(path, why), Source());
 }
 
 QFont Chart::LabelFont() const

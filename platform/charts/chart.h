@@ -35,7 +35,7 @@ public:
 
     // Renders the chart from the settings; the image is Width x Height.
     void BuildImage();
-    // Writes the built image as PNG to `path` (through QSaveFile: an older
+    // Writes the built image as PNG to `path` (through FileSaver: an older
     // file stays whole when writing fails).
     void SaveImage(const QString& path) const;
 

@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
 namespace {
 
 using Kind = ReportWriterKind;
@@ -287,6 +289,39 @@ TEST_F(MissionReportStageTest, TheTidyUpTakesOnlyTheProgramsFiles)
         for (const QString& name : own + theirs)
             EXPECT_EQ(QFileInfo::exists(Results(name)), !c.gone.contains(name)) << name.toStdString();
     }
+}
+
+// A save killed between naming its temporary file and the rename leaves that
+// file beside a report, chart or mailed report. The next report stage removes
+// it; a live save's (locked), an empty one that a save may be about to lock,
+// and names that are not a run's own stay.
+TEST_F(MissionReportStageTest, WhatAKilledSaveLeftBesideTheRunsFilesGoesWithTheNextStage)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"Summary-7.htm.Ab3dE5", "<html>half a rep", true},
+        {"Trend-Alpha-blue.png.Xy9kLm", "\x89PNG", true},
+        {"Report.mhtml.Q1wErt", "MIME", true},
+        {"report.css.mN0pQr", "body {", true},
+        {"menu.htm.Zx8cVb", "", false},          // empty and new: a save may be about to lock it
+        {"EngineSummary-7.htm.Lk4jHg", "<html>", false}, // locked by a live save below
+        {"notes.txt.Ab3dE5", "the user's", false},
+        {"Summary-7.htm.backup", "the user's", false},
+        {"Summary-7.htm.abcdef", "the user's", false},
+    };
+    for (const Case& c : cases)
+        WriteFile(QStringLiteral("Results/") + QString::fromLatin1(c.name), c.bytes);
+    QFile live(Results(QStringLiteral("EngineSummary-7.htm.Lk4jHg")));
+    ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(live.handle(), LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_TRUE(m_stage.CreateReports());
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(Results(QString::fromLatin1(c.name))), !c.gone) << c.name;
 }
 
 TEST_F(MissionReportStageTest, TheHistoryExportTakesTheChosenRangeAndKeepsItForTheNextStage)
