@@ -71,12 +71,35 @@ QString SummaryDetailReport::KeywordBookmark(QLatin1String lead, const QString& 
 void SummaryDetailReport::AppendKeywordBookmark(QString& to, QLatin1String lead, const QString& packName,
                                                 const QString& packKeyword)
 {
-    const QLatin1String prefix = URLModule::CaseMarkOf(packKeyword);
-    char16_t* at = GrowBy(to, lead.size() + packName.size() + prefix.size() + packKeyword.size());
+    // The keyword is copied behind room for its case mark, and the mark
+    // (URLModule::CaseMarkOf) is read from the letters as they go by.
+    constexpr qsizetype markRoom = 2;
+    const qsizetype start = to.size();
+    char16_t* at = GrowBy(to, lead.size() + packName.size() + markRoom + packKeyword.size());
     at = PutLatin1(at, lead);
     at = PutUnits(at, packName);
-    at = PutLatin1(at, prefix);
-    PutQuotesAs(at, packKeyword, u'\'');
+    char16_t* const mark = at;
+    at += markRoom;
+    const char16_t* const units = reinterpret_cast<const char16_t*>(packKeyword.constData());
+    bool capitals = false;
+    bool smalls = false;
+    for (qsizetype i = 0; i < packKeyword.size(); ++i) {
+        const char16_t unit = units[i];
+        capitals |= static_cast<char16_t>(unit - u'A') < 26;
+        smalls |= static_cast<char16_t>(unit - u'a') < 26;
+        at[i] = unit == u'"' ? u'\'' : unit;
+    }
+    const QLatin1String prefix = capitals && smalls ? QLatin1String("mc")
+                                 : capitals         ? QLatin1String("uc")
+                                 : smalls           ? QLatin1String("lc")
+                                                    : QLatin1String();
+    if (prefix.size() == markRoom) {
+        PutLatin1(mark, prefix);
+        return;
+    }
+    // No letter to tell a case by: the keyword moves up over the room.
+    std::memmove(mark, at, static_cast<size_t>(packKeyword.size()) * sizeof(char16_t));
+    to.truncate(start + lead.size() + packName.size() + packKeyword.size());
 }
 
 QString SummaryDetailReport::AddCasePrefix(const QString& text)

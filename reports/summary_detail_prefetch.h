@@ -65,6 +65,18 @@ inline void PrefetchSearchRow(const EngineCollection::const_iterator all, qint32
     }
 }
 
+// A pass that also names each search's saved page (from its kind: the link:
+// and site: flags, which lie at the end of the search, each just before the
+// text of its count's pattern) has the processor fetch those flags this far on.
+inline void PrefetchSearchKind(const EngineCollection::const_iterator all, qint32 i, qint32 count)
+{
+    if (i + SearchesAhead < count) {
+        const EngineClass& search = *all[i + SearchesAhead];
+        Prefetch(reinterpret_cast<quintptr>(&search.LinkSearchCountRegEx()) - 1);
+        Prefetch(reinterpret_cast<quintptr>(&search.SiteSearchCountRegEx()) - 1);
+    }
+}
+
 // A hint that the texts a listing's row takes are read soon: their units
 // and the count before them.
 inline void PrefetchListingTexts(const CReportsKeywordMatch& listing)

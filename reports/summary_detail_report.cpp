@@ -229,7 +229,7 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
                 reused.emplace(*this, std::move(fields));
             }
             ReportRow& row = reused->Row();
-            row.SetAt(0, search->Keyword());
+            SetBorrowedText(row, 0, search->Keyword());
             SetMadeText(row, 1, [&search, &key](QString& text) {
                 CommonProcs::KeywordKeyInto(key, search->Keyword());
                 AppendKeywordBookmark(text, QLatin1String("#KEY"), search->PackName(), key);
@@ -316,6 +316,7 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
             continue;
         for (qint32 i = run.first; i < run.first + run.count; ++i) {
             PrefetchSearchRow(all, i, searchCount);
+            PrefetchSearchKind(all, i, searchCount);
             const std::shared_ptr<EngineClass>& search = all[i];
             if (search->Keyword().isEmpty())
                 continue;
@@ -327,10 +328,10 @@ void SummaryDetailReport::KeywordsSearchResults(const Node& node, ReportOutput& 
                 reused.emplace(*this, std::move(fields));
             ReportRow& row = reused->Row();
             row.SetAt(Engine, engine);
-            row.SetAt(Keyword, search->Keyword());
+            SetBorrowedText(row, Keyword, search->Keyword());
             row.SetAt(Number, count);
             SetMadeText(row, ActualPage, [&](QString& link) { AppendSavedPageLink(link, *search, savedPages); });
-            row.SetAt(SearchAgain, search->SearchURL());
+            SetBorrowedText(row, SearchAgain, search->SearchURL());
             if (m_isSummary)
                 SetMadeText(row, JumpId, [&](QString& id) { AppendJumpId(id, engine, search->Keyword()); });
             else
@@ -413,9 +414,9 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
                   static_cast<qint32>(hideSponsored ? listing->PositionExcludingSponsored() : listing->Position()));
         row.SetAt(Page, static_cast<qint32>(listing->Page()));
         row.SetAt(Sponsored, listing->IsSponsoredListing());
-        row.SetAt(DetailLink, listing->DetailLink());
+        SetBorrowedText(row, DetailLink, listing->DetailLink());
         row.SetAt(Number, number);
-        row.SetAt(Status, listing->StatusCode());
+        SetBorrowedText(row, Status, listing->StatusCode());
         RowFacts& facts = scope.Facts();
         facts.row = &row;
         facts.listing = listing.get();

@@ -221,6 +221,17 @@ private:
         text.resize(0);
         make(text);
     }
+    // Sets a text field of a reused row to the units of a text that stays as
+    // it is while the row walks (a search's or a listing's own text), read
+    // where they lie: no copy is made and no reference counted (an atomic
+    // step on a text header that, in a large run, lies cold in memory), and
+    // a field that no directive writes never touches them. Whoever keeps the
+    // row's value beyond the walk copies it (a QString taken from the row
+    // shares the units only as long as the text it came from lives).
+    static void SetBorrowedText(ReportRow& row, qsizetype place, const QString& text)
+    {
+        row.SetAt(place, QString::fromRawData(text.constData(), text.size()));
+    }
     static bool EngineDisabled(const QString& engineKey);
     static QString EngineValue(const QString& engineKey, const QString& valueName);
 

@@ -27,6 +27,10 @@ TEST(KeywordAnchorsTest, ABookmarkIsItsLeadEngineKeyAndAnchorText)
         {QStringLiteral("KEY"), QStringLiteral("a\"b"), QStringLiteral("ABC\""), QStringLiteral("KEYa\"bucABC'")},
         {QStringLiteral("KEY"), QStringLiteral("x"), QStringLiteral("\"123\" \u00e9\u00c9"),
          QStringLiteral("KEYx'123' \u00e9\u00c9")},
+        // The units either side of the letters tell no case; the first and last letters do.
+        {QStringLiteral("KEY"), QStringLiteral("x"), QStringLiteral("@[`{"), QStringLiteral("KEYx@[`{")},
+        {QStringLiteral("KEY"), QStringLiteral("x"), QStringLiteral("@Z{"), QStringLiteral("KEYxuc@Z{")},
+        {QStringLiteral("KEY"), QStringLiteral("x"), QStringLiteral("[z`A"), QStringLiteral("KEYxmc[z`A")},
         {QStringLiteral("KEY"), QString(), QString(), QStringLiteral("KEY")},
         {QString(), QString(), QStringLiteral("\""), QStringLiteral("'")},
         {QString(), QString(), QString(), QString()},
