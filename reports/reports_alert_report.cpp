@@ -116,9 +116,56 @@ qint32 CReportsAlertReport::SponsoredIndex() const
     return Mission().IncludeSponsoredOption == 2 ? 1 : 0;
 }
 
+class CReportsAlertReport::RankingRowScope {
+public:
+    explicit RankingRowScope(CReportsAlertReport& report)
+        : m_report(report), m_outer(report.m_rankingRow), m_outerAt(report.m_rankingAt)
+    {
+    }
+    ~RankingRowScope()
+    {
+        m_report.m_rankingRow = m_outer;
+        m_report.m_rankingAt = m_outerAt;
+    }
+    RankingRowScope(const RankingRowScope&) = delete;
+    RankingRowScope& operator=(const RankingRowScope&) = delete;
+    // The block's row, with the places of its engine, address and last address (-1: none).
+    void Keep(const ReportRow& row, qsizetype engine, qsizetype url, qsizetype lastUrl)
+    {
+        m_report.m_rankingRow = &row;
+        m_report.m_rankingAt = {engine, url, lastUrl};
+    }
+
+private:
+    CReportsAlertReport& m_report;
+    const ReportRow* m_outer;
+    std::array<qsizetype, RankingTexts> m_outerAt;
+};
+
+const QString& CReportsAlertReport::RankingField(RankingText id, const QString& name, QString& held) const
+{
+    if (m_rankingRow && CurrentRow() == m_rankingRow && m_rankingAt[id] >= 0) {
+        const QVariant& value = m_rankingRow->ValueAt(m_rankingAt[id]);
+        if (ReportRow::TypeIdOf(value) == QMetaType::QString)
+            return *static_cast<const QString*>(value.constData());
+    }
+    held = FieldText(name);
+    return held;
+}
+
+const QString& CReportsAlertReport::EngineNameOf(QString& held) const
+{
+    if (const ReportRow* engineRow = EngineRow()) {
+        held = engineRow->TextAt(EngineNameField);
+        return held;
+    }
+    return RankingField(RankingEngine, QStringLiteral("EngineName"), held);
+}
+
 void CReportsAlertReport::PrepareReport()
 {
     m_engineRow = nullptr;
+    m_rankingRow = nullptr;
     m_engineLinks.Clear();
     m_disabledKnown = false;
     m_rowsSorted = false;
@@ -162,6 +209,7 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         // The rows of the block have the same fields: one row, its values set anew for each.
         enum Field { Item, Detail, Engine, Keyword, Position, Page, Last, Change, PositionExcl, PageExcl, LastExcl,
                      ChangeExcl, Url };
+        RankingRowScope scope(*this);
         std::optional<ReusedRow> reused;
         const KeywordStandingTexts standing;
         const QString dash = QStringLiteral("-");
@@ -177,6 +225,7 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
                                                         "Change", "Position_ExcludingSponsored",
                                                         "Page_ExcludingSponsored", "LastPosition_ExcludingSponsored",
                                                         "Change_ExcludingSponsored", "Url"}));
+                scope.Keep(reused->Row(), Engine, Url, -1);
             }
             ReportRow& row = reused->Row();
             row.SetAt(Item, ++item);
@@ -214,6 +263,7 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         qint32 item = 0;
         const KeywordStandingTexts standing;
         enum Field { Item, Detail, Engine, Keyword, Last, LastExcl, LastUrl, Lost, Position, Change, Url };
+        RankingRowScope scope(*this);
         std::optional<ReusedRow> reused;
         for (size_t k = 0; k < listed.size(); ++k) {
             PrefetchListedRow(rows, listed, k, &CReportsResult::DetailLink, &CReportsResult::Engine,
@@ -223,6 +273,7 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
                 reused.emplace(*this, RankingRowFields({"EngineName", "Keyword", "LastPosition",
                                                         "LastPosition_ExcludingSponsored", "LastUrl", "Lost",
                                                         "Position", "Change", "Url"}));
+                scope.Keep(reused->Row(), Engine, Url, LastUrl);
             }
             const qint32 scanned = r.MatchesScanned() > 0 || r.MatchesScanned() == CReportsResult::NoListings
                                        ? r.MatchesScanned()
@@ -289,13 +340,22 @@ bool CReportsAlertReport::ReplaceTag(const QString& name, const Node& node, Repo
 
 bool CReportsAlertReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value)
 {
-    (void)out;
+    // The links of a row go straight to the page when no link class changes them.
+    ReportOutput* const direct = out && node.LinkClass().isEmpty() ? out : nullptr;
+    QString held;
     switch (static_cast<Code>(code)) {
     case PageRowTagCode:
         return PageRowTag(node.Name(), value);
-    case EngineLinkTag:
-        value = m_engineLinks.Of(EngineName());
+    case EngineLinkTag: {
+        const QString& link = m_engineLinks.Of(EngineNameOf(held));
+        if (direct) {
+            direct->Write(QStringView(link));
+            value.clear();
+        } else {
+            value = link;
+        }
         break;
+    }
     case DisabledMessageTag:
         value = RankingReportTexts::DisabledNotice(EngineName());
         break;
@@ -316,11 +376,17 @@ bool CReportsAlertReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
         break;
     }
     case UrlTag:
-        value = RankingReportTexts::UrlLink(FieldText(QStringLiteral("Url")));
+    case LastUrlTag: {
+        const QString& address = code == UrlTag ? RankingField(RankingUrl, QStringLiteral("Url"), held)
+                                                : RankingField(RankingLastUrl, QStringLiteral("LastUrl"), held);
+        if (direct) {
+            RankingReportTexts::WriteUrlLink(address, *direct);
+            value.clear();
+        } else {
+            value = RankingReportTexts::UrlLink(address);
+        }
         break;
-    case LastUrlTag:
-        value = RankingReportTexts::UrlLink(FieldText(QStringLiteral("LastUrl")));
-        break;
+    }
     default:
         return false;
     }

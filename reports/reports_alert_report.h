@@ -85,6 +85,21 @@ private:
         return engineRow ? engineRow->TextAt(EngineNameField) : FieldText(QStringLiteral("EngineName"));
     }
     const ReportRow* m_engineRow = nullptr;
+    // The row of the ranking block being walked (dropped, lost, new or
+    // unmeasured rankings) and the places of the texts its tags read, while
+    // it is the current row; nullptr outside one.
+    enum RankingText { RankingEngine, RankingUrl, RankingLastUrl, RankingTexts };
+    const ReportRow* m_rankingRow = nullptr;
+    std::array<qsizetype, RankingTexts> m_rankingAt{};
+    // Keeps the ranking block's row for its tags while the block walks it,
+    // and puts back that of a block it is nested in when it ends.
+    class RankingRowScope;
+    // The text of the current row's field: a ranking block's row's read
+    // where it stands, any other row's through FieldText (AppError 5 when
+    // missing) into held.
+    const QString& RankingField(RankingText id, const QString& name, QString& held) const;
+    // The current row's engine name, read as RankingField does.
+    const QString& EngineNameOf(QString& held) const;
 
     std::array<std::vector<qint32>, RowKinds> m_rowsOf;
     bool m_rowsSorted = false;

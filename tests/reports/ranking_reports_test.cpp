@@ -1237,6 +1237,35 @@ TEST_F(RankingReportsTest, AlertEngineTagsReadTheRowTheWalkIsIn)
                   + inner + gamma + QStringLiteral("/off Gamma is out of service./;\n"));
 }
 
+TEST_F(RankingReportsTest, AlertRankingLinksReadTheirRowWithOrWithoutALinkClass)
+{
+    // A ranking row's address, last address and engine links, written as
+    // they stand and through a link class, tested for existence, and the
+    // address asked of the engine rows of a block inside the row.
+    const auto classed = [](const char* name) {
+        return QStringLiteral("<!--TemplateReplace name=\"%1\" linkclass=\"c\"-->").arg(QLatin1String(name));
+    };
+    const QString exists = QStringLiteral("<!--TemplateBeginExists condition=\"URL\" exists=\"True\"-->u<!--TemplateEndExists-->");
+    const QString tpl =
+        Repeat(QStringLiteral("DroppedRankings"), Tag(QStringLiteral("URL")) + QLatin1Char('|') + classed("URL") + QLatin1Char('|')
+                                                      + classed("EngineLink") + QLatin1Char('|') + exists + QLatin1Char('\n'))
+        + Repeat(QStringLiteral("LostRankings"), Tag(QStringLiteral("LastUrl")) + QLatin1Char('|') + classed("LastUrl") + QLatin1Char('|')
+                                                   + Tag(QStringLiteral("EngineLink")) + QLatin1Char('[')
+                                                   + Repeat(QStringLiteral("Engines"), Tag(QStringLiteral("URL")))
+                                                   + QLatin1Char(']'));
+    const QString repair = QStringLiteral("HREF=\"http://www.example.com/repair.html\">http://www.example.com/repair.html</A>");
+    const QString cheap = QStringLiteral("HREF=\"http://www.example.com/cheap.html\">http://www.example.com/cheap.html</A>");
+    const QString alpha = QStringLiteral("HREF=\"https://alpha.example/?ref=rw\">Alpha Search</A>");
+    QString noUrl;
+    for (int engine = 0; engine < 3; ++engine)
+        noUrl += QStringLiteral("<!--Error: Invalid procedure call or argument: the row has no field Url (5)-->")
+                 + Tag(QStringLiteral("URL"));
+    EXPECT_EQ(Render<CReportsAlertReport>(6, tpl),
+              QStringLiteral("<A ") + repair + QStringLiteral("|<a class=\"c\" ") + repair + QStringLiteral("|<a class=\"c\" ")
+                  + alpha + QStringLiteral("|u\n<A ") + cheap + QStringLiteral("|<a class=\"c\" ") + cheap
+                  + QStringLiteral("|<A ") + alpha + QLatin1Char('[') + noUrl + QLatin1Char(']'));
+}
+
 TEST_F(RankingReportsTest, AlertTestsEachEngineRowForItsErrorLinkAndWhetherItIsDisabled)
 {
     const auto block = [](const char* kind, const char* condition, const char* value, const char* inner) {
