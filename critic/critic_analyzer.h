@@ -80,7 +80,7 @@ public:
     // partial keyword matches, word positions with prominence points and
     // keyword repeats. Body text is collected and recorded as one run by the
     // closing call (endOfDocument).
-    void ParseString(CCriticDocument& doc, QString stringin, qint32 searchType, bool endOfDocument);
+    void ParseString(CCriticDocument& doc, QStringView stringin, qint32 searchType, bool endOfDocument);
 
     // ---- run set-up and look-ups ----
 
@@ -202,6 +202,9 @@ private:
         float full = 0;
         float partial = 0;
     };
+    // PreProcess into out, whose buffer is reused from run to run.
+    void PreProcessInto(QStringView input, QString& out) const;
+    DocumentCounts& CountsOf(const CCriticDocument& doc);
     RunMatches CountMatches(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules) const;
     void PlaceWords(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules, bool counted) const;
     qint32 LongestRepeat(const QString& text, const QString& phrase) const;
@@ -219,6 +222,9 @@ private:
     bool m_bPartialMatch = false;
     bool m_bCaseSensitive = false;
     QHash<const CCriticDocument*, DocumentCounts> m_counts;
+    const CCriticDocument* m_countsDoc = nullptr; // the document m_countsOfDoc belongs to
+    DocumentCounts* m_countsOfDoc = nullptr;
+    QString m_runText; // the run ParseString works on, its buffer kept from run to run
 
     // ---- run set-up and look-ups ----
     CAnalyzerInfo* m_oInfo = nullptr;

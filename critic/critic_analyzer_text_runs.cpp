@@ -28,8 +28,8 @@ bool IsRunSeparator(ushort c)
 // as the series of its places found one after another, each search starting
 // past the word found last.
 struct WordPlaces {
-    QString upperWord;
-    qsizetype at = -1;
+    QStringView upperWord;
+    qsizetype at;
 
     // The place at or after i, if the series has one.
     qsizetype NextFrom(QStringView text, qsizetype i)
@@ -40,11 +40,27 @@ struct WordPlaces {
     }
 };
 
+// At most as many as a phrase has words.
+constexpr qsizetype MaxSearchWords = 51;
+
 } // namespace
 
 QString CCriticAnalyzer::PreProcess(const QString& input) const
 {
-    const QString text = CriticMarkup::TagsToBlanks(CriticMarkup::EntitiesToBlanks(input));
+    QString out;
+    PreProcessInto(input, out);
+    return out;
+}
+
+void CCriticAnalyzer::PreProcessInto(QStringView input, QString& out) const
+{
+    // Only a run holding markup needs the copies that take it out.
+    QString marked;
+    QStringView text = input;
+    if (input.contains(u'&') || input.contains(u'<')) {
+        marked = CriticMarkup::TagsToBlanks(CriticMarkup::EntitiesToBlanks(input.toString()));
+        text = marked;
+    }
     const qsizetype size = text.size();
 
     // The places of each search word, found case-blind, are protected: the
@@ -57,15 +73,20 @@ QString CCriticAnalyzer::PreProcess(const QString& input) const
                 m_upperSearchWords << CaseFold::ToUpper(QStringView(word));
         }
     }
-    std::vector<WordPlaces> words;
-    words.reserve(size_t(m_upperSearchWords.size()));
-    for (const QString& upperWord : std::as_const(m_upperSearchWords))
-        words.push_back({upperWord, CaseFold::IndexOfUpper(text, upperWord, 0)});
+    // Left uninitialised: only the first wordCount are used.
+    alignas(WordPlaces) unsigned char storage[sizeof(WordPlaces) * MaxSearchWords];
+    WordPlaces* const words = reinterpret_cast<WordPlaces*>(storage);
+    qsizetype wordCount = 0;
+    for (const QString& upperWord : std::as_const(m_upperSearchWords)) {
+        if (wordCount == MaxSearchWords)
+            break;
+        new (&words[wordCount++]) WordPlaces{upperWord, CaseFold::IndexOfUpper(text, upperWord, 0)};
+    }
     qsizetype nextPlace = -1; // the nearest place of any word not yet passed
     const auto findNextPlace = [&](qsizetype i) {
         nextPlace = -1;
-        for (WordPlaces& places : words) {
-            const qsizetype at = places.NextFrom(text, i);
+        for (qsizetype w = 0; w < wordCount; ++w) {
+            const qsizetype at = words[w].NextFrom(text, i);
             if (at >= 0 && (nextPlace < 0 || at < nextPlace))
                 nextPlace = at;
         }
@@ -75,22 +96,24 @@ QString CCriticAnalyzer::PreProcess(const QString& input) const
     // The text is written with its blanks collapsed as it goes: each run of
     // blanks is one, none at either end.
     const AnalysisFlags& flags = AnalysisFlags::Instance();
-    QString out(size, Qt::Uninitialized);
+    out.resize(size);
     char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
     char16_t* end = begin;
     const auto put = [&](char16_t c) {
         if (c != u' ' || (end != begin && end[-1] != u' '))
             *end++ = c;
     };
-    const char16_t* const in = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const in = text.utf16();
     for (qsizetype i = 0; i < size; ++i) {
-        if (flags.g_bCancelAnalysis)
-            return {};
+        if (flags.g_bCancelAnalysis) {
+            out.resize(0);
+            return;
+        }
         if (i == nextPlace) {
             qsizetype length = 0;
-            for (const WordPlaces& places : words) {
-                if (places.at == i)
-                    length = std::max(length, places.upperWord.size());
+            for (qsizetype w = 0; w < wordCount; ++w) {
+                if (words[w].at == i)
+                    length = std::max(length, words[w].upperWord.size());
             }
             for (qsizetype k = i; k < std::min(size, i + length); ++k)
                 put(in[k]);
@@ -112,7 +135,6 @@ QString CCriticAnalyzer::PreProcess(const QString& input) const
     if (end != begin && end[-1] == u' ')
         --end;
     out.resize(end - begin);
-    return out;
 }
 
 void CCriticAnalyzer::RemoveNoiseWords(CCriticDocument& doc, QString& text, bool collapsed)

@@ -2,6 +2,7 @@
 #include "core/case_fold.h"
 #include "core/common_module.h"
 #include "critic/analysis_flags.h"
+#include "critic/analyzer_info.h"
 #include "critic/critic_analyzer.h"
 #include "critic/critic_area_types.h"
 
@@ -10,16 +11,16 @@
 namespace {
 
 // The document's collected text of an area and how its runs are joined.
-QString* CollectedTextOf(CCriticDocument& doc, qint32 type, QString& joint)
+QString* CollectedTextOf(CCriticDocument& doc, qint32 type, QStringView& joint)
 {
-    joint = QStringLiteral(" ");
+    joint = u" ";
     switch (type) {
     case CriticArea::MetaKeywords: return &doc.AccumMetaKeywords;
     case CriticArea::MetaDescription: return &doc.AccumMetaDescription;
     case CriticArea::Title: return &doc.AccumTitle;
     default: break;
     }
-    joint = QStringLiteral("\r\n");
+    joint = u"\r\n";
     switch (type) {
     case CriticArea::Heading: return &doc.AccumHeading;
     case CriticArea::LinkText: return &doc.AccumLinkText;
@@ -30,17 +31,66 @@ QString* CollectedTextOf(CCriticDocument& doc, qint32 type, QString& joint)
     }
 }
 
-void AppendJoined(QString& collected, const QString& text, const QString& joint)
+// The text is copied, never shared, so that the run's buffer stays ours.
+void AppendJoined(QString& collected, QStringView text, QStringView joint)
 {
-    if (collected.isEmpty())
-        collected = text;
-    else
-        collected += joint + text;
+    if (!collected.isEmpty())
+        collected.append(joint);
+    collected.append(text);
 }
 
 bool SpaceOrEdge(const QString& text, qsizetype at)
 {
     return at < 0 || at >= text.size() || text.at(at) == u' ';
+}
+
+// Where needle (not empty) first stands in text at or after from, unit for
+// unit as QString::indexOf finds it; -1 when nowhere.
+qsizetype FindUnits(QStringView text, QStringView needle, qsizetype from)
+{
+    const qsizetype last = text.size() - needle.size();
+    const char16_t* const units = text.utf16();
+    const char16_t first = needle.utf16()[0];
+    const QStringView rest = needle.sliced(1);
+    for (qsizetype i = from; i <= last; ++i) {
+        // Near places are looked at unit by unit; the fast search takes
+        // over after a stretch without the first unit.
+        const qsizetype near = std::min(last + 1, i + 16);
+        while (i < near && units[i] != first)
+            ++i;
+        if (i == near) {
+            i = text.indexOf(QChar(first), i);
+            if (i < 0 || i > last)
+                return -1;
+        }
+        if (text.sliced(i + 1, rest.size()) == rest)
+            return i;
+    }
+    return -1;
+}
+
+// The text without QChar::isSpace units at either end, as QStringView::trimmed.
+QStringView Trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].isSpace())
+        ++begin;
+    while (end > begin && text[end - 1].isSpace())
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// Adds n words to a run's count as adding them one by one would: a float
+// stops counting at 2^24.
+void AddWords(float& count, qint64 n)
+{
+    if (count == float(qint64(count)) && double(count) + double(n) <= 16777216.0) {
+        count += float(n);
+        return;
+    }
+    for (qint64 k = 0; k < n; ++k)
+        count += 1;
 }
 
 } // namespace
@@ -58,16 +108,32 @@ void CCriticAnalyzer::SetSearchPhrase(const QString& phrase)
     SetSearchWordCount(qint16(std::max<qsizetype>(1, m_asSearchWords.size())));
 }
 
-void CCriticAnalyzer::ParseString(CCriticDocument& doc, QString stringin, qint32 searchType, bool endOfDocument)
+CCriticAnalyzer::DocumentCounts& CCriticAnalyzer::CountsOf(const CCriticDocument& doc)
+{
+    // The runs of one document come one after another: its entry is kept at
+    // hand (an entry stays in place until another is added).
+    if (m_countsDoc != &doc) {
+        m_countsOfDoc = &m_counts[&doc];
+        m_countsDoc = &doc;
+    }
+    return *m_countsOfDoc;
+}
+
+void CCriticAnalyzer::ParseString(CCriticDocument& doc, QStringView stringin, qint32 searchType, bool endOfDocument)
 {
     const AnalysisFlags& flags = AnalysisFlags::Instance();
-    DocumentCounts& counts = m_counts[&doc];
-    stringin = PreProcess(stringin);
-    RemoveNoiseWords(doc, stringin, true);
-    if (stringin.isEmpty() && !endOfDocument)
+    DocumentCounts& counts = CountsOf(doc);
+    QString& run = m_runText;
+    PreProcessInto(stringin, run);
+    // A collapsed run without line breaks changes only for noise words and
+    // small words.
+    if (!m_noiseWordsRead || !m_asNoiseWords.isEmpty() || (m_request && m_request->NoiseWordSize > 0) ||
+        run.contains(u'\r') || run.contains(u'\n'))
+        RemoveNoiseWords(doc, run, true);
+    if (run.isEmpty() && !endOfDocument)
         return;
     if (!m_bCaseSensitive)
-        stringin = CaseFold::ToUpper(std::as_const(stringin));
+        CaseFold::ToUpper(QStringView(run), run);
 
     qint32 type = searchType;
     if (type <= 0) {
@@ -88,15 +154,15 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QString stringin, qint32
     }
 
     if (type == CriticArea::BodyText) {
-        if (!stringin.isEmpty()) {
+        if (!run.isEmpty()) {
             // The blanks are counted as the text grows, never recounted.
-            const qint64 blanks = stringin.count(u' ');
+            const qint64 blanks = run.count(u' ');
             if (doc.AccumBodyText.isEmpty()) {
-                doc.AccumBodyText = stringin;
+                doc.AccumBodyText.append(QStringView(run));
                 counts.bodySpaces = blanks;
             } else {
                 doc.AccumBodyText += u' ';
-                doc.AccumBodyText += stringin;
+                doc.AccumBodyText += run;
                 counts.bodySpaces += blanks + 1;
             }
         }
@@ -109,17 +175,15 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QString stringin, qint32
     if (doc.FirstAreaType.isEmpty() && Scan.m_bInHead)
         doc.FirstAreaType = AreaTypeName(type);
     if (type == CriticArea::InputHidden) {
-        AppendJoined(doc.AccumInputHidden, stringin, QStringLiteral(" "));
+        AppendJoined(doc.AccumInputHidden, run, u" ");
         return;
     }
 
     CCriticDocumentAreaDetails& runs = doc.Areas().Item(type)->Details();
-    CCriticDocumentAreaDetail* run = type == CriticArea::BodyText ? runs.LastItem() : runs.Add();
-    QString text = stringin;
-    if (type == CriticArea::BodyText) {
-        text = doc.AccumBodyText;
-    } else if (!CriticArea::IsTotals(type)) {
-        QString joint;
+    CCriticDocumentAreaDetail* detail = type == CriticArea::BodyText ? runs.LastItem() : runs.Add();
+    const QString& text = type == CriticArea::BodyText ? doc.AccumBodyText : run;
+    if (type != CriticArea::BodyText && !CriticArea::IsTotals(type)) {
+        QStringView joint;
         if (QString* collected = CollectedTextOf(doc, type, joint))
             AppendJoined(*collected, text, joint);
     }
@@ -127,38 +191,38 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QString stringin, qint32
     const bool urlRules = Scan.m_bInUrl || type == (CriticArea::Url | CriticArea::PromTotals);
     if (flags.g_bCancelAnalysis)
         return;
-    const RunMatches matches = CountMatches(*run, text, urlRules);
+    const RunMatches matches = CountMatches(*detail, text, urlRules);
     if (flags.g_bCancelAnalysis)
         return;
     if (Scan.m_bInHead)
-        run->InHead = true;
+        detail->InHead = true;
     else if (Scan.m_bInBody)
-        run->InBody = true;
-    run->FullMatchCount += matches.full;
+        detail->InBody = true;
+    detail->FullMatchCount += matches.full;
     if (m_bPartialMatch)
-        run->PartialMatchCount += matches.partial;
+        detail->PartialMatchCount += matches.partial;
     const bool counted = matches.full > 0 || (m_bPartialMatch && matches.partial > 0);
 
-    if (run->StartingPosition == 0) {
-        run->StartingPosition = qint32(counts.words) + 1;
+    if (detail->StartingPosition == 0) {
+        detail->StartingPosition = qint32(counts.words) + 1;
         if (type != CriticArea::BodyText && counts.bodySpaces >= 0)
-            run->StartingPosition += qint32(counts.bodySpaces + 1);
+            detail->StartingPosition += qint32(counts.bodySpaces + 1);
     }
-    const float wordsBefore = run->WordCount;
-    PlaceWords(*run, text, urlRules, counted);
+    const float wordsBefore = detail->WordCount;
+    PlaceWords(*detail, text, urlRules, counted);
     if (flags.g_bCancelAnalysis)
         return;
     if (type != CriticArea::Url && !CriticArea::IsTotals(type))
-        counts.words += run->WordCount - wordsBefore;
+        counts.words += detail->WordCount - wordsBefore;
 
-    if (run->HasWordPositions()) {
-        for (CCriticWordPosition& position : run->WordPositions().All()) {
+    if (detail->HasWordPositions()) {
+        for (CCriticWordPosition& position : detail->WordPositions().All()) {
             if (position.WordPosition() > 0)
-                position.SetProminencePoints(Scan.m_bInUrl ? 1 : qint32(run->WordCount) - position.WordPosition());
+                position.SetProminencePoints(Scan.m_bInUrl ? 1 : qint32(detail->WordCount) - position.WordPosition());
         }
     }
     if (type != CriticArea::Url && !CriticArea::IsTotals(type))
-        run->KeywordRepeatCount = LongestRepeat(text, doc.SearchWords());
+        detail->KeywordRepeatCount = LongestRepeat(text, doc.SearchWords());
 }
 
 CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDetail& run, const QString& text,
@@ -171,7 +235,7 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDet
                                                                       : m_sSearchPhrase;
         if (phrase.isEmpty())
             return matches;
-        for (qsizetype s = text.indexOf(phrase); s >= 0; s = text.indexOf(phrase, s + 1)) {
+        for (qsizetype s = FindUnits(text, phrase, 0); s >= 0; s = FindUnits(text, phrase, s + 1)) {
             if (flags.g_bCancelAnalysis)
                 return matches;
             if (SpaceOrEdge(text, s - 1) && SpaceOrEdge(text, s + phrase.size())) {
@@ -186,14 +250,14 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDet
         // a word of the phrase but is found nowhere.
         if (word.isEmpty())
             continue;
-        for (qsizetype s = text.indexOf(word); s >= 0; s = text.indexOf(word, s + 1)) {
+        for (qsizetype s = FindUnits(text, word, 0); s >= 0; s = FindUnits(text, word, s + 1)) {
             if (flags.g_bCancelAnalysis)
                 return matches;
             // The hit with its neighbours, as far as they decide a whole word.
             const qsizetype m = (m_bPartialMatch || urlRules) ? word.size() : word.size() + 1;
             const QStringView boundary =
                 (s > 0 && !urlRules) ? QStringView(text).mid(s - 1, m + 1) : QStringView(text).mid(s, m);
-            const bool whole = boundary.trimmed() == word;
+            const bool whole = Trimmed(boundary) == word;
             bool continues = true;
             if (m_bPartialMatch) {
                 QStringView continuation = QStringView(text).mid(s, m_sSearchPhrase.size());
@@ -220,59 +284,72 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDet
 void CCriticAnalyzer::PlaceWords(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules,
                                  bool counted) const
 {
-    const AnalysisFlags& flags = AnalysisFlags::Instance();
+    if (AnalysisFlags::Instance().g_bCancelAnalysis)
+        return;
     // A run without keyword positions gets no list of them.
     CCriticWordPositions* const positions = run.HasWordPositions() ? &run.WordPositions() : nullptr;
     if (positions)
         positions->Sort();
     counted = counted && positions;
-    qint32 next = 0;
-    qint32 wordNumber = 1;
-    qsizetype wordStart = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (flags.g_bCancelAnalysis)
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    if (!counted) {
+        // Only the words are counted (a link's address counts none).
+        if (Scan.m_bInUrl)
             return;
-        if (i < text.size() && text.at(i) != u' ') {
-            if (wordStart < 0)
-                wordStart = i;
-            continue;
+        qint64 words = 0;
+        char16_t last = u' ';
+        for (qsizetype i = 0; i < size; ++i) {
+            words += (units[i] != u' ' && last == u' ') ? 1 : 0;
+            last = units[i];
         }
-        if (wordStart < 0)
-            continue;
-        const QStringView word = QStringView(text).mid(wordStart, i - wordStart);
-        if (counted) {
-            // The word takes the first position inside it; any further one in
-            // the same word is used up unplaced, and placing goes on.
-            bool taken = false;
-            while (next < positions->Count()) {
-                CCriticWordPosition* position = positions->Item(next);
-                const qsizetype at = position->FirstCharPosition() - 1;
-                if (at >= i)
-                    break;
-                ++next;
-                if (taken || at < wordStart)
-                    continue;
-                taken = true;
-                bool takes = false;
-                if (IsExactPhrase()) {
-                    takes = QStringView(text).mid(wordStart, m_sSearchPhrase.size()) == m_sSearchPhrase;
-                } else {
-                    for (const QString& searchWord : m_asSearchWords) {
-                        if ((m_bPartialMatch || urlRules) ? word.contains(searchWord) : word == searchWord) {
-                            takes = true;
-                            break;
-                        }
+        AddWords(run.WordCount, words);
+        return;
+    }
+    std::vector<CCriticWordPosition>& all = positions->All();
+    const qsizetype placed = qsizetype(all.size());
+    qsizetype next = 0;
+    qint32 wordNumber = 1;
+    qsizetype i = 0;
+    while (true) {
+        while (i < size && units[i] == u' ')
+            ++i;
+        if (i >= size)
+            break;
+        const qsizetype wordStart = i;
+        while (i < size && units[i] != u' ')
+            ++i;
+        const QStringView word = QStringView(text).sliced(wordStart, i - wordStart);
+        // The word takes the first position inside it; any further one in
+        // the same word is used up unplaced, and placing goes on.
+        bool taken = false;
+        while (next < placed) {
+            CCriticWordPosition& position = all[size_t(next)];
+            const qsizetype at = position.FirstCharPosition() - 1;
+            if (at >= i)
+                break;
+            ++next;
+            if (taken || at < wordStart)
+                continue;
+            taken = true;
+            bool takes = false;
+            if (IsExactPhrase()) {
+                takes = QStringView(text).mid(wordStart, m_sSearchPhrase.size()) == m_sSearchPhrase;
+            } else {
+                for (const QString& searchWord : m_asSearchWords) {
+                    if ((m_bPartialMatch || urlRules) ? word.contains(searchWord) : word == searchWord) {
+                        takes = true;
+                        break;
                     }
                 }
-                if (takes)
-                    position->SetWordPosition(wordNumber);
             }
+            if (takes)
+                position.SetWordPosition(wordNumber);
         }
-        if (!Scan.m_bInUrl)
-            run.WordCount += 1;
         ++wordNumber;
-        wordStart = -1;
     }
+    if (!Scan.m_bInUrl)
+        AddWords(run.WordCount, wordNumber - 1);
 }
 
 qint32 CCriticAnalyzer::LongestRepeat(const QString& text, const QString& phrase) const
@@ -282,10 +359,10 @@ qint32 CCriticAnalyzer::LongestRepeat(const QString& text, const QString& phrase
     const qsizetype length = phrase.size();
     qint32 series = 0;
     qint32 longest = 0;
-    for (qsizetype s = text.indexOf(phrase); s >= 0; s = text.indexOf(phrase, s + 1)) {
+    for (qsizetype s = FindUnits(text, phrase, 0); s >= 0; s = FindUnits(text, phrase, s + 1)) {
         bool continues = SpaceOrEdge(text, s - 1) && s + length < text.size() && text.at(s + length) == u' ';
         if (continues) {
-            const qsizetype following = text.indexOf(phrase, s + length);
+            const qsizetype following = FindUnits(text, phrase, s + length);
             continues = following == s + length + 1 && SpaceOrEdge(text, following + length);
         }
         series = continues ? series + 1 : 0;

@@ -43,8 +43,22 @@ void CCriticWordPositions::Remove(qint32 index)
 
 void CCriticWordPositions::Sort()
 {
-    std::stable_sort(m_colPositions.begin(), m_colPositions.end(),
-                     [](const CCriticWordPosition& a, const CCriticWordPosition& b) {
-                         return a.FirstCharPosition() < b.FirstCharPosition();
-                     });
+    const auto before = [](const CCriticWordPosition& a, const CCriticWordPosition& b) {
+        return a.FirstCharPosition() < b.FirstCharPosition();
+    };
+    // The positions of one search word come in order, and a run holds few:
+    // most lists need no sorting, or no more than an insertion sort.
+    if (std::is_sorted(m_colPositions.begin(), m_colPositions.end(), before))
+        return;
+    if (m_colPositions.size() > 32) {
+        std::stable_sort(m_colPositions.begin(), m_colPositions.end(), before);
+        return;
+    }
+    for (auto i = m_colPositions.begin() + 1; i != m_colPositions.end(); ++i) {
+        const CCriticWordPosition moved = *i;
+        auto j = i;
+        for (; j != m_colPositions.begin() && before(moved, *(j - 1)); --j)
+            *j = *(j - 1);
+        *j = moved;
+    }
 }
