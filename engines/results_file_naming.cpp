@@ -216,8 +216,19 @@ namespace GlobalModule {
 
 QString CreateEngineIDString(qint32 nID)
 {
-    const QString hex = QString::number(static_cast<quint32>(nID), 16).toUpper();
-    return QStringLiteral("ID") + (QStringLiteral("00000000") + hex).right(8);
+    // "ID" and the eight hexadecimal digits of the number (as unsigned), in
+    // capitals, written into the text in place: a run names every search by
+    // it, and a text for each step of its making cost more than the search's
+    // own work.
+    static constexpr char16_t Digits[] = u"0123456789ABCDEF";
+    QString id(10, Qt::Uninitialized);
+    QChar* out = id.data();
+    out[0] = u'I';
+    out[1] = u'D';
+    quint32 value = static_cast<quint32>(nID);
+    for (int at = 9; at >= 2; --at, value >>= 4)
+        out[at] = QChar(Digits[value & 0xFu]);
+    return id;
 }
 
 } // namespace GlobalModule

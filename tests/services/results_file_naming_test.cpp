@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace modSerpcompass;
 
 namespace {
@@ -207,6 +209,8 @@ TEST(NamingHelpers, FileNamesIdentifiersFlagsAndPipes)
     EXPECT_EQ(GlobalModule::CreateEngineIDString(255), QStringLiteral("ID000000FF"));
     EXPECT_EQ(GlobalModule::CreateEngineIDString(-1), QStringLiteral("IDFFFFFFFF"));
     EXPECT_EQ(GlobalModule::CreateEngineIDString(0), QStringLiteral("ID00000000"));
+    EXPECT_EQ(GlobalModule::CreateEngineIDString(0x1234ABCD), QStringLiteral("ID1234ABCD"));
+    EXPECT_EQ(GlobalModule::CreateEngineIDString(INT_MIN), QStringLiteral("ID80000000"));
     EngineClass engine;
     EXPECT_EQ(engine.IDString(), GlobalModule::CreateEngineIDString(engine.ID()));
 
