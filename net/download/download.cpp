@@ -119,7 +119,9 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->groupsInFlight.clear();
     d->runningJobs = 0;
     d->completed.clear();
+    d->completedIdList.clear();
     d->completedIds.clear();
+    d->completedIdsTaken = 0;
     d->abandoned = 0;
     d->sent.clear();
     d->pacer.Reset();
@@ -268,8 +270,7 @@ void Download::MarkSearchAsComplete(const QString& description)
             continue;
         d->queue.removeAt(i);
         s.ended = true;
-        d->completed.append(s.job);
-        d->completedIds.insert(s.job->IDString());
+        d->NoteCompleted(s.job, s.job->IDString());
         d->progress.AddItem(description + QStringLiteral(": ") + UsingPreviousRunText(), s.job->ID());
         return;
     }
@@ -306,8 +307,7 @@ void Download::MarkSearchesAsComplete(const QStringList& descriptions)
         any = true;
         Private::Job& s = d->jobs[d->queue.at(position)];
         s.ended = true;
-        d->completed.append(s.job);
-        d->completedIds.insert(s.job->IDString());
+        d->NoteCompleted(s.job, s.job->IDString());
         d->progress.AddItem(description + status, s.job->ID());
     }
     if (!any)
@@ -322,10 +322,9 @@ void Download::MarkSearchesAsComplete(const QStringList& descriptions)
 
 void Download::FakeSearchAsComplete(const std::shared_ptr<EngineClass>& search)
 {
-    if (!search || d->completedIds.contains(search->IDString()))
+    if (!search || d->IsCompleted(search->IDString()))
         return;
-    d->completed.append(search);
-    d->completedIds.insert(search->IDString());
+    d->NoteCompleted(search, search->IDString());
     d->progress.AddItem(UsingPreviousRunText() + QStringLiteral(": ") + search->Description(), search->ID());
 }
 

@@ -348,7 +348,10 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     s.page = bytes;
     s.pageUrl = url;
     s.parsePattern = settings.parsePattern;
-    MissionModule2::NextPageArgs args;
+    // The arguments of the page before are written over in place: every
+    // value going in is set here, and the judgement clears every one it
+    // gives back before it starts.
+    MissionModule2::NextPageArgs& args = s.args;
     args.domainName = DomainForPaging();
     args.stopAfterFirst = q.StopAfterFirst;
     args.baseAddress = s.parsing ? FormBase(job, url) : url;
@@ -357,13 +360,13 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     args.cookiePage = job.ParseForCookie() && s.parsing;
     args.retryList = settings.retryList;
     args.searchType = q.SearchKindNumber();
+    args.nextPage = false;
     args.includeRecords = job.CriticIncludeRecords();
     args.resetList = settings.resetList;
     args.parsePatternFlag = s.parsing;
     args.includeFileIndex = job.IncludeFileIndex();
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
-    s.args = std::move(args);
-    const bool usable = JudgePage(job, bytes, ascii, text, s.args);
+    const bool usable = JudgePage(job, bytes, ascii, text, args);
     ContinueReporterPage(s, usable);
 }
 

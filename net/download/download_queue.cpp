@@ -84,7 +84,8 @@ void Download::Private::EndStep(Job& s, bool drawWait)
         return;
     s.stepOpen = false;
     --runningJobs;
-    pacer.RequestEnded(s.engine, NowMs(), drawWait);
+    // (The time counts only for the wait drawn under pacing.)
+    pacer.RequestEnded(s.engine, drawWait && pacer.Pacing() ? NowMs() : 0, drawWait);
     if (!s.group.isEmpty()) {
         auto found = groupsInFlight.find(s.group);
         if (found != groupsInFlight.end() && --found.value() <= 0)
@@ -297,8 +298,7 @@ void Download::Private::Complete(Job& s, const QString& status)
     s.ended = true;
     job->SetStatus(0);
     job->SetRefusal(QString());
-    completed.append(job);
-    completedIds.insert(s.id);
+    NoteCompleted(job, s.id);
     RemoveFailureLine(*job);
     const QString line = ListLine(job, status, true);
     if (!Alive(serial))

@@ -390,6 +390,7 @@ void Download::Private::StartPage(Job& s)
     const qint64 id = http.Start(http_request);
     Flight flight;
     flight.id = s.id;
+    flight.job = &s;
     flight.kind = Kind::Page;
     flight.startedMs = NowMs();
     flight.url = target;
@@ -422,6 +423,7 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     const qint64 id = http.Start(request);
     Flight flight;
     flight.id = s.id;
+    flight.job = &s;
     flight.kind = kind;
     flight.startedMs = NowMs();
     flight.url = url;
@@ -439,13 +441,12 @@ void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
     const Flight flight = std::move(found.value());
     flights.erase(found);
     const quint64 serial = runSerial;
-    const auto job = jobs.find(flight.id);
-    if (job == jobs.end() || state == State::Idle)
+    if (flight.job == nullptr || state == State::Idle)
         return;
     lastActivityMs = NowMs();
     // A run takes no job in after its start (a new run is another serial), so
     // the job stays where it is while this run is alive.
-    Job& s = job.value();
+    Job& s = *flight.job;
     switch (flight.kind) {
     case Kind::Page:
         HandlePage(s, flight, response);
@@ -545,9 +546,11 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
         job.SetIURLRedirect(0);
         job.SetRedirectionURL(QString());
     }
+    // (Only the hops of a redirect fill the history, each counted.)
+    if (s.redirects > 0)
+        job.RedirectedUrlHistory().RemoveAll();
     s.redirects = 0;
     s.redirectKeepsMethod = false;
-    job.RedirectedUrlHistory().RemoveAll();
 
     if (response.failure == HttpResponse::Failure::HttpStatus && !statusIsAnswer) {
         if (q.m_SearchType == SearchKind::PageCheck && !IsRetriableStatus(status)) {
