@@ -122,10 +122,7 @@ bool CReportsEngineSummaryReport::RepeatBlock(const QString& name, Node& node, R
         if (!m_ReportResults)
             return true;
         const QString prefix = jumpList ? QStringLiteral("#KEY") : QStringLiteral("KEY");
-        if (!m_enginesRead) {
-            m_engines = m_ReportResults->Engines();
-            m_enginesRead = true;
-        }
+        IndexRows();
         const QStringList engines = m_engines;
         for (const QString& engine : engines) {
             ReportRow row;
@@ -326,12 +323,6 @@ void CReportsEngineSummaryReport::EngineResults(const Node& node, ReportOutput& 
     }
 }
 
-const ReportRow* CReportsEngineSummaryReport::ResultRow(ResultField id) const
-{
-    const ReportRow* row = CurrentRow();
-    return row && row == m_resultRow && m_resultAt[id] >= 0 ? row : nullptr;
-}
-
 // The names of the fields of an ENGINERESULTS row, by ResultField.
 const QString CReportsEngineSummaryReport::ResultFieldNames[ResultFieldCount] = {
     QStringLiteral("EngineName"),
@@ -352,10 +343,8 @@ const QString CReportsEngineSummaryReport::ResultFieldNames[ResultFieldCount] = 
     QStringLiteral("ItemValue"),
 };
 
-const QVariant& CReportsEngineSummaryReport::ResultValue(ResultField id) const
+const QVariant& CReportsEngineSummaryReport::NamedResultValue(ResultField id) const
 {
-    if (const ReportRow* row = ResultRow(id))
-        return row->ValueAt(m_resultAt[id]);
     m_namedValue = Field(ResultFieldNames[id]);
     return m_namedValue;
 }
@@ -379,38 +368,54 @@ qint32 CReportsEngineSummaryReport::ResultNumber(ResultField id, qint32 defaultV
 {
     if (const ReportRow* row = ResultRow(id)) {
         const QVariant& value = row->ValueAt(m_resultAt[id]);
-        return value.typeId() == QMetaType::Bool ? (value.toBool() ? -1 : 0) : value.toInt();
+        return ReportRow::TypeIdOf(value) == QMetaType::Bool ? (BoolOf(value) ? -1 : 0) : IntOf(value);
     }
     return RowNumber(ResultFieldNames[id], defaultValue);
+}
+
+void CReportsEngineSummaryReport::IndexRows()
+{
+    if (m_rowsIndexed)
+        return;
+    m_runsByEngine.clear();
+    m_engines.clear();
+    m_engineRuns.emplace();
+    if (!m_ReportResults)
+        return;
+    // Rows of one engine name (as spelled) come together: the key is made
+    // once per change of name, and a row next to the last run lengthens it.
+    const ReportsResultList& rows = m_ReportResults->NewEnum();
+    QString lastName;
+    QList<RowRun>* runs = nullptr;
+    // The same pass groups the rows for the engines' keyword lists, and
+    // lists the engines (CReportsResults::Engines: the first spelling of each).
+    static const QString none;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString& name = rows.at(i)->Engine();
+        m_engineRuns->Add(static_cast<qint32>(i), rows.at(i)->Keyword().isEmpty() ? none : name);
+        if (!runs || name != lastName) {
+            lastName = name;
+            const QString key = CommonModule::ToUpperCase(name);
+            auto found = m_runsByEngine.find(key);
+            if (found == m_runsByEngine.end()) {
+                m_engines.append(name);
+                found = m_runsByEngine.insert(key, {});
+            }
+            runs = &found.value();
+        }
+        if (!runs->isEmpty() && runs->last().First + runs->last().Count == i)
+            ++runs->last().Count;
+        else
+            runs->append(RowRun{static_cast<qint32>(i), 1});
+    }
+    m_rowsIndexed = true;
 }
 
 QList<CReportsEngineSummaryReport::RowRun> CReportsEngineSummaryReport::RowsOfEngine(const QString& engineName)
 {
     if (engineName.isEmpty())
         return {RowRun{0, static_cast<qint32>(m_ReportResults->Count())}};
-    if (!m_rowsIndexed) {
-        // Rows of one engine name (as spelled) come together: the key is made
-        // once per change of name, and a row next to the last run lengthens it.
-        const ReportsResultList& rows = m_ReportResults->NewEnum();
-        QString lastName;
-        QList<RowRun>* runs = nullptr;
-        // The same pass groups the rows for the engines' keyword lists.
-        static const QString none;
-        m_engineRuns.emplace();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QString& name = rows.at(i)->Engine();
-            m_engineRuns->Add(static_cast<qint32>(i), rows.at(i)->Keyword().isEmpty() ? none : name);
-            if (!runs || name != lastName) {
-                lastName = name;
-                runs = &m_runsByEngine[CommonModule::ToUpperCase(name)];
-            }
-            if (!runs->isEmpty() && runs->last().First + runs->last().Count == i)
-                ++runs->last().Count;
-            else
-                runs->append(RowRun{static_cast<qint32>(i), 1});
-        }
-        m_rowsIndexed = true;
-    }
+    IndexRows();
     return m_runsByEngine.value(CommonModule::ToUpperCase(engineName));
 }
 
@@ -418,8 +423,11 @@ QList<CReportsEngineSummaryReport::RowRun> CReportsEngineSummaryReport::RowsOfEn
 
 void CReportsEngineSummaryReport::PrepareReport()
 {
+    // The rows are indexed again for each page: the run's rows may have changed.
+    m_rowsIndexed = false;
+    m_runsByEngine.clear();
+    m_engineRuns.reset();
     m_engines.clear();
-    m_enginesRead = false;
     m_textsFetched = false;
     m_notFoundCells.clear();
     m_perPageKnown = false;

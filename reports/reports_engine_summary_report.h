@@ -77,13 +77,23 @@ private:
     void EngineResults(const Node& node, ReportOutput& out);
     static const QString ResultFieldNames[ResultFieldCount];
     // The current row when it is the ENGINERESULTS row being walked and has
-    // the field, else nullptr.
-    const ReportRow* ResultRow(ResultField id) const;
+    // the field, else nullptr. Inline: the cells of every row ask it.
+    const ReportRow* ResultRow(ResultField id) const
+    {
+        const ReportRow* row = CurrentRow();
+        return row && row == m_resultRow && m_resultAt[id] >= 0 ? row : nullptr;
+    }
     // Field of the current row: an ENGINERESULTS row's field is read by its
     // place, any other row's by name (AppError 5 when missing) into a value
     // that the next such read replaces, so a caller takes what it needs at
     // once. No value is copied for a read.
-    const QVariant& ResultValue(ResultField id) const;
+    const QVariant& ResultValue(ResultField id) const
+    {
+        if (const ReportRow* row = ResultRow(id))
+            return row->ValueAt(m_resultAt[id]);
+        return NamedResultValue(id);
+    }
+    const QVariant& NamedResultValue(ResultField id) const;
     // RowFlag and RowNumber the same way.
     bool ResultFlag(ResultField id, bool defaultValue) const;
     qint32 ResultNumber(ResultField id, qint32 defaultValue) const;
@@ -105,6 +115,9 @@ private:
     // empty name. From an index made once per report that holds runs, not
     // rows: a run's rows of one engine come together, so it stays small.
     QList<RowRun> RowsOfEngine(const QString& engineName);
+    // Makes the index of the rows by engine (once per page), the rows
+    // grouped for the keyword lists and the engines of the rows.
+    void IndexRows();
     void FetchTexts();
     bool Suppressed() const;
     bool DetailReportsCreated() const;
@@ -150,9 +163,9 @@ private:
     // Every row grouped by its engine for the engines' keyword lists, made
     // by the pass that indexes the rows.
     std::optional<RankingReportTexts::EngineRuns> m_engineRuns;
-    // The engines of the run's rows (CReportsResults::Engines), read once per report.
+    // The engines of the run's rows as CReportsResults::Engines lists them,
+    // found by the pass that indexes the rows.
     QStringList m_engines;
-    bool m_enginesRead = false;
     bool m_rowsIndexed = false;
     bool m_textsFetched = false;
     QString m_notInFirstPage;
