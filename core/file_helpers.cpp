@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 namespace {
@@ -51,12 +50,12 @@ bool CopyOnce(const QString& source, const QString& destination, CopyFailure* fa
         return false;
     }
     // A read-only destination is replaced all the same: the replacement is a new
-    // file, and the old one's write bit only keeps QSaveFile from starting.
+    // file, and the old one's write bit only keeps the save from starting.
     if (QFileInfo::exists(destination))
         QFile::setPermissions(destination, QFile::permissions(destination) | QFileDevice::WriteOwner);
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *failure = {kPathFileAccess, out.errorString()};
+    FileSaver::Writer out(destination);
+    if (!out.Open()) {
+        *failure = {kPathFileAccess, out.Error()};
         return false;
     }
     while (!in.atEnd()) {
@@ -65,14 +64,13 @@ bool CopyOnce(const QString& source, const QString& destination, CopyFailure* fa
             *failure = {kIoError, in.errorString()};
             return false;
         }
-        if (out.write(block) != block.size()) {
-            *failure = {kIoError, out.errorString()};
+        if (!out.Write(block)) {
+            *failure = {kIoError, out.Error()};
             return false;
         }
     }
-    QString why;
-    if (!FileSaver::Commit(out, &why)) {
-        *failure = {kPathFileAccess, why};
+    if (!out.Commit()) {
+        *failure = {kPathFileAccess, out.Error()};
         return false;
     }
     return true;

@@ -115,6 +115,22 @@ bool IsPlainFolder(const QString& path)
     return info.isDir() && !info.isSymLink();
 }
 
+// The dated archive folders (Archive/report-*) of a results folder, as paths;
+// links are never followed.
+QStringList ArchiveFolders(const QString& path)
+{
+    QStringList folders;
+    const QString archive = QDir(path).filePath(QStringLiteral("Archive"));
+    if (!IsPlainFolder(archive))
+        return folders;
+    const QFileInfoList dated = QDir(archive).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : dated) {
+        if (!entry.isSymLink() && entry.fileName().startsWith(QLatin1String("report-"), Qt::CaseInsensitive))
+            folders << entry.absoluteFilePath();
+    }
+    return folders;
+}
+
 } // namespace
 
 QStringList ThemeFileNames()
@@ -185,11 +201,15 @@ bool IsWrittenByARun(const QString& fileName)
 
 int DeleteTemporaryFiles(const QString& folder)
 {
-    const int deleted = DeleteOwnFiles(folder, Temporary);
+    int deleted = DeleteOwnFiles(folder, Temporary);
     const QString path = UsableFolder(folder);
     if (path.isEmpty() || !IsPlainFolder(path))
         return deleted;
-    return deleted + FileSaver::RemoveLeftoversIn(path, IsWrittenByARun);
+    deleted += FileSaver::RemoveLeftoversIn(path, IsWrittenByARun);
+    // The dated archives, into which the delivery copies the reports.
+    for (const QString& dated : ArchiveFolders(path))
+        deleted += FileSaver::RemoveLeftoversIn(dated, IsWrittenByARun);
+    return deleted;
 }
 
 bool DeleteResults(const QString& folder)
@@ -208,12 +228,9 @@ bool DeleteResults(const QString& folder)
     DeleteIn(path, All, {});
     const QString archive = QDir(path).filePath(QStringLiteral("Archive"));
     if (IsPlainFolder(archive)) {
-        const QFileInfoList dated = QDir(archive).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QFileInfo& entry : dated) {
-            if (entry.isSymLink() || !entry.fileName().startsWith(QLatin1String("report-"), Qt::CaseInsensitive))
-                continue;
-            DeleteIn(entry.absoluteFilePath(), All, {});
-            QDir(archive).rmdir(entry.fileName());
+        for (const QString& dated : ArchiveFolders(path)) {
+            DeleteIn(dated, All, {});
+            QDir(archive).rmdir(QFileInfo(dated).fileName());
         }
         QDir(path).rmdir(QStringLiteral("Archive"));
     }

@@ -57,8 +57,9 @@ int ClearForRun(const QString& folder, bool keepSearchPages = false);
 bool IsWrittenByARun(const QString& fileName);
 
 // Deletes the temporary files the report stage leaves, and what saves of the
-// files a run writes there (IsWrittenByARun) left beside them when they were
-// killed part-way (FileSaver::RemoveLeftoversIn).
+// files a run writes there (IsWrittenByARun) left beside them, there and in the
+// dated archive folders (Archive/report-*), when they were killed part-way
+// (FileSaver::RemoveLeftoversIn).
 int DeleteTemporaryFiles(const QString& folder);
 
 // Deletes a mission's results: the listed files of the folder, the dated

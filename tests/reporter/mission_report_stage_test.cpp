@@ -292,8 +292,8 @@ TEST_F(MissionReportStageTest, TheTidyUpTakesOnlyTheProgramsFiles)
 }
 
 // A save killed between naming its temporary file and the rename leaves that
-// file beside a report, chart or mailed report. The next report stage removes
-// it; a live save's (locked), an empty one that a save may be about to lock,
+// file beside a report, chart or mailed report, or a copy in a dated archive.
+// The next report stage removes it; a live save's (locked), an empty one that a save may be about to lock,
 // and names that are not a run's own stay.
 TEST_F(MissionReportStageTest, WhatAKilledSaveLeftBesideTheRunsFilesGoesWithTheNextStage)
 {
@@ -312,6 +312,9 @@ TEST_F(MissionReportStageTest, WhatAKilledSaveLeftBesideTheRunsFilesGoesWithTheN
         {"notes.txt.Ab3dE5", "the user's", false},
         {"Summary-7.htm.backup", "the user's", false},
         {"Summary-7.htm.abcdef", "the user's", false},
+        // A copy into a dated archive killed before its rename.
+        {"Archive/report-2026-03-09/Detail-AlphaSearch-7.htm.Pq7rSt", "<html>half", true},
+        {"Archive/report-2026-03-09/notes.txt.Pq7rSt", "the user's", false},
     };
     for (const Case& c : cases)
         WriteFile(QStringLiteral("Results/") + QString::fromLatin1(c.name), c.bytes);
