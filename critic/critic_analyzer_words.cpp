@@ -7,6 +7,7 @@
 #include "critic/critic_area_types.h"
 
 #include <QStringView>
+#include <algorithm>
 
 namespace {
 
@@ -44,14 +45,29 @@ bool SpaceOrEdge(const QString& text, qsizetype at)
     return at < 0 || at >= text.size() || text.at(at) == u' ';
 }
 
+// The same units, one by one (the texts compared here are a word long).
+bool SameUnits(const char16_t* a, const char16_t* b, qsizetype n)
+{
+    for (qsizetype k = 0; k < n; ++k) {
+        if (a[k] != b[k])
+            return false;
+    }
+    return true;
+}
+
+bool SameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && SameUnits(a.utf16(), b.utf16(), a.size());
+}
+
 // Where needle (not empty) first stands in text at or after from, unit for
 // unit as QString::indexOf finds it; -1 when nowhere.
 qsizetype FindUnits(QStringView text, QStringView needle, qsizetype from)
 {
     const qsizetype last = text.size() - needle.size();
     const char16_t* const units = text.utf16();
-    const char16_t first = needle.utf16()[0];
-    const QStringView rest = needle.sliced(1);
+    const char16_t* const wanted = needle.utf16();
+    const char16_t first = wanted[0];
     for (qsizetype i = from; i <= last; ++i) {
         // Near places are looked at unit by unit; the fast search takes
         // over after a stretch without the first unit.
@@ -63,7 +79,7 @@ qsizetype FindUnits(QStringView text, QStringView needle, qsizetype from)
             if (i < 0 || i > last)
                 return -1;
         }
-        if (text.sliced(i + 1, rest.size()) == rest)
+        if (SameUnits(units + i + 1, wanted + 1, needle.size() - 1))
             return i;
     }
     return -1;
@@ -126,9 +142,11 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QStringView stringin, qi
     QString& run = m_runText;
     PreProcessInto(stringin, run);
     // A collapsed run without line breaks changes only for noise words and
-    // small words.
+    // small words. The normalisation leaves a line break only inside a
+    // search word's place, so only a search word holding one can bring it.
+    const auto holdsBreak = [](const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); };
     if (!m_noiseWordsRead || !m_asNoiseWords.isEmpty() || (m_request && m_request->NoiseWordSize > 0) ||
-        run.contains(u'\r') || run.contains(u'\n'))
+        (std::any_of(m_upperSearchWords.cbegin(), m_upperSearchWords.cend(), holdsBreak) && holdsBreak(run)))
         RemoveNoiseWords(doc, run, true);
     if (run.isEmpty() && !endOfDocument)
         return;
@@ -257,14 +275,14 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDet
             const qsizetype m = (m_bPartialMatch || urlRules) ? word.size() : word.size() + 1;
             const QStringView boundary =
                 (s > 0 && !urlRules) ? QStringView(text).mid(s - 1, m + 1) : QStringView(text).mid(s, m);
-            const bool whole = Trimmed(boundary) == word;
+            const bool whole = SameText(Trimmed(boundary), word);
             bool continues = true;
             if (m_bPartialMatch) {
                 QStringView continuation = QStringView(text).mid(s, m_sSearchPhrase.size());
                 const qsizetype blank = continuation.indexOf(u' ');
                 if (blank >= 0)
                     continuation.truncate(blank);
-                continues = continuation == word;
+                continues = SameText(continuation, word);
             }
             if (whole && continues)
                 matches.full += 1;
@@ -306,7 +324,7 @@ void CCriticAnalyzer::PlaceWords(CCriticDocumentAreaDetail& run, const QString& 
         AddWords(run.WordCount, words);
         return;
     }
-    std::vector<CCriticWordPosition>& all = positions->All();
+    const std::span<CCriticWordPosition> all = positions->All();
     const qsizetype placed = qsizetype(all.size());
     qsizetype next = 0;
     qint32 wordNumber = 1;
@@ -334,10 +352,10 @@ void CCriticAnalyzer::PlaceWords(CCriticDocumentAreaDetail& run, const QString& 
             taken = true;
             bool takes = false;
             if (IsExactPhrase()) {
-                takes = QStringView(text).mid(wordStart, m_sSearchPhrase.size()) == m_sSearchPhrase;
+                takes = SameText(QStringView(text).mid(wordStart, m_sSearchPhrase.size()), m_sSearchPhrase);
             } else {
                 for (const QString& searchWord : m_asSearchWords) {
-                    if ((m_bPartialMatch || urlRules) ? word.contains(searchWord) : word == searchWord) {
+                    if ((m_bPartialMatch || urlRules) ? word.contains(searchWord) : SameText(word, searchWord)) {
                         takes = true;
                         break;
                     }

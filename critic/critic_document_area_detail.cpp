@@ -20,13 +20,6 @@ qint32 PhraseWordsOfRun(const CCriticDocumentAreaDetail& run)
 
 } // namespace
 
-CCriticWordPositions& CCriticDocumentAreaDetail::WordPositions()
-{
-    if (!m_WordPositions)
-        m_WordPositions = std::make_unique<CCriticWordPositions>();
-    return *m_WordPositions;
-}
-
 float CCriticDocumentAreaDetail::Weight() const
 {
     if (WordCount > 0 && (FullMatchCount > 0 || PartialMatchCount > 0))
@@ -59,10 +52,8 @@ float CCriticDocumentAreaDetail::Prominence() const
     const float max = q * float(best);
     // A position left unplaced has no points and is passed over.
     float sum = 0;
-    if (m_WordPositions) {
-        for (const CCriticWordPosition& position : std::as_const(*m_WordPositions).All())
-            sum += q * float(position.ProminencePoints());
-    }
+    for (const CCriticWordPosition& position : std::as_const(m_WordPositions).All())
+        sum += q * float(position.ProminencePoints());
     if (sum <= 0 || max <= 0)
         return 0;
     if (sum >= max)

@@ -2,8 +2,6 @@
 
 #include "critic/critic_word_positions.h"
 
-#include <memory>
-
 class CCriticDocumentArea;
 
 // One text run of an area: its words, keyword matches and the positions of
@@ -13,14 +11,23 @@ public:
     qint32 StartingPosition = 0; // 1-based number, in the whole document, of the run's first word
     bool InHead = false;
     bool InBody = false;
+
+private:
+    bool m_bHasWordPositions = false; // kept beside the two flags, in the room they leave
+
+public:
     float WordCount = 0;
     float FullMatchCount = 0;
     float PartialMatchCount = 0;
     qint32 KeywordRepeatCount = 0; // longest series of back-to-back repeats of the phrase
 
-    // Made on first access.
-    CCriticWordPositions& WordPositions();
-    bool HasWordPositions() const { return m_WordPositions != nullptr; }
+    // Kept in the run; it counts as made on first access.
+    CCriticWordPositions& WordPositions()
+    {
+        m_bHasWordPositions = true;
+        return m_WordPositions;
+    }
+    bool HasWordPositions() const { return m_bHasWordPositions; }
 
     // The area the run belongs to (not owned); null until set.
     CCriticDocumentArea* Parent() const { return m_lParentPtr; }
@@ -33,6 +40,6 @@ public:
     float Prominence() const;
 
 private:
-    std::unique_ptr<CCriticWordPositions> m_WordPositions;
+    CCriticWordPositions m_WordPositions; // kept in the run: most runs hold a few or none
     CCriticDocumentArea* m_lParentPtr = nullptr;
 };

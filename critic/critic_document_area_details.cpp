@@ -1,12 +1,24 @@
 #include "critic/critic_document_area_details.h"
 
+#include <algorithm>
 #include <limits>
+
+std::shared_ptr<CCriticDocumentAreaDetail> CCriticDocumentAreaDetails::NewRun()
+{
+    if (m_poolUsed == m_poolSize) {
+        m_poolSize = m_poolSize == 0 ? 4 : std::min(m_poolSize * 2, 256);
+        m_pool = std::shared_ptr<CCriticDocumentAreaDetail[]>(new CCriticDocumentAreaDetail[size_t(m_poolSize)]);
+        m_poolUsed = 0;
+    }
+    // The run shares its block's count: the block lives while any of its runs does.
+    return std::shared_ptr<CCriticDocumentAreaDetail>(m_pool, &m_pool[m_poolUsed++]);
+}
 
 CCriticDocumentAreaDetail* CCriticDocumentAreaDetails::Add(std::shared_ptr<CCriticDocumentAreaDetail>& detail,
                                                            qint32& index)
 {
     if (!detail)
-        detail = std::make_shared<CCriticDocumentAreaDetail>();
+        detail = NewRun();
     detail->SetParent(m_lParentPtr);
     if (index < std::numeric_limits<qint32>::max())
         ++index;

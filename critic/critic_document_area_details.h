@@ -34,6 +34,13 @@ public:
     void SetParent(CCriticDocumentArea* area) { m_lParentPtr = area; }
 
 private:
+    // A new run from the pool: runs are made in blocks (4 first, then twice
+    // the last, up to 256), each run holding its block.
+    std::shared_ptr<CCriticDocumentAreaDetail> NewRun();
+
     CCriticDocumentArea* m_lParentPtr = nullptr;
     QList<std::shared_ptr<CCriticDocumentAreaDetail>> m_colDetails;
+    std::shared_ptr<CCriticDocumentAreaDetail[]> m_pool;
+    qint32 m_poolUsed = 0;
+    qint32 m_poolSize = 0;
 };

@@ -3,13 +3,18 @@
 #include "critic/critic_word_position.h"
 
 #include <memory>
-#include <vector>
+#include <span>
 
 // The keyword word positions of one text run, in order. They are kept side
-// by side (a page can hold millions): a position handed out stays valid
-// until the next one is added.
+// by side in one block grown in place (a page can hold millions): a position
+// handed out stays valid until the next one is added.
 class CCriticWordPositions {
 public:
+    CCriticWordPositions() = default;
+    CCriticWordPositions(const CCriticWordPositions&) = delete;
+    CCriticWordPositions& operator=(const CCriticWordPositions&) = delete;
+    ~CCriticWordPositions();
+
     // Places a copy of position (a new one when null) at index + 1 counted
     // from 1: before the position there, or at the end when the list is
     // shorter or index + 1 is below 1. Returns the position placed.
@@ -21,15 +26,22 @@ public:
     CCriticWordPosition* NextUnusedItem();
     // The last position; a new one when the list is empty.
     CCriticWordPosition* LastItem();
-    qint32 Count() const { return static_cast<qint32>(m_colPositions.size()); }
+    qint32 Count() const { return m_size; }
     // Removes the position at index counted from 0 (none outside the list).
     void Remove(qint32 index);
     // Orders the positions by FirstCharPosition; equal ones keep their order.
     void Sort();
 
-    const std::vector<CCriticWordPosition>& All() const { return m_colPositions; }
-    std::vector<CCriticWordPosition>& All() { return m_colPositions; }
+    std::span<const CCriticWordPosition> All() const { return {m_positions, size_t(m_size)}; }
+    std::span<CCriticWordPosition> All() { return {m_positions, size_t(m_size)}; }
 
 private:
-    std::vector<CCriticWordPosition> m_colPositions;
+    // Room for at least count positions; the block grows by half.
+    void Reserve(qint32 count);
+    // A new position at the end.
+    CCriticWordPosition* Append(const CCriticWordPosition& value);
+
+    CCriticWordPosition* m_positions = nullptr;
+    qint32 m_size = 0;
+    qint32 m_capacity = 0;
 };

@@ -212,6 +212,49 @@ TEST(CriticPageModelTest, RunsAndPositionsArePlacedByIndex)
     EXPECT_EQ(chars, (QList<qint32>{0, 0, 0, 7, 40}));
 }
 
+TEST(CriticPageModelTest, RunsOutliveTheirListAndLongPositionListsKeepTheirOrder)
+{
+    // Runs are made in blocks: runs taken out of a list (as an average
+    // document holds them) stay whole after the list and its document are gone.
+    QList<std::shared_ptr<CCriticDocumentAreaDetail>> kept;
+    {
+        CCriticDocuments docs;
+        CCriticDocumentAreaDetails& runs = docs.MainDocument().Areas().Item(CriticArea::LinkText)->Details();
+        for (int i = 0; i < 600; ++i)
+            runs.Add()->WordCount = float(i);
+        runs.Remove(2);
+        kept << runs.All().first() << runs.All()[300] << runs.All().last();
+    }
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(kept[0]->WordCount, 0);
+    EXPECT_EQ(kept[1]->WordCount, 301);
+    EXPECT_EQ(kept[2]->WordCount, 599);
+
+    // Positions placed between others and taken out of long lists, then
+    // sorted by their character: equal ones keep the order they had, in a
+    // short list and a long one alike.
+    for (const int count : {5, 40, 1000}) {
+        CCriticWordPositions positions;
+        QList<std::pair<qint32, qint32>> expected; // character, word
+        for (int i = 0; i < count; ++i) {
+            const qint32 character = (i * 7) % 5 + 1;
+            CCriticWordPosition* position = positions.Add(nullptr, i % 2 == 0 ? -1 : i / 2);
+            position->SetFirstCharPosition(character);
+            position->SetWordPosition(i);
+            expected.insert(i % 2 == 0 ? expected.size() : i / 2, {character, i});
+        }
+        positions.Remove(count / 2);
+        expected.removeAt(count / 2);
+        positions.Sort();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QList<std::pair<qint32, qint32>> sorted;
+        for (const CCriticWordPosition& position : positions.All())
+            sorted.append({position.FirstCharPosition(), position.WordPosition()});
+        EXPECT_EQ(sorted, expected) << count;
+    }
+}
+
 TEST(CriticPageModelTest, RunWeightAndProminence)
 {
     struct Case {
