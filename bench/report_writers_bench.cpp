@@ -47,6 +47,18 @@ using namespace ReportBench;
 
 // Writes the report once a round; times > 1 writes it that many times a
 // round, each time beside its own baseline (MeasureRepeated).
+// Copies the page to the folder RANKWRIGHT_REPORT_BENCH_KEEP names, if any,
+// under its name with the keyword count in front.
+void KeepPage(const QString& path, const QString& name, qint64 keywords)
+{
+    const QString keep = qEnvironmentVariable("RANKWRIGHT_REPORT_BENCH_KEEP");
+    if (keep.isEmpty())
+        return;
+    const QString target = keep + QLatin1Char('/') + QString::number(keywords) + QLatin1Char('-') + name;
+    QFile::remove(target);
+    QFile::copy(path, target);
+}
+
 void WriteReport(benchmark::State& state, const std::function<std::unique_ptr<IReportWriter>()>& make,
                  const QString& name, int times = 1)
 {
@@ -71,12 +83,7 @@ void WriteReport(benchmark::State& state, const std::function<std::unique_ptr<IR
     if (times > 1)
         what += QStringLiteral(" (x%1 a round)").arg(times);
     rounds.Print(what.toStdString());
-    const QString keep = qEnvironmentVariable("RANKWRIGHT_REPORT_BENCH_KEEP");
-    if (!keep.isEmpty()) {
-        const QString target = keep + QLatin1Char('/') + QString::number(state.range(0)) + QLatin1Char('-') + name;
-        QFile::remove(target);
-        QFile::copy(path, target);
-    }
+    KeepPage(path, name, state.range(0));
     state.counters["rows"] = static_cast<double>(run.rows->results->Count());
 }
 
@@ -129,6 +136,7 @@ void BM_AlertOfStandings(benchmark::State& state)
     total.Report(state);
     rounds.Report(state);
     rounds.Print("AlertOfStandings " + std::to_string(keywords) + " keywords");
+    KeepPage(path, QStringLiteral("AlertOfStandings.htm"), keywords);
 }
 
 void BM_RowsAndStandings(benchmark::State& state)
