@@ -69,7 +69,7 @@ bool CReportsAlertReport::IsPickedEngine(const QString& engine, PickedMemo& memo
 {
     // Rows of one engine come together: the answer for the engine before is
     // taken again while the name stays the same.
-    if (memo.known && engine == memo.engine)
+    if (memo.known && RankingReportTexts::SameText(engine, memo.engine))
         return memo.picked;
     memo.known = true;
     memo.engine = engine;
@@ -166,6 +166,7 @@ void CReportsAlertReport::PrepareReport()
 {
     m_engineRow = nullptr;
     m_rankingRow = nullptr;
+    m_addressLinks.reset();
     m_engineLinks.Clear();
     m_disabledKnown = false;
     m_rowsSorted = false;
@@ -211,7 +212,9 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
                      ChangeExcl, Url };
         RankingRowScope scope(*this);
         std::optional<ReusedRow> reused;
-        const KeywordStandingTexts standing;
+        // The standings' texts, each made once per block.
+        const auto texts = std::make_unique<RankingReportTexts::StandingTexts>();
+        RankingReportTexts::StandingTexts& standing = *texts;
         const QString dash = QStringLiteral("-");
         const ReportsResultList& rows = m_ReportResults->NewEnum();
         const std::vector<qint32>& dropped = RowsOf(DroppedRows);
@@ -261,7 +264,9 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
         const ReportsResultList& rows = m_ReportResults->NewEnum();
         const std::vector<qint32>& listed = RowsOf(lost ? LostRows : found ? NewRows : UnmeasuredRows);
         qint32 item = 0;
-        const KeywordStandingTexts standing;
+        // The standings' texts, each made once per block.
+        const auto texts = std::make_unique<RankingReportTexts::StandingTexts>();
+        RankingReportTexts::StandingTexts& standing = *texts;
         enum Field { Item, Detail, Engine, Keyword, Last, LastExcl, LastUrl, Lost, Position, Change, Url };
         RankingRowScope scope(*this);
         std::optional<ReusedRow> reused;
@@ -286,7 +291,7 @@ bool CReportsAlertReport::RepeatBlock(const QString& name, Node& node, ReportOut
             row.SetAt(Last, static_cast<qint32>(r.KeywordBefore(index)));
             row.SetAt(LastExcl, static_cast<qint32>(r.KeywordBefore(1)));
             row.SetAt(LastUrl, r.LastUrl());
-            row.SetAt(Lost, lost ? standing.Lost(r, index, scanned) : QString());
+            row.SetAt(Lost, lost ? standing.Texts().Lost(r, index, scanned) : QString());
             row.SetAt(Position, static_cast<qint32>(r.KeywordNow(index)));
             row.SetAt(Change, found ? standing.Change(r, index, scanned) : QString());
             row.SetAt(Url, r.Url());
@@ -380,7 +385,10 @@ bool CReportsAlertReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
         const QString& address = code == UrlTag ? RankingField(RankingUrl, QStringLiteral("Url"), held)
                                                 : RankingField(RankingLastUrl, QStringLiteral("LastUrl"), held);
         if (direct) {
-            RankingReportTexts::WriteUrlLink(address, *direct);
+            if (!m_addressLinks)
+                m_addressLinks = std::make_unique<RankingReportTexts::KeptTextCells>();
+            direct->WriteUtf8(m_addressLinks->Of(
+                address, [](const QString& text) { return RankingReportTexts::UrlLink(text).toUtf8(); }));
             value.clear();
         } else {
             value = RankingReportTexts::UrlLink(address);
@@ -391,6 +399,18 @@ bool CReportsAlertReport::ReplaceTagAt(qint32 code, const Node& node, ReportOutp
         return false;
     }
     return true;
+}
+
+qint32 CReportsAlertReport::AlternateRowNumber()
+{
+    // A ranking row's item number is its first field.
+    const ReportRow* row = CurrentRow();
+    if (row && row == m_rankingRow) {
+        const QVariant& item = row->ValueAt(0);
+        if (ReportRow::TypeIdOf(item) == QMetaType::Int)
+            return *static_cast<const int*>(item.constData());
+    }
+    return RankingReportWriter::AlternateRowNumber();
 }
 
 qint32 CReportsAlertReport::IfConditionCode(const QString& condition) const

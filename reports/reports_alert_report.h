@@ -49,6 +49,8 @@ protected:
     bool ReplaceTagAt(qint32 code, const Node& node, ReportOutput* out, QString& value) override;
     qint32 IfConditionCode(const QString& condition) const override;
     bool IfConditionAt(qint32 code, Node& node, bool& holds) override;
+    // A ranking block's row's item number read at its place; any other row's by name.
+    qint32 AlternateRowNumber() override;
 
 private:
     // The last engine asked of IsPickedEngine in one walk over rows, and the answer.
@@ -106,6 +108,9 @@ private:
 
     std::shared_ptr<CReportsResults> m_PreviousResults;
     RankingReportTexts::EngineLinks m_engineLinks;
+    // The address links of the ranking rows as written, each made once while
+    // its address comes back (the pages of a site recur row after row).
+    std::unique_ptr<RankingReportTexts::KeptTextCells> m_addressLinks;
     // Whether the engine asked last is disabled (IfConditionAt).
     bool m_disabledKnown = false;
     bool m_disabled = false;
