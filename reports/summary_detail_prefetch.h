@@ -9,6 +9,7 @@
 #include "reports/reports_keyword_match.h"
 
 #include <QString>
+#include <algorithm>
 
 namespace SummaryDetailPrefetch {
 
@@ -30,6 +31,18 @@ inline void PrefetchListing(const CReportsKeywordMatch* listing)
         Prefetch(from + at);
 }
 
+// A hint that a text is read soon, whole: its count before its units and its
+// units up to the last, a line at a time (a text of a few dozen units often
+// ends on the line after its count's), at most its first four lines.
+inline void PrefetchText(const QString& text)
+{
+    const quintptr units = reinterpret_cast<quintptr>(text.constData());
+    const quintptr from = (units - 16) & ~quintptr(63);
+    const quintptr end = std::min(units + static_cast<quintptr>(text.size()) * sizeof(char16_t), from + 4 * 64);
+    for (quintptr at = from; at < end; at += 64)
+        Prefetch(at);
+}
+
 // The searches of a run lie apart in memory: a pass over them has the
 // processor fetch the search this far on (its engine name and keyword) and the
 // keyword's text of the search half as far on.
@@ -43,13 +56,14 @@ inline void PrefetchSearch(const EngineCollection::const_iterator all, qint32 i,
         Prefetch(reinterpret_cast<quintptr>(&search->Keyword()));
     }
     if (i + SearchesAhead / 2 < count)
-        Prefetch(reinterpret_cast<quintptr>(all[i + SearchesAhead / 2]->Keyword().constData()));
+        PrefetchText(all[i + SearchesAhead / 2]->Keyword());
 }
 
 // A pass that makes a row of each search (its keyword, engine key, packed
 // keyword, search address and number) has the processor fetch the search this
 // far on, from its engine name to its packed keyword, and the texts of the
-// search half as far on.
+// search that the row writes half as far on (the search address is written
+// only in design mode, where it is read as it comes).
 inline void PrefetchSearchRow(const EngineCollection::const_iterator all, qint32 i, qint32 count)
 {
     if (i + SearchesAhead < count) {
@@ -60,8 +74,8 @@ inline void PrefetchSearchRow(const EngineCollection::const_iterator all, qint32
     }
     if (i + SearchesAhead / 2 < count) {
         const EngineClass& search = *all[i + SearchesAhead / 2];
-        for (const QString* text : {&search.Keyword(), &search.PackKeyword(), &search.SearchURL(), &search.HeldPackName()})
-            Prefetch(reinterpret_cast<quintptr>(text->constData()) - 16);
+        for (const QString* text : {&search.Keyword(), &search.PackKeyword(), &search.HeldPackName()})
+            PrefetchText(*text);
     }
 }
 
@@ -81,11 +95,8 @@ inline void PrefetchSearchKind(const EngineCollection::const_iterator all, qint3
 // and the count before them.
 inline void PrefetchListingTexts(const CReportsKeywordMatch& listing)
 {
-    for (const QString* text : {&listing.StatusCode(), &listing.DetailLink()}) {
-        const quintptr units = reinterpret_cast<quintptr>(text->constData());
-        Prefetch(units - 16);
-        Prefetch(units);
-    }
+    for (const QString* text : {&listing.StatusCode(), &listing.DetailLink()})
+        PrefetchText(*text);
 }
 
 } // namespace SummaryDetailPrefetch
