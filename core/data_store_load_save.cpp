@@ -7,7 +7,6 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/file_saver.h"
-#include "platform/string_cipher.h"
 #include "platform/ole_date.h"
 #include "platform/trace_log.h"
 
@@ -267,12 +266,9 @@ bool CDataStore::SaveImpl(bool bOnlyTryToLockOnceThenFail, bool bAllowFailWithou
     // The new content is mostly about as long as the file it replaces: its
     // room is set aside at once (what is not used goes back on commit).
     out.Reserve(QFileInfo(m_sFileName).size());
-    const DataStoreFile::Sink toFile = [&out](QByteArrayView part) {
-        // A store that holds an enciphered value is its owner's alone.
-        if (StringCipher::HoldsEnciphered(part))
-            out.MakeOwnerOnly();
-        return out.Write(part);
-    };
+    // A store that holds an enciphered value is its owner's alone.
+    out.MakeOwnerOnlyWhenEnciphered();
+    const DataStoreFile::Sink toFile = [&out](QByteArrayView part) { return out.Write(part); };
     bool allWritten = false;
     if (!DataStoreFile::Write(m_Records, m_bMultiUser, stamp, toFile, &failure, &allWritten)) {
         out.Discard();

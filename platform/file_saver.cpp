@@ -327,6 +327,8 @@ bool Writer::Write(QByteArrayView bytes)
 {
     if (m_fd < 0)
         return false;
+    if (m_watching && !m_ownerOnly && m_watch.Take(bytes))
+        MakeOwnerOnly();
     if (m_buffer.size() + bytes.size() <= BufferBytes) {
         m_buffer.append(bytes);
         m_size += bytes.size();
@@ -349,6 +351,8 @@ bool Writer::WriteAt(qint64 offset, QByteArrayView bytes)
 {
     if (!Flush())
         return false;
+    if (m_watching && !m_ownerOnly && StringCipher::HoldsEnciphered(bytes))
+        MakeOwnerOnly();
     if (const int error = WriteAllAt(m_fd, bytes.data(), bytes.size(), offset); error != 0)
         return Fail(ErrorText(error));
     m_size = qMax(m_size, offset + qint64(bytes.size()));

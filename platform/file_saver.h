@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/string_cipher.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -68,6 +70,11 @@ public:
     bool Reserve(qint64 bytes);
     // The file is its owner's alone from now on (it holds an enciphered value).
     void MakeOwnerOnly();
+    // From now on the bytes written are watched, and the file is made its
+    // owner's alone before the first bytes that hold an enciphered value go
+    // into it (StringCipher::HoldsEnciphered of all that Write took, a marker
+    // split between parts too; each part of WriteAt on its own).
+    void MakeOwnerOnlyWhenEnciphered() { m_watching = true; }
     bool Commit(Sync sync = Sync::BeforeRename);
     void Discard();
     QString Error() const { return m_error; }
@@ -88,6 +95,8 @@ private:
     bool m_unnamed = false;
     bool m_ownerOnly = false;
     bool m_failed = false;
+    bool m_watching = false;
+    StringCipher::EncipheredWatch m_watch;
 };
 
 // False: every temporary file is named from its creation, as on a file

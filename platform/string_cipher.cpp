@@ -9,7 +9,14 @@
 
 #include <QByteArray>
 
+#include <cstring>
+#include <string>
+
 #include <sodium.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -64,6 +71,50 @@ QLatin1StringView LegacyMarkerText()
 QLatin1StringView MarkerText()
 {
     return QLatin1StringView(StringCipher::Marker);
+}
+
+// True when the bytes hold either marker ("RWC2:" or "RWC1:"). Sixteen
+// places at a time, each told by its first and last byte, so a file's bytes
+// are read at about the speed of memory; the rare place that has both is
+// checked whole.
+bool HoldsMarker(const char* p, qsizetype n)
+{
+    constexpr const char* Marker = StringCipher::Marker;
+    constexpr const char* Legacy = StringCipher::LegacyMarker;
+    constexpr qsizetype Length = 5;
+    static_assert(std::char_traits<char>::length(Marker) == Length
+                  && std::char_traits<char>::length(Legacy) == Length && Marker[0] == Legacy[0]
+                  && Marker[Length - 1] == Legacy[Length - 1]);
+    const auto isMarkerAt = [p](qsizetype i) {
+        return std::memcmp(p + i, Marker, Length) == 0 || std::memcmp(p + i, Legacy, Length) == 0;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(Marker[0]);
+    const __m128i last = _mm_set1_epi8(Marker[Length - 1]);
+    for (; i + 16 + Length - 1 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + Length - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            if (isMarkerAt(i + __builtin_ctz(mask)))
+                return true;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + Length <= n; ++i) {
+        if (isMarkerAt(i))
+            return true;
+    }
+    return false;
+}
+
+// The first line of a configuration store enciphered whole, up to its key.
+QByteArrayView EncipheredStoreStart()
+{
+    static const QByteArray start = QByteArray(ConfigStore::FormatLine) + " enciphered ";
+    return start;
 }
 
 qsizetype MarkerSize(const QString& text)
@@ -174,8 +225,38 @@ bool StringCipher::IsCurrent(const QString& text)
 bool StringCipher::HoldsEnciphered(QByteArrayView bytes)
 {
     // A configuration store enciphered whole begins with its own line.
-    return bytes.contains(Marker) || bytes.contains(LegacyMarker)
-           || bytes.startsWith(QByteArray(ConfigStore::FormatLine) + " enciphered ");
+    return HoldsMarker(bytes.data(), bytes.size()) || bytes.startsWith(EncipheredStoreStart());
+}
+
+bool StringCipher::EncipheredWatch::Take(QByteArrayView part)
+{
+    if (m_seen || part.isEmpty())
+        return m_seen;
+    const QByteArrayView head = EncipheredStoreStart();
+    if (m_headMatches && m_taken < head.size()) {
+        const qsizetype n = qMin(part.size(), head.size() - qsizetype(m_taken));
+        m_headMatches = std::memcmp(part.data(), head.data() + m_taken, size_t(n)) == 0;
+        m_seen = m_headMatches && m_taken + n == head.size();
+    }
+    // A marker that begins in the bytes before this part and ends in it lies
+    // within the kept tail and the part's first bytes.
+    char joint[2 * TailBytes];
+    const qsizetype lead = qMin(part.size(), TailBytes);
+    std::memcpy(joint, m_tail, size_t(m_tailSize));
+    std::memcpy(joint + m_tailSize, part.data(), size_t(lead));
+    m_seen = m_seen || HoldsMarker(joint, m_tailSize + lead) || HoldsMarker(part.data(), part.size());
+    // The last bytes taken, for the next part.
+    if (part.size() >= TailBytes) {
+        std::memcpy(m_tail, part.data() + part.size() - TailBytes, TailBytes);
+        m_tailSize = TailBytes;
+    } else {
+        const qsizetype keep = qMin(m_tailSize, TailBytes - part.size());
+        std::memmove(m_tail, m_tail + m_tailSize - keep, size_t(keep));
+        std::memcpy(m_tail + keep, part.data(), size_t(part.size()));
+        m_tailSize = keep + part.size();
+    }
+    m_taken += part.size();
+    return m_seen;
 }
 
 QString StringCipher::KeyText(const QString& settingName, const QString& defaultKeyText)

@@ -45,6 +45,24 @@ public:
     // True when the bytes of a file hold an enciphered value (either marker):
     // such a file is for its owner alone.
     static bool HoldsEnciphered(QByteArrayView bytes);
+    // HoldsEnciphered of bytes taken a part at a time, in order: what it finds
+    // in the whole it finds here, a marker split between parts (however small)
+    // included, and it reads each byte once.
+    class EncipheredWatch {
+    public:
+        // True once the bytes taken so far, this part's among them, hold an
+        // enciphered value; after that it looks no further.
+        bool Take(QByteArrayView part);
+        bool Seen() const { return m_seen; }
+
+    private:
+        static constexpr qsizetype TailBytes = 4;  // a marker's length less one
+        char m_tail[TailBytes] = {};
+        qsizetype m_tailSize = 0;
+        qint64 m_taken = 0;
+        bool m_headMatches = true;  // so far as the bytes go, the start of an enciphered configuration store
+        bool m_seen = false;
+    };
 
     // Tells the user that values of the file were saved by another
     // installation (or with a key that is gone) and do not open here, naming

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/file_saver.h"
 #include "platform/ole_date.h"
+#include "platform/string_cipher.h"
 #include "platform/text_codec.h"
 #include "platform/trace_log.h"
 #include "tests/support/temp_home.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -723,6 +725,57 @@ TEST_F(DataStoreFileTest, ALargeStoreIsWrittenWholeAcrossItsParts)
     EXPECT_TRUE(ReadFile(Path()) == expected);
     EXPECT_EQ(back.GetValue(QStringLiteral("record 11007"), QStringLiteral("Ω")),
               QStringLiteral("Ω of record 11007") + QString(11007 % 37, QLatin1Char('.')));
+}
+
+// A store that holds a stored password is its owner's alone, saved anew or
+// loaded and saved again over a file others could read, wherever the value
+// falls in a file written in many parts; a store without one is saved as any
+// new file is made.
+TEST_F(DataStoreFileTest, AStoreHoldingAnEncipheredValueIsItsOwnersAloneWhereverTheValueFalls)
+{
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 07777u;
+    };
+    const QString plainFile = WriteFile(QStringLiteral("plain.txt"), "x");
+    const mode_t newFileMode = mode(plainFile);
+    ASSERT_NE(newFileMode & 077, 0u) << "a umask that leaves others nothing tells nothing here";
+    const QString secret = StringCipher::Encipher(QStringLiteral("hunter2"), StringCipher::StoredPasswordKey());
+    ASSERT_TRUE(secret.startsWith(QLatin1StringView(StringCipher::Marker)));
+    const QString legacy = QLatin1StringView(StringCipher::LegacyMarker) + QStringLiteral("AAAA");
+
+    // About 1 MB of records, the value in record `where` of 40.
+    const auto save = [&](int where, const QString& value) {
+        QFile::remove(Path());
+        CDataStore store;
+        store.SetFileName(Path());
+        for (int r = 0; r < 40; ++r) {
+            store.AddRecord(QStringLiteral("record %1").arg(r, 2, 10, QLatin1Char('0')));
+            store.SetRecordValue(QStringLiteral("padding"), QString(25000 + r, u'p'));
+            if (r == where)
+                store.SetRecordValue(QStringLiteral("Password"), value);
+        }
+        return store.Save();
+    };
+    ASSERT_TRUE(save(-1, QString()));
+    EXPECT_EQ(mode(Path()), newFileMode);
+    for (const int where : {0, 21, 39}) {
+        for (const QString& value : {secret, legacy}) {
+            SCOPED_TRACE(QStringLiteral("record %1: %2").arg(where).arg(value.left(5)).toStdString());
+            ASSERT_TRUE(save(where, value));
+            EXPECT_EQ(mode(Path()), newFileMode & 0700);
+            // Read back, its records go as the bytes read, over a file others may read.
+            ASSERT_TRUE(QFile::setPermissions(Path(), QFile::permissions(plainFile)));
+            CDataStore back;
+            back.SetFileName(Path());
+            ASSERT_TRUE(back.Load());
+            ASSERT_TRUE(back.Save());
+            EXPECT_EQ(mode(Path()), newFileMode & 0700);
+            EXPECT_EQ(back.GetValue(QStringLiteral("record %1").arg(where, 2, 10, QLatin1Char('0')),
+                                    QStringLiteral("Password")),
+                      value);
+        }
+    }
 }
 
 TEST_F(DataStoreFileTest, RecordsReadFromAFileKeepTheirFieldsThroughEveryChange)

@@ -1,7 +1,10 @@
 #include "platform/app_identity.h"
+#include "platform/config_store.h"
 #include "platform/ini_file.h"
 #include "platform/string_cipher.h"
 #include "tests/support/temp_home.h"
+
+#include <vector>
 
 namespace {
 
@@ -84,6 +87,68 @@ TEST_F(StringCipherTest, BuiltInKeysAreSettingsWithTheirDefaults)
     EXPECT_EQ(StringCipher::KeyText(QStringLiteral("storedpasswordkey"), QStringLiteral("x")),
               QStringLiteral("our own key"));
     EXPECT_EQ(StringCipher::ConfigPassPhrase(), QStringLiteral("Oriel Bram Tesk Wynne Corla"));
+}
+
+// What a file holding a stored password is told by, whole and handed over a
+// part at a time: either marker anywhere, at the edges of the sixteen-byte
+// steps too, or an enciphered configuration store's first line at the start.
+TEST_F(StringCipherTest, BytesHoldingAnEncipheredValueAreToldWholeAndHoweverTheyArePartedOnTheWay)
+{
+    const QByteArray filler(40, 'x');
+    const QByteArray storeStart = QByteArray(ConfigStore::FormatLine) + " enciphered ";
+    struct Case {
+        QByteArray bytes;
+        bool holds;
+    };
+    std::vector<Case> cases = {
+        {QByteArray(), false},
+        {"RWC2:", true},
+        {"RWC1:", true},
+        {"RWC2", false},
+        {"WC2:", false},
+        {"RWC3:", false},
+        {"RWC2;", false},
+        {"rwc2:", false},
+        {"RW C2:", false},
+        {"RRWC2::", true},
+        {"R:R:R:RWC1", false},
+        {storeStart + "AAAA", true},
+        {storeStart.chopped(1), false},
+        {"x" + storeStart, false},
+        {QByteArray(ConfigStore::FormatLine) + "\r\nName=RWC1:AAAA", true},
+        // Many places that begin and end as a marker does.
+        {QByteArray("RWC0:").repeated(20000), false},
+        {QByteArray("RWC0:").repeated(20000) + "RWC1:", true},
+    };
+    // Each marker at every place of a few sixteen-byte steps, and cut by the end.
+    for (const char* marker : {StringCipher::Marker, StringCipher::LegacyMarker}) {
+        for (qsizetype at = 0; at <= filler.size(); ++at) {
+            QByteArray bytes = filler;
+            bytes.insert(at, marker);
+            cases.push_back({bytes, true});
+            cases.push_back({bytes.chopped(bytes.size() - at - 4), false});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.left(60).toStdString());
+        EXPECT_EQ(StringCipher::HoldsEnciphered(c.bytes), c.holds);
+        if (c.bytes.size() > 200)
+            continue;
+        // Cut in two at every place, in three, and a byte at a time.
+        for (qsizetype cut = 0; cut <= c.bytes.size(); ++cut) {
+            for (qsizetype second = cut; second <= qMin(c.bytes.size(), cut + 6); ++second) {
+                StringCipher::EncipheredWatch watch;
+                watch.Take(QByteArrayView(c.bytes).first(cut));
+                watch.Take(QByteArrayView(c.bytes).sliced(cut, second - cut));
+                EXPECT_EQ(watch.Take(QByteArrayView(c.bytes).sliced(second)), c.holds) << cut << " " << second;
+                EXPECT_EQ(watch.Seen(), c.holds);
+            }
+        }
+        StringCipher::EncipheredWatch bytewise;
+        for (const char byte : c.bytes)
+            bytewise.Take(QByteArrayView(&byte, 1));
+        EXPECT_EQ(bytewise.Seen(), c.holds);
+    }
 }
 
 } // namespace
