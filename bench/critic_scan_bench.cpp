@@ -12,6 +12,7 @@
 // over the scan's, the time per MB against the 100 KB page's (linear growth
 // stays near 1), and the rise of the process's peak resident memory during one
 // scan over the page's bytes (VmHWM, reset through /proc/self/clear_refs).
+// A --benchmark_filter that picks some benchmarks runs only those.
 #include "bench_stats.h"
 #include "core/html_char_encoding.h"
 #include "critic/critic_analyzer.h"
@@ -356,6 +357,12 @@ BENCHMARK(BM_GumboParse)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // A filter that picks some of the benchmarks runs only those: the
+    // side-by-side tables follow a run of all of them, or of none
+    // (--benchmark_filter=NONE).
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -363,8 +370,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the saved result pages cannot be read\n");
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    const std::size_t ran = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (filtered && ran > 0)
+        return 0;
     PrintSizes();
     PrintHostile();
     PrintLocalPage();
