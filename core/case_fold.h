@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Comparing text without regard to letter case, the same on every machine:
 // each UTF-16 code unit is mapped on its own to upper case (QChar::toUpper,
 // one unit for one unit) and then the code units are compared. The user's
@@ -68,6 +72,54 @@ inline QString ToUpper(const QString& text)
     return text;
 }
 
+// Where the unit first stands in the text at or after from; -1 when nowhere.
+// The few units next to from are read one by one (markup's next "<" or ">"
+// is mostly near), the rest by the library's wide search.
+inline qsizetype IndexOfUnit(QStringView text, char16_t unit, qsizetype from)
+{
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    from = std::max<qsizetype>(from, 0);
+    const qsizetype near = std::min(size, from + 16);
+    for (qsizetype i = from; i < near; ++i) {
+        if (units[i] == unit)
+            return i;
+    }
+    return near < size ? text.indexOf(QChar(unit), near) : -1;
+}
+
+// The first position from i up to last (both included) whose unit may
+// upper-case to first, a unit of plain ASCII: first itself, and for a letter
+// its lower case and any unit outside ASCII (the dotless i and the long s
+// upper-case into ASCII); last + 1 when none may.
+inline qsizetype NextMayUpperTo(const char16_t* units, qsizetype i, qsizetype last, char16_t first)
+{
+    const bool letter = first >= u'A' && first <= u'Z';
+    const char16_t fold = letter ? 0x20 : 0;
+    const char16_t target = char16_t(first | fold);
+#if defined(__SSE2__)
+    const __m128i foldV = _mm_set1_epi16(short(fold));
+    const __m128i targetV = _mm_set1_epi16(short(target));
+    // Units of 0x80 and above are those left non-zero once 0x7F is taken off, saturating.
+    const __m128i wideV = _mm_set1_epi16(letter ? 0x7F : -1);
+    for (; i + 8 <= last + 1; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, foldV), targetV),
+                                         _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, wideV), _mm_setzero_si128()),
+                                                       _mm_set1_epi16(-1)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i <= last; ++i) {
+        const char16_t c = units[i];
+        if (char16_t(c | fold) == target || (letter && c >= 0x80))
+            return i;
+    }
+    return last + 1;
+}
+
 // Where needle (already upper-cased unit for unit) first stands in the text
 // at or after from, each unit of the text read upper-cased; -1 when nowhere.
 // The same answer as a search of ToUpper(text), without the copy.
@@ -80,19 +132,18 @@ inline qsizetype IndexOfUpperIn(QStringView text, const Needle& needle, qsizetyp
         return from <= text.size() ? std::max<qsizetype>(from, 0) : -1;
     const auto unitOf = [&needle](qsizetype k) -> char16_t { return QChar(needle[k]).unicode(); };
     const char16_t first = unitOf(0);
-    // Upper-casing takes no other unit to plain ASCII that is no letter: such
-    // a first unit is sought by the fast search for itself.
-    const bool onlyItself = first < 0x80 && !(first >= u'A' && first <= u'Z');
+    const char16_t* const units = text.utf16();
     for (qsizetype i = std::max<qsizetype>(from, 0); i <= last; ++i) {
-        if (onlyItself) {
-            i = text.indexOf(QChar(first), i);
-            if (i < 0 || i > last)
+        if (first < 0x80) {
+            // Only the units that may upper-case to the first are tried.
+            i = NextMayUpperTo(units, i, last, first);
+            if (i > last)
                 return -1;
-        } else if (UpperUnit(text[i].unicode()) != first) {
-            continue;
         }
+        if (UpperUnit(units[i]) != first)
+            continue;
         qsizetype k = 1;
-        while (k < n && UpperUnit(text[i + k].unicode()) == unitOf(k))
+        while (k < n && UpperUnit(units[i + k]) == unitOf(k))
             ++k;
         if (k == n)
             return i;

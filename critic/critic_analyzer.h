@@ -270,7 +270,6 @@ private:
     bool m_bInHeading = false;
     QString m_sHeadingEndTag;
     HiddenColourReading m_pending;  // the colour check's reading of m_sPendingText
-    bool m_pendingHasTag = false;   // m_sPendingText holds a "<"
     bool m_pendingRead = false;     // m_pending has read some of m_sPendingText
     struct PageSearch {
         qsizetype from = -1;

@@ -1,7 +1,6 @@
 // The HTML scan: a page cut into chunks (tags, comments, text runs) that fill
 // the areas and page properties of a document.
 #include "core/case_fold.h"
-#include "critic/mod_analyzer.h"
 #include "critic/analysis_flags.h"
 #include "critic/critic_analyzer.h"
 #include "critic/critic_area_types.h"
@@ -32,7 +31,7 @@ bool ScanCancelled()
 
 // A heading number as the page wrote it ("2", "02", "+3", "1.5"), in its
 // shortest form; empty when the text is no number.
-QString HeadingNumber(const QString& text)
+QString HeadingNumber(QStringView text)
 {
     qsizetype i = 0;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
@@ -49,6 +48,10 @@ QString HeadingNumber(const QString& text)
     }
     if (!digits)
         return {};
+    // Plain digits without a leading zero are their own shortest form while
+    // they are fewer than the 15 digits of the form.
+    if (!point && text.size() <= 15 && text[0] >= u'1' && text[0] <= u'9')
+        return text.toString();
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok ? QString::number(value, 'g', 15) : QString();
@@ -75,42 +78,96 @@ constexpr quint32 AEndMark = 1u << 15;     // </A
 constexpr quint32 ImgMark = 1u << 16;      // <IMG or <!IMG
 constexpr quint32 HtmlEndMark = 1u << 17;  // </HTML>
 
-// The marks of an upper-cased chunk, read at each of its "<" once.
-quint32 TagMarks(QStringView upper)
-{
+// What the scan reads of an upper-cased tag in one pass over its units: the
+// marks, read at each of its "<"; whether an "ON" after a blank of plain
+// ASCII follows its last "<" (an event handler may stand there); and
+// whether it holds "COLOR" (a colour attribute may).
+struct TagFacts {
     quint32 marks = 0;
-    for (qsizetype open = upper.indexOf(u'<'); open >= 0; open = upper.indexOf(u'<', open + 1)) {
-        const QStringView after = upper.sliced(open + 1);
-        const auto at = [&after](const char16_t* text) {
-            for (qsizetype k = 0; text[k] != u'\0'; ++k) {
-                if (k >= after.size() || after[k] != text[k])
-                    return false;
+    bool handlerCandidate = false;
+    bool colour = false;
+    bool language = false; // holds "LANGUAGE"
+};
+
+quint32 MarksAt(QStringView after)
+{
+    const auto at = [&after](const char16_t* text) {
+        for (qsizetype k = 0; text[k] != u'\0'; ++k) {
+            if (k >= after.size() || after[k] != text[k])
+                return false;
+        }
+        return true;
+    };
+    switch (after.isEmpty() ? u'\0' : after.front().unicode()) {
+    case u'/':
+        return (at(u"/HEAD") ? HeadEndMark : 0) | (at(u"/A") ? AEndMark : 0) | (at(u"/HTML>") ? HtmlEndMark : 0);
+    case u'!': return (at(u"!--") ? CommentMark : 0) | (at(u"!A") ? AOpenMark : 0) | (at(u"!IMG") ? ImgMark : 0);
+    case u'H': return HOpenMark | (at(u"HTML") ? HtmlOpenMark : 0) | (at(u"HEAD") ? HeadOpenMark : 0);
+    case u'F': return at(u"FRAME") ? FrameMark : 0;
+    case u'O': return (at(u"OBJECT") ? ObjectMark : 0) | (at(u"OPTION") ? OptionMark : 0);
+    case u'I': return (at(u"INPUT") ? InputMark : 0) | (at(u"IMG") ? ImgMark : 0);
+    case u'M': return at(u"META") ? MetaMark : 0;
+    case u'T': return at(u"TITLE") ? TitleMark : 0;
+    case u'S': return (at(u"STYLE") ? StyleMark : 0) | (at(u"SCRIPT") ? ScriptMark : 0);
+    case u'B': return at(u"BODY") ? BodyMark : 0;
+    case u'A': return AOpenMark;
+    default: return 0;
+    }
+}
+
+TagFacts ReadTag(QStringView upper)
+{
+    TagFacts facts;
+    const char16_t* const units = upper.utf16();
+    const qsizetype size = upper.size();
+    qsizetype lastOpen = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
+        if (c == u'<') {
+            lastOpen = i;
+            facts.handlerCandidate = false;
+            facts.marks |= MarksAt(upper.sliced(i + 1));
+        } else if (c == u'N') {
+            // "ON" with a blank before it, all after the last "<".
+            if (i - 2 >= lastOpen && lastOpen >= 0 && units[i - 1] == u'O') {
+                const char16_t before = units[i - 2];
+                if (before == u' ' || (before >= u'\t' && before <= u'\r'))
+                    facts.handlerCandidate = true;
             }
-            return true;
-        };
-        switch (after.isEmpty() ? u'\0' : after.front().unicode()) {
-        case u'/':
-            marks |= (at(u"/HEAD") ? HeadEndMark : 0) | (at(u"/A") ? AEndMark : 0) |
-                     (at(u"/HTML>") ? HtmlEndMark : 0);
-            break;
-        case u'!':
-            marks |= (at(u"!--") ? CommentMark : 0) | (at(u"!A") ? AOpenMark : 0) | (at(u"!IMG") ? ImgMark : 0);
-            break;
-        case u'H':
-            marks |= HOpenMark | (at(u"HTML") ? HtmlOpenMark : 0) | (at(u"HEAD") ? HeadOpenMark : 0);
-            break;
-        case u'F': marks |= at(u"FRAME") ? FrameMark : 0; break;
-        case u'O': marks |= (at(u"OBJECT") ? ObjectMark : 0) | (at(u"OPTION") ? OptionMark : 0); break;
-        case u'I': marks |= (at(u"INPUT") ? InputMark : 0) | (at(u"IMG") ? ImgMark : 0); break;
-        case u'M': marks |= at(u"META") ? MetaMark : 0; break;
-        case u'T': marks |= at(u"TITLE") ? TitleMark : 0; break;
-        case u'S': marks |= (at(u"STYLE") ? StyleMark : 0) | (at(u"SCRIPT") ? ScriptMark : 0); break;
-        case u'B': marks |= at(u"BODY") ? BodyMark : 0; break;
-        case u'A': marks |= AOpenMark; break;
-        default: break;
+        } else if (c == u'R') {
+            if (i >= 4 && units[i - 4] == u'C' && units[i - 3] == u'O' && units[i - 2] == u'L' && units[i - 1] == u'O')
+                facts.colour = true;
+        } else if (c == u'E') {
+            if (i >= 7 && upper.sliced(i - 7, 7) == u"LANGUAG")
+                facts.language = true;
         }
     }
-    return marks;
+    return facts;
+}
+
+// Where the unit next stands in the page at or after from, the search's last
+// answer kept: every search of one kind goes forward through the page, and an
+// answer stays true for any later start up to the place found (or anywhere
+// after a failed search), so no stretch of the page is searched twice.
+template <typename KeptSearch>
+qsizetype FindKept(KeptSearch& search, QStringView page, char16_t unit, qsizetype from)
+{
+    if (search.from >= 0 && from >= search.from && (search.at < 0 || from <= search.at))
+        return search.at;
+    search.from = from;
+    search.at = CaseFold::IndexOfUnit(page, unit, from);
+    return search.at;
+}
+
+// Where "-->" first stands at or after from: at each ">" the two units before it are read.
+qsizetype IndexOfCommentEnd(QStringView text, qsizetype from)
+{
+    for (qsizetype close = CaseFold::IndexOfUnit(text, u'>', from + 2); close >= 0;
+         close = CaseFold::IndexOfUnit(text, u'>', close + 1)) {
+        if (text[close - 1] == u'-' && text[close - 2] == u'-')
+            return close - 2;
+    }
+    return -1;
 }
 
 // Where an attribute name stands in an upper-cased tag: its first "NAME="
@@ -121,15 +178,33 @@ struct NamedAt {
 };
 NamedAt FirstNamed(QStringView upper, QStringView name)
 {
+    // Each "=" of the tag is read once, in order: the names just before it
+    // decide, and attribute values rarely hold one.
     NamedAt spacedAt;
-    for (qsizetype at = upper.indexOf(name); at >= 0; at = upper.indexOf(name, at + 1)) {
-        const QStringView after = upper.sliced(at + name.size());
-        if (after.startsWith(u'='))
-            return {at, false};
-        if (spacedAt.at < 0 && after.startsWith(u" ="))
-            spacedAt = {at, true};
+    const qsizetype n = name.size();
+    for (qsizetype eq = CaseFold::IndexOfUnit(upper, u'=', n); eq >= 0; eq = CaseFold::IndexOfUnit(upper, u'=', eq + 1)) {
+        if (upper.sliced(eq - n, n) == name)
+            return {eq - n, false};
+        if (spacedAt.at < 0 && eq > n && upper[eq - 1] == u' ' && upper.sliced(eq - n - 1, n) == name)
+            spacedAt = {eq - n - 1, true};
     }
     return spacedAt;
+}
+
+// Where a link's address starts past its scheme: the first "HTTP://" at or
+// after from, else the first "MAILTO:"; -1 when neither. Each ":" is read
+// once, with the letters before it.
+qsizetype SchemeAt(QStringView upper, qsizetype from)
+{
+    qsizetype mailto = -1;
+    for (qsizetype colon = CaseFold::IndexOfUnit(upper, u':', from); colon >= 0;
+         colon = CaseFold::IndexOfUnit(upper, u':', colon + 1)) {
+        if (colon - 4 >= from && upper.sliced(colon - 4).startsWith(u"HTTP://"))
+            return colon - 4;
+        if (mailto < 0 && colon - 6 >= from && upper.sliced(colon - 6, 6) == u"MAILTO")
+            mailto = colon - 6;
+    }
+    return mailto;
 }
 
 // The text without the blanks at its ends.
@@ -171,6 +246,9 @@ qsizetype CCriticAnalyzer::FindInPage(qint32 slot, QLatin1StringView text, qsize
     // failed search), so no stretch of the page is searched twice.
     static_assert(PageSearchSlots == sizeof(m_pageSearches) / sizeof(m_pageSearches[0]));
     PageSearch& search = m_pageSearches[slot];
+    // A unit that is no letter is only upper-cased from itself.
+    if (text.size() == 1 && !(text.front() >= 'A' && text.front() <= 'Z'))
+        return FindKept(search, m_sPageText, char16_t(text.front().unicode()), from);
     if (search.from >= 0 && from >= search.from && (search.at < 0 || from <= search.at))
         return search.at;
     search.from = from;
@@ -180,19 +258,21 @@ qsizetype CCriticAnalyzer::FindInPage(qint32 slot, QLatin1StringView text, qsize
 
 bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
 {
-    const qsizetype length = std::min<qsizetype>(m_nPageLength, m_sPageText.size());
+    const QStringView page(m_sPageText);
+    const char16_t* const units = page.utf16();
+    const qsizetype length = std::min<qsizetype>(m_nPageLength, page.size());
     // Where a missing end marker is taken to be.
     const qsizetype fallback = length - 2;
     while (true) {
         if (m_nScanPos >= length - 1)
             return false;
         const qsizetype at = m_nScanPos - 1;
-        const qsizetype open = FindInPage(OpenSlot, QLatin1StringView("<"), at);
+        const qsizetype open = FindKept(m_pageSearches[OpenSlot], page, u'<', at);
         qsizetype end = 0;
         qsizetype cutTo = 0; // the last unit of the chunk
         if (open != at) {
             if (open < 0) {
-                end = FindInPage(CloseSlot, QLatin1StringView(">"), at + 1);
+                end = FindKept(m_pageSearches[CloseSlot], page, u'>', at + 1);
                 if (end < 0)
                     end = fallback;
             } else {
@@ -200,22 +280,21 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
             }
             cutTo = end;
             m_nScanPos = qint32(end + 2);
-        } else if (at + 1 < m_sPageText.size() && m_sPageText.at(at + 1) == u'%') {
-            end = m_sPageText.indexOf(QLatin1StringView("%>"), at + 2);
+        } else if (at + 1 < page.size() && units[at + 1] == u'%') {
+            end = page.indexOf(QLatin1StringView("%>"), at + 2);
             m_nScanPos = qint32((end < 0 ? fallback : end) + 3);
             continue;
-        } else if (at + 3 < m_sPageText.size() && m_sPageText.at(at + 1) == u'!' && m_sPageText.at(at + 2) == u'-' &&
-                   m_sPageText.at(at + 3) == u'-') {
-            end = m_sPageText.indexOf(QLatin1StringView("-->"), at + 4);
+        } else if (at + 3 < page.size() && units[at + 1] == u'!' && units[at + 2] == u'-' && units[at + 3] == u'-') {
+            end = IndexOfCommentEnd(page, at + 4);
             if (end < 0)
                 end = fallback;
             m_nScanPos = qint32(end + 4);
-            const QStringView after = QStringView(m_sPageText).mid(at + 4);
+            const QStringView after = page.sliced(at + 4);
             if (after.startsWith(u" #include") || after.startsWith(u"#include"))
                 continue;
             cutTo = std::min(end + 2, length - 1);
         } else {
-            end = FindInPage(CloseSlot, QLatin1StringView(">"), at + 1);
+            end = FindKept(m_pageSearches[CloseSlot], page, u'>', at + 1);
             if (end < 0)
                 end = fallback;
             cutTo = end;
@@ -223,7 +302,7 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
         }
         chunk.start = at;
         chunk.end = end;
-        chunk.text = TrimmedOfBlanks(QStringView(m_sPageText).mid(at, cutTo - at + 1));
+        chunk.text = TrimmedOfBlanks(page.mid(at, cutTo - at + 1));
         if (chunk.text.isEmpty())
             continue;
         // Only a chunk that starts at a "<" holds one.
@@ -245,19 +324,16 @@ void CCriticAnalyzer::Flush(CCriticDocument& doc)
     if (m_pendingRead)
         m_pending.Clear();
     m_pendingRead = false;
-    m_pendingHasTag = false;
 }
 
 void CCriticAnalyzer::CollectRun(CCriticDocument& doc, QStringView run)
 {
     m_sPendingText += run;
     m_sPendingText += u' ';
-    if (run.contains(u'<'))
-        m_pendingHasTag = true;
-    // Without a tag in the collected text and no background kept, the colour
-    // check has nothing to find: its reading waits until it can matter, and
-    // then reads on from where it stopped.
-    if (!m_pendingHasTag && !BackgroundKept())
+    // A text run holds no "<", so without a background kept the colour check
+    // has nothing to find: its reading waits until it can matter, and then
+    // reads on from where it stopped.
+    if (!BackgroundKept())
         return;
     m_pending.Read(m_sPendingText);
     m_pendingRead = true;
@@ -275,7 +351,6 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
         m_sHeadingEndTag.clear();
         m_pending.Clear();
         m_pendingRead = false;
-        m_pendingHasTag = false;
         for (PageSearch& search : m_pageSearches)
             search = {};
 
@@ -316,10 +391,16 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 continue;
             }
             const QString& u = chunk.upper;
-            const quint32 marks = TagMarks(u);
+            const TagFacts facts = ReadTag(u);
+            const quint32 marks = facts.marks;
             // An event handler of a tag (onclick=...) is script of the page.
-            if (doc.HasJScript == 0 && HasEventHandler(u))
+            if (doc.HasJScript == 0 && facts.handlerCandidate && HasEventHandler(u))
                 ++doc.HasJScript;
+            // Without a background kept, only a tag with a colour attribute can change the colours.
+            const auto checkColours = [&] {
+                if (facts.colour || BackgroundKept())
+                    checkforbgcolor(doc, u);
+            };
             if (marks & HtmlOpenMark) {
                 doc.HasHtmlTag = true;
             } else if (marks & HeadEndMark) {
@@ -354,11 +435,11 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 ++doc.HasControls;
             } else if (marks & InputMark) {
                 Flush(doc);
-                checkforbgcolor(doc, u);
+                checkColours();
                 ScanHiddenInput(doc, chunk);
             } else if (marks & OptionMark) {
                 Flush(doc);
-                checkforbgcolor(doc, u);
+                checkColours();
                 ScanOption(doc, chunk);
             } else if (marks & MetaMark) {
                 Flush(doc);
@@ -367,18 +448,18 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 Flush(doc);
                 ScanTitle(doc);
             } else if (marks & StyleMark) {
-                checkforbgcolor(doc, u);
+                checkColours();
                 const qsizetype end = FindInPage(StyleEndSlot, QLatin1StringView("</STYLE"), m_nScanPos - 1);
                 if (end >= 0)
                     m_nScanPos = qint32(end + 9);
             } else if (marks & ScriptMark) {
-                checkforbgcolor(doc, u);
+                checkColours();
                 ScanScript(doc, chunk);
             } else if (marks & BodyMark) {
                 doc.HasBodyTag = true;
                 Scan.m_bInHead = false;
                 Scan.m_bInBody = true;
-                checkforbgcolor(doc, u);
+                checkColours();
             } else if (marks & AOpenMark) {
                 ScanAnchor(doc, chunk);
             } else if (marks & AEndMark) {
@@ -388,13 +469,13 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 m_bInAnchor = false;
             } else if (marks & ImgMark) {
                 ScanAlt(doc, chunk);
-            } else if (CaseFold::IndexOfUpper(u, QLatin1StringView("LANGUAGE")) >= 0 &&
+            } else if (facts.language &&
                        (QStringView(u).contains(u"LANGUAGE=") || QStringView(u).contains(u"LANGUAGE ="))) {
                 ScanLanguage(doc, chunk);
             } else {
                 endOfPage = (marks & HtmlEndMark) != 0;
                 if (!endOfPage)
-                    checkforbgcolor(doc, u);
+                    checkColours();
             }
             if (ScanCancelled()) {
                 cancelled = true;
@@ -418,7 +499,8 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
 
 void CCriticAnalyzer::ScanComment(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const qsizetype open = chunk.upper.indexOf(QLatin1StringView("<!--"));
+    const qsizetype open =
+        chunk.upper.startsWith(QLatin1StringView("<!--")) ? 0 : chunk.upper.indexOf(QLatin1StringView("<!--"));
     if (open > 0) {
         m_sPendingText += chunk.text.left(open);
         m_sPendingText += u' ';
@@ -429,23 +511,29 @@ void CCriticAnalyzer::ScanComment(CCriticDocument& doc, const ScanChunk& chunk)
     if (m_bInHeading)
         Scan.m_bHeadingText = false;
     Scan.m_bInComment = true;
-    const qsizetype close = chunk.text.indexOf(QLatin1StringView("-->"), open + 4);
+    const qsizetype close = IndexOfCommentEnd(chunk.text, open + 4);
     if (close >= 0)
-        ParseString(doc, ModAnalyzer::TrimSpaces(QStringView(chunk.text).mid(open + 4, close - open - 4)), 0, false);
+        ParseString(doc, TrimmedOfBlanks(chunk.text.mid(open + 4, close - open - 4)).toString(), 0, false);
     Scan.m_bInComment = false;
 }
 
 void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    QString upper = chunk.upper;
-    upper.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
-    const qsizetype after = upper.indexOf(QLatin1StringView("<H")) + 2;
+    // Line ends in the tag are read as blanks.
+    QString joined;
+    QStringView upper = chunk.upper;
+    if (upper.contains(u'\r')) {
+        joined = chunk.upper;
+        joined.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
+        upper = joined;
+    }
+    const qsizetype after = (upper.startsWith(u"<H") ? 0 : upper.indexOf(u"<H")) + 2;
     qsizetype end = upper.indexOf(u' ', after);
     if (end < 0)
         end = upper.indexOf(u'>', after);
     if (end < 0)
         end = upper.size();
-    const QString number = HeadingNumber(ModAnalyzer::TrimSpaces(QStringView(upper).mid(after, end - after)));
+    const QString number = HeadingNumber(TrimmedOfBlanks(upper.mid(after, end - after)));
     if (number.isEmpty())
         return;
     // A heading opened inside another hands the other's text over as it stands.
@@ -548,7 +636,7 @@ void CCriticAnalyzer::ScanTitle(CCriticDocument& doc)
     const qsizetype end = FindInPage(TitleEndSlot, QLatin1StringView("</TITLE"), from);
     if (end >= 0) {
         m_nScanPos = qint32(end + 9);
-        ParseString(doc, ModAnalyzer::TrimSpaces(QStringView(m_sPageText).mid(from, end - from)), 0, false);
+        ParseString(doc, TrimmedOfBlanks(QStringView(m_sPageText).mid(from, end - from)).toString(), 0, false);
     }
     Scan.m_bInTitle = false;
 }
@@ -589,10 +677,10 @@ void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanChunk& chunk)
 
 void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = chunk.upper;
+    const QStringView u = chunk.upper;
     if (m_bInHeading)
         Scan.m_bHeadingText = true;
-    const qsizetype tag = u.indexOf(QLatin1StringView("<A"));
+    const qsizetype tag = u.startsWith(u"<A") ? 0 : u.indexOf(u"<A");
     if (tag >= 0 && tag + 2 < u.size()) {
         const QChar next = u.at(tag + 2);
         if (next == u' ' || next == u'>' || next == u'\t' || next == u'\r' || next == u'\n')
@@ -605,9 +693,7 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
     if (start >= 0)
         start += href.spaced ? 6 : 5;
     if (start >= 0) {
-        qsizetype scheme = QStringView(u).indexOf(u"HTTP://", start);
-        if (scheme < 0)
-            scheme = QStringView(u).indexOf(u"MAILTO:", start);
+        const qsizetype scheme = SchemeAt(u, start);
         if (scheme >= 0)
             start = scheme + 7;
         if (start < u.size() && (u.at(start) == u'"' || u.at(start) == u'\''))
@@ -616,7 +702,7 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
         while (end < u.size() && u.at(end) != u'"' && u.at(end) != u'\'' && u.at(end) != u'>')
             ++end;
         Scan.m_bInUrl = true;
-        ParseString(doc, ModAnalyzer::TrimSpaces(QStringView(chunk.text).mid(start, end - start)), 0, false);
+        ParseString(doc, TrimmedOfBlanks(chunk.text.mid(start, end - start)).toString(), 0, false);
         Scan.m_bInUrl = false;
     }
     ScanAlt(doc, chunk);
@@ -624,25 +710,25 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
 
 void CCriticAnalyzer::ScanAlt(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = chunk.upper;
+    const QStringView u = chunk.upper;
     const qsizetype at = FirstNamed(u, u"ALT").at;
     if (at < 0)
         return;
-    QChar quote = u'"';
-    QChar other = u'\'';
-    qsizetype open = u.indexOf(quote, at);
+    char16_t quote = u'"';
+    char16_t other = u'\'';
+    qsizetype open = CaseFold::IndexOfUnit(u, quote, at);
     if (open < 0) {
         std::swap(quote, other);
-        open = u.indexOf(quote, at);
+        open = CaseFold::IndexOfUnit(u, quote, at);
     }
     if (open < 0)
         return;
     Scan.m_bInAlt = true;
-    qsizetype close = u.indexOf(quote, open + 1);
+    qsizetype close = CaseFold::IndexOfUnit(u, quote, open + 1);
     if (close < 0)
-        close = u.indexOf(other, open + 1);
+        close = CaseFold::IndexOfUnit(u, other, open + 1);
     if (close >= 0)
-        ParseString(doc, ModAnalyzer::TrimSpaces(QStringView(chunk.text).mid(open + 1, close - open - 1)), 0, false);
+        ParseString(doc, TrimmedOfBlanks(chunk.text.mid(open + 1, close - open - 1)).toString(), 0, false);
     Scan.m_bInAlt = false;
 }
 

@@ -39,6 +39,47 @@ TEST(CaseFold, LongTextsAgreeUnitForUnitWhereverTheirWideCharactersFall)
     }
 }
 
+TEST(CaseFold, SearchesFindWhatASearchOfTheUpperCasedTextFinds)
+{
+    // Each needle at every place of texts around the eight units screened at
+    // once, written in either case or with the dotless i and the long s that
+    // upper-case into ASCII, between fillers of ASCII, Latin-1 and other
+    // wide units; and searches starting before, at and past it.
+    const struct {
+        QString needle; // upper-cased
+        QString written;
+    } cases[] = {{QStringLiteral("LANGUAGE"), QStringLiteral("language")},
+                 {QStringLiteral("COLOR"), QStringLiteral("CoLoR")},
+                 {QStringLiteral("IS"), QStringLiteral("\u0131\u017f")},
+                 {QStringLiteral("</TITLE"), QStringLiteral("</tiTle")},
+                 {QStringLiteral(" TEXT="), QStringLiteral(" text=")},
+                 {QStringLiteral("<"), QStringLiteral("<")},
+                 {QStringLiteral("\u00c9T\u00c9"), QStringLiteral("\u00e9t\u00e9")}};
+    const QString fillers[] = {QStringLiteral("x"), QStringLiteral("\u00e9"), QStringLiteral("\u4e2d"),
+                               QStringLiteral("l")};
+    for (const auto& c : cases) {
+        for (const QString& filler : fillers) {
+            for (int length : {0, 7, 8, 9, 16, 25}) {
+                for (int at = 0; at <= length; ++at) {
+                    QString text = filler.repeated(length);
+                    text.insert(at, c.written);
+                    const QString upper = CaseFold::ToUpper(QStringView(text));
+                    for (qsizetype from : {qsizetype(0), qsizetype(at), qsizetype(at + 1)}) {
+                        ASSERT_EQ(CaseFold::IndexOfUpper(text, QStringView(c.needle), from), upper.indexOf(c.needle, from))
+                            << qPrintable(c.written) << ' ' << qPrintable(filler) << ' ' << length << ' ' << at << ' ' << from;
+                    }
+                }
+            }
+        }
+    }
+    for (int length : {1, 15, 16, 17, 40}) {
+        const QString text = QString(length - 1, u'a') + u'>';
+        EXPECT_EQ(CaseFold::IndexOfUnit(text, u'>', 0), length - 1) << length;
+        EXPECT_EQ(CaseFold::IndexOfUnit(text, u'<', 0), -1) << length;
+        EXPECT_EQ(CaseFold::IndexOfUnit(text, u'>', length), -1) << length;
+    }
+}
+
 TEST(CaseFold, TextsEqualWithoutRegardToCaseHashAlike)
 {
     // Pairs that Equal takes as one text, across the four-unit steps of the

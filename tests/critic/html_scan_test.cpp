@@ -102,6 +102,17 @@ TEST(HtmlScanTest, TagsAndRunsIntoAreasInHandOverOrder)
         {"https keeps its scheme, mailto loses it",
          QStringLiteral("<a href='https://secure.test/'>s</a><a href=\"mailto:me@x.test\">m</a></html>"),
          QStringLiteral("L=S/M@1,2 | U=HTTPS SECURE TEST/ME X TEST@1,2")},
+        {"an address's attribute is the first name followed by =, else the first spaced one",
+         QStringLiteral("<a data-href=\"/first/\" href=\"/second/\">l</a><a href =\"/spaced/\" title=\"x href=/late/\">m</a>"
+                        "<a href =\"/only spaced/\">n</a></html>"),
+         QStringLiteral("L=L/M/N@1,2,3 | U=FIRST/LATE/ONLY SPACED@1,2,3")},
+        {"an address starts past its first http://, else past its first mailto:",
+         QStringLiteral("<a href=\"/go?mailto:me@x.test&to=http://far.test/\">a</a><a href=\"/m?mailto:you@y.test\">b</a>"
+                        "<a title=\"http://title.test/\" href=\"/after/\">c</a></html>"),
+         QStringLiteral("L=A/B/C@1,2,3 | U=FAR TEST/YOU Y TEST/AFTER@1,2,3")},
+        {"an image's spaced text name, in single quotes",
+         QStringLiteral("<img src=a.gif alt ='one two'><img salt=\"s\" alt=\"t\"></html>"),
+         QStringLiteral("A=ONE TWO/S@1,3")},
         {"an image's text comes before the text around it",
          QStringLiteral("one <img src=a.gif alt=\" pic here \"> two</html>"),
          QStringLiteral("A=PIC HERE@1 | B=ONE TWO@3")},
