@@ -216,11 +216,16 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     if (!request.caFile.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.toLocal8Bit().constData());
 
-    transfers.insert(transfer->id, transfer);
+    // (The transfer may end, and go back to the pool, before Start returns.)
+    const qint64 id = transfer->id;
+    transfers.insert(id, transfer);
+    ++adding;
     const CURLMcode added = curl_multi_add_handle(multi, easy);
+    --adding;
+    if (added == CURLM_OK && timeoutNow)
+        RunNow();
     if (added != CURLM_OK) {
         // Finish from the event loop, never inside Start.
-        const qint64 id = transfer->id;
         QTimer::singleShot(0, q, [this, id] {
             if (Transfer* t = transfers.value(id)) {
                 endings.push_back(Conclude(t, CURLE_FAILED_INIT));
@@ -228,7 +233,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
             }
         });
     }
-    return transfer->id;
+    return id;
 }
 
 void HttpClient::Private::Abort(qint64 id)
@@ -434,7 +439,23 @@ void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
     }
 }
 
-void HttpClient::Private::CollectFinished()
+void HttpClient::Private::RunNow()
+{
+    // libcurl acts on the transfer just added at once (on a kept connection it
+    // sends the request), here rather than after a round of the event loop
+    // through a timer. Should that end a transfer or bring data (nothing is
+    // told inside Start), the event loop tells it.
+    timeoutNow = false;
+    const size_t ended = endings.size();
+    const qsizetype progressed = progressDue.size();
+    int running = 0;
+    curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    TakeFinished();
+    if ((endings.size() > ended || progressDue.size() > progressed) && !tellTimer->isActive())
+        tellTimer->start(0);
+}
+
+void HttpClient::Private::TakeFinished()
 {
     // Take every finished transfer out of libcurl first; events are raised afterwards,
     // outside libcurl, so that a handler may start or abort requests.
@@ -452,6 +473,11 @@ void HttpClient::Private::CollectFinished()
         curl_multi_remove_handle(multi, transfer->easy);
         endings.push_back(Conclude(transfer, code));
     }
+}
+
+void HttpClient::Private::CollectFinished()
+{
+    TakeFinished();
     if (progressDue.isEmpty() && endings.empty())
         return;
     const QPointer<HttpClient> guard(q);

@@ -101,6 +101,9 @@ public:
         nowTimer = new QTimer(q);
         nowTimer->setSingleShot(true);
         QObject::connect(nowTimer, &QTimer::timeout, q, [this] { SocketAction(CURL_SOCKET_TIMEOUT, 0); });
+        tellTimer = new QTimer(q);
+        tellTimer->setSingleShot(true);
+        QObject::connect(tellTimer, &QTimer::timeout, q, [this] { CollectFinished(); });
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::SocketCallback);
         curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
         curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Private::TimerCallback);
@@ -151,6 +154,10 @@ public:
     // told, or being told.
     QList<qint64> Unended() const;
     void SocketAction(curl_socket_t fd, int events);
+    // Acts on libcurl's "now" for a transfer just added.
+    void RunNow();
+    // Takes the transfers libcurl finished out of it, into "endings".
+    void TakeFinished();
     void CollectFinished();
     void AnnounceProgress();
     // Takes the transfer out of the client (libcurl has let it go) and answers its end.
@@ -190,10 +197,12 @@ public:
     // libcurl's time-out: "timer" is due when libcurl's time-out of some
     // length is, or earlier (libcurl asks again when it fires early);
     // "nowTimer" runs while libcurl's last word was "now". A time-out of "now"
-    // comes with every transfer added and is mostly acted on before the event
-    // loop runs again, so the timer of the others stays as it was.
+    // comes with every transfer added and is acted on by Start itself, so the
+    // timer of the others stays as it was. "tellTimer" runs while what libcurl
+    // did inside Start (an end, data) waits to be told.
     QTimer* timer = nullptr;
     QTimer* nowTimer = nullptr;
+    QTimer* tellTimer = nullptr;
     QHash<qint64, Transfer*> transfers;
     QHash<curl_socket_t, SocketWatch*> sockets;
     // The connection sockets libcurl opened through OpenSocketCallback and has not
@@ -206,6 +215,8 @@ public:
     qint64 timerDueMs = -1;
     // libcurl's last word on its timer was "now" (a transfer was just added).
     bool timeoutNow = false;
+    // Start is adding a transfer to libcurl (and acts on its "now" itself).
+    int adding = 0;
     // The transfers whose progress (and first data) is not announced yet, in
     // the order they got it: most calls into libcurl bring data to none.
     QVarLengthArray<qint64, 16> progressDue;

@@ -146,6 +146,9 @@ void HttpClient::Private::SetTimer(long timeoutMs)
 {
     timeoutNow = timeoutMs == 0;
     if (timeoutMs == 0) {
+        // (A transfer being added is acted on by Start itself.)
+        if (adding > 0)
+            return;
         if (!nowTimer->isActive())
             nowTimer->start(0);
         return;

@@ -565,9 +565,9 @@ TEST_F(HttpClientTest, AHandlerMayAbortEverythingFromInsideTheFirstOfSeveralFail
         refused.timeoutMs = 10000;
         for (int i = 0; i < 6; ++i)
             ids.append(client->Start(refused, &notify));
-        // The connections are made; the refusals are all there by the time the
-        // client looks again, as several failed look-ups are after a busy moment.
-        QCoreApplication::processEvents();
+        // The connections are made (each Start begins its own); the refusals
+        // are all there by the time the client looks again, as several failed
+        // look-ups are after a busy moment.
         QThread::msleep(300);
         QElapsedTimer waited;
         waited.start();
