@@ -216,6 +216,7 @@ private:
     QStringList m_asSearchWords;
     mutable QStringList m_upperSearchWordsOf; // the search words m_upperSearchWords was made of
     mutable QStringList m_upperSearchWords;   // those not empty, upper-cased
+    mutable bool m_searchWordHoldsBreak = false; // one of them holds a line break
     QStringList m_asNoiseWords;
     bool m_noiseWordsRead = false;
     QString m_sSearchPhrase;

@@ -5,7 +5,7 @@
 #include "critic/critic_analyzer.h"
 #include "critic/markup_text.h"
 
-#include <vector>
+#include <array>
 
 namespace {
 
@@ -17,31 +17,97 @@ bool IsNoiseWordCharacter(QChar c)
 
 // Characters that always become a blank in a text run; the apostrophe and
 // the hyphen are decided by their neighbours.
-bool IsRunSeparator(ushort c)
+constexpr bool IsRunSeparator(ushort c)
 {
     return (c <= 38 && c != 32) || (c >= 40 && c <= 44) || c == 46 || c == 47 || (c >= 58 && c <= 64) ||
            (c >= 91 && c <= 96) || (c >= 123 && c <= 191) || (c >= 8211 && c <= 8260) ||
            (c >= 8453 && c <= 9835);
 }
 
-// Where the search word (upper-cased) next stands in the text upper-cased,
-// as the series of its places found one after another, each search starting
-// past the word found last.
-struct WordPlaces {
-    QStringView upperWord;
-    qsizetype at;
+// How the normalisation treats a unit below 256: kept (0), a blank (1),
+// decided by its neighbours (2: the apostrophe and the hyphen). The blank
+// itself counts as one, which it stays.
+constexpr quint8 KeptUnit = 0;
+constexpr quint8 BlankUnit = 1;
+constexpr quint8 NeighbourUnit = 2;
+constexpr std::array<quint8, 256> LatinUnitKinds = [] {
+    std::array<quint8, 256> kinds{};
+    for (ushort c = 0; c < 256; ++c)
+        kinds[c] = (c == 39 || c == 45) ? NeighbourUnit : (c == 32 || IsRunSeparator(c)) ? BlankUnit : KeptUnit;
+    return kinds;
+}();
 
-    // The place at or after i, if the series has one.
-    qsizetype NextFrom(QStringView text, qsizetype i)
+// The places of the search words (upper-cased) in a text read upper-cased,
+// in one pass: each word's places are those a search for it finds one after
+// another, each search starting past the word found last.
+class WordPlaces {
+public:
+    WordPlaces(QStringView text, const QStringList& upperWords) : m_text(text)
     {
-        while (at >= 0 && at < i)
-            at = CaseFold::IndexOfUpper(text, upperWord, at + upperWord.size());
-        return at;
+        for (const QString& word : upperWords) {
+            if (m_count == MaxWords)
+                break;
+            const char16_t* const units = reinterpret_cast<const char16_t*>(word.constData());
+            const char16_t first = units[0];
+            m_words[m_count++] = {units, word.size(), 0};
+            if (first < 0x80)
+                m_asciiFirst[first >> 6] |= quint64(1) << (first & 63);
+        }
     }
-};
 
-// At most as many as a phrase has words.
-constexpr qsizetype MaxSearchWords = 51;
+    // The first place of any word at or after from (-1 when there is none
+    // left) and the length of the longest word there. Asked with from never
+    // going back.
+    qsizetype NextFrom(qsizetype from, qsizetype& length)
+    {
+        const qsizetype size = m_text.size();
+        const char16_t* const units = m_text.utf16();
+        for (; m_at < size; ++m_at) {
+            const char16_t unit = units[m_at];
+            char16_t upper;
+            if (unit < 0x80) {
+                upper = (unit >= u'a' && unit <= u'z') ? char16_t(unit - 0x20) : unit;
+                if (!(m_asciiFirst[upper >> 6] & (quint64(1) << (upper & 63))))
+                    continue;
+            } else {
+                upper = QChar::toUpper(unit);
+            }
+            qsizetype longest = 0;
+            bool placed = false;
+            for (qsizetype w = 0; w < m_count; ++w) {
+                Word& word = m_words[w];
+                if (word.units[0] != upper || m_at < word.blockedUntil || m_at + word.size > size)
+                    continue;
+                qsizetype k = 1;
+                while (k < word.size && CaseFold::UpperUnit(units[m_at + k]) == word.units[k])
+                    ++k;
+                if (k < word.size)
+                    continue;
+                word.blockedUntil = m_at + word.size;
+                longest = std::max(longest, word.size);
+                placed = true;
+            }
+            if (placed && m_at >= from) {
+                length = longest;
+                return m_at++;
+            }
+        }
+        return -1;
+    }
+
+private:
+    static constexpr qsizetype MaxWords = 51; // as many as a phrase has words
+    struct Word {
+        const char16_t* units;
+        qsizetype size;
+        qsizetype blockedUntil; // where the word's last place ends
+    };
+    QStringView m_text;
+    Word m_words[MaxWords];
+    qsizetype m_count = 0;
+    quint64 m_asciiFirst[2] = {0, 0}; // the plain ASCII first units of the words
+    qsizetype m_at = 0;               // the next unit to look at
+};
 
 } // namespace
 
@@ -68,30 +134,16 @@ void CCriticAnalyzer::PreProcessInto(QStringView input, QString& out) const
     if (m_upperSearchWordsOf != m_asSearchWords) {
         m_upperSearchWordsOf = m_asSearchWords;
         m_upperSearchWords.clear();
+        m_searchWordHoldsBreak = false;
         for (const QString& word : m_asSearchWords) {
             if (!word.isEmpty())
                 m_upperSearchWords << CaseFold::ToUpper(QStringView(word));
+            m_searchWordHoldsBreak = m_searchWordHoldsBreak || word.contains(u'\r') || word.contains(u'\n');
         }
     }
-    // Left uninitialised: only the first wordCount are used.
-    alignas(WordPlaces) unsigned char storage[sizeof(WordPlaces) * MaxSearchWords];
-    WordPlaces* const words = reinterpret_cast<WordPlaces*>(storage);
-    qsizetype wordCount = 0;
-    for (const QString& upperWord : std::as_const(m_upperSearchWords)) {
-        if (wordCount == MaxSearchWords)
-            break;
-        new (&words[wordCount++]) WordPlaces{upperWord, CaseFold::IndexOfUpper(text, upperWord, 0)};
-    }
-    qsizetype nextPlace = -1; // the nearest place of any word not yet passed
-    const auto findNextPlace = [&](qsizetype i) {
-        nextPlace = -1;
-        for (qsizetype w = 0; w < wordCount; ++w) {
-            const qsizetype at = words[w].NextFrom(text, i);
-            if (at >= 0 && (nextPlace < 0 || at < nextPlace))
-                nextPlace = at;
-        }
-    };
-    findNextPlace(0);
+    WordPlaces places(text, m_upperSearchWords);
+    qsizetype placeLength = 0;
+    qsizetype nextPlace = places.NextFrom(0, placeLength); // the nearest place not yet passed
 
     // The text is written with its blanks collapsed as it goes: each run of
     // blanks is one, none at either end.
@@ -110,22 +162,23 @@ void CCriticAnalyzer::PreProcessInto(QStringView input, QString& out) const
             return;
         }
         if (i == nextPlace) {
-            qsizetype length = 0;
-            for (qsizetype w = 0; w < wordCount; ++w) {
-                if (words[w].at == i)
-                    length = std::max(length, words[w].upperWord.size());
-            }
+            const qsizetype length = placeLength;
             for (qsizetype k = i; k < std::min(size, i + length); ++k)
                 put(in[k]);
             // The unit after the word is written without a look for a place.
             i += length;
             if (i >= size)
                 break;
-            findNextPlace(i + 1);
+            nextPlace = places.NextFrom(i + 1, placeLength);
         }
         const char16_t c = in[i];
-        bool blank = IsRunSeparator(c);
-        if (c == 39 || c == 45) {
+        const quint8 kind = c < 256 ? LatinUnitKinds[c] : IsRunSeparator(c) ? BlankUnit : KeptUnit;
+        if (kind == KeptUnit) {
+            *end++ = c;
+            continue;
+        }
+        bool blank = true;
+        if (kind == NeighbourUnit) {
             const bool nextIsWord = i + 1 < size && in[i + 1] != u' ';
             const bool lastIsWord = end != begin && end[-1] != u' ';
             blank = !(nextIsWord && lastIsWord);

@@ -144,9 +144,8 @@ void CCriticAnalyzer::ParseString(CCriticDocument& doc, QStringView stringin, qi
     // A collapsed run without line breaks changes only for noise words and
     // small words. The normalisation leaves a line break only inside a
     // search word's place, so only a search word holding one can bring it.
-    const auto holdsBreak = [](const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); };
     if (!m_noiseWordsRead || !m_asNoiseWords.isEmpty() || (m_request && m_request->NoiseWordSize > 0) ||
-        (std::any_of(m_upperSearchWords.cbegin(), m_upperSearchWords.cend(), holdsBreak) && holdsBreak(run)))
+        (m_searchWordHoldsBreak && (run.contains(u'\r') || run.contains(u'\n'))))
         RemoveNoiseWords(doc, run, true);
     if (run.isEmpty() && !endOfDocument)
         return;
