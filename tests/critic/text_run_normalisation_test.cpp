@@ -39,6 +39,32 @@ TEST(TextRunNormalisationTest, MarkupAndPunctuationBecomeBlanks)
     AnalysisFlags::Reset();
 }
 
+TEST(TextRunNormalisationTest, SearchWordPlacesMeetAndFollowEachOther)
+{
+    // Each word's places are found one after another past the last; where
+    // two words stand at one place the longer is kept; the unit after a kept
+    // word is written as any other, even where a place of the word begins.
+    struct Case {
+        QStringList searchWords;
+        QString text;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("a.b"), QStringLiteral("b.c")}, QStringLiteral("a.b.c"), QStringLiteral("a.b c")},
+        {{QStringLiteral("b.c"), QStringLiteral("a.b")}, QStringLiteral("a.b.c"), QStringLiteral("a.b c")},
+        {{QStringLiteral("ab"), QStringLiteral("ab.c")}, QStringLiteral("ab.cd ab.x"), QStringLiteral("ab.cd ab x")},
+        {{QStringLiteral("a.")}, QStringLiteral("a.a."), QStringLiteral("a.a")},
+        {{QStringLiteral("aa.")}, QStringLiteral("aaa.aa."), QStringLiteral("aaa.aa")},
+        {{QStringLiteral("s.a")}, QStringLiteral("\u017f.a b"), QStringLiteral("\u017f.a b")},
+        {{QStringLiteral("a.b")}, QStringLiteral("x A.B"), QStringLiteral("x A.B")},
+    };
+    for (const Case& c : cases) {
+        CCriticAnalyzer analyzer;
+        analyzer.SetSearchWords(c.searchWords);
+        EXPECT_EQ(analyzer.PreProcess(c.text), c.expected) << c.text.toStdString();
+    }
+}
+
 TEST(TextRunNormalisationTest, NoiseWordsAndSmallWordsAreTakenOutAndCounted)
 {
     struct Case {
