@@ -68,18 +68,48 @@ QString SummaryDetailReport::KeywordBookmark(QLatin1String lead, const QString& 
     return bookmark;
 }
 
+namespace {
+
+// The keyword's room for its case mark, kept between the engine key and the keyword.
+constexpr qsizetype CaseMarkRoom = 2;
+
+// Ends a bookmark whose keyword (count units) was copied to after the room
+// left for its case mark at mark, from the letters it was told to hold
+// (URLModule::CaseMarkOf): the mark is written into the room, or without a
+// letter the keyword moves up over it and the text (begun at start with
+// lead units before the mark) loses the room.
+void PutCaseMark(QString& to, char16_t* mark, qsizetype count, bool capitals, bool smalls, qsizetype lead)
+{
+    const QLatin1String prefix = capitals && smalls ? QLatin1String("mc")
+                                 : capitals         ? QLatin1String("uc")
+                                 : smalls           ? QLatin1String("lc")
+                                                    : QLatin1String();
+    if (prefix.size() == CaseMarkRoom) {
+        PutLatin1(mark, prefix);
+        return;
+    }
+    std::memmove(mark, mark + CaseMarkRoom, static_cast<size_t>(count) * sizeof(char16_t));
+    to.truncate(lead + count);
+}
+
+bool IsAsciiLetterOrDigit(char16_t unit)
+{
+    return static_cast<char16_t>((unit | 0x20) - u'a') < 26 || static_cast<char16_t>(unit - u'0') < 10;
+}
+
+} // namespace
+
 void SummaryDetailReport::AppendKeywordBookmark(QString& to, QLatin1String lead, const QString& packName,
                                                 const QString& packKeyword)
 {
     // The keyword is copied behind room for its case mark, and the mark
-    // (URLModule::CaseMarkOf) is read from the letters as they go by.
-    constexpr qsizetype markRoom = 2;
+    // is read from the letters as they go by.
     const qsizetype start = to.size();
-    char16_t* at = GrowBy(to, lead.size() + packName.size() + markRoom + packKeyword.size());
+    char16_t* at = GrowBy(to, lead.size() + packName.size() + CaseMarkRoom + packKeyword.size());
     at = PutLatin1(at, lead);
     at = PutUnits(at, packName);
     char16_t* const mark = at;
-    at += markRoom;
+    at += CaseMarkRoom;
     const char16_t* const units = reinterpret_cast<const char16_t*>(packKeyword.constData());
     bool capitals = false;
     bool smalls = false;
@@ -89,17 +119,44 @@ void SummaryDetailReport::AppendKeywordBookmark(QString& to, QLatin1String lead,
         smalls |= static_cast<char16_t>(unit - u'a') < 26;
         at[i] = unit == u'"' ? u'\'' : unit;
     }
-    const QLatin1String prefix = capitals && smalls ? QLatin1String("mc")
-                                 : capitals         ? QLatin1String("uc")
-                                 : smalls           ? QLatin1String("lc")
-                                                    : QLatin1String();
-    if (prefix.size() == markRoom) {
-        PutLatin1(mark, prefix);
-        return;
+    PutCaseMark(to, mark, packKeyword.size(), capitals, smalls, start + lead.size() + packName.size());
+}
+
+void SummaryDetailReport::AppendKeywordKeyBookmark(QString& to, QLatin1String lead, const QString& packName,
+                                                   QStringView keyword, QString& key)
+{
+    // Most keywords are ASCII letters and digits with single blanks between
+    // them: their key is the keyword with each blank "_", made here as it is
+    // copied into the bookmark. Any other keyword has its key made first.
+    const qsizetype size = keyword.size();
+    const char16_t* const units = keyword.utf16();
+    if (size > 0 && IsAsciiLetterOrDigit(units[0]) && IsAsciiLetterOrDigit(units[size - 1])) {
+        const qsizetype start = to.size();
+        char16_t* at = GrowBy(to, lead.size() + packName.size() + CaseMarkRoom + size);
+        at = PutLatin1(at, lead);
+        at = PutUnits(at, packName);
+        char16_t* const mark = at;
+        at += CaseMarkRoom;
+        bool capitals = false;
+        bool smalls = false;
+        bool other = false;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t unit = units[i];
+            const bool capital = static_cast<char16_t>(unit - u'A') < 26;
+            const bool small = static_cast<char16_t>(unit - u'a') < 26;
+            capitals |= capital;
+            smalls |= small;
+            other |= !capital && !small && static_cast<char16_t>(unit - u'0') >= 10 && unit != u' ';
+            at[i] = unit == u' ' ? u'_' : unit;
+        }
+        if (!other) {
+            PutCaseMark(to, mark, size, capitals, smalls, start + lead.size() + packName.size());
+            return;
+        }
+        to.truncate(start);
     }
-    // No letter to tell a case by: the keyword moves up over the room.
-    std::memmove(mark, at, static_cast<size_t>(packKeyword.size()) * sizeof(char16_t));
-    to.truncate(start + lead.size() + packName.size() + packKeyword.size());
+    CommonProcs::KeywordKeyInto(key, keyword);
+    AppendKeywordBookmark(to, lead, packName, key);
 }
 
 QString SummaryDetailReport::AddCasePrefix(const QString& text)

@@ -44,8 +44,8 @@ inline void PrefetchText(const QString& text)
 }
 
 // The searches of a run lie apart in memory: a pass over them has the
-// processor fetch the search this far on (its engine name and keyword) and the
-// keyword's text of the search half as far on.
+// processor fetch the search this far on (its engine name, keyword and
+// refusal) and the keyword's text of the search half as far on.
 constexpr qint32 SearchesAhead = 16;
 
 inline void PrefetchSearch(const EngineCollection::const_iterator all, qint32 i, qint32 count)
@@ -54,6 +54,7 @@ inline void PrefetchSearch(const EngineCollection::const_iterator all, qint32 i,
         const EngineClass* const search = all[i + SearchesAhead].get();
         Prefetch(reinterpret_cast<quintptr>(&search->EngineName()));
         Prefetch(reinterpret_cast<quintptr>(&search->Keyword()));
+        Prefetch(reinterpret_cast<quintptr>(&search->Refusal()));
     }
     if (i + SearchesAhead / 2 < count)
         PrefetchText(all[i + SearchesAhead / 2]->Keyword());

@@ -231,8 +231,7 @@ void SummaryDetailReport::KeywordJumpList(const Node& node, ReportOutput& out)
             ReportRow& row = reused->Row();
             SetBorrowedText(row, 0, search->Keyword());
             SetMadeText(row, 1, [&search, &key](QString& text) {
-                CommonProcs::KeywordKeyInto(key, search->Keyword());
-                AppendKeywordBookmark(text, QLatin1String("#KEY"), search->PackName(), key);
+                AppendKeywordKeyBookmark(text, QLatin1String("#KEY"), search->PackName(), search->Keyword(), key);
             });
             reused->Walk(node, out);
             if (CancelRequested())
@@ -749,9 +748,11 @@ QString SummaryDetailReport::EngineRefusals(const QString& engine)
     for (const SearchRun& run : SearchRuns()) {
         if (!SameName(run.engine, engine))
             continue;
+        searches += run.count;
+        if (!run.refusals)
+            continue;
         for (qint32 i = run.first; i < run.first + run.count; ++i) {
             const EngineClass& search = *all[i];
-            ++searches;
             if (search.Refusal().isEmpty() || IsSearchSuccessful(search))
                 continue;
             ++refused;

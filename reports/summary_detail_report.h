@@ -94,6 +94,10 @@ public:
     // KeywordBookmark appended to the text.
     static void AppendKeywordBookmark(QString& to, QLatin1String lead, const QString& packName,
                                       const QString& packKeyword);
+    // AppendKeywordBookmark of the keyword's key (CommonProcs::KeywordKeyInto),
+    // made as the keyword is copied where it can be, else in key.
+    static void AppendKeywordKeyBookmark(QString& to, QLatin1String lead, const QString& packName,
+                                         QStringView keyword, QString& key);
     // The link to a search's saved result page appended to the text: the
     // file's name with ".htm" (the pages stand beside the report), or ".htm"
     // alone without the mission.
@@ -183,6 +187,10 @@ private:
         qint32 first;
         qint32 count;
         bool keywordless;
+        // Whether a search of the run was refused by its engine (has a
+        // Refusal), read as the runs are made: a block that counts refusals
+        // visits only the searches of such runs.
+        bool refusals;
     };
     const std::vector<SearchRun>& SearchRuns();
     bool IsSearchSuccessful(const EngineClass& search) const;

@@ -56,14 +56,17 @@ const std::vector<SummaryDetailReport::SearchRun>& SummaryDetailReport::SearchRu
             const EngineClass& search = *all[i];
             const QString& engine = search.EngineName();
             const bool keywordless = search.Keyword().isEmpty();
+            const bool refused = !search.Refusal().isEmpty();
             // Searches of one engine mostly share one text of its name.
-            const SearchRun* last = m_searchRuns->empty() ? nullptr : &m_searchRuns->back();
+            SearchRun* last = m_searchRuns->empty() ? nullptr : &m_searchRuns->back();
             if (last && last->keywordless == keywordless &&
                 ((last->engine.constData() == engine.constData() && last->engine.size() == engine.size()) ||
-                 last->engine == engine))
-                ++m_searchRuns->back().count;
-            else
-                m_searchRuns->push_back(SearchRun{engine, i, 1, keywordless});
+                 last->engine == engine)) {
+                ++last->count;
+                last->refusals = last->refusals || refused;
+            } else {
+                m_searchRuns->push_back(SearchRun{engine, i, 1, keywordless, refused});
+            }
         }
     }
     return *m_searchRuns;

@@ -59,6 +59,36 @@ TEST(KeywordAnchorsTest, ABookmarkIsItsLeadEngineKeyAndAnchorText)
     }
 }
 
+// The bookmark of a keyword's key, made as the keyword is copied, reads as the
+// bookmark of the key made on its own, for keywords that take the quick way
+// (ASCII letters, digits, blanks between them) and for those that do not.
+TEST(KeywordAnchorsTest, AKeywordKeyBookmarkIsTheBookmarkOfItsKey)
+{
+    const QStringList keywords = {
+        QStringLiteral("blue widgets"),      QStringLiteral("Blue Widgets 2"), QStringLiteral("ABC"),
+        QStringLiteral("2024"),              QStringLiteral("x"),              QStringLiteral("a  b"),
+        QStringLiteral(" padded "),          QStringLiteral("tab\there"),      QStringLiteral("caf\u00e9 chairs"),
+        QStringLiteral("\u00e9t\u00e9"),     QStringLiteral("Tom & Jerry's"),  QStringLiteral("say \"hi\""),
+        QStringLiteral("@[`{"),              QStringLiteral("a@"),             QString(),
+    };
+    QString key;
+    QString reused = QStringLiteral("held before");
+    for (const QString& keyword : keywords) {
+        const QString expected =
+            SummaryDetailReport::KeywordBookmark(QLatin1String("#KEY"), QStringLiteral("Engine1"),
+                                                 CommonProcs::MakeKey(keyword, CommonProcs::KeywordMode));
+        QString made;
+        SummaryDetailReport::AppendKeywordKeyBookmark(made, QLatin1String("#KEY"), QStringLiteral("Engine1"), keyword,
+                                                      key);
+        EXPECT_EQ(made, expected) << qPrintable(keyword);
+        // Into a reused text that holds something, with its room kept.
+        reused.resize(4);
+        SummaryDetailReport::AppendKeywordKeyBookmark(reused, QLatin1String("#KEY"), QStringLiteral("Engine1"),
+                                                      keyword, key);
+        EXPECT_EQ(reused, QStringLiteral("held") + expected) << qPrintable(keyword);
+    }
+}
+
 // The other texts of a keyword row, made into a text that already holds
 // something, read as they did when each was made on its own.
 TEST(KeywordAnchorsTest, RowTextsAppendedReadAsMadeAlone)
