@@ -339,21 +339,19 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
 {
     const HttpRequest& request = transfer->request;
     QByteArray& lines = transfer->headerLines;
-    // The lines are written in one buffer of their full size, every character
-    // narrowed; should any not be ASCII, they are made again in UTF-8. (The
-    // buffer keeps the room of the handle's transfers before.)
-    lines.resize(0);
-    qsizetype bytes = 0;
-    for (const auto& header : request.headers) {
-        const qsizetype name = HttpHeaderText::Trimmed(QStringView(header.first)).size();
-        if (name > 0)
-            bytes += name + (header.second.isEmpty() ? 1 : 2 + header.second.size()) + 1;
-    }
-    qsizetype count = 0;
+    // The lines are written in one pass into a buffer of at least their size
+    // (it keeps its room for the handle's next transfers), every character
+    // narrowed; should any not be ASCII, they are made again in UTF-8. Each
+    // line ends with a 0, and the list has a node for each.
+    QVarLengthArray<qsizetype, 32> starts;
+    qsizetype most = 0;
+    for (const auto& header : request.headers)
+        most += header.first.size() + header.second.size() + 3;
     bool hasExpect = false;
-    if (bytes > 0) {
-        lines.resize(bytes);
-        char* to = lines.data();
+    if (most > 0) {
+        lines.resize(most);
+        char* const begin = lines.data();
+        char* to = begin;
         bool ascii = true;
         const auto narrow = [&](QStringView text) {
             ascii = HttpHeaderText::NarrowAscii(text, to) && ascii;
@@ -365,6 +363,7 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
                 continue;
             if (name.size() == 6 && name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
                 hasExpect = true;
+            starts.append(to - begin);
             narrow(name);
             if (header.second.isEmpty()) {
                 *to++ = ';';
@@ -374,14 +373,16 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
                 narrow(header.second);
             }
             *to++ = '\0';
-            ++count;
         }
+        lines.resize(to - begin);
         if (!ascii) {
-            lines.clear();
+            lines.resize(0);
+            starts.clear();
             for (const auto& header : request.headers) {
                 const QStringView name = HttpHeaderText::Trimmed(QStringView(header.first));
                 if (name.isEmpty())
                     continue;
+                starts.append(lines.size());
                 lines.append(name.toUtf8());
                 if (header.second.isEmpty())
                     lines.append(';');
@@ -390,25 +391,26 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer)
                 lines.append('\0');
             }
         }
+    } else {
+        lines.resize(0);
     }
     if (!hasExpect && !request.body.isEmpty()) {
+        starts.append(lines.size());
         lines.append("Expect:", 7).append('\0');
-        ++count;
     }
+    const qsizetype count = starts.size();
     if (count == 0)
         return;
     if (count > transfer->headerNodeRoom) {
         transfer->headerNodes = std::make_unique<curl_slist[]>(size_t(count));
         transfer->headerNodeRoom = count;
     }
-    const char* line = lines.constData();
+    curl_slist* const nodes = transfer->headerNodes.get();
     for (qsizetype i = 0; i < count; ++i) {
-        curl_slist& node = transfer->headerNodes[size_t(i)];
-        node.data = const_cast<char*>(line);
-        node.next = i + 1 < count ? &transfer->headerNodes[size_t(i + 1)] : nullptr;
-        line += std::strlen(line) + 1;
+        nodes[i].data = const_cast<char*>(lines.constData() + starts[i]);
+        nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
     }
-    transfer->headerList = &transfer->headerNodes[0];
+    transfer->headerList = &nodes[0];
 }
 
 bool HttpClient::Private::Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const
@@ -820,7 +822,9 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
             last = QString(text);
         return last;
     };
-    if (line.size() >= 5 && (line.data()[0] | 0x20) == 'h' && qstrnicmp(line.data(), "HTTP/", 5) == 0) {
+    const char* const at = line.data();
+    if (line.size() >= 5 && (at[0] | 0x20) == 'h' && (at[1] | 0x20) == 't' && (at[2] | 0x20) == 't'
+        && (at[3] | 0x20) == 'p' && at[4] == '/') {
         // A new answer: interim, redirect or final. Only the last one's headers stay.
         response.statusLine = kept(owner->lastStatusLine, line);
         response.statusCode = StatusCode(line);
