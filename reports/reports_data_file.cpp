@@ -992,10 +992,21 @@ bool CReportsDataFile::ReadRecord(CReportsResult& row)
         case EngineField:
         case KeywordField:
         case UrlField:
-        case DetailLinkField:
-            pending.texts[field] = DataStoreFile::DecodeText(QByteArray::fromRawData(value, valueLength));
+        case DetailLinkField: {
+            ReadText& last = m_lastReadTexts[field];
+            if (!last.Known || last.Bytes.size() != valueLength
+                || (valueLength > 0 && std::memcmp(last.Bytes.constData(), value, static_cast<size_t>(valueLength)) != 0)) {
+                last.Text = DataStoreFile::DecodeText(QByteArray::fromRawData(value, valueLength));
+                // The bytes are copied into the memory the last ones had.
+                last.Bytes.resize(valueLength);
+                if (valueLength > 0)
+                    std::memcpy(last.Bytes.data(), value, static_cast<size_t>(valueLength));
+                last.Known = true;
+            }
+            pending.texts[field] = last.Text;
             pending.set |= 1u << field;
             break;
+        }
         case PositionField:
         case PositionExcludingSponsoredField:
         case PageField:

@@ -173,4 +173,13 @@ private:
     QString m_lastDateText;
     QByteArray m_lastReadBytes;
     double m_lastReadDate = 0;
+    // The stored bytes and the text of each text field read last: records
+    // one after another mostly share an engine and a status, and a field
+    // stored as the one before takes its text without decoding it again.
+    struct ReadText {
+        QByteArray Bytes;
+        QString Text;
+        bool Known = false;
+    };
+    ReadText m_lastReadTexts[FieldCount];
 };

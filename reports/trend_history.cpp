@@ -169,7 +169,11 @@ TrendHistory TrendHistory::Read(const QString& path, const Settings& settings)
             continue;
         if (row.Position(0) < -2 && settings.includeSponsoredOption != 2)
             continue;
-        if (lastEngine < 0 || row.Engine() != lastEngineText) {
+        // The reader gives a record stored with the engine of the one before
+        // that record's very text.
+        const bool sameEngine = lastEngine >= 0 && row.Engine().constData() == lastEngineText.constData()
+                                && row.Engine().size() == lastEngineText.size();
+        if (!sameEngine && (lastEngine < 0 || row.Engine() != lastEngineText)) {
             QString engineName = row.Engine().trimmed();
             engineName = currentNames.value(engineName, engineName);
             qsizetype e = engineIndex.value(engineName, -1);

@@ -255,6 +255,44 @@ TEST_F(ReportsDataFileTest, TextsBeyondWindows1252ReadBackAsWritten)
     EXPECT_EQ(back.Url(), row->Url());
 }
 
+TEST_F(ReportsDataFileTest, EachRecordReadsItsOwnTextsWhereverTheyRepeatTheRecordBefore)
+{
+    // Texts as the record before stored them, of the same length but other
+    // units, back to an earlier one, empty, and beyond Windows-1252.
+    struct Texts {
+        const char16_t* engine;
+        const char16_t* keyword;
+        const char16_t* url;
+    };
+    const Texts records[] = {
+        {u"Alpha", u"blue widgets", u"http://a.example/"},  {u"Alpha", u"blue widgets", u"http://a.example/"},
+        {u"Alpha", u"blue widgetz", u"http://b.example/"},  {u"Betas", u"blue widgets", u"http://a.example/"},
+        {u"Alpha", u"", u"http://a.example/"},              {u"Alpha", u"Stra\u00dfe", u"http://\u043c.example/"},
+        {u"Alpha", u"Stra\u00dfe", u"http://\u043c.example/"}, {u"Alpha", u"Strasse", u"http://\u043d.example/"},
+    };
+    const QString path = PathIn("repeats.dat");
+    CReportsDataFile file;
+    ASSERT_TRUE(file.OpenDataFile(path));
+    for (const Texts& texts : records) {
+        auto row = SampleRow();
+        row->SetEngine(QString::fromUtf16(texts.engine));
+        row->SetKeyword(QString::fromUtf16(texts.keyword));
+        row->SetUrl(QString::fromUtf16(texts.url));
+        ASSERT_TRUE(file.WriteNextResult(row));
+    }
+    file.CloseDataFile();
+    ASSERT_TRUE(file.OpenDataFile(path));
+    CReportsResult back;
+    for (const Texts& texts : records) {
+        ASSERT_TRUE(file.GetNextResult(back));
+        EXPECT_EQ(back.Engine(), QString::fromUtf16(texts.engine));
+        EXPECT_EQ(back.Keyword(), QString::fromUtf16(texts.keyword));
+        EXPECT_EQ(back.Url(), QString::fromUtf16(texts.url));
+        EXPECT_EQ(back.StatusCode(), QStringLiteral("SUCCESS"));
+    }
+    EXPECT_FALSE(file.GetNextResult(back));
+}
+
 TEST_F(ReportsDataFileTest, AnotherMagicIsRefused)
 {
     const QByteArray good = File({SampleValues()});
