@@ -25,12 +25,10 @@ inline char16_t UpperUnit(char16_t unit)
     return QChar::toUpper(unit);
 }
 
-// The text with every code unit mapped to upper case, written over result
-// (whose room is reused when it is the only holder of its text).
-inline void ToUpper(QStringView text, QString& result)
+// The text with every code unit mapped to upper case, written to out (room
+// for the text's size).
+inline void ToUpperInto(QStringView text, char16_t* out)
 {
-    result.resize(text.size());
-    char16_t* out = reinterpret_cast<char16_t*>(result.data());
     const char16_t* in = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -53,6 +51,14 @@ inline void ToUpper(QStringView text, QString& result)
         out[i] = UpperUnit(in[i]);
 }
 
+// The text with every code unit mapped to upper case, written over result
+// (whose room is reused when it is the only holder of its text).
+inline void ToUpper(QStringView text, QString& result)
+{
+    result.resize(text.size());
+    ToUpperInto(text, reinterpret_cast<char16_t*>(result.data()));
+}
+
 // The text with every code unit mapped to upper case.
 inline QString ToUpper(QStringView text)
 {
@@ -73,19 +79,27 @@ inline QString ToUpper(const QString& text)
 }
 
 // Where the unit first stands in the text at or after from; -1 when nowhere.
-// The few units next to from are read one by one (markup's next "<" or ">"
-// is mostly near), the rest by the library's wide search.
+// Eight units are compared at once: markup's next "<" or ">" is mostly near,
+// where a call into the library's wide search costs more than the search.
 inline qsizetype IndexOfUnit(QStringView text, char16_t unit, qsizetype from)
 {
     const char16_t* const units = text.utf16();
     const qsizetype size = text.size();
-    from = std::max<qsizetype>(from, 0);
-    const qsizetype near = std::min(size, from + 16);
-    for (qsizetype i = from; i < near; ++i) {
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(unit));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
         if (units[i] == unit)
             return i;
     }
-    return near < size ? text.indexOf(QChar(unit), near) : -1;
+    return -1;
 }
 
 // The first position from i up to last (both included) whose unit may

@@ -157,7 +157,7 @@ public:
     // while the tag is open, and a text colour equal to the background in
     // force counts 1 on the document's HasHiddenText. Colours are compared as
     // written.
-    void checkforbgcolor(CCriticDocument& doc, const QString& strin);
+    void checkforbgcolor(CCriticDocument& doc, QStringView strin);
     // Some word of the text (its first, or one after a blank) begins with a
     // capital A to Z.
     static bool CheckforUCase(const QString& strin);
@@ -257,7 +257,7 @@ private:
     void ScanMeta(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanTitle(CCriticDocument& doc);
     // The tag at the end of the upper-cased chunk has an event-handler attribute (ONCLICK= ...).
-    static bool HasEventHandler(const QString& upper);
+    static bool HasEventHandler(QStringView upper);
     void ScanScript(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk);
     void ScanAlt(CCriticDocument& doc, const ScanChunk& chunk);

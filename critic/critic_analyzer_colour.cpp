@@ -3,7 +3,7 @@
 
 #include "core/case_fold.h"
 
-void CCriticAnalyzer::checkforbgcolor(CCriticDocument& doc, const QString& strin)
+void CCriticAnalyzer::checkforbgcolor(CCriticDocument& doc, QStringView strin)
 {
     // Without a background kept, only a text with a background colour (both
     // its names hold "COLOR") can change anything.

@@ -9,6 +9,10 @@
 
 #include <QRegularExpression>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The searches of the page whose last answer is kept.
@@ -78,15 +82,16 @@ constexpr quint32 AEndMark = 1u << 15;     // </A
 constexpr quint32 ImgMark = 1u << 16;      // <IMG or <!IMG
 constexpr quint32 HtmlEndMark = 1u << 17;  // </HTML>
 
-// What the scan reads of an upper-cased tag in one pass over its units: the
-// marks, read at each of its "<"; whether an "ON" after a blank of plain
-// ASCII follows its last "<" (an event handler may stand there); and
-// whether it holds "COLOR" (a colour attribute may).
+// What the scan reads of a tag as it upper-cases it: the marks, read at each
+// of its "<"; whether an event handler may stand in it (an "=" after "ON"
+// and letters, a blank before them: HasEventHandler decides); whether it
+// holds "BGCOLOR=" or "BACKGROUND-COLOR:" (a background may be set there);
+// and whether it holds "LANGUAGE=" or "LANGUAGE =".
 struct TagFacts {
     quint32 marks = 0;
     bool handlerCandidate = false;
-    bool colour = false;
-    bool language = false; // holds "LANGUAGE"
+    bool background = false;
+    bool language = false;
 };
 
 quint32 MarksAt(QStringView after)
@@ -115,32 +120,74 @@ quint32 MarksAt(QStringView after)
     }
 }
 
-TagFacts ReadTag(QStringView upper)
+// The upper-cased text ends at end with the text before.
+bool EndsWith(QStringView upper, qsizetype end, QStringView before)
 {
+    return end >= before.size() && upper.sliced(end - before.size(), before.size()) == before;
+}
+
+// An "=" at eq may end an event handler: letters before it (blanks between
+// them and it passed over, and any unit outside ASCII, which is no letter
+// but might be a blank) beginning with "ON" and more, a blank before those.
+bool HandlerShapeBefore(QStringView upper, qsizetype eq)
+{
+    qsizetype end = eq;
+    while (end > 0 && (upper[end - 1].unicode() == u' ' || (upper[end - 1].unicode() >= u'\t' && upper[end - 1].unicode() <= u'\r') ||
+                       upper[end - 1].unicode() >= 0x80))
+        --end;
+    qsizetype begin = end;
+    while (begin > 0 && upper[begin - 1].unicode() >= u'A' && upper[begin - 1].unicode() <= u'Z')
+        --begin;
+    if (end - begin < 3 || begin == 0 || upper[begin].unicode() != u'O' || upper[begin + 1].unicode() != u'N')
+        return false;
+    const char16_t blank = upper[begin - 1].unicode();
+    return blank == u' ' || (blank >= u'\t' && blank <= u'\r');
+}
+
+// The text upper-cased into room (grown as needed, never shrunk), with what
+// the scan reads of it: the units a fact hangs on ("<", "=", ":") are found
+// eight at a time and read where they stand.
+TagFacts UpperCased(QStringView text, QString& room, QStringView& upper)
+{
+    const qsizetype size = text.size();
+    if (room.size() < size)
+        room.resize(std::max(size, 2 * room.size()));
+    char16_t* const units = reinterpret_cast<char16_t*>(room.data());
+    CaseFold::ToUpperInto(text, units);
+    upper = QStringView(units, size);
     TagFacts facts;
-    const char16_t* const units = upper.utf16();
-    const qsizetype size = upper.size();
-    qsizetype lastOpen = -1;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = units[i];
-        if (c == u'<') {
-            lastOpen = i;
-            facts.handlerCandidate = false;
-            facts.marks |= MarksAt(upper.sliced(i + 1));
-        } else if (c == u'N') {
-            // "ON" with a blank before it, all after the last "<".
-            if (i - 2 >= lastOpen && lastOpen >= 0 && units[i - 1] == u'O') {
-                const char16_t before = units[i - 2];
-                if (before == u' ' || (before >= u'\t' && before <= u'\r'))
-                    facts.handlerCandidate = true;
-            }
-        } else if (c == u'R') {
-            if (i >= 4 && units[i - 4] == u'C' && units[i - 3] == u'O' && units[i - 2] == u'L' && units[i - 1] == u'O')
-                facts.colour = true;
-        } else if (c == u'E') {
-            if (i >= 7 && upper.sliced(i - 7, 7) == u"LANGUAG")
-                facts.language = true;
+    const auto read = [&](qsizetype at) {
+        switch (units[at]) {
+        case u'<': facts.marks |= MarksAt(upper.sliced(at + 1)); break;
+        case u'=':
+            facts.background = facts.background || EndsWith(upper, at, u"BGCOLOR");
+            facts.language = facts.language || EndsWith(upper, at, u"LANGUAGE") ||
+                             (at > 0 && units[at - 1] == u' ' && EndsWith(upper, at - 1, u"LANGUAGE"));
+            facts.handlerCandidate = facts.handlerCandidate || HandlerShapeBefore(upper, at);
+            break;
+        case u':': facts.background = facts.background || EndsWith(upper, at, u"BACKGROUND-COLOR"); break;
+        default: break;
         }
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi16(short(u'<'));
+    const __m128i equals = _mm_set1_epi16(short(u'='));
+    const __m128i colon = _mm_set1_epi16(short(u':'));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, equals)), _mm_cmpeq_epi16(v, colon))));
+        while (mask != 0) {
+            const int bit = __builtin_ctz(mask);
+            read(i + bit / 2);
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (units[i] == u'<' || units[i] == u'=' || units[i] == u':')
+            read(i);
     }
     return facts;
 }
@@ -229,8 +276,10 @@ struct CCriticAnalyzer::ScanChunk {
     qsizetype start = 0;
     qsizetype end = 0;
     QStringView text;
-    QString upper;
+    QStringView upper; // in room
+    QString room;
     bool isTag = false;
+    TagFacts facts; // of a tag
 };
 
 void CCriticAnalyzer::SetPageText(const QString& text)
@@ -308,9 +357,9 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
         // Only a chunk that starts at a "<" holds one.
         chunk.isTag = chunk.text.front() == u'<';
         if (chunk.isTag)
-            CaseFold::ToUpper(chunk.text, chunk.upper);
+            chunk.facts = UpperCased(chunk.text, chunk.room, chunk.upper);
         else
-            chunk.upper.resize(0); // its room is kept for the next tag
+            chunk.upper = {};
         return true;
     }
 }
@@ -375,7 +424,7 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
             if (!chunk.isTag) {
                 // A text run holds no "<": of the tests below only the language's can hold.
                 if (CaseFold::IndexOfUpper(chunk.text, QLatin1StringView("LANGUAGE")) >= 0) {
-                    CaseFold::ToUpper(chunk.text, chunk.upper);
+                    UpperCased(chunk.text, chunk.room, chunk.upper);
                     if (chunk.upper.contains(QLatin1StringView("LANGUAGE=")) ||
                         chunk.upper.contains(QLatin1StringView("LANGUAGE =")))
                         ScanLanguage(doc, chunk);
@@ -390,15 +439,15 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 }
                 continue;
             }
-            const QString& u = chunk.upper;
-            const TagFacts facts = ReadTag(u);
+            const QStringView u = chunk.upper;
+            const TagFacts& facts = chunk.facts;
             const quint32 marks = facts.marks;
             // An event handler of a tag (onclick=...) is script of the page.
             if (doc.HasJScript == 0 && facts.handlerCandidate && HasEventHandler(u))
                 ++doc.HasJScript;
-            // Without a background kept, only a tag with a colour attribute can change the colours.
+            // Without a background kept, only a tag that sets one can change the colours.
             const auto checkColours = [&] {
-                if (facts.colour || BackgroundKept())
+                if (facts.background || BackgroundKept())
                     checkforbgcolor(doc, u);
             };
             if (marks & HtmlOpenMark) {
@@ -513,7 +562,7 @@ void CCriticAnalyzer::ScanComment(CCriticDocument& doc, const ScanChunk& chunk)
     Scan.m_bInComment = true;
     const qsizetype close = IndexOfCommentEnd(chunk.text, open + 4);
     if (close >= 0)
-        ParseString(doc, TrimmedOfBlanks(chunk.text.mid(open + 4, close - open - 4)).toString(), 0, false);
+        ParseString(doc, TrimmedOfBlanks(chunk.text.mid(open + 4, close - open - 4)), 0, false);
     Scan.m_bInComment = false;
 }
 
@@ -523,7 +572,7 @@ void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanChunk& ch
     QString joined;
     QStringView upper = chunk.upper;
     if (upper.contains(u'\r')) {
-        joined = chunk.upper;
+        joined = chunk.upper.toString();
         joined.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
         upper = joined;
     }
@@ -544,7 +593,7 @@ void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanChunk& ch
 
 void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = chunk.upper;
+    const QStringView u = chunk.upper;
     qsizetype after = -1;
     for (const char* form : {"TYPE=HIDDEN", "TYPE = HIDDEN", "TYPE=\"HIDDEN\"", "TYPE = \"HIDDEN\""}) {
         const QLatin1StringView type(form);
@@ -567,13 +616,13 @@ void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chu
     if (close < 0)
         return;
     Scan.m_bInInputHidden = true;
-    ParseString(doc, chunk.text.mid(open + 1, close - open - 1).toString(), 0, false);
+    ParseString(doc, chunk.text.mid(open + 1, close - open - 1), 0, false);
     Scan.m_bInInputHidden = false;
 }
 
 void CCriticAnalyzer::ScanOption(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = chunk.upper;
+    const QStringView u = chunk.upper;
     qsizetype start = u.indexOf(QLatin1StringView("VALUE="), 7);
     if (start >= 0) {
         start += 6;
@@ -587,12 +636,12 @@ void CCriticAnalyzer::ScanOption(CCriticDocument& doc, const ScanChunk& chunk)
     const qsizetype close = u.indexOf(u'>', start);
     if (close < 0)
         return;
-    ParseString(doc, chunk.text.mid(start, close - start).toString(), 0, false);
+    ParseString(doc, chunk.text.mid(start, close - start), 0, false);
 }
 
 void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanChunk& chunk)
 {
-    const QString& u = chunk.upper;
+    const QStringView u = chunk.upper;
     auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
     if (has("\"DESCRIPTION\"") || has("'DESCRIPTION'") || has("NAME=DESCRIPTION")) {
         Scan.m_bInMetaDescription = true;
@@ -636,12 +685,12 @@ void CCriticAnalyzer::ScanTitle(CCriticDocument& doc)
     const qsizetype end = FindInPage(TitleEndSlot, QLatin1StringView("</TITLE"), from);
     if (end >= 0) {
         m_nScanPos = qint32(end + 9);
-        ParseString(doc, TrimmedOfBlanks(QStringView(m_sPageText).mid(from, end - from)).toString(), 0, false);
+        ParseString(doc, TrimmedOfBlanks(QStringView(m_sPageText).mid(from, end - from)), 0, false);
     }
     Scan.m_bInTitle = false;
 }
 
-bool CCriticAnalyzer::HasEventHandler(const QString& upper)
+bool CCriticAnalyzer::HasEventHandler(QStringView upper)
 {
     const qsizetype tag = upper.lastIndexOf(u'<');
     if (tag < 0)
@@ -665,7 +714,7 @@ void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanChunk& chunk)
     if (end < 0)
         return;
     m_nScanPos = qint32(end + 10);
-    const QString& u = chunk.upper;
+    const QStringView u = chunk.upper;
     auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
     // A script without a language of its own, or one loaded from a file, is
     // JavaScript, the language of scripts in pages; only VBScript is named.
@@ -702,7 +751,7 @@ void CCriticAnalyzer::ScanAnchor(CCriticDocument& doc, const ScanChunk& chunk)
         while (end < u.size() && u.at(end) != u'"' && u.at(end) != u'\'' && u.at(end) != u'>')
             ++end;
         Scan.m_bInUrl = true;
-        ParseString(doc, TrimmedOfBlanks(chunk.text.mid(start, end - start)).toString(), 0, false);
+        ParseString(doc, TrimmedOfBlanks(chunk.text.mid(start, end - start)), 0, false);
         Scan.m_bInUrl = false;
     }
     ScanAlt(doc, chunk);
@@ -728,7 +777,7 @@ void CCriticAnalyzer::ScanAlt(CCriticDocument& doc, const ScanChunk& chunk)
     if (close < 0)
         close = CaseFold::IndexOfUnit(u, other, open + 1);
     if (close >= 0)
-        ParseString(doc, TrimmedOfBlanks(chunk.text.mid(open + 1, close - open - 1)).toString(), 0, false);
+        ParseString(doc, TrimmedOfBlanks(chunk.text.mid(open + 1, close - open - 1)), 0, false);
     Scan.m_bInAlt = false;
 }
 
@@ -739,7 +788,7 @@ void CCriticAnalyzer::ScanLanguage(CCriticDocument& doc, const ScanChunk& chunk)
     if (next < 0)
         return;
     m_nScanPos = qint32(next + 1);
-    const QString& u = chunk.upper;
+    const QStringView u = chunk.upper;
     if (u.contains(QLatin1StringView("VBSCRIPT")) || u.contains(QLatin1StringView("VBS")))
         ++doc.HasVBScript;
     else if (u.contains(QLatin1StringView("JAVA")) && !u.contains(QLatin1StringView("JAVASCRIPT")))
