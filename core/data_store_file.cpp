@@ -933,7 +933,17 @@ bool DataStoreFile::Write(const StoreEntryList& records, bool writeTimes, double
             w.Run(QByteArrayView(runStart, runEnd - runStart));
         runStart = runEnd = nullptr;
     };
-    for (const StoreEntry* entry : records) {
+    // What the records after the next few hold is asked for ahead: the walk
+    // over a large store otherwise waits on memory at every record.
+    constexpr size_t EntriesAhead = 16;
+    constexpr size_t BytesAhead = 8;
+    const size_t recordCount = records.size();
+    for (size_t i = 0; i < recordCount; ++i) {
+        if (i + EntriesAhead < recordCount)
+            __builtin_prefetch(records[i + EntriesAhead]);
+        if (i + BytesAhead < recordCount)
+            records[i + BytesAhead]->Record.FetchStoredAhead();
+        const StoreEntry* const entry = records[i];
         const StoreRecord& record = entry->Record;
         const QByteArrayView stored = record.StoredBytes();
         if (!stored.isNull()) {

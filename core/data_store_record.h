@@ -217,6 +217,14 @@ public:
         m_readFieldCount = fieldCount;
         m_unmade = true;
     }
+    // Asks the processor to fetch what StoredBytes reads, ahead of the call.
+    void FetchStoredAhead() const
+    {
+        if (m_bytes != nullptr) {
+            __builtin_prefetch(m_bytes);
+            __builtin_prefetch(Name.constData());
+        }
+    }
     // The bytes the record was read from, when they still stand for it; a
     // null view otherwise.
     QByteArrayView StoredBytes() const

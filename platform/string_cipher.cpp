@@ -92,15 +92,32 @@ bool HoldsMarker(const char* p, qsizetype n)
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi8(Marker[0]);
     const __m128i last = _mm_set1_epi8(Marker[Length - 1]);
-    for (; i + 16 + Length - 1 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + Length - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask != 0) {
-            if (isMarkerAt(i + __builtin_ctz(mask)))
+    // The places of sixteen bytes from `at` that begin and end as a marker.
+    const auto candidates = [&](qsizetype at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + Length - 1));
+        return _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last));
+    };
+    const auto anyMarkerIn = [&](qsizetype at, __m128i found) {
+        for (unsigned mask = unsigned(_mm_movemask_epi8(found)); mask != 0; mask &= mask - 1) {
+            if (isMarkerAt(at + __builtin_ctz(mask)))
                 return true;
-            mask &= mask - 1;
         }
+        return false;
+    };
+    // Sixty-four places a step, told apart only when one of them may be a marker.
+    for (; i + 64 + Length - 1 <= n; i += 64) {
+        const __m128i c0 = candidates(i);
+        const __m128i c1 = candidates(i + 16);
+        const __m128i c2 = candidates(i + 32);
+        const __m128i c3 = candidates(i + 48);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) != 0
+            && (anyMarkerIn(i, c0) || anyMarkerIn(i + 16, c1) || anyMarkerIn(i + 32, c2) || anyMarkerIn(i + 48, c3)))
+            return true;
+    }
+    for (; i + 16 + Length - 1 <= n; i += 16) {
+        if (anyMarkerIn(i, candidates(i)))
+            return true;
     }
 #endif
     for (; i + Length <= n; ++i) {
