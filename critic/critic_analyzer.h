@@ -81,6 +81,8 @@ public:
     // keyword repeats. Body text is collected and recorded as one run by the
     // closing call (endOfDocument).
     void ParseString(CCriticDocument& doc, QStringView stringin, qint32 searchType, bool endOfDocument);
+    // As above for a run held whole in a text, which a run with markup then needs no copy of.
+    void ParseString(CCriticDocument& doc, const QString& stringin, qint32 searchType, bool endOfDocument);
 
     // ---- run set-up and look-ups ----
 
@@ -203,7 +205,10 @@ private:
         float partial = 0;
     };
     // PreProcess into out, whose buffer is reused from run to run.
-    void PreProcessInto(QStringView input, QString& out) const;
+    // whole: the text input views all of, when there is one.
+    void PreProcessInto(QStringView input, const QString* whole, QString& out) const;
+    void ParseRun(CCriticDocument& doc, QStringView stringin, const QString* whole, qint32 searchType,
+                  bool endOfDocument);
     DocumentCounts& CountsOf(const CCriticDocument& doc);
     RunMatches CountMatches(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules) const;
     void PlaceWords(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules, bool counted) const;

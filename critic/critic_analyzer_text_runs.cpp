@@ -114,17 +114,17 @@ private:
 QString CCriticAnalyzer::PreProcess(const QString& input) const
 {
     QString out;
-    PreProcessInto(input, out);
+    PreProcessInto(input, &input, out);
     return out;
 }
 
-void CCriticAnalyzer::PreProcessInto(QStringView input, QString& out) const
+void CCriticAnalyzer::PreProcessInto(QStringView input, const QString* whole, QString& out) const
 {
     // Only a run holding markup needs the copies that take it out.
     QString marked;
     QStringView text = input;
     if (input.contains(u'&') || input.contains(u'<')) {
-        marked = CriticMarkup::TagsToBlanks(CriticMarkup::EntitiesToBlanks(input.toString()));
+        marked = CriticMarkup::TagsToBlanks(CriticMarkup::EntitiesToBlanks(whole ? *whole : input.toString()));
         text = marked;
     }
     const qsizetype size = text.size();

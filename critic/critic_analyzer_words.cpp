@@ -137,10 +137,22 @@ CCriticAnalyzer::DocumentCounts& CCriticAnalyzer::CountsOf(const CCriticDocument
 
 void CCriticAnalyzer::ParseString(CCriticDocument& doc, QStringView stringin, qint32 searchType, bool endOfDocument)
 {
+    ParseRun(doc, stringin, nullptr, searchType, endOfDocument);
+}
+
+void CCriticAnalyzer::ParseString(CCriticDocument& doc, const QString& stringin, qint32 searchType,
+                                  bool endOfDocument)
+{
+    ParseRun(doc, stringin, &stringin, searchType, endOfDocument);
+}
+
+void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const QString* whole, qint32 searchType,
+                               bool endOfDocument)
+{
     const AnalysisFlags& flags = AnalysisFlags::Instance();
     DocumentCounts& counts = CountsOf(doc);
     QString& run = m_runText;
-    PreProcessInto(stringin, run);
+    PreProcessInto(stringin, whole, run);
     // A collapsed run without line breaks changes only for noise words and
     // small words. The normalisation leaves a line break only inside a
     // search word's place, so only a search word holding one can bring it.

@@ -6,7 +6,7 @@
 std::shared_ptr<CCriticDocumentAreaDetail> CCriticDocumentAreaDetails::NewRun()
 {
     if (m_poolUsed == m_poolSize) {
-        m_poolSize = m_poolSize == 0 ? 4 : std::min(m_poolSize * 2, 256);
+        m_poolSize = m_poolSize == 0 ? 4 : std::min(m_poolSize * 2, 64);
         m_pool = std::shared_ptr<CCriticDocumentAreaDetail[]>(new CCriticDocumentAreaDetail[size_t(m_poolSize)]);
         m_poolUsed = 0;
     }

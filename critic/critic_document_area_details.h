@@ -35,7 +35,7 @@ public:
 
 private:
     // A new run from the pool: runs are made in blocks (4 first, then twice
-    // the last, up to 256), each run holding its block.
+    // the last, up to 64), each run holding its block.
     std::shared_ptr<CCriticDocumentAreaDetail> NewRun();
 
     CCriticDocumentArea* m_lParentPtr = nullptr;
