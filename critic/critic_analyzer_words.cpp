@@ -187,6 +187,11 @@ void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const
             // The blanks are counted as the text grows, never recounted.
             const qint64 blanks = run.count(u' ');
             if (doc.AccumBodyText.isEmpty()) {
+                // The body text is at most about as long as the page: room
+                // for that much, taken up only as it is written, spares the
+                // copies of a growing text.
+                if (m_nPageLength > 0)
+                    doc.AccumBodyText.reserve(m_nPageLength);
                 doc.AccumBodyText.append(QStringView(run));
                 counts.bodySpaces = blanks;
             } else {
