@@ -67,7 +67,7 @@ qint32 Download::RunningCount() const
 
 qint32 Download::FailedCount() const
 {
-    return static_cast<qint32>(d->failedIds.size());
+    return static_cast<qint32>(d->failedJobs.size());
 }
 
 qint32 Download::SuccessfulCount() const
@@ -114,7 +114,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->insertBaseHref = bInsertBaseHref;
     d->jobs.clear();
     d->queue.clear();
-    d->failedIds.clear();
+    d->failedJobs.clear();
     d->ForgetFlights();
     d->groupsInFlight.clear();
     d->runningJobs = 0;
@@ -151,6 +151,8 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         items.swapItemsAt(i, static_cast<qsizetype>(d->Random(static_cast<quint32>(i + 1))));
     d->jobs.reserve(items.size());
     d->queue.reserve(items.size());
+    QList<QString> queued;
+    queued.reserve(items.size());
     for (const std::shared_ptr<EngineClass>& job : std::as_const(items)) {
         if (!job)
             continue;
@@ -165,8 +167,11 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         s.engine = EngineKeyOf(*job);
         s.group = job->NoSimulSearches().trimmed();
         d->jobs.emplace(id, std::move(s));
-        d->queue.append(std::move(id));
+        queued.append(std::move(id));
     }
+    // Pointed at once every job is in: no insert moves an entry after this.
+    for (const QString& id : std::as_const(queued))
+        d->queue.append(&d->jobs.find(id).value());
     d->state = State::Running;
     d->lastActivityMs = d->NowMs();
     d->poll.start();
@@ -228,11 +233,11 @@ void Download::Pause(bool bPause, bool bForcedPause)
             s.job->SetDownloadingIncludeFiles(false);
             s.job->SetIncludeFileIndex(0);
             d->WriteHeldPages(s);
-            d->queue.prepend(id);
+            d->queue.prepend(&s);
         }
         if (!bForcedPause) {
-            d->queue.append(d->failedIds);
-            d->failedIds.clear();
+            d->queue.append(d->failedJobs);
+            d->failedJobs.clear();
             GlobalModule::SetStatus(CommonModule::GetLocalizedString(
                 3774, QStringLiteral("Paused... Click Pause again to resume...")));
             Prompt::Message(CommonModule::GetLocalizedString(
@@ -265,7 +270,7 @@ void Download::SetDelayRange(qint16 MinimumDelay, qint16 MaximumDelay)
 void Download::MarkSearchAsComplete(const QString& description)
 {
     for (qsizetype i = 0; i < d->queue.size(); ++i) {
-        Private::Job& s = d->jobs[d->queue.at(i)];
+        Private::Job& s = *d->queue.at(i);
         if (s.job->Description() != description)
             continue;
         d->queue.removeAt(i);
@@ -291,7 +296,7 @@ void Download::MarkSearchesAsComplete(const QStringList& descriptions)
     for (const QString& description : descriptions)
         bearers.insert(description, {});
     for (qsizetype i = 0; i < d->queue.size(); ++i) {
-        const auto found = bearers.find(d->jobs.constFind(d->queue.at(i))->job->Description());
+        const auto found = bearers.find(d->queue.at(i)->job->Description());
         if (found != bearers.end())
             found->positions.append(i);
     }
@@ -305,7 +310,7 @@ void Download::MarkSearchesAsComplete(const QStringList& descriptions)
         const qsizetype position = bearer.positions.at(bearer.taken++);
         marked[position] = true;
         any = true;
-        Private::Job& s = d->jobs[d->queue.at(position)];
+        Private::Job& s = *d->queue.at(position);
         s.ended = true;
         d->NoteCompleted(s.job, s.job->IDString());
         d->progress.AddItem(description + status, s.job->ID());
@@ -342,8 +347,8 @@ void Download::EscapeKeyPressed()
         return;
     // The engine the control waits for: that of the first queued search that may not go yet.
     const qint64 now = d->NowMs();
-    for (const QString& id : std::as_const(d->queue)) {
-        Private::Job& s = d->jobs[id];
+    for (Private::Job* queued : std::as_const(d->queue)) {
+        Private::Job& s = *queued;
         if (!d->pacer.IsReady(s.engine, now)) {
             const quint64 serial = d->runSerial;
             d->SkipEngine(s.engine, QStringLiteral("Search has been skipped."));

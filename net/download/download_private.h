@@ -291,8 +291,11 @@ public:
     qint64 sizeLimit = 0;
 
     QHash<QString, Job> jobs;
-    QList<QString> queue;
-    QList<QString> failedIds;
+    // The queued jobs and the failed ones waiting to be tried again, as
+    // entries of jobs: a run takes no job in after its start, so an entry
+    // stays where it is for the run (a new run empties both lists with jobs).
+    QList<Job*> queue;
+    QList<Job*> failedJobs;
     QHash<qint64, Flight> flights;
     // The flights' request ids and start times in the order they took off
     // (while the starts come in order): the oldest still flying is the first

@@ -164,10 +164,10 @@ void Download::Private::Schedule()
             break;
         const qint64 now = NowMs();
         // Failed jobs whose wait is over join the queue again.
-        for (qsizetype i = 0; i < failedIds.size();) {
-            Job& s = jobs[failedIds.at(i)];
+        for (qsizetype i = 0; i < failedJobs.size();) {
+            const Job& s = *failedJobs.at(i);
             if (now - s.failedAtMs >= static_cast<qint64>(qMax(q.m_RetryWait, 0)) * 1000) {
-                queue.append(failedIds.takeAt(i));
+                queue.append(failedJobs.takeAt(i));
             } else {
                 ++i;
             }
@@ -175,26 +175,21 @@ void Download::Private::Schedule()
         const qint32 limit = qMax(q.m_MaxSimulDownloads, 1);
         while (runningJobs < limit && state == State::Running && Alive(serial)) {
             qsizetype pick = -1;
-            Job* picked = nullptr;
             for (qsizetype i = 0; i < queue.size(); ++i) {
-                // Every queued id is a job of the run's: looked up, not made.
-                const auto found = jobs.find(queue.at(i));
-                if (found != jobs.end() && IsReady(found.value(), now)) {
+                if (IsReady(*queue.at(i), now)) {
                     pick = i;
-                    picked = &found.value();
                     break;
                 }
             }
             if (pick < 0)
                 break;
-            queue.removeAt(pick);
-            StartPage(*picked);
+            StartPage(*queue.takeAt(pick));
         }
         if (!Alive(serial)) {
             scheduling = false;
             return;
         }
-        if (state == State::Running && queue.isEmpty() && failedIds.isEmpty() && flights.isEmpty()
+        if (state == State::Running && queue.isEmpty() && failedJobs.isEmpty() && flights.isEmpty()
             && runningJobs == 0) {
             scheduling = false;
             EndRunNow(true);
@@ -216,11 +211,11 @@ void Download::Private::ArmWake()
             due = at;
     };
     if (runningJobs < qMax(q.m_MaxSimulDownloads, 1)) {
-        for (const QString& id : std::as_const(queue))
-            consider(pacer.ReadyAtMs(jobs[id].engine));
+        for (const Job* queued : std::as_const(queue))
+            consider(pacer.ReadyAtMs(queued->engine));
     }
-    for (const QString& id : std::as_const(failedIds))
-        consider(jobs[id].failedAtMs + static_cast<qint64>(qMax(q.m_RetryWait, 0)) * 1000);
+    for (const Job* failedJob : std::as_const(failedJobs))
+        consider(failedJob->failedAtMs + static_cast<qint64>(qMax(q.m_RetryWait, 0)) * 1000);
     // Every flight times out the same time after its start: while the starts
     // are in order, the oldest flight still flying times out first, unless it
     // is overdue already (then each is looked at, as when out of order).
@@ -278,7 +273,7 @@ void Download::Private::ForgetFlights()
 void Download::Private::Requeue(Job& s)
 {
     EndStep(s, true);
-    queue.prepend(s.id);
+    queue.prepend(&s);
     emit q.StatusChanged();
 }
 
@@ -341,7 +336,7 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
     if (!retry && FallBackToStoredPattern(s, description))
         return;
     if (retry) {
-        failedIds.append(s.id);
+        failedJobs.append(&s);
     } else {
         s.ended = true;
         ++abandoned;
@@ -392,7 +387,7 @@ bool Download::Private::FallBackToStoredPattern(Job& s, const QString& descripti
     job.SetBackupReferrer(job.LastURLUsed());
     job.Cookies()->SaveBackup();
     s.bNextPage = -1;
-    queue.prepend(s.id);
+    queue.prepend(&s);
     emit q.StatusChanged();
     return true;
 }
@@ -400,21 +395,21 @@ bool Download::Private::FallBackToStoredPattern(Job& s, const QString& descripti
 void Download::Private::SkipEngine(const QString& engine, const QString& text)
 {
     const quint64 serial = runSerial;
-    QList<QString> skipped;
+    QList<Job*> skipped;
     for (qsizetype i = 0; i < queue.size();) {
-        if (jobs[queue.at(i)].engine == engine)
+        if (queue.at(i)->engine == engine)
             skipped.append(queue.takeAt(i));
         else
             ++i;
     }
-    for (qsizetype i = 0; i < failedIds.size();) {
-        if (jobs[failedIds.at(i)].engine == engine)
-            skipped.append(failedIds.takeAt(i));
+    for (qsizetype i = 0; i < failedJobs.size();) {
+        if (failedJobs.at(i)->engine == engine)
+            skipped.append(failedJobs.takeAt(i));
         else
             ++i;
     }
-    for (const QString& id : std::as_const(skipped)) {
-        Job& s = jobs[id];
+    for (Job* skippedJob : std::as_const(skipped)) {
+        Job& s = *skippedJob;
         s.job->SetTimesTriedToRun(100);
         AttemptFailed(s, text, true);
         if (!Alive(serial))

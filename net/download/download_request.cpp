@@ -281,7 +281,7 @@ void Download::Private::StartPage(Job& s)
     if (state != State::Running) {
         // Paused by the handler: the request waits for the resume.
         EndStep(s, false);
-        queue.prepend(s.id);
+        queue.prepend(&s);
         return;
     }
     s.bNextPage = bNextPage;
