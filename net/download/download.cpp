@@ -111,6 +111,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     const quint64 serial = ++d->runSerial;
     d->cancelled = false;
     d->lostConnection = false;
+    d->statusPending = false;
     d->insertBaseHref = bInsertBaseHref;
     d->jobs.clear();
     d->queue.clear();
@@ -178,7 +179,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     emit BeginRun();
     if (!d->Alive(serial))
         return true;
-    emit StatusChanged();
+    d->EmitStatus();
     if (!d->Alive(serial))
         return true;
     d->Schedule();
@@ -245,7 +246,7 @@ void Download::Pause(bool bPause, bool bForcedPause)
                             PromptButtons::Ok, PromptIcon::Information,
                             CommonModule::GetLocalizedString(3778, QStringLiteral("Paused Mission")));
         }
-        emit StatusChanged();
+        d->EmitStatus();
         return;
     }
     if (d->state != State::Paused)
@@ -255,7 +256,7 @@ void Download::Pause(bool bPause, bool bForcedPause)
         GlobalModule::SetStatus(QString());
     d->state = State::Running;
     d->lastActivityMs = d->NowMs();
-    emit StatusChanged();
+    d->EmitStatus();
     if (!d->Alive(serial) || d->state != State::Running)
         return;
     d->poll.start();

@@ -285,6 +285,17 @@ public:
     bool insertBaseHref = false;
     bool scheduling = false;
     bool scheduleAgain = false;
+    // The counts changed since StatusChanged last went out: a request's start,
+    // a search put back for its next page or completed. The scheduler's turn
+    // that follows tells them once, so an answer whose search goes straight on
+    // is one StatusChanged, not one for its end and one for the next start.
+    bool statusPending = false;
+    // Tells the counts now.
+    void EmitStatus()
+    {
+        statusPending = false;
+        emit q.StatusChanged();
+    }
     qint64 lastActivityMs = 0;
     HttpRequest::Proxy proxy;
     // The size limit of a result page, read from the settings at the start of a run.

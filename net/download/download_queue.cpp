@@ -189,6 +189,13 @@ void Download::Private::Schedule()
             scheduling = false;
             return;
         }
+        if (statusPending) {
+            EmitStatus();
+            if (!Alive(serial)) {
+                scheduling = false;
+                return;
+            }
+        }
         if (state == State::Running && queue.isEmpty() && failedJobs.isEmpty() && flights.isEmpty()
             && runningJobs == 0) {
             scheduling = false;
@@ -198,6 +205,9 @@ void Download::Private::Schedule()
         ArmWake();
     } while (scheduleAgain);
     scheduling = false;
+    // A turn that found the run paused tells what changed before it.
+    if (statusPending && Alive(serial))
+        EmitStatus();
 }
 
 void Download::Private::ArmWake()
@@ -274,7 +284,7 @@ void Download::Private::Requeue(Job& s)
 {
     EndStep(s, true);
     queue.prepend(&s);
-    emit q.StatusChanged();
+    statusPending = true;
 }
 
 // ---- the end of a job, of an engine's jobs, of the run
@@ -302,7 +312,7 @@ void Download::Private::Complete(Job& s, const QString& status)
     emit q.DownloadComplete(job, true);
     if (!Alive(serial))
         return;
-    emit q.StatusChanged();
+    statusPending = true;
 }
 
 void Download::Private::AttemptFailed(Job& s, const QString& description, bool final)
@@ -356,7 +366,7 @@ void Download::Private::AttemptFailed(Job& s, const QString& description, bool f
         if (!Alive(serial))
             return;
     }
-    emit q.StatusChanged();
+    EmitStatus();
 }
 
 // A search whose engine's form could not be read, after all the tries it is
@@ -388,7 +398,7 @@ bool Download::Private::FallBackToStoredPattern(Job& s, const QString& descripti
     job.Cookies()->SaveBackup();
     s.bNextPage = -1;
     queue.prepend(&s);
-    emit q.StatusChanged();
+    EmitStatus();
     return true;
 }
 

@@ -397,7 +397,7 @@ void Download::Private::StartPage(Job& s)
     flights.insert(id, flight);
     NoteFlight(id, flight.startedMs);
     sent.append({http_request.method, std::move(target)});
-    emit q.StatusChanged();
+    statusPending = true;
 }
 
 void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, bool scanLinks)

@@ -107,6 +107,36 @@ TEST_F(DownloadRunTest, PacingHoldsPerEngineWhileEnginesRunSideBySide)
               m_engine.HitsTo(QStringLiteral("http://one.gen.test/")).at(3).atMs);
 }
 
+TEST_F(DownloadRunTest, TheHostIsToldTheCountsOnceForEachChangeItCanSee)
+{
+    // Unrun, running and failed as StatusChanged tells them, and the run's
+    // end. A search whose next page goes at once is told once for the answer
+    // and the start together; one that waits for its engine is told as waiting.
+    const struct {
+        qint16 delay;
+        QStringList told;
+    } cases[] = {
+        {0, {"1 0 0", "0 1 0", "0 1 0", "0 1 0", "0 0 0", "EndRun"}},
+        {5, {"1 0 0", "0 1 0", "1 0 0", "0 1 0", "1 0 0", "0 1 0", "0 0 0", "EndRun"}},
+    };
+    QStringList told;
+    QObject::connect(&m_download, &Download::StatusChanged, [&] {
+        told << QStringLiteral("%1 %2 %3")
+                    .arg(m_download.UnrunCount())
+                    .arg(m_download.RunningCount())
+                    .arg(m_download.FailedCount());
+    });
+    QObject::connect(&m_download, &Download::EndRun, [&](bool) { told << QStringLiteral("EndRun"); });
+    for (const auto& c : cases) {
+        told.clear();
+        m_download.SetDelayRange(c.delay, c.delay);
+        EngineCollection collection = Collect({Job(QStringLiteral("One"), QStringLiteral("told"), 3)});
+        ASSERT_TRUE(RunToEnd(collection));
+        EXPECT_EQ(m_download.SuccessfulCount(), 1);
+        EXPECT_EQ(told, c.told) << "delay " << c.delay;
+    }
+}
+
 TEST_F(DownloadRunTest, PauseTakesRunningRequestsBackAndResumeFinishesThem)
 {
     QList<std::shared_ptr<EngineClass>> jobs;
