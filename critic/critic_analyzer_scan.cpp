@@ -8,6 +8,7 @@
 #include "platform/trace_log.h"
 
 #include <QRegularExpression>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -120,10 +121,19 @@ quint32 MarksAt(QStringView after)
     }
 }
 
-// The upper-cased text ends at end with the text before.
-bool EndsWith(QStringView upper, qsizetype end, QStringView before)
+// The upper-cased text ends at end with the text before; read from its last
+// unit back, where most places already differ, without a call.
+bool EndsWith(QStringView upper, qsizetype end, std::u16string_view before)
 {
-    return end >= before.size() && upper.sliced(end - before.size(), before.size()) == before;
+    const qsizetype n = qsizetype(before.size());
+    if (end < n)
+        return false;
+    const char16_t* const units = upper.utf16() + end - n;
+    for (qsizetype k = n - 1; k >= 0; --k) {
+        if (units[k] != before[size_t(k)])
+            return false;
+    }
+    return true;
 }
 
 // An "=" at eq may end an event handler: letters before it (blanks between
