@@ -205,7 +205,7 @@ void EngineClass::CopyObject(const EngineClass& Source)
     SetResponseCode(Source.ResponseCode());
     SetReSubmitURL(Source.ReSubmitURL());
     SetReturnedExtractCode(Source.ReturnedExtractCode());
-    SetSearchTimeout(Source.SearchTimeoutStamp());
+    SetSearchTimeout(Source.SearchTimeout());
     SetSearchURL(Source.SearchURL());
     SetServersBusy(Source.ServersBusy());
     SetSoapRequestEnvelope(Source.SoapRequestEnvelope());

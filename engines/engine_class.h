@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/collection_ex.h"
-#include "platform/clock.h"
 
 #include <QString>
 #include <memory>
@@ -167,12 +166,9 @@ public:
     // True while the job still has to read the engine's search form.
     bool PatternRunInProgress() const { return m_PatternRunInProgress; }
     void SetPatternRunInProgress(bool value) { m_PatternRunInProgress = value; }
-    // Time at which the current request was sent, as a system date; the
-    // control stamps each request and the date is worked out when read.
-    double SearchTimeout() const { return Clock::OleDateOf(m_SearchTimeout); }
-    void SetSearchTimeout(double value) { m_SearchTimeout = {0, value, false}; }
-    const Clock::Stamp& SearchTimeoutStamp() const { return m_SearchTimeout; }
-    void SetSearchTimeout(const Clock::Stamp& stamp) { m_SearchTimeout = stamp; }
+    // Time at which the current request was sent.
+    double SearchTimeout() const { return m_SearchTimeout; }
+    void SetSearchTimeout(double value) { m_SearchTimeout = value; }
     // Submitter: the answer page is not checked for success and failure texts.
     bool bNullResponsePage() const { return m_bNullResponsePage; }
     void SetBNullResponsePage(bool value) { m_bNullResponsePage = value; }
@@ -449,7 +445,7 @@ private:
     double m_LastFailedRunAt = 0;
     qint16 m_PatternRetries = 0;
     bool m_PatternRunInProgress = false;
-    Clock::Stamp m_SearchTimeout;
+    double m_SearchTimeout = 0;
     bool m_bNullResponsePage = false;
     bool m_AnswersByStatus = false;
     qint16 m_nCurrPage = 0;

@@ -29,15 +29,10 @@ QDateTime Clock::Now() const
 
 double Clock::NowOleDate() const
 {
-    return OleDateOf(NowStamp());
-}
-
-Clock::Stamp Clock::NowStamp() const
-{
     // A clock that moves time its own way converts its own Now().
     if (typeid(*this) != typeid(Clock))
-        return {0, OleDate::FromDateTime(Now()), false};
-    return {QDateTime::currentMSecsSinceEpoch(), 0, true};
+        return OleDate::FromDateTime(Now());
+    return OleDateOfEpochMs(QDateTime::currentMSecsSinceEpoch());
 }
 
 double Clock::OleDateOfEpochMs(qint64 msSinceEpoch)

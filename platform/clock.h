@@ -15,20 +15,6 @@ public:
     // Now() as a system date (OleDate::FromDateTime(Now())). The real clock
     // takes it from OleDateOfEpochMs, without a local date-time.
     double NowOleDate() const;
-    // The moment of Now(), whose system date is worked out only when it is
-    // read (OleDateOf). The real clock takes the instant alone and looks at
-    // the time zone only then (the date is the instant's in the zone of that
-    // time); a clock of its own (a test's, a shifted day) gives its date now.
-    struct Stamp {
-        qint64 epochMs = 0; // the real clock's instant, when instant
-        double oleDate = 0; // the date, when not instant
-        bool instant = false;
-    };
-    Stamp NowStamp() const;
-    static double OleDateOf(const Stamp& stamp)
-    {
-        return stamp.instant ? OleDateOfEpochMs(stamp.epochMs) : stamp.oleDate;
-    }
     // Milliseconds on a monotonic scale; only differences are meaningful.
     virtual qint64 MonotonicMs() const;
     // Waits the given time. The real clock lets the event loop run meanwhile.

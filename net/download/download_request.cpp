@@ -385,7 +385,7 @@ void Download::Private::StartPage(Job& s)
 
     if (q.m_SearchType == SearchKind::Reporter)
         CountPage(s, target, redirect);
-    job->SetSearchTimeout(Clock::Instance().NowStamp());
+    job->SetSearchTimeout(Clock::Instance().NowOleDate());
     job->SetBytesReceived(0);
     const qint64 id = http.Start(http_request);
     Flight flight;

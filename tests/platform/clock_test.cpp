@@ -108,32 +108,4 @@ TEST(ClockLocalTime, NowAsASystemDateFollowsTheInstalledClock)
     Clock::SetInstance(nullptr);
 }
 
-TEST(ClockLocalTime, AStampIsTheMomentItWasTakenDatedInTheZoneItIsReadIn)
-{
-    // The real clock's stamp, read at once, is the date of its moment; read
-    // under another zone, it is that zone's date of the same moment.
-    const TimeZoneScope utc("UTC");
-    const double before = OleDate::FromDateTime(QDateTime::currentDateTime());
-    const Clock::Stamp stamp = Clock::Instance().NowStamp();
-    const double after = OleDate::FromDateTime(QDateTime::currentDateTime());
-    const double inUtc = Clock::OleDateOf(stamp);
-    EXPECT_LE(before, inUtc);
-    EXPECT_LE(inUtc, after);
-    {
-        const TimeZoneScope kolkata("Asia/Kolkata");
-        EXPECT_NEAR((Clock::OleDateOf(stamp) - inUtc) * 24 * 60, 330.0, 1e-3);
-    }
-    EXPECT_EQ(Clock::OleDateOf(stamp), inUtc);
-
-    // A clock of its own is dated when the stamp is taken, and the stamp stays
-    // that date as the clock goes on.
-    auto manual = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59, 500)));
-    Clock::SetInstance(manual);
-    const Clock::Stamp manualStamp = Clock::Instance().NowStamp();
-    const double taken = OleDate::FromDateTime(manual->Now());
-    manual->Advance(3600000);
-    EXPECT_EQ(Clock::OleDateOf(manualStamp), taken);
-    Clock::SetInstance(nullptr);
-}
-
 } // namespace
