@@ -352,7 +352,8 @@ void MissionEmail::Deliver(QString& reportPath)
         });
         if (script != names.cend()) {
             const QString temporary = scratch.filePath(*script);
-            if (!scratch.isValid() || !FileSaver::Save(temporary, MissionEmailFiles::MailedArchiveScript()))
+            if (!scratch.isValid() || !FileSaver::Save(temporary, MissionEmailFiles::MailedArchiveScript(), nullptr,
+                                                         FileSaver::Sync::ByCaller))
                 Fail(QStringLiteral("The archive script %1 could not be prepared.").arg(temporary));
             paths.insert(*script, temporary);
         }

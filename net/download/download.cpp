@@ -120,9 +120,7 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->groupsInFlight.clear();
     d->runningJobs = 0;
     d->completed.clear();
-    d->completedIdList.clear();
     d->completedIds.clear();
-    d->completedIdsTaken = 0;
     d->abandoned = 0;
     d->sent.clear();
     d->pacer.Reset();

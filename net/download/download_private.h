@@ -317,23 +317,14 @@ public:
     QHash<QString, qint32> groupsInFlight;
     qint32 runningJobs = 0;
     QList<std::shared_ptr<EngineClass>> completed;
-    // The IDStrings of the completed jobs, in the order of completed. The set
-    // of them is made only when asked, from the ids noted since it was last
-    // asked: a job ends without a set to keep up.
-    QList<QString> completedIdList;
+    // The IDStrings of the completed jobs.
     QSet<QString> completedIds;
-    qsizetype completedIdsTaken = 0;
     void NoteCompleted(const std::shared_ptr<EngineClass>& job, const QString& id)
     {
         completed.append(job);
-        completedIdList.append(id);
+        completedIds.insert(id);
     }
-    bool IsCompleted(const QString& id)
-    {
-        for (; completedIdsTaken < completedIdList.size(); ++completedIdsTaken)
-            completedIds.insert(completedIdList.at(completedIdsTaken));
-        return completedIds.contains(id);
-    }
+    bool IsCompleted(const QString& id) const { return completedIds.contains(id); }
     qint32 abandoned = 0;
     // The requests sent, by method and address (SentRequests joins them).
     QList<std::pair<QByteArray, QString>> sent;

@@ -85,7 +85,7 @@ void Download::Private::EndStep(Job& s, bool drawWait)
     s.stepOpen = false;
     --runningJobs;
     // (The time counts only for the wait drawn under pacing.)
-    pacer.RequestEnded(s.engine, drawWait && pacer.Pacing() ? NowMs() : 0, drawWait);
+    pacer.RequestEnded(s.engine, NowMs(), drawWait);
     if (!s.group.isEmpty()) {
         auto found = groupsInFlight.find(s.group);
         if (found != groupsInFlight.end() && --found.value() <= 0)
