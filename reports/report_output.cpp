@@ -232,18 +232,10 @@ void ReportOutput::WriteText(QStringView text, bool lineEnd)
         if (i == size)
             break;
         const char16_t u = units[i];
-        if (u < 0x80) {
+        if (u < 0x80)
             *end++ = static_cast<char>(u);
-        } else if (u < 0x800) {
-            *end++ = static_cast<char>(0xC0 | (u >> 6));
-            *end++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
+        else if (!HtmlEscaping::PutUtf8Unit(u, end))
             break;
-        } else {
-            *end++ = static_cast<char>(0xE0 | (u >> 12));
-            *end++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            *end++ = static_cast<char>(0x80 | (u & 0x3F));
-        }
     }
     if (i < size) {
         const QByteArray rest = text.mid(i).toUtf8();

@@ -331,16 +331,9 @@ qsizetype WriteHtmlAttributeUtf8(QStringView text, char*& to)
                 } else {
                     *out++ = static_cast<char>(u);
                 }
-            } else if (u < 0x800) {
-                *out++ = static_cast<char>(0xC0 | (u >> 6));
-                *out++ = static_cast<char>(0x80 | (u & 0x3F));
-            } else if (u >= 0xD800 && u <= 0xDFFF) {
+            } else if (!PutUtf8Unit(u, out)) {
                 to = out;
                 return i;
-            } else {
-                *out++ = static_cast<char>(0xE0 | (u >> 12));
-                *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                *out++ = static_cast<char>(0x80 | (u & 0x3F));
             }
         }
     }

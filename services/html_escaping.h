@@ -33,6 +33,22 @@ char16_t* WriteHtmlAttribute(QStringView text, char16_t* to);
 // units it took.
 constexpr qsizetype HtmlAttributeUtf8Room(qsizetype units) { return 6 * units; }
 qsizetype WriteHtmlAttributeUtf8(QStringView text, char*& to);
+// A unit from 0x80 up as its two or three UTF-8 bytes at "to" (advanced); false, and
+// nothing written, for a surrogate half, whose pair the caller encodes.
+inline bool PutUtf8Unit(char16_t u, char*& to)
+{
+    if (u < 0x800) {
+        *to++ = static_cast<char>(0xC0 | (u >> 6));
+        *to++ = static_cast<char>(0x80 | (u & 0x3F));
+        return true;
+    }
+    if (u >= 0xD800 && u <= 0xDFFF)
+        return false;
+    *to++ = static_cast<char>(0xE0 | (u >> 12));
+    *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    *to++ = static_cast<char>(0x80 | (u & 0x3F));
+    return true;
+}
 
 // The scheme of a URL as a browser sees it (blanks and control characters
 // around it and tabs or line breaks inside it ignored), lower-cased; empty for
