@@ -18,7 +18,8 @@ public:
 
     // True when the program is installed.
     static bool Available(const QString& program);
-    // A loopback port that nothing listens on at the moment.
+    // A loopback port that nothing listens on at the moment and that no other
+    // test program is handed while this one runs.
     static quint16 FreeLoopbackPort();
 
 protected:
