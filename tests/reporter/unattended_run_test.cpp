@@ -511,7 +511,8 @@ TEST_F(UnattendedRunTest, AScheduledMissionMailsItsReportsToTheServerAndSavesThe
         EXPECT_EQ(atExport.messages, 0);
 
         // One message to the recipient, carrying the results folder's report files.
-        ASSERT_EQ(peer.MessageCount(), 1);
+        ASSERT_EQ(peer.MessageCount(), 1) << ReadFile(GlobalModule::SchedulerLogFile()).toStdString()
+                                          << peer.CommandLog().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(peer.Envelope(1).value(QStringLiteral("rcpt_tos")).toArray(), QJsonArray{QStringLiteral("owner@example.com")});
         QHash<QString, QByteArray> attached;
         for (const QJsonValue& part : peer.Parsed(1).value(QStringLiteral("parts")).toArray()) {
