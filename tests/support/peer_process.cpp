@@ -55,8 +55,12 @@ quint16 PeerProcess::FreeLoopbackPort()
     constexpr quint16 kLowest = 20000;
     const quint16 ceiling = FirstEphemeralPort();
     if (ceiling > kLowest + 1000) {
-        const QString folder = QDir::temp().filePath(QStringLiteral("rankwright-test-ports"));
-        QDir().mkpath(folder);
+        // Fixed at the first call: a test may point TMPDIR elsewhere for a while.
+        static const QString folder = [] {
+            const QString path = QDir::temp().filePath(QStringLiteral("rankwright-test-ports"));
+            QDir().mkpath(path);
+            return path;
+        }();
         const quint32 span = ceiling - kLowest;
         const quint32 first = QRandomGenerator::global()->bounded(span);
         for (quint32 i = 0; i < span; ++i) {
