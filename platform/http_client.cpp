@@ -805,48 +805,42 @@ size_t HttpClient::Private::HeaderCallback(char* data, size_t size, size_t count
 
 size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data, size_t bytes)
 {
-    // The line is read in place; only the texts kept are made, and a text that
-    // the answer before on this client had too (most servers send the same
-    // status line and most header values every time) is shared with it.
-    // (libcurl hands each line with its CR LF, which go before the rest is
-    // trimmed.)
+    // The line is read in place. The status line is a text of its own, shared
+    // with the answer before on this client when it is the same (most servers
+    // send the same one every time); the headers go into the answer's list of
+    // them, whose texts are made only when they are read. (libcurl hands each
+    // line with its CR LF, which go before the rest is trimmed.)
     using namespace HttpHeaderText;
     qsizetype size = qsizetype(bytes);
     if (size >= 2 && data[size - 2] == '\r' && data[size - 1] == '\n')
         size -= 2;
     const QLatin1StringView line = Trimmed(QLatin1StringView(data, size));
     HttpResponse& response = transfer->response;
-    Private* const owner = transfer->owner;
-    const auto kept = [](QString& last, QLatin1StringView text) {
-        if (last.isNull() || last.size() != text.size() || text != last)
-            last = QString(text);
-        return last;
-    };
     const char* const at = line.data();
     if (line.size() >= 5 && (at[0] | 0x20) == 'h' && (at[1] | 0x20) == 't' && (at[2] | 0x20) == 't'
         && (at[3] | 0x20) == 'p' && at[4] == '/') {
         // A new answer: interim, redirect or final. Only the last one's headers stay.
-        response.statusLine = kept(owner->lastStatusLine, line);
+        QString& last = transfer->owner->lastStatusLine;
+        if (last.isNull() || last.size() != line.size() || line != last)
+            last = QString(line);
+        response.statusLine = last;
         response.statusCode = StatusCode(line);
-        response.headers.clear();
-        response.headers.reserve(16);
+        // (Room for the headers of most answers.)
+        constexpr qsizetype HeaderRoom = 256;
+        response.headers.Clear();
+        response.headers.Reserve(HeaderRoom);
         transfer->contentLength = -1;
     } else if (!line.isEmpty()) {
         const auto* colonAt = static_cast<const char*>(std::memchr(line.data(), ':', size_t(line.size())));
         const qsizetype colon = colonAt == nullptr ? -1 : colonAt - line.data();
         if (colon > 0) {
-            const QLatin1StringView rawName = Trimmed(line.first(colon));
-            const QLatin1StringView rawValue = Trimmed(line.sliced(colon + 1));
-            const int known = KnownName(rawName);
-            const bool setCookie =
-                known >= 0 ? IsSetCookie(known) : IsName(rawName, QLatin1StringView("Set-Cookie"));
-            // (A cookie's value is not kept beyond its answer.)
-            QString value = known >= 0 && !setCookie ? kept(owner->lastValues[known], rawValue) : QString(rawValue);
-            if (setCookie)
-                response.setCookies.append(value);
-            else if (known >= 0 ? IsContentLength(known) : IsName(rawName, QLatin1StringView("Content-Length")))
-                transfer->contentLength = Number(rawValue);
-            response.headers.append({known >= 0 ? KnownNameText(known) : QString(rawName), std::move(value)});
+            const QLatin1StringView name = Trimmed(line.first(colon));
+            const QLatin1StringView value = Trimmed(line.sliced(colon + 1));
+            if (IsName(name, QLatin1StringView("Set-Cookie")))
+                response.setCookies.append(QString(value));
+            else if (IsName(name, QLatin1StringView("Content-Length")))
+                transfer->contentLength = Number(value);
+            response.headers.Append(name, value);
         }
     }
     return bytes;

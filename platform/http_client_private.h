@@ -225,10 +225,9 @@ public:
     std::deque<EndingPtr> endings;
     QList<EndingPtr> telling;
     QByteArray urlBytes;
-    // The status line and the value of each known header name of the last
-    // answer that had them, shared by the next answers that repeat them.
+    // The status line of the last answer, shared by the next answers that
+    // repeat it.
     QString lastStatusLine;
-    QString lastValues[HttpHeaderText::KnownNames];
     qint64 nextId = 1;
     bool destroying = false;
 };

@@ -19,17 +19,6 @@ int StatusCode(QLatin1StringView statusLine);
 // A number as QString::toLongLong() reads it (0 when it is none).
 qint64 Number(QLatin1StringView text);
 
-// The names most answers carry, each in its usual spelling and in lower case
-// (as HTTP/2 sends them): KnownName answers the index of the name written so
-// (-1 for any other), KnownNameText the lasting text of an index.
-constexpr int KnownNames = 28;
-int KnownName(QLatin1StringView name);
-const QString& KnownNameText(int index);
-// The index of Set-Cookie is one of these.
-bool IsSetCookie(int index);
-// The index of Content-Length is one of these.
-bool IsContentLength(int index);
-
 // Whether the name is the ASCII name given, letter case aside.
 bool IsName(QLatin1StringView name, QLatin1StringView ascii);
 

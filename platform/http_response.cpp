@@ -1,21 +1,118 @@
 #include "platform/http_response.h"
 
-QString HttpResponse::Header(const QString& name) const
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype LengthUnits = 2;
+
+qsizetype LengthAt(const QChar* at)
 {
-    for (const auto& header : headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            return header.second;
+    return (qsizetype(at[0].unicode()) << 16) | at[1].unicode();
+}
+
+void WriteLength(QChar* at, qsizetype length)
+{
+    at[0] = QChar(char16_t(quint32(length) >> 16));
+    at[1] = QChar(char16_t(quint32(length) & 0xffff));
+}
+
+} // namespace
+
+HttpHeaders::Field HttpHeaders::const_iterator::operator*() const
+{
+    const qsizetype nameSize = LengthAt(m_at);
+    const qsizetype valueSize = LengthAt(m_at + LengthUnits);
+    const QChar* name = m_at + 2 * LengthUnits;
+    return {QStringView(name, nameSize), QStringView(name + nameSize, valueSize)};
+}
+
+HttpHeaders::const_iterator& HttpHeaders::const_iterator::operator++()
+{
+    m_at += 2 * LengthUnits + LengthAt(m_at) + LengthAt(m_at + LengthUnits);
+    return *this;
+}
+
+HttpHeaders::HttpHeaders(std::initializer_list<std::pair<QString, QString>> headers)
+{
+    for (const auto& [name, value] : headers)
+        Append(QStringView(name), QStringView(value));
+}
+
+HttpHeaders::HttpHeaders(const QList<std::pair<QString, QString>>& headers)
+{
+    for (const auto& [name, value] : headers)
+        Append(QStringView(name), QStringView(value));
+}
+
+QChar* HttpHeaders::Grow(qsizetype nameSize, qsizetype valueSize)
+{
+    const qsizetype at = m_text.size();
+    // (resize grows the room by more than it needs: the next header fits.)
+    m_text.resize(at + 2 * LengthUnits + nameSize + valueSize);
+    QChar* to = m_text.data() + at;
+    WriteLength(to, nameSize);
+    WriteLength(to + LengthUnits, valueSize);
+    ++m_count;
+    return to + 2 * LengthUnits;
+}
+
+void HttpHeaders::Append(QStringView name, QStringView value)
+{
+    QChar* to = Grow(name.size(), value.size());
+    std::copy(name.begin(), name.end(), to);
+    std::copy(value.begin(), value.end(), to + name.size());
+}
+
+void HttpHeaders::Append(QLatin1StringView name, QLatin1StringView value)
+{
+    QChar* to = Grow(name.size(), value.size());
+    for (const char c : name)
+        *to++ = QChar(uchar(c));
+    for (const char c : value)
+        *to++ = QChar(uchar(c));
+}
+
+void HttpHeaders::Clear()
+{
+    m_text.resize(0);
+    m_count = 0;
+}
+
+void HttpHeaders::Reserve(qsizetype units)
+{
+    if (m_text.capacity() < units)
+        m_text.reserve(units);
+}
+
+QStringView HttpHeaders::Find(QStringView name) const
+{
+    // (A header's views are never null, also when its value is empty.)
+    for (const Field field : *this) {
+        // (Names of another length never match, letter case aside.)
+        if (field.name.size() == name.size() && field.name.compare(name, Qt::CaseInsensitive) == 0)
+            return field.value;
     }
     return {};
 }
 
+QList<std::pair<QString, QString>> HttpHeaders::List() const
+{
+    QList<std::pair<QString, QString>> list;
+    list.reserve(m_count);
+    for (const Field field : *this)
+        list.append({field.name.toString(), field.value.toString()});
+    return list;
+}
+
+QString HttpResponse::Header(const QString& name) const
+{
+    return headers.Find(name).toString();
+}
+
 bool HttpResponse::HasHeader(const QString& name) const
 {
-    for (const auto& header : headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return !headers.Find(name).isNull();
 }
 
 QString HttpResponse::HeaderText() const
@@ -23,8 +120,12 @@ QString HttpResponse::HeaderText() const
     if (statusLine.isEmpty())
         return {};
     QString text = statusLine + QStringLiteral("\r\n");
-    for (const auto& header : headers)
-        text += header.first + QStringLiteral(": ") + header.second + QStringLiteral("\r\n");
+    for (const HttpHeaders::Field field : headers) {
+        text += field.name;
+        text += QLatin1StringView(": ");
+        text += field.value;
+        text += QLatin1StringView("\r\n");
+    }
     return text;
 }
 

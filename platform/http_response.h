@@ -1,10 +1,93 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <initializer_list>
+#include <iterator>
 #include <utility>
+
+// The headers of an answer in the order received ("Name", "Value"). They are kept
+// together in one text and read as views of it, so that a header's own texts are
+// made only for a caller that asks for them; reading never changes the list, so
+// copies may be read on any thread.
+class HttpHeaders {
+public:
+    // One header: views into the list, valid while the list lives unchanged.
+    struct Field {
+        QStringView name;
+        QStringView value;
+    };
+
+    class const_iterator {
+    public:
+        using value_type = Field;
+        using difference_type = qsizetype;
+        using reference = Field;
+        using pointer = void;
+        using iterator_category = std::forward_iterator_tag;
+
+        const_iterator() = default;
+        Field operator*() const;
+        const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            const const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+
+    private:
+        friend class HttpHeaders;
+        explicit const_iterator(const QChar* at) : m_at(at) {}
+        const QChar* m_at = nullptr;
+    };
+    using iterator = const_iterator;
+
+    HttpHeaders() = default;
+    HttpHeaders(std::initializer_list<std::pair<QString, QString>> headers);
+    HttpHeaders(const QList<std::pair<QString, QString>>& headers);
+
+    void Append(QStringView name, QStringView value);
+    // A header line's name and value as bytes of Latin-1.
+    void Append(QLatin1StringView name, QLatin1StringView value);
+    // Empties the list; it keeps its room for the headers that follow.
+    void Clear();
+    // Room for headers of this many units in all (their names and values, and
+    // four more a header).
+    void Reserve(qsizetype units);
+
+    bool IsEmpty() const { return m_count == 0; }
+    qsizetype Size() const { return m_count; }
+    const_iterator begin() const { return const_iterator(m_text.constData()); }
+    const_iterator end() const { return const_iterator(m_text.constData() + m_text.size()); }
+
+    // The value of the first header of that name (letter case ignored); a null
+    // view when there is none.
+    QStringView Find(QStringView name) const;
+    // Each header as a pair of texts.
+    QList<std::pair<QString, QString>> List() const;
+
+    // The same headers in the same order, spelled the same.
+    friend bool operator==(const HttpHeaders& a, const HttpHeaders& b)
+    {
+        return a.m_count == b.m_count && a.m_text == b.m_text;
+    }
+
+private:
+    // Room for a header of the given lengths at the end of the text, its
+    // lengths written in front: where its name goes.
+    QChar* Grow(qsizetype nameSize, qsizetype valueSize);
+
+    // Each header is its name's length and its value's (two units each, high
+    // half first), then the name and the value.
+    QString m_text;
+    qsizetype m_count = 0;
+};
 
 // The answer to one HTTP request, or the reason there was none.
 struct HttpResponse {
@@ -28,10 +111,10 @@ struct HttpResponse {
     };
 
     // The status line of the last answer ("HTTP/1.1 302 Found"), its code and headers in
-    // the order received ("Name", "Value").
+    // the order received.
     QString statusLine;
     int statusCode = 0;
-    QList<std::pair<QString, QString>> headers;
+    HttpHeaders headers;
     QByteArray body;
     // Body bytes received (also when they went to a sink instead of body).
     qint64 bytesReceived = 0;

@@ -179,26 +179,26 @@ QString OfHeader(const HttpResponse& response)
     // (as HttpResponse::Header finds it); the charset, as
     // TextCodec::DeclaredCharsetOfHeaders reads the header text without
     // making it, the last one's.
-    const QString* type = nullptr;
-    const QString* last = nullptr;
-    for (const auto& [name, value] : response.headers) {
+    QStringView type;
+    QStringView last;
+    for (const auto [name, value] : response.headers) {
         // (Letter case is compared character by character: a shorter name
         // never matches, and most headers are told apart by their length.)
         constexpr qsizetype Length = 12;
         if (name.size() < Length)
             continue;
         const bool named = name.size() == Length && IsNameNoCase(name, QLatin1StringView("content-type"));
-        if (named && type == nullptr)
-            type = &value;
+        if (named && type.isNull())
+            type = value;
         // (A longer name is trimmed only when it begins or ends with what
         // trimming may take: plain ASCII beyond the blank stays.)
         const auto untrimmed = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; };
         if (named
             || (name.size() > Length && !(untrimmed(name.front()) && untrimmed(name.back()))
-                && IsNameNoCase(QStringView(name).trimmed(), QLatin1StringView("content-type"))))
-            last = &value;
+                && IsNameNoCase(name.trimmed(), QLatin1StringView("content-type"))))
+            last = value;
     }
-    if (response.statusLine.isEmpty() || last == nullptr)
+    if (response.statusLine.isEmpty() || last.isNull())
         return {};
     // The answer for the two values is kept on the thread: a run's answers
     // come from a few servers, each with its own header.
@@ -209,18 +209,16 @@ QString OfHeader(const HttpResponse& response)
         QString charset;
     };
     thread_local KeptAnswer kept;
-    // (Compared as views: equal texts, whatever their buffers.)
-    const QStringView typeValue = type != nullptr ? QStringView(*type) : QStringView();
-    if (kept.made && QStringView(kept.type) == typeValue && QStringView(kept.last) == QStringView(*last))
+    if (kept.made && QStringView(kept.type) == type && QStringView(kept.last) == last)
         return kept.charset;
     QString charset;
-    if (IsHtmlType(typeValue)) {
-        charset = TextCodec::CharsetOfContentType(*last);
+    if (IsHtmlType(type)) {
+        charset = TextCodec::CharsetOfContentType(last);
         const int codePage = TextCodec::CodePageOfCharset(charset);
         if (codePage == -1 || !KeepsAscii(codePage))
             charset.clear();
     }
-    kept = {true, type != nullptr ? *type : QString(), *last, charset};
+    kept = {true, type.toString(), last.toString(), charset};
     return charset;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/http_header_text.h"
+#include "platform/http_response.h"
 
 #include "tests/support/qstring_printer.h"
 
@@ -81,6 +82,62 @@ TEST(HttpHeaderTextTest, NarrowingFindsAUnitBeyondAsciiWhereverItStands)
             }
         }
     }
+}
+
+TEST(HttpHeaderTextTest, AnAnswersHeadersReadBackAsTheyWereKept)
+{
+    // Texts beyond Latin-1, an empty value, a value longer than 65,535 units,
+    // a name twice in other letter case, and a line of Latin-1 bytes as the
+    // client keeps it.
+    const QList<std::pair<QString, QString>> given = {
+        {QStringLiteral("Content-Type"), QStringLiteral("text/html")},
+        {QStringLiteral("X-Empty"), QString()},
+        {QStringLiteral("X-Wide-\u00e9"), QStringLiteral("\u4e2d \U0001F600")},
+        {QStringLiteral("X-Long"), QString(70000, QLatin1Char('v'))},
+        {QStringLiteral("content-type"), QStringLiteral("text/plain")},
+    };
+    HttpResponse response;
+    response.statusLine = QStringLiteral("HTTP/1.1 200 OK");
+    for (const auto& [name, value] : given)
+        response.headers.Append(QStringView(name), QStringView(value));
+    response.headers.Append(QLatin1StringView("X-Latin"), QLatin1StringView("caf\xe9"));
+    QList<std::pair<QString, QString>> expected = given;
+    expected.append({QStringLiteral("X-Latin"), QStringLiteral("caf\u00e9")});
+
+    EXPECT_EQ(response.headers.List(), expected);
+    EXPECT_EQ(response.headers.Size(), expected.size());
+    EXPECT_EQ(response.headers, HttpHeaders(expected));
+    QList<std::pair<QString, QString>> changed = expected;
+    changed[3].second[69999] = QLatin1Char('w');
+    EXPECT_FALSE(response.headers == HttpHeaders(changed));
+
+    const struct {
+        const char* name;
+        bool has;
+        QString value;
+    } lookups[] = {
+        {"CONTENT-TYPE", true, QStringLiteral("text/html")},
+        {"x-empty", true, QString()},
+        {"X-Emptyx", false, QString()},
+        {"X-Empt", false, QString()},
+        {"x-latin", true, QStringLiteral("caf\u00e9")},
+        {"X-Long", true, QString(70000, QLatin1Char('v'))},
+    };
+    for (const auto& c : lookups) {
+        EXPECT_EQ(response.HasHeader(QLatin1StringView(c.name)), c.has) << c.name;
+        EXPECT_EQ(response.Header(QLatin1StringView(c.name)), c.value) << c.name;
+    }
+    const QString text = response.HeaderText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX-Empty: \r\n"
+                                               "X-Wide-\u00e9: \u4e2d \U0001F600\r\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\ncontent-type: text/plain\r\nX-Latin: caf\u00e9\r\n")));
+
+    // A list emptied for the next answer holds only what follows.
+    response.headers.Clear();
+    EXPECT_TRUE(response.headers.IsEmpty());
+    response.headers.Append(QLatin1StringView("Server"), QLatin1StringView("x"));
+    const QList<std::pair<QString, QString>> server = {{QStringLiteral("Server"), QStringLiteral("x")}};
+    EXPECT_EQ(response.headers.List(), server);
 }
 
 } // namespace
