@@ -249,12 +249,8 @@ void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const
     if (type != CriticArea::Url && !CriticArea::IsTotals(type))
         counts.words += detail->WordCount - wordsBefore;
 
-    if (detail->HasWordPositions()) {
-        for (CCriticWordPosition& position : detail->WordPositions().All()) {
-            if (position.WordPosition() > 0)
-                position.SetProminencePoints(Scan.m_bInUrl ? 1 : qint32(detail->WordCount) - position.WordPosition());
-        }
-    }
+    if (detail->HasWordPositions())
+        detail->WordPositions().GivePoints(Scan.m_bInUrl, qint32(detail->WordCount));
     if (type != CriticArea::Url && !CriticArea::IsTotals(type))
         detail->KeywordRepeatCount = LongestRepeat(text, doc.SearchWords());
 }
@@ -274,7 +270,7 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDet
                 return matches;
             if (SpaceOrEdge(text, s - 1) && SpaceOrEdge(text, s + phrase.size())) {
                 matches.full += 1;
-                run.WordPositions().NextUnusedItem()->SetFirstCharPosition(qint32(s + 1));
+                run.WordPositions().AddCharacter(qint32(s + 1));
             }
         }
         return matches;
@@ -306,7 +302,7 @@ CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDet
                 matches.partial += 1;
             else
                 continue;
-            run.WordPositions().NextUnusedItem()->SetFirstCharPosition(qint32(s + 1));
+            run.WordPositions().AddCharacter(qint32(s + 1));
         }
     }
     const float n = float(SearchWordCount());
@@ -340,9 +336,8 @@ void CCriticAnalyzer::PlaceWords(CCriticDocumentAreaDetail& run, const QString& 
         AddWords(run.WordCount, words);
         return;
     }
-    const std::span<CCriticWordPosition> all = positions->All();
-    const qsizetype placed = qsizetype(all.size());
-    qsizetype next = 0;
+    const qint32 placed = positions->Count();
+    qint32 next = 0;
     qint32 wordNumber = 1;
     qsizetype i = 0;
     while (true) {
@@ -358,8 +353,7 @@ void CCriticAnalyzer::PlaceWords(CCriticDocumentAreaDetail& run, const QString& 
         // the same word is used up unplaced, and placing goes on.
         bool taken = false;
         while (next < placed) {
-            CCriticWordPosition& position = all[size_t(next)];
-            const qsizetype at = position.FirstCharPosition() - 1;
+            const qsizetype at = positions->PlaceCharacter(next) - 1;
             if (at >= i)
                 break;
             ++next;
@@ -378,7 +372,7 @@ void CCriticAnalyzer::PlaceWords(CCriticDocumentAreaDetail& run, const QString& 
                 }
             }
             if (takes)
-                position.SetWordPosition(wordNumber);
+                positions->Place(next - 1, wordNumber);
         }
         ++wordNumber;
     }

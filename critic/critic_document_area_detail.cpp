@@ -51,9 +51,7 @@ float CCriticDocumentAreaDetail::Prominence() const
     const float q = float(n) / m;
     const float max = q * float(best);
     // A position left unplaced has no points and is passed over.
-    float sum = 0;
-    for (const CCriticWordPosition& position : std::as_const(m_WordPositions).All())
-        sum += q * float(position.ProminencePoints());
+    const float sum = m_WordPositions.WeightedPoints(q);
     if (sum <= 0 || max <= 0)
         return 0;
     if (sum >= max)

@@ -8,6 +8,11 @@
 // The keyword word positions of one text run, in order. They are kept side
 // by side in one block grown in place (a page can hold millions): a position
 // handed out stays valid until the next one is added.
+//
+// The word stage keeps a list in a short form of its own: a position's
+// character and word number, with its points worked out from the word when
+// read. A list turns into whole positions (the form the rest of this
+// interface hands out) the first time a position object is asked for.
 class CCriticWordPositions {
 public:
     CCriticWordPositions() = default;
@@ -32,16 +37,65 @@ public:
     // Orders the positions by FirstCharPosition; equal ones keep their order.
     void Sort();
 
-    std::span<const CCriticWordPosition> All() const { return {m_positions, size_t(m_size)}; }
-    std::span<CCriticWordPosition> All() { return {m_positions, size_t(m_size)}; }
+    std::span<const CCriticWordPosition> All() const;
+    std::span<CCriticWordPosition> All();
+
+    // The word stage's steps, in this order:
+    // - a match starting at character (1-based) takes the next unused
+    //   position, as NextUnusedItem()->SetFirstCharPosition(character);
+    void AddCharacter(qint32 character);
+    // - after Sort, PlaceCharacter(i) is the FirstCharPosition of position i
+    //   and Place(i, word) sets its WordPosition;
+    qint32 PlaceCharacter(qint32 index) const
+    {
+        return m_form == Form::Whole ? Whole()[index].FirstCharPosition() : Short()[index].character;
+    }
+    void Place(qint32 index, qint32 word)
+    {
+        if (m_form == Form::Whole) {
+            Whole()[index].SetWordPosition(word);
+        } else {
+            Short()[index].word = word;
+            m_placed = true;
+        }
+    }
+    // - every placed position gets its points: 1 each in an address, else
+    //   words less its word number.
+    void GivePoints(bool inAddress, qint32 words);
+
+    // The sum of weight * ProminencePoints over the positions, added in their order.
+    float WeightedPoints(float weight) const;
 
 private:
-    // Room for at least count positions; the block grows by half.
-    void Reserve(qint32 count);
+    // Short: characters and words, no points yet; Points: short with points
+    // from GivePoints; Whole: CCriticWordPosition entries.
+    enum class Form : quint8 { Short, Points, Whole };
+    struct ShortPosition {
+        qint32 character;
+        qint32 word;
+    };
+    // The block: its room and the points' words, then the positions.
+    struct Header {
+        qint32 capacity;
+        qint32 words;
+    };
+
+    ShortPosition* Short() const { return reinterpret_cast<ShortPosition*>(m_block + 1); }
+    CCriticWordPosition* Whole() const { return reinterpret_cast<CCriticWordPosition*>(m_block + 1); }
+    qint32 Capacity() const { return m_block ? m_block->capacity : 0; }
+    // The points of a position in the short form.
+    qint32 PointsOf(const ShortPosition& position) const;
+    // The list in whole positions, made from the short form once.
+    void MakeWhole() const;
+    // Room for at least count entries of the list's form; the block grows by half.
+    void Reserve(qint32 count) const;
     // A new position at the end.
     CCriticWordPosition* Append(const CCriticWordPosition& value);
 
-    CCriticWordPosition* m_positions = nullptr;
+    // Changed by const readers when they turn the list whole.
+    mutable Header* m_block = nullptr;
     qint32 m_size = 0;
-    qint32 m_capacity = 0;
+    mutable Form m_form = Form::Short;
+    bool m_inAddress = false;
+    bool m_placed = false; // some short position has a word
 };

@@ -123,6 +123,69 @@ TEST(TextRunsIntoWordsTest, AreasBodyTextAndCollectedTexts)
     EXPECT_FLOAT_EQ(doc.WordCount(), 6);
 }
 
+// The word stage keeps a run's positions short (no points of their own) until
+// they are taken out as position objects: a run's prominence is the same read
+// before and after, and a body whose positions come unsorted (one search
+// word after another, past the short-list sort) is placed word by word.
+TEST(TextRunsIntoWordsTest, PositionsReadTheSameBeforeAndAfterTheyAreTakenOut)
+{
+    struct Case {
+        const char* name;
+        QString phrase;
+        bool partial;
+        bool address;
+        qint32 area;
+        QString run;
+    };
+    const QString body = QStringLiteral("C B A X ").repeated(30);
+    const QList<Case> cases = {
+        {"a title with partial hits", QStringLiteral("USED CAR"), true, false, CriticArea::Title,
+         QStringLiteral("USED CARS AND USED CAR PARTS SCAR")},
+        {"an address", QStringLiteral("CARS"), false, true, 0, QStringLiteral("www.usedcars.com/cars")},
+        {"a body of 120 words", QStringLiteral("A B C"), false, false, CriticArea::BodyText, body},
+    };
+    for (const Case& c : cases) {
+        CCriticAnalyzer analyzer;
+        analyzer.SetSearchPhrase(c.phrase);
+        analyzer.SetPartialMatch(c.partial);
+        analyzer.Documents().SetSearchWords(c.phrase);
+        CCriticDocument& doc = analyzer.Documents().MainDocument();
+        analyzer.Scan.m_bInBody = true;
+        analyzer.Scan.m_bInUrl = c.address;
+        analyzer.ParseString(doc, c.run, c.area, false);
+        if (c.area == CriticArea::BodyText)
+            analyzer.ParseString(doc, QString(), CriticArea::BodyText, true);
+        const qint32 area = c.address ? qint32(CriticArea::Url) : c.area;
+        CCriticDocumentAreaDetail* run = doc.Areas().Item(area)->Details().LastItem();
+        // An address counts no words, so its prominence is 0.
+        const float before = run->Prominence();
+        EXPECT_EQ(before > 0, !c.address) << c.name;
+        ASSERT_GT(run->WordPositions().Count(), 0) << c.name;
+        QList<qint32> words;
+        QList<qint32> points;
+        for (const CCriticWordPosition& position : run->WordPositions().All()) {
+            words << position.WordPosition();
+            points << position.ProminencePoints();
+        }
+        EXPECT_EQ(run->Prominence(), before) << c.name;
+        if (c.address) {
+            EXPECT_EQ(points, QList<qint32>(points.size(), 1)) << c.name;
+        }
+        if (c.area != CriticArea::BodyText)
+            continue;
+        QList<qint32> expectedWords;
+        QList<qint32> expectedPoints;
+        for (qint32 word = 1; word <= 120; ++word) {
+            if (word % 4 != 0) {
+                expectedWords << word;
+                expectedPoints << 120 - word;
+            }
+        }
+        EXPECT_EQ(words, expectedWords);
+        EXPECT_EQ(points, expectedPoints);
+    }
+}
+
 TEST(TextRunsIntoWordsTest, ACancelledRunRecordsNoMatches)
 {
     CCriticAnalyzer analyzer;
