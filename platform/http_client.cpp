@@ -338,79 +338,103 @@ const char* HttpClient::Private::UrlBytes(const QString& url)
 void HttpClient::Private::SetHeaderList(Transfer* transfer)
 {
     const HttpRequest& request = transfer->request;
+    const QList<std::pair<QString, QString>>& headers = request.headers;
     QByteArray& lines = transfer->headerLines;
-    // The lines are written in one pass into a buffer of at least their size
-    // (it keeps its room for the handle's next transfers), every character
-    // narrowed; should any not be ASCII, they are made again in UTF-8. Each
-    // line ends with a 0, and the list has a node for each.
-    QVarLengthArray<qsizetype, 32> starts;
-    qsizetype most = 0;
-    for (const auto& header : request.headers)
-        most += header.first.size() + header.second.size() + 3;
-    bool hasExpect = false;
-    if (most > 0) {
-        lines.resize(most);
-        char* const begin = lines.data();
-        char* to = begin;
-        bool ascii = true;
-        const auto narrow = [&](QStringView text) {
-            ascii = HttpHeaderText::NarrowAscii(text, to) && ascii;
-            to += text.size();
-        };
-        for (const auto& header : request.headers) {
-            const QStringView name = HttpHeaderText::Trimmed(QStringView(header.first));
-            if (name.isEmpty())
-                continue;
-            if (name.size() == 6 && name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0)
-                hasExpect = true;
-            starts.append(to - begin);
-            narrow(name);
-            if (header.second.isEmpty()) {
+    std::vector<WrittenHeader>& written = transfer->writtenHeaders;
+    // The lines of the headers that begin as the last request's on this
+    // handle did, with the very same texts (a caller that keeps its lists
+    // sends the same ones again, perhaps with a Referer behind), stay as they
+    // were written: the texts written are held, so a text at the same place is
+    // the same text. The others are written behind them in one pass into a
+    // buffer of at least their size (it keeps its room for the handle's next
+    // transfers), every character narrowed; a header with any character
+    // beyond ASCII goes in UTF-8, and so do those after it. Each line ends with
+    // a 0, and the list has a node for each.
+    const auto same = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && a.constData() == b.constData();
+    };
+    const qsizetype count = headers.size();
+    qsizetype kept = 0;
+    while (kept < count && kept < qsizetype(written.size()) && same(headers[kept].first, written[kept].name)
+           && same(headers[kept].second, written[kept].value))
+        ++kept;
+    written.resize(size_t(kept));
+    qsizetype end = kept > 0 ? written.back().end : 0;
+    qsizetype most = end;
+    for (qsizetype i = kept; i < count; ++i)
+        most += headers[i].first.size() + headers[i].second.size() + 3;
+    lines.resize(most);
+    bool ascii = true;
+    for (qsizetype i = kept; i < count; ++i) {
+        const auto& [nameText, value] = headers[i];
+        const QStringView name = HttpHeaderText::Trimmed(QStringView(nameText));
+        const bool expect = name.size() == 6 && name.compare(QLatin1String("Expect"), Qt::CaseInsensitive) == 0;
+        if (!name.isEmpty() && ascii) {
+            char* const start = lines.data() + end;
+            char* to = start;
+            ascii = HttpHeaderText::NarrowAscii(name, to);
+            to += name.size();
+            if (value.isEmpty()) {
                 *to++ = ';';
             } else {
                 *to++ = ':';
                 *to++ = ' ';
-                narrow(header.second);
+                ascii = HttpHeaderText::NarrowAscii(QStringView(value), to) && ascii;
+                to += value.size();
             }
             *to++ = '\0';
+            if (ascii)
+                end = to - lines.data();
+            else
+                lines.resize(end);
         }
-        lines.resize(to - begin);
-        if (!ascii) {
-            lines.resize(0);
-            starts.clear();
-            for (const auto& header : request.headers) {
-                const QStringView name = HttpHeaderText::Trimmed(QStringView(header.first));
-                if (name.isEmpty())
-                    continue;
-                starts.append(lines.size());
-                lines.append(name.toUtf8());
-                if (header.second.isEmpty())
-                    lines.append(';');
-                else
-                    lines.append(": ").append(header.second.toUtf8());
-                lines.append('\0');
-            }
+        if (!name.isEmpty() && !ascii) {
+            lines.append(name.toUtf8());
+            if (value.isEmpty())
+                lines.append(';');
+            else
+                lines.append(": ").append(value.toUtf8());
+            lines.append('\0');
+            end = lines.size();
         }
-    } else {
-        lines.resize(0);
+        written.push_back({nameText, value, end, expect});
+    }
+    lines.resize(end);
+    bool hasExpect = false;
+    qsizetype nodes = 0;
+    qsizetype start = 0;
+    for (const WrittenHeader& header : written) {
+        hasExpect = hasExpect || header.expect;
+        nodes += header.end > start ? 1 : 0;
+        start = header.end;
     }
     if (!hasExpect && !request.body.isEmpty()) {
-        starts.append(lines.size());
         lines.append("Expect:", 7).append('\0');
+        ++nodes;
     }
-    const qsizetype count = starts.size();
-    if (count == 0)
+    transfer->headerList = nullptr;
+    if (nodes == 0)
         return;
-    if (count > transfer->headerNodeRoom) {
-        transfer->headerNodes = std::make_unique<curl_slist[]>(size_t(count));
-        transfer->headerNodeRoom = count;
+    if (nodes > transfer->headerNodeRoom) {
+        transfer->headerNodes = std::make_unique<curl_slist[]>(size_t(nodes));
+        transfer->headerNodeRoom = nodes;
     }
-    curl_slist* const nodes = transfer->headerNodes.get();
-    for (qsizetype i = 0; i < count; ++i) {
-        nodes[i].data = const_cast<char*>(lines.constData() + starts[i]);
-        nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
+    curl_slist* const node = transfer->headerNodes.get();
+    qsizetype n = 0;
+    const auto link = [&](qsizetype lineStart) {
+        node[n].data = const_cast<char*>(lines.constData() + lineStart);
+        node[n].next = n + 1 < nodes ? &node[n + 1] : nullptr;
+        ++n;
+    };
+    start = 0;
+    for (const WrittenHeader& header : written) {
+        if (header.end > start)
+            link(start);
+        start = header.end;
     }
-    transfer->headerList = &nodes[0];
+    if (n < nodes)
+        link(start);
+    transfer->headerList = &node[0];
 }
 
 bool HttpClient::Private::Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const
@@ -750,8 +774,10 @@ void HttpClient::Private::Release(Transfer* transfer)
     transfer->errorBuffer[0] = '\0';
     // Header lines of an uncommon length give their room back.
     constexpr qsizetype KeptHeaderBytes = 16 * 1024;
-    if (transfer->headerLines.capacity() > KeptHeaderBytes)
+    if (transfer->headerLines.capacity() > KeptHeaderBytes) {
         transfer->headerLines = QByteArray();
+        transfer->writtenHeaders.clear();
+    }
     pool.append(transfer);
 }
 

@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,6 +40,17 @@
 
 class HttpClient::Private {
 public:
+    // A header of a request as its line was written: its texts (held, so
+    // that they stay what they were), where its line ends in the lines (a
+    // header without a name has none: it ends where the one before does),
+    // and whether it is an Expect header.
+    struct WrittenHeader {
+        QString name;
+        QString value;
+        qsizetype end = 0;
+        bool expect = false;
+    };
+
     // A transfer and the easy handle it runs on. The two stay together: a transfer
     // that ends goes back to the pool with its handle, so that the options that
     // point at it (its callbacks' data, its error buffer, its header lines) are
@@ -61,8 +73,12 @@ public:
         HttpResponse response;
         // The request's header lines, each ended by a 0, and the list libcurl
         // reads them through (libcurl only reads the list: it is ours). Both
-        // buffers keep their room for the handle's next transfer.
+        // buffers keep their room for the handle's next transfer, and the
+        // lines stay with the texts they were written of (writtenHeaders,
+        // one for each header of the request), for a next request that
+        // sends the same texts.
         QByteArray headerLines;
+        std::vector<WrittenHeader> writtenHeaders;
         std::unique_ptr<curl_slist[]> headerNodes;
         qsizetype headerNodeRoom = 0;
         curl_slist* headerList = nullptr;

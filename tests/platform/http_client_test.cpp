@@ -46,6 +46,17 @@ protected:
 
     HttpResponse Run(const HttpRequest& request) { return m_client.Execute(request); }
 
+    // The "X-" headers of the last request the server saw, in order.
+    QList<std::pair<QByteArray, QByteArray>> SentTestHeaders() const
+    {
+        QList<std::pair<QByteArray, QByteArray>> sent;
+        for (const auto& header : m_server.Requests().last().headers) {
+            if (header.first.toLower().startsWith("x-"))
+                sent.append(header);
+        }
+        return sent;
+    }
+
     LocalHttpServer m_server;
     HttpClient m_client;
 };
@@ -934,15 +945,58 @@ TEST_F(HttpClientTest, RequestHeaderListsArriveLineForLine)
         }
         const HttpResponse response = Run(request);
         ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
-        Lines sent;
-        for (const auto& header : m_server.Requests().last().headers) {
-            if (header.first.toLower().startsWith("x-"))
-                sent.append(header);
-        }
+        const Lines sent = SentTestHeaders();
         EXPECT_EQ(sent, c.expected) << c.expected.size();
         EXPECT_EQ(response.body.contains("posted"), !c.body.isEmpty()) << response.body.constData();
         // (No pause for "100-continue" before a body.)
         EXPECT_FALSE(response.body.toLower().contains("expect")) << response.body.constData();
+    }
+}
+
+TEST_F(HttpClientTest, AHeaderListKeptByItsCallerSendsWhatItHoldsEachTime)
+{
+    // One list, kept by the caller and changed in place between requests on
+    // one client, as a caller that keeps its lists and sets a Referer does:
+    // each request sends the list as it stands then.
+    using Headers = QList<std::pair<QString, QString>>;
+    using Lines = QList<std::pair<QByteArray, QByteArray>>;
+    // (Texts of their own, not literals: a text held by nobody else changes
+    // where it stands.)
+    Headers list = {{QString::fromLatin1("X-A"), QString::fromLatin1("1")},
+                    {QString::fromLatin1("X-Ref"), QString::fromLatin1("r1")}};
+    const struct {
+        std::function<void(Headers&)> change;
+        Lines expected;
+    } steps[] = {
+        {[](Headers&) {}, {{"X-A", "1"}, {"X-Ref", "r1"}}},
+        {[](Headers&) {}, {{"X-A", "1"}, {"X-Ref", "r1"}}},
+        {[](Headers& h) { h.last().second = QStringLiteral("r2"); }, {{"X-A", "1"}, {"X-Ref", "r2"}}},
+        // A text changed where it stands, of the same length.
+        {[](Headers& h) { h.first().second[0] = QLatin1Char('9'); }, {{"X-A", "9"}, {"X-Ref", "r2"}}},
+        {[](Headers& h) { h.append({QStringLiteral("X-More"), QStringLiteral("m")}); },
+         {{"X-A", "9"}, {"X-Ref", "r2"}, {"X-More", "m"}}},
+        {[](Headers& h) { h.removeFirst(); }, {{"X-Ref", "r2"}, {"X-More", "m"}}},
+        {[](Headers& h) { std::swap(h.first(), h.last()); }, {{"X-More", "m"}, {"X-Ref", "r2"}}},
+        // Beyond ASCII in front, then a change behind it; a nameless header in front.
+        {[](Headers& h) { h.prepend({QStringLiteral("X-City"), QStringLiteral("\u0141\u00f3d\u017a")}); },
+         {{"X-City", "\xc5\x81\xc3\xb3" "d\xc5\xba"}, {"X-More", "m"}, {"X-Ref", "r2"}}},
+        {[](Headers& h) { h.last().second = QStringLiteral("r3"); },
+         {{"X-City", "\xc5\x81\xc3\xb3" "d\xc5\xba"}, {"X-More", "m"}, {"X-Ref", "r3"}}},
+        {[](Headers& h) { h = {{QStringLiteral(" "), QStringLiteral("dropped")}, {QStringLiteral("X-B"), QString()}}; },
+         {{"X-B", ""}}},
+        {[](Headers& h) { h.last().second = QStringLiteral("b"); }, {{"X-B", "b"}}},
+        {[](Headers& h) { h.clear(); }, {}},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        ++n;
+        step.change(list);
+        HttpRequest request = Get(QStringLiteral("/echo"));
+        request.headers = list;
+        const HttpResponse response = Run(request);
+        ASSERT_TRUE(response.Succeeded()) << response.failureText.toStdString();
+        const Lines sent = SentTestHeaders();
+        EXPECT_EQ(sent, step.expected) << n;
     }
 }
 
