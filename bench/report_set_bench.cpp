@@ -1,5 +1,6 @@
 // The six ranking reports of one run as a set, as a Reporter run writes them:
-// the Summary report, a Detail report for each of the 30 engines, the Engine
+// the Summary report, a Detail report for each of the 30 engines (the pages of
+// one report pass, sharing what the driver's pages share), the Engine
 // Summary, Keyword Summary, Page and Keyword and Alert reports, from the
 // built-in Standard theme, for 100, 1,000 and 3,000 keywords with 100 listings
 // per search (ReportBench::ListingsRun and ResultsRun).
@@ -27,6 +28,7 @@
 #include "reports/reports_keyword_summary_report.h"
 #include "reports/reports_page_and_keyword_report.h"
 #include "reports/reports_summary_report.h"
+#include "reports/summary_detail_pass.h"
 
 #include <map>
 #include <string>
@@ -49,14 +51,22 @@ void DropReport(const QString& path)
     QFile::remove(path);
 }
 
+// A Summary or Detail page of the round's pass: the pages of a round share
+// one, as the report driver's pages do (made by the round's first page, in
+// its time).
 template <typename Writer>
-Figures WriteListingReport(benchmark::State& state, BenchRun& run, const QString& name, qint32 engine)
+Figures WriteListingReport(benchmark::State& state, BenchRun& run, const QString& name, qint32 engine,
+                           std::shared_ptr<SummaryDetailPass>& pass)
 {
     const QString path = run.dir.filePath(name);
     Writer writer;
     run.ConnectListings(writer, path, engine);
-    const Figures figures = Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")),
-                                    [&writer] { return writer.Create(); });
+    const Figures figures = Measure(state, path, run.dir.filePath(QStringLiteral("baseline.bin")), [&] {
+        if (!pass)
+            pass = std::make_shared<SummaryDetailPass>(run.dir.filePath(QStringLiteral("pass.tmp")));
+        writer.SetSummaryDetailPass(pass);
+        return writer.Create();
+    });
     DropReport(path);
     return figures;
 }
@@ -82,10 +92,13 @@ void BM_ReportSet(benchmark::State& state)
     RatioRounds setRounds;
     for (auto _ : state) {
         std::map<std::string, Figures> round;
-        round["Summary"] = WriteListingReport<CReportsSummaryReport>(state, run, QStringLiteral("Summary.htm"), 0);
+        std::shared_ptr<SummaryDetailPass> pass;
+        round["Summary"] =
+            WriteListingReport<CReportsSummaryReport>(state, run, QStringLiteral("Summary.htm"), 0, pass);
         for (qint32 e = 0; e < Engines; ++e)
             round["Detail"].Add(WriteListingReport<CReportsDetailReport>(
-                state, run, QStringLiteral("Detail-%1.htm").arg(e), e));
+                state, run, QStringLiteral("Detail-%1.htm").arg(e), e, pass));
+        pass.reset();
         round["EngineSummary"] = WriteRowReport<CReportsEngineSummaryReport>(state, run, QStringLiteral("EngineSummary.htm"));
         round["KeywordSummary"] = WriteRowReport<CReportsKeywordSummaryReport>(state, run, QStringLiteral("KeywordSummary.htm"));
         round["PageAndKeyword"] = WriteRowReport<CReportsPageAndKeywordReport>(state, run, QStringLiteral("PageKey.htm"));

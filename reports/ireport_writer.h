@@ -11,6 +11,7 @@ class CReportsKeywordMatches;
 class CReportsResults;
 class CReportsUrlMatches;
 class CReportsVisibilityStatistics;
+class SummaryDetailPass;
 class IMissionReportForm;
 class IReportSettings;
 
@@ -69,6 +70,8 @@ public:
     virtual void SetHistoryFile(const QString& value) { (void)value; }
     // The driver (the Summary and Detail writers ask it IsSearchSuccessful).
     virtual void SetParent(CReports* value) { (void)value; }
+    // What the Summary and Detail pages of one report pass share.
+    virtual void SetSummaryDetailPass(std::shared_ptr<SummaryDetailPass> value) { (void)value; }
 
     // Deletes an older file of FileName and writes the report. True when the
     // report was written; False when it was not (cancelled, or a failure the

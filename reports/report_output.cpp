@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -89,6 +90,7 @@ bool ReportOutput::Open(const QString& path)
     m_device = m_ownDevice.get();
     m_used = 0;
     m_bytesSent = 0;
+    m_copy = nullptr;
     if (!m_buffer)
         MakeBuffer();
     m_room = BufferSize;
@@ -103,6 +105,7 @@ void ReportOutput::OpenDevice(QIODevice* device)
     m_used = 0;
     m_bytesSent = 0;
     m_failed = false;
+    m_copy = nullptr;
     if (!m_buffer)
         MakeBuffer();
     m_room = BufferSize;
@@ -271,13 +274,63 @@ void ReportOutput::WriteUtf8Slow(QByteArrayView bytes)
     SendBlocks();
     const qsizetype whole = left / BufferSize * BufferSize;
     if (whole > 0) {
-        m_bytesSent += whole;
-        if (m_device->write(from, whole) != whole)
+        if (!Send(from, whole))
             Fail(QStringLiteral("The report could not be written"));
         from += whole;
         left -= whole;
     }
     Append(from, left);
+}
+
+bool ReportOutput::Send(const char* bytes, qint64 size)
+{
+    if (m_copy && !m_copyFailed) {
+        // The bytes before the copy began stay out of it.
+        const qint64 skip = std::clamp<qint64>(m_copyFrom - m_bytesSent, 0, size);
+        if (skip < size && m_copy->write(bytes + skip, size - skip) != size - skip)
+            m_copyFailed = true;
+    }
+    const qint64 sent = m_device->write(bytes, size);
+    m_bytesSent += size;
+    return sent == size;
+}
+
+void ReportOutput::BeginCopy(QIODevice* copy)
+{
+    m_copy = copy;
+    m_copyFrom = BytesWritten();
+    m_copyFailed = false;
+}
+
+qint64 ReportOutput::EndCopy()
+{
+    if (!m_copy)
+        return -1;
+    QIODevice* const copy = m_copy;
+    m_copy = nullptr;
+    if (m_copyFailed)
+        return -1;
+    // What is still in the buffer of the part.
+    const qint64 skip = std::clamp<qint64>(m_copyFrom - m_bytesSent, 0, m_used);
+    if (skip < m_used && copy->write(m_buffer.get() + skip, m_used - skip) != m_used - skip)
+        return -1;
+    return BytesWritten() - m_copyFrom;
+}
+
+void ReportOutput::ReadPart(QIODevice& from, qint64 size)
+{
+    if (!m_device)
+        Fail(QStringLiteral("The report file is not open"));
+    while (size > 0) {
+        // Between pieces the buffer holds at most a block: a spill's room at least.
+        const qint64 room = std::min<qint64>(size, BufferSize + Spill - m_used);
+        const qint64 read = from.read(Tail(), room);
+        if (read <= 0)
+            Fail(QStringLiteral("A part kept for the report could not be read"));
+        m_used += read;
+        size -= read;
+        SendFullBlocks();
+    }
 }
 
 void ReportOutput::Append(const char* bytes, qsizetype size)
@@ -295,12 +348,11 @@ void ReportOutput::SendBlocks()
     const qint64 size = m_used / BufferSize * BufferSize;
     if (size == 0)
         return;
-    const qint64 sent = m_device->write(m_buffer.get(), size);
-    m_bytesSent += size;
+    const bool sent = Send(m_buffer.get(), size);
     m_used -= size;
     if (m_used > 0)
         std::memmove(m_buffer.get(), m_buffer.get() + size, static_cast<size_t>(m_used));
-    if (sent != size)
+    if (!sent)
         Fail(QStringLiteral("The report could not be written"));
 }
 
@@ -315,11 +367,9 @@ void ReportOutput::Flush()
 {
     if (!m_device || m_used == 0)
         return;
-    const qint64 size = m_used;
-    const qint64 sent = m_device->write(m_buffer.get(), size);
-    m_bytesSent += size;
+    const bool sent = Send(m_buffer.get(), m_used);
     m_used = 0;
-    if (sent != size)
+    if (!sent)
         Fail(QStringLiteral("The report could not be written"));
 }
 

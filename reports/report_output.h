@@ -132,6 +132,18 @@ public:
     // Bytes accepted so far (written or buffered).
     qint64 BytesWritten() const { return m_bytesSent + m_used; }
 
+    // A part of the page copied as it is written, for pages to come that
+    // write the same part (ReadPart): from BeginCopy on, every byte written
+    // also goes to the copy (as the blocks leave for the device, and the rest
+    // at EndCopy), until EndCopy. The page itself never fails by its copy.
+    void BeginCopy(QIODevice* copy);
+    // Ends the copy: the bytes copied, or -1 when a write to the copy failed.
+    qint64 EndCopy();
+    // size bytes read from the device (from where it stands) written as they
+    // are, straight into the buffer. Raises AppError(FileError) when fewer
+    // can be read.
+    void ReadPart(QIODevice& from, qint64 size);
+
 private:
     // Numbers below this have their digits in a table.
     static constexpr qsizetype SmallNumbers = 1000;
@@ -158,6 +170,9 @@ private:
             SendBlocks();
     }
     void SendBlocks();
+    // Writes bytes that leave the buffer (or a long piece) to the device and
+    // to the copy; False when the device took fewer.
+    bool Send(const char* bytes, qint64 size);
     void WriteText(QStringView text, bool lineEnd);
     void WriteUtf8Slow(QByteArrayView bytes);
     // Appends to the buffer; room must be there.
@@ -185,4 +200,8 @@ private:
     // at most BufferSize: a slow way has Spill bytes of room at least.
     qsizetype m_room = -1;
     bool m_failed = false;
+    // The copy of a part (BeginCopy), from byte m_copyFrom of the output on.
+    QIODevice* m_copy = nullptr;
+    qint64 m_copyFrom = 0;
+    bool m_copyFailed = false;
 };

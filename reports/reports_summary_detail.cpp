@@ -16,6 +16,7 @@
 #include "services/mission_data.h"
 #include "missions/report_file_names.h"
 #include "reports/reports_keyword_matches.h"
+#include "reports/summary_detail_pass.h"
 #include "reports/url_found_store.h"
 #include "reports/reports_url_matches.h"
 #include "core/common_module.h"
@@ -80,6 +81,9 @@ bool CReports::CreateSummaryDetailReports()
         m_oUrlMatches->SetCacheFile(CommonProcs::NewFileName(programFolder, QStringLiteral("tmp")));
         m_oKeywordMatches = std::make_shared<CReportsKeywordMatches>();
         m_oKeywordMatches->SetCacheFile(CommonProcs::NewFileName(programFolder, QStringLiteral("tmp")));
+        // What the pages share, for as long as this step lasts.
+        const auto pass =
+            std::make_shared<SummaryDetailPass>(CommonProcs::NewFileName(programFolder, QStringLiteral("tmp")));
 
         bool ok = false;
         if (EngineDefinition(QStringLiteral("DontStripHTMLTags"), QStringLiteral("0")).trimmed().toDouble(&ok) != 0 &&
@@ -162,6 +166,7 @@ bool CReports::CreateSummaryDetailReports()
                     writer->SetUrlMatches(m_oUrlMatches);
                     writer->SetCommonInfo(m_oCommonInfo);
                     writer->SetParent(this);
+                    writer->SetSummaryDetailPass(pass);
                     RunWriter(ReportWriterKind::Detail, writer, path);
                 }
             }
@@ -179,6 +184,7 @@ bool CReports::CreateSummaryDetailReports()
                 writer->SetDetailReport(sDetailURL);
                 writer->SetCommonInfo(m_oCommonInfo);
                 writer->SetParent(this);
+                writer->SetSummaryDetailPass(pass);
                 RunWriter(ReportWriterKind::Summary, writer, summaryPath);
             }
             StepProgress();

@@ -771,11 +771,29 @@ QString SummaryDetailReport::EngineRefusals(const QString& engine)
 
 QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
 {
+    QString value;
+    if (!out) {
+        PutEngineKeyList([&value](const auto& piece) { value += piece; });
+        return value;
+    }
+    const auto write = [](ReportOutput& to) {
+        return [&to](const auto& piece) { to.Write(piece); };
+    };
+    // Every Detail page of a pass writes the same list: made by the first.
+    if (!m_isSummary)
+        Pass().WriteDetailKeyList(Searches(), *out, [&](ReportOutput& to) { PutEngineKeyList(write(to)); });
+    else
+        PutEngineKeyList(write(*out));
+    return value;
+}
+
+template <typename Put>
+void SummaryDetailReport::PutEngineKeyList(Put&& put)
+{
     // The keyword lists per engine name (exact), in the order names are first
     // met, kept as the runs of searches that spell the name (searches of one
-    // engine come together, so there are few): every line is written piece by
-    // piece, taking no memory that grows with the searches. Without out the
-    // lines come back as the tag's value.
+    // engine come together, so there are few): every line is handed over
+    // piece by piece, taking no memory that grows with the searches.
     const EngineCollection& searches = Searches();
     const auto all = searches.begin();
     static const QString leftOut;
@@ -788,13 +806,6 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
             runs.Add(i, engine);
     }
 
-    QString value;
-    const auto put = [out, &value](const auto& piece) {
-        if (out)
-            out->Write(piece);
-        else
-            value += piece;
-    };
     const auto putArray = [&](const QString& engine) {
         runs.PutKeywords(engine, put, [&all, count](qint32 i) -> const QString& {
             PrefetchSearch(all, i, count);
@@ -825,7 +836,6 @@ QString SummaryDetailReport::EngineKeyList(ReportOutput* out)
             ++n;
         }
     }
-    return value;
 }
 
 void SummaryDetailReport::JumpList(ReportOutput* out)

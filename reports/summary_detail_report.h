@@ -3,6 +3,7 @@
 #include "engines/engine_class.h"
 #include "reports/ireport_writer.h"
 #include "reports/report_writer.h"
+#include "reports/summary_detail_pass.h"
 
 #include <QString>
 #include <QVariant>
@@ -61,6 +62,9 @@ public:
     void SetReportSearchList(EngineCollection* value) override { m_MasterSearchList = value; }
     // The report driver: a plain back-reference that keeps nothing alive.
     void SetParent(CReports* value) override { m_Parent = value; }
+    // What the pages of the driver's report pass share; without one the
+    // page makes everything itself.
+    void SetSummaryDetailPass(std::shared_ptr<SummaryDetailPass> value) override { m_sharedPass = std::move(value); }
 
     // Our own: whether a search completed successfully, asked of this
     // function instead of the driver (callers without a driver, tests).
@@ -125,7 +129,7 @@ protected:
     bool HandlesAlternate() const override { return false; }
     void PrepareReport() override
     {
-        m_searchRuns.reset();
+        m_pass = m_sharedPass ? m_sharedPass : std::make_shared<SummaryDetailPass>();
         m_rowListings = {};
         m_rowFacts = {};
     }
@@ -166,6 +170,9 @@ private:
     QString EngineRefusals(const QString& engine);
     // Written to out when given ("" comes back), else given back.
     QString EngineKeyList(ReportOutput* out);
+    // The keyword list's lines handed to put piece by piece.
+    template <typename Put>
+    void PutEngineKeyList(Put&& put);
     void JumpList(ReportOutput* out);
 
     // ---- conditions ----
@@ -178,21 +185,11 @@ private:
 
     // ---- data ----
     const EngineCollection& Searches() const;
-    // The searches as runs of neighbours with one engine name (as spelled) and
-    // alike in having a keyword or none, in order: a block of one engine visits
-    // its runs only. Made once per report (again if the number of searches
-    // changes).
-    struct SearchRun {
-        QString engine;
-        qint32 first;
-        qint32 count;
-        bool keywordless;
-        // Whether a search of the run was refused by its engine (has a
-        // Refusal), read as the runs are made: a block that counts refusals
-        // visits only the searches of such runs.
-        bool refusals;
-    };
+    // The searches as runs of neighbours of one engine (SummaryDetailPass):
+    // made once for the pages of a pass.
+    using SearchRun = SummaryDetailPass::SearchRun;
     const std::vector<SearchRun>& SearchRuns();
+    SummaryDetailPass& Pass();
     bool IsSearchSuccessful(const EngineClass& search) const;
     Outcome UrlSearchOutcome(const QString& engine, const EngineClass& search) const;
     Outcome KeywordSearchOutcome(const QString& engine, const EngineClass& search) const;
@@ -251,8 +248,9 @@ private:
     std::shared_ptr<CReportsCommonInfo> m_CommonInfo;
     CReports* m_Parent = nullptr;
     std::function<bool(const EngineClass&)> m_searchOutcomes;
-    std::optional<std::vector<SearchRun>> m_searchRuns;
-    qint32 m_searchRunsCount = 0;
+    std::shared_ptr<SummaryDetailPass> m_sharedPass;
+    // The pass of the page being written: the driver's, else one of its own.
+    std::shared_ptr<SummaryDetailPass> m_pass;
     // The listings' row of KEYWORDSEARCHRESULTS, kept from block to block.
     ReportRow m_listingRow;
     struct RowListingsCache {

@@ -43,33 +43,16 @@ const EngineCollection& SummaryDetailReport::Searches() const
     return m_MasterSearchList ? *m_MasterSearchList : none;
 }
 
+SummaryDetailPass& SummaryDetailReport::Pass()
+{
+    if (!m_pass)
+        m_pass = m_sharedPass ? m_sharedPass : std::make_shared<SummaryDetailPass>();
+    return *m_pass;
+}
+
 const std::vector<SummaryDetailReport::SearchRun>& SummaryDetailReport::SearchRuns()
 {
-    const EngineCollection& searches = Searches();
-    const qint32 count = searches.Count();
-    if (!m_searchRuns || m_searchRunsCount != count) {
-        m_searchRuns.emplace();
-        m_searchRunsCount = count;
-        const auto all = searches.begin();
-        for (qint32 i = 0; i < count; ++i) {
-            PrefetchSearch(all, i, count);
-            const EngineClass& search = *all[i];
-            const QString& engine = search.EngineName();
-            const bool keywordless = search.Keyword().isEmpty();
-            const bool refused = !search.Refusal().isEmpty();
-            // Searches of one engine mostly share one text of its name.
-            SearchRun* last = m_searchRuns->empty() ? nullptr : &m_searchRuns->back();
-            if (last && last->keywordless == keywordless &&
-                ((last->engine.constData() == engine.constData() && last->engine.size() == engine.size()) ||
-                 last->engine == engine)) {
-                ++last->count;
-                last->refusals = last->refusals || refused;
-            } else {
-                m_searchRuns->push_back(SearchRun{engine, i, 1, keywordless, refused});
-            }
-        }
-    }
-    return *m_searchRuns;
+    return Pass().SearchRuns(Searches());
 }
 
 bool SummaryDetailReport::IsSearchSuccessful(const EngineClass& search) const

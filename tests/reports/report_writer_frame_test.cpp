@@ -917,6 +917,90 @@ TEST(ReportOutputTest, PiecesComeOutAsTheirOwnUtf8WhereverTheBufferEnds)
     }
 }
 
+// A part copied as it is written (BeginCopy, EndCopy) holds exactly the
+// bytes written between the two, wherever in the blocks it begins and ends
+// and however its pieces reach the device; written again into another page
+// (ReadPart) it gives that page the same bytes, still in whole blocks.
+TEST(ReportOutputTest, APartCopiedAsWrittenIsWrittenAgainAsTheSameBytes)
+{
+    const qsizetype edge = ReportOutput::BufferSize;
+    struct Case {
+        const char* name;
+        qsizetype before; // ASCII written before the part
+        QStringList part;
+        qsizetype after; // written after the part, before the page ends
+    };
+    const Case cases[] = {
+        {"inside one block", 10, {QStringLiteral("Jump1[0] = 'a\u00e9'")}, 5},
+        {"empty part", 7, {}, 3},
+        {"from the page's first byte", 0, {QString(edge + 9, QLatin1Char('p'))}, 0},
+        {"across a block's end", edge - 3, {QStringLiteral("\u20ac\u20acxyz")}, edge},
+        {"a piece of several blocks", 11, {QStringLiteral("s"), QString(3 * edge + 5, QLatin1Char('w'))}, 2},
+        {"ending on a block's end", 4, {QString(2 * edge - 4, QLatin1Char('e'))}, 1},
+    };
+    for (const Case& c : cases) {
+        WriteRecorder first;
+        QBuffer copy;
+        copy.open(QIODevice::ReadWrite);
+        QByteArray expected;
+        ReportOutput out;
+        out.OpenDevice(&first);
+        out.Write(QString(c.before, QLatin1Char('b')));
+        out.BeginCopy(&copy);
+        for (const QString& piece : c.part) {
+            out.Write(piece);
+            expected += piece.toUtf8();
+        }
+        EXPECT_EQ(out.EndCopy(), expected.size()) << c.name;
+        out.Write(QString(c.after, QLatin1Char('a')));
+        out.Close();
+        EXPECT_TRUE(copy.data() == expected) << c.name;
+        EXPECT_TRUE(first.Data.mid(c.before, expected.size()) == expected) << c.name;
+
+        // Written again into a page whose buffer stands elsewhere.
+        for (const qsizetype lead : {qsizetype(0), qsizetype(1), edge - 1}) {
+            WriteRecorder second;
+            ReportOutput again;
+            again.OpenDevice(&second);
+            again.Write(QString(lead, QLatin1Char('l')));
+            copy.seek(0);
+            again.ReadPart(copy, expected.size());
+            again.Write(QStringLiteral("end"));
+            again.Close();
+            EXPECT_TRUE(second.Data == QByteArray(lead, 'l') + expected + "end") << c.name << lead;
+            EXPECT_TRUE(second.WholeBlocksButTheLast()) << c.name << lead;
+        }
+    }
+}
+
+// A copy that cannot be written leaves the page as it is and tells so; a part
+// that cannot be read back whole fails the page that reads it.
+TEST(ReportOutputTest, AFailedCopyLeavesThePageAndAShortPartFailsIt)
+{
+    const qsizetype edge = ReportOutput::BufferSize;
+    for (const qint64 room : {qint64(0), qint64(100), qint64(edge + 1)}) {
+        WriteRecorder page;
+        FailingDevice copy(room);
+        ReportOutput out;
+        out.OpenDevice(&page);
+        out.BeginCopy(&copy);
+        const QString part(2 * edge, QLatin1Char('x'));
+        out.Write(part);
+        EXPECT_EQ(out.EndCopy(), -1) << room;
+        out.Close();
+        EXPECT_FALSE(out.Failed()) << room;
+        EXPECT_TRUE(page.Data == part.toUtf8()) << room;
+    }
+
+    QBuffer shortPart;
+    shortPart.setData(QByteArray(100, 'k'));
+    shortPart.open(QIODevice::ReadOnly);
+    WriteRecorder page;
+    ReportOutput out;
+    out.OpenDevice(&page);
+    EXPECT_THROW(out.ReadPart(shortPart, 101), AppError);
+}
+
 TEST(ReportOutputTest, LongAsciiRunsAroundOtherUnitsComeOutAsTheirUtf8)
 {
     // ASCII goes out in blocks: a unit beyond ASCII (two or three bytes, a

@@ -10,6 +10,7 @@
 #include "reports/reports_common_info.h"
 #include "reports/reports_detail_report.h"
 #include "reports/reports_summary_report.h"
+#include "reports/summary_detail_pass.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/report_fixture_run.h"
 #include "tests/support/temp_home.h"
@@ -79,20 +80,22 @@ protected:
             [this](const EngineClass& search) { return m_run.IsSearchSuccessful(search.IDString()); });
     }
 
-    QString WriteSummary()
+    QString WriteSummary(std::shared_ptr<SummaryDetailPass> pass = nullptr)
     {
         CReportsSummaryReport writer;
         Hand(writer, QStringLiteral("Summary-7.htm"));
         writer.SetDetailReport(QStringLiteral("Detail-x-7.htm"));
+        writer.SetSummaryDetailPass(std::move(pass));
         EXPECT_TRUE(writer.Create());
         return QString::fromUtf8(ReadFile(m_run.ReportPath(QStringLiteral("Summary-7.htm"))));
     }
 
-    QString WriteDetail(qint32 engineIndex)
+    QString WriteDetail(qint32 engineIndex, std::shared_ptr<SummaryDetailPass> pass = nullptr)
     {
         CReportsDetailReport writer;
         Hand(writer, QStringLiteral("Detail-%1.htm").arg(engineIndex));
         writer.SetEngineIndex(engineIndex);
+        writer.SetSummaryDetailPass(std::move(pass));
         EXPECT_TRUE(writer.Create());
         return QString::fromUtf8(ReadFile(m_run.ReportPath(QStringLiteral("Detail-%1.htm").arg(engineIndex))));
     }
@@ -236,6 +239,51 @@ TEST_F(SummaryDetailReportTest, ScriptsGiveBackTheKeywordsExactly)
         EXPECT_EQ(pages.property(0).toString(), QStringLiteral("Detail-AlphaSearch-7.htm|Alpha Search"));
         EXPECT_EQ(pages.property(1).toString(), QStringLiteral("Detail-BetaFind-7.htm|Beta/Find"));
     }
+}
+
+// The pages of one report pass share what the first made (the runs of
+// searches, the Detail pages' keyword list, kept in the pass's file): each is
+// the page written alone, also once the searches have changed between two
+// pages, and the pass's file goes when the pass ends.
+TEST_F(SummaryDetailReportTest, PagesOfAPassAreThePagesWrittenAlone)
+{
+    const qint32 engines = static_cast<qint32>(m_run.Mission().PickedEngines.size());
+    ASSERT_GE(engines, 3);
+    QStringList alone;
+    for (qint32 e = 0; e < engines; ++e)
+        alone.append(WriteDetail(e));
+    const QString summaryAlone = WriteSummary();
+    const QString keep = Home() + QStringLiteral("/pass.tmp");
+    {
+        auto pass = std::make_shared<SummaryDetailPass>(keep);
+        for (qint32 e = 0; e < engines; ++e)
+            EXPECT_EQ(WriteDetail(e, pass), alone.at(e)) << e;
+        EXPECT_EQ(WriteSummary(pass), summaryAlone);
+        // The later pages wrote the list as the pass's file holds it.
+        const QByteArray kept = ReadFile(keep);
+        ASSERT_FALSE(kept.isEmpty());
+        EXPECT_TRUE(alone.at(engines - 1).contains(QString::fromUtf8(kept)));
+
+        // A search added between two pages of the pass (another count), and
+        // one with an engine of its own and a keyword beyond ASCII.
+        for (const auto& [engine, keyword] :
+             {std::pair{ReportFixtureRun::AlphaEngine, QStringLiteral("late widgets")},
+              std::pair{QStringLiteral("Delta \u00c9ngine"), QStringLiteral("caf\u00e9 'w\u00eff'")}}) {
+            auto search = std::make_shared<EngineClass>();
+            search->SetEngineName(engine);
+            search->SetKeyword(keyword);
+            search->SetListIndex(9);
+            search->SetSearchTermIndex(static_cast<qint16>(m_run.Form.Searches.Count() + 1));
+            m_run.Form.Searches.Add(search, search->IDString());
+        }
+        const QString fresh = WriteDetail(1);
+        EXPECT_TRUE(fresh.contains(QStringLiteral("late widgets")));
+        EXPECT_TRUE(fresh.contains(QStringLiteral("caf\u00e9")));
+        EXPECT_EQ(WriteDetail(1, pass), fresh);
+        EXPECT_EQ(WriteDetail(0, pass), WriteDetail(0));
+        EXPECT_EQ(WriteSummary(pass), WriteSummary());
+    }
+    EXPECT_FALSE(QFile::exists(keep));
 }
 
 // A listing with script, an event handler and a javascript: link, a keyword
