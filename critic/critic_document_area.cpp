@@ -20,10 +20,10 @@ CCriticDocumentAreaDetails& CCriticDocumentArea::Details()
     return *m_oDetails;
 }
 
-const QList<std::shared_ptr<CCriticDocumentAreaDetail>>& CCriticDocumentArea::Runs() const
+const CCriticDocumentAreaDetails& CCriticDocumentArea::Runs() const
 {
-    static const QList<std::shared_ptr<CCriticDocumentAreaDetail>> none;
-    return m_oDetails ? m_oDetails->All() : none;
+    static const CCriticDocumentAreaDetails none;
+    return m_oDetails ? *m_oDetails : none;
 }
 
 bool CCriticDocumentArea::InAverage() const

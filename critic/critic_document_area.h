@@ -16,7 +16,7 @@ public:
     // Made on first use.
     CCriticDocumentAreaDetails& Details();
     // The runs without making the list (empty when there is none).
-    const QList<std::shared_ptr<CCriticDocumentAreaDetail>>& Runs() const;
+    const CCriticDocumentAreaDetails& Runs() const;
 
     // The document (not owned); null until set.
     CCriticDocument* Parent() const { return m_lParentPtr; }

@@ -255,6 +255,49 @@ TEST(CriticPageModelTest, RunsOutliveTheirListAndLongPositionListsKeepTheirOrder
     }
 }
 
+// Runs stand in the list in the order they were made until one is placed
+// before others or taken out: at either side of each block's end, the runs
+// read back in order, by place and one after another, and each one held
+// apart from the list (as an average document holds them) outlives it,
+// whether taken before or after the list keeps its order itself.
+TEST(CriticPageModelTest, RunsReadInOrderAcrossTheirBlocks)
+{
+    for (const int count : {1, 4, 5, 12, 13, 60, 124, 125, 188, 189, 300}) {
+        QList<std::shared_ptr<CCriticDocumentAreaDetail>> kept;
+        {
+            CCriticDocuments docs;
+            CCriticDocumentAreaDetails& runs = docs.MainDocument().Areas().Item(CriticArea::Url)->Details();
+            for (int i = 0; i < count; ++i)
+                runs.Add()->WordCount = float(i);
+            QList<float> read;
+            for (const auto& run : docs.MainDocument().Areas().Item(CriticArea::Url)->Runs())
+                read << run->WordCount;
+            QList<float> expected;
+            for (int i = 0; i < count; ++i)
+                expected << float(i);
+            EXPECT_EQ(read, expected) << count;
+            EXPECT_EQ(runs.Item(count - 1)->WordCount, float(count - 1)) << count;
+            EXPECT_EQ(runs.LastItem(), runs.Item(count - 1)) << count;
+            for (const auto& run : runs.All())
+                kept << run;
+            // Taken out, then placed first: the list now keeps its order itself.
+            runs.Remove(count);
+            std::shared_ptr<CCriticDocumentAreaDetail> placed;
+            qint32 front = 0;
+            runs.Add(placed, front)->WordCount = -1;
+            runs.Add()->WordCount = float(count);
+            ASSERT_EQ(runs.Count(), count + 1) << count;
+            EXPECT_EQ(runs.All().first()->WordCount, -1) << count;
+            EXPECT_EQ(runs.All().last()->WordCount, float(count)) << count;
+            EXPECT_EQ(runs.All().last()->Parent(), runs.Parent()) << count;
+            kept << runs.All().last();
+        }
+        ASSERT_EQ(kept.size(), count + 1);
+        for (int i = 0; i <= count; ++i)
+            EXPECT_EQ(kept[i]->WordCount, float(i)) << count << " " << i;
+    }
+}
+
 TEST(CriticPageModelTest, RunWeightAndProminence)
 {
     struct Case {
