@@ -1,6 +1,7 @@
 #include "critic/critic_word_positions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -17,84 +18,90 @@ CCriticWordPositions::~CCriticWordPositions()
     std::free(m_block);
 }
 
-void CCriticWordPositions::Reserve(qint32 count) const
+qint64 CCriticWordPositions::Room(qint64 size)
 {
-    const qint32 capacity = Capacity();
-    if (count <= capacity)
+    return size <= 2 ? 2 : qint64(std::bit_ceil(quint64(size)));
+}
+
+void CCriticWordPositions::Reserve(qint64 count, Form form) const
+{
+    if (count > std::numeric_limits<qint32>::max())
+        throw std::bad_alloc();
+    const qint64 size = m_block ? m_block->size : 0;
+    if (m_block && count <= Room(size))
         return;
-    const qint64 grown = std::max<qint64>({qint64(count), qint64(capacity) + capacity / 2, 2});
-    const qint32 room = qint32(std::min<qint64>(grown, std::numeric_limits<qint32>::max()));
-    const size_t entry = m_form == Form::Whole ? sizeof(CCriticWordPosition) : sizeof(ShortPosition);
-    void* block = std::realloc(static_cast<void*>(m_block), sizeof(Header) + size_t(room) * entry);
+    const size_t entry = form == Form::Whole ? sizeof(CCriticWordPosition) : sizeof(ShortPosition);
+    void* block = std::realloc(static_cast<void*>(m_block), sizeof(Header) + size_t(Room(count)) * entry);
     if (!block)
         throw std::bad_alloc();
-    const bool fresh = m_block == nullptr;
+    if (!m_block)
+        *static_cast<Header*>(block) = {0, quint32(form) << FormShift};
     m_block = static_cast<Header*>(block);
-    m_block->capacity = room;
-    if (fresh)
-        m_block->words = 0;
 }
 
 qint32 CCriticWordPositions::PointsOf(const ShortPosition& position) const
 {
-    if (m_form != Form::Points || position.word <= 0)
+    if (FormOf() != Form::Points || position.word <= 0)
         return 0;
-    return m_inAddress ? 1 : m_block->words - position.word;
+    return (m_block->bits & AddressBit) ? 1 : qint32(m_block->bits & WordsMask) - position.word;
 }
 
 void CCriticWordPositions::MakeWhole() const
 {
-    if (m_form == Form::Whole)
+    const Form was = FormOf();
+    if (was == Form::Whole)
         return;
-    const Form was = m_form;
+    if (!m_block) {
+        Reserve(1, Form::Whole);
+        return;
+    }
     Header* const old = m_block;
-    m_form = Form::Whole;
+    const qint32 size = old->size;
     m_block = nullptr;
-    if (!old)
-        return;
     try {
-        Reserve(std::max(m_size, 1));
+        Reserve(std::max(size, 1), Form::Whole);
     } catch (...) {
         m_block = old;
-        m_form = was;
         throw;
     }
     Header* const made = m_block;
     m_block = old;
-    m_form = was;
     const ShortPosition* const positions = Short();
     CCriticWordPosition* const whole = reinterpret_cast<CCriticWordPosition*>(made + 1);
-    for (qint32 i = 0; i < m_size; ++i) {
+    for (qint32 i = 0; i < size; ++i) {
         CCriticWordPosition position;
         position.SetFirstCharPosition(positions[i].character);
         position.SetWordPosition(positions[i].word);
         position.SetProminencePoints(PointsOf(positions[i]));
         new (whole + i) CCriticWordPosition(position);
     }
-    made->words = old->words;
+    made->size = size;
     m_block = made;
-    m_form = Form::Whole;
     std::free(old);
 }
 
 std::span<const CCriticWordPosition> CCriticWordPositions::All() const
 {
+    if (!m_block)
+        return {};
     MakeWhole();
-    return {m_block ? Whole() : nullptr, size_t(m_size)};
+    return {Whole(), size_t(m_block->size)};
 }
 
 std::span<CCriticWordPosition> CCriticWordPositions::All()
 {
+    if (!m_block)
+        return {};
     MakeWhole();
-    return {m_block ? Whole() : nullptr, size_t(m_size)};
+    return {Whole(), size_t(m_block->size)};
 }
 
 CCriticWordPosition* CCriticWordPositions::Append(const CCriticWordPosition& value)
 {
     MakeWhole();
-    Reserve(m_size + 1);
-    CCriticWordPosition* const placed = new (Whole() + m_size) CCriticWordPosition(value);
-    ++m_size;
+    Reserve(qint64(m_block->size) + 1, Form::Whole);
+    CCriticWordPosition* const placed = new (Whole() + m_block->size) CCriticWordPosition(value);
+    ++m_block->size;
     return placed;
 }
 
@@ -103,14 +110,15 @@ CCriticWordPosition* CCriticWordPositions::Add(std::unique_ptr<CCriticWordPositi
     MakeWhole();
     const CCriticWordPosition value = position ? *position : CCriticWordPosition();
     const qint64 place = qint64(index) + 1;
-    if (place < 1 || place > qint64(m_size))
+    const qint32 size = m_block->size;
+    if (place < 1 || place > qint64(size))
         return Append(value);
-    Reserve(m_size + 1);
+    Reserve(qint64(size) + 1, Form::Whole);
     CCriticWordPosition* const at = Whole() + (place - 1);
     std::memmove(static_cast<void*>(at + 1), static_cast<const void*>(at),
-                 size_t(m_size - (place - 1)) * sizeof(CCriticWordPosition));
+                 size_t(size - (place - 1)) * sizeof(CCriticWordPosition));
     new (at) CCriticWordPosition(value);
-    ++m_size;
+    ++m_block->size;
     return at;
 }
 
@@ -119,9 +127,9 @@ CCriticWordPosition* CCriticWordPositions::Item(qint32 index)
     if (index < 0)
         return nullptr;
     MakeWhole();
-    if (index >= m_size) {
-        Reserve(index + 1);
-        while (m_size <= index)
+    if (index >= m_block->size) {
+        Reserve(qint64(index) + 1, Form::Whole);
+        while (m_block->size <= index)
             Append(CCriticWordPosition());
     }
     return Whole() + index;
@@ -130,28 +138,29 @@ CCriticWordPosition* CCriticWordPositions::Item(qint32 index)
 CCriticWordPosition* CCriticWordPositions::NextUnusedItem()
 {
     MakeWhole();
-    if (m_size > 0 && Whole()[m_size - 1].FirstCharPosition() == 0)
-        return Whole() + (m_size - 1);
+    const qint32 size = m_block->size;
+    if (size > 0 && Whole()[size - 1].FirstCharPosition() == 0)
+        return Whole() + (size - 1);
     return Append(CCriticWordPosition());
 }
 
 CCriticWordPosition* CCriticWordPositions::LastItem()
 {
     MakeWhole();
-    if (m_size == 0)
+    if (m_block->size == 0)
         return Append(CCriticWordPosition());
-    return Whole() + (m_size - 1);
+    return Whole() + (m_block->size - 1);
 }
 
 void CCriticWordPositions::Remove(qint32 index)
 {
-    if (index < 0 || index >= m_size)
+    if (index < 0 || index >= Count())
         return;
     MakeWhole();
     CCriticWordPosition* const at = Whole() + index;
     std::memmove(static_cast<void*>(at), static_cast<const void*>(at + 1),
-                 size_t(m_size - index - 1) * sizeof(CCriticWordPosition));
-    --m_size;
+                 size_t(m_block->size - index - 1) * sizeof(CCriticWordPosition));
+    --m_block->size;
 }
 
 namespace {
@@ -182,62 +191,68 @@ void SortByCharacter(Position* first, Position* last, Character character)
 
 void CCriticWordPositions::Sort()
 {
-    if (m_size < 2)
+    const qint32 size = Count();
+    if (size < 2)
         return;
-    if (m_form == Form::Whole) {
-        SortByCharacter(Whole(), Whole() + m_size, [](const CCriticWordPosition& p) { return p.FirstCharPosition(); });
+    if (FormOf() == Form::Whole) {
+        SortByCharacter(Whole(), Whole() + size, [](const CCriticWordPosition& p) { return p.FirstCharPosition(); });
         return;
     }
     ShortPosition* const first = Short();
     const auto character = [](const ShortPosition& p) { return p.character; };
-    if (m_placed || m_form == Form::Points) {
-        SortByCharacter(first, first + m_size, character);
+    if ((m_block->bits & PlacedBit) || FormOf() == Form::Points) {
+        SortByCharacter(first, first + size, character);
         return;
     }
     // Before placing, positions of one character are all alike: any order of
     // them is the same list, and the sort needs no room of its own.
     const auto before = [](const ShortPosition& a, const ShortPosition& b) { return a.character < b.character; };
-    if (!std::is_sorted(first, first + m_size, before))
-        std::sort(first, first + m_size, before);
+    if (!std::is_sorted(first, first + size, before))
+        std::sort(first, first + size, before);
 }
 
 void CCriticWordPositions::AddCharacter(qint32 character)
 {
     // NextUnusedItem's list: only a whole list can end in an unused position.
-    if (m_form == Form::Whole || character == 0) {
+    if (FormOf() == Form::Whole || character == 0) {
         NextUnusedItem()->SetFirstCharPosition(character);
         return;
     }
-    Reserve(m_size + 1);
-    Short()[m_size++] = {character, 0};
+    const qint32 size = Count();
+    Reserve(qint64(size) + 1, Form::Short);
+    Short()[size] = {character, 0};
+    ++m_block->size;
 }
 
 void CCriticWordPositions::GivePoints(bool inAddress, qint32 words)
 {
-    if (m_form == Form::Whole) {
+    if (!m_block)
+        return;
+    // Words the head cannot hold are given to whole positions.
+    if (words < 0 || quint32(words) > WordsMask)
+        MakeWhole();
+    if (FormOf() == Form::Whole) {
         for (CCriticWordPosition& position : All()) {
             if (position.WordPosition() > 0)
                 position.SetProminencePoints(inAddress ? 1 : words - position.WordPosition());
         }
         return;
     }
-    if (!m_block)
-        return;
     // A later GivePoints gives again from the words.
-    m_form = Form::Points;
-    m_inAddress = inAddress;
-    m_block->words = words;
+    m_block->bits = (m_block->bits & PlacedBit) | (quint32(Form::Points) << FormShift) | (inAddress ? AddressBit : 0) |
+                    quint32(words);
 }
 
 float CCriticWordPositions::WeightedPoints(float weight) const
 {
     float sum = 0;
-    if (m_form == Form::Whole) {
-        for (qint32 i = 0; i < m_size; ++i)
+    const qint32 size = Count();
+    if (FormOf() == Form::Whole) {
+        for (qint32 i = 0; i < size; ++i)
             sum += weight * float(Whole()[i].ProminencePoints());
         return sum;
     }
-    for (qint32 i = 0; i < m_size; ++i)
+    for (qint32 i = 0; i < size; ++i)
         sum += weight * float(PointsOf(Short()[i]));
     return sum;
 }

@@ -12,7 +12,9 @@
 // The word stage keeps a list in a short form of its own: a position's
 // character and word number, with its points worked out from the word when
 // read. A list turns into whole positions (the form the rest of this
-// interface hands out) the first time a position object is asked for.
+// interface hands out) the first time a position object is asked for. The
+// list itself is one pointer (most runs hold a few positions or none): its
+// count and form stand at the head of the block.
 class CCriticWordPositions {
 public:
     CCriticWordPositions() = default;
@@ -31,7 +33,7 @@ public:
     CCriticWordPosition* NextUnusedItem();
     // The last position; a new one when the list is empty.
     CCriticWordPosition* LastItem();
-    qint32 Count() const { return m_size; }
+    qint32 Count() const { return m_block ? m_block->size : 0; }
     // Removes the position at index counted from 0 (none outside the list).
     void Remove(qint32 index);
     // Orders the positions by FirstCharPosition; equal ones keep their order.
@@ -48,15 +50,15 @@ public:
     //   and Place(i, word) sets its WordPosition;
     qint32 PlaceCharacter(qint32 index) const
     {
-        return m_form == Form::Whole ? Whole()[index].FirstCharPosition() : Short()[index].character;
+        return FormOf() == Form::Whole ? Whole()[index].FirstCharPosition() : Short()[index].character;
     }
     void Place(qint32 index, qint32 word)
     {
-        if (m_form == Form::Whole) {
+        if (FormOf() == Form::Whole) {
             Whole()[index].SetWordPosition(word);
         } else {
             Short()[index].word = word;
-            m_placed = true;
+            m_block->bits |= PlacedBit;
         }
     }
     // - every placed position gets its points: 1 each in an address, else
@@ -74,28 +76,33 @@ private:
         qint32 character;
         qint32 word;
     };
-    // The block: its room and the points' words, then the positions.
+    // The head of the block, before the positions. Its room is worked out
+    // from the count (Room), so that a block of two short positions takes
+    // no more than its 24 bytes.
     struct Header {
-        qint32 capacity;
-        qint32 words;
+        qint32 size;
+        quint32 bits; // GivePoints's words, the form, the address and placed marks
     };
+    static constexpr quint32 WordsMask = (1u << 28) - 1;
+    static constexpr int FormShift = 28;
+    static constexpr quint32 AddressBit = 1u << 30;
+    static constexpr quint32 PlacedBit = 1u << 31;
+    // The room of a block holding size positions: 2, then the next power of two.
+    static qint64 Room(qint64 size);
 
+    Form FormOf() const { return m_block ? Form((m_block->bits >> FormShift) & 3) : Form::Short; }
     ShortPosition* Short() const { return reinterpret_cast<ShortPosition*>(m_block + 1); }
     CCriticWordPosition* Whole() const { return reinterpret_cast<CCriticWordPosition*>(m_block + 1); }
-    qint32 Capacity() const { return m_block ? m_block->capacity : 0; }
     // The points of a position in the short form.
     qint32 PointsOf(const ShortPosition& position) const;
-    // The list in whole positions, made from the short form once.
+    // The list in whole positions, made from the short form once (a block
+    // for an empty list).
     void MakeWhole() const;
-    // Room for at least count entries of the list's form; the block grows by half.
-    void Reserve(qint32 count) const;
+    // Room for count positions of form in a block of that form (a new block when none).
+    void Reserve(qint64 count, Form form) const;
     // A new position at the end.
     CCriticWordPosition* Append(const CCriticWordPosition& value);
 
     // Changed by const readers when they turn the list whole.
     mutable Header* m_block = nullptr;
-    qint32 m_size = 0;
-    mutable Form m_form = Form::Short;
-    bool m_inAddress = false;
-    bool m_placed = false; // some short position has a word
 };
