@@ -203,6 +203,8 @@ private:
     struct RunMatches {
         float full = 0;
         float partial = 0;
+        qint64 words = 0;    // of the text
+        qint32 repeats = 0;  // the longest series of the repeated phrase
     };
     // PreProcess into out, whose buffer is reused from run to run.
     // whole: the text input views all of, when there is one.
@@ -210,9 +212,18 @@ private:
     void ParseRun(CCriticDocument& doc, QStringView stringin, const QString* whole, qint32 searchType,
                   bool endOfDocument);
     DocumentCounts& CountsOf(const CCriticDocument& doc);
-    RunMatches CountMatches(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules) const;
-    void PlaceWords(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules, bool counted) const;
-    qint32 LongestRepeat(const QString& text, const QString& phrase) const;
+    // One pass over a run's text: its words, its full and partial matches
+    // with their positions placed on the words, and (when repeats) the
+    // repeats of repeatPhrase.
+    RunMatches MatchRun(CCriticDocumentAreaDetail& run, const QString& text, const QString& repeatPhrase, bool repeats,
+                        bool urlRules) const;
+    // What MatchRun looks for, made again only when the words or phrases change.
+    struct MatchNeedles;
+    mutable std::shared_ptr<MatchNeedles> m_matchNeedles;
+    // The word at wordStart of text takes a position inside it.
+    bool WordTakes(QStringView word, QStringView text, qsizetype wordStart, bool urlRules) const;
+    // Orders all positions of the run and places each on its word.
+    void PlaceAll(CCriticDocumentAreaDetail& run, QStringView text, bool urlRules) const;
 
     CCriticDocuments m_Documents;
     qint16 m_SearchWordCount = 1;

@@ -8,6 +8,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -58,31 +59,6 @@ bool SameUnits(const char16_t* a, const char16_t* b, qsizetype n)
 bool SameText(QStringView a, QStringView b)
 {
     return a.size() == b.size() && SameUnits(a.utf16(), b.utf16(), a.size());
-}
-
-// Where needle (not empty) first stands in text at or after from, unit for
-// unit as QString::indexOf finds it; -1 when nowhere.
-qsizetype FindUnits(QStringView text, QStringView needle, qsizetype from)
-{
-    const qsizetype last = text.size() - needle.size();
-    const char16_t* const units = text.utf16();
-    const char16_t* const wanted = needle.utf16();
-    const char16_t first = wanted[0];
-    for (qsizetype i = from; i <= last; ++i) {
-        // Near places are looked at unit by unit; the fast search takes
-        // over after a stretch without the first unit.
-        const qsizetype near = std::min(last + 1, i + 16);
-        while (i < near && units[i] != first)
-            ++i;
-        if (i == near) {
-            i = text.indexOf(QChar(first), i);
-            if (i < 0 || i > last)
-                return -1;
-        }
-        if (SameUnits(units + i + 1, wanted + 1, needle.size() - 1))
-            return i;
-    }
-    return -1;
 }
 
 // The text without QChar::isSpace units at either end, as QStringView::trimmed.
@@ -225,7 +201,8 @@ void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const
     const bool urlRules = Scan.m_bInUrl || type == (CriticArea::Url | CriticArea::PromTotals);
     if (flags.g_bCancelAnalysis)
         return;
-    const RunMatches matches = CountMatches(*detail, text, urlRules);
+    const bool repeats = type != CriticArea::Url && !CriticArea::IsTotals(type);
+    const RunMatches matches = MatchRun(*detail, text, doc.SearchWords(), repeats, urlRules);
     if (flags.g_bCancelAnalysis)
         return;
     if (Scan.m_bInHead)
@@ -235,7 +212,6 @@ void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const
     detail->FullMatchCount += matches.full;
     if (m_bPartialMatch)
         detail->PartialMatchCount += matches.partial;
-    const bool counted = matches.full > 0 || (m_bPartialMatch && matches.partial > 0);
 
     if (detail->StartingPosition == 0) {
         detail->StartingPosition = qint32(counts.words) + 1;
@@ -243,158 +219,292 @@ void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const
             detail->StartingPosition += qint32(counts.bodySpaces + 1);
     }
     const float wordsBefore = detail->WordCount;
-    PlaceWords(*detail, text, urlRules, counted);
-    if (flags.g_bCancelAnalysis)
-        return;
+    // A link's address counts no words.
+    if (!Scan.m_bInUrl)
+        AddWords(detail->WordCount, matches.words);
     if (type != CriticArea::Url && !CriticArea::IsTotals(type))
         counts.words += detail->WordCount - wordsBefore;
 
     if (detail->HasWordPositions())
         detail->WordPositions().GivePoints(Scan.m_bInUrl, qint32(detail->WordCount));
-    if (type != CriticArea::Url && !CriticArea::IsTotals(type))
-        detail->KeywordRepeatCount = LongestRepeat(text, doc.SearchWords());
+    if (repeats)
+        detail->KeywordRepeatCount = matches.repeats;
 }
 
-CCriticAnalyzer::RunMatches CCriticAnalyzer::CountMatches(CCriticDocumentAreaDetail& run, const QString& text,
-                                                          bool urlRules) const
+namespace {
+
+// A text the pass looks for: a search word, the exact phrase, or the phrase
+// whose repeats are counted.
+struct RunNeedle {
+    const char16_t* units;
+    qsizetype size;
+    bool plainEdges; // neither end unit is a QChar::isSpace blank
+    bool noBlank;    // no plain blank inside
+};
+
+RunNeedle RunNeedleOf(QStringView text)
+{
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    bool noBlank = true;
+    for (qsizetype k = 0; k < size; ++k)
+        noBlank = noBlank && units[k] != u' ';
+    const bool plainEdges = size > 0 && !QChar(units[0]).isSpace() && !QChar(units[size - 1]).isSpace();
+    return {units, size, plainEdges, noBlank};
+}
+
+bool OccursAt(QStringView text, qsizetype at, const RunNeedle& needle)
+{
+    return at >= 0 && at + needle.size <= text.size() && SameUnits(text.utf16() + at, needle.units, needle.size);
+}
+
+// How a search word found at i of text counts (1 full, 2 partial, 0 not at
+// all): whole when a blank or an edge stands on either side (the address
+// rules and partial matching ask for less), continuing when a partial hit
+// runs to a blank within the phrase's length.
+int HitOfWord(QStringView text, qsizetype i, const RunNeedle& needle, bool partial, bool urlRules, qsizetype phraseSize)
+{
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    const qsizetype after = i + needle.size;
+    const QStringView word(needle.units, needle.size);
+    bool whole;
+    if (needle.plainEdges) {
+        whole = (urlRules || i == 0 || QChar(units[i - 1]).isSpace()) &&
+                (partial || urlRules || after >= size || QChar(units[after]).isSpace());
+    } else {
+        // The hit with its neighbours, as far as they decide a whole word.
+        const qsizetype m = (partial || urlRules) ? needle.size : needle.size + 1;
+        const QStringView boundary = (i > 0 && !urlRules) ? text.mid(i - 1, m + 1) : text.mid(i, m);
+        whole = SameText(Trimmed(boundary), word);
+    }
+    bool continues = true;
+    if (partial) {
+        if (needle.noBlank) {
+            continues = needle.size <= phraseSize &&
+                        (needle.size == phraseSize || after >= size || units[after] == u' ');
+        } else {
+            QStringView continuation = text.mid(i, phraseSize);
+            const qsizetype blank = continuation.indexOf(u' ');
+            if (blank >= 0)
+                continuation.truncate(blank);
+            continues = SameText(continuation, word);
+        }
+    }
+    if (whole && continues)
+        return 1;
+    return partial ? 2 : 0;
+}
+
+// The phrase found at i of text goes on to a blank and the phrase again,
+// found first after it.
+bool RepeatsAt(const QString& text, qsizetype i, const RunNeedle& needle)
+{
+    const qsizetype after = i + needle.size;
+    return SpaceOrEdge(text, i - 1) && after < text.size() && text.at(after) == u' ' &&
+           !OccursAt(text, after, needle) && OccursAt(text, after + 1, needle) &&
+           SpaceOrEdge(text, after + 1 + needle.size);
+}
+
+} // namespace
+
+struct CCriticAnalyzer::MatchNeedles {
+    bool exact = false;
+    QStringList words; // the search words they were made of (without an exact phrase)
+    QString phrase;    // the exact phrase they were made of
+    QString repeat;    // the phrase whose repeats are counted
+    RunNeedle needles[52];
+    qsizetype wordNeedles = 0; // the search words' (or the exact phrase's) needles come first
+    qsizetype count = 0;
+    quint64 byFirstUnit[64] = {}; // the needles (as bits, in order) by the low six bits of their first unit
+    quint64 repeatBit = 0;
+
+    // The copies held keep the texts the needles point into.
+    static bool Same(const QString& held, const QString& text)
+    {
+        return held.constData() == text.constData() ? held.size() == text.size() : held == text;
+    }
+    bool MadeOf(bool exactPhrase, const QStringList& searchWords, const QString& exactText, const QString& repeatText) const
+    {
+        return exact == exactPhrase && Same(repeat, repeatText) &&
+               (exact ? Same(phrase, exactText) : words == searchWords);
+    }
+    void Make(bool exactPhrase, const QStringList& searchWords, const QString& exactText, const QString& repeatText)
+    {
+        *this = MatchNeedles();
+        exact = exactPhrase;
+        repeat = repeatText;
+        // An empty word (a doubled or trailing blank of the phrase) counts
+        // as a word of the phrase but is found nowhere.
+        if (exact) {
+            phrase = exactText;
+            if (!phrase.isEmpty())
+                needles[wordNeedles++] = RunNeedleOf(phrase);
+        } else {
+            words = searchWords;
+            for (const QString& word : std::as_const(words)) {
+                if (!word.isEmpty() && wordNeedles < 51)
+                    needles[wordNeedles++] = RunNeedleOf(word);
+            }
+        }
+        count = wordNeedles;
+        if (!repeat.isEmpty()) {
+            repeatBit = quint64(1) << count;
+            needles[count++] = RunNeedleOf(repeat);
+        }
+        for (qsizetype n = 0; n < count; ++n)
+            byFirstUnit[needles[n].units[0] & 63] |= quint64(1) << n;
+    }
+};
+
+CCriticAnalyzer::RunMatches CCriticAnalyzer::MatchRun(CCriticDocumentAreaDetail& run, const QString& text,
+                                                      const QString& repeatPhrase, bool repeats, bool urlRules) const
 {
     const AnalysisFlags& flags = AnalysisFlags::Instance();
     RunMatches matches;
-    if (IsExactPhrase()) {
-        const QString phrase = run.Parent() && run.Parent()->Parent() ? run.Parent()->Parent()->SearchWords()
-                                                                      : m_sSearchPhrase;
-        if (phrase.isEmpty())
-            return matches;
-        for (qsizetype s = FindUnits(text, phrase, 0); s >= 0; s = FindUnits(text, phrase, s + 1)) {
-            if (flags.g_bCancelAnalysis)
-                return matches;
-            if (SpaceOrEdge(text, s - 1) && SpaceOrEdge(text, s + phrase.size())) {
-                matches.full += 1;
-                run.WordPositions().AddCharacter(qint32(s + 1));
-            }
+    const bool exact = IsExactPhrase();
+    // The texts looked for: the search words (or the exact phrase), then the
+    // repeated phrase.
+    const QString phrase = !exact ? QString()
+                           : run.Parent() && run.Parent()->Parent() ? run.Parent()->Parent()->SearchWords()
+                                                                    : m_sSearchPhrase;
+    if (!m_matchNeedles)
+        m_matchNeedles = std::make_shared<MatchNeedles>();
+    MatchNeedles& sought = *m_matchNeedles;
+    if (!sought.MadeOf(exact, m_asSearchWords, phrase, repeatPhrase))
+        sought.Make(exact, m_asSearchWords, phrase, repeatPhrase);
+    const RunNeedle* const needles = sought.needles;
+    const quint64* const byFirstUnit = sought.byFirstUnit;
+    const quint64 repeatBit = sought.repeatBit;
+    const quint64 looked = repeats ? ~quint64(0) : ~repeatBit;
+    const bool partial = m_bPartialMatch && !exact;
+    const qsizetype phraseSize = m_sSearchPhrase.size();
+
+    // Positions are placed as the pass goes when the run held none before;
+    // else all are placed afresh once they are in order.
+    const bool placeAfter = run.HasWordPositions() && run.WordPositions().Count() > 0;
+    CCriticWordPositions* positions = nullptr;
+    // The word from start to end takes the position (by index) found first
+    // inside it, at at, when the word is what was found there, or holds it
+    // where a part of a word is enough, or otherwise holds a search word.
+    const auto placeFirst = [this, &text, exact, partial, urlRules](CCriticWordPositions& list, qint32 index,
+                                                                    qint32 wordNumber, qsizetype start, qsizetype end,
+                                                                    const RunNeedle& found, qsizetype at) {
+        bool takes = !exact && found.noBlank && (partial || urlRules || (at == start && found.size == end - start));
+        takes = takes || WordTakes(QStringView(text).sliced(start, end - start), text, start, urlRules);
+        if (takes)
+            list.Place(index, wordNumber);
+    };
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qint64 words = 0;
+    qsizetype wordStart = -1;
+    qint32 firstIndex = -1; // the first position inside the word
+    qsizetype firstNeedle = 0;
+    qsizetype firstAt = 0;
+    qint32 series = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        // Inside a word, units that begin nothing looked for are passed over.
+        if (wordStart >= 0) {
+            while (i < size && units[i] != u' ' && !(byFirstUnit[units[i] & 63] & looked))
+                ++i;
+            if (i == size)
+                break;
         }
-        return matches;
-    }
-    for (const QString& word : m_asSearchWords) {
-        // An empty word (a doubled or trailing blank of the phrase) counts as
-        // a word of the phrase but is found nowhere.
-        if (word.isEmpty())
-            continue;
-        for (qsizetype s = FindUnits(text, word, 0); s >= 0; s = FindUnits(text, word, s + 1)) {
-            if (flags.g_bCancelAnalysis)
-                return matches;
-            // The hit with its neighbours, as far as they decide a whole word.
-            const qsizetype m = (m_bPartialMatch || urlRules) ? word.size() : word.size() + 1;
-            const QStringView boundary =
-                (s > 0 && !urlRules) ? QStringView(text).mid(s - 1, m + 1) : QStringView(text).mid(s, m);
-            const bool whole = SameText(Trimmed(boundary), word);
-            bool continues = true;
-            if (m_bPartialMatch) {
-                QStringView continuation = QStringView(text).mid(s, m_sSearchPhrase.size());
-                const qsizetype blank = continuation.indexOf(u' ');
-                if (blank >= 0)
-                    continuation.truncate(blank);
-                continues = SameText(continuation, word);
+        const char16_t unit = units[i];
+        if (unit == u' ') {
+            if (firstIndex >= 0) {
+                placeFirst(*positions, firstIndex, qint32(words), wordStart, i, needles[firstNeedle], firstAt);
+                firstIndex = -1;
             }
-            if (whole && continues)
-                matches.full += 1;
-            else if (m_bPartialMatch)
-                matches.partial += 1;
-            else
+            wordStart = -1;
+        } else if (wordStart < 0) {
+            wordStart = i;
+            ++words;
+        }
+        for (quint64 candidates = byFirstUnit[unit & 63] & looked; candidates; candidates &= candidates - 1) {
+            const qsizetype n = std::countr_zero(candidates);
+            const RunNeedle& needle = needles[n];
+            if (needle.units[0] != unit || i + needle.size > size ||
+                !SameUnits(units + i + 1, needle.units + 1, needle.size - 1))
                 continue;
-            run.WordPositions().AddCharacter(qint32(s + 1));
+            if (flags.g_bCancelAnalysis)
+                return matches;
+            if ((quint64(1) << n) == repeatBit) {
+                series = RepeatsAt(text, i, needle) ? series + 1 : 0;
+                matches.repeats = std::max(matches.repeats, series);
+                continue;
+            }
+            const int hit = exact ? (SpaceOrEdge(text, i - 1) && SpaceOrEdge(text, i + needle.size) ? 1 : 0)
+                                  : HitOfWord(text, i, needle, partial, urlRules, phraseSize);
+            if (hit == 0)
+                continue;
+            (hit == 1 ? matches.full : matches.partial) += 1;
+            if (!positions)
+                positions = &run.WordPositions();
+            positions->AddCharacter(qint32(i + 1));
+            // The word takes the first position inside it; any further one in
+            // the same word is used up unplaced.
+            if (!placeAfter && wordStart >= 0 && firstIndex < 0) {
+                firstIndex = positions->Count() - 1;
+                firstNeedle = n;
+                firstAt = i;
+            }
         }
     }
-    const float n = float(SearchWordCount());
-    matches.full /= n;
-    matches.partial /= n;
+    if (firstIndex >= 0)
+        placeFirst(*positions, firstIndex, qint32(words), wordStart, size, needles[firstNeedle], firstAt);
+    matches.words = words;
+    if (!exact) {
+        const float n = float(SearchWordCount());
+        matches.full /= n;
+        matches.partial /= n;
+    }
+    if (placeAfter) {
+        if (matches.full > 0 || (m_bPartialMatch && matches.partial > 0))
+            PlaceAll(run, text, urlRules);
+        else
+            run.WordPositions().Sort();
+    }
     return matches;
 }
 
-void CCriticAnalyzer::PlaceWords(CCriticDocumentAreaDetail& run, const QString& text, bool urlRules,
-                                 bool counted) const
+bool CCriticAnalyzer::WordTakes(QStringView word, QStringView text, qsizetype wordStart, bool urlRules) const
 {
-    if (AnalysisFlags::Instance().g_bCancelAnalysis)
-        return;
-    // A run without keyword positions gets no list of them.
-    CCriticWordPositions* const positions = run.HasWordPositions() ? &run.WordPositions() : nullptr;
-    if (positions)
-        positions->Sort();
-    counted = counted && positions;
-    const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    if (!counted) {
-        // Only the words are counted (a link's address counts none).
-        if (Scan.m_bInUrl)
-            return;
-        qint64 words = 0;
-        char16_t last = u' ';
-        for (qsizetype i = 0; i < size; ++i) {
-            words += (units[i] != u' ' && last == u' ') ? 1 : 0;
-            last = units[i];
-        }
-        AddWords(run.WordCount, words);
-        return;
+    if (IsExactPhrase())
+        return SameText(text.mid(wordStart, m_sSearchPhrase.size()), m_sSearchPhrase);
+    for (const QString& searchWord : m_asSearchWords) {
+        if ((m_bPartialMatch || urlRules) ? word.contains(searchWord) : SameText(word, searchWord))
+            return true;
     }
-    const qint32 placed = positions->Count();
+    return false;
+}
+
+void CCriticAnalyzer::PlaceAll(CCriticDocumentAreaDetail& run, QStringView text, bool urlRules) const
+{
+    CCriticWordPositions& positions = run.WordPositions();
+    positions.Sort();
+    const qint32 count = positions.Count();
+    const qsizetype size = text.size();
     qint32 next = 0;
     qint32 wordNumber = 1;
-    qsizetype i = 0;
-    while (true) {
-        while (i < size && units[i] == u' ')
+    for (qsizetype i = 0;; ++wordNumber) {
+        while (i < size && text[i] == u' ')
             ++i;
         if (i >= size)
             break;
         const qsizetype wordStart = i;
-        while (i < size && units[i] != u' ')
+        while (i < size && text[i] != u' ')
             ++i;
-        const QStringView word = QStringView(text).sliced(wordStart, i - wordStart);
         // The word takes the first position inside it; any further one in
         // the same word is used up unplaced, and placing goes on.
         bool taken = false;
-        while (next < placed) {
-            const qsizetype at = positions->PlaceCharacter(next) - 1;
-            if (at >= i)
-                break;
-            ++next;
-            if (taken || at < wordStart)
+        for (; next < count && positions.PlaceCharacter(next) - 1 < i; ++next) {
+            if (taken || positions.PlaceCharacter(next) - 1 < wordStart)
                 continue;
             taken = true;
-            bool takes = false;
-            if (IsExactPhrase()) {
-                takes = SameText(QStringView(text).mid(wordStart, m_sSearchPhrase.size()), m_sSearchPhrase);
-            } else {
-                for (const QString& searchWord : m_asSearchWords) {
-                    if ((m_bPartialMatch || urlRules) ? word.contains(searchWord) : SameText(word, searchWord)) {
-                        takes = true;
-                        break;
-                    }
-                }
-            }
-            if (takes)
-                positions->Place(next - 1, wordNumber);
+            if (WordTakes(text.sliced(wordStart, i - wordStart), text, wordStart, urlRules))
+                positions.Place(next, wordNumber);
         }
-        ++wordNumber;
     }
-    if (!Scan.m_bInUrl)
-        AddWords(run.WordCount, wordNumber - 1);
-}
-
-qint32 CCriticAnalyzer::LongestRepeat(const QString& text, const QString& phrase) const
-{
-    if (phrase.isEmpty() || AnalysisFlags::Instance().g_bCancelAnalysis)
-        return 0;
-    const qsizetype length = phrase.size();
-    qint32 series = 0;
-    qint32 longest = 0;
-    for (qsizetype s = FindUnits(text, phrase, 0); s >= 0; s = FindUnits(text, phrase, s + 1)) {
-        bool continues = SpaceOrEdge(text, s - 1) && s + length < text.size() && text.at(s + length) == u' ';
-        if (continues) {
-            const qsizetype following = FindUnits(text, phrase, s + length);
-            continues = following == s + length + 1 && SpaceOrEdge(text, following + length);
-        }
-        series = continues ? series + 1 : 0;
-        longest = std::max(longest, series);
-    }
-    return longest;
 }
