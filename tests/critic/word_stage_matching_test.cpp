@@ -131,4 +131,33 @@ TEST(WordStageMatchingTest, HitsBoundariesPlacesAndRepeatsAtTheirEdges)
     }
 }
 
+TEST(WordStageMatchingTest, ABodyClosedAgainPlacesAllItsPositionsAfresh)
+{
+    // The second close finds the same matches again; each word keeps the
+    // first of its positions, old or new, and the new ones go unplaced.
+    CCriticAnalyzer analyzer;
+    analyzer.SetSearchPhrase(QStringLiteral("CAR"));
+    analyzer.Documents().SetSearchWords(QStringLiteral("CAR"));
+    CCriticDocument& doc = analyzer.Documents().MainDocument();
+    analyzer.Scan.m_bInBody = true;
+    analyzer.ParseString(doc, QStringLiteral("car car"), CriticArea::BodyText, false);
+    analyzer.ParseString(doc, QString(), CriticArea::BodyText, true);
+    analyzer.ParseString(doc, QString(), CriticArea::BodyText, true);
+    CCriticDocumentAreaDetail* body = doc.Areas().Item(CriticArea::BodyText)->Details().LastItem();
+    EXPECT_FLOAT_EQ(body->FullMatchCount, 4);
+    EXPECT_FLOAT_EQ(body->WordCount, 4);
+    EXPECT_EQ(body->KeywordRepeatCount, 1);
+    QList<qint32> firstChars;
+    QList<qint32> placed;
+    QList<qint32> points;
+    for (const CCriticWordPosition& position : body->WordPositions().All()) {
+        firstChars << position.FirstCharPosition();
+        placed << position.WordPosition();
+        points << position.ProminencePoints();
+    }
+    EXPECT_EQ(firstChars, QList<qint32>({1, 1, 5, 5}));
+    EXPECT_EQ(placed, QList<qint32>({1, 0, 2, 0}));
+    EXPECT_EQ(points, QList<qint32>({3, 0, 2, 0}));
+}
+
 } // namespace
