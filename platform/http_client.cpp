@@ -861,7 +861,11 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
         const qsizetype colon = colonAt == nullptr ? -1 : colonAt - line.data();
         if (colon > 0) {
             const QLatin1StringView name = Trimmed(line.first(colon));
-            const QLatin1StringView value = Trimmed(line.sliced(colon + 1));
+            // (The blank after the colon, as most lines have it, goes first.)
+            QLatin1StringView rest = line.sliced(colon + 1);
+            if (!rest.isEmpty() && rest.data()[0] == ' ')
+                rest = rest.sliced(1);
+            const QLatin1StringView value = Trimmed(rest);
             if (IsName(name, QLatin1StringView("Set-Cookie")))
                 response.setCookies.append(QString(value));
             else if (IsName(name, QLatin1StringView("Content-Length")))

@@ -38,29 +38,7 @@ int SecondWordNumber(QStringView line)
     return 0;
 }
 
-// A character that no trimming takes away.
-bool Printable(char16_t c)
-{
-    return c > u' ' && c < 0x7f;
-}
-
 } // namespace
-
-QLatin1StringView Trimmed(QLatin1StringView text)
-{
-    // A text that begins and ends with a printable ASCII character (most header
-    // names and values) is answered as it is.
-    if (text.isEmpty() || (Printable(uchar(text.data()[0])) && Printable(uchar(text.data()[text.size() - 1]))))
-        return text;
-    return text.trimmed();
-}
-
-QStringView Trimmed(QStringView text)
-{
-    if (text.isEmpty() || (Printable(text.front().unicode()) && Printable(text.back().unicode())))
-        return text;
-    return text.trimmed();
-}
 
 int StatusCode(QLatin1StringView statusLine)
 {
@@ -85,10 +63,28 @@ qint64 Number(QLatin1StringView text)
     return digits >= 0 ? digits : QString(text).toLongLong();
 }
 
-bool IsName(QLatin1StringView name, QLatin1StringView ascii)
+void WidenLatin1(QLatin1StringView text, QChar* to)
 {
-    return name.size() == ascii.size() && !name.isEmpty() && (name.data()[0] | 0x20) == (ascii.data()[0] | 0x20) &&
-           name.compare(ascii, Qt::CaseInsensitive) == 0;
+    const auto* from = reinterpret_cast<const uchar*>(text.data());
+    auto* out = reinterpret_cast<char16_t*>(to);
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, then eight, each byte paired with a zero.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+    if (i + 8 <= size) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        i += 8;
+    }
+#endif
+    for (; i < size; ++i)
+        out[i] = from[i];
 }
 
 bool NarrowAscii(QStringView text, char* to)

@@ -1,5 +1,7 @@
 #include "platform/http_response.h"
 
+#include "platform/http_header_text.h"
+
 #include <algorithm>
 
 namespace {
@@ -67,10 +69,8 @@ void HttpHeaders::Append(QStringView name, QStringView value)
 void HttpHeaders::Append(QLatin1StringView name, QLatin1StringView value)
 {
     QChar* to = Grow(name.size(), value.size());
-    for (const char c : name)
-        *to++ = QChar(uchar(c));
-    for (const char c : value)
-        *to++ = QChar(uchar(c));
+    HttpHeaderText::WidenLatin1(name, to);
+    HttpHeaderText::WidenLatin1(value, to + name.size());
 }
 
 void HttpHeaders::Clear()

@@ -84,6 +84,21 @@ TEST(HttpHeaderTextTest, NarrowingFindsAUnitBeyondAsciiWhereverItStands)
     }
 }
 
+TEST(HttpHeaderTextTest, WideningGivesEveryLatin1ByteItsCharacterAtEveryLength)
+{
+    // Every byte value, at each place of the wide steps and of the rest.
+    for (qsizetype size = 0; size <= 40; ++size) {
+        for (int shift = 0; shift < 256; shift += 51) {
+            QByteArray bytes;
+            for (qsizetype i = 0; i < size; ++i)
+                bytes.append(char((shift + i * 37) % 256));
+            QString wide(size + 1, QLatin1Char('#'));
+            WidenLatin1(QLatin1StringView(bytes), wide.data());
+            EXPECT_EQ(wide, QString::fromLatin1(bytes) + QLatin1Char('#')) << size << " " << shift;
+        }
+    }
+}
+
 TEST(HttpHeaderTextTest, AnAnswersHeadersReadBackAsTheyWereKept)
 {
     // Texts beyond Latin-1, an empty value, a value longer than 65,535 units,
