@@ -152,6 +152,12 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
     d->queue.reserve(items.size());
     QList<QString> queued;
     queued.reserve(items.size());
+    // The jobs of one engine (or group) hold one text of its key: the pacer
+    // and the groups in flight tell a key asked for again by its text alone,
+    // without comparing it, and a run's requests ask for a few keys many
+    // times in a row.
+    QSet<QString> keys;
+    const auto sharedKey = [&keys](const QString& key) { return key.isEmpty() ? key : *keys.insert(key); };
     for (const std::shared_ptr<EngineClass>& job : std::as_const(items)) {
         if (!job)
             continue;
@@ -163,8 +169,8 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         Private::Job s;
         s.job = job;
         s.id = id;
-        s.engine = EngineKeyOf(*job);
-        s.group = job->NoSimulSearches().trimmed();
+        s.engine = sharedKey(EngineKeyOf(*job));
+        s.group = sharedKey(job->NoSimulSearches().trimmed());
         d->jobs.emplace(id, std::move(s));
         queued.append(std::move(id));
     }
