@@ -213,16 +213,16 @@ void Download::Pause(bool bPause, bool bForcedPause)
             return;
         d->state = State::Paused;
         // The requests in flight go back to the queue; they are asked again on resume.
-        QList<QString> back;
+        QList<Private::Job*> back;
         const QList<qint64> ids = d->flights.keys();
         for (qint64 id : ids) {
-            const Private::Flight flight = d->flights.value(id);
+            Private::Job* const job = d->flights.value(id).job;
             d->Abort(id);
-            if (!back.contains(flight.id))
-                back.append(flight.id);
+            if (job != nullptr && !back.contains(job))
+                back.append(job);
         }
-        for (const QString& id : std::as_const(back)) {
-            Private::Job& s = d->jobs[id];
+        for (Private::Job* const job : std::as_const(back)) {
+            Private::Job& s = *job;
             d->EndStep(s, false);
             if (s.job->DownloadingLinkedFiles()) {
                 // The page is saved: only its linked files are left out.
@@ -418,9 +418,9 @@ void Download::Poll()
             continue;
         const Private::Flight flight = found.value();
         d->Abort(id);
-        if (!d->jobs.contains(flight.id))
+        if (flight.job == nullptr)
             continue;
-        Private::Job& s = d->jobs[flight.id];
+        Private::Job& s = *flight.job;
         const QString text = QStringLiteral("Timed out after %1 seconds").arg(qMax(m_EngineTimeout, 1));
         if (flight.kind == Private::Kind::Linked)
             d->NextLinked(s);

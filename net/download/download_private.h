@@ -165,10 +165,10 @@ public:
     };
 
     struct Flight {
-        QString id; // the job's IDString
-        // The job itself: a run takes no job in after its start and lets go
-        // of its flights with its jobs, so the entry stays where it is while
-        // the flight is known (its answer finds it without hashing the id).
+        // The job: a run takes no job in after its start and lets go of its
+        // flights with its jobs, so the entry stays where it is while the
+        // flight is known (its answer, a pause, a time-out and the run's end
+        // find it without its id).
         Job* job = nullptr;
         Kind kind = Kind::Page;
         qint64 startedMs = 0;

@@ -434,20 +434,20 @@ void Download::Private::EndRunNow(bool success)
     ending = true;
     poll.stop();
     wake.stop();
-    QList<QString> dropped;
+    QList<Job*> dropped;
     const QList<qint64> ids = flights.keys();
     for (qint64 id : ids) {
-        const QString jobId = flights.value(id).id;
+        Job* const job = flights.value(id).job;
         Abort(id);
-        if (!dropped.contains(jobId))
-            dropped.append(jobId);
+        if (job != nullptr && !dropped.contains(job))
+            dropped.append(job);
     }
     for (auto it = jobs.begin(); it != jobs.end(); ++it) {
         CloseResults(it.value());
         EndStep(it.value(), false);
     }
-    for (const QString& id : std::as_const(dropped)) {
-        Job& s = jobs[id];
+    for (Job* const job : std::as_const(dropped)) {
+        Job& s = *job;
         if (!s.ended) {
             s.ended = true;
             emit q.DownloadComplete(s.job, false);

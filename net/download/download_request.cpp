@@ -389,7 +389,6 @@ void Download::Private::StartPage(Job& s)
     job->SetBytesReceived(0);
     const qint64 id = http.Start(http_request);
     Flight flight;
-    flight.id = s.id;
     flight.job = &s;
     flight.kind = Kind::Page;
     flight.startedMs = NowMs();
@@ -422,7 +421,6 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     }
     const qint64 id = http.Start(request);
     Flight flight;
-    flight.id = s.id;
     flight.job = &s;
     flight.kind = kind;
     flight.startedMs = NowMs();
