@@ -154,8 +154,9 @@ public:
     // A value as the reports write it: "True"/"False", decimal numbers, text.
     static QString ValueText(const QVariant& value);
     // QVariant::typeId, read where the value keeps it (a type of Qt's own has
-    // its number there) without a call into Qt.
-    static int TypeIdOf(const QVariant& value)
+    // its number there) without a call into Qt. Always inline: asked for
+    // every field a row writes or sets.
+    Q_ALWAYS_INLINE static int TypeIdOf(const QVariant& value)
     {
         const QtPrivate::QMetaTypeInterface* type = value.data_ptr().typeInterface();
         if (!type)

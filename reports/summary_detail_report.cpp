@@ -407,7 +407,11 @@ void SummaryDetailReport::KeywordSearchResults(const Node& node, ReportOutput& o
             reused->Row().SetAt(Engine, engine);
         }
         ReportRow& row = reused->Row();
-        row.SetAt(Match, listing);
+        // The listing as a reference that counts nothing (the report holds
+        // the listings' collection for as long as it walks it): no atomic
+        // step on the listing's count for each row, and none as the next
+        // row's listing takes its place.
+        row.SetAt(Match, std::shared_ptr<CReportsKeywordMatch>(std::shared_ptr<CReportsKeywordMatch>(), listing.get()));
         row.SetAt(FromUser, listing->IsFromUserDomain());
         row.SetAt(Position,
                   static_cast<qint32>(hideSponsored ? listing->PositionExcludingSponsored() : listing->Position()));
@@ -861,6 +865,33 @@ qint32 SummaryDetailReport::IfConditionCode(const QString& condition) const
 }
 
 bool SummaryDetailReport::IfConditionAt(qint32 code, Node& node, bool& holds)
+{
+    // A listing row asks these of every listing: answered from its facts first.
+    if (m_rowFacts.kind == RowFacts::ListingRow && m_rowFacts.row == CurrentRow()) {
+        bool value = false;
+        switch (static_cast<Condition>(code)) {
+        case MatchFromUserDomainIf:
+            value = m_rowFacts.fromUser;
+            break;
+        case IsSponsoredResultIf:
+            value = m_rowFacts.sponsored;
+            break;
+        case SearchFailedIf:
+            value = m_rowFacts.failed;
+            break;
+        case IsSummaryReportIf:
+            value = m_isSummary;
+            break;
+        default:
+            return IfConditionOfRow(code, node, holds);
+        }
+        holds = value == TestValueOf(node);
+        return true;
+    }
+    return IfConditionOfRow(code, node, holds);
+}
+
+bool SummaryDetailReport::IfConditionOfRow(qint32 code, Node& node, bool& holds)
 {
     auto state = [&](bool value) { holds = (value == TestValueOf(node)); };
     // A truth field of the row (False without one).

@@ -176,6 +176,8 @@ private:
     void JumpList(ReportOutput* out);
 
     // ---- conditions ----
+    // IfConditionAt of a condition that a listing row's facts do not answer.
+    bool IfConditionOfRow(qint32 code, Node& node, bool& holds);
     bool UrlsOrDomainsSearched(bool testValue);
     bool UrlSearchSupported(const QString& valueName, const QString& fieldName, bool testValue);
     bool AllUrlsFound();
