@@ -70,16 +70,6 @@ QByteArray CookieLine(const QString& host, const QString& name, const QString& v
     return host.toUtf8() + "\tFALSE\t/\tFALSE\t0\t" + name.toUtf8() + '\t' + value.toUtf8();
 }
 
-// The address libcurl went to as a text: the request's own address when libcurl
-// went to that very address and it is all ASCII (the text it would be made
-// again), else a text of its own.
-QString EffectiveUrlText(const char* effective, const QString& requested)
-{
-    const QLatin1StringView bytes(effective);
-    if (bytes.size() == requested.size() && QtPrivate::isAscii(bytes) && bytes == requested)
-        return requested;
-    return QString::fromUtf8(effective);
-}
 
 } // namespace
 
@@ -88,12 +78,12 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     const int kind = PlainKind(request);
     const auto [transfer, prepared] = TakeTransfer(kind);
     transfer->id = nextId++;
-    transfer->request = request;
+    transfer->url = request.url;
     // Nothing from outside runs without bounds: a request that names no limit or time-out
     // gets the program's defaults.
-    transfer->request.sizeLimit = TransferLimits::SizeLimitOr(request.sizeLimit);
-    if (transfer->request.timeoutMs <= 0)
-        transfer->request.timeoutMs = TransferLimits::TimeoutMs();
+    transfer->sizeLimit = TransferLimits::SizeLimitOr(request.sizeLimit);
+    transfer->bodySink = request.bodySink;
+    transfer->throughProxy = request.proxy.IsSet();
     transfer->notify = notify;
     // (The address as sent, response.effectiveUrl, is worked out only when an
     // answer is handed on and libcurl has none.)
@@ -101,7 +91,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     CURL* const easy = transfer->easy;
     transfer->kind = kind;
     // (libcurl copies the address.)
-    curl_easy_setopt(easy, CURLOPT_URL, UrlBytes(request.url));
+    curl_easy_setopt(easy, CURLOPT_URL, UrlBytes(transfer));
     if (!prepared) {
         curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
@@ -141,7 +131,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
 
     // Headers, as given; no "Expect: 100-continue" pause before a body. A
     // handle kept from a plain GET is told of this transfer's list or of none.
-    SetHeaderList(transfer);
+    SetHeaderList(transfer, request);
     if (transfer->headerList != nullptr || prepared)
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
 
@@ -182,7 +172,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
 
     // Time-outs.
     // (A kept handle has those of its last transfer.)
-    const qint64 timeoutMs = transfer->request.timeoutMs;
+    const qint64 timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : TransferLimits::TimeoutMs();
     const qint64 connectMs = request.connectTimeoutMs > 0 ? std::min(request.connectTimeoutMs, timeoutMs) : timeoutMs;
     if (transfer->timeoutMs != long(timeoutMs)) {
         transfer->timeoutMs = long(timeoutMs);
@@ -318,26 +308,32 @@ int HttpClient::Private::PlainKind(const HttpRequest& request)
     // A GET without a body, proxy or certificate file of its own: what sets
     // its handle apart from another such is only these choices.
     const QByteArray& method = request.method;
-    const bool get = method.isEmpty() || method.compare("GET", Qt::CaseInsensitive) == 0;
+    // (A letter and its capital are the only bytes that are the same with bit 5 set.)
+    const bool get = method.isEmpty()
+                     || (method.size() == 3 && (method[0] | 0x20) == 'g' && (method[1] | 0x20) == 'e'
+                         && (method[2] | 0x20) == 't');
     if (!get || !request.body.isEmpty() || request.proxy.IsSet() || !request.caFile.isEmpty())
         return NotPlain;
     const int redirects = request.followRedirects ? 1 + std::clamp(request.maxRedirects, 0, MaxRedirectHops) : 0;
     return (request.allowHttp2 ? 1 : 0) | (request.decodeContent ? 2 : 0) | (redirects << 2);
 }
 
-const char* HttpClient::Private::UrlBytes(const QString& url)
+const char* HttpClient::Private::UrlBytes(Transfer* transfer)
 {
-    // An address of ASCII (as most are) is narrowed into the buffer kept for
-    // it, without a text made for each request; any other goes as UTF-8.
-    urlBytes.resize(url.size());
-    if (!HttpHeaderText::NarrowAscii(QStringView(url), urlBytes.data()))
-        urlBytes = url.toUtf8();
-    return urlBytes.constData();
+    // An address of ASCII (as most are) is narrowed into the buffer the
+    // handle keeps for it, without a text made for each request; any other
+    // goes as UTF-8.
+    const QString& url = transfer->url;
+    QByteArray& bytes = transfer->urlBytes;
+    bytes.resize(url.size());
+    transfer->urlAscii = HttpHeaderText::NarrowAscii(QStringView(url), bytes.data());
+    if (!transfer->urlAscii)
+        bytes = url.toUtf8();
+    return bytes.constData();
 }
 
-void HttpClient::Private::SetHeaderList(Transfer* transfer)
+void HttpClient::Private::SetHeaderList(Transfer* transfer, const HttpRequest& request)
 {
-    const HttpRequest& request = transfer->request;
     const QList<std::pair<QString, QString>>& headers = request.headers;
     QByteArray& lines = transfer->headerLines;
     std::vector<WrittenHeader>& written = transfer->writtenHeaders;
@@ -545,7 +541,7 @@ void HttpClient::Private::AnnounceProgress()
             // A copy only for someone who reads it: it shares the body, which the next
             // block of data would then copy whole.
             if (transfer->response.effectiveUrl.isEmpty())
-                transfer->response.effectiveUrl = HttpClient::NormalizeUrl(transfer->request.url);
+                transfer->response.effectiveUrl = HttpClient::NormalizeUrl(transfer->url);
             const HttpResponse snapshot = transfer->response;
             if (notify != nullptr)
                 notify->HeadersReceived(id, snapshot);
@@ -576,10 +572,14 @@ HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer,
     if (status > 0)
         response.statusCode = int(status);
     char* effective = nullptr;
+    // (The request's own address when libcurl went to that very address and
+    // it is all ASCII, the text it would be made again; else a text of its own.)
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
-        response.effectiveUrl = EffectiveUrlText(effective, transfer->request.url);
+        response.effectiveUrl = transfer->urlAscii && std::strcmp(effective, transfer->urlBytes.constData()) == 0
+                                    ? transfer->url
+                                    : QString::fromUtf8(effective);
     else
-        response.effectiveUrl = HttpClient::NormalizeUrl(transfer->request.url);
+        response.effectiveUrl = HttpClient::NormalizeUrl(transfer->url);
     // (libcurl knows a redirect's target only for an answer of 3xx; a
     // connection code only through a proxy.)
     char* redirect = nullptr;
@@ -600,7 +600,7 @@ HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer,
         curl_slist_free_all(cookies);
     }
     long connectCode = 0;
-    if (transfer->request.proxy.IsSet())
+    if (transfer->throughProxy)
         curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
 
     response.curlCode = int(code);
@@ -662,13 +662,13 @@ HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer,
         failure = IsTlsError(code) ? F::Tls : F::Other;
         break;
     }
-    if (failure != F::None && failure != F::Cancelled && transfer->request.proxy.IsSet() && connectCode >= 400)
+    if (failure != F::None && failure != F::Cancelled && transfer->throughProxy && connectCode >= 400)
         failure = F::Proxy;
     if (transfer->sinkFailed || transfer->callbackFailed)
         failure = F::Other;
 
     if ((failure == F::None || failure == F::ConnectionClosed) && response.statusCode == 407 &&
-        transfer->request.proxy.IsSet()) {
+        transfer->throughProxy) {
         failure = F::Proxy;
         response.failureText = QStringLiteral("the proxy refused the log-in (407)");
     } else if (failure == F::None && response.statusCode >= 400) {
@@ -760,9 +760,11 @@ void HttpClient::Private::Release(Transfer* transfer)
         return;
     }
     // What was the request's goes now; the handle and the buffers stay.
-    static const HttpRequest none;
     transfer->id = 0;
-    transfer->request = none;
+    transfer->url = QString();
+    transfer->sizeLimit = 0;
+    transfer->bodySink = nullptr;
+    transfer->throughProxy = false;
     transfer->notify = nullptr;
     transfer->response = HttpResponse();
     transfer->headerList = nullptr;
@@ -789,14 +791,14 @@ size_t HttpClient::Private::WriteCallback(char* data, size_t size, size_t count,
     try {
         const qint64 bytes = qint64(size * count);
         qint64 take = bytes;
-        const qint64 limit = transfer->request.sizeLimit;
+        const qint64 limit = transfer->sizeLimit;
         if (limit > 0 && transfer->response.bytesReceived + bytes > limit) {
             take = limit - transfer->response.bytesReceived;
             transfer->response.truncatedForSize = true;
         }
         if (take > 0) {
-            if (transfer->request.bodySink != nullptr) {
-                if (transfer->request.bodySink->write(data, take) != take) {
+            if (transfer->bodySink != nullptr) {
+                if (transfer->bodySink->write(data, take) != take) {
                     transfer->sinkFailed = true;
                     return 0;
                 }

@@ -68,7 +68,16 @@ public:
         long timeoutMs = -1;
         long connectTimeoutMs = -1;
         bool cookiesHeld = false;
-        HttpRequest request;
+        // What the transfer needs of its request while it runs (libcurl keeps
+        // copies of the rest): its address as handed in, and as libcurl was
+        // given it (ascii: its very characters, else UTF-8), its body's limit
+        // and sink, and whether it goes through a proxy.
+        QString url;
+        QByteArray urlBytes;
+        bool urlAscii = false;
+        qint64 sizeLimit = 0;
+        QIODevice* bodySink = nullptr;
+        bool throughProxy = false;
         IHttpXComNotify* notify = nullptr;
         HttpResponse response;
         // The request's header lines, each ended by a 0, and the list libcurl
@@ -203,9 +212,9 @@ public:
     // (then with the time-outs it was last given; -1 otherwise).
     std::pair<Transfer*, bool> TakeTransfer(int kind);
     static int PlainKind(const HttpRequest& request);
-    static void SetHeaderList(Transfer* transfer);
-    // The address as libcurl takes it (valid until the next call).
-    const char* UrlBytes(const QString& url);
+    static void SetHeaderList(Transfer* transfer, const HttpRequest& request);
+    // The transfer's address as libcurl takes it.
+    static const char* UrlBytes(Transfer* transfer);
     bool Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const;
 
     HttpClient* q;
@@ -240,7 +249,6 @@ public:
     // told (handlers may nest: a handler's event loop tells the next ones).
     std::deque<EndingPtr> endings;
     QList<EndingPtr> telling;
-    QByteArray urlBytes;
     // The status line of the last answer, shared by the next answers that
     // repeat it.
     QString lastStatusLine;

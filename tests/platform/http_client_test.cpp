@@ -897,6 +897,28 @@ TEST_F(HttpClientTest, GetsThatFollowEachOtherOnOneHandleCarryOnlyTheirOwnHeader
     }
 }
 
+TEST_F(HttpClientTest, TheAddressAnAnswerCameFromIsTheOneSentInItsNormalForm)
+{
+    // The address itself when it is already normal, else the form libcurl
+    // sent: letter case of scheme and host, an empty path, characters beyond
+    // ASCII.
+    const QString plain = m_server.Url(QStringLiteral("/echo?n=1"));
+    const QString cases[] = {
+        plain,
+        QString(plain).replace(QLatin1String("http://"), QLatin1String("HTTP://")),
+        m_server.Url(QString()),
+        m_server.Url(QStringLiteral("/echo?q=caf\u00e9")),
+        plain,
+    };
+    for (const QString& url : cases) {
+        HttpRequest request = Get(QString());
+        request.url = url;
+        const HttpResponse response = Run(request);
+        ASSERT_TRUE(response.HasResponse()) << url.toStdString() << ": " << response.failureText.toStdString();
+        EXPECT_EQ(response.effectiveUrl, HttpClient::NormalizeUrl(url)) << url.toStdString();
+    }
+}
+
 // Each list of request headers reaches the server line for line, in its
 // order, whether its texts are all ASCII or not (then in UTF-8), one request
 // after another on the same client.
