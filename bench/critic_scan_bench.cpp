@@ -4,7 +4,8 @@
 //   one after another (each page's "</html>" left out, since it ends the scan),
 //   as the page loader hands them over;
 // - "inline": a synthetic page of dense inline tags;
-// each with a 1-word and a 3-word phrase, at 100 KB, 1 MB and 10 MB. Then the
+// each with a 1-word and a 3-word phrase, at 1 MB (and 100 KB: BM_ScanAndWordsSmall),
+// and in the side-by-side tables at 100 KB, 1 MB and 10 MB. Then the
 // hostile pages of the scan's tests (1 MB), each as a ratio to the real page's
 // time per MB, and a 20 MB local page read from its file by the page loader
 // and scanned. At its end the program runs them side by side (interleaved
@@ -181,6 +182,19 @@ void BM_ScanAndWords(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * page.bytes.size());
 }
 
+// The real and inline pages at 100 KB, where a page's fixed costs weigh most.
+void BM_ScanAndWordsSmall(benchmark::State& state)
+{
+    static const BenchPage pages[] = {MakePage("real", RealPagesText(100 * 1024), true),
+                                      MakePage("inline", InlinePageText(100 * 1024), false)};
+    const BenchPage& page = pages[state.range(0)];
+    const QString phrase = PhraseFor(page, int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanAndWords(page, phrase));
+    state.SetLabel(std::string(page.name) + " 100 KB, " + std::to_string(state.range(1)) + "-word phrase");
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.bytes.size());
+}
+
 void BM_GumboParse(benchmark::State& state)
 {
     const BenchPage& page = Pages()[size_t(state.range(0))];
@@ -353,6 +367,7 @@ void AllPages(benchmark::internal::Benchmark* bench)
 } // namespace
 
 BENCHMARK(BM_ScanAndWords)->Apply(AllPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndWordsSmall)->ArgsProduct({{0, 1}, {1, 3}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GumboParse)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
