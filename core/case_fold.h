@@ -25,28 +25,40 @@ inline char16_t UpperUnit(char16_t unit)
     return QChar::toUpper(unit);
 }
 
+// Eight code units mapped to upper case, from in to out (which may be in).
+inline void ToUpperEight(const char16_t* in, char16_t* out)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    // Plain ASCII lower-case letters lose 0x20; a unit of 0x8000 or above
+    // reads as negative and is no letter here.
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(u'a' - 1))),
+                                        _mm_cmplt_epi16(v, _mm_set1_epi16(short(u'z' + 1))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(0x20))));
+    // Units outside ASCII are those left non-zero once 0x7F is taken off, saturating.
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), _mm_setzero_si128());
+    unsigned wide = unsigned(_mm_movemask_epi8(ascii)) ^ 0xFFFFu;
+    while (wide != 0) {
+        const int k = __builtin_ctz(wide) / 2;
+        out[k] = QChar::toUpper(in[k]); // in[k] is as it was: the store left such a unit alone
+        wide &= ~(3u << (2 * k));
+    }
+#else
+    for (int k = 0; k < 8; ++k)
+        out[k] = UpperUnit(in[k]);
+#endif
+}
+
 // The text with every code unit mapped to upper case, written to out (room
-// for the text's size).
+// for the text's size; out may be the text's own units).
 inline void ToUpperInto(QStringView text, char16_t* out)
 {
     const char16_t* in = text.utf16();
     const qsizetype n = text.size();
     qsizetype i = 0;
-    // Sixteen units at a time: a run of plain ASCII without a branch per unit.
-    for (; i + 16 <= n; i += 16) {
-        char16_t any = 0;
-        for (int k = 0; k < 16; ++k)
-            any |= in[i + k];
-        if (any < 0x80) {
-            for (int k = 0; k < 16; ++k) {
-                const char16_t c = in[i + k];
-                out[i + k] = static_cast<char16_t>(c - (static_cast<char16_t>(c - u'a') < 26 ? 0x20 : 0));
-            }
-        } else {
-            for (int k = 0; k < 16; ++k)
-                out[i + k] = UpperUnit(in[i + k]);
-        }
-    }
+    for (; i + 8 <= n; i += 8)
+        ToUpperEight(in + i, out + i);
     for (; i < n; ++i)
         out[i] = UpperUnit(in[i]);
 }

@@ -20,8 +20,10 @@ TEST(CaseFold, ShortWayAgreesWithTheUnicodeUpperCaseForEveryUnit)
 TEST(CaseFold, LongTextsAgreeUnitForUnitWhereverTheirWideCharactersFall)
 {
     // Runs of ASCII of every length around the blocks the upper-casing takes at
-    // once, with a wide or Latin-1 character at each place of a block.
-    const char16_t others[] = {u'\u00e9', u'\u00ff', u'\u0131', u'\u017f', u'\u01c6', u'\u00df', u'{', u'`', u'@', u'['};
+    // once, with a wide or Latin-1 character at each place of a block; each
+    // text upper-cased into a copy and in place.
+    const char16_t others[] = {u'\u00e9', u'\u00ff', u'\u0131', u'\u017f', u'\u01c6', u'\u00df', u'\uff41',
+                               u'{',      u'`',      u'@',      u'['};
     for (int length : {0, 1, 15, 16, 17, 31, 32, 33, 100}) {
         QString text;
         for (int i = 0; i < length; ++i)
@@ -34,6 +36,8 @@ TEST(CaseFold, LongTextsAgreeUnitForUnitWhereverTheirWideCharactersFall)
                 for (QChar& c : expected)
                     c = QChar(QChar::toUpper(c.unicode()));
                 ASSERT_EQ(CaseFold::ToUpper(QStringView(mixed)), expected) << length << ' ' << at;
+                CaseFold::ToUpper(QStringView(mixed), mixed);
+                ASSERT_EQ(mixed, expected) << length << ' ' << at << " in place";
             }
         }
     }
