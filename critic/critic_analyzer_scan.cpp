@@ -8,6 +8,8 @@
 #include "platform/trace_log.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -31,7 +33,9 @@ enum PageSearchSlot : qint32 {
 
 bool ScanCancelled()
 {
-    return AnalysisFlags::Instance().g_bCancelAnalysis;
+    // The flags live as long as the program.
+    static const AnalysisFlags& flags = AnalysisFlags::Instance();
+    return flags.g_bCancelAnalysis;
 }
 
 // A heading number as the page wrote it ("2", "02", "+3", "1.5"), in its
@@ -95,30 +99,76 @@ struct TagFacts {
     bool language = false;
 };
 
-quint32 MarksAt(QStringView after)
+// A text of at most eight units to look for at the start of others, read as
+// two numbers of four units as they stand in memory, with the bits each holds.
+struct UnitPrefix {
+    qsizetype size = 0;
+    quint64 first = 0;
+    quint64 firstMask = 0;
+    quint64 second = 0;
+    quint64 secondMask = 0;
+};
+
+constexpr UnitPrefix PrefixOf(std::u16string_view text)
 {
-    const auto at = [&after](const char16_t* text) {
-        for (qsizetype k = 0; text[k] != u'\0'; ++k) {
-            if (k >= after.size() || after[k] != text[k])
-                return false;
-        }
+    UnitPrefix prefix;
+    prefix.size = qsizetype(text.size());
+    for (size_t k = 0; k < text.size() && k < 8; ++k) {
+        quint64& units = k < 4 ? prefix.first : prefix.second;
+        quint64& mask = k < 4 ? prefix.firstMask : prefix.secondMask;
+        units |= quint64(text[k]) << (16 * (k % 4));
+        mask |= quint64(0xFFFF) << (16 * (k % 4));
+    }
+    return prefix;
+}
+
+// The size units at after begin with the prefix: at least eight units can be read at after.
+inline bool StartsWith(const char16_t* after, qsizetype size, const UnitPrefix& prefix)
+{
+    if (size < prefix.size)
+        return false;
+    quint64 units = 0;
+    std::memcpy(&units, after, sizeof units);
+    if ((units & prefix.firstMask) != prefix.first)
+        return false;
+    if (prefix.size <= 4)
         return true;
-    };
-    switch (after.isEmpty() ? u'\0' : after.front().unicode()) {
-    case u'/':
-        return (at(u"/HEAD") ? HeadEndMark : 0) | (at(u"/A") ? AEndMark : 0) | (at(u"/HTML>") ? HtmlEndMark : 0);
-    case u'!': return (at(u"!--") ? CommentMark : 0) | (at(u"!A") ? AOpenMark : 0) | (at(u"!IMG") ? ImgMark : 0);
-    case u'H': return HOpenMark | (at(u"HTML") ? HtmlOpenMark : 0) | (at(u"HEAD") ? HeadOpenMark : 0);
-    case u'F': return at(u"FRAME") ? FrameMark : 0;
-    case u'O': return (at(u"OBJECT") ? ObjectMark : 0) | (at(u"OPTION") ? OptionMark : 0);
-    case u'I': return (at(u"INPUT") ? InputMark : 0) | (at(u"IMG") ? ImgMark : 0);
-    case u'M': return at(u"META") ? MetaMark : 0;
-    case u'T': return at(u"TITLE") ? TitleMark : 0;
-    case u'S': return (at(u"STYLE") ? StyleMark : 0) | (at(u"SCRIPT") ? ScriptMark : 0);
-    case u'B': return at(u"BODY") ? BodyMark : 0;
+    std::memcpy(&units, after + 4, sizeof units);
+    return (units & prefix.secondMask) == prefix.second;
+}
+
+// The marks of the tag whose "<" the size units at after follow (at least
+// eight units can be read at after).
+quint32 MarksAt(const char16_t* after, qsizetype size)
+{
+    static constexpr UnitPrefix HeadEnd = PrefixOf(u"/HEAD"), AEnd = PrefixOf(u"/A"), HtmlEnd = PrefixOf(u"/HTML>"),
+                                Comment = PrefixOf(u"!--"), BangA = PrefixOf(u"!A"), BangImg = PrefixOf(u"!IMG"),
+                                Html = PrefixOf(u"HTML"), Head = PrefixOf(u"HEAD"), Frame = PrefixOf(u"FRAME"),
+                                Object = PrefixOf(u"OBJECT"), Option = PrefixOf(u"OPTION"), Input = PrefixOf(u"INPUT"),
+                                Img = PrefixOf(u"IMG"), Meta = PrefixOf(u"META"), Title = PrefixOf(u"TITLE"),
+                                Style = PrefixOf(u"STYLE"), Script = PrefixOf(u"SCRIPT"), Body = PrefixOf(u"BODY");
+    const auto at = [after, size](const UnitPrefix& prefix) { return StartsWith(after, size, prefix); };
+    switch (size == 0 ? u'\0' : after[0]) {
+    case u'/': return (at(HeadEnd) ? HeadEndMark : 0) | (at(AEnd) ? AEndMark : 0) | (at(HtmlEnd) ? HtmlEndMark : 0);
+    case u'!': return (at(Comment) ? CommentMark : 0) | (at(BangA) ? AOpenMark : 0) | (at(BangImg) ? ImgMark : 0);
+    case u'H': return HOpenMark | (at(Html) ? HtmlOpenMark : 0) | (at(Head) ? HeadOpenMark : 0);
+    case u'F': return at(Frame) ? FrameMark : 0;
+    case u'O': return (at(Object) ? ObjectMark : 0) | (at(Option) ? OptionMark : 0);
+    case u'I': return (at(Input) ? InputMark : 0) | (at(Img) ? ImgMark : 0);
+    case u'M': return at(Meta) ? MetaMark : 0;
+    case u'T': return at(Title) ? TitleMark : 0;
+    case u'S': return (at(Style) ? StyleMark : 0) | (at(Script) ? ScriptMark : 0);
+    case u'B': return at(Body) ? BodyMark : 0;
     case u'A': return AOpenMark;
     default: return 0;
     }
+}
+
+// The marks read at the "<" at open of the upper-cased text, which eight
+// more units of room follow.
+quint32 MarksAtOpen(QStringView upper, qsizetype open)
+{
+    return MarksAt(upper.utf16() + open + 1, upper.size() - open - 1);
 }
 
 // The upper-cased text ends at end with the text before; read from its last
@@ -154,28 +204,41 @@ bool HandlerShapeBefore(QStringView upper, qsizetype eq)
     return blank == u' ' || (blank >= u'\t' && blank <= u'\r');
 }
 
+// What an "=" at eq of the upper-cased text tells: a background colour, a
+// language and the shape of an event handler are read from the names before it.
+// mayBeHandler: false where no handler can end there, which spares the walk back.
+void ReadEquals(QStringView upper, qsizetype eq, TagFacts& facts, bool mayBeHandler = true)
+{
+    facts.background = facts.background || EndsWith(upper, eq, u"BGCOLOR");
+    facts.language = facts.language || EndsWith(upper, eq, u"LANGUAGE") ||
+                     (eq > 0 && upper[eq - 1] == u' ' && EndsWith(upper, eq - 1, u"LANGUAGE"));
+    facts.handlerCandidate = facts.handlerCandidate || (mayBeHandler && HandlerShapeBefore(upper, eq));
+}
+
+// What a ":" at colon of the upper-cased text tells: a background colour set by a style.
+void ReadColon(QStringView upper, qsizetype colon, TagFacts& facts)
+{
+    facts.background = facts.background || EndsWith(upper, colon, u"BACKGROUND-COLOR");
+}
+
 // The text upper-cased into room (grown as needed, never shrunk), with what
 // the scan reads of it: the units a fact hangs on ("<", "=", ":") are found
 // eight at a time and read where they stand.
 TagFacts UpperCased(QStringView text, QString& room, QStringView& upper)
 {
     const qsizetype size = text.size();
-    if (room.size() < size)
-        room.resize(std::max(size, 2 * room.size()));
+    // Eight units more for the marks' reading.
+    if (room.size() < size + 8)
+        room.resize(std::max(size + 8, 2 * room.size()));
     char16_t* const units = reinterpret_cast<char16_t*>(room.data());
     CaseFold::ToUpperInto(text, units);
     upper = QStringView(units, size);
     TagFacts facts;
     const auto read = [&](qsizetype at) {
         switch (units[at]) {
-        case u'<': facts.marks |= MarksAt(upper.sliced(at + 1)); break;
-        case u'=':
-            facts.background = facts.background || EndsWith(upper, at, u"BGCOLOR");
-            facts.language = facts.language || EndsWith(upper, at, u"LANGUAGE") ||
-                             (at > 0 && units[at - 1] == u' ' && EndsWith(upper, at - 1, u"LANGUAGE"));
-            facts.handlerCandidate = facts.handlerCandidate || HandlerShapeBefore(upper, at);
-            break;
-        case u':': facts.background = facts.background || EndsWith(upper, at, u"BACKGROUND-COLOR"); break;
+        case u'<': facts.marks |= MarksAtOpen(upper, at); break;
+        case u'=': ReadEquals(upper, at, facts); break;
+        case u':': ReadColon(upper, at, facts); break;
         default: break;
         }
     };
@@ -201,6 +264,87 @@ TagFacts UpperCased(QStringView text, QString& room, QStringView& upper)
     }
     return facts;
 }
+
+#if defined(__SSE2__)
+// Reads the tag that starts at the "<" at from as UpperCased reads it, in one
+// pass eight units at a time: each block is upper-cased into room, the tag's
+// end (its first ">") looked for, and its "=" and ":" read where they stand;
+// its "<" are read once the tag is whole. Answers the place of the ">" in the
+// page, or -1 when none follows (and reads nothing).
+// An event handler's "ON" follows a blank: without a blank followed by an "O"
+// in the tag, no "=" of it needs the walk back over its name.
+qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStringView& upper, TagFacts& facts)
+{
+    const char16_t* const in = page.utf16();
+    const qsizetype size = page.size();
+    const __m128i close = _mm_set1_epi16(short(u'>'));
+    const __m128i open = _mm_set1_epi16(short(u'<'));
+    const __m128i equals = _mm_set1_epi16(short(u'='));
+    const __m128i colon = _mm_set1_epi16(short(u':'));
+    const __m128i space = _mm_set1_epi16(short(u' '));
+    const __m128i letterO = _mm_set1_epi16(short(u'O'));
+    const __m128i beforeTab = _mm_set1_epi16(short(u'\t' - 1));
+    const __m128i afterReturn = _mm_set1_epi16(short(u'\r' + 1));
+    facts = {};
+    unsigned blankCarry = 0; // the last unit of the block before was a blank
+    bool blankThenO = false;
+    bool moreOpens = false;
+    for (qsizetype i = from, k = 0;; i += 8, k += 8) {
+        if (i >= size)
+            return -1;
+        // Eight units more for the marks' reading.
+        if (room.size() < k + 16)
+            room.resize(std::max(k + 16, 2 * room.size()));
+        char16_t* const units = reinterpret_cast<char16_t*>(room.data());
+        if (i + 8 <= size) {
+            CaseFold::ToUpperEight(in + i, units + k);
+        } else {
+            // The page's last units are read through a block padded with nothing a test looks for.
+            char16_t last[8] = {};
+            std::copy(in + i, in + size, last);
+            CaseFold::ToUpperEight(last, units + k);
+        }
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
+        const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, close)));
+        // The lanes of the tag: up to and with its ">".
+        const unsigned inTag = ends == 0 ? 0xFFFFu : (2u << __builtin_ctz(ends)) - 1;
+        unsigned opens = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, open))) & inTag;
+        if (k == 0)
+            opens &= ~3u;
+        moreOpens = moreOpens || opens != 0;
+        const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi16(v, space), _mm_and_si128(_mm_cmpgt_epi16(v, beforeTab), _mm_cmplt_epi16(v, afterReturn)))));
+        const unsigned os = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, letterO)));
+        blankThenO = blankThenO || ((((blanks << 2) | blankCarry) & os) != 0);
+        blankCarry = blanks >> 14;
+        unsigned marks =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, equals), _mm_cmpeq_epi16(v, colon)))) & inTag;
+        if (marks != 0) {
+            const QStringView written(units, k + 8);
+            while (marks != 0) {
+                const int bit = __builtin_ctz(marks);
+                const qsizetype at = k + bit / 2;
+                if (units[at] == u':')
+                    ReadColon(written, at, facts);
+                else
+                    ReadEquals(written, at, facts, blankThenO);
+                marks &= ~(3u << bit);
+            }
+        }
+        if (ends != 0) {
+            const qsizetype length = k + __builtin_ctz(ends) / 2 + 1;
+            upper = QStringView(units, length);
+            facts.marks |= MarksAtOpen(upper, 0);
+            if (moreOpens) {
+                for (qsizetype at = CaseFold::IndexOfUnit(upper, u'<', 1); at >= 0;
+                     at = CaseFold::IndexOfUnit(upper, u'<', at + 1))
+                    facts.marks |= MarksAtOpen(upper, at);
+            }
+            return from + length - 1;
+        }
+    }
+}
+#endif
 
 // Where the unit next stands in the page at or after from, the search's last
 // answer kept: every search of one kind goes forward through the page, and an
@@ -353,7 +497,21 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
                 continue;
             cutTo = std::min(end + 2, length - 1);
         } else {
+#if defined(__SSE2__)
+            // A tag is read as its end is looked for; the answer is kept as the search's.
+            end = ReadTagToItsEnd(page, at, chunk.room, chunk.upper, chunk.facts);
+            m_pageSearches[CloseSlot] = {at + 1, end};
+            if (end >= 0) {
+                m_nScanPos = qint32(end + 2);
+                chunk.start = at;
+                chunk.end = end;
+                chunk.text = page.sliced(at, end - at + 1);
+                chunk.isTag = true;
+                return true;
+            }
+#else
             end = FindKept(m_pageSearches[CloseSlot], page, u'>', at + 1);
+#endif
             if (end < 0)
                 end = fallback;
             cutTo = end;
@@ -387,8 +545,13 @@ void CCriticAnalyzer::Flush(CCriticDocument& doc)
 
 void CCriticAnalyzer::CollectRun(CCriticDocument& doc, QStringView run)
 {
-    m_sPendingText += run;
-    m_sPendingText += u' ';
+    // The run and its blank in one step; the room grows as a list's does and
+    // is kept from hand-over to hand-over.
+    const qsizetype at = m_sPendingText.size();
+    m_sPendingText.resize(at + run.size() + 1);
+    char16_t* const pending = reinterpret_cast<char16_t*>(m_sPendingText.data()) + at;
+    std::copy_n(run.utf16(), run.size(), pending);
+    pending[run.size()] = u' ';
     // A text run holds no "<", so without a background kept the colour check
     // has nothing to find: its reading waits until it can matter, and then
     // reads on from where it stopped.
@@ -460,7 +623,10 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 if (facts.background || BackgroundKept())
                     checkforbgcolor(doc, u);
             };
-            if (marks & HtmlOpenMark) {
+            if (marks == 0 && !m_bInHeading && !facts.language) {
+                // Most tags are none the scan tells apart: only their colours are read.
+                checkColours();
+            } else if (marks & HtmlOpenMark) {
                 doc.HasHtmlTag = true;
             } else if (marks & HeadEndMark) {
                 Flush(doc);

@@ -196,6 +196,46 @@ TEST(HtmlScanTest, TagsAndRunsIntoAreasInHandOverOrder)
     }
 }
 
+TEST(HtmlScanTest, ATagsFactsAreReadWhereverTheyStandInIt)
+{
+    // The scan reads a tag eight units at a time from its "<": a filler of
+    // every length inside the tag moves each fact across those blocks, and
+    // units outside ASCII (one of them upper-cases to plain ASCII) stand in
+    // the blocks with it.
+    struct FactCase {
+        const char* name;
+        const char* before; // the page up to the filler
+        const char* after;  // the page after it
+        const char* summary;
+    };
+    const FactCase facts[] = {
+        {"an event handler after a blank", "<p data-x=\"", "\" onclick=go()>x</p></html>", "B=X@1 | js=1"},
+        {"a handler's name spaced from its =", "<p data-x=\"", "\"\tonLoad = go()>x</p></html>", "B=X@1 | js=1"},
+        {"a name ending in on... is no handler", "<p data-x=\"", "\" xonclick=go() on=x>x</p></html>", "B=X@1"},
+        {"a background and text in its colour", "<td data-x=\"", "\" bgcolor=red><font color=\"red\">x</font></td></html>",
+         "B=X@1 | hiddentext=1"},
+        {"a background set by a style", "<div data-x=\"", "\" style=\"background-color:red\"><font color=\"red\">x</font>"
+                                                           "</div></html>",
+         "B=X@1 | hiddentext=1"},
+        {"a language", "<p data-x=\"", "\" language=vbscript>x</p></html>", "vbs=1"},
+        {"an image's text", "<img data-x=\"", "\" alt=\"cars\"></html>", "A=CARS@1"},
+        {"an image named with a dotless i", "<\u0131mg data-x=\"", "\" alt=\"cars\"></html>", "A=CARS@1"},
+        {"a tag ending one unit before the page's end", "x<meta name=keywords data-x=\"", "\" content=cars>ab",
+         "K=CARS@2 | B=X@1 | commas"},
+    };
+    const QString fillers[] = {QStringLiteral("x"), QString::fromUtf8("\u00e9"), QString::fromUtf8("\u017f")};
+    for (const FactCase& fact : facts) {
+        for (const QString& unit : fillers) {
+            for (int length = 0; length <= 17; ++length) {
+                const QString page = QString::fromUtf8(fact.before) + unit.repeated(length) + QString::fromUtf8(fact.after);
+                CCriticAnalyzer analyzer;
+                EXPECT_EQ(ScanSummary(ScanInto(analyzer, page)).toStdString(), fact.summary)
+                    << fact.name << ", filler " << length << " x U+" << std::hex << int(unit.front().unicode());
+            }
+        }
+    }
+}
+
 TEST(HtmlScanTest, CollectedTextAndPreparedAreas)
 {
     // A run of line breaks and tabs is not empty after trimming: it is collected.
