@@ -86,6 +86,7 @@ constexpr quint32 AOpenMark = 1u << 14;    // <A or <!A
 constexpr quint32 AEndMark = 1u << 15;     // </A
 constexpr quint32 ImgMark = 1u << 16;      // <IMG or <!IMG
 constexpr quint32 HtmlEndMark = 1u << 17;  // </HTML>
+constexpr quint32 HEndMark = 1u << 18;     // </H
 
 // What the scan reads of a tag as it upper-cases it: the marks, read at each
 // of its "<"; whether an event handler may stand in it (an "=" after "ON"
@@ -141,7 +142,7 @@ inline bool StartsWith(const char16_t* after, qsizetype size, const UnitPrefix& 
 // eight units can be read at after).
 quint32 MarksAt(const char16_t* after, qsizetype size)
 {
-    static constexpr UnitPrefix HeadEnd = PrefixOf(u"/HEAD"), AEnd = PrefixOf(u"/A"), HtmlEnd = PrefixOf(u"/HTML>"),
+    static constexpr UnitPrefix HEnd = PrefixOf(u"/H"), HeadEnd = PrefixOf(u"/HEAD"), AEnd = PrefixOf(u"/A"), HtmlEnd = PrefixOf(u"/HTML>"),
                                 Comment = PrefixOf(u"!--"), BangA = PrefixOf(u"!A"), BangImg = PrefixOf(u"!IMG"),
                                 Html = PrefixOf(u"HTML"), Head = PrefixOf(u"HEAD"), Frame = PrefixOf(u"FRAME"),
                                 Object = PrefixOf(u"OBJECT"), Option = PrefixOf(u"OPTION"), Input = PrefixOf(u"INPUT"),
@@ -149,7 +150,9 @@ quint32 MarksAt(const char16_t* after, qsizetype size)
                                 Style = PrefixOf(u"STYLE"), Script = PrefixOf(u"SCRIPT"), Body = PrefixOf(u"BODY");
     const auto at = [after, size](const UnitPrefix& prefix) { return StartsWith(after, size, prefix); };
     switch (size == 0 ? u'\0' : after[0]) {
-    case u'/': return (at(HeadEnd) ? HeadEndMark : 0) | (at(AEnd) ? AEndMark : 0) | (at(HtmlEnd) ? HtmlEndMark : 0);
+    case u'/':
+        return (at(HEnd) ? HEndMark : 0) | (at(HeadEnd) ? HeadEndMark : 0) | (at(AEnd) ? AEndMark : 0) |
+               (at(HtmlEnd) ? HtmlEndMark : 0);
     case u'!': return (at(Comment) ? CommentMark : 0) | (at(BangA) ? AOpenMark : 0) | (at(BangImg) ? ImgMark : 0);
     case u'H': return HOpenMark | (at(Html) ? HtmlOpenMark : 0) | (at(Head) ? HeadOpenMark : 0);
     case u'F': return at(Frame) ? FrameMark : 0;
@@ -173,14 +176,15 @@ quint32 MarksAtOpen(QStringView upper, qsizetype open)
 
 // The upper-cased text ends at end with the text before; read from its last
 // unit back, where most places already differ, without a call.
-bool EndsWith(QStringView upper, qsizetype end, std::u16string_view before)
+template <size_t N>
+bool EndsWith(QStringView upper, qsizetype end, const char16_t (&before)[N])
 {
-    const qsizetype n = qsizetype(before.size());
+    constexpr qsizetype n = qsizetype(N) - 1;
     if (end < n)
         return false;
     const char16_t* const units = upper.utf16() + end - n;
     for (qsizetype k = n - 1; k >= 0; --k) {
-        if (units[k] != before[size_t(k)])
+        if (units[k] != before[k])
             return false;
     }
     return true;
@@ -281,21 +285,22 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
     const __m128i open = _mm_set1_epi16(short(u'<'));
     const __m128i equals = _mm_set1_epi16(short(u'='));
     const __m128i colon = _mm_set1_epi16(short(u':'));
-    const __m128i space = _mm_set1_epi16(short(u' '));
     const __m128i letterO = _mm_set1_epi16(short(u'O'));
-    const __m128i beforeTab = _mm_set1_epi16(short(u'\t' - 1));
-    const __m128i afterReturn = _mm_set1_epi16(short(u'\r' + 1));
     facts = {};
-    unsigned blankCarry = 0; // the last unit of the block before was a blank
     bool blankThenO = false;
     bool moreOpens = false;
+    unsigned firstLanes = ~3u; // the tag's own "<" is read once the tag is whole
+    char16_t* units = reinterpret_cast<char16_t*>(room.data());
+    qsizetype roomSize = room.size();
     for (qsizetype i = from, k = 0;; i += 8, k += 8) {
         if (i >= size)
             return -1;
         // Eight units more for the marks' reading.
-        if (room.size() < k + 16)
-            room.resize(std::max(k + 16, 2 * room.size()));
-        char16_t* const units = reinterpret_cast<char16_t*>(room.data());
+        if (roomSize < k + 16) {
+            room.resize(std::max(k + 16, 2 * roomSize));
+            units = reinterpret_cast<char16_t*>(room.data());
+            roomSize = room.size();
+        }
         if (i + 8 <= size) {
             CaseFold::ToUpperEight(in + i, units + k);
         } else {
@@ -307,27 +312,32 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
         const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, close)));
         // The lanes of the tag: up to and with its ">".
-        const unsigned inTag = ends == 0 ? 0xFFFFu : (2u << __builtin_ctz(ends)) - 1;
-        unsigned opens = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, open))) & inTag;
-        if (k == 0)
-            opens &= ~3u;
-        moreOpens = moreOpens || opens != 0;
-        const unsigned blanks = unsigned(_mm_movemask_epi8(_mm_or_si128(
-            _mm_cmpeq_epi16(v, space), _mm_and_si128(_mm_cmpgt_epi16(v, beforeTab), _mm_cmplt_epi16(v, afterReturn)))));
-        const unsigned os = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, letterO)));
-        blankThenO = blankThenO || ((((blanks << 2) | blankCarry) & os) != 0);
-        blankCarry = blanks >> 14;
-        unsigned marks =
-            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, equals), _mm_cmpeq_epi16(v, colon)))) & inTag;
+        const unsigned inTag = (ends == 0 ? 0xFFFFu : (2u << __builtin_ctz(ends)) - 1) & firstLanes;
+        firstLanes = ~0u;
+        if (!blankThenO) {
+            const unsigned os = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, letterO)));
+            if (os != 0) {
+                const __m128i blank = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u' '))),
+                                                   _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(u'\t' - 1))),
+                                                                 _mm_cmplt_epi16(v, _mm_set1_epi16(short(u'\r' + 1)))));
+                const unsigned blanks = unsigned(_mm_movemask_epi8(blank));
+                const auto isBlank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+                blankThenO = ((blanks << 2) & os) != 0 || ((os & 3u) != 0 && k > 0 && isBlank(units[k - 1]));
+            }
+        }
+        unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(
+                             _mm_or_si128(_mm_cmpeq_epi16(v, equals), _mm_cmpeq_epi16(v, colon)), _mm_cmpeq_epi16(v, open)))) &
+                         inTag;
         if (marks != 0) {
             const QStringView written(units, k + 8);
             while (marks != 0) {
                 const int bit = __builtin_ctz(marks);
                 const qsizetype at = k + bit / 2;
-                if (units[at] == u':')
-                    ReadColon(written, at, facts);
-                else
-                    ReadEquals(written, at, facts, blankThenO);
+                switch (units[at]) {
+                case u':': ReadColon(written, at, facts); break;
+                case u'=': ReadEquals(written, at, facts, blankThenO); break;
+                default: moreOpens = true; break;
+                }
                 marks &= ~(3u << bit);
             }
         }
@@ -632,7 +642,9 @@ void CCriticAnalyzer::ParseMainLoop(CCriticDocument& doc)
                 Flush(doc);
                 Scan.m_bInHead = false;
                 Scan.m_bInBody = true;
-            } else if (m_bInHeading && !m_sHeadingEndTag.isEmpty() && u.contains(m_sHeadingEndTag)) {
+            } else if (m_bInHeading && (marks & HEndMark) && !m_sHeadingEndTag.isEmpty() &&
+                       u.contains(m_sHeadingEndTag)) {
+                // The end tag "</H" and the number is only looked for in a tag that holds "</H".
                 Scan.m_bHeadingText = true;
                 Flush(doc);
                 Scan.m_bHeadingText = false;
