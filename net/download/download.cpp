@@ -162,16 +162,23 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         if (!job)
             continue;
         QString id = job->IDString();
-        if (d->jobs.contains(id))
+        // The entry is made in its place, and only for an id not taken yet.
+        const qsizetype before = d->jobs.size();
+        Private::Job& s = d->jobs[id];
+        if (d->jobs.size() == before)
             continue;
         job->SetRecordsReturnedSoFar(0);
         job->SetTotalBytes(0);
-        Private::Job s;
+        // Its engine's settings are looked up by the engine's key for every
+        // page, and the lookups keep the key they read last: one text of it
+        // for every job of the engine is told again without comparing.
+        const QString& pack = job->PackName();
+        if (!pack.isEmpty())
+            job->SetPackName(sharedKey(pack));
         s.job = job;
         s.id = id;
-        s.engine = sharedKey(EngineKeyOf(*job));
+        s.engine = pack.isEmpty() ? sharedKey(EngineKeyOf(*job)) : pack;
         s.group = sharedKey(job->NoSimulSearches().trimmed());
-        d->jobs.emplace(id, std::move(s));
         queued.append(std::move(id));
     }
     // Pointed at once every job is in: no insert moves an entry after this.
