@@ -6,6 +6,11 @@
 #include "critic/markup_text.h"
 
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -50,8 +55,18 @@ public:
             const char16_t* const units = reinterpret_cast<const char16_t*>(word.constData());
             const char16_t first = units[0];
             m_words[m_count++] = {units, word.size(), 0};
-            if (first < 0x80)
+            if (first < 0x80) {
+                const bool known = m_asciiFirst[first >> 6] & (quint64(1) << (first & 63));
                 m_asciiFirst[first >> 6] |= quint64(1) << (first & 63);
+                if (!known && m_screens < MaxScreens) {
+#if defined(__SSE2__)
+                    const bool letter = first >= u'A' && first <= u'Z';
+                    m_folds[m_screens] = _mm_set1_epi16(short(letter ? 0x20 : 0));
+                    m_targets[m_screens] = _mm_set1_epi16(short(letter ? first | 0x20 : first));
+#endif
+                }
+                m_screens += known ? 0 : 1;
+            }
         }
     }
 
@@ -63,6 +78,9 @@ public:
         const qsizetype size = m_text.size();
         const char16_t* const units = m_text.utf16();
         for (; m_at < size; ++m_at) {
+            m_at = Screened(units, m_at, size);
+            if (m_at == size)
+                break;
             const char16_t unit = units[m_at];
             char16_t upper;
             if (unit < 0x80) {
@@ -96,7 +114,34 @@ public:
     }
 
 private:
+    // From at, past the units of plain ASCII that upper-case to no word's
+    // first unit, eight at a time while the words begin with few of them.
+    qsizetype Screened(const char16_t* units, qsizetype at, qsizetype size) const
+    {
+#if defined(__SSE2__)
+        if (m_screens > MaxScreens)
+            return at;
+        const __m128i ascii = _mm_set1_epi16(0x7F);
+        for (; at + 8 <= size; at += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+            // Units of 0x80 and above are those left non-zero once 0x7F is taken off, saturating.
+            __m128i may = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, ascii), _mm_setzero_si128()),
+                                        _mm_set1_epi16(-1));
+            for (qsizetype k = 0; k < m_screens; ++k)
+                may = _mm_or_si128(may, _mm_cmpeq_epi16(_mm_or_si128(v, m_folds[k]), m_targets[k]));
+            const int mask = _mm_movemask_epi8(may);
+            if (mask != 0)
+                return at + __builtin_ctz(unsigned(mask)) / 2;
+        }
+#else
+        Q_UNUSED(units);
+        Q_UNUSED(size);
+#endif
+        return at;
+    }
+
     static constexpr qsizetype MaxWords = 51; // as many as a phrase has words
+    static constexpr qsizetype MaxScreens = 4;
     struct Word {
         const char16_t* units;
         qsizetype size;
@@ -106,8 +151,74 @@ private:
     Word m_words[MaxWords];
     qsizetype m_count = 0;
     quint64 m_asciiFirst[2] = {0, 0}; // the plain ASCII first units of the words
+    // The words' plain ASCII first units, each once, for the screen (which
+    // stops at every unit outside ASCII); above MaxScreens when too many.
+    qsizetype m_screens = 0;
+#if defined(__SSE2__)
+    // Each of those first units as the screen compares it: a letter in either case.
+    __m128i m_folds[MaxScreens];
+    __m128i m_targets[MaxScreens];
+#endif
     qsizetype m_at = 0;               // the next unit to look at
 };
+
+// The text holds a "&" or a "<", looked for eight units at a time.
+bool HoldsMarkup(QStringView text)
+{
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi16(short(u'&'));
+    const __m128i open = _mm_set1_epi16(short(u'<'));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, open))) != 0)
+            return true;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (units[i] == u'&' || units[i] == u'<')
+            return true;
+    }
+    return false;
+}
+
+// How many units from at on, up to end, the normalisation writes as they
+// are, looked at eight at a time: ASCII letters and digits, and blanks that
+// follow no blank. blankBefore: the unit written last is a blank, or none is
+// written yet.
+qsizetype CopiedUnits(const char16_t* units, qsizetype at, qsizetype end, bool blankBefore)
+{
+    qsizetype i = at;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= end; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        // A digit is within 9 of "0", a letter (either case) within 25 of
+        // "a" once 0x20 is set; saturating subtraction tells "within".
+        const __m128i digit =
+            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(short(u'0'))), _mm_set1_epi16(9)), zero);
+        const __m128i letter = _mm_cmpeq_epi16(
+            _mm_subs_epu16(_mm_sub_epi16(_mm_or_si128(v, _mm_set1_epi16(0x20)), _mm_set1_epi16(short(u'a'))),
+                           _mm_set1_epi16(25)),
+            zero);
+        const int blanks = _mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u' '))));
+        const int word = _mm_movemask_epi8(_mm_or_si128(digit, letter));
+        // Two bits a unit: a blank after a blank, inside the block or across its start.
+        const int doubled = blanks & ((blanks << 2) | (blankBefore ? 3 : 0));
+        const int stops = (~(word | blanks) & 0xFFFF) | doubled;
+        if (stops != 0)
+            return i + __builtin_ctz(unsigned(stops)) / 2 - at;
+        blankBefore = (blanks & 0xC000) != 0;
+    }
+#else
+    Q_UNUSED(units);
+    Q_UNUSED(end);
+    Q_UNUSED(blankBefore);
+#endif
+    return i - at;
+}
 
 } // namespace
 
@@ -123,7 +234,7 @@ void CCriticAnalyzer::PreProcessInto(QStringView input, const QString* whole, QS
     // Only a run holding markup needs the copies that take it out.
     QString marked;
     QStringView text = input;
-    if (input.contains(u'&') || input.contains(u'<')) {
+    if (HoldsMarkup(input)) {
         marked = CriticMarkup::TagsToBlanks(CriticMarkup::EntitiesToBlanks(whole ? *whole : input.toString()));
         text = marked;
     }
@@ -160,6 +271,15 @@ void CCriticAnalyzer::PreProcessInto(QStringView input, const QString* whole, QS
         if (flags.g_bCancelAnalysis) {
             out.resize(0);
             return;
+        }
+        // Letters, digits and single blanks before the next place are written as they are.
+        const qsizetype kept = CopiedUnits(in, i, nextPlace < 0 ? size : nextPlace, end == begin || end[-1] == u' ');
+        if (kept > 0) {
+            std::memcpy(end, in + i, size_t(kept) * sizeof(char16_t));
+            end += kept;
+            i += kept;
+            if (i == size)
+                break;
         }
         if (i == nextPlace) {
             const qsizetype length = placeLength;

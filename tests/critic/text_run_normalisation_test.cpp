@@ -65,6 +65,48 @@ TEST(TextRunNormalisationTest, SearchWordPlacesMeetAndFollowEachOther)
     }
 }
 
+TEST(TextRunNormalisationTest, LongStretchesOfWordsAndBlanks)
+{
+    // Stretches longer than eight units, with what breaks them at every
+    // place of such a stretch: doubled blanks, blanks at either end, places
+    // of search words, units outside ASCII.
+    struct Case {
+        QStringList searchWords;
+        QString text;
+        QString expected;
+    };
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    QList<Case> cases = {
+        {{}, QStringLiteral("        abcdefgh ijklmnop        "), QStringLiteral("abcdefgh ijklmnop")},
+        {{}, QStringLiteral("abcd efgh ij kl mnop qrst"), QStringLiteral("abcd efgh ij kl mnop qrst")},
+        {{}, QStringLiteral("abcdefgh-ijklmnop abcdefgh -ijklmnop abcdefg'h"),
+         QStringLiteral("abcdefgh-ijklmnop abcdefgh ijklmnop abcdefg'h")},
+        {{}, QStringLiteral("abcdefghijklmnopéabcdefghijklmnop.abcdefgh"),
+         QStringLiteral("abcdefghijklmnopéabcdefghijklmnop abcdefgh")},
+        {{QStringLiteral("a.b")}, QStringLiteral("qwertyuiopa.bqwertyuiop qwerta.b"),
+         QStringLiteral("qwertyuiopa.bqwertyuiop qwerta.b")},
+        {{QStringLiteral("s.a")}, QStringLiteral("qwertyuiopſ.a qwertyuiop"),
+         QStringLiteral("qwertyuiopſ.a qwertyuiop")},
+        {{QStringLiteral("w.x"), QStringLiteral("y.z"), QStringLiteral("q.r"), QStringLiteral("1.2"),
+          QStringLiteral("t.u")},
+         QStringLiteral("abcdefghw.xabcdefghy.zabcdefghq.rabcdefgh1.2abcdefght.uabcdefgh"),
+         QStringLiteral("abcdefghw.xabcdefghy.zabcdefghq.rabcdefgh1.2abcdefght.uabcdefgh")},
+    };
+    // A doubled blank and a separator at each place of a 16-unit stretch.
+    for (qsizetype at = 1; at < 16; ++at) {
+        const QString word = alphabet.left(16);
+        cases.append({{}, word.left(at) + QStringLiteral("  ") + word.mid(at),
+                      word.left(at) + QStringLiteral(" ") + word.mid(at)});
+        cases.append({{}, word.left(at) + QStringLiteral(",") + word.mid(at),
+                      word.left(at) + QStringLiteral(" ") + word.mid(at)});
+    }
+    for (const Case& c : cases) {
+        CCriticAnalyzer analyzer;
+        analyzer.SetSearchWords(c.searchWords);
+        EXPECT_EQ(analyzer.PreProcess(c.text), c.expected) << c.text.toStdString();
+    }
+}
+
 TEST(TextRunNormalisationTest, NoiseWordsAndSmallWordsAreTakenOutAndCounted)
 {
     struct Case {
