@@ -387,16 +387,17 @@ struct NamedAt {
     qsizetype at = -1;
     bool spaced = false;
 };
-NamedAt FirstNamed(QStringView upper, QStringView name)
+template <size_t N>
+NamedAt FirstNamed(QStringView upper, const char16_t (&name)[N])
 {
     // Each "=" of the tag is read once, in order: the names just before it
     // decide, and attribute values rarely hold one.
     NamedAt spacedAt;
-    const qsizetype n = name.size();
+    constexpr qsizetype n = qsizetype(N) - 1;
     for (qsizetype eq = CaseFold::IndexOfUnit(upper, u'=', n); eq >= 0; eq = CaseFold::IndexOfUnit(upper, u'=', eq + 1)) {
-        if (upper.sliced(eq - n, n) == name)
+        if (EndsWith(upper, eq, name))
             return {eq - n, false};
-        if (spacedAt.at < 0 && eq > n && upper[eq - 1] == u' ' && upper.sliced(eq - n - 1, n) == name)
+        if (spacedAt.at < 0 && eq > n && upper[eq - 1] == u' ' && EndsWith(upper, eq - 1, name))
             spacedAt = {eq - n - 1, true};
     }
     return spacedAt;
@@ -782,6 +783,9 @@ void CCriticAnalyzer::ScanHeadingStart(CCriticDocument& doc, const ScanChunk& ch
 void CCriticAnalyzer::ScanHiddenInput(CCriticDocument& doc, const ScanChunk& chunk)
 {
     const QStringView u = chunk.upper;
+    // Each of the forms below holds "HIDDEN".
+    if (!u.contains(u"HIDDEN"))
+        return;
     qsizetype after = -1;
     for (const char* form : {"TYPE=HIDDEN", "TYPE = HIDDEN", "TYPE=\"HIDDEN\"", "TYPE = \"HIDDEN\""}) {
         const QLatin1StringView type(form);
@@ -830,13 +834,25 @@ void CCriticAnalyzer::ScanOption(CCriticDocument& doc, const ScanChunk& chunk)
 void CCriticAnalyzer::ScanMeta(CCriticDocument& doc, const ScanChunk& chunk)
 {
     const QStringView u = chunk.upper;
-    auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
-    if (has("\"DESCRIPTION\"") || has("'DESCRIPTION'") || has("NAME=DESCRIPTION")) {
+    // The name in double or single quotes, or after "NAME=": each place of
+    // the name is read once for all three.
+    const auto named = [&u](QStringView name) {
+        for (qsizetype at = u.indexOf(name); at >= 0; at = u.indexOf(name, at + 1)) {
+            const qsizetype after = at + name.size();
+            const char16_t before = at > 0 ? u[at - 1].unicode() : u'\0';
+            if ((before == u'"' || before == u'\'') && after < u.size() && u[after] == before)
+                return true;
+            if (EndsWith(u, at, u"NAME="))
+                return true;
+        }
+        return false;
+    };
+    if (named(u"DESCRIPTION")) {
         Scan.m_bInMetaDescription = true;
-    } else if (has("\"KEYWORDS\"") || has("'KEYWORDS'") || has("NAME=KEYWORDS")) {
+    } else if (named(u"KEYWORDS")) {
         Scan.m_bInMetaKeywords = true;
     } else {
-        if (has("REFRESH"))
+        if (u.contains(u"REFRESH"))
             ++doc.HasMetaRefreshTag;
         return;
     }
@@ -902,11 +918,10 @@ void CCriticAnalyzer::ScanScript(CCriticDocument& doc, const ScanChunk& chunk)
     if (end < 0)
         return;
     m_nScanPos = qint32(end + 10);
-    const QStringView u = chunk.upper;
-    auto has = [&u](const char* text) { return u.contains(QLatin1StringView(text)); };
     // A script without a language of its own, or one loaded from a file, is
-    // JavaScript, the language of scripts in pages; only VBScript is named.
-    if (has("VBSCRIPT") || has("VBS"))
+    // JavaScript, the language of scripts in pages; only VBScript is named
+    // ("VBSCRIPT" or "VBS", which the first holds).
+    if (chunk.upper.contains(u"VBS"))
         ++doc.HasVBScript;
     else
         ++doc.HasJScript;
@@ -977,7 +992,7 @@ void CCriticAnalyzer::ScanLanguage(CCriticDocument& doc, const ScanChunk& chunk)
         return;
     m_nScanPos = qint32(next + 1);
     const QStringView u = chunk.upper;
-    if (u.contains(QLatin1StringView("VBSCRIPT")) || u.contains(QLatin1StringView("VBS")))
+    if (u.contains(u"VBS")) // "VBSCRIPT" or "VBS"
         ++doc.HasVBScript;
     else if (u.contains(QLatin1StringView("JAVA")) && !u.contains(QLatin1StringView("JAVASCRIPT")))
         ++doc.HasJava;

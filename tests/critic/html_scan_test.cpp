@@ -130,6 +130,10 @@ TEST(HtmlScanTest, TagsAndRunsIntoAreasInHandOverOrder)
          QStringLiteral("<meta http-equiv=\"refresh\" content=\"5;url=x\"><meta content=\"Best cars\" "
                         "name=\"description\"></html>"),
          QStringLiteral("D=BEST CARS@1 | refresh=1")},
+        {"a name in unlike quotes or after og: is no description; a keywords name after NAME= is",
+         QStringLiteral("<meta name=\"description' content=\"a\"><meta property=\"og:description\" content=\"b\">"
+                        "<meta content=\"c d\" name=keywords></html>"),
+         QStringLiteral("K=C D@1")},
         {"a META without CONTENT records nothing", QStringLiteral("<meta name=\"description\"></html>"), QString()},
         {"hidden inputs, quoted and not",
          QStringLiteral("<input type=\"hidden\" name=t value=\" abc def\"><input type=hidden value=xyz></html>"),
