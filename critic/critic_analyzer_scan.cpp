@@ -286,7 +286,11 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
     const __m128i equals = _mm_set1_epi16(short(u'='));
     const __m128i colon = _mm_set1_epi16(short(u':'));
     const __m128i letterO = _mm_set1_epi16(short(u'O'));
+    const __m128i space = _mm_set1_epi16(short(u' '));
+    const __m128i beforeTab = _mm_set1_epi16(short(u'\t' - 1));
+    const __m128i afterReturn = _mm_set1_epi16(short(u'\r' + 1));
     facts = {};
+    unsigned blankCarry = 0; // the last unit of the block before was a blank
     bool blankThenO = false;
     bool moreOpens = false;
     unsigned firstLanes = ~3u; // the tag's own "<" is read once the tag is whole
@@ -311,20 +315,16 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
         }
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
         const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, close)));
-        // The lanes of the tag: up to and with its ">".
-        const unsigned inTag = (ends == 0 ? 0xFFFFu : (2u << __builtin_ctz(ends)) - 1) & firstLanes;
+        // The lanes of the tag before its ">" (all eight without one), told
+        // without a branch: the bits below the lowest bit of its lane.
+        const unsigned inTag = (((ends & (0u - ends)) << 1) - 1) & firstLanes;
         firstLanes = ~0u;
-        if (!blankThenO) {
-            const unsigned os = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, letterO)));
-            if (os != 0) {
-                const __m128i blank = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(short(u' '))),
-                                                   _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(u'\t' - 1))),
-                                                                 _mm_cmplt_epi16(v, _mm_set1_epi16(short(u'\r' + 1)))));
-                const unsigned blanks = unsigned(_mm_movemask_epi8(blank));
-                const auto isBlank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-                blankThenO = ((blanks << 2) & os) != 0 || ((os & 3u) != 0 && k > 0 && isBlank(units[k - 1]));
-            }
-        }
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi16(v, space),
+                                           _mm_and_si128(_mm_cmpgt_epi16(v, beforeTab), _mm_cmplt_epi16(v, afterReturn)));
+        const unsigned blanks = unsigned(_mm_movemask_epi8(blank));
+        const unsigned os = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, letterO)));
+        blankThenO |= (((blanks << 2) | blankCarry) & os) != 0;
+        blankCarry = blanks >> 14;
         unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(
                              _mm_or_si128(_mm_cmpeq_epi16(v, equals), _mm_cmpeq_epi16(v, colon)), _mm_cmpeq_epi16(v, open)))) &
                          inTag;
