@@ -188,7 +188,7 @@ TEST(WordTrackerAnswers, OnlyPlainTextOfStatus200IsAnAnswer)
         if (status >= 400)
             r.failure = HttpResponse::Failure::HttpStatus;
         if (!type.isEmpty())
-            r.headers.append({QStringLiteral("Content-Type"), type});
+            r.headers.Append(u"Content-Type", type);
         return r;
     };
     const struct {
