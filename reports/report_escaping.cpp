@@ -783,8 +783,9 @@ constexpr TextEndTable TextEnds;
 
 // Where the run of plain text from bytes[i] ends: at the first byte that
 // ends text (TextEnds) or is not ASCII, or at size. Sixteen bytes are looked
-// at together.
-qsizetype AsciiTextRunEnd(const char* bytes, qsizetype i, qsizetype size)
+// at together. Always inline: a listing asks for a run at every tag, and its
+// constants then stay in their registers from one run to the next.
+Q_ALWAYS_INLINE qsizetype AsciiTextRunEnd(const char* bytes, qsizetype i, qsizetype size)
 {
 #if defined(__SSE2__)
     // The bits of the sixteen bytes from at that end a run: NUL and the bytes
