@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The document's collected text of an area and how its runs are joined.
@@ -59,6 +63,25 @@ bool SameUnits(const char16_t* a, const char16_t* b, qsizetype n)
 bool SameText(QStringView a, QStringView b)
 {
     return a.size() == b.size() && SameUnits(a.utf16(), b.utf16(), a.size());
+}
+
+// How many plain blanks the text holds, counted eight units at a time.
+qint64 BlanksIn(QStringView text)
+{
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    qint64 blanks = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi16(short(u' '));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        blanks += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, blank)))) / 2;
+    }
+#endif
+    for (; i < size; ++i)
+        blanks += units[i] == u' ' ? 1 : 0;
+    return blanks;
 }
 
 // The text without QChar::isSpace units at either end, as QStringView::trimmed.
@@ -161,7 +184,7 @@ void CCriticAnalyzer::ParseRun(CCriticDocument& doc, QStringView stringin, const
     if (type == CriticArea::BodyText) {
         if (!run.isEmpty()) {
             // The blanks are counted as the text grows, never recounted.
-            const qint64 blanks = run.count(u' ');
+            const qint64 blanks = BlanksIn(run);
             if (doc.AccumBodyText.isEmpty()) {
                 // The body text is at most about as long as the page: room
                 // for that much, taken up only as it is written, spares the

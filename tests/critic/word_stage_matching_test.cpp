@@ -66,6 +66,9 @@ TEST(WordStageMatchingTest, HitsBoundariesPlacesAndRepeatsAtTheirEdges)
          {QStringLiteral("CARS")}, 0.5f, 0.5f, 1, {1, 1}, {1, 0}, {0, 0}, 0},
         {"the hits of later words come first", QStringLiteral("B A"), false, false, CriticArea::Title,
          {QStringLiteral("A B A B")}, 2, 0, 4, {1, 3, 5, 7}, {1, 2, 3, 4}, {3, 2, 1, 0}, 0},
+        {"partial hits deep inside long words", QStringLiteral("CAR"), false, true, CriticArea::Title,
+         {QStringLiteral("abcdefgh\u00e3ijcarklmnopq carxyz abcdefghijklmnopqrstcar")}, 1, 2, 3, {12, 23, 50},
+         {1, 2, 3}, {2, 1, 0}, 0},
         {"a partial hit at the end of the text", QStringLiteral("CARS"), false, true, CriticArea::Title,
          {QStringLiteral("X CAR")}, 0, 0, 2, {}, {}, {}, 0},
         // The address rules: every hit is whole, partial hits still need to continue.
