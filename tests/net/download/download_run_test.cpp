@@ -1,9 +1,10 @@
 // Runs of the download engine against the local search-engine server: every
 // search completes whatever the random order, pacing holds per engine by the
-// injectable clock, pause and resume, cancel and MarkSearchAsComplete from
-// inside events, retries and failures in their lists, time-outs, redirects,
-// cookies, engines that block, results files that take every page or that
-// the disk refuses, and the counts at the end.
+// injectable clock, the searches of a group take turns, pause and resume,
+// cancel and MarkSearchAsComplete from inside events, retries and failures in
+// their lists, time-outs, redirects, cookies, engines that block, results
+// files that take every page or that the disk refuses, and the counts at the
+// end.
 
 #include "engines/cookies.h"
 #include "net/connection/browser_headers.h"
@@ -105,6 +106,43 @@ TEST_F(DownloadRunTest, PacingHoldsPerEngineWhileEnginesRunSideBySide)
     // The two engines ran side by side: Two was done long before One.
     EXPECT_LT(m_engine.HitsTo(QStringLiteral("http://two.gen.test/")).last().atMs,
               m_engine.HitsTo(QStringLiteral("http://one.gen.test/")).at(3).atMs);
+}
+
+TEST_F(DownloadRunTest, TheSearchesOfAGroupTakeTurnsWhileOthersRunBesideThem)
+{
+    // Two engines share a group, written with a blank on either side as a
+    // definition may have it; a third engine has none.
+    QList<std::shared_ptr<EngineClass>> jobs;
+    QSet<QString> grouped;
+    for (int i = 1; i <= 3; ++i) {
+        for (const QString& engine : {QStringLiteral("One"), QStringLiteral("Two")}) {
+            const QString keyword = QStringLiteral("%1-%2").arg(engine).arg(i);
+            auto job = Job(engine, keyword);
+            job->SetNoSimulSearches(i % 2 == 0 ? QStringLiteral(" Slow") : QStringLiteral("Slow "));
+            grouped.insert(keyword);
+            jobs << job;
+        }
+        jobs << Job(QStringLiteral("Three"), QStringLiteral("free-%1").arg(i));
+    }
+    EngineCollection collection = Collect(jobs);
+    ASSERT_TRUE(RunToEnd(collection));
+    EXPECT_EQ(m_download.SuccessfulCount(), 9);
+
+    // Each search is one request: from its start to its completion it is under way.
+    int groupRunning = 0;
+    int othersRunning = 0;
+    bool side = false;
+    for (const QString& event : std::as_const(m_events)) {
+        const QStringList parts = event.split(QLatin1Char(' '));
+        if (parts.size() < 2 || (parts.first() != QLatin1String("Before") && parts.first() != QLatin1String("Complete")))
+            continue;
+        const bool inGroup = grouped.contains(parts.at(1));
+        int& running = inGroup ? groupRunning : othersRunning;
+        running += parts.first() == QLatin1String("Before") ? 1 : -1;
+        EXPECT_LE(groupRunning, 1) << event.toStdString();
+        side = side || (groupRunning > 0 && othersRunning > 0);
+    }
+    EXPECT_TRUE(side) << "the ungrouped engine waited for the group";
 }
 
 TEST_F(DownloadRunTest, TheHostIsToldTheCountsOnceForEachChangeItCanSee)
