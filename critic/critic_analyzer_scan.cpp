@@ -276,7 +276,7 @@ TagFacts UpperCased(QStringView text, QString& room, QStringView& upper)
 // its "<" are read once the tag is whole. Answers the place of the ">" in the
 // page, or -1 when none follows (and reads nothing).
 // An event handler's "ON" follows a blank: without a blank followed by an "O"
-// in the tag, no "=" of it needs the walk back over its name.
+// before it, no "=" of the tag needs the walk back over its name.
 qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStringView& upper, TagFacts& facts)
 {
     const char16_t* const in = page.utf16();
@@ -290,12 +290,30 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
     const __m128i beforeTab = _mm_set1_epi16(short(u'\t' - 1));
     const __m128i afterReturn = _mm_set1_epi16(short(u'\r' + 1));
     facts = {};
-    unsigned blankCarry = 0; // the last unit of the block before was a blank
     bool blankThenO = false;
     bool moreOpens = false;
     unsigned firstLanes = ~3u; // the tag's own "<" is read once the tag is whole
     char16_t* units = reinterpret_cast<char16_t*>(room.data());
     qsizetype roomSize = room.size();
+    // Whether an "O" after a blank stands in the tag before end: each place
+    // is looked at once, from where the last look stopped, eight at a time
+    // (the room holds eight units past any unit written).
+    qsizetype lookedTo = 1;
+    const auto blankThenOBefore = [&](qsizetype end) {
+        for (qsizetype at = lookedTo; at < end; at += 8) {
+            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at - 1));
+            const __m128i blank =
+                _mm_or_si128(_mm_cmpeq_epi16(b, space), _mm_and_si128(_mm_cmpgt_epi16(b, beforeTab), _mm_cmplt_epi16(b, afterReturn)));
+            unsigned hits = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(o, letterO), blank)));
+            if (end - at < 8)
+                hits &= (1u << (2 * (end - at))) - 1;
+            if (hits != 0)
+                return true;
+        }
+        lookedTo = std::max(lookedTo, end);
+        return false;
+    };
     for (qsizetype i = from, k = 0;; i += 8, k += 8) {
         if (i >= size)
             return -1;
@@ -319,12 +337,6 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
         // without a branch: the bits below the lowest bit of its lane.
         const unsigned inTag = (((ends & (0u - ends)) << 1) - 1) & firstLanes;
         firstLanes = ~0u;
-        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi16(v, space),
-                                           _mm_and_si128(_mm_cmpgt_epi16(v, beforeTab), _mm_cmplt_epi16(v, afterReturn)));
-        const unsigned blanks = unsigned(_mm_movemask_epi8(blank));
-        const unsigned os = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, letterO)));
-        blankThenO |= (((blanks << 2) | blankCarry) & os) != 0;
-        blankCarry = blanks >> 14;
         unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(
                              _mm_or_si128(_mm_cmpeq_epi16(v, equals), _mm_cmpeq_epi16(v, colon)), _mm_cmpeq_epi16(v, open)))) &
                          inTag;
@@ -335,7 +347,10 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
                 const qsizetype at = k + bit / 2;
                 switch (units[at]) {
                 case u':': ReadColon(written, at, facts); break;
-                case u'=': ReadEquals(written, at, facts, blankThenO); break;
+                case u'=':
+                    blankThenO = blankThenO || blankThenOBefore(at);
+                    ReadEquals(written, at, facts, blankThenO);
+                    break;
                 default: moreOpens = true; break;
                 }
                 marks &= ~(3u << bit);
