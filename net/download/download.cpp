@@ -150,8 +150,9 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         items.swapItemsAt(i, static_cast<qsizetype>(d->Random(static_cast<quint32>(i + 1))));
     d->jobs.reserve(items.size());
     d->queue.reserve(items.size());
-    QList<QString> queued;
-    queued.reserve(items.size());
+    // (A second job of an id already taken is left out.)
+    QSet<QString> ids;
+    ids.reserve(items.size());
     // The jobs of one engine (or group) hold one text of its key: the pacer
     // and the groups in flight tell a key asked for again by its text alone,
     // without comparing it, and a run's requests ask for a few keys many
@@ -162,10 +163,9 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         if (!job)
             continue;
         QString id = job->IDString();
-        // The entry is made in its place, and only for an id not taken yet.
-        const qsizetype before = d->jobs.size();
-        Private::Job& s = d->jobs[id];
-        if (d->jobs.size() == before)
+        const qsizetype before = ids.size();
+        ids.insert(id);
+        if (ids.size() == before)
             continue;
         job->SetRecordsReturnedSoFar(0);
         job->SetTotalBytes(0);
@@ -175,15 +175,13 @@ bool Download::Run(EngineCollection& DownloadList, bool bClearStatusList, bool b
         const QString& pack = job->PackName();
         if (!pack.isEmpty())
             job->SetPackName(sharedKey(pack));
+        Private::Job& s = d->jobs.emplace_back();
         s.job = job;
-        s.id = id;
+        s.id = std::move(id);
         s.engine = pack.isEmpty() ? sharedKey(EngineKeyOf(*job)) : pack;
         s.group = sharedKey(job->NoSimulSearches().trimmed());
-        queued.append(std::move(id));
+        d->queue.append(&s);
     }
-    // Pointed at once every job is in: no insert moves an entry after this.
-    for (const QString& id : std::as_const(queued))
-        d->queue.append(&d->jobs.find(id).value());
     d->state = State::Running;
     d->lastActivityMs = d->NowMs();
     d->poll.start();

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -120,7 +121,7 @@ public:
     // What the control keeps of a job while a run knows it.
     struct Job {
         std::shared_ptr<EngineClass> job;
-        QString id; // the job's IDString, its key in jobs
+        QString id; // the job's IDString
         QString engine; // pacing key
         QString group;  // NoSimulSearches
         // The next page request asks for a further page (-1) or the first (0).
@@ -301,10 +302,12 @@ public:
     // The size limit of a result page, read from the settings at the start of a run.
     qint64 sizeLimit = 0;
 
-    QHash<QString, Job> jobs;
+    // The run's jobs, each made in its place: room for them all is taken
+    // when the run starts and it takes no job in after, so an entry stays
+    // where it is for the run.
+    std::vector<Job> jobs;
     // The queued jobs and the failed ones waiting to be tried again, as
-    // entries of jobs: a run takes no job in after its start, so an entry
-    // stays where it is for the run (a new run empties both lists with jobs).
+    // entries of jobs (a new run empties both lists with jobs).
     QList<Job*> queue;
     QList<Job*> failedJobs;
     QHash<qint64, Flight> flights;

@@ -442,9 +442,9 @@ void Download::Private::EndRunNow(bool success)
         if (job != nullptr && !dropped.contains(job))
             dropped.append(job);
     }
-    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
-        CloseResults(it.value());
-        EndStep(it.value(), false);
+    for (Job& s : jobs) {
+        CloseResults(s);
+        EndStep(s, false);
     }
     for (Job* const job : std::as_const(dropped)) {
         Job& s = *job;
