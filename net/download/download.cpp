@@ -219,9 +219,9 @@ void Download::Pause(bool bPause, bool bForcedPause)
         d->state = State::Paused;
         // The requests in flight go back to the queue; they are asked again on resume.
         QList<Private::Job*> back;
-        const QList<qint64> ids = d->flights.keys();
+        const QList<qint64> ids = d->flights.Ids();
         for (qint64 id : ids) {
-            Private::Job* const job = d->flights.value(id).job;
+            Private::Job* const job = d->flights.Value(id).job;
             d->Abort(id);
             if (job != nullptr && !back.contains(job))
                 back.append(job);
@@ -416,12 +416,12 @@ void Download::Poll()
     }
     // Requests that took too long.
     const qint64 timeoutMs = static_cast<qint64>(qMax(m_EngineTimeout, 1)) * 1000;
-    const QList<qint64> ids = d->flights.keys();
+    const QList<qint64> ids = d->flights.Ids();
     for (qint64 id : ids) {
-        const auto found = d->flights.constFind(id);
-        if (found == d->flights.constEnd() || now - found->startedMs <= timeoutMs)
+        const Private::Flight* found = d->flights.Find(id);
+        if (found == nullptr || now - found->startedMs <= timeoutMs)
             continue;
-        const Private::Flight flight = found.value();
+        const Private::Flight flight = *found;
         d->Abort(id);
         if (flight.job == nullptr)
             continue;

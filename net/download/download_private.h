@@ -177,6 +177,61 @@ public:
         bool scanLinks = false; // a linked file whose links are fetched too
     };
 
+    // The requests in flight by their request ids, in the order they took
+    // off. A run has a few at a time (one for each search under way), so
+    // they are looked through in turn rather than hashed.
+    class Flights {
+    public:
+        const Flight* Find(qint64 id) const
+        {
+            for (const auto& [at, flight] : m_entries) {
+                if (at == id)
+                    return &flight;
+            }
+            return nullptr;
+        }
+        // The flight of the id, or a flight of no job.
+        Flight Value(qint64 id) const
+        {
+            const Flight* found = Find(id);
+            return found != nullptr ? *found : Flight();
+        }
+        void Insert(qint64 id, const Flight& flight) { m_entries.emplace_back(id, flight); }
+        // Takes the flight of the id out into flight; false when there is none.
+        bool Take(qint64 id, Flight* flight)
+        {
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (it->first == id) {
+                    *flight = std::move(it->second);
+                    m_entries.erase(it);
+                    return true;
+                }
+            }
+            return false;
+        }
+        void Remove(qint64 id)
+        {
+            Flight gone;
+            Take(id, &gone);
+        }
+        QList<qint64> Ids() const
+        {
+            QList<qint64> ids;
+            ids.reserve(qsizetype(m_entries.size()));
+            for (const auto& entry : m_entries)
+                ids.append(entry.first);
+            return ids;
+        }
+        bool IsEmpty() const { return m_entries.empty(); }
+        size_t Size() const { return m_entries.size(); }
+        void Clear() { m_entries.clear(); }
+        auto begin() const { return m_entries.begin(); }
+        auto end() const { return m_entries.end(); }
+
+    private:
+        std::vector<std::pair<qint64, Flight>> m_entries;
+    };
+
     explicit Private(Download& owner);
 
     quint32 Random(quint32 bound) { return bound == 0 ? 0u : rng.bounded(bound); }
@@ -310,7 +365,7 @@ public:
     // entries of jobs (a new run empties both lists with jobs).
     QList<Job*> queue;
     QList<Job*> failedJobs;
-    QHash<qint64, Flight> flights;
+    Flights flights;
     // The flights' request ids and start times in the order they took off
     // (while the starts come in order): the oldest still flying is the first
     // to time out. An entry whose flight landed is dropped when it comes

@@ -96,7 +96,7 @@ void Download::Private::EndStep(Job& s, bool drawWait)
 void Download::Private::Abort(qint64 id)
 {
     // Taken out first: the client reports the abort at once, and that report is not ours to handle.
-    flights.remove(id);
+    flights.Remove(id);
     http.Abort(id);
 }
 
@@ -196,7 +196,7 @@ void Download::Private::Schedule()
                 return;
             }
         }
-        if (state == State::Running && queue.isEmpty() && failedJobs.isEmpty() && flights.isEmpty()
+        if (state == State::Running && queue.isEmpty() && failedJobs.isEmpty() && flights.IsEmpty()
             && runningJobs == 0) {
             scheduling = false;
             EndRunNow(true);
@@ -231,15 +231,15 @@ void Download::Private::ArmWake()
     // is overdue already (then each is looked at, as when out of order).
     const qint64 flightMs = static_cast<qint64>(qMax(q.m_EngineTimeout, 1)) * 1000 + 1;
     while (!flightStarts.empty()) {
-        const auto found = flights.constFind(flightStarts.front().first);
-        if (found != flights.constEnd() && found->startedMs == flightStarts.front().second)
+        const Flight* found = flights.Find(flightStarts.front().first);
+        if (found != nullptr && found->startedMs == flightStarts.front().second)
             break;
         flightStarts.pop_front();
     }
     if (flightStartsInOrder && !flightStarts.empty() && flightStarts.front().second + flightMs > now) {
         consider(flightStarts.front().second + flightMs);
     } else {
-        for (const Flight& flight : std::as_const(flights))
+        for (const auto& [id, flight] : flights)
             consider(flight.startedMs + flightMs);
     }
     if (due < 0) {
@@ -265,17 +265,17 @@ void Download::Private::NoteFlight(qint64 id, qint64 startedMs)
         flightStartsInOrder = false;
     flightStarts.emplace_back(id, startedMs);
     // Entries of landed flights go once they are most of the list.
-    if (flightStarts.size() > 2 * size_t(flights.size()) + 64) {
+    if (flightStarts.size() > 2 * flights.Size() + 64) {
         std::erase_if(flightStarts, [this](const std::pair<qint64, qint64>& entry) {
-            const auto found = flights.constFind(entry.first);
-            return found == flights.constEnd() || found->startedMs != entry.second;
+            const Flight* found = flights.Find(entry.first);
+            return found == nullptr || found->startedMs != entry.second;
         });
     }
 }
 
 void Download::Private::ForgetFlights()
 {
-    flights.clear();
+    flights.Clear();
     flightStarts.clear();
     flightStartsInOrder = true;
 }
@@ -435,9 +435,9 @@ void Download::Private::EndRunNow(bool success)
     poll.stop();
     wake.stop();
     QList<Job*> dropped;
-    const QList<qint64> ids = flights.keys();
+    const QList<qint64> ids = flights.Ids();
     for (qint64 id : ids) {
-        Job* const job = flights.value(id).job;
+        Job* const job = flights.Value(id).job;
         Abort(id);
         if (job != nullptr && !dropped.contains(job))
             dropped.append(job);

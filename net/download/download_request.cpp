@@ -393,7 +393,7 @@ void Download::Private::StartPage(Job& s)
     flight.kind = Kind::Page;
     flight.startedMs = NowMs();
     flight.url = target;
-    flights.insert(id, flight);
+    flights.Insert(id, flight);
     NoteFlight(id, flight.startedMs);
     sent.append({http_request.method, std::move(target)});
     statusPending = true;
@@ -426,18 +426,16 @@ void Download::Private::StartSubRequest(Job& s, Kind kind, const QString& url, b
     flight.startedMs = NowMs();
     flight.url = url;
     flight.scanLinks = scanLinks;
-    flights.insert(id, flight);
+    flights.Insert(id, flight);
     NoteFlight(id, flight.startedMs);
     sent.append({request.method, url});
 }
 
 void Download::Private::OnFinished(qint64 id, const HttpResponse& response)
 {
-    const auto found = flights.find(id);
-    if (found == flights.end())
+    Flight flight;
+    if (!flights.Take(id, &flight))
         return;
-    const Flight flight = std::move(found.value());
-    flights.erase(found);
     const quint64 serial = runSerial;
     if (flight.job == nullptr || state == State::Idle)
         return;
