@@ -433,9 +433,16 @@ void HttpClient::Private::SetHeaderList(Transfer* transfer, const HttpRequest& r
     transfer->headerList = &node[0];
 }
 
-bool HttpClient::Private::Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const
+void HttpClient::Private::NoteListener(const QMetaMethod& signal)
 {
-    return q->isSignalConnected(QMetaMethod::fromSignal(signal));
+    // (Qt may hold its lock on the client's connections here: nothing of
+    // them is asked.)
+    if (signal == QMetaMethod::fromSignal(&HttpClient::HeadersReceived))
+        headersListened.store(true, std::memory_order_relaxed);
+    else if (signal == QMetaMethod::fromSignal(&HttpClient::DataReceived))
+        dataListened.store(true, std::memory_order_relaxed);
+    else if (signal == QMetaMethod::fromSignal(&HttpClient::RequestFinished))
+        finishedListened.store(true, std::memory_order_relaxed);
 }
 
 void HttpClient::Private::SocketAction(curl_socket_t fd, int events)
@@ -530,14 +537,13 @@ void HttpClient::Private::AnnounceProgress()
     if (events.isEmpty())
         return;
     const QPointer<HttpClient> guard(q);
-    const bool headersListened = Listened(&HttpClient::HeadersReceived);
     for (const auto& [id, notify, headers, progress] : std::as_const(events)) {
         if (guard.isNull())
             return;
         Transfer* transfer = transfers.value(id);
         if (transfer == nullptr)
             continue;
-        if (headers && (notify != nullptr || headersListened)) {
+        if (headers && (notify != nullptr || headersListened.load(std::memory_order_relaxed))) {
             // A copy only for someone who reads it: it shares the body, which the next
             // block of data would then copy whole.
             if (transfer->response.effectiveUrl.isEmpty())
@@ -547,7 +553,8 @@ void HttpClient::Private::AnnounceProgress()
                 notify->HeadersReceived(id, snapshot);
             if (guard.isNull())
                 return;
-            emit q->HeadersReceived(id, snapshot);
+            if (headersListened.load(std::memory_order_relaxed))
+                emit q->HeadersReceived(id, snapshot);
         }
         transfer = transfers.value(id);
         if (progress && transfer != nullptr) {
@@ -557,7 +564,8 @@ void HttpClient::Private::AnnounceProgress()
                 notify->DataReceived(id, received, total);
             if (guard.isNull())
                 return;
-            emit q->DataReceived(id, received, total);
+            if (dataListened.load(std::memory_order_relaxed))
+                emit q->DataReceived(id, received, total);
         }
     }
 }
@@ -725,11 +733,11 @@ bool HttpClient::Private::Tell(const EndingPtr& ending)
     for (int step = 0; step < 4 && !ending->over; ++step) {
         if (step == 0 && ending->headersDue && notify != nullptr)
             notify->HeadersReceived(id, response);
-        else if (step == 1 && ending->headersDue)
+        else if (step == 1 && ending->headersDue && headersListened.load(std::memory_order_relaxed))
             emit q->HeadersReceived(id, response);
         else if (step == 2 && ending->dataDue && notify != nullptr)
             notify->DataReceived(id, response.bytesReceived, ending->total);
-        else if (step == 3 && ending->dataDue)
+        else if (step == 3 && ending->dataDue && dataListened.load(std::memory_order_relaxed))
             emit q->DataReceived(id, response.bytesReceived, ending->total);
         if (guard.isNull())
             return false;
@@ -748,7 +756,8 @@ bool HttpClient::Private::TellFinished(qint64 id, IHttpXComNotify* notify, const
         notify->RequestFinished(id, response);
     if (guard.isNull())
         return false;
-    emit q->RequestFinished(id, response);
+    if (finishedListened.load(std::memory_order_relaxed))
+        emit q->RequestFinished(id, response);
     return !guard.isNull();
 }
 
@@ -907,6 +916,12 @@ void HttpClient::AbortAll()
             return;
         d->Abort(id);
     }
+}
+
+void HttpClient::connectNotify(const QMetaMethod& signal)
+{
+    if (d)
+        d->NoteListener(signal);
 }
 
 bool HttpClient::IsRunning(qint64 requestId) const

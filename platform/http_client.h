@@ -53,6 +53,10 @@ signals:
     void DataReceived(qint64 requestId, qint64 bytesReceived, qint64 bytesTotal);
     void RequestFinished(qint64 requestId, const HttpResponse& response);
 
+protected:
+    // Notes the signals anyone was connected to: the others are not emitted.
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
     class Private;
     std::unique_ptr<Private> d;

@@ -25,6 +25,7 @@
 #include "platform/curl_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -100,9 +101,28 @@ public:
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
 
+    // A socket notifier that hands its socket's activity straight to the
+    // client, without the signals a notifier emits for it (its owner is null
+    // once the client let it go).
+    class Notifier : public QSocketNotifier {
+    public:
+        Notifier(Private* owner, curl_socket_t fd, Type type)
+            : QSocketNotifier(qintptr(fd), type, owner->q), m_owner(owner), m_fd(fd)
+        {
+        }
+        void Forget() { m_owner = nullptr; }
+
+    protected:
+        bool event(QEvent* event) override;
+
+    private:
+        Private* m_owner;
+        curl_socket_t m_fd;
+    };
+
     struct SocketWatch {
-        QSocketNotifier* read = nullptr;
-        QSocketNotifier* write = nullptr;
+        Notifier* read = nullptr;
+        Notifier* write = nullptr;
         // libcurl does not watch the socket now (its connection waits in the pool).
         bool idle = false;
     };
@@ -215,7 +235,8 @@ public:
     static void SetHeaderList(Transfer* transfer, const HttpRequest& request);
     // The transfer's address as libcurl takes it.
     static const char* UrlBytes(Transfer* transfer);
-    bool Listened(void (HttpClient::*signal)(qint64, const HttpResponse&)) const;
+    // Notes a signal of the client that something was connected to.
+    void NoteListener(const QMetaMethod& signal);
 
     HttpClient* q;
     CURLM* multi = nullptr;
@@ -254,5 +275,11 @@ public:
     QString lastStatusLine;
     qint64 nextId = 1;
     bool destroying = false;
+    // Whether anything was ever connected to each signal of the client: a
+    // signal nothing was connected to is not emitted. (Connections may be
+    // made on any thread.)
+    std::atomic<bool> headersListened{false};
+    std::atomic<bool> dataListened{false};
+    std::atomic<bool> finishedListened{false};
 };
 

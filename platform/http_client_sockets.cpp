@@ -75,20 +75,29 @@ void HttpClient::Private::Watch(curl_socket_t fd, int what)
     watch->idle = false;
     const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
     const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    if (wantRead && watch->read == nullptr) {
-        watch->read = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, q);
-        QObject::connect(watch->read, &QSocketNotifier::activated, q, [this, fd] { Readable(fd); });
-    }
-    if (wantWrite && watch->write == nullptr) {
-        watch->write = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, q);
-        QObject::connect(watch->write, &QSocketNotifier::activated, q,
-                         [this, fd] { SocketAction(fd, CURL_CSELECT_OUT); });
-    }
+    if (wantRead && watch->read == nullptr)
+        watch->read = new Notifier(this, fd, QSocketNotifier::Read);
+    if (wantWrite && watch->write == nullptr)
+        watch->write = new Notifier(this, fd, QSocketNotifier::Write);
     // Each switch goes through the event dispatcher: only the ones that change.
     if (watch->read != nullptr && watch->read->isEnabled() != wantRead)
         watch->read->setEnabled(wantRead);
     if (watch->write != nullptr && watch->write->isEnabled() != wantWrite)
         watch->write->setEnabled(wantWrite);
+}
+
+bool HttpClient::Private::Notifier::event(QEvent* event)
+{
+    // (What QSocketNotifier does on these events is emit its signals.)
+    if (event->type() != QEvent::SockAct && event->type() != QEvent::SockClose)
+        return QSocketNotifier::event(event);
+    if (m_owner == nullptr)
+        return true;
+    if (type() == QSocketNotifier::Read)
+        m_owner->Readable(m_fd);
+    else
+        m_owner->SocketAction(m_fd, CURL_CSELECT_OUT);
+    return true;
 }
 
 void HttpClient::Private::Readable(curl_socket_t fd)
@@ -109,7 +118,7 @@ void HttpClient::Private::Unwatch(curl_socket_t fd)
     if (watch == nullptr)
         return;
     watch->idle = true;
-    for (QSocketNotifier* notifier : {watch->read, watch->write}) {
+    for (Notifier* notifier : {watch->read, watch->write}) {
         if (notifier != nullptr && notifier->isEnabled())
             notifier->setEnabled(false);
     }
@@ -119,10 +128,10 @@ void HttpClient::Private::DropWatch(SocketWatch* watch)
 {
     // A notifier may be the sender of the signal being handled: disable it now (which
     // takes it off the event dispatcher) and delete it later.
-    for (QSocketNotifier* notifier : {watch->read, watch->write}) {
+    for (Notifier* notifier : {watch->read, watch->write}) {
         if (notifier != nullptr) {
             notifier->setEnabled(false);
-            notifier->disconnect();
+            notifier->Forget();
             notifier->deleteLater();
         }
     }

@@ -1212,4 +1212,25 @@ TEST_F(HttpClientProxyTest, Socks4ProxyCarriesTheUserId)
     EXPECT_EQ(response.failure, Failure::Proxy) << response.failureText.toStdString();
 }
 
+TEST_F(HttpClientTest, ASignalConnectedWhileARequestRunsIsToldItsEvents)
+{
+    // Nothing listens to the client's signals when the request starts; the
+    // slots connected before its answer comes hear all of it.
+    HttpClient client;
+    EventLog log;
+    client.Start(Get(QStringLiteral("/echo")), &log);
+    int headers = 0;
+    int data = 0;
+    int finished = 0;
+    QObject::connect(&client, &HttpClient::HeadersReceived, [&] { ++headers; });
+    QObject::connect(&client, &HttpClient::DataReceived, [&] { ++data; });
+    QObject::connect(&client, &HttpClient::RequestFinished, [&] { ++finished; });
+    ASSERT_TRUE(FinishAllWithin(client, {&log}, 10000));
+    const QStringList told = {QStringLiteral("headers 200"), QStringLiteral("data"), QStringLiteral("finished")};
+    EXPECT_EQ(log.events, told);
+    EXPECT_EQ(headers, 1);
+    EXPECT_GE(data, 1);
+    EXPECT_EQ(finished, 1);
+}
+
 } // namespace
