@@ -84,6 +84,7 @@ qint64 HttpClient::Private::Start(const HttpRequest& request, IHttpXComNotify* n
     transfer->sizeLimit = TransferLimits::SizeLimitOr(request.sizeLimit);
     transfer->bodySink = request.bodySink;
     transfer->throughProxy = request.proxy.IsSet();
+    transfer->followsRedirects = request.followRedirects;
     transfer->notify = notify;
     // (The address as sent, response.effectiveUrl, is worked out only when an
     // answer is handed on and libcurl has none.)
@@ -594,8 +595,10 @@ HttpClient::Private::EndingPtr HttpClient::Private::Conclude(Transfer* transfer,
     if (status >= 300 && status < 400 && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK
         && redirect != nullptr)
         response.redirectUrl = QString::fromUtf8(redirect);
+    // (Only libcurl's own hops are counted.)
     long redirects = 0;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (transfer->followsRedirects)
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
     response.redirectCount = int(redirects);
     // The cookie engine holds what was handed in and what the answers set
     // (on every hop of a redirect): nothing when neither was.
@@ -774,6 +777,7 @@ void HttpClient::Private::Release(Transfer* transfer)
     transfer->sizeLimit = 0;
     transfer->bodySink = nullptr;
     transfer->throughProxy = false;
+    transfer->followsRedirects = false;
     transfer->notify = nullptr;
     transfer->response = HttpResponse();
     transfer->headerList = nullptr;

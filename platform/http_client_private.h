@@ -72,13 +72,15 @@ public:
         // What the transfer needs of its request while it runs (libcurl keeps
         // copies of the rest): its address as handed in, and as libcurl was
         // given it (ascii: its very characters, else UTF-8), its body's limit
-        // and sink, and whether it goes through a proxy.
+        // and sink, whether it goes through a proxy and whether libcurl
+        // follows its redirects.
         QString url;
         QByteArray urlBytes;
         bool urlAscii = false;
         qint64 sizeLimit = 0;
         QIODevice* bodySink = nullptr;
         bool throughProxy = false;
+        bool followsRedirects = false;
         IHttpXComNotify* notify = nullptr;
         HttpResponse response;
         // The request's header lines, each ended by a 0, and the list libcurl
