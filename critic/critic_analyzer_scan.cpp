@@ -270,18 +270,16 @@ TagFacts UpperCased(QStringView text, QString& room, QStringView& upper)
 }
 
 #if defined(__SSE2__)
-// Reads the tag that starts at the "<" at from as UpperCased reads it, in one
-// pass eight units at a time: each block is upper-cased into room, the tag's
-// end (its first ">") looked for, and its "=" and ":" read where they stand;
-// its "<" are read once the tag is whole. Answers the place of the ">" in the
-// page, or -1 when none follows (and reads nothing).
+// Reads the tag from the "<" at from to its ">" at close as UpperCased reads
+// it, in one pass eight units at a time: each block is upper-cased into room
+// (sized once, as UpperCased sizes it) and its "=" and ":" read where they
+// stand; its "<" are read once the tag is whole.
 // An event handler's "ON" follows a blank: without a blank followed by an "O"
 // before it, no "=" of the tag needs the walk back over its name.
-qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStringView& upper, TagFacts& facts)
+TagFacts ReadTag(QStringView page, qsizetype from, qsizetype close, QString& room, QStringView& upper)
 {
     const char16_t* const in = page.utf16();
-    const qsizetype size = page.size();
-    const __m128i close = _mm_set1_epi16(short(u'>'));
+    const qsizetype length = close - from + 1;
     const __m128i open = _mm_set1_epi16(short(u'<'));
     const __m128i equals = _mm_set1_epi16(short(u'='));
     const __m128i colon = _mm_set1_epi16(short(u':'));
@@ -289,12 +287,13 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
     const __m128i space = _mm_set1_epi16(short(u' '));
     const __m128i beforeTab = _mm_set1_epi16(short(u'\t' - 1));
     const __m128i afterReturn = _mm_set1_epi16(short(u'\r' + 1));
-    facts = {};
+    // Whole blocks, and eight units more for the marks' reading.
+    if (room.size() < length + 16)
+        room.resize(std::max(length + 16, 2 * room.size()));
+    char16_t* const units = reinterpret_cast<char16_t*>(room.data());
+    TagFacts facts;
     bool blankThenO = false;
     bool moreOpens = false;
-    unsigned firstLanes = ~3u; // the tag's own "<" is read once the tag is whole
-    char16_t* units = reinterpret_cast<char16_t*>(room.data());
-    qsizetype roomSize = room.size();
     // Whether an "O" after a blank stands in the tag before end: each place
     // is looked at once, from where the last look stopped, eight at a time
     // (the room holds eight units past any unit written).
@@ -314,32 +313,24 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
         lookedTo = std::max(lookedTo, end);
         return false;
     };
-    for (qsizetype i = from, k = 0;; i += 8, k += 8) {
-        if (i >= size)
-            return -1;
-        // Eight units more for the marks' reading.
-        if (roomSize < k + 16) {
-            room.resize(std::max(k + 16, 2 * roomSize));
-            units = reinterpret_cast<char16_t*>(room.data());
-            roomSize = room.size();
-        }
-        if (i + 8 <= size) {
-            CaseFold::ToUpperEight(in + i, units + k);
+    unsigned lanes = ~3u; // the tag's own "<" is read once the tag is whole
+    for (qsizetype k = 0; k < length; k += 8) {
+        if (from + k + 8 <= page.size()) {
+            CaseFold::ToUpperEight(in + from + k, units + k);
         } else {
             // The page's last units are read through a block padded with nothing a test looks for.
             char16_t last[8] = {};
-            std::copy(in + i, in + size, last);
+            std::copy(in + from + k, in + page.size(), last);
             CaseFold::ToUpperEight(last, units + k);
         }
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + k));
-        const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, close)));
-        // The lanes of the tag before its ">" (all eight without one), told
-        // without a branch: the bits below the lowest bit of its lane.
-        const unsigned inTag = (((ends & (0u - ends)) << 1) - 1) & firstLanes;
-        firstLanes = ~0u;
+        // The last block's lanes past the ">" are left out.
+        if (length - k < 8)
+            lanes &= (1u << (2 * (length - k))) - 1;
         unsigned marks = unsigned(_mm_movemask_epi8(_mm_or_si128(
                              _mm_or_si128(_mm_cmpeq_epi16(v, equals), _mm_cmpeq_epi16(v, colon)), _mm_cmpeq_epi16(v, open)))) &
-                         inTag;
+                         lanes;
+        lanes = ~0u;
         if (marks != 0) {
             const QStringView written(units, k + 8);
             while (marks != 0) {
@@ -356,18 +347,14 @@ qsizetype ReadTagToItsEnd(QStringView page, qsizetype from, QString& room, QStri
                 marks &= ~(3u << bit);
             }
         }
-        if (ends != 0) {
-            const qsizetype length = k + __builtin_ctz(ends) / 2 + 1;
-            upper = QStringView(units, length);
-            facts.marks |= MarksAtOpen(upper, 0);
-            if (moreOpens) {
-                for (qsizetype at = CaseFold::IndexOfUnit(upper, u'<', 1); at >= 0;
-                     at = CaseFold::IndexOfUnit(upper, u'<', at + 1))
-                    facts.marks |= MarksAtOpen(upper, at);
-            }
-            return from + length - 1;
-        }
     }
+    upper = QStringView(units, length);
+    facts.marks |= MarksAtOpen(upper, 0);
+    if (moreOpens) {
+        for (qsizetype at = CaseFold::IndexOfUnit(upper, u'<', 1); at >= 0; at = CaseFold::IndexOfUnit(upper, u'<', at + 1))
+            facts.marks |= MarksAtOpen(upper, at);
+    }
+    return facts;
 }
 #endif
 
@@ -523,20 +510,18 @@ bool CCriticAnalyzer::ReadChunk(ScanChunk& chunk)
                 continue;
             cutTo = std::min(end + 2, length - 1);
         } else {
+            end = FindKept(m_pageSearches[CloseSlot], page, u'>', at + 1);
 #if defined(__SSE2__)
-            // A tag is read as its end is looked for; the answer is kept as the search's.
-            end = ReadTagToItsEnd(page, at, chunk.room, chunk.upper, chunk.facts);
-            m_pageSearches[CloseSlot] = {at + 1, end};
+            // A tag with its ">" is read in one pass, with no blanks to trim.
             if (end >= 0) {
                 m_nScanPos = qint32(end + 2);
                 chunk.start = at;
                 chunk.end = end;
                 chunk.text = page.sliced(at, end - at + 1);
                 chunk.isTag = true;
+                chunk.facts = ReadTag(page, at, end, chunk.room, chunk.upper);
                 return true;
             }
-#else
-            end = FindKept(m_pageSearches[CloseSlot], page, u'>', at + 1);
 #endif
             if (end < 0)
                 end = fallback;
