@@ -858,7 +858,16 @@ size_t HttpClient::Private::TakeHeaderLine(Transfer* transfer, const char* data,
     const QLatin1StringView line = Trimmed(QLatin1StringView(data, size));
     HttpResponse& response = transfer->response;
     const char* const at = line.data();
-    if (line.size() >= 5 && (at[0] | 0x20) == 'h' && (at[1] | 0x20) == 't' && (at[2] | 0x20) == 't'
+    if (bytes > 0 && (data[0] == ' ' || data[0] == '\t') && !response.headers.IsEmpty()) {
+        // A line that begins with white space goes on with the header before
+        // it (a folded header), joined to its value by a blank.
+        if (!line.isEmpty()) {
+            const HttpHeaders::Field folded = response.headers.AppendToLastValue(line);
+            if (folded.name.compare(QLatin1StringView("Set-Cookie"), Qt::CaseInsensitive) == 0
+                && !response.setCookies.isEmpty())
+                response.setCookies.last() = folded.value.toString();
+        }
+    } else if (line.size() >= 5 && (at[0] | 0x20) == 'h' && (at[1] | 0x20) == 't' && (at[2] | 0x20) == 't'
         && (at[3] | 0x20) == 'p' && at[4] == '/') {
         // A new answer: interim, redirect or final. Only the last one's headers stay.
         QString& last = transfer->owner->lastStatusLine;

@@ -73,6 +73,28 @@ void HttpHeaders::Append(QLatin1StringView name, QLatin1StringView value)
     HttpHeaderText::WidenLatin1(value, to + name.size());
 }
 
+HttpHeaders::Field HttpHeaders::AppendToLastValue(QLatin1StringView more)
+{
+    if (m_count == 0)
+        return {};
+    qsizetype at = 0;
+    for (qsizetype i = 1; i < m_count; ++i)
+        at += 2 * LengthUnits + LengthAt(m_text.constData() + at) + LengthAt(m_text.constData() + at + LengthUnits);
+    const qsizetype nameSize = LengthAt(m_text.constData() + at);
+    const qsizetype valueSize = LengthAt(m_text.constData() + at + LengthUnits);
+    const qsizetype blank = valueSize > 0 && !more.isEmpty() ? 1 : 0;
+    // (The last header's value ends the text.)
+    const qsizetype end = m_text.size();
+    m_text.resize(end + blank + more.size());
+    QChar* const text = m_text.data();
+    if (blank > 0)
+        text[end] = QLatin1Char(' ');
+    HttpHeaderText::WidenLatin1(more, text + end + blank);
+    WriteLength(text + at + LengthUnits, valueSize + blank + more.size());
+    const QChar* const name = text + at + 2 * LengthUnits;
+    return {QStringView(name, nameSize), QStringView(name + nameSize, valueSize + blank + more.size())};
+}
+
 void HttpHeaders::Clear()
 {
     m_text.resize(0);

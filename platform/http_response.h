@@ -55,6 +55,10 @@ public:
     void Append(QStringView name, QStringView value);
     // A header line's name and value as bytes of Latin-1.
     void Append(QLatin1StringView name, QLatin1StringView value);
+    // Joins the text to the last header's value, with a blank between them
+    // when the value is not empty (a header line folded onto the next one);
+    // answers the last header as it is then (null views when there is none).
+    Field AppendToLastValue(QLatin1StringView more);
     // Empties the list; it keeps its room for the headers that follow.
     void Clear();
     // Room for headers of this many units in all (their names and values, and

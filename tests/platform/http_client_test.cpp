@@ -777,6 +777,16 @@ TEST_F(HttpClientTest, EachAnswerOnOneClientKeepsItsOwnStatusLineAndHeaderValues
           {QStringLiteral("Set-Cookie"), QStringLiteral("a=1")},
           {QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=koi8-r")},
           {QStringLiteral("Content-Length"), QStringLiteral("0")}}},
+        // Lines folded onto the next ones (beginning with blanks or a tab) go
+        // on with the header before them, also an empty one and a cookie.
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html;\r\n charset=windows-1251\r\nX-Folded: one\r\n\ttwo: 2\r\n"
+         "   three \r\nX-Empty:\r\n next\r\nSet-Cookie: c=3;\r\n Path=/\r\nContent-Length: 2\r\n\r\nok",
+         QStringLiteral("HTTP/1.1 200 OK"),
+         {{QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=windows-1251")},
+          {QStringLiteral("X-Folded"), QStringLiteral("one two: 2 three")},
+          {QStringLiteral("X-Empty"), QStringLiteral("next")},
+          {QStringLiteral("Set-Cookie"), QStringLiteral("c=3; Path=/")},
+          {QStringLiteral("Content-Length"), QStringLiteral("2")}}},
         {"HTTP/1.1 200 OK\r\nSet-Cookie: b=2\r\nServer: one\r\nContent-Length: 2\r\n\r\nok",
          QStringLiteral("HTTP/1.1 200 OK"),
          {{QStringLiteral("Set-Cookie"), QStringLiteral("b=2")},
