@@ -23,20 +23,119 @@ qint64 CCriticWordPositions::Room(qint64 size)
     return size <= 2 ? 2 : qint64(std::bit_ceil(quint64(size)));
 }
 
+qint64 CCriticWordPositions::GroupRoom(qint64 size)
+{
+    const qint64 groups = (size + GroupSize - 1) / GroupSize;
+    return groups <= 1 ? 1 : qint64(std::bit_ceil(quint64(groups)));
+}
+
 void CCriticWordPositions::Reserve(qint64 count, Form form) const
 {
     if (count > std::numeric_limits<qint32>::max())
         throw std::bad_alloc();
     const qint64 size = m_block ? m_block->size : 0;
-    if (m_block && count <= Room(size))
-        return;
-    const size_t entry = form == Form::Whole ? sizeof(CCriticWordPosition) : sizeof(ShortPosition);
-    void* block = std::realloc(static_cast<void*>(m_block), sizeof(Header) + size_t(Room(count)) * entry);
+    size_t bytes = 0;
+    if (Packed()) {
+        if ((count + GroupSize - 1) / GroupSize <= GroupRoom(size))
+            return;
+        bytes = sizeof(Header) + size_t(GroupRoom(count)) * sizeof(PackedGroup);
+    } else {
+        if (m_block && count <= Room(size))
+            return;
+        const size_t entry = form == Form::Whole ? sizeof(CCriticWordPosition) : sizeof(ShortPosition);
+        bytes = sizeof(Header) + size_t(Room(count)) * entry;
+    }
+    void* block = std::realloc(static_cast<void*>(m_block), bytes);
     if (!block)
         throw std::bad_alloc();
     if (!m_block)
         *static_cast<Header*>(block) = {0, quint32(form) << FormShift};
     m_block = static_cast<Header*>(block);
+}
+
+CCriticWordPositions::ShortPosition CCriticWordPositions::ShortAt(qint32 index) const
+{
+    if (!Packed())
+        return Short()[index];
+    const PackedGroup& group = Groups()[index / GroupSize];
+    const qint32 slot = index % GroupSize;
+    const qint32 word = group.words[slot];
+    return {group.character + group.characters[slot], word == 0 ? 0 : group.word + word - 1};
+}
+
+void CCriticWordPositions::Pack()
+{
+    const qint32 size = m_block->size;
+    const ShortPosition* const positions = Short();
+    for (qint32 first = 0; first < size; first += GroupSize) {
+        const qint32 end = std::min(size, first + GroupSize);
+        qint32 word = 0;
+        for (qint32 i = first; i < end; ++i) {
+            if (i > 0 && positions[i].character < positions[i - 1].character)
+                return;
+            if (qint64(positions[i].character) - positions[first].character > 0xFFFF || positions[i].word < 0)
+                return;
+            if (positions[i].word > 0) {
+                word = word == 0 ? positions[i].word : word;
+                if (positions[i].word < word || qint64(positions[i].word) - word + 1 > 0xFFFF)
+                    return;
+            }
+        }
+    }
+    Header* const made =
+        static_cast<Header*>(std::malloc(sizeof(Header) + size_t(GroupRoom(size)) * sizeof(PackedGroup)));
+    if (!made)
+        throw std::bad_alloc();
+    *made = {size, m_block->bits | PackedBit};
+    PackedGroup* const groups = reinterpret_cast<PackedGroup*>(made + 1);
+    for (qint32 i = 0; i < size; ++i) {
+        PackedGroup& group = groups[i / GroupSize];
+        const qint32 slot = i % GroupSize;
+        if (slot == 0)
+            group = {positions[i].character, 0, {}, {}};
+        if (positions[i].word > 0 && group.word == 0)
+            group.word = positions[i].word;
+        group.characters[slot] = quint16(positions[i].character - group.character);
+        group.words[slot] = positions[i].word == 0 ? 0 : quint16(positions[i].word - group.word + 1);
+    }
+    std::free(m_block);
+    m_block = made;
+}
+
+void CCriticWordPositions::Unpack()
+{
+    const qint32 size = m_block->size;
+    Header* const made = static_cast<Header*>(std::malloc(sizeof(Header) + size_t(Room(size)) * sizeof(ShortPosition)));
+    if (!made)
+        throw std::bad_alloc();
+    *made = {size, m_block->bits & ~PackedBit};
+    ShortPosition* const positions = reinterpret_cast<ShortPosition*>(made + 1);
+    for (qint32 i = 0; i < size; ++i)
+        positions[i] = ShortAt(i);
+    std::free(m_block);
+    m_block = made;
+}
+
+void CCriticWordPositions::PlacePacked(qint32 index, qint32 word)
+{
+    m_block->bits |= PlacedBit;
+    PackedGroup& group = Groups()[index / GroupSize];
+    const qint32 slot = index % GroupSize;
+    if (word == 0) {
+        group.words[slot] = 0;
+        return;
+    }
+    if (word > 0) {
+        if (group.word == 0)
+            group.word = word;
+        const qint64 past = qint64(word) - group.word + 1;
+        if (past >= 1 && past <= 0xFFFF) {
+            group.words[slot] = quint16(past);
+            return;
+        }
+    }
+    Unpack();
+    Short()[index].word = word;
 }
 
 qint32 CCriticWordPositions::PointsOf(const ShortPosition& position) const
@@ -66,13 +165,13 @@ void CCriticWordPositions::MakeWhole() const
     }
     Header* const made = m_block;
     m_block = old;
-    const ShortPosition* const positions = Short();
     CCriticWordPosition* const whole = reinterpret_cast<CCriticWordPosition*>(made + 1);
     for (qint32 i = 0; i < size; ++i) {
+        const ShortPosition at = ShortAt(i);
         CCriticWordPosition position;
-        position.SetFirstCharPosition(positions[i].character);
-        position.SetWordPosition(positions[i].word);
-        position.SetProminencePoints(PointsOf(positions[i]));
+        position.SetFirstCharPosition(at.character);
+        position.SetWordPosition(at.word);
+        position.SetProminencePoints(PointsOf(at));
         new (whole + i) CCriticWordPosition(position);
     }
     made->size = size;
@@ -198,6 +297,9 @@ void CCriticWordPositions::Sort()
         SortByCharacter(Whole(), Whole() + size, [](const CCriticWordPosition& p) { return p.FirstCharPosition(); });
         return;
     }
+    // A packed list's characters are in order.
+    if (Packed())
+        return;
     ShortPosition* const first = Short();
     const auto character = [](const ShortPosition& p) { return p.character; };
     if ((m_block->bits & PlacedBit) || FormOf() == Form::Points) {
@@ -219,9 +321,35 @@ void CCriticWordPositions::AddCharacter(qint32 character)
         return;
     }
     const qint32 size = Count();
+    if (Packed()) {
+        const quint32 slot = quint32(size) % GroupSize;
+        if (slot != 0) {
+            // In order and near enough the group's first character.
+            PackedGroup& group = Groups()[quint32(size) / GroupSize];
+            const qint64 past = qint64(character) - group.character;
+            if (past >= group.characters[slot - 1] && past <= 0xFFFF) {
+                group.characters[slot] = quint16(past);
+                group.words[slot] = 0;
+                ++m_block->size;
+                return;
+            }
+        } else if (character >= PlaceCharacter(size - 1)) {
+            Reserve(qint64(size) + 1, Form::Short);
+            PackedGroup& group = Groups()[quint32(size) / GroupSize];
+            group.character = character;
+            group.word = 0;
+            group.characters[0] = 0;
+            group.words[0] = 0;
+            ++m_block->size;
+            return;
+        }
+        Unpack();
+    }
     Reserve(qint64(size) + 1, Form::Short);
     Short()[size] = {character, 0};
     ++m_block->size;
+    if (m_block->size == PackAt && FormOf() == Form::Short)
+        Pack();
 }
 
 void CCriticWordPositions::GivePoints(bool inAddress, qint32 words)
@@ -239,8 +367,8 @@ void CCriticWordPositions::GivePoints(bool inAddress, qint32 words)
         return;
     }
     // A later GivePoints gives again from the words.
-    m_block->bits = (m_block->bits & PlacedBit) | (quint32(Form::Points) << FormShift) | (inAddress ? AddressBit : 0) |
-                    quint32(words);
+    m_block->bits = (m_block->bits & (PlacedBit | PackedBit)) | (quint32(Form::Points) << FormShift) |
+                    (inAddress ? AddressBit : 0) | quint32(words);
 }
 
 float CCriticWordPositions::WeightedPoints(float weight) const
@@ -252,7 +380,18 @@ float CCriticWordPositions::WeightedPoints(float weight) const
             sum += weight * float(Whole()[i].ProminencePoints());
         return sum;
     }
-    for (qint32 i = 0; i < size; ++i)
-        sum += weight * float(PointsOf(Short()[i]));
+    if (!Packed()) {
+        for (qint32 i = 0; i < size; ++i)
+            sum += weight * float(PointsOf(Short()[i]));
+        return sum;
+    }
+    for (qint32 first = 0; first < size; first += GroupSize) {
+        const PackedGroup& group = Groups()[quint32(first) / GroupSize];
+        const qint32 end = std::min(size - first, GroupSize);
+        for (qint32 slot = 0; slot < end; ++slot) {
+            const qint32 word = group.words[slot];
+            sum += weight * float(PointsOf({0, word == 0 ? 0 : group.word + word - 1}));
+        }
+    }
     return sum;
 }

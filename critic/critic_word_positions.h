@@ -11,10 +11,14 @@
 //
 // The word stage keeps a list in a short form of its own: a position's
 // character and word number, with its points worked out from the word when
-// read. A list turns into whole positions (the form the rest of this
-// interface hands out) the first time a position object is asked for. The
-// list itself is one pointer (most runs hold a few positions or none): its
-// count and form stand at the head of the block.
+// read. A long list whose characters come in order (a page's body, where
+// every word may be a keyword) is packed further: its positions stand in
+// groups of 64, each holding its first character and first placed word, and
+// each position its distance from them in 16 bits; a position that does not
+// fit turns the list short again. A list turns into whole positions (the
+// form the rest of this interface hands out) the first time a position
+// object is asked for. The list itself is one pointer (most runs hold a few
+// positions or none): its count and form stand at the head of the block.
 class CCriticWordPositions {
 public:
     CCriticWordPositions() = default;
@@ -50,11 +54,25 @@ public:
     //   and Place(i, word) sets its WordPosition;
     qint32 PlaceCharacter(qint32 index) const
     {
+        if (Packed()) {
+            const PackedGroup& group = Groups()[quint32(index) / GroupSize];
+            return group.character + group.characters[quint32(index) % GroupSize];
+        }
         return FormOf() == Form::Whole ? Whole()[index].FirstCharPosition() : Short()[index].character;
     }
     void Place(qint32 index, qint32 word)
     {
-        if (FormOf() == Form::Whole) {
+        if (Packed()) {
+            // The word past the group's first placed word, when it fits.
+            PackedGroup& group = Groups()[quint32(index) / GroupSize];
+            const qint64 past = qint64(word) - group.word + 1;
+            if (group.word > 0 && past >= 1 && past <= 0xFFFF) {
+                group.words[quint32(index) % GroupSize] = quint16(past);
+                m_block->bits |= PlacedBit;
+            } else {
+                PlacePacked(index, word);
+            }
+        } else if (FormOf() == Form::Whole) {
             Whole()[index].SetWordPosition(word);
         } else {
             Short()[index].word = word;
@@ -83,22 +101,48 @@ private:
         qint32 size;
         quint32 bits; // GivePoints's words, the form, the address and placed marks
     };
-    static constexpr quint32 WordsMask = (1u << 28) - 1;
+    // GroupSize positions of a packed list: each one's character and word
+    // past the group's (its word 0 when unplaced, else 1 + its word past the
+    // group's first placed word).
+    static constexpr qint32 GroupSize = 64;
+    struct PackedGroup {
+        qint32 character;
+        qint32 word; // 0 until a position of the group is placed
+        quint16 characters[GroupSize];
+        quint16 words[GroupSize];
+    };
+    // A short list is packed when it reaches this many positions.
+    static constexpr qint32 PackAt = GroupSize;
+    static constexpr quint32 WordsMask = (1u << 27) - 1;
+    static constexpr quint32 PackedBit = 1u << 27; // with Short or Points: the positions are packed
     static constexpr int FormShift = 28;
     static constexpr quint32 AddressBit = 1u << 30;
     static constexpr quint32 PlacedBit = 1u << 31;
     // The room of a block holding size positions: 2, then the next power of two.
     static qint64 Room(qint64 size);
+    // The groups of a packed block holding size positions: 1, then the next power of two.
+    static qint64 GroupRoom(qint64 size);
 
     Form FormOf() const { return m_block ? Form((m_block->bits >> FormShift) & 3) : Form::Short; }
+    bool Packed() const { return m_block && (m_block->bits & PackedBit); }
     ShortPosition* Short() const { return reinterpret_cast<ShortPosition*>(m_block + 1); }
+    PackedGroup* Groups() const { return reinterpret_cast<PackedGroup*>(m_block + 1); }
+    // The position at index of a short or packed list.
+    ShortPosition ShortAt(qint32 index) const;
+    // Sets the word of a packed position, or turns the list short when it does not fit.
+    void PlacePacked(qint32 index, qint32 word);
+    // Packs a short list whose characters are in order and whose words fit.
+    void Pack();
+    // Turns a packed list short.
+    void Unpack();
     CCriticWordPosition* Whole() const { return reinterpret_cast<CCriticWordPosition*>(m_block + 1); }
     // The points of a position in the short form.
     qint32 PointsOf(const ShortPosition& position) const;
     // The list in whole positions, made from the short form once (a block
     // for an empty list).
     void MakeWhole() const;
-    // Room for count positions of form in a block of that form (a new block when none).
+    // Room for count positions of form in a block of that form (a new block
+    // when none); a packed list's room is in groups.
     void Reserve(qint64 count, Form form) const;
     // A new position at the end.
     CCriticWordPosition* Append(const CCriticWordPosition& value);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -252,6 +254,118 @@ TEST(CriticPageModelTest, RunsOutliveTheirListAndLongPositionListsKeepTheirOrder
         for (const CCriticWordPosition& position : positions.All())
             sorted.append({position.FirstCharPosition(), position.WordPosition()});
         EXPECT_EQ(sorted, expected) << count;
+    }
+}
+
+// The word stage's steps on lists long enough to be packed: whatever the
+// characters and words placed (in order, far apart, going back, placed after
+// sorting), every position reads back as it was placed, in character order,
+// with its points, before and after the list turns whole, and placing or
+// adding goes on after a position that could not stay packed.
+TEST(CriticPageModelTest, LongPositionListsReadAsPlacedAtEveryStep)
+{
+    struct Step {
+        qint32 character;
+        qint32 word; // placed as it is added; 0 left unplaced
+    };
+    struct Case {
+        const char* name;
+        QList<Step> steps;
+        bool placeAfterSorting = false; // added unplaced, sorted, then placed in order
+        bool address = false;
+        qint32 morePositions = 0; // added unplaced after the points are given
+    };
+    // count positions, 3 characters apart from character 1, word i + 1 for
+    // every even i; change(i, step) may alter one.
+    const auto steps = [](qint32 count, const std::function<void(qint32, Step&)>& change = {}) {
+        QList<Step> list;
+        for (qint32 i = 0; i < count; ++i) {
+            Step step{1 + 3 * i, i % 2 == 0 ? i + 1 : 0};
+            if (change)
+                change(i, step);
+            list << step;
+        }
+        return list;
+    };
+    const QList<Case> cases = {
+        {"one group", steps(64)},
+        {"a group and one more", steps(65)},
+        {"many groups", steps(300)},
+        {"a character far past its group's first", steps(150, [](qint32 i, Step& s) {
+             if (i >= 100)
+                 s.character += 70000;
+         })},
+        {"a character before the last", steps(150, [](qint32 i, Step& s) {
+             if (i == 130)
+                 s.character = 5;
+         })},
+        {"a character going back at a group's start", steps(150, [](qint32 i, Step& s) {
+             if (i == 128)
+                 s.character = 2;
+         })},
+        {"a word far past its group's first", steps(150, [](qint32 i, Step& s) {
+             if (i >= 90 && s.word > 0)
+                 s.word += 100000;
+         })},
+        {"a word below its group's first", steps(150, [](qint32 i, Step& s) {
+             if (i == 70)
+                 s.word = 500;
+         })},
+        {"positions sharing characters", steps(200, [](qint32 i, Step& s) { s.character = 1 + i / 3; })},
+        {"placed after sorting", steps(150, [](qint32 i, Step& s) { s.character = 1 + (i * 37) % 150; }), true},
+        {"an address", steps(100), false, true},
+        {"more positions after the points", steps(100), false, false, 40},
+    };
+    for (const Case& c : cases) {
+        CCriticWordPositions positions;
+        QList<Step> expected;
+        for (const Step& step : c.steps) {
+            positions.AddCharacter(step.character);
+            expected << Step{step.character, 0};
+            if (!c.placeAfterSorting && step.word != 0) {
+                positions.Place(positions.Count() - 1, step.word);
+                expected.last().word = step.word;
+            }
+        }
+        positions.Sort();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Step& a, const Step& b) { return a.character < b.character; });
+        ASSERT_EQ(positions.Count(), expected.size()) << c.name;
+        for (qint32 i = 0; i < positions.Count(); ++i) {
+            ASSERT_EQ(positions.PlaceCharacter(i), expected[i].character) << c.name << " at " << i;
+            if (c.placeAfterSorting && i % 3 != 0) {
+                positions.Place(i, i + 1);
+                expected[i].word = i + 1;
+            }
+        }
+        const qint32 words = 400000;
+        positions.GivePoints(c.address, words);
+        for (qint32 k = 0; k < c.morePositions; ++k) {
+            positions.AddCharacter(1000000 + k);
+            expected << Step{1000000 + k, 0};
+        }
+        QList<qint32> points;
+        float weighted = 0;
+        for (const Step& step : expected) {
+            points << (step.word <= 0 ? 0 : c.address ? 1 : words - step.word);
+            weighted += 0.25f * float(points.last());
+        }
+        EXPECT_EQ(positions.WeightedPoints(0.25f), weighted) << c.name;
+        QList<qint32> readCharacters, readWords, readPoints;
+        for (const CCriticWordPosition& position : positions.All()) {
+            readCharacters << position.FirstCharPosition();
+            readWords << position.WordPosition();
+            readPoints << position.ProminencePoints();
+        }
+        QList<qint32> characters, placedWords;
+        for (const Step& step : expected) {
+            characters << step.character;
+            placedWords << step.word;
+        }
+        EXPECT_EQ(readCharacters, characters) << c.name;
+        EXPECT_EQ(readWords, placedWords) << c.name;
+        EXPECT_EQ(readPoints, points) << c.name;
+        EXPECT_EQ(positions.WeightedPoints(0.25f), weighted) << c.name;
     }
 }
 
