@@ -118,51 +118,57 @@ const Mark& MarkOf(const QString& charset)
     });
 }
 
-// The buffers marked pages were written into, each taken again for a page
-// marked later once nothing else holds it: a fresh buffer for every page is
-// a large allocation, and memory touched anew, each time. They are looked
-// at in turn, as the pages of a run are let go roughly in the order they
-// were marked.
+// The buffers of pages let go (LetGo) that nothing else held, each taken
+// again for a page marked later: a fresh buffer for every page is a large
+// allocation, and memory touched anew, each time. The one let go last is
+// taken first: its memory was in use a moment ago.
 class MarkedBuffers {
 public:
     // A buffer of size bytes that nothing else holds, to write into.
     QByteArray Take(qsizetype size)
     {
-        QByteArray& slot = m_buffers[m_next];
-        if (!slot.isDetached() || slot.capacity() < size || slot.capacity() > 2 * size + 4096)
-            return QByteArray(size, Qt::Uninitialized);
+        for (int i = m_count - 1; i >= 0; --i) {
+            QByteArray& kept = m_buffers[size_t(i)];
+            const qsizetype bytes = kept.capacity();
+            if (bytes < size || bytes > 2 * size + 4096)
+                continue;
+            QByteArray buffer = std::move(kept);
+            std::move(m_buffers.begin() + i + 1, m_buffers.begin() + m_count, m_buffers.begin() + i);
+            --m_count;
+            m_keptBytes -= bytes;
+            buffer.resize(size);
+            return buffer;
+        }
+        return QByteArray(size, Qt::Uninitialized);
+    }
+
+    // Keeps the buffer of the page when it alone holds it and it is small
+    // enough, letting go of the buffers kept longest for room.
+    void Keep(QByteArray& page)
+    {
+        const qsizetype bytes = page.capacity();
+        if (!page.isDetached() || bytes > MostKeptBuffer)
+            return;
         // (The last other holder may have let it go on another thread: what
         // it did with the bytes is over before they are written here.)
         std::atomic_thread_fence(std::memory_order_acquire);
-        m_keptBytes -= slot.capacity();
-        QByteArray buffer = std::move(slot);
-        slot = QByteArray();
-        buffer.resize(size);
-        return buffer;
-    }
-
-    // The buffer just taken, once written: kept for a later page when it is
-    // small enough and the buffers kept are not too many bytes.
-    void Keep(const QByteArray& buffer)
-    {
-        QByteArray& slot = m_buffers[m_next];
-        m_next = (m_next + 1) % Count;
-        m_keptBytes -= slot.capacity();
-        slot = QByteArray();
-        const qsizetype bytes = buffer.capacity();
-        if (bytes <= MostKeptBuffer && m_keptBytes + bytes <= MostKeptBytes) {
-            slot = buffer;
-            m_keptBytes += bytes;
+        while (m_count > 0 && (m_count == Count || m_keptBytes + bytes > MostKeptBytes)) {
+            m_keptBytes -= m_buffers[0].capacity();
+            std::move(m_buffers.begin() + 1, m_buffers.begin() + m_count, m_buffers.begin());
+            m_buffers[size_t(--m_count)] = QByteArray();
         }
+        m_buffers[size_t(m_count++)] = std::move(page);
+        m_keptBytes += bytes;
     }
 
 private:
-    static constexpr int Count = 64;
+    static constexpr int Count = 16;
     static constexpr qsizetype MostKeptBuffer = 256 * 1024;
     static constexpr qsizetype MostKeptBytes = 2 * 1024 * 1024;
+    // The oldest first.
     std::array<QByteArray, Count> m_buffers;
     qsizetype m_keptBytes = 0;
-    int m_next = 0;
+    int m_count = 0;
 };
 
 MarkedBuffers& Buffers()
@@ -381,7 +387,6 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
     std::memcpy(to, MarkClosing.data(), size_t(MarkClosing.size()));
     to += MarkClosing.size();
     std::memcpy(to, page.constData() + insertAt, size_t(page.size() - insertAt));
-    buffers.Keep(marked);
     // (Before the opening head tag there is no META, or the mark leads the page.)
     const bool markFirst = insertAt == 0 || !metaWithin(at, insertAt);
     if (headEnd >= 0 && headEnd < insertAt) {
@@ -392,6 +397,12 @@ QByteArray MarkDeclared(const QByteArray& page, const QString& charset)
         NoteMarked(marked, codePage);
     }
     return marked;
+}
+
+void LetGo(QByteArray& page)
+{
+    Buffers().Keep(page);
+    page = QByteArray();
 }
 
 std::optional<int> TakeDeclaredCodePage(const QByteArray& page)

@@ -27,6 +27,11 @@ int CodePageOf(const QString& charset);
 // whose first declaration already names that code page comes back unchanged.
 QByteArray MarkDeclared(const QByteArray& page, const QString& charset);
 
+// Lets go of the page (it becomes empty). Bytes that no one else holds are
+// kept to be written over by a page marked later on this thread: the ones
+// let go last first, while their memory is still in use.
+void LetGo(QByteArray& page);
+
 // The code page of what the head of the page MarkDeclared gave back last on
 // this thread declares, taken once: what TextCodec::DeclaredCharsetOfPage
 // finds in the page's text before its first "</head" (in the whole text when

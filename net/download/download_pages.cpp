@@ -345,7 +345,8 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
         GlobalModule::StoreEnginePatternCodePage(job.MainPage(), job.CodePage());
 
     const PageSettings& settings = PageSettingsOf(pack);
-    s.page = bytes;
+    // (The step holds the page alone: its buffer is let go when the step ends.)
+    s.page = std::move(bytes);
     s.pageUrl = url;
     s.parsePattern = settings.parsePattern;
     // The arguments of the page before are written over in place: every
@@ -366,7 +367,7 @@ void Download::Private::ReporterPage(Job& s, QByteArray bytes, const QString& ur
     args.parsePatternFlag = s.parsing;
     args.includeFileIndex = job.IncludeFileIndex();
     args.downloadingIncludeFiles = job.DownloadingIncludeFiles();
-    const bool usable = JudgePage(job, bytes, ascii, text, args);
+    const bool usable = JudgePage(job, s.page, ascii, text, args);
     ContinueReporterPage(s, usable);
 }
 
@@ -617,7 +618,7 @@ void ResultsFile::WriteHeld()
     if (m_held.isEmpty() || m_finished)
         return;
     // The pages go whatever becomes of them: a failed write fails the attempt.
-    const QList<std::pair<QByteArray, QByteArray>> pages = std::exchange(m_held, {});
+    QList<std::pair<QByteArray, QByteArray>> pages = std::exchange(m_held, {});
     m_heldBytes = 0;
     if (m_failed)
         return;
@@ -661,6 +662,9 @@ void ResultsFile::WriteHeld()
             intoPage += left;
         }
     }
+    // (Their buffers serve the pages marked next, the one written last first.)
+    for (auto& entry : pages)
+        PageCharset::LetGo(entry.second);
 }
 
 void ResultsFile::Finish()

@@ -8,6 +8,7 @@
 #include "engines/cookies.h"
 #include "engines/engine_patterns.h"
 #include "net/connection/http_page_client.h"
+#include "net/connection/page_charset.h"
 #include "platform/ole_date.h"
 #include "platform/screen_helper.h"
 #include "platform/trace_log.h"
@@ -79,7 +80,7 @@ void Download::Private::EndStep(Job& s, bool drawWait)
     // no page, so a run holds at most one page per request in flight (and the
     // pages its search saved before, up to ResultsFile::MostHeldBytes, which wait
     // for the results file only while the search's next request is in flight).
-    s.page.clear();
+    PageCharset::LetGo(s.page);
     if (!s.stepOpen)
         return;
     s.stepOpen = false;

@@ -591,7 +591,7 @@ void Download::Private::HandlePage(Job& s, const Flight& flight, const HttpRespo
     }
     bytes = ApplyStrips(job, bytes);
     if (q.m_SearchType == SearchKind::Reporter) {
-        ReporterPage(s, bytes, flight.url);
+        ReporterPage(s, std::move(bytes), flight.url);
     } else {
         SubmitterAnswer(s, bytes, flight.url);
     }

@@ -208,6 +208,58 @@ TEST(PageCharset, AMarkedPageStaysAsItWasWhileLaterPagesComeAndGo)
         EXPECT_EQ(h.marked, h.expected);
 }
 
+// A page let go is emptied, and its bytes serve a page marked later only when
+// nothing else held them: a copy held here or let go on another thread, and
+// bytes the page does not own, stay as they were.
+TEST(PageCharset, APageLetGoServesLaterPagesOnlyWhenNothingElseHoldsIt)
+{
+    const QByteArray mark = "<meta charset=\"koi8-r\">";
+    struct Held {
+        QByteArray page;
+        QByteArray expected;
+    };
+    std::vector<Held> held;
+    std::vector<std::thread> threads;
+    char outside[] = "<html><head><title>not the page's own bytes</title></head></html>";
+    const QByteArray outsideBefore(outside);
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray title = QByteArray::number(i).repeated(1 + (i * 37) % 1500);
+        const QByteArray page = "<html><head><title>" + title + "</title></head><body></body></html>";
+        const QByteArray expected = "<html><head>" + mark + "<title>" + title + "</title></head><body></body></html>";
+        QByteArray marked = PageCharset::MarkDeclared(page, QStringLiteral("koi8-r"));
+        ASSERT_EQ(marked, expected) << i;
+        switch (i % 4) {
+        case 0: // its bytes held by a copy
+            held.push_back({marked, expected});
+            PageCharset::LetGo(marked);
+            EXPECT_TRUE(marked.isEmpty()) << i;
+            break;
+        case 1: // held by nothing else: its bytes serve a later page
+            PageCharset::LetGo(marked);
+            break;
+        case 2: // let go on another thread, a copy held here
+            held.push_back({marked, expected});
+            threads.emplace_back([m = std::move(marked)]() mutable { PageCharset::LetGo(m); });
+            break;
+        default: { // bytes it does not own
+            QByteArray raw = QByteArray::fromRawData(outside, qsizetype(sizeof outside) - 1);
+            PageCharset::LetGo(raw);
+            break;
+        }
+        }
+        if (i % 50 == 49) {
+            for (std::thread& thread : threads)
+                thread.join();
+            threads.clear();
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Held& h : held)
+        EXPECT_EQ(h.page, h.expected);
+    EXPECT_EQ(QByteArray(outside), outsideBefore);
+}
+
 // The markup is found where Qt finds it without regard to case: capitals and
 // small letters alike, Latin-1 letters and control characters as themselves.
 TEST(PageCharset, MarkupIsFoundWhereACaseBlindSearchFindsIt)
