@@ -233,6 +233,7 @@ private:
     mutable QStringList m_upperSearchWordsOf; // the search words m_upperSearchWords was made of
     mutable QStringList m_upperSearchWords;   // those not empty, upper-cased
     mutable bool m_searchWordHoldsBreak = false; // one of them holds a line break
+    mutable bool m_searchWordsNeedPlaces = false; // one of them holds a unit the normalisation may change
     QStringList m_asNoiseWords;
     bool m_noiseWordsRead = false;
     QString m_sSearchPhrase;

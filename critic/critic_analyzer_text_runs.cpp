@@ -241,20 +241,32 @@ void CCriticAnalyzer::PreProcessInto(QStringView input, const QString* whole, QS
     const qsizetype size = text.size();
 
     // The places of each search word, found case-blind, are protected: the
-    // longest word at a place is copied as written.
+    // longest word at a place is copied as written. A word of ASCII letters
+    // and digits only is written the same unprotected (every unit that
+    // upper-cases to one of them is kept as it is), so where all words are
+    // such, their places are not looked for.
     if (m_upperSearchWordsOf != m_asSearchWords) {
         m_upperSearchWordsOf = m_asSearchWords;
         m_upperSearchWords.clear();
         m_searchWordHoldsBreak = false;
+        m_searchWordsNeedPlaces = false;
         for (const QString& word : m_asSearchWords) {
-            if (!word.isEmpty())
-                m_upperSearchWords << CaseFold::ToUpper(QStringView(word));
+            if (word.isEmpty())
+                continue;
+            m_upperSearchWords << CaseFold::ToUpper(QStringView(word));
+            for (const QChar unit : std::as_const(m_upperSearchWords.last())) {
+                const char16_t u = unit.unicode();
+                m_searchWordsNeedPlaces =
+                    m_searchWordsNeedPlaces || !((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'));
+            }
             m_searchWordHoldsBreak = m_searchWordHoldsBreak || word.contains(u'\r') || word.contains(u'\n');
         }
     }
-    WordPlaces places(text, m_upperSearchWords);
+    static const QStringList noWords;
+    WordPlaces places(text, m_searchWordsNeedPlaces ? m_upperSearchWords : noWords);
     qsizetype placeLength = 0;
-    qsizetype nextPlace = places.NextFrom(0, placeLength); // the nearest place not yet passed
+    // The nearest place not yet passed.
+    qsizetype nextPlace = m_searchWordsNeedPlaces ? places.NextFrom(0, placeLength) : -1;
 
     // The text is written with its blanks collapsed as it goes: each run of
     // blanks is one, none at either end.

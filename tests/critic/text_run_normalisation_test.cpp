@@ -57,6 +57,15 @@ TEST(TextRunNormalisationTest, SearchWordPlacesMeetAndFollowEachOther)
         {{QStringLiteral("aa.")}, QStringLiteral("aaa.aa."), QStringLiteral("aaa.aa")},
         {{QStringLiteral("s.a")}, QStringLiteral("\u017f.a b"), QStringLiteral("\u017f.a b")},
         {{QStringLiteral("a.b")}, QStringLiteral("x A.B"), QStringLiteral("x A.B")},
+        // A hyphen or an apostrophe in a word is kept where its neighbours
+        // would make it a blank; one such word keeps the places of all.
+        {{QStringLiteral("-x")}, QStringLiteral("a -x b"), QStringLiteral("a -x b")},
+        {{QStringLiteral("x'")}, QStringLiteral("x' y"), QStringLiteral("x' y")},
+        {{QStringLiteral("ab"), QStringLiteral("c.d")}, QStringLiteral("ab c.d-ab"), QStringLiteral("ab c.d-ab")},
+        // Words of letters and digits only, beside separators and the units
+        // outside ASCII that upper-case into them.
+        {{QStringLiteral("is"), QStringLiteral("a1")}, QStringLiteral("\u0131\u017f.a1-is' IS-'a1"),
+         QStringLiteral("\u0131\u017f a1-is IS-'a1")},
     };
     for (const Case& c : cases) {
         CCriticAnalyzer analyzer;
